@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package that the build, the tests and the checks need.
+set -euo pipefail
+
+packages=(
+  cmake g++ pkg-config ninja-build ccache git
+  libsqlite3-dev libcrypto++-dev libexpat1-dev libxml2-dev zlib1g-dev libminizip-dev
+  libcairo2-dev libpng-dev libjpeg-dev libtiff-dev liblcms2-dev libfreetype-dev
+  libfontconfig-dev libpodofo-dev libpolyclipping-dev libopencv-dev libusb-1.0-0-dev
+  libftdi1-dev libcurl4-openssl-dev libutfcpp-dev libudev-dev libavahi-compat-libdnssd-dev
+  libgif-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core fonts-liberation2
+  libxml2-utils xvfb unzip zip
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
