@@ -1,0 +1,75 @@
+// One node of a contour: an anchor the outline passes through or a handle of a cubic segment.
+// A cubic is stored as handle, handle, anchor after its start anchor. The contour that holds a
+// node owns it; the links and the owner are plain pointers kept up to date by CDW_KoltPath.
+#pragma once
+
+#include <cstdint>
+
+class CDW_KoltPath;
+
+class CDW_KoltPathNode {
+ public:
+  // kind
+  static constexpr int32_t kAnchor = 0;
+  static constexpr int32_t kHandle = 2;
+  // type of an anchor (handles carry kCusp)
+  static constexpr int32_t kCusp = 0;
+  static constexpr int32_t kCorner = 1;      // handles pulled onto the anchor and hidden
+  static constexpr int32_t kSmooth = 2;      // handles on one line, own distances
+  static constexpr int32_t kSymmetric = 3;   // handles on one line, same distance (pen anchors)
+
+  // Document point, after the owning object's transform (what drawing and hit tests use).
+  double x = 0;
+  double y = 0;
+  // The object's own coordinates before its transform (the "saved" point; project files store
+  // it and the transform operations derive x, y from it).
+  double localX = 0;
+  double localY = 0;
+  int32_t kind = kAnchor;
+  uint8_t reserved = 0;
+  // Set while the node is in the node-edit selection and on the pen tool's active node.
+  uint8_t selected = 0;
+  // Set while the canvas shows this handle for a selected anchor.
+  uint8_t handleShown = 0;
+  // Nodes with 0 are skipped by node hit tests and select-all.
+  uint8_t visible = 1;
+  CDW_KoltPathNode* prev = nullptr;
+  CDW_KoltPathNode* next = nullptr;
+  CDW_KoltPath* owner = nullptr;
+  int32_t type = kCusp;
+
+  // Both the point and the local point become (px, py).
+  CDW_KoltPathNode(double px, double py, int32_t nodeKind, int32_t nodeType);
+  // Point and local point both from the source's point; kind and type copied; no links.
+  CDW_KoltPathNode(const CDW_KoltPathNode& source);
+  CDW_KoltPathNode& operator=(const CDW_KoltPathNode&) = delete;
+
+  // New unlinked node (caller owns it) with this point, kind and type; the local point is copied,
+  // or set to the point when resetLocal is true.
+  CDW_KoltPathNode* Clone(bool resetLocal) const;
+
+  bool IsAnchor() const { return kind == kAnchor; }
+  bool IsHandle() const { return kind == kHandle; }
+  bool IsFirst() const { return prev == nullptr; }
+  bool IsLast() const { return next == nullptr; }
+  // Nearest node before / after this one that is not a handle, or null.
+  CDW_KoltPathNode* PrevAnchor() const;
+  CDW_KoltPathNode* NextAnchor() const;
+  // For a handle the anchor it belongs to (next, else previous, when not a handle); null for anchors.
+  CDW_KoltPathNode* OwningAnchor() const;
+  bool HasHandles() const;
+  // Stores the type; a corner hides the neighbouring handles, any other type shows them.
+  void SetType(int32_t newType);
+  // Within 3 units in x and in y (closed intervals).
+  bool HitsPoint(double px, double py) const;
+  bool IsInRect(double left, double top, double width, double height) const;
+  // The document model's names for the two tests above.
+  bool NearPoint(double px, double py) const { return HitsPoint(px, py); }
+  bool InRect(double left, double top, double width, double height) const {
+    return IsInRect(left, top, width, height);
+  }
+
+  // Moves a handle to (px, py) (point and local point) and keeps the opposite handle of its anchor
+  // in line for smooth and symmetric anchors. Nothing for null or a non-handle.
+  static void SetHandlePoint(CDW_KoltPathNode* handle, double px, double py);
+};
