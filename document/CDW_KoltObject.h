@@ -1,0 +1,628 @@
+// CDW_KoltObject: the polymorphic base of every element of a design (groups, folders, shapes,
+// glyphs, text, paths, images and the objects effects generate).
+//
+// Units: coordinates inside objects are internal units of 1/96 inch (y grows downwards);
+// operations that take or return positions or sizes "in user units" work in inches.
+// Matrices are row-vector 3x3 (a point is (x, y, 1) x M, translation in the third row).
+// Ownership: an object owns its outline, children, pen record, gradient, settings records,
+// pattern fill object, shadow outline, path guide, dash object and effect objects. Parent, page,
+// source, followed guide, linked object, custom stroke and output links are plain pointers.
+// Getter status: attribute getters write through an out-parameter and return 0 for one value,
+// 1 for nothing to report (a container without children), 2 for mixed values.
+// Threading: main thread only; nothing is locked. Every change bumps GlobalChangeCounter.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/CDW_String.h"
+#include "base/TDW_Matrix3x3.h"
+#include "document/ChangeCounter.h"
+
+class CDW_BitReader;
+class CDW_BitStream;
+class CDW_KoltGradient;
+class CDW_KoltObject;
+class CDW_KoltObjectPath;
+class CDW_KoltObjectShape;
+class CDW_KoltPath;
+class CDW_KoltPathList;
+class CDW_KoltPathNode;
+class TDW_CutColorJob;
+class TDW_KoltPage;
+class TDW_ObjectRecord;
+class TDW_ObjectSelection;
+struct TDW_DashStyle;
+struct TDW_Pen;
+
+// Internal units per inch.
+inline constexpr double UnitsPerInch = 96.0;
+
+// Object kinds (the kind, not the class, is what most code tests).
+enum ObjectKind : std::int32_t {
+  kKindBase = 0,
+  kKindGroup = 1,
+  kKindShape = 2,
+  kKindGlyph = 5,
+  kKindHiliteBox = 6,
+  kKindText = 8,
+  kKindPath = 10,
+  kKindRhinestone = 11,
+  kKindImage = 13,
+  kKindFolder = 16,
+  kKindGroupPath = 17,
+  kKindRoot = 18,
+  kKindLinked = 19,
+  kKindPierce = 20,
+  kKindDash = 21,
+  kKindCanvas = 22,
+};
+
+enum FillType : std::int32_t { kFillNone = 0, kFillColor = 1, kFillPattern = 2, kFillGradient = 3, kFillMixed = 4 };
+enum StrokeType : std::int32_t { kStrokeNone = 0, kStrokeColor = 1, kStrokePen = 2, kStrokeMixed = 3 };
+enum CutDrawType : std::int32_t {
+  kCutDrawCut = 0,
+  kCutDrawDraw = 1,
+  kCutDrawScore = 2,
+  kCutDrawPrintCutCut = 3,
+  kCutDrawPrintCutPrint = 4,
+  kCutDrawColorLayerKeyCut = 5,
+  kCutDrawMixed = 6,
+};
+enum ObjectStyle : std::int32_t {
+  kStyleNormal = 0,
+  kStyleShadow = 1,
+  kStyleBlackout = 2,
+  kStyleShadowBlackout = 3,
+  kStyleMixed = 4,
+};
+enum ShadowType : std::int32_t { kShadowStraight = 0, kShadowRounded = 1, kShadowPointed = 2, kShadowMixed = 3 };
+enum RotateType : std::int32_t { kRotateAngle = 0, kRotateSkew = 1, kRotateMixed = 2 };
+
+// Transform flags.
+enum TransformFlags : int {
+  kTransformKeepPoints = 1,      // do not touch the points
+  kTransformCommit = 2,          // commit
+  kTransformStore = 4,           // store the result in the object matrix
+  kTransformCommitOutline = 0x10,
+  kTransformSkipAncestors = 0x20,  // skip the ancestor bounds update
+};
+
+// Attribute-transfer flags of CopyAttributesTo and of Clone's second argument.
+enum AttributeFlags : int {
+  kAttrStroke = 1,
+  kAttrFill = 2,
+  kAttrRhinestone = 4,
+  kAttrLattice = 8,
+  kAttrNames = 0x10,
+  kAttrShadow = 0x20,
+  kAttrStyle = 0x40,
+  kAttrLayerFlags = 0x100,
+  kAttrLineFill = 0x400,
+  kAttrPierce = 0x800,
+};
+
+// Clone flags (first argument of Clone).
+enum CloneFlags : int { kCloneGeometry = 1, kCloneKeepId = 2 };
+
+inline constexpr std::uint32_t kDefaultObjectColor = 0xFF888888u;
+
+// A rectangle in internal units.
+struct TDW_ObjectRect {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool IsZero() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+  void Widen(const TDW_ObjectRect& other);  // min of left/top, max of right/bottom
+};
+
+// Result of a binary object stream read.
+enum class StreamResult { kOk, kTruncated, kDamaged, kUnsupported };
+
+class CDW_KoltObject {
+ public:
+  CDW_KoltObject();
+  CDW_KoltObject(const CDW_KoltObject&) = delete;
+  CDW_KoltObject& operator=(const CDW_KoltObject&) = delete;
+  // Runs Reset and frees the object's own records. Children are not deleted here: containers
+  // delete theirs in their own destructor; others call RemoveAllChildren(true) first.
+  virtual ~CDW_KoltObject();
+  virtual void DeleteSelf() { delete this; }
+
+  // ---- Process-wide state -----------------------------------------------------------------
+  static std::int32_t PeekNextObjectId();
+  static void SetDefaultShadowSize(double size);
+  static double GetDefaultShadowSize();
+  static void SetDefaultKeepAspectRatio(bool keep);
+  static bool GetDefaultKeepAspectRatio();
+  static void SetDefaultFillAlpha(double alpha);  // clamped to 0..1
+  static double GetDefaultFillAlpha();
+  static void SetCanvasZoom(double zoom);
+  static double GetCanvasZoom();
+  static void SetOutputResolution(double x, double y);
+  static void GetOutputResolution(double& x, double& y);
+  static void SetMatPixelOrigin(int x, int y);
+  static void GetMatPixelOrigin(double& x, double& y);
+  static double GetLineHitExtra() { return 1.0; }
+  static bool IsContainerKind(std::int32_t kind);
+  static bool KindHasVectorOutline(std::int32_t kind);
+
+  // ---- Identity and plain fields ----------------------------------------------------------
+  std::int32_t GetKind() const { return kind_; }
+  std::int32_t GetId() const { return id_; }
+  void SetId(std::int32_t id) { id_ = id; }
+  const CDW_String& GetName() const { return name_; }
+  void SetName(const CDW_String& text) { name_ = text; }
+  const CDW_String& GetLibraryName() const { return libraryName_; }
+  void SetLibraryName(const CDW_String& text) { libraryName_ = text; }
+  CDW_KoltPathList* GetPathList() const { return paths_; }
+  const std::vector<std::int32_t>& GetTags() const { return tags_; }
+  std::int32_t GetOrderNumber() const { return orderNumber_; }
+  void SetOrderNumber(std::int32_t n) { orderNumber_ = n; }
+  TDW_KoltPage* GetPage() const { return page_; }
+  void SetPageRecursive(TDW_KoltPage* page);
+  std::uint32_t GetLayerColor() const { return layerColor_; }
+  void SetLayerColorRecursive(std::uint32_t color);
+  bool GetPermGroup() const { return permGroup_; }
+  void SetPermGroup(bool b) { permGroup_ = b; }
+  bool IsExpanded() const { return expanded_; }
+  void SetExpanded(bool b);
+  bool IsThumbnailDirty() const { return thumbnailDirty_; }
+  void SetThumbnailDirty(bool b) { thumbnailDirty_ = b; }
+  bool IsOutsideArea() const { return outsideArea_; }
+  void GetOutsideAreaExtent(double& minX, double& maxX, double& minY, double& maxY) const;
+  std::int32_t GetLatticeUpdateMode() const { return latticeUpdateMode_; }
+  void SetLatticeUpdateMode(std::int32_t m) { latticeUpdateMode_ = m; }
+  bool IsBlackoutDone() const { return blackoutDone_; }
+  void SetBlackoutDone(bool b) { blackoutDone_ = b; }
+  double GetUnitFactor() const { return unitFactor_; }
+  std::int32_t GetMarker() const { return marker_; }
+  void GetStreamValues(double out[4]) const;
+  CDW_KoltObject* GetSource() const { return source_; }
+  void SetSource(CDW_KoltObject* source) { source_ = source; }
+  CDW_KoltObjectPath* GetFollowedGuide() const { return followedGuide_; }
+  void SetFollowedGuide(CDW_KoltObjectPath* guide) { followedGuide_ = guide; }
+  CDW_KoltObject* GetLinkedObject() const { return linkedObject_; }
+  const TDW_Matrix3x3& GetObjectMatrix() const { return matrix_; }
+  const TDW_Matrix3x3& GetLayoutMatrix(int index) const { return layoutMatrices_[index & 3]; }
+  void SetLayoutMatrix(int index, const TDW_Matrix3x3& m) { layoutMatrices_[index & 3] = m; }
+  double GetLayoutValue() const { return layoutValue_; }
+  void SetLayoutValue(double v) { layoutValue_ = v; }
+  const TDW_Matrix3x3& GetSavedMatrix() const { return savedMatrix_; }
+  const TDW_ObjectRect& GetBounds() const { return bounds_; }
+  const TDW_ObjectRect& GetControlBounds() const { return controlBounds_; }
+  void SetBoundsRects(const TDW_ObjectRect& bounds, const TDW_ObjectRect& control);
+  bool IsLocked() const { return locked_; }
+  bool IsTextGroup() const { return kind_ == kKindText; }
+
+  // Owned records and generated objects (Part of the effects code; read here for transfers).
+  CDW_KoltObjectShape* GetShadowObject() const { return shadowObject_; }
+  void SetShadowObject(CDW_KoltObjectShape* shadow);  // takes ownership, deletes the previous
+  CDW_KoltObjectPath* GetPathGuide() const { return pathGuide_; }
+  void SetPathGuide(CDW_KoltObjectPath* guide);  // takes ownership
+  CDW_KoltObject* GetRhinestoneObject() const { return rhinestoneObject_; }
+  CDW_KoltObjectShape* GetLatticeObject() const { return latticeObject_; }
+  CDW_KoltObjectShape* GetLineFillObject() const { return lineFillObject_; }
+  CDW_KoltObject* GetPierceObject() const { return pierceObject_; }
+  CDW_KoltObject* GetDashObject() const { return dashObject_; }
+  CDW_KoltObject* GetPatternFillObject() const { return patternFillObject_; }
+  const TDW_ObjectRecord* GetRhinestoneSettingsPtr() const { return rhinestoneSettings_; }
+  const TDW_ObjectRecord* GetLatticeSettingsPtr() const { return latticeSettings_; }
+  const TDW_ObjectRecord* GetLineFillSettingsPtr() const { return lineFillSettings_; }
+  const TDW_ObjectRecord* GetPierceSettingsPtr() const { return pierceSettings_; }
+  const TDW_Pen* GetPenPtr() const { return pen_; }
+  const CDW_KoltGradient* GetGradientPtr() const { return gradient_; }
+
+  // ---- Lifetime and reset -----------------------------------------------------------------
+  // Clears tags, outline, generated objects, settings, pen, gradient, blackout-done and selected
+  // flags, the matrix and the linked object. Children, name, attributes, bounds and id remain.
+  virtual void Reset();
+  virtual void MarkModified();
+  virtual void ResetIfRequested(int unused, bool doIt);
+
+  // ---- Attributes (Part of this file: CDW_KoltObjectAttributes.cpp) -----------------------
+  virtual int GetFillColor(std::uint32_t& out) const;
+  virtual void SetFillColor(std::uint32_t color);
+  virtual int GetFillType(std::int32_t& out) const;
+  virtual void SetFillType(std::int32_t type);
+  virtual int GetStrokeColor(std::uint32_t& out) const;
+  virtual void SetStrokeColor(std::uint32_t color);
+  virtual int GetStrokeType(std::int32_t& out) const;
+  virtual void SetStrokeType(std::int32_t type);
+  // out receives the object's gradient (not a copy), or null.
+  virtual int GetGradient(const CDW_KoltGradient*& out) const;
+  // Null deletes the gradient and answers false; otherwise copies g, fits it to bounds when given
+  // (left, top, right, bottom, internal units). False when no gradient can be created.
+  virtual bool SetGradient(const CDW_KoltGradient* g, const double* bounds);
+  virtual void SetGradientGeometry(double x1, double y1, double x2, double y2);
+  // out receives the object's pen record (not a copy), or null.
+  virtual int GetPen(const TDW_Pen*& out) const;
+  virtual void SetPen(const TDW_Pen* pen);
+  virtual int GetStrokeWidth(double& out) const;
+  virtual bool SetStrokeWidth(double width);
+  virtual int GetFillAlpha(double& out) const;
+  virtual bool SetFillAlpha(double alpha);
+  virtual int GetStrokeAlpha(double& out) const;
+  virtual bool SetStrokeAlpha(double alpha);
+  virtual int GetStrokeCap(std::int32_t& out) const;
+  virtual void SetStrokeCap(std::int32_t cap);
+  virtual int GetStrokeJoin(std::int32_t& out) const;
+  virtual void SetStrokeJoin(std::int32_t join);
+  virtual int GetStrokeMiter(double& out) const;
+  virtual bool SetStrokeMiter(double miter);
+  virtual int GetCutDrawType(std::int32_t& out) const;
+  virtual void SetCutDrawType(std::int32_t type);
+
+  // Style and shadow. rebuild asks for the shadow outline to be rebuilt through the registered
+  // shadow builder; without one the outline is dropped and the call answers false.
+  virtual int GetStyle(std::int32_t& out) const;
+  virtual bool SetStyle(std::int32_t style, bool rebuild);
+  virtual int GetShadowType(std::int32_t& out) const;
+  virtual bool SetShadowType(std::int32_t type, bool rebuild);
+  virtual int GetShadowSize(double& out) const;  // user units
+  virtual bool SetShadowSize(double size);
+  virtual int GetShadowDetail(double& out) const;
+  virtual bool SetShadowDetail(double value);
+
+  // Custom stroke (not owned; the dash-style list owns it).
+  const TDW_DashStyle* GetCustomStroke() const { return customStroke_; }
+  bool HasCustomStroke() const { return customStroke_ != nullptr; }
+  virtual void SetCustomStroke(const TDW_DashStyle* style, bool rebuildDash);
+
+  // Effect settings: copies of the records are stored (null removes them); rebuild builds the
+  // effect object through the registered builder. False when a requested rebuild cannot run.
+  virtual bool SetRhinestoneSettings(const TDW_ObjectRecord* settings, bool rebuild);
+  virtual const TDW_ObjectRecord* GetRhinestoneSettings() const { return rhinestoneSettings_; }
+  virtual bool SetLatticeSettings(const TDW_ObjectRecord* settings, bool rebuild);
+  virtual const TDW_ObjectRecord* GetLatticeSettings() const { return latticeSettings_; }
+  virtual bool SetLineFillSettings(const TDW_ObjectRecord* settings, bool rebuild);
+  virtual const TDW_ObjectRecord* GetLineFillSettings() const { return lineFillSettings_; }
+  virtual bool SetPierceSettings(const TDW_ObjectRecord* settings, bool rebuild);
+  virtual const TDW_ObjectRecord* GetPierceSettings() const { return pierceSettings_; }
+  virtual bool HasRhinestones() const { return rhinestoneObject_ != nullptr; }
+  // A copy of the record becomes the object's pattern fill; false without the pattern service.
+  virtual bool SetPatternFill(const TDW_ObjectRecord* record);
+  virtual int GetPatternFillPtr(const TDW_ObjectRecord*& out) const;
+
+  // Flags.
+  virtual bool IsSelected() const;
+  virtual void SetSelected(bool selected, bool recursive);
+  virtual bool IsVisible() const { return visible_; }
+  virtual void SetVisible(bool visible);
+  virtual void ToggleVisible();
+  virtual void SetLocked(bool locked);
+  virtual void ToggleLocked();
+  virtual int GetGroupKey(std::int32_t& out) const;
+  virtual void SetGroupKey(std::int32_t key);
+  virtual int GetWeld(bool& out) const;
+  virtual void SetWeld(bool weld);
+  virtual int GetTool(std::int32_t& out) const;
+  virtual void SetTool(std::int32_t tool);
+  virtual int GetRotateType(std::int32_t& out) const;
+  virtual void SetRotateType(std::int32_t type) { rotateType_ = type; }
+  virtual bool GetKeepAspectRatio() const { return keepAspectRatio_; }
+  virtual void SetKeepAspectRatio(bool keep) { keepAspectRatio_ = keep; }
+  virtual void SetMarker(std::int32_t marker) { marker_ = marker; }
+
+  // ---- Tree (CDW_KoltObjectTree.cpp) ------------------------------------------------------
+  CDW_KoltObject* GetParent() const { return parent_; }
+  virtual void SetParent(CDW_KoltObject* parent) { parent_ = parent; }
+  const std::vector<CDW_KoltObject*>& GetChildren() const { return children_; }
+  int GetChildCount() const { return static_cast<int>(children_.size()); }
+  // The child is owned by this object afterwards. True also when it already was a child.
+  virtual bool InsertChild(CDW_KoltObject* child, int index);
+  virtual bool AddChild(CDW_KoltObject* child);
+  // Detaches (baking in the ancestors' matrices) or deletes the child. outIndex may be null.
+  virtual bool RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outIndex);
+  virtual bool RemoveFromParent();
+  // new takes old's place; old is detached and owned by the caller.
+  virtual bool ReplaceChild(CDW_KoltObject* oldChild, CDW_KoltObject* newChild);
+  virtual void RemoveAllChildren(bool deleteThem);
+  virtual void RemoveEmptyContainers(bool deleteThem);
+  virtual int IndexOfChild(const CDW_KoltObject* obj) const;
+  virtual CDW_KoltObject* ChildAt(int index) const;
+  virtual CDW_KoltObject* FindChildById(std::int32_t id, int* outIndex) const;
+  virtual void ChildIndexAndCount(const CDW_KoltObject* obj, int& index, int& count) const;
+  CDW_KoltObject* PreviousSibling(int* outIndex) const;
+
+  CDW_KoltObject* GetTopLevelAncestor() const;
+  CDW_KoltObject* GetTopmostGroup() const;
+  CDW_KoltObject* GetFolder() const;
+  int Depth() const;
+
+  // Z-order within the parent; each successful move bumps the change counter once.
+  virtual void BringToFront();
+  virtual void BringForward();
+  virtual void SendBackward();
+  virtual void SendToBack();
+
+  // Tags (0 is never stored).
+  virtual bool HasTags() const;
+  virtual void AddTag(std::int32_t tag, bool keep);
+  virtual void RemoveTag(std::int32_t tag);
+  virtual void CollectTags(std::vector<std::int32_t>& out, bool recursive) const;
+  void MergeTagsFrom(const CDW_KoltObject& other);
+  void SetTags(const std::vector<std::int32_t>& tags) { tags_ = tags; }
+
+  // Counts over the output outline; recursive adds the children's counts.
+  virtual int CountPaths(bool recursive) const;
+  virtual int CountNodes(bool recursive) const;
+  virtual int CountAnchors(bool recursive) const;
+
+  // Collectors append this object (or, for containers, their descendants) to out.
+  virtual void CollectIfCuttable(std::vector<CDW_KoltObject*>& out);
+  virtual void CollectIfPrintable(std::vector<CDW_KoltObject*>& out);
+  virtual void CollectIfStroked(std::vector<CDW_KoltObject*>& out);
+  virtual void CollectIfFilled(std::vector<CDW_KoltObject*>& out);
+  virtual void CollectIfVisibleImage(std::vector<CDW_KoltObject*>& out);
+  virtual void CollectIfVisibleSkipImages(std::vector<CDW_KoltObject*>& out, int flags);
+  virtual void CollectIfVisible(std::vector<CDW_KoltObject*>& out);
+  // flags: 1 skip invisible leaves, 2 skip locked leaves.
+  void CollectLeaves(std::vector<CDW_KoltObject*>& out, int flags);
+
+  // Kind tests.
+  virtual bool IsGroup() const { return false; }
+  virtual bool HasVectorOutline() const { return KindHasVectorOutline(kind_); }
+  virtual bool CanBeCut() const;
+  virtual bool IsPrintable() const;
+  virtual bool HasStroke() const;
+  virtual bool HasFill() const;
+  virtual bool IsEditable() const { return true; }
+
+  virtual void HidePieceChildren();
+  virtual CDW_KoltObject* DispatchToChildren(int a, int b);
+  virtual void DispatchToChildrenRecursive(int a, bool recursive);
+
+  static void SortByOrderNumber(std::vector<CDW_KoltObject*>& list);
+  static void RemoveNullEntries(std::vector<CDW_KoltObject*>& list);
+  // Union of the bounds in user units (left, top, right, bottom); false for an empty list.
+  static bool UnionBoundsOf(const std::vector<CDW_KoltObject*>& list, double outRect[4]);
+  static bool GetTextPathPair(const CDW_KoltObject* group, CDW_KoltObject*& outText, CDW_KoltObject*& outPath);
+
+  // Layer walks over the children, front to back, descending into folders (user units).
+  int SelectChildrenCrossingLine(double x1, double y1, double x2, double y2, TDW_ObjectSelection* selection, int flags);
+  int SelectChildrenTouchingPath(const CDW_KoltPath& contour, TDW_ObjectSelection* selection, int flags);
+  int SelectChildrenTouchingRect(double x, double y, double w, double h, TDW_ObjectSelection* selection, int flags);
+  int SelectEditableChildrenInRect(double x, double y, double w, double h, TDW_ObjectSelection* selection, int flags);
+  CDW_KoltObject* SelectChildAt(double x, double y, TDW_ObjectSelection* selection, double tolX, double tolY, int flags);
+  CDW_KoltObject* FindChildAt(double x, double y, TDW_ObjectSelection* selection, double tolX, double tolY, int flags);
+
+  // ---- Geometry (CDW_KoltObjectGeometry.cpp) ----------------------------------------------
+  // flags: TransformFlags.
+  virtual void Transform(const TDW_Matrix3x3& t, int flags);
+  virtual void ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags);
+  virtual void SetMatrix(const TDW_Matrix3x3& m, int flags);
+  virtual void TransformLayered(const TDW_Matrix3x3& t, int flags);
+  virtual void TransformAndRecomputeBounds(const TDW_Matrix3x3& t, int flags);
+  virtual void Translate(double dx, double dy, int flags);  // user units
+  virtual void Scale(double sx, double sy, int flags);      // about the internal origin
+  // Degrees, about the reference point; cx, cy are not used.
+  virtual void Rotate(double ax, double ay, double cx, double cy, int flags);
+  virtual void TranslateLayered(double dx, double dy, int flags);
+  virtual void ResizeLayered(double sx, double sy, int flags);
+  virtual void RefreshTransform(int flags);
+  virtual void RefreshTopLevelTransform(int flags);
+  virtual void ReapplyMatrix(int flags);
+  void ApplyTopGroupMatrix();
+  virtual void ApplyAncestorMatrices(const CDW_KoltObject* obj, bool recursive);
+  virtual void ApplyMatrixToChildren();
+  virtual void PushMatrixToChildren();
+  virtual void ApplyInheritedMatrix(const TDW_Matrix3x3& p);
+  virtual void CommitTransform(const TDW_Matrix3x3& t, int flags);
+  virtual void CommitPoints();
+  virtual void SaveTransformState();
+  virtual void RestoreTransformState();
+  virtual void AdjustMatrix(const TDW_Matrix3x3& in, TDW_Matrix3x3& out) const;
+  virtual void ChildrenMatrixHook() {}
+  virtual void LeafMatrixHook() {}
+  void GetMatrix(TDW_Matrix3x3& out) const { out = matrix_; }
+  void GetWorldMatrix(TDW_Matrix3x3& out) const;
+  static void AccumulateAncestorMatrices(const CDW_KoltObject* obj, TDW_Matrix3x3& inout);
+  static void MultiplyMatrices(const TDW_Matrix3x3& a, const TDW_Matrix3x3& b, TDW_Matrix3x3& out);
+  static bool IsIdentityMatrix(const TDW_Matrix3x3& m);
+  static void SetIdentityMatrix(TDW_Matrix3x3& m);
+  static void CopyMatrix(const TDW_Matrix3x3& src, TDW_Matrix3x3& dst) { dst = src; }
+  virtual void FlipHorizontal(bool aboutX, double x);
+  virtual void FlipVertical(bool aboutY, double y);
+  virtual void ResetUnitFactor() { unitFactor_ = 1.0; }
+
+  // Placement in user units.
+  virtual void GetPositionInParent(double& x, double& y) const;
+  virtual void GetPosition(double& x, double& y) const;
+  virtual bool SetPosition(double x, double y);
+  virtual double GetX() const;
+  virtual bool SetX(double x);
+  virtual void GetCenter(double& x, double& y) const;
+  virtual double GetY() const;
+  virtual bool SetY(double y);
+  virtual double GetWidth() const;
+  virtual bool SetWidth(double w);
+  virtual double GetHeight() const;
+  virtual bool SetHeight(double h);
+  virtual void GetSize(double& w, double& h) const;
+  virtual bool SetSize(double w, double h);
+  virtual bool RotateAboutCenter(double angle);
+  virtual bool RotateSkewAboutCenter(double ax, double ay);
+  virtual void SetAuxValue1(double x);
+  virtual void SetAuxValue2(double y);
+  virtual void SetReferencePoint(double x, double y);
+  virtual void GetReferencePoint(double& x, double& y) const;
+
+  // Bounds maintenance.
+  virtual void UpdateBoundsFromPaths();
+  virtual void SetBoundsFromPathList(const CDW_KoltPathList& list);
+  virtual void UpdateBounds();
+  virtual void UpdateOwnBounds();
+  virtual void UpdateParentBounds();
+  virtual void UpdateAncestorBounds();
+  virtual void UpdateBoundsDeep();
+  virtual int RecomputeBounds(bool deep);
+  virtual void ClearGeometry();
+  void GetBoundsEdges(double& l, double& r, double& t, double& b) const;
+  virtual bool GetContentBounds(double rect[4]);
+  // rect: minX, minY, maxX, maxY in internal units, widened; false in the base.
+  virtual bool ComputeContentBounds(double rect[4]);
+  virtual void GetExtraRect(double& minX, double& maxX, double& minY, double& maxY) const;
+  virtual void ComputeGroupExtent(double /*sx*/, double /*sy*/) {}
+  virtual void OffsetGroupMatrix(double /*dx*/, double /*dy*/) {}
+  virtual void ApplyGroupMatrix(const TDW_Matrix3x3& /*matrix*/) {}
+  void InitGroupExtent();
+  virtual void UpdateParentGroupPath();
+
+  // Outlines chosen by operations: own, shadow (shadow styles) and output outline.
+  CDW_KoltPathList* GetShadowOrOwnPathList() const;
+  CDW_KoltPathList* GetOutputPathList() const;
+  // flags: 1 rhinestone, 2 lattice, 8 line fill, 0x10 pierce, 4 shadow outline.
+  CDW_KoltPathList* GetEffectivePathList(int flags) const;
+
+  // Hit and rectangle tests (user units unless stated).
+  virtual bool HitTestBounds(double x, double y, double tolX, double tolY) const;
+  virtual CDW_KoltObject* HitTest(double x, double y, double tolX, double tolY);
+  virtual bool HitTestOutline(double x, double y, int mode) const;
+  virtual bool HitTestRect(double x, double y, double w, double h, bool enclosed) const;
+  virtual bool IntersectsPath(const CDW_KoltPath& contour, bool enclosed) const;
+  virtual bool IntersectsRect(double x, double y, double w, double h) const;
+  virtual bool OverlapsBounds(const CDW_KoltObject* other) const;
+  virtual bool EnclosesBounds(const CDW_KoltObject* other) const;
+  // points: internal units.
+  virtual bool IsInsidePolygon(double x, double y, const std::vector<std::pair<double, double>>& points) const;
+
+  // Outline edits.
+  virtual void CloseOpenPaths();
+  virtual void ReversePaths();
+  virtual void RemoveInnerPaths();
+  virtual void RebasePoints(double left, double right, double top, double bottom, bool flip);
+  int PathCount() const;
+  int CountOutlinePaths() const;
+  virtual int CountOutlineNodes() const;
+  virtual int CountOutlineAnchors() const;
+  bool RemoveContour(CDW_KoltPath* contour);
+  int CloseMeetingContours();
+  void SelectNode(CDW_KoltPathNode* node);
+  // a and b adjacent nodes of one contour, b after a; x, y in user units.
+  bool InsertNodeBetween(double x, double y, CDW_KoltPathNode* a, CDW_KoltPathNode* b);
+  // Area in user units; welded objects are skipped.
+  virtual void CollectIfOutsideArea(double left, double right, double top, double bottom,
+                                    std::vector<CDW_KoltObject*>& out);
+
+  // ---- Copies and stream (CDW_KoltObjectCopy.cpp, CDW_KoltObjectStream.cpp) ----------------
+  // A new empty object of the same class; owned by the caller.
+  virtual CDW_KoltObject* NewSameKind() const;
+  // flags: CloneFlags; attrFlags: AttributeFlags. Owned by the caller.
+  virtual CDW_KoltObject* Clone(int flags, int attrFlags) const;
+  virtual CDW_KoltObject* CloneWithAttributes(bool withMatrix) const;
+  virtual void CopyExtraFrom(const CDW_KoltObject& /*source*/) {}
+  virtual void UpdateTextName() {}
+  // A new shape (or canvas group) holding copies of the output outline; owned by the caller.
+  virtual CDW_KoltObject* ConvertToShape(bool asCanvas) const;
+  // A copy of the container structure; none for leaves.
+  virtual CDW_KoltObject* CopyStructure(bool flag) const;
+  void ReplacePaths(const CDW_KoltPathList* list, int flags);
+  virtual void CopyAttributesTo(CDW_KoltObject& target, int flags) const;
+  virtual void CopyAppearanceTo(CDW_KoltObject& target) const;
+  virtual void CopyEffectsTo(CDW_KoltObject& target) const;
+
+  // Binary object stream. The reader checks every count against the data left; a damaged or
+  // truncated stream gives an error result and leaves a partly read object to the caller.
+  virtual bool WriteToStream(CDW_BitStream& stream, std::int32_t key) const;
+  virtual StreamResult ReadFromStream(CDW_BitReader& reader, std::int32_t key);
+  // The older layout is not read by this system.
+  virtual StreamResult ReadFromLegacyStream(CDW_BitReader& reader, std::int32_t key);
+  void WritePathsToStream(CDW_BitStream& stream, std::int32_t key, std::uint32_t word1, std::uint32_t word2) const;
+  StreamResult ReadPathsFromStream(CDW_BitReader& reader, std::int32_t key, std::uint32_t word1, std::uint32_t word2);
+  void WriteMatrixToStream(CDW_BitStream& stream) const;
+  StreamResult ReadMatrixFromStream(CDW_BitReader& reader);
+  StreamResult ReadAttributesFromStream(CDW_BitReader& reader);
+  // The child count as written: the number of children plus the key term.
+  static std::uint32_t EncodeChildCount(std::uint32_t count, std::int32_t key, std::uint32_t word1);
+  static std::uint32_t DecodeChildCount(std::uint32_t word, std::int32_t key, std::uint32_t word1);
+
+ protected:
+  // Reads the record fields up to and including the child count word (the object's own part);
+  // containers then read their children.
+  StreamResult ReadOwnRecord(CDW_BitReader& reader, std::int32_t key, std::uint32_t& childWord,
+                             std::uint32_t& word1);
+  // Deepest nesting a stream reader accepts.
+  static constexpr int kMaxStreamDepth = 64;
+  static int& StreamDepth();
+
+  void BumpChange() { ++GlobalChangeCounter; }
+  void ResetMatrices();  // object matrix and the four layout matrices := identity
+  void CopyRectsFrom(const CDW_KoltPathList& list);
+  void DeleteEffectObjects();
+
+  std::int32_t latticeUpdateMode_ = 0;
+  std::int32_t kind_ = kKindBase;
+  std::int32_t style_ = kStyleNormal;
+  std::vector<std::int32_t> tags_;
+  std::int32_t shadowType_ = kShadowRounded;
+  double shadowPointParam_ = 1.0;
+  std::int32_t fillType_ = kFillColor;
+  std::int32_t strokeType_ = kStrokeColor;
+  std::int32_t cutDrawType_ = kCutDrawCut;
+  std::uint32_t fillColor_ = kDefaultObjectColor;
+  std::uint32_t strokeColor_ = kDefaultObjectColor;
+  double fillAlpha_ = 1.0;
+  double strokeAlpha_ = 1.0;
+  TDW_Pen* pen_ = nullptr;
+  double strokeWidth_ = 1.0;
+  std::int32_t strokeCap_ = 0;
+  std::int32_t strokeJoin_ = 0;
+  double strokeMiter_ = 10.0;
+  CDW_String name_;
+  CDW_String libraryName_;
+  CDW_KoltPathList* paths_ = nullptr;  // owned, never null
+  TDW_ObjectRect bounds_;
+  TDW_ObjectRect controlBounds_;
+  double refX_ = 0, refY_ = 0;  // user units
+  TDW_Matrix3x3 matrix_;
+  TDW_Matrix3x3 layoutMatrices_[4];
+  double layoutValue_ = 0.0;
+  TDW_Matrix3x3 savedMatrix_;
+  double streamValues_[4] = {1.0, 1.0, 1.0, 1.0};  // raw pair, scaled pair
+  std::int32_t rotateType_ = kRotateAngle;
+  bool keepAspectRatio_ = false;
+  std::int32_t marker_ = 0;
+  double unitFactor_ = 1.0;
+  std::int32_t tool_ = 0;
+  bool blackoutDone_ = false;
+  bool selected_ = false;
+  bool visible_ = true;
+  bool locked_ = false;
+  bool weld_ = false;
+  bool outsideArea_ = false;
+  bool expanded_ = false;
+  std::uint32_t layerColor_ = 0;
+  TDW_KoltPage* page_ = nullptr;
+  std::int32_t orderNumber_ = 0;
+  bool thumbnailDirty_ = true;
+  std::int32_t groupKey_ = 0;
+  bool permGroup_ = false;
+  const TDW_DashStyle* customStroke_ = nullptr;
+  TDW_ObjectRecord* rhinestoneSettings_ = nullptr;
+  TDW_ObjectRecord* latticeSettings_ = nullptr;
+  TDW_ObjectRecord* lineFillSettings_ = nullptr;
+  TDW_ObjectRecord* pierceSettings_ = nullptr;
+  CDW_KoltObject* patternFillObject_ = nullptr;
+  CDW_KoltGradient* gradient_ = nullptr;
+  CDW_KoltObject* parent_ = nullptr;
+  CDW_KoltObjectShape* shadowObject_ = nullptr;
+  CDW_KoltObjectPath* pathGuide_ = nullptr;
+  CDW_KoltObject* dashObject_ = nullptr;
+  CDW_KoltObject* rhinestoneObject_ = nullptr;
+  CDW_KoltObjectShape* latticeObject_ = nullptr;
+  CDW_KoltObjectShape* lineFillObject_ = nullptr;
+  CDW_KoltObject* pierceObject_ = nullptr;
+  CDW_KoltObject* source_ = nullptr;
+  CDW_KoltObjectPath* followedGuide_ = nullptr;
+  CDW_KoltObject* linkedObject_ = nullptr;
+  double shadowSize_ = 0.05;  // user units
+  double outsideExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
+  std::vector<CDW_KoltObject*> children_;
+  std::int32_t id_ = 0;
+  double groupExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
+  TDW_Matrix3x3 groupMatrix_;
+  CDW_KoltObject* weldPartner_ = nullptr;
+  CDW_KoltObject* weldResult_ = nullptr;
+  CDW_KoltObject* outputReplacement_ = nullptr;
+  std::map<const TDW_CutColorJob*, CDW_KoltObject*> jobMap_;
+};

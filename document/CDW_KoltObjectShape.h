@@ -1,0 +1,22 @@
+// CDW_KoltObjectShape (kind 2): the plain vector object whose meaning is its outline alone.
+// Streams and containers create one for every child kind they do not know.
+#pragma once
+
+#include "document/CDW_KoltObject.h"
+
+class CDW_KoltObjectShape : public CDW_KoltObject {
+ public:
+  CDW_KoltObjectShape();
+  ~CDW_KoltObjectShape() override;
+
+  CDW_KoltObject* NewSameKind() const override;
+  void Reset() override;
+  virtual bool IsPlainShape() const { return true; }
+
+  // The file the shape came from, when an importer sets it (never set by the shape itself).
+  const CDW_String& GetSourcePath() const { return sourcePath_; }
+  void SetSourcePath(const CDW_String& path) { sourcePath_ = path; }
+
+ private:
+  CDW_String sourcePath_;
+};

@@ -1,0 +1,37 @@
+// Services of later libraries that design objects call: effect builders, shadow outlines and
+// pattern fills. The libraries that implement them register their functions at start-up; a
+// service that is not registered makes the calling operation report failure (false or null)
+// and leave the object as it was.
+#pragma once
+
+#include <cstdint>
+
+class CDW_BitReader;
+class CDW_BitStream;
+class CDW_KoltObject;
+class CDW_KoltObjectShape;
+class TDW_ObjectRecord;
+
+struct TDW_ObjectServices {
+  // Effect objects, built from a source object and its settings record; owned by the caller.
+  CDW_KoltObject* (*buildRhinestones)(const TDW_ObjectRecord& settings, CDW_KoltObject& source) = nullptr;
+  CDW_KoltObjectShape* (*buildLattice)(const TDW_ObjectRecord& settings, CDW_KoltObject& source) = nullptr;
+  CDW_KoltObjectShape* (*buildLineFill)(const TDW_ObjectRecord& settings, CDW_KoltObject& source) = nullptr;
+  CDW_KoltObject* (*buildPierce)(const TDW_ObjectRecord& settings, CDW_KoltObject& source) = nullptr;
+  // Shadow outline of an object for its style, shadow type and size; owned by the caller.
+  CDW_KoltObjectShape* (*buildShadow)(CDW_KoltObject& source) = nullptr;
+
+  // Pattern fills: a new pattern fill object carrying a copy of the record (owned by the caller),
+  // the record an existing pattern fill object carries, and the record's stream form.
+  CDW_KoltObject* (*createPatternFill)(const TDW_ObjectRecord& record) = nullptr;
+  const TDW_ObjectRecord* (*patternFillRecord)(const CDW_KoltObject& patternObject) = nullptr;
+  bool (*writePatternFill)(CDW_BitStream& stream, const TDW_ObjectRecord& record) = nullptr;
+  // A new record read from the stream, or null when the data is damaged.
+  TDW_ObjectRecord* (*readPatternFill)(CDW_BitReader& reader) = nullptr;
+
+  // Raster image objects (kind 13) made by readers of object streams; owned by the caller.
+  CDW_KoltObject* (*createImageObject)() = nullptr;
+};
+
+// The registered services; every member is null until a library fills it in.
+TDW_ObjectServices& ObjectServices();
