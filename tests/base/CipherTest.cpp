@@ -1,0 +1,227 @@
+#include "base/DataCipher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/CDW_Base64.h"
+#include "base/DataCipherCtr.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes FromHex(const std::string& hex) {
+  Bytes out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return out;
+}
+
+std::string ToHex(const unsigned char* data, std::size_t length) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (std::size_t i = 0; i < length; ++i) {
+    hex += kDigits[data[i] >> 4];
+    hex += kDigits[data[i] & 15];
+  }
+  return hex;
+}
+
+Bytes TestKey(unsigned char seed) {
+  Bytes key(kCipherKeyLength);
+  for (int i = 0; i < kCipherKeyLength; ++i) key[i] = static_cast<unsigned char>(seed + i);
+  return key;
+}
+
+Bytes Encrypt(const Bytes& key, const std::string& plain) {
+  unsigned char* out = nullptr;
+  int outLength = -1;
+  EXPECT_TRUE(EncryptBuffer(key.data(), reinterpret_cast<const unsigned char*>(plain.data()),
+                            static_cast<int>(plain.size()), &out, &outLength));
+  Bytes block(out, out + outLength);
+  delete[] out;
+  return block;
+}
+
+// The deciphered buffer (as long as the block) or an empty vector for null.
+Bytes Decrypt(const Bytes& key, const Bytes& block) {
+  std::unique_ptr<unsigned char[]> plain(
+      DecryptBuffer(block.data(), static_cast<int>(block.size()), key.data(), false));
+  if (!plain) return {};
+  return Bytes(plain.get(), plain.get() + block.size());
+}
+
+// RFC 7914 section 11 (PBKDF2-HMAC-SHA256).
+struct Pbkdf2Vector {
+  const char* password;
+  const char* salt;
+  int iterations;
+  const char* derived;
+};
+const Pbkdf2Vector kRfc7914[] = {
+    {"passwd", "salt", 1,
+     "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
+     "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783"},
+    {"Password", "NaCl", 80000,
+     "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
+     "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d"},
+};
+
+TEST(CipherKeys, Rfc7914VectorsFromBothDerivations) {
+  for (const Pbkdf2Vector& v : kRfc7914) {
+    SCOPED_TRACE(v.password);
+    std::unique_ptr<unsigned char[]> a(DeriveKey(v.password, v.salt, v.iterations, 64));
+    std::unique_ptr<unsigned char[]> b(DeriveKeyFromText(v.password, v.salt, v.iterations, 64));
+    EXPECT_EQ(ToHex(a.get(), 64), v.derived);
+    EXPECT_EQ(ToHex(b.get(), 64), v.derived);
+    EXPECT_EQ(a[64], 0);
+    EXPECT_EQ(b[64], 0);
+  }
+}
+
+TEST(CipherKeys, DerivationsAgreeOnOddLengthsAndLowIterationCounts) {
+  for (int iterations : {-3, 0, 1, 2, 1000}) {
+    for (int length : {1, 31, 32, 33, 65}) {
+      SCOPED_TRACE(testing::Message() << iterations << " iterations, " << length << " bytes");
+      std::unique_ptr<unsigned char[]> a(DeriveKey("pass phrase", "salt", iterations, length));
+      std::unique_ptr<unsigned char[]> b(DeriveKeyFromText("pass phrase", "salt", iterations, length));
+      EXPECT_EQ(ToHex(a.get(), length + 1), ToHex(b.get(), length + 1));
+    }
+  }
+  // Counts below 1 give U1 alone, the same as one iteration.
+  std::unique_ptr<unsigned char[]> zero(DeriveKeyFromText("p", "s", 0, 32));
+  std::unique_ptr<unsigned char[]> one(DeriveKeyFromText("p", "s", 1, 32));
+  EXPECT_EQ(ToHex(zero.get(), 32), ToHex(one.get(), 32));
+}
+
+// NIST SP 800-38A F.5.5, CTR-AES256.Encrypt.
+TEST(CipherCtr, Sp80038aF55) {
+  Bytes key = FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+  Bytes counter = FromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff");
+  Bytes plain = FromHex(
+      "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+      "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+  const std::string cipher =
+      "601ec313775789a5b7a7f504bbf3d228f443e3ca4d62b59aca84e990cacaf5c5"
+      "2b0930daa23de94ce87017ba2d84988ddfc9c58db67aada613c2dd08457941a6";
+  Bytes out(plain.size());
+  ASSERT_TRUE(Aes256CtrTransform(key.data(), counter.data(), plain.data(), plain.size(), out.data()));
+  EXPECT_EQ(ToHex(out.data(), out.size()), cipher);
+  // Deciphering is the same transform.
+  Bytes back(out.size());
+  ASSERT_TRUE(Aes256CtrTransform(key.data(), counter.data(), out.data(), out.size(), back.data()));
+  EXPECT_EQ(back, plain);
+}
+
+TEST(CipherCtr, CounterCarriesAcrossTheWholeBlock) {
+  Bytes key = TestKey(7);
+  Bytes allOnes(16, 0xFF), zeros(16, 0);
+  Bytes input(32, 0), wrapped(32), fromZero(16);
+  ASSERT_TRUE(Aes256CtrTransform(key.data(), allOnes.data(), input.data(), 32, wrapped.data()));
+  ASSERT_TRUE(Aes256CtrTransform(key.data(), zeros.data(), input.data(), 16, fromZero.data()));
+  EXPECT_EQ(Bytes(wrapped.begin() + 16, wrapped.end()), fromZero);
+}
+
+// A block made by an independent implementation (Python's cryptography and hashlib) pins the
+// block layout and the tag construction.
+TEST(CipherBlock, DeciphersAnIndependentlyMadeBlock) {
+  Bytes key(32);
+  for (int i = 0; i < 32; ++i) key[i] = static_cast<unsigned char>(i);
+  Bytes block = FromHex(
+      "6465666768696a6b6c6d6e6f70717273dbbd7d4cd90c9b2e0bf9cbce949e2812a448f45d5baa17043b38c8ca15b5"
+      "3ac6f12dc6de1f05cd133ec62044240d");
+  Bytes plain = Decrypt(key, block);
+  ASSERT_EQ(plain.size(), block.size());
+  EXPECT_STREQ(reinterpret_cast<const char*>(plain.data()), "Hello, cutter!");
+}
+
+TEST(CipherBlock, RoundTripsAndLayout) {
+  Bytes key = TestKey(1);
+  for (std::size_t length : {0u, 1u, 5u, 16u, 17u, 1000u, 70000u}) {
+    SCOPED_TRACE(length);
+    std::string text(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
+    Bytes block = Encrypt(key, text);
+    ASSERT_EQ(block.size(), length + 48);
+    Bytes plain = Decrypt(key, block);
+    ASSERT_EQ(plain.size(), length + 48);
+    EXPECT_EQ(std::string(plain.begin(), plain.begin() + length), text);
+    EXPECT_EQ(Bytes(plain.begin() + length, plain.end()), Bytes(48, 0)) << "48 zero bytes follow";
+  }
+}
+
+TEST(CipherBlock, FreshVectorMakesEveryPartDiffer) {
+  Bytes key = TestKey(2);
+  Bytes a = Encrypt(key, "same plaintext here");
+  Bytes b = Encrypt(key, "same plaintext here");
+  ASSERT_EQ(a.size(), b.size());
+  EXPECT_NE(Bytes(a.begin(), a.begin() + 16), Bytes(b.begin(), b.begin() + 16));
+  EXPECT_NE(Bytes(a.begin() + 16, a.end() - 32), Bytes(b.begin() + 16, b.end() - 32));
+  EXPECT_NE(Bytes(a.end() - 32, a.end()), Bytes(b.end() - 32, b.end()));
+}
+
+TEST(CipherBlock, RefusesWrongKeyTamperingAndTruncation) {
+  Bytes key = TestKey(3);
+  Bytes block = Encrypt(key, "secret design data");
+  ASSERT_FALSE(Decrypt(key, block).empty());
+
+  Bytes otherKey = key;
+  otherKey[31] ^= 1;
+  EXPECT_TRUE(Decrypt(otherKey, block).empty());
+
+  for (std::size_t i = 0; i < block.size(); ++i) {  // vector, ciphertext and tag alike
+    Bytes changed = block;
+    changed[i] ^= 0x40;
+    EXPECT_TRUE(Decrypt(key, changed).empty()) << "byte " << i;
+  }
+  for (std::size_t cut : {std::size_t{1}, std::size_t{17}, block.size() - 47, block.size()}) {
+    Bytes shorter(block.begin(), block.end() - static_cast<long>(cut));
+    EXPECT_TRUE(Decrypt(key, shorter).empty()) << "cut " << cut;
+  }
+  Bytes longer = block;
+  longer.push_back(0);
+  EXPECT_TRUE(Decrypt(key, longer).empty());
+}
+
+TEST(CipherBlock, Base64TextFormDeciphersAlike) {
+  Bytes key = TestKey(4);
+  Bytes block = Encrypt(key, "Hello");
+  CDW_Base64 encoder;
+  ASSERT_TRUE(encoder.Encode(block.data(), static_cast<int>(block.size())));
+  std::string text(encoder.GetOutput().begin(), encoder.GetOutput().end());
+  std::unique_ptr<unsigned char[]> plain(
+      DecryptBuffer(reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()), key.data(), true));
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(plain.get()), 53), std::string("Hello") +
+                                                                             std::string(48, '\0'));
+  // Damaged text is refused like a damaged block.
+  text[10] = text[10] == 'A' ? 'B' : 'A';
+  EXPECT_EQ(DecryptBuffer(reinterpret_cast<const unsigned char*>(text.data()),
+                          static_cast<int>(text.size()), key.data(), true),
+            nullptr);
+}
+
+TEST(CipherBlock, BadArgumentsGiveCleanResults) {
+  Bytes key = TestKey(5);
+  unsigned char* out = reinterpret_cast<unsigned char*>(1);
+  EXPECT_FALSE(EncryptBuffer(key.data(), nullptr, 4, &out, nullptr));
+  EXPECT_EQ(out, nullptr);
+  EXPECT_FALSE(EncryptBuffer(key.data(), key.data(), -1, &out, nullptr));
+  EXPECT_FALSE(EncryptBuffer(nullptr, key.data(), 4, &out, nullptr));
+  int outLength = 0;
+  ASSERT_TRUE(EncryptBuffer(key.data(), nullptr, 0, &out, &outLength));
+  EXPECT_EQ(outLength, 48);
+  delete[] out;
+
+  EXPECT_EQ(DecryptBuffer(nullptr, 60, key.data(), false), nullptr);
+  EXPECT_EQ(DecryptBuffer(key.data(), 47, key.data(), false), nullptr);
+  EXPECT_EQ(DecryptBuffer(key.data(), -5, key.data(), false), nullptr);
+  EXPECT_EQ(DecryptBuffer(key.data(), 32, nullptr, false), nullptr);
+}
+
+}  // namespace
