@@ -3,6 +3,10 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <sys/time.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,15 +20,31 @@
 
 
 CFTypeRef CFRetain(CFTypeRef object) {
-  if (object) ++const_cast<CFObject*>(object)->refCount;
+  if (object && !object->immortal) ++const_cast<CFObject*>(object)->refCount;
   return object;
 }
 
 void CFRelease(CFTypeRef object) {
-  if (!object) return;
+  if (!object || object->immortal) return;
   auto* o = const_cast<CFObject*>(object);
   if (--o->refCount == 0) delete o;
 }
+
+namespace {
+enum : CFTypeID { kStringTypeID = 7, kDataTypeID = 20, kNumberTypeID = 22, kBooleanTypeID = 21 };
+}  // namespace
+
+CFTypeID CFGetTypeID(CFTypeRef object) {
+  if (dynamic_cast<const CFStringObject*>(object)) return kStringTypeID;
+  if (dynamic_cast<const CFDataObject*>(object)) return kDataTypeID;
+  if (dynamic_cast<const CFNumberObject*>(object)) return kNumberTypeID;
+  if (dynamic_cast<const CFBooleanObject*>(object)) return kBooleanTypeID;
+  return object ? 1 : 0;
+}
+CFTypeID CFStringGetTypeID() { return kStringTypeID; }
+CFTypeID CFDataGetTypeID() { return kDataTypeID; }
+CFTypeID CFNumberGetTypeID() { return kNumberTypeID; }
+CFTypeID CFBooleanGetTypeID() { return kBooleanTypeID; }
 
 static CFStringRef MakeString(std::u16string units) {
   auto* s = new CFStringObject;
@@ -125,7 +145,9 @@ CFIndex CFStringGetBytes(CFStringRef string, CFRange range, CFStringEncoding enc
 CFIndex CFStringGetMaximumSizeForEncoding(CFIndex length, CFStringEncoding encoding) {
   switch (encoding) {
     case kCFStringEncodingUTF8: return length * 3;
-    case kCFStringEncodingUTF16: return length * 2;
+    case kCFStringEncodingUTF16:
+    case kCFStringEncodingUTF16BE:
+    case kCFStringEncodingUTF16LE: return length * 2;
     default: return length;
   }
 }
@@ -159,6 +181,144 @@ CFIndex CFDataGetLength(CFDataRef data) { return data ? static_cast<CFIndex>(dat
 
 const std::uint8_t* CFDataGetBytePtr(CFDataRef data) {
   return data && !data->bytes.empty() ? data->bytes.data() : nullptr;
+}
+
+// ---- Numbers, booleans and time ---------------------------------------------------------------
+
+namespace {
+
+template <typename T>
+bool StoreInteger(const CFNumberObject& n, void* out) {
+  using Limits = std::numeric_limits<T>;
+  if (n.isFloat) {
+    const double d = n.real;
+    T value;
+    bool exact = false;
+    if (std::isnan(d)) {
+      value = 0;
+    } else if (d <= static_cast<double>(Limits::min())) {
+      value = Limits::min();
+      exact = d == static_cast<double>(Limits::min());
+    } else if (d >= static_cast<double>(Limits::max())) {
+      value = Limits::max();  // a double at the top of int64 is already out of range
+    } else {
+      value = static_cast<T>(d);
+      exact = static_cast<double>(value) == d;
+    }
+    std::memcpy(out, &value, sizeof value);
+    return exact;
+  }
+  const std::int64_t i = n.integer;
+  const T value = i < Limits::min() ? Limits::min() : (i > Limits::max() ? Limits::max() : static_cast<T>(i));
+  std::memcpy(out, &value, sizeof value);
+  return static_cast<std::int64_t>(value) == i;
+}
+
+template <typename T>
+bool StoreReal(const CFNumberObject& n, void* out) {
+  const double source = n.isFloat ? n.real : static_cast<double>(n.integer);
+  const T value = static_cast<T>(source);
+  std::memcpy(out, &value, sizeof value);
+  if (n.isFloat) return std::isnan(source) || static_cast<double>(value) == source;
+  // Large integers lose their low bits in a double.
+  return n.integer == static_cast<std::int64_t>(static_cast<long double>(value));
+}
+
+}  // namespace
+
+CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valuePtr) {
+  if (!valuePtr) return nullptr;
+  auto number = std::make_unique<CFNumberObject>();
+  auto integer = [&](auto sample) {
+    decltype(sample) v;
+    std::memcpy(&v, valuePtr, sizeof v);
+    number->integer = v;
+  };
+  auto real = [&](auto sample) {
+    decltype(sample) v;
+    std::memcpy(&v, valuePtr, sizeof v);
+    number->isFloat = true;
+    number->real = v;
+  };
+  switch (type) {
+    case kCFNumberSInt8Type: integer(std::int8_t{}); break;
+    case kCFNumberSInt16Type: integer(std::int16_t{}); break;
+    case kCFNumberSInt32Type:
+    case kCFNumberIntType:
+    case kCFNumberLongType: integer(std::int32_t{}); break;
+    case kCFNumberSInt64Type:
+    case kCFNumberLongLongType: integer(std::int64_t{}); break;
+    case kCFNumberFloat32Type:
+    case kCFNumberFloatType: real(float{}); break;
+    case kCFNumberFloat64Type:
+    case kCFNumberDoubleType: real(double{}); break;
+    default: return nullptr;
+  }
+  return number.release();
+}
+
+Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr) {
+  if (!number || !valuePtr) return false;
+  switch (type) {
+    case kCFNumberSInt8Type: return StoreInteger<std::int8_t>(*number, valuePtr);
+    case kCFNumberSInt16Type: return StoreInteger<std::int16_t>(*number, valuePtr);
+    case kCFNumberSInt32Type:
+    case kCFNumberIntType:
+    case kCFNumberLongType: return StoreInteger<std::int32_t>(*number, valuePtr);
+    case kCFNumberSInt64Type:
+    case kCFNumberLongLongType: return StoreInteger<std::int64_t>(*number, valuePtr);
+    case kCFNumberFloat32Type:
+    case kCFNumberFloatType: return StoreReal<float>(*number, valuePtr);
+    case kCFNumberFloat64Type:
+    case kCFNumberDoubleType: return StoreReal<double>(*number, valuePtr);
+    default: return false;
+  }
+}
+
+Boolean CFNumberIsFloatType(CFNumberRef number) { return number && number->isFloat; }
+
+namespace {
+CFBooleanObject MakeBoolean(bool value) {
+  CFBooleanObject b;
+  b.value = value;
+  b.immortal = true;
+  return b;
+}
+const CFBooleanObject gTrue = MakeBoolean(true);
+const CFBooleanObject gFalse = MakeBoolean(false);
+}  // namespace
+
+const CFBooleanRef kCFBooleanTrue = &gTrue;
+const CFBooleanRef kCFBooleanFalse = &gFalse;
+Boolean CFBooleanGetValue(CFBooleanRef boolean) { return boolean && boolean->value; }
+
+CFAbsoluteTime CFAbsoluteTimeGetCurrent() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<double>(now.tv_sec) - kCFAbsoluteTimeIntervalSince1970 +
+         static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+CFTimeZoneRef CFTimeZoneCopySystem() {
+  tzset();
+  return new CFTimeZoneObject;
+}
+
+CFGregorianDate CFAbsoluteTimeGetGregorianDate(CFAbsoluteTime at, CFTimeZoneRef zone) {
+  CFGregorianDate date{2001, 1, 1, 0, 0, 0.0};
+  // Keep far-off values inside what the C library can break down.
+  if (!std::isfinite(at) || std::fabs(at) > 1e15) return date;
+  const double whole = std::floor(at);
+  const auto unixSeconds = static_cast<time_t>(whole + kCFAbsoluteTimeIntervalSince1970);
+  tm parts{};
+  if (!(zone ? localtime_r(&unixSeconds, &parts) : gmtime_r(&unixSeconds, &parts))) return date;
+  date.year = parts.tm_year + 1900;
+  date.month = static_cast<std::int8_t>(parts.tm_mon + 1);
+  date.day = static_cast<std::int8_t>(parts.tm_mday);
+  date.hour = static_cast<std::int8_t>(parts.tm_hour);
+  date.minute = static_cast<std::int8_t>(parts.tm_min);
+  date.second = parts.tm_sec + (at - whole);
+  return date;
 }
 
 // ---- Bundles and string tables -------------------------------------------------------------

@@ -28,6 +28,8 @@ enum : CFStringEncoding {
   kCFStringEncodingUnicode = 0x0100,
   kCFStringEncodingUTF16 = 0x0100,
   kCFStringEncodingUTF8 = 0x08000100,
+  kCFStringEncodingUTF16BE = 0x10000100,  // no byte-order mark read or written
+  kCFStringEncodingUTF16LE = 0x14000100,
   kCFStringEncodingInvalidId = 0xffffffffU,
 };
 
@@ -35,11 +37,15 @@ enum CFComparisonResult { kCFCompareLessThan = -1, kCFCompareEqualTo = 0, kCFCom
 enum : CFOptionFlags { kCFCompareCaseInsensitive = 1 };
 
 // Every object is reference counted; Create and Copy calls hand out one reference.
+// Shared constants (kCFBooleanTrue, kCFPreferencesCurrentUser, ...) are immortal: retain and release
+// leave them alone.
 struct CFObject {
   virtual ~CFObject() = default;
   int refCount = 1;
+  bool immortal = false;
 };
 using CFTypeRef = const CFObject*;
+using CFTypeID = unsigned long;
 
 struct CFStringObject : CFObject {
   std::u16string units;
@@ -52,15 +58,34 @@ struct CFBundleObject : CFObject {
   // String tables, read on first use and kept.
   std::map<std::string, std::map<std::u16string, std::u16string>> tables;
 };
+struct CFNumberObject : CFObject {
+  bool isFloat = false;
+  std::int64_t integer = 0;
+  double real = 0.0;
+};
+struct CFBooleanObject : CFObject {
+  bool value = false;
+};
+struct CFTimeZoneObject : CFObject {};
 using CFStringRef = const CFStringObject*;
 using CFMutableStringRef = CFStringObject*;
 using CFDataRef = const CFDataObject*;
 using CFBundleRef = CFBundleObject*;
+using CFNumberRef = const CFNumberObject*;
+using CFBooleanRef = const CFBooleanObject*;
+using CFTimeZoneRef = const CFTimeZoneObject*;
+using CFPropertyListRef = CFTypeRef;
 using CFAllocatorRef = const void*;
 inline constexpr CFAllocatorRef kCFAllocatorDefault = nullptr;
 
 CFTypeRef CFRetain(CFTypeRef object);
 void CFRelease(CFTypeRef object);  // null is ignored, unlike the original
+// The kind of an object: compare with CFStringGetTypeID() and its siblings; 0 for null.
+CFTypeID CFGetTypeID(CFTypeRef object);
+CFTypeID CFStringGetTypeID();
+CFTypeID CFDataGetTypeID();
+CFTypeID CFNumberGetTypeID();
+CFTypeID CFBooleanGetTypeID();
 
 // Strings.
 CFStringRef CFStringCreateWithCString(CFAllocatorRef, const char* text, CFStringEncoding encoding);
@@ -87,6 +112,52 @@ const std::u16string& CFStringUnits(CFStringRef string);
 CFDataRef CFDataCreate(CFAllocatorRef, const std::uint8_t* bytes, CFIndex length);
 CFIndex CFDataGetLength(CFDataRef data);
 const std::uint8_t* CFDataGetBytePtr(CFDataRef data);
+
+// Numbers: a 64-bit integer or a double, with the original's type codes for reading and writing.
+using CFNumberType = int;
+enum : CFNumberType {
+  kCFNumberSInt8Type = 1,
+  kCFNumberSInt16Type = 2,
+  kCFNumberSInt32Type = 3,
+  kCFNumberSInt64Type = 4,
+  kCFNumberFloat32Type = 5,
+  kCFNumberFloat64Type = 6,
+  kCFNumberIntType = 9,
+  kCFNumberLongType = 10,  // 32 bits, as the program's long
+  kCFNumberLongLongType = 11,
+  kCFNumberFloatType = 12,
+  kCFNumberDoubleType = 13,
+};
+// Null for an unknown type or a null value pointer.
+CFNumberRef CFNumberCreate(CFAllocatorRef, CFNumberType type, const void* valuePtr);
+// Stores the value converted to the type; false (with the nearest value stored) when the conversion
+// loses anything: a fraction, range or precision.
+Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr);
+Boolean CFNumberIsFloatType(CFNumberRef number);
+
+// Booleans: two shared constants.
+extern const CFBooleanRef kCFBooleanTrue;
+extern const CFBooleanRef kCFBooleanFalse;
+Boolean CFBooleanGetValue(CFBooleanRef boolean);
+
+// Time: seconds since 2001-01-01 00:00:00 UTC, broken down in a time zone.
+using CFAbsoluteTime = double;
+using CFTimeInterval = double;
+inline constexpr CFTimeInterval kCFAbsoluteTimeIntervalSince1970 = 978307200.0;
+inline constexpr CFTimeInterval kCFAbsoluteTimeIntervalSince1904 = 3061152000.0;
+struct CFGregorianDate {
+  std::int32_t year;
+  std::int8_t month;
+  std::int8_t day;
+  std::int8_t hour;
+  std::int8_t minute;
+  double second;
+};
+CFAbsoluteTime CFAbsoluteTimeGetCurrent();
+// The system time zone: the C library's local time (TZ and /etc/localtime).
+CFTimeZoneRef CFTimeZoneCopySystem();
+// The date in the zone (null: UTC). Seconds keep their fraction.
+CFGregorianDate CFAbsoluteTimeGetGregorianDate(CFAbsoluteTime at, CFTimeZoneRef zone);
 
 // Bundles: a folder ("English.lproj") with string tables. The default table is "Localizable.strings",
 // in the format `"key" = "value";` with the usual backslash escapes and comments.

@@ -49,7 +49,8 @@ int EncodeSingle(CFStringEncoding encoding, char32_t c) {
 }  // namespace
 
 bool IsEncodingAvailable(CFStringEncoding encoding) {
-  return IsSingleByte(encoding) || encoding == kCFStringEncodingUTF8 || encoding == kCFStringEncodingUTF16;
+  return IsSingleByte(encoding) || encoding == kCFStringEncodingUTF8 || encoding == kCFStringEncodingUTF16 ||
+         encoding == kCFStringEncodingUTF16BE || encoding == kCFStringEncodingUTF16LE;
 }
 
 bool DecodeText(const std::uint8_t* bytes, std::size_t length, CFStringEncoding encoding, std::u16string& out) {
@@ -61,12 +62,16 @@ bool DecodeText(const std::uint8_t* bytes, std::size_t length, CFStringEncoding 
     utf8::utf8to16(b, b + length, std::back_inserter(out));
     return true;
   }
-  if (encoding == kCFStringEncodingUTF16) {
+  if (encoding == kCFStringEncodingUTF16 || encoding == kCFStringEncodingUTF16BE ||
+      encoding == kCFStringEncodingUTF16LE) {
     if (length % 2) return false;
-    bool bigEndian = false;
+    bool bigEndian = encoding == kCFStringEncodingUTF16BE;
     std::size_t i = 0;
-    if (bytes[0] == 0xFE && bytes[1] == 0xFF) { bigEndian = true; i = 2; }
-    else if (bytes[0] == 0xFF && bytes[1] == 0xFE) { i = 2; }
+    if (encoding == kCFStringEncodingUTF16) {
+      // A byte-order mark decides; without one the host order (little-endian) is assumed.
+      if (bytes[0] == 0xFE && bytes[1] == 0xFF) { bigEndian = true; i = 2; }
+      else if (bytes[0] == 0xFF && bytes[1] == 0xFE) { i = 2; }
+    }
     for (; i + 1 < length; i += 2)
       out += bigEndian ? static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1])
                        : static_cast<char16_t>(bytes[i + 1] << 8 | bytes[i]);
@@ -104,10 +109,17 @@ bool EncodeText(const std::u16string& units, CFStringEncoding encoding, std::uin
     }
     return true;
   }
-  if (encoding == kCFStringEncodingUTF16) {
+  if (encoding == kCFStringEncodingUTF16 || encoding == kCFStringEncodingUTF16LE) {
     for (char16_t u : units) {
       out += static_cast<char>(u & 0xFF);
       out += static_cast<char>(u >> 8);
+    }
+    return true;
+  }
+  if (encoding == kCFStringEncodingUTF16BE) {
+    for (char16_t u : units) {
+      out += static_cast<char>(u >> 8);
+      out += static_cast<char>(u & 0xFF);
     }
     return true;
   }
