@@ -292,11 +292,17 @@ OSErr FSRenameUnicode(const FSRef& ref, const std::string& newName, FSRef* newRe
 }
 
 OSErr FSMoveObject(const FSRef& ref, const FSRef& folder, FSRef* newRef) {
+  if (ref.path.empty() || ref.path == "/") return paramErr;
+  return FSMoveObjectTo(ref, folder, ref.path.substr(ref.path.rfind('/') + 1), newRef);
+}
+
+OSErr FSMoveObjectTo(const FSRef& ref, const FSRef& folder, const std::string& newName, FSRef* newRef) {
   if (ref.path.empty() || ref.path == "/" || folder.path.empty()) return paramErr;
+  if (!ValidName(newName)) return bdNamErr;
   struct stat st;
   if (stat(folder.path.c_str(), &st) != 0) return OSErrFromErrno(errno);
   if (!S_ISDIR(st.st_mode)) return dirNFErr;
-  const std::string target = JoinPath(folder.path, ref.path.substr(ref.path.rfind('/') + 1));
+  const std::string target = JoinPath(folder.path, newName);
   if (target != ref.path) {
     OSErr err = RenameNoReplace(ref.path, target);
     if (err != noErr) return err;

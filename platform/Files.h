@@ -143,6 +143,8 @@ OSErr FSDeleteObject(const FSRef& ref);
 OSErr FSRenameUnicode(const FSRef& ref, const std::string& newName, FSRef* newRef);
 // Moves into another folder under the same name; dupFNErr when taken, diffVolErr across volumes.
 OSErr FSMoveObject(const FSRef& ref, const FSRef& folder, FSRef* newRef);
+// The same under a new name; dupFNErr when that name is taken there.
+OSErr FSMoveObjectTo(const FSRef& ref, const FSRef& folder, const std::string& newName, FSRef* newRef);
 // Looks a name up in a folder.
 OSErr FSMakeFSRefUnicode(const FSRef& folder, const std::string& name, FSRef* ref);
 
