@@ -1,0 +1,106 @@
+#include "document/TDW_KoltPageGrouping.h"
+
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectGroupPath.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "document/CDW_KoltPathList.h"
+#include "document/TDW_KoltPage.h"
+#include "document/TDW_KoltPageTextServices.h"
+
+namespace {
+
+TDW_EraseOperation& EraseOperation() {
+  static TDW_EraseOperation operation = nullptr;
+  return operation;
+}
+
+// Offers an object to the erase operation: containers pass on the children that overlap the
+// shape, visible unlocked leaves become operands.
+void OfferToErase(CDW_KoltObject* object, const CDW_KoltObject* shape, std::vector<CDW_KoltObject*>& operands) {
+  if (object->GetChildCount() > 0) {
+    for (CDW_KoltObject* child : object->GetChildren())
+      if (child->OverlapsBounds(shape)) OfferToErase(child, shape, operands);
+    return;
+  }
+  if (object->IsVisible() && !object->IsLocked()) operands.push_back(object);
+}
+
+}  // namespace
+
+void SetEraseOperation(TDW_EraseOperation operation) { EraseOperation() = operation; }
+
+namespace kolt_grouping {
+
+CDW_KoltObject* GroupObjects(const std::vector<CDW_KoltObject*>& objects, bool asGroupPath) {
+  std::vector<CDW_KoltObject*> list;
+  for (CDW_KoltObject* object : objects)
+    if (object != nullptr) list.push_back(object);
+  if (list.empty()) return nullptr;
+  CDW_KoltObject* group = asGroupPath ? new CDW_KoltObjectGroupPath() : new CDW_KoltObjectGroup();
+  const std::uint32_t layerColor = list.back()->GetLayerColor();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->RemoveFromParent();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) group->AddChild(*it);
+  group->SetName("<group>");
+  group->SetLayerColorRecursive(layerColor);
+  return group;
+}
+
+bool UngroupObjects(const std::vector<CDW_KoltObject*>& objects) {
+  for (CDW_KoltObject* object : objects) {
+    if (object == nullptr || !object->IsGroup()) continue;
+    if (object->GetKind() == kKindText) {
+      if (TextServices().breakApart != nullptr) TextServices().breakApart(object);
+      continue;
+    }
+    CDW_KoltObject* parent = object->GetParent();
+    if (parent == nullptr || object->GetKind() == kKindRoot) continue;
+    const std::vector<CDW_KoltObject*> children = object->GetChildren();
+    for (CDW_KoltObject* child : children) {
+      object->RemoveChild(child, false, nullptr);
+      parent->AddChild(child);
+    }
+    parent->RemoveChild(object, true, nullptr);
+  }
+  return true;
+}
+
+}  // namespace kolt_grouping
+
+bool TDW_KoltPage::GroupSelection() { return GroupSelectionAs(false); }
+
+bool TDW_KoltPage::GroupSelectionAs(bool asGroupPath) {
+  const std::vector<CDW_KoltObject*> listed = selection.objects;
+  selection.Clear();
+  CDW_KoltObject* group = kolt_grouping::GroupObjects(listed, asGroupPath);
+  if (group == nullptr) return false;
+  AddObject(group, 0, nullptr);
+  selection.Add(group, false, false);
+  return true;
+}
+
+bool TDW_KoltPage::UngroupSelection() {
+  const std::vector<CDW_KoltObject*> listed = selection.objects;
+  selection.Clear();
+  return kolt_grouping::UngroupObjects(listed);
+}
+
+int TDW_KoltPage::EraseWithShape(CDW_KoltObject* shape, bool fillOnly, CDW_UndoAction_Kolt* undoStep) {
+  if (shape == nullptr || root == nullptr || EraseOperation() == nullptr) return 0;
+  selection.Clear();
+  const CDW_KoltPath* contour = shape->GetPathList()->PathAt(0);
+  std::vector<CDW_KoltObject*> touched;
+  for (CDW_KoltObject* object : root->GetChildren()) {
+    if (!object->IsVisible() || object->IsLocked()) continue;
+    const bool meets = contour != nullptr && object->IntersectsPath(*contour, false);
+    if (!meets && !object->EnclosesBounds(shape)) continue;
+    object->RefreshTransform(0);
+    touched.push_back(object);
+  }
+  shape->SetOrderNumber(9999999);
+  std::vector<CDW_KoltObject*> operands;
+  for (CDW_KoltObject* object : touched) OfferToErase(object, shape, operands);
+  EraseOperation()(shape, operands, fillOnly ? 7 : 15);
+  if (!touched.empty()) DeleteEmptyContainersOfPage(255, undoStep);
+  return static_cast<int>(touched.size());
+}

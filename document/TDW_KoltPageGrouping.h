@@ -1,0 +1,28 @@
+// Grouping, ungrouping and erasing for pages.
+//
+// The page groups and ungroups plain objects itself. Text objects are broken apart by the text
+// library (TDW_KoltPageTextServices.h). The boolean operation behind the erase tool belongs to the
+// path geometry library, which registers it here; without it EraseWithShape changes nothing.
+#pragma once
+
+#include <vector>
+
+class CDW_KoltObject;
+
+// Erases the cutting shape out of the operands (visible, unlocked leaves) and replaces them by the
+// result on their page. mode: 7 fill only, 15 fill and outline. Returns whether it ran.
+using TDW_EraseOperation = bool (*)(CDW_KoltObject* shape, const std::vector<CDW_KoltObject*>& operands,
+                                    int mode);
+void SetEraseOperation(TDW_EraseOperation operation);
+
+namespace kolt_grouping {
+
+// Removes each object from its parent (the last first) and appends them to a new group (a group
+// path when asked) from the last list entry to the first; the group is named "<group>" and takes
+// the layer colour of the last entry. Null entries are skipped; null for an empty list.
+CDW_KoltObject* GroupObjects(const std::vector<CDW_KoltObject*>& objects, bool asGroupPath);
+// Every listed group gives its children (in order) to its parent's end and is deleted; text
+// objects are broken apart by the text library (left as they are without one). True.
+bool UngroupObjects(const std::vector<CDW_KoltObject*>& objects);
+
+}  // namespace kolt_grouping

@@ -1,0 +1,43 @@
+// What pages, selections and group paths ask of text objects (kind 8) and glyphs (kind 5). The
+// text library registers these functions at start-up. While a function is not registered the
+// operation that needs it reports failure (false, 0 or null) and leaves the tree as it was; the
+// selection's text queries then treat every text object as plain horizontal text.
+//
+// Main thread only. The table is a plain process-wide record; registering replaces it.
+#pragma once
+
+#include <cstdint>
+
+class CDW_KoltObject;
+class CDW_KoltObjectPath;
+class CDW_UndoAction_Kolt;
+
+struct TDW_TextServices {
+  // Layout of a text object or a glyph: 0 horizontal, 1 vertical, 2 along a path, 3 arched.
+  int (*layoutOf)(const CDW_KoltObject* textOrGlyph) = nullptr;
+  // A new empty text object of the layout (owned by the caller), set up with the application's
+  // defaults (alignment for 0, arch radius and mode for 3); for 2 it is set up along pathSource.
+  // Null when it cannot be made.
+  CDW_KoltObject* (*newText)(int layout, CDW_KoltObject* pathSource) = nullptr;
+  // Inserts the glyph at the caret (the text owns it afterwards), recording the text's own undo
+  // items into the step when one is given.
+  bool (*insertCharacter)(CDW_KoltObject* text, CDW_KoltObject* glyph, CDW_UndoAction_Kolt* step) = nullptr;
+  // mode 1 forward, 2 backward; answers above 0 when something was deleted.
+  int (*deleteAtCaret)(CDW_KoltObject* text, int mode, CDW_UndoAction_Kolt* step) = nullptr;
+  void (*rebuildGuide)(CDW_KoltObject* text) = nullptr;
+  void (*setLineIndex)(CDW_KoltObject* text, std::uint8_t flag) = nullptr;
+  // Makes the text use the guide and the guide's owner the text; false for a null guide.
+  bool (*setEditor)(CDW_KoltObject* text, CDW_KoltObjectPath* guide) = nullptr;
+  // Gives a text in path mode its start length along the guide; false when it refuses it.
+  bool (*isPathReady)(CDW_KoltObject* text, double length) = nullptr;
+  void (*restoreGlyphChildren)(CDW_KoltObject* text) = nullptr;
+  // Ungrouping a text object: replaces it in its parent by its pieces (characters inside a
+  // "<Text Folder>" folder, or paths for arched text and text on a path) and deletes it.
+  bool (*breakApart)(CDW_KoltObject* text) = nullptr;
+};
+
+void SetTextServices(const TDW_TextServices& services);
+const TDW_TextServices& TextServices();
+
+// The layout of a text object or glyph; 0 while no text library is registered.
+int TextLayoutOf(const CDW_KoltObject* textOrGlyph);

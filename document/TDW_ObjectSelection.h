@@ -1,0 +1,112 @@
+// The selection of one page: the selected objects in the order they were selected, the path nodes
+// of the node tool, and the id lists the undo code remembers around a step.
+//
+// Rules kept by Add on a selection that belongs to a page: every listed object has its selected
+// flag set (with its descendants); no listed object lies inside another listed object; an object is
+// listed once. A detached selection (no page) lists objects without touching their flags.
+// Objects are not owned. Lengths given in user units are internal units / 96.
+// Main thread only; nothing throws.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "document/TDW_NodeSelection.h"
+
+class CDW_KoltObject;
+class CDW_KoltPath;
+class CDW_UndoAction_Kolt;
+class TDW_KoltPage;
+
+class TDW_ObjectSelection {
+ public:
+  explicit TDW_ObjectSelection(TDW_KoltPage* owningPage);
+  TDW_ObjectSelection(const TDW_ObjectSelection&) = delete;
+  TDW_ObjectSelection& operator=(const TDW_ObjectSelection&) = delete;
+
+  // ---- list maintenance ----
+  void Add(CDW_KoltObject* object, bool toggle, bool force);
+  bool Remove(CDW_KoltObject* object);
+  void Clear();
+  // Appends without flags and without the descendant rule (the arrow tool while dragging).
+  void AppendUnmarked(CDW_KoltObject* object, bool clearFirst);
+  bool Contains(const CDW_KoltObject* object) const;
+  // Drops the object and everything inside it from the list and the node selection without
+  // touching any flag: the page calls it before an object leaves the tree for good.
+  void Forget(const CDW_KoltObject* object);
+  CDW_KoltObject* At(int index) const;
+  int Count() const { return static_cast<int>(objects.size()); }
+  // Folders count by their content; last receives the last listed non-folder object (for a folder
+  // the last object of its own content).
+  int CountObjects(CDW_KoltObject** last) const;
+  void SortByTreeOrder();
+
+  // ---- queries ----
+  CDW_KoltObject* GetSingleText() const;
+  CDW_KoltObject* GetSinglePathObject() const;
+  CDW_KoltObject* GetActiveFolder() const;
+  bool IsMultiple() const;
+  bool HasSeveralPaths() const;
+  bool CanUngroup() const;
+  CDW_KoltObject* FindFirstImage() const;
+  bool IsAllImages() const;
+  bool IsAllText() const;
+  bool IsAllTextOnPath() const;
+  bool HasEffects() const;
+
+  // ---- bounds: rect is left, top, right, bottom; flags bit 0 takes the first non-empty object ----
+  void GetBounds(double rect[4], int flags) const;
+  void GetBoundsInUnits(double rect[4], int flags) const;
+  void GetPosition(double& x, double& y) const;
+  void GetSize(double& width, double& height) const;
+  void GetCenter(double& x, double& y) const;
+
+  // ---- text objects and nodes ----
+  // flags: 1 horizontal, 2 vertical, 8 arched text objects; 4 the text of text-and-path pairs.
+  static void CollectTexts(CDW_KoltObject* object, std::vector<CDW_KoltObject*>& out, int flags);
+  void EndTextEditing();
+  bool DeleteEmptyTexts(TDW_KoltPage* targetPage, CDW_UndoAction_Kolt* undoStep);
+  void SelectAllNodes();
+  void SelectMarkedNodes(const std::map<CDW_KoltObject*, std::vector<CDW_KoltPath*>>& marked);
+  // User units; answers the number of selected nodes afterwards.
+  int SelectNodesInRect(double x, double y, double width, double height, bool clearFirst);
+
+  // ---- undo support ----
+  // which 0: beforeIds and beforeTextCaret; 1: afterIds and afterTextCaret.
+  void RememberSelection(int which);
+  void RestoreSelection(int which);
+  void ClearSpareIds() { spareIds.clear(); }
+  void RecordTransformUndo(CDW_UndoAction_Kolt* undoStep);
+  void RecordAppearanceUndo(CDW_UndoAction_Kolt* undoStep);
+  void RecordSimpleAppearanceUndo(CDW_UndoAction_Kolt* undoStep, int option);
+
+  // ---- transforms in progress and effects ----
+  void SaveTransformState();
+  void RestoreTransformState();
+  void EndTransform() { transformInProgress = false; }
+  void SetLatticeUpdateMode(std::int32_t mode);
+  CDW_KoltObject* GetBackmostObject() const;
+
+  TDW_KoltPage* GetPage() const { return page; }
+
+  std::vector<std::int32_t> beforeIds;
+  std::vector<std::int32_t> afterIds;
+  std::vector<std::int32_t> spareIds;
+  bool beforeTextCaret = false;
+  bool afterTextCaret = false;
+  std::vector<CDW_KoltObject*> objects;  // not owned
+  TDW_NodeSelection nodes;
+  bool keepAspectMixed = false;
+  bool textCaret = false;
+  bool detached;
+  TDW_KoltPage* page;  // not owned
+  bool transformInProgress = false;
+
+ private:
+  void SplitSelectedAncestors(CDW_KoltObject* object);
+  void RemoveDescendantsOf(CDW_KoltObject* object);
+  void SelectNodesOf(CDW_KoltObject* object, CDW_KoltPath* contour);
+  // Union of the listed objects' bounds (internal units); false when no object contributed.
+  bool UnionBounds(double rect[4], int flags) const;
+};
