@@ -179,8 +179,9 @@ class CDW_KoltObject {
   void GetStreamValues(double out[4]) const;
   CDW_KoltObject* GetSource() const { return source_; }
   void SetSource(CDW_KoltObject* source) { source_ = source; }
-  CDW_KoltObjectPath* GetFollowedGuide() const { return followedGuide_; }
-  void SetFollowedGuide(CDW_KoltObjectPath* guide) { followedGuide_ = guide; }
+  // The path guide a text object laid along a path follows (a CDW_KoltObjectPath; not owned).
+  CDW_KoltObject* GetFollowedGuide() const { return followedGuide_; }
+  void SetFollowedGuide(CDW_KoltObject* guide) { followedGuide_ = guide; }
   CDW_KoltObject* GetLinkedObject() const { return linkedObject_; }
   const TDW_Matrix3x3& GetObjectMatrix() const { return matrix_; }
   const TDW_Matrix3x3& GetLayoutMatrix(int index) const { return layoutMatrices_[index & 3]; }
@@ -197,8 +198,9 @@ class CDW_KoltObject {
   // Owned records and generated objects (Part of the effects code; read here for transfers).
   CDW_KoltObjectShape* GetShadowObject() const { return shadowObject_; }
   void SetShadowObject(CDW_KoltObjectShape* shadow);  // takes ownership, deletes the previous
-  CDW_KoltObjectPath* GetPathGuide() const { return pathGuide_; }
-  void SetPathGuide(CDW_KoltObjectPath* guide);  // takes ownership
+  // The guide path (a CDW_KoltObjectPath) while this object guides a group path; owned.
+  CDW_KoltObject* GetPathGuide() const { return pathGuide_; }
+  void SetPathGuide(CDW_KoltObject* guide);  // takes ownership, deletes the previous
   CDW_KoltObject* GetRhinestoneObject() const { return rhinestoneObject_; }
   CDW_KoltObjectShape* GetLatticeObject() const { return latticeObject_; }
   CDW_KoltObjectShape* GetLineFillObject() const { return lineFillObject_; }
@@ -606,14 +608,14 @@ class CDW_KoltObject {
   CDW_KoltGradient* gradient_ = nullptr;
   CDW_KoltObject* parent_ = nullptr;
   CDW_KoltObjectShape* shadowObject_ = nullptr;
-  CDW_KoltObjectPath* pathGuide_ = nullptr;
+  CDW_KoltObject* pathGuide_ = nullptr;
   CDW_KoltObject* dashObject_ = nullptr;
   CDW_KoltObject* rhinestoneObject_ = nullptr;
   CDW_KoltObjectShape* latticeObject_ = nullptr;
   CDW_KoltObjectShape* lineFillObject_ = nullptr;
   CDW_KoltObject* pierceObject_ = nullptr;
   CDW_KoltObject* source_ = nullptr;
-  CDW_KoltObjectPath* followedGuide_ = nullptr;
+  CDW_KoltObject* followedGuide_ = nullptr;
   CDW_KoltObject* linkedObject_ = nullptr;
   double shadowSize_ = 0.05;  // user units
   double outsideExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y

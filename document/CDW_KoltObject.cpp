@@ -1,0 +1,170 @@
+#include "document/CDW_KoltObject.h"
+
+#include <algorithm>
+
+#include "document/CDW_KoltGradient.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/CDW_KoltPathList.h"
+#include "document/TDW_ObjectRecord.h"
+#include "document/TDW_Pen.h"
+
+namespace {
+std::int32_t gNextObjectId = 1;
+double gDefaultShadowSize = 0.05;
+bool gDefaultKeepAspectRatio = false;
+double gDefaultFillAlpha = 0.8;
+double gCanvasZoom = 1.0;
+double gOutputResolutionX = 96.0;
+double gOutputResolutionY = 96.0;
+double gMatOriginX = 0.0;
+double gMatOriginY = 0.0;
+
+template <typename T>
+void DeleteAndClear(T*& p) {
+  delete p;
+  p = nullptr;
+}
+
+void DeleteObject(CDW_KoltObject*& p) {
+  if (p != nullptr) p->DeleteSelf();
+  p = nullptr;
+}
+}  // namespace
+
+void TDW_ObjectRect::Widen(const TDW_ObjectRect& other) {
+  left = std::min(left, other.left);
+  top = std::min(top, other.top);
+  right = std::max(right, other.right);
+  bottom = std::max(bottom, other.bottom);
+}
+
+CDW_KoltObject::CDW_KoltObject()
+    : keepAspectRatio_(gDefaultKeepAspectRatio),
+      shadowSize_(gDefaultShadowSize),
+      id_(gNextObjectId++) {
+  paths_ = new CDW_KoltPathList(this);
+}
+
+CDW_KoltObject::~CDW_KoltObject() {
+  Reset();
+  delete paths_;
+  paths_ = nullptr;
+  DeleteAndClear(rhinestoneSettings_);
+  DeleteAndClear(latticeSettings_);
+  DeleteAndClear(lineFillSettings_);
+  DeleteAndClear(pierceSettings_);
+  CDW_KoltObject* dash = dashObject_;
+  dashObject_ = nullptr;
+  if (dash != nullptr) dash->DeleteSelf();
+}
+
+std::int32_t CDW_KoltObject::PeekNextObjectId() { return gNextObjectId; }
+void CDW_KoltObject::SetDefaultShadowSize(double size) { gDefaultShadowSize = size; }
+double CDW_KoltObject::GetDefaultShadowSize() { return gDefaultShadowSize; }
+void CDW_KoltObject::SetDefaultKeepAspectRatio(bool keep) { gDefaultKeepAspectRatio = keep; }
+bool CDW_KoltObject::GetDefaultKeepAspectRatio() { return gDefaultKeepAspectRatio; }
+void CDW_KoltObject::SetDefaultFillAlpha(double alpha) { gDefaultFillAlpha = std::clamp(alpha, 0.0, 1.0); }
+double CDW_KoltObject::GetDefaultFillAlpha() { return gDefaultFillAlpha; }
+void CDW_KoltObject::SetCanvasZoom(double zoom) { gCanvasZoom = zoom; }
+double CDW_KoltObject::GetCanvasZoom() { return gCanvasZoom; }
+void CDW_KoltObject::SetOutputResolution(double x, double y) {
+  gOutputResolutionX = x;
+  gOutputResolutionY = y;
+}
+void CDW_KoltObject::GetOutputResolution(double& x, double& y) {
+  x = gOutputResolutionX;
+  y = gOutputResolutionY;
+}
+void CDW_KoltObject::SetMatPixelOrigin(int x, int y) {
+  gMatOriginX = x;
+  gMatOriginY = y;
+}
+void CDW_KoltObject::GetMatPixelOrigin(double& x, double& y) {
+  x = gMatOriginX;
+  y = gMatOriginY;
+}
+
+bool CDW_KoltObject::IsContainerKind(std::int32_t kind) {
+  return kind == 1 || kind == 16 || kind == 19 || kind == 23 || kind == 24;
+}
+
+bool CDW_KoltObject::KindHasVectorOutline(std::int32_t kind) {
+  return kind != kKindRhinestone && kind != kKindImage && kind != kKindPierce;
+}
+
+void CDW_KoltObject::GetOutsideAreaExtent(double& minX, double& maxX, double& minY, double& maxY) const {
+  minX = outsideExtent_[0];
+  maxX = outsideExtent_[1];
+  minY = outsideExtent_[2];
+  maxY = outsideExtent_[3];
+}
+
+void CDW_KoltObject::GetStreamValues(double out[4]) const {
+  std::copy(streamValues_, streamValues_ + 4, out);
+}
+
+void CDW_KoltObject::SetBoundsRects(const TDW_ObjectRect& bounds, const TDW_ObjectRect& control) {
+  bounds_ = bounds;
+  controlBounds_ = control;
+}
+
+void CDW_KoltObject::SetShadowObject(CDW_KoltObjectShape* shadow) {
+  if (shadow == shadowObject_) return;
+  CDW_KoltObject* old = shadowObject_;
+  shadowObject_ = shadow;
+  if (old != nullptr) old->DeleteSelf();
+}
+
+void CDW_KoltObject::SetPathGuide(CDW_KoltObject* guide) {
+  if (guide == pathGuide_) return;
+  CDW_KoltObject* old = pathGuide_;
+  pathGuide_ = guide;
+  if (old != nullptr) old->DeleteSelf();
+}
+
+void CDW_KoltObject::DeleteEffectObjects() {
+  CDW_KoltObject* shadow = shadowObject_;
+  shadowObject_ = nullptr;
+  if (shadow != nullptr) shadow->DeleteSelf();
+  SetPathGuide(nullptr);
+  DeleteObject(rhinestoneObject_);
+  CDW_KoltObject* lattice = latticeObject_;
+  latticeObject_ = nullptr;
+  if (lattice != nullptr) lattice->DeleteSelf();
+  CDW_KoltObject* lineFill = lineFillObject_;
+  lineFillObject_ = nullptr;
+  if (lineFill != nullptr) lineFill->DeleteSelf();
+  DeleteObject(pierceObject_);
+}
+
+void CDW_KoltObject::Reset() {
+  tags_.clear();
+  if (paths_ != nullptr) paths_->Clear();
+  DeleteEffectObjects();
+  DeleteAndClear(rhinestoneSettings_);
+  DeleteAndClear(latticeSettings_);
+  DeleteAndClear(lineFillSettings_);
+  DeleteAndClear(pierceSettings_);
+  DeleteObject(patternFillObject_);
+  DeleteAndClear(pen_);
+  DeleteAndClear(gradient_);
+  blackoutDone_ = false;
+  selected_ = false;
+  matrix_.SetIdentity();
+  linkedObject_ = nullptr;
+}
+
+void CDW_KoltObject::ResetIfRequested(int /*unused*/, bool doIt) {
+  if (doIt) Reset();
+}
+
+void CDW_KoltObject::MarkModified() {
+  ++GlobalChangeCounter;
+  thumbnailDirty_ = true;
+  if (parent_ != nullptr) parent_->MarkModified();
+}
+
+void CDW_KoltObject::ResetMatrices() {
+  matrix_.SetIdentity();
+  for (auto& m : layoutMatrices_) m.SetIdentity();
+}

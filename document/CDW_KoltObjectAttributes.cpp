@@ -1,0 +1,468 @@
+// Attribute accessors, flags and the effect-settings records of CDW_KoltObject.
+#include <cmath>
+
+#include "document/CDW_KoltGradient.h"
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectServices.h"
+#include "document/TDW_ObjectRecord.h"
+#include "document/TDW_Pen.h"
+
+int CDW_KoltObject::GetFillColor(std::uint32_t& out) const {
+  out = fillColor_;
+  return 0;
+}
+
+void CDW_KoltObject::SetFillColor(std::uint32_t color) {
+  if (color == fillColor_) return;
+  MarkModified();
+  fillColor_ = color;
+  if (latticeObject_ != nullptr) latticeObject_->SetFillColor(color);
+}
+
+int CDW_KoltObject::GetFillType(std::int32_t& out) const {
+  out = fillType_;
+  return 0;
+}
+
+void CDW_KoltObject::SetFillType(std::int32_t type) {
+  if (type == kFillMixed) return;
+  if (type != fillType_) {
+    MarkModified();
+    fillType_ = type;
+    if (latticeObject_ != nullptr) latticeObject_->SetFillType(type);
+    if (lineFillObject_ != nullptr) lineFillObject_->SetFillType(type);
+  }
+  if (type == kFillNone) {
+    delete gradient_;
+    gradient_ = nullptr;
+    CDW_KoltObject* pattern = patternFillObject_;
+    patternFillObject_ = nullptr;
+    if (pattern != nullptr) pattern->DeleteSelf();
+  }
+}
+
+int CDW_KoltObject::GetStrokeColor(std::uint32_t& out) const {
+  out = (strokeType_ == kStrokePen && pen_ != nullptr) ? pen_->color : strokeColor_;
+  return 0;
+}
+
+void CDW_KoltObject::SetStrokeColor(std::uint32_t color) {
+  if (color == strokeColor_) return;
+  MarkModified();
+  strokeColor_ = color;
+  if (latticeObject_ != nullptr) latticeObject_->SetStrokeColor(color);
+  if (rhinestoneObject_ != nullptr) rhinestoneObject_->SetStrokeColor(color);
+  if (lineFillObject_ != nullptr) lineFillObject_->SetStrokeColor(color);
+}
+
+int CDW_KoltObject::GetStrokeType(std::int32_t& out) const {
+  out = strokeType_;
+  return 0;
+}
+
+void CDW_KoltObject::SetStrokeType(std::int32_t type) {
+  if (type == kStrokeMixed || type == strokeType_) return;
+  MarkModified();
+  strokeType_ = type;
+  if (latticeObject_ != nullptr) latticeObject_->SetStrokeType(type);
+  if (rhinestoneObject_ != nullptr) rhinestoneObject_->SetStrokeType(type);
+  if (lineFillObject_ != nullptr) lineFillObject_->SetStrokeType(type);
+  if (type == kStrokePen) {
+    TDW_Pen nearest;
+    const int found = FindNearestPenInLibrary(0, strokeColor_, nearest);
+    if (found >= 0) SetPen(found > 0 ? &nearest : nullptr);
+  }
+}
+
+int CDW_KoltObject::GetGradient(const CDW_KoltGradient*& out) const {
+  out = gradient_;
+  return 0;
+}
+
+bool CDW_KoltObject::SetGradient(const CDW_KoltGradient* g, const double* bounds) {
+  if (g == nullptr) {
+    delete gradient_;
+    gradient_ = nullptr;
+    return false;
+  }
+  if (gradient_ == nullptr) {
+    gradient_ = CDW_KoltGradient::Create(0);
+    if (gradient_ == nullptr) return false;  // no gradient library registered
+  }
+  if (gradient_ != g) gradient_->Assign(*g);
+  if (bounds != nullptr) gradient_->FitToRect(bounds);
+  MarkModified();
+  return true;
+}
+
+void CDW_KoltObject::SetGradientGeometry(double x1, double y1, double x2, double y2) {
+  if (gradient_ != nullptr) gradient_->SetEndPoints(x1, y1, x2, y2);
+}
+
+int CDW_KoltObject::GetPen(const TDW_Pen*& out) const {
+  out = pen_;
+  return 0;
+}
+
+void CDW_KoltObject::SetPen(const TDW_Pen* pen) {
+  if (pen == nullptr) {
+    delete pen_;
+    pen_ = nullptr;
+    return;
+  }
+  if (pen_ == nullptr) {
+    pen_ = new TDW_Pen;
+    pen_->Init();
+  }
+  if (pen_->id != pen->id) MarkModified();
+  if (pen_ != pen) *pen_ = *pen;
+  strokeColor_ = pen->color;
+  if (latticeObject_ != nullptr) latticeObject_->SetPen(pen);
+  if (rhinestoneObject_ != nullptr) rhinestoneObject_->SetPen(pen);
+  if (lineFillObject_ != nullptr) lineFillObject_->SetPen(pen);
+}
+
+int CDW_KoltObject::GetStrokeWidth(double& out) const {
+  out = strokeWidth_;
+  return 0;
+}
+
+bool CDW_KoltObject::SetStrokeWidth(double width) {
+  if (!(width > 0)) return false;
+  if (width == strokeWidth_) return true;
+  strokeWidth_ = width;
+  if (lineFillObject_ != nullptr) lineFillObject_->SetStrokeWidth(width);
+  MarkModified();
+  return true;
+}
+
+int CDW_KoltObject::GetFillAlpha(double& out) const {
+  out = fillAlpha_;
+  return 0;
+}
+
+bool CDW_KoltObject::SetFillAlpha(double alpha) {
+  fillAlpha_ = alpha > 0 ? alpha : 0.0;
+  return alpha >= 0;
+}
+
+int CDW_KoltObject::GetStrokeAlpha(double& out) const {
+  out = strokeAlpha_;
+  return 0;
+}
+
+bool CDW_KoltObject::SetStrokeAlpha(double alpha) {
+  strokeAlpha_ = alpha > 0 ? alpha : 0.0;
+  if (lineFillObject_ != nullptr) lineFillObject_->SetStrokeAlpha(strokeAlpha_);
+  return alpha >= 0;
+}
+
+int CDW_KoltObject::GetStrokeCap(std::int32_t& out) const {
+  out = strokeCap_;
+  return 0;
+}
+
+void CDW_KoltObject::SetStrokeCap(std::int32_t cap) { strokeCap_ = cap; }
+
+int CDW_KoltObject::GetStrokeJoin(std::int32_t& out) const {
+  out = strokeJoin_;
+  return 0;
+}
+
+void CDW_KoltObject::SetStrokeJoin(std::int32_t join) { strokeJoin_ = join; }
+
+int CDW_KoltObject::GetStrokeMiter(double& out) const {
+  out = strokeMiter_;
+  return 0;
+}
+
+bool CDW_KoltObject::SetStrokeMiter(double miter) {
+  if (!(miter >= 0)) return false;
+  strokeMiter_ = miter;
+  return true;
+}
+
+int CDW_KoltObject::GetCutDrawType(std::int32_t& out) const {
+  out = cutDrawType_;
+  return 0;
+}
+
+void CDW_KoltObject::SetCutDrawType(std::int32_t type) {
+  if (type == kCutDrawMixed) return;
+  if (type != cutDrawType_) {
+    cutDrawType_ = type;
+    BumpChange();
+  }
+  if (rhinestoneObject_ != nullptr) rhinestoneObject_->SetCutDrawType(type);
+  if (latticeObject_ != nullptr) latticeObject_->SetCutDrawType(type);
+  if (lineFillObject_ != nullptr) lineFillObject_->SetCutDrawType(type);
+}
+
+// ---- style and shadow ---------------------------------------------------------------------
+
+namespace {
+bool IsShadowStyle(std::int32_t style) { return style == kStyleShadow || style == kStyleShadowBlackout; }
+}  // namespace
+
+// Rebuilds or drops the shadow outline after a style or shadow parameter changed.
+static bool RefreshShadow(CDW_KoltObject& object, std::int32_t style, bool rebuild) {
+  if (!IsShadowStyle(style)) {
+    object.SetShadowObject(nullptr);
+    return true;
+  }
+  if (!rebuild) return true;
+  auto build = ObjectServices().buildShadow;
+  if (build == nullptr) {
+    object.SetShadowObject(nullptr);
+    return false;
+  }
+  CDW_KoltObjectShape* shadow = build(object);
+  object.SetShadowObject(shadow);
+  return shadow != nullptr;
+}
+
+int CDW_KoltObject::GetStyle(std::int32_t& out) const {
+  out = style_;
+  return 0;
+}
+
+bool CDW_KoltObject::SetStyle(std::int32_t style, bool rebuild) {
+  if (style_ == kStyleMixed || style == kStyleMixed) return false;
+  if (style != style_) {
+    MarkModified();
+    style_ = style;
+    blackoutDone_ = false;
+  }
+  return RefreshShadow(*this, style_, rebuild);
+}
+
+int CDW_KoltObject::GetShadowType(std::int32_t& out) const {
+  out = shadowType_;
+  return 0;
+}
+
+bool CDW_KoltObject::SetShadowType(std::int32_t type, bool rebuild) {
+  if (type == kShadowMixed) return false;
+  if (type != shadowType_) {
+    MarkModified();
+    shadowType_ = type;
+    blackoutDone_ = false;
+  }
+  return RefreshShadow(*this, style_, rebuild);
+}
+
+int CDW_KoltObject::GetShadowSize(double& out) const {
+  out = shadowSize_;
+  return 0;
+}
+
+bool CDW_KoltObject::SetShadowSize(double size) {
+  if (size != shadowSize_) {
+    MarkModified();
+    shadowSize_ = size;
+    blackoutDone_ = false;
+  }
+  return true;
+}
+
+int CDW_KoltObject::GetShadowDetail(double& out) const {
+  out = shadowPointParam_;
+  return 0;
+}
+
+bool CDW_KoltObject::SetShadowDetail(double value) {
+  if (!(value >= 0)) return false;
+  if (value != shadowPointParam_) {
+    MarkModified();
+    shadowPointParam_ = value;
+    blackoutDone_ = false;
+  }
+  return true;
+}
+
+void CDW_KoltObject::SetCustomStroke(const TDW_DashStyle* style, bool /*rebuildDash*/) {
+  if (style == customStroke_) return;
+  customStroke_ = style;
+  MarkModified();
+  // The dashed stroke is generated by the effects library; a stale one is dropped here.
+  CDW_KoltObject* dash = dashObject_;
+  dashObject_ = nullptr;
+  if (dash != nullptr) dash->DeleteSelf();
+}
+
+// ---- effect settings ----------------------------------------------------------------------
+
+namespace {
+// Replaces an owned record by a copy of settings (null removes it). True when the value changed.
+bool StoreRecord(TDW_ObjectRecord*& field, const TDW_ObjectRecord* settings) {
+  if (settings == field) return false;
+  if (settings == nullptr) {
+    const bool had = field != nullptr;
+    delete field;
+    field = nullptr;
+    return had;
+  }
+  const bool changed = field == nullptr || field->IsDifferent(*settings);
+  TDW_ObjectRecord* copy = settings->Copy();
+  delete field;
+  field = copy;
+  return changed;
+}
+
+template <typename T, typename Builder>
+bool RebuildEffect(CDW_KoltObject& owner, const TDW_ObjectRecord* settings, T*& object, Builder build) {
+  if (object != nullptr) {
+    CDW_KoltObject* old = object;
+    object = nullptr;
+    old->DeleteSelf();
+  }
+  if (settings == nullptr) return true;
+  if (build == nullptr) return false;
+  object = build(*settings, owner);
+  if (object != nullptr) object->SetSource(&owner);
+  return object != nullptr;
+}
+}  // namespace
+
+bool CDW_KoltObject::SetRhinestoneSettings(const TDW_ObjectRecord* settings, bool rebuild) {
+  if (StoreRecord(rhinestoneSettings_, settings)) MarkModified();
+  if (!rebuild && settings != nullptr) return true;
+  return RebuildEffect(*this, rhinestoneSettings_, rhinestoneObject_, ObjectServices().buildRhinestones);
+}
+
+bool CDW_KoltObject::SetLatticeSettings(const TDW_ObjectRecord* settings, bool rebuild) {
+  if (StoreRecord(latticeSettings_, settings)) MarkModified();
+  if (!rebuild && settings != nullptr) return true;
+  return RebuildEffect(*this, latticeSettings_, latticeObject_, ObjectServices().buildLattice);
+}
+
+bool CDW_KoltObject::SetLineFillSettings(const TDW_ObjectRecord* settings, bool rebuild) {
+  if (StoreRecord(lineFillSettings_, settings)) MarkModified();
+  if (!rebuild && settings != nullptr) return true;
+  return RebuildEffect(*this, lineFillSettings_, lineFillObject_, ObjectServices().buildLineFill);
+}
+
+bool CDW_KoltObject::SetPierceSettings(const TDW_ObjectRecord* settings, bool rebuild) {
+  if (StoreRecord(pierceSettings_, settings)) MarkModified();
+  if (!rebuild && settings != nullptr) return true;
+  return RebuildEffect(*this, pierceSettings_, pierceObject_, ObjectServices().buildPierce);
+}
+
+bool CDW_KoltObject::SetPatternFill(const TDW_ObjectRecord* record) {
+  if (record == nullptr) return false;
+  auto create = ObjectServices().createPatternFill;
+  if (create == nullptr) return false;
+  CDW_KoltObject* pattern = create(*record);
+  if (pattern == nullptr) return false;
+  CDW_KoltObject* old = patternFillObject_;
+  patternFillObject_ = pattern;
+  if (old != nullptr) old->DeleteSelf();
+  MarkModified();
+  return true;
+}
+
+int CDW_KoltObject::GetPatternFillPtr(const TDW_ObjectRecord*& out) const {
+  auto record = ObjectServices().patternFillRecord;
+  out = (patternFillObject_ != nullptr && record != nullptr) ? record(*patternFillObject_) : nullptr;
+  return 0;
+}
+
+// ---- flags --------------------------------------------------------------------------------
+
+bool CDW_KoltObject::IsSelected() const {
+  if (source_ != nullptr) return source_->IsSelected();
+  return selected_;
+}
+
+void CDW_KoltObject::SetSelected(bool selected, bool recursive) {
+  selected_ = selected;
+  if (dashObject_ != nullptr) dashObject_->SetSelected(selected, false);
+  if (latticeObject_ != nullptr) latticeObject_->SetSelected(selected, false);
+  if (recursive) {
+    for (CDW_KoltObject* child : children_) child->SetSelected(selected, true);
+  }
+}
+
+void CDW_KoltObject::SetVisible(bool visible) {
+  if (visible != visible_) {
+    visible_ = visible;
+    BumpChange();
+  }
+  for (CDW_KoltObject* child : children_) child->SetVisible(visible);
+}
+
+void CDW_KoltObject::ToggleVisible() {
+  visible_ = !visible_;
+  BumpChange();
+  for (CDW_KoltObject* child : children_) child->ToggleVisible();
+}
+
+void CDW_KoltObject::SetLocked(bool locked) {
+  if (locked != locked_) {
+    locked_ = locked;
+    BumpChange();
+  }
+  for (CDW_KoltObject* child : children_) child->SetLocked(locked);
+}
+
+void CDW_KoltObject::ToggleLocked() {
+  locked_ = !locked_;
+  BumpChange();
+  for (CDW_KoltObject* child : children_) child->ToggleLocked();
+}
+
+int CDW_KoltObject::GetGroupKey(std::int32_t& out) const {
+  out = groupKey_;
+  return 0;
+}
+
+void CDW_KoltObject::SetGroupKey(std::int32_t key) {
+  if (key == groupKey_) return;
+  groupKey_ = key;
+  BumpChange();
+}
+
+int CDW_KoltObject::GetWeld(bool& out) const {
+  out = weld_;
+  return 0;
+}
+
+void CDW_KoltObject::SetWeld(bool weld) {
+  if (weld == weld_) return;
+  weld_ = weld;
+  BumpChange();
+}
+
+int CDW_KoltObject::GetTool(std::int32_t& out) const {
+  out = tool_;
+  return 0;
+}
+
+void CDW_KoltObject::SetTool(std::int32_t tool) {
+  if (tool < 0) tool = 0;
+  if (tool == tool_) return;
+  tool_ = tool;
+  BumpChange();
+}
+
+int CDW_KoltObject::GetRotateType(std::int32_t& out) const {
+  out = rotateType_;
+  return 0;
+}
+
+void CDW_KoltObject::SetExpanded(bool b) { expanded_ = (kind_ == kKindText) ? false : b; }
+
+void CDW_KoltObject::SetLayerColorRecursive(std::uint32_t color) {
+  if (color != layerColor_) {
+    layerColor_ = color;
+    BumpChange();
+  }
+  if (kind_ == kKindFolder) return;
+  for (CDW_KoltObject* child : children_) child->SetLayerColorRecursive(color);
+}
+
+void CDW_KoltObject::SetPageRecursive(TDW_KoltPage* page) {
+  page_ = page;
+  for (CDW_KoltObject* child : children_) child->SetPageRecursive(page);
+}

@@ -1,0 +1,204 @@
+// Copies, clones, conversion to shapes and attribute transfer of CDW_KoltObject.
+#include "document/CDW_KoltGradient.h"
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectCanvas.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/CDW_KoltPathList.h"
+#include "document/TDW_ObjectRecord.h"
+#include "document/TDW_Pen.h"
+#include "geometry/CDW_KoltPath.h"
+
+CDW_KoltObject* CDW_KoltObject::NewSameKind() const { return new CDW_KoltObject; }
+
+CDW_KoltObject* CDW_KoltObject::Clone(int flags, int attrFlags) const {
+  CDW_KoltObject* copy = NewSameKind();
+  if ((flags & kCloneKeepId) != 0) copy->id_ = id_;
+  if ((flags & kCloneGeometry) != 0) {
+    copy->paths_->AppendCopiesOf(paths_, 0);
+    copy->tags_ = tags_;
+    copy->matrix_ = matrix_;
+    copy->bounds_ = bounds_;
+    copy->controlBounds_ = controlBounds_;
+    copy->SetMatrix(matrix_, kTransformStore);
+  } else {
+    copy->tags_ = tags_;
+  }
+  CopyAttributesTo(*copy, attrFlags);
+  return copy;
+}
+
+CDW_KoltObject* CDW_KoltObject::CloneWithAttributes(bool withMatrix) const {
+  CDW_KoltObject* copy = NewSameKind();
+  copy->CopyExtraFrom(*this);
+  if (withMatrix) copy->SetMatrix(matrix_, kTransformStore);
+  copy->tags_ = tags_;
+  copy->SetFillType(fillType_);
+  copy->SetFillColor(fillColor_);
+  copy->SetStrokeType(strokeType_);
+  copy->SetStrokeColor(strokeColor_);
+  return copy;
+}
+
+CDW_KoltObject* CDW_KoltObject::ConvertToShape(bool asCanvas) const {
+  CDW_KoltObject* shape = asCanvas ? static_cast<CDW_KoltObject*>(new CDW_KoltObjectCanvas)
+                                   : static_cast<CDW_KoltObject*>(new CDW_KoltObjectShape);
+  shape->paths_->AppendCopiesOf(GetOutputPathList(), CDW_KoltPathList::kCopyResetLocal);
+  return shape;
+}
+
+CDW_KoltObject* CDW_KoltObject::CopyStructure(bool /*flag*/) const { return nullptr; }
+
+void CDW_KoltObject::ReplacePaths(const CDW_KoltPathList* list, int flags) {
+  if (list == nullptr) return;
+  paths_->Clear();
+  paths_->AppendCopiesOf(list, flags);
+}
+
+void CDW_KoltObject::CopyAttributesTo(CDW_KoltObject& target, int flags) const {
+  const CDW_KoltObject* source = this;
+  if (children_.empty()) {
+    if ((flags & kAttrFill) != 0) {
+      target.SetFillType(fillType_);
+      target.SetFillColor(fillColor_);
+      target.SetGradient(gradient_, nullptr);
+      target.SetFillAlpha(fillAlpha_);
+    }
+    if ((flags & kAttrStroke) != 0) {
+      target.SetStrokeType(strokeType_);
+      target.SetStrokeColor(strokeColor_);
+      target.SetPen(pen_);
+      target.SetStrokeWidth(strokeWidth_);
+      target.SetStrokeAlpha(strokeAlpha_);
+      target.SetStrokeCap(strokeCap_);
+      target.SetStrokeJoin(strokeJoin_);
+      target.SetStrokeMiter(strokeMiter_);
+    }
+    if ((flags & kAttrNames) != 0) {
+      target.libraryName_ = libraryName_;
+      target.name_ = name_;
+    }
+    if ((flags & kAttrLayerFlags) != 0) {
+      target.SetVisible(visible_);
+      target.SetLocked(locked_);
+      target.SetLayerColorRecursive(layerColor_);
+    }
+    if ((flags & kAttrShadow) != 0) {
+      target.SetShadowSize(shadowSize_);
+      target.SetShadowType(shadowType_, true);
+    }
+    if ((flags & kAttrStyle) != 0) target.SetStyle(style_, true);
+    target.SetWeld(weld_);
+    target.SetCutDrawType(cutDrawType_);
+    target.SetGroupKey(groupKey_);
+    target.SetTool(tool_);
+  } else {
+    if ((flags & kAttrFill) != 0) {
+      std::int32_t type = kFillColor;
+      if (GetFillType(type) != 1) target.SetFillType(type);
+      std::uint32_t color = kDefaultObjectColor;
+      if (GetFillColor(color) != 1) target.SetFillColor(color);
+      const CDW_KoltGradient* gradient = nullptr;
+      GetGradient(gradient);
+      target.SetGradient(gradient, nullptr);
+      double alpha = 1.0;
+      if (GetFillAlpha(alpha) == 1) alpha = 1.0;
+      target.SetFillAlpha(alpha);
+    }
+    if ((flags & kAttrStroke) != 0) {
+      std::int32_t type = kStrokeColor;
+      if (GetStrokeType(type) != 1) target.SetStrokeType(type);
+      std::uint32_t color = kDefaultObjectColor;
+      if (GetStrokeColor(color) != 1) target.SetStrokeColor(color);
+      const TDW_Pen* pen = nullptr;
+      GetPen(pen);
+      target.SetPen(pen);
+      double width = 1.0;
+      if (GetStrokeWidth(width) != 1) target.SetStrokeWidth(width);
+      double alpha = 1.0;
+      if (GetStrokeAlpha(alpha) == 1) alpha = 1.0;
+      target.SetStrokeAlpha(alpha);
+      std::int32_t cap = 0, join = 0;
+      if (GetStrokeCap(cap) != 1) target.SetStrokeCap(cap);
+      if (GetStrokeJoin(join) != 1) target.SetStrokeJoin(join);
+      double miter = 1.0;
+      if (GetStrokeMiter(miter) == 1) miter = 1.0;
+      target.SetStrokeMiter(miter);
+    }
+    if ((flags & kAttrNames) != 0) {
+      target.libraryName_ = libraryName_;
+      target.name_ = name_;
+    }
+    if ((flags & kAttrLayerFlags) != 0) {
+      target.SetVisible(IsVisible());
+      target.SetLocked(locked_);
+      target.SetLayerColorRecursive(layerColor_);
+      target.SetExpanded(expanded_);
+    }
+    bool weld = false;
+    if (GetWeld(weld) != 1) target.SetWeld(weld);
+    std::int32_t cutDraw = 0;
+    if (GetCutDrawType(cutDraw) != 1) target.SetCutDrawType(cutDraw);
+    target.SetGroupKey(groupKey_);
+    std::int32_t tool = 0;
+    if (GetTool(tool) != 1) target.SetTool(tool);
+    source = children_.front();
+  }
+  if ((flags & kAttrStroke) != 0) target.SetCustomStroke(source->customStroke_, false);
+  if ((flags & kAttrRhinestone) != 0) target.SetRhinestoneSettings(source->rhinestoneSettings_, true);
+  if ((flags & kAttrLattice) != 0) target.SetLatticeSettings(source->latticeSettings_, true);
+  if ((flags & kAttrLineFill) != 0) target.SetLineFillSettings(source->lineFillSettings_, true);
+  if ((flags & kAttrPierce) != 0) target.SetPierceSettings(source->pierceSettings_, true);
+  if ((flags & kAttrFill) != 0 && source->patternFillObject_ != nullptr) {
+    const TDW_ObjectRecord* record = nullptr;
+    source->GetPatternFillPtr(record);
+    if (record != nullptr) target.SetPatternFill(record);
+  }
+}
+
+void CDW_KoltObject::CopyAppearanceTo(CDW_KoltObject& target) const {
+  const CDW_KoltObject* source = this;
+  if (children_.empty()) {
+    target.SetFillType(fillType_);
+    target.SetFillColor(fillColor_);
+    target.SetStrokeType(strokeType_);
+    target.SetStrokeColor(strokeColor_);
+    target.SetGradient(gradient_, nullptr);
+    target.SetStrokeWidth(strokeWidth_);
+    target.SetPen(pen_);
+    target.SetCutDrawType(cutDrawType_);
+  } else {
+    std::int32_t fillType = kFillColor, strokeType = kStrokeColor, cap = 0, join = 0, cutDraw = 0;
+    std::uint32_t fillColor = kDefaultObjectColor, strokeColor = kDefaultObjectColor;
+    double fillAlpha = 1.0, strokeWidth = 1.0, strokeAlpha = 1.0, miter = 10.0;
+    const CDW_KoltGradient* gradient = nullptr;
+    const TDW_Pen* pen = nullptr;
+    if (GetFillType(fillType) != 1) target.SetFillType(fillType);
+    if (GetFillColor(fillColor) != 1) target.SetFillColor(fillColor);
+    GetGradient(gradient);
+    target.SetGradient(gradient, nullptr);
+    if (GetFillAlpha(fillAlpha) != 1) target.SetFillAlpha(fillAlpha);
+    if (GetStrokeType(strokeType) != 1) target.SetStrokeType(strokeType);
+    if (GetStrokeColor(strokeColor) != 1) target.SetStrokeColor(strokeColor);
+    if (GetStrokeWidth(strokeWidth) != 1) target.SetStrokeWidth(strokeWidth);
+    if (GetStrokeAlpha(strokeAlpha) != 1) target.SetStrokeAlpha(strokeAlpha);
+    if (GetStrokeCap(cap) != 1) target.SetStrokeCap(cap);
+    if (GetStrokeJoin(join) != 1) target.SetStrokeJoin(join);
+    if (GetStrokeMiter(miter) != 1) target.SetStrokeMiter(miter);
+    GetPen(pen);
+    target.SetPen(pen);
+    if (GetCutDrawType(cutDraw) != 1) target.SetCutDrawType(cutDraw);
+    source = children_.front();
+  }
+  target.SetCustomStroke(source->customStroke_, false);
+  if (source->patternFillObject_ != nullptr) {
+    const TDW_ObjectRecord* record = nullptr;
+    source->GetPatternFillPtr(record);
+    if (record != nullptr) target.SetPatternFill(record);
+  }
+}
+
+void CDW_KoltObject::CopyEffectsTo(CDW_KoltObject& target) const {
+  const CDW_KoltObject* source = children_.empty() ? this : children_.front();
+  target.SetRhinestoneSettings(source->rhinestoneSettings_, true);
+  target.SetLatticeSettings(source->latticeSettings_, true);
+}

@@ -1,0 +1,104 @@
+#include "document/CDW_KoltObjectGroupFolder.h"
+
+CDW_KoltObjectGroupFolder::CDW_KoltObjectGroupFolder() { kind_ = kKindFolder; }
+
+CDW_KoltObject* CDW_KoltObjectGroupFolder::NewSameKind() const { return new CDW_KoltObjectGroupFolder; }
+
+CDW_KoltObject* CDW_KoltObjectGroupFolder::Clone(int flags, int attrFlags) const {
+  CDW_KoltObject* copy = NewSameKind();
+  if ((flags & kCloneKeepId) != 0) copy->SetId(id_);
+  if ((attrFlags & kAttrNames) != 0) {
+    copy->SetName(name_);
+    copy->SetLibraryName(libraryName_);
+  }
+  if ((attrFlags & kAttrLayerFlags) != 0) {
+    copy->SetVisible(visible_);
+    copy->SetLocked(locked_);
+    copy->SetExpanded(expanded_);
+    copy->SetLayerColorRecursive(layerColor_);
+  }
+  for (const CDW_KoltObject* c : children_) copy->AddChild(c->Clone(flags, attrFlags));
+  return copy;
+}
+
+void CDW_KoltObjectGroupFolder::CollectIfCuttable(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfCuttable(out);
+}
+void CDW_KoltObjectGroupFolder::CollectIfPrintable(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfPrintable(out);
+}
+void CDW_KoltObjectGroupFolder::CollectIfStroked(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfStroked(out);
+}
+void CDW_KoltObjectGroupFolder::CollectIfFilled(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfFilled(out);
+}
+void CDW_KoltObjectGroupFolder::CollectIfVisibleImage(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfVisibleImage(out);
+}
+void CDW_KoltObjectGroupFolder::CollectIfVisibleSkipImages(std::vector<CDW_KoltObject*>& out, int flags) {
+  for (CDW_KoltObject* c : children_) c->CollectIfVisibleSkipImages(out, flags);
+}
+void CDW_KoltObjectGroupFolder::CollectIfVisible(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfVisible(out);
+}
+
+bool CDW_KoltObjectGroupFolder::HitTestOutline(double x, double y, int mode) const {
+  for (const CDW_KoltObject* c : children_) {
+    if (c->HitTestOutline(x, y, mode)) return true;
+  }
+  return false;
+}
+
+void CDW_KoltObjectGroupFolder::SaveTransformState() {
+  for (CDW_KoltObject* c : children_) c->SaveTransformState();
+}
+
+void CDW_KoltObjectGroupFolder::RestoreTransformState() {
+  for (CDW_KoltObject* c : children_) c->RestoreTransformState();
+}
+
+void CDW_KoltObjectGroupFolder::SetMatrix(const TDW_Matrix3x3& m, int /*flags*/) {
+  for (CDW_KoltObject* c : children_) c->ApplyMatrixToPaths(m, 0);
+}
+
+void CDW_KoltObjectGroupFolder::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) {
+  for (CDW_KoltObject* c : children_) c->ApplyMatrixToPaths(t, flags);
+}
+
+void CDW_KoltObjectGroupFolder::TransformAndRecomputeBounds(const TDW_Matrix3x3& t, int flags) {
+  for (CDW_KoltObject* c : children_) c->TransformAndRecomputeBounds(t, flags);
+}
+
+void CDW_KoltObjectGroupFolder::Transform(const TDW_Matrix3x3& t, int flags) {
+  for (CDW_KoltObject* c : children_) c->Transform(t, flags);
+  matrix_.SetIdentity();
+  for (int i = 0; i < 3; ++i) layoutMatrices_[i].SetIdentity();
+}
+
+StreamResult CDW_KoltObjectGroupFolder::ReadFromStream(CDW_BitReader& reader, std::int32_t key) {
+  return ReadContainerFromStream(reader, key);
+}
+
+CDW_KoltObjectGroup* CDW_KoltObjectGroupFolder::ConvertToGroup() {
+  auto* group = new CDW_KoltObjectGroup;
+  const std::vector<CDW_KoltObject*> copy = children_;
+  for (CDW_KoltObject* c : copy) {
+    c->RemoveFromParent();
+    group->AddChild(c);
+  }
+  return group;
+}
+
+int CDW_KoltObjectGroupFolder::CountContent(CDW_KoltObject** last) const {
+  int count = 0;
+  for (CDW_KoltObject* c : children_) {
+    if (c->GetKind() == kKindFolder) {
+      count += static_cast<const CDW_KoltObjectGroupFolder*>(c)->CountContent(nullptr);
+    } else {
+      ++count;
+      if (last != nullptr) *last = c;
+    }
+  }
+  return count;
+}
