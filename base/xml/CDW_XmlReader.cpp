@@ -1,0 +1,53 @@
+#include "base/xml/CDW_XmlReader.h"
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include "base/xml/CDW_XmlNode.h"
+
+namespace {
+
+// Project files come from other people: keep libxml2's size and depth limits (no XML_PARSE_HUGE),
+// never touch the network, never substitute or load external entities or DTDs.
+constexpr int kParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET;
+
+}  // namespace
+
+CDW_XmlReader::CDW_XmlReader() { xmlInitParser(); }
+
+CDW_XmlReader::~CDW_XmlReader() {
+  if (document_) xmlFreeDoc(document_);
+}
+
+bool CDW_XmlReader::Adopt(xmlDoc* document) {
+  if (document_) xmlFreeDoc(document_);
+  document_ = nullptr;
+  if (!document) return false;
+  if (!xmlDocGetRootElement(document)) {
+    xmlFreeDoc(document);
+    return false;
+  }
+  document_ = document;
+  return true;
+}
+
+bool CDW_XmlReader::LoadMemory(const char* data, int length) {
+  path_.SetPath(nullptr);
+  if (!data || length <= 0) return Adopt(nullptr);
+  return Adopt(xmlReadMemory(data, length, nullptr, nullptr, kParseOptions));
+}
+
+bool CDW_XmlReader::LoadFile(const CDW_FilePath& path) {
+  path_.Assign(path);
+  const std::string text = path.GetPathText(kPathStylePOSIX);
+  if (text.empty()) return Adopt(nullptr);
+  return Adopt(xmlReadFile(text.c_str(), nullptr, kParseOptions));
+}
+
+bool CDW_XmlReader::GetRoot(CDW_XmlNode& out) const {
+  if (!document_) return false;
+  xmlNode* root = xmlDocGetRootElement(document_);
+  if (!root) return false;
+  out.SetElement(root);
+  return true;
+}
