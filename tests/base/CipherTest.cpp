@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/CDW_Base64.h"
+#include "base/CDW_FilePath.h"
 #include "base/DataCipherCtr.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -222,6 +224,37 @@ TEST(CipherBlock, BadArgumentsGiveCleanResults) {
   EXPECT_EQ(DecryptBuffer(key.data(), 47, key.data(), false), nullptr);
   EXPECT_EQ(DecryptBuffer(key.data(), -5, key.data(), false), nullptr);
   EXPECT_EQ(DecryptBuffer(key.data(), 32, nullptr, false), nullptr);
+}
+
+TEST(CipherFile, FileRoundTripAndFailures) {
+  kolt::test::TempDir dir;
+  Bytes key = TestKey(6);
+  std::string content(3000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 31);
+  ASSERT_TRUE(kolt::test::WriteFileBytes(dir.File("plain.bin"), content));
+  ASSERT_TRUE(kolt::test::WriteFileBytes(dir.File("old.bin"), "to be replaced"));
+  CDW_FilePath source(dir.File("plain.bin").c_str()), target(dir.File("old.bin").c_str());
+
+  ASSERT_TRUE(EncryptFileToFile(key.data(), source, target));
+  const std::string stored = kolt::test::ReadFileBytes(dir.File("old.bin"));
+  ASSERT_EQ(stored.size(), content.size() + 48);
+  Bytes plain = Decrypt(key, Bytes(stored.begin(), stored.end()));
+  ASSERT_EQ(plain.size(), stored.size());
+  EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<long>(content.size())), content);
+
+  unsigned char* out = nullptr;
+  int outLength = 0;
+  ASSERT_TRUE(EncryptFileToBuffer(key.data(), source, &out, &outLength));
+  EXPECT_EQ(outLength, static_cast<int>(content.size()) + 48);
+  delete[] out;
+
+  CDW_FilePath missing(dir.File("missing.bin").c_str());
+  EXPECT_FALSE(EncryptFileToBuffer(key.data(), missing, &out, &outLength));
+  EXPECT_EQ(out, nullptr);
+  EXPECT_FALSE(EncryptFileToFile(key.data(), missing, target));
+  EXPECT_FALSE(EncryptFileToFile(key.data(), source, CDW_FilePath(dir.File("no/dir/x").c_str())));
+  EXPECT_FALSE(EncryptFileToFile(key.data(), source, CDW_FilePath(dir.path().c_str())))
+      << "a folder is no destination";
 }
 
 }  // namespace
