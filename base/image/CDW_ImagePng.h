@@ -1,0 +1,67 @@
+// PNG reading and writing through libpng.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "base/image/CDW_Image.h"
+
+struct PngDecodeState;
+
+class CDW_ImagePng : public CDW_Image {
+ public:
+  CDW_ImagePng() = default;
+  ~CDW_ImagePng() override;
+
+  // Also frees the background record.
+  void Reset() override;
+
+  // Reads the whole file and decodes it at its own depth. False when the file cannot be read or
+  // is no valid PNG.
+  bool LoadPngFile(const CDW_FilePath& path);
+  // LoadPngFile on the named file of the application's resources folder.
+  bool LoadResourcePng(const char* name);
+  // Decodes `length` bytes of PNG data; never reads beyond them. requestedDepth 0 keeps the
+  // decoded depth (24 without alpha, 32 with); 24 or 32 forces it. 32-bit results are
+  // premultiplied by alpha and also keep the alpha plane. False on any malformed, truncated or
+  // oversized data; the pixels are then not to be relied on.
+  bool DecodePng(const unsigned char* data, std::size_t length, int requestedDepth);
+  // Alpha of a pixel when the decoded image had an alpha channel, else 0.
+  unsigned char GetAlphaAt(int x, int y) const;
+  bool SaveToFile(const CDW_FilePath& path) const;
+  // A cairo ARGB32 surface over a new buffer of the (premultiplied) 32-bit pixels; see
+  // CDW_Image::CreateBitmapContext for ownership. Null unless the image is 32-bit.
+  virtual cairo_surface_t* CreatePremultipliedContext(unsigned char** buffer) const;
+
+  // The background colour of the file's bKGD chunk (red, green, blue), or null.
+  const unsigned char* GetBackground() const { return background_ ? background_->rgb : nullptr; }
+  int GetColorType() const { return colorType_; }
+  int GetInterlaceMethod() const { return interlaceMethod_; }
+  int GetChannels() const { return channels_; }
+
+ private:
+  struct Background {
+    unsigned char rgb[3];
+  };
+  bool RunDecode(PngDecodeState& state);
+  void ReadHeader(PngDecodeState& state);
+  bool StoreRows(unsigned char* const* rows, int channels);
+
+  int colorType_ = 0;
+  int interlaceMethod_ = 0;
+  int compressionMethod_ = 0;
+  int filterMethod_ = 0;
+  int channels_ = 0;
+  std::unique_ptr<Background> background_;
+  int requestedDepth_ = 0;
+  std::unique_ptr<unsigned char[]> alphaPlane_;
+};
+
+// Writes a PNG file (replacing one at the path): RGBA for 32-bit pixels, RGB for 24-bit and for
+// 8-bit grey (red = green = blue). False for other depths, sizes beyond the image limits or any
+// file or libpng failure.
+bool WritePngFile(int width, int height, int bitsPerPixel, const unsigned char* pixels, const CDW_FilePath& path);
+
+// The PNG encoding of a 24- or 32-bit image in a new[] buffer (the caller deletes it) with its
+// length; null for other depths, an empty image or a libpng failure.
+unsigned char* EncodePng(const CDW_Image& image, std::size_t& length);
