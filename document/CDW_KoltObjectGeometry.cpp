@@ -24,6 +24,14 @@ TDW_Matrix3x3 Translation(double dx, double dy) {
   return m;
 }
 
+// Truncation toward zero, saturated so that far-off or broken coordinates stay defined.
+int TruncateToInt(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<int>(v);
+}
+
 TDW_ObjectRect CurveRect(const CDW_KoltPathList& list) {
   return {list.curveBounds[0], list.curveBounds[1], list.curveBounds[2], list.curveBounds[3]};
 }
@@ -721,7 +729,7 @@ void CDW_KoltObject::CollectIfOutsideArea(double left, double right, double top,
   ConvexHullBuilder hull;
   for (const CDW_KoltPath* p : paths_->paths) {
     if (p == nullptr) continue;
-    for (const CDW_KoltPathNode* n : p->nodes) hull.AddPoint(static_cast<int>(n->x), static_cast<int>(n->y));
+    for (const CDW_KoltPathNode* n : p->nodes) hull.AddPoint(TruncateToInt(n->x), TruncateToInt(n->y));
   }
   if (hull.GetInputCount() < 2) {
     outsideArea_ = false;

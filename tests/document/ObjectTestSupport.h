@@ -1,0 +1,26 @@
+// Small builders shared by the design-object tests.
+#pragma once
+
+#include <string>
+
+#include "document/CDW_KoltObjectShape.h"
+#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathNode.h"
+
+namespace kolt::test {
+
+// A rectangular shape in internal units (left, top, right, bottom).
+inline CDW_KoltObjectShape* MakeRect(double l, double t, double r, double b) {
+  auto* shape = new CDW_KoltObjectShape;
+  const double rect[4] = {l, t, r, b};
+  shape->GetPathList()->AddRect(rect);
+  return shape;
+}
+
+inline std::string RectText(const TDW_ObjectRect& r) {
+  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+         std::to_string(r.bottom) + ")";
+}
+
+}  // namespace kolt::test
