@@ -1,0 +1,47 @@
+// JPEG reading (with embedded ICC profiles applied to CMYK pictures) and writing through libjpeg.
+#pragma once
+
+#include <cstddef>
+
+#include "base/image/CDW_Image.h"
+
+// Parameters of the JPEG file writer.
+struct TDW_JpegWriteSettings {
+  int quality = 80;                // 0..100
+  int horizontalDensity = 72;      // pixels per inch
+  int verticalDensity = 72;        // pixels per inch
+};
+
+struct JpegDecodeState;
+
+class CDW_ImageJpg : public CDW_Image {
+ public:
+  CDW_ImageJpg() = default;
+
+  // Decoded pixels are replaced only by the next decode, not by Reset.
+  void Reset() override {}
+  // Decodes a JPEG file; see DecodeFromMemory.
+  bool LoadFromFile(const CDW_FilePath& path) override;
+  // Decodes JPEG data: grey and RGB pictures become 24-bit RGB, CMYK pictures 32-bit RGBA
+  // (alpha 255) through their embedded ICC profile into sRGB, or a plain formula without one.
+  // False on any libjpeg error (GetErrorCode then holds its message code), on truncated data, an
+  // unsupported colour space or a size beyond the image limits.
+  bool DecodeFromMemory(const unsigned char* data, std::size_t length);
+  int GetErrorCode() const { return errorCode_; }
+
+ private:
+  bool RunDecode(JpegDecodeState& state);
+  bool ReadRows(JpegDecodeState& state);
+
+  int errorCode_ = 0;
+};
+
+// The baseline JPEG encoding of a 24-bit image in a new[] buffer (the caller deletes it) with its
+// length; null for other depths or a libjpeg error.
+unsigned char* EncodeJpeg(const CDW_Image& image, int quality, std::size_t& length);
+
+// Writes a JPEG file from 24- or 32-bit pixels (alpha dropped); densities other than 72 x 72 are
+// written into the JFIF header in dots per inch. False for other depths or any failure.
+bool WriteJpegFile(const TDW_JpegWriteSettings& settings, int width, int height, int bitsPerPixel,
+                   const unsigned char* pixels, const CDW_FilePath& path);
+bool WriteJpegFileFromImage(const TDW_JpegWriteSettings& settings, const CDW_Image& image, const CDW_FilePath& path);
