@@ -28,8 +28,11 @@ bool CDW_FileWriter::Open(const CDW_FilePath& path, const TDW_FileCreateInfo* op
 }
 
 bool CDW_FileWriter::Close() {
-  if (stream_.is_open()) stream_.close();  // a failed close sets the fail state
-  return true;
+  if (!stream_.is_open()) return true;
+  stream_.flush();
+  const bool written = static_cast<bool>(stream_);
+  stream_.close();  // a failed close sets the fail state
+  return written && !stream_.fail();
 }
 
 CDW_FileWriter& CDW_FileWriter::WriteText(const char* text) {

@@ -1,6 +1,6 @@
 // Plain text-file writer: creates a file through CDW_FilePath and writes raw text into it.
-// One writer per thread. Write errors are not reported: writes to a closed or failed stream are
-// lost.
+// One writer per thread. Single writes report nothing; Close tells whether everything written
+// since Open reached the file.
 #pragma once
 
 #include <fstream>
@@ -18,7 +18,8 @@ class CDW_FileWriter {
   // is replaced, otherwise Open fails and keeps it) and opens it for output. False when the file
   // cannot be created or opened.
   virtual bool Open(const CDW_FilePath& path, const TDW_FileCreateInfo* options, bool replace);
-  // Closes the stream when it is open. Always true.
+  // Closes the stream when it is open. False when a write or the close itself failed (a full disk,
+  // a null text); true when nothing was open.
   virtual bool Close();
 
   // Writes the text unchanged; a null text writes nothing and sets the stream's bad state.

@@ -63,10 +63,14 @@ TEST(FileWriter, OpenHonoursReplaceAndWritesRawText) {
 
   ASSERT_TRUE(writer.Open(CDW_FilePath(path.c_str()), nullptr, true));
   writer.WriteText("<p>").WriteText("raw & unescaped</p>\n");
-  writer.WriteText(nullptr);  // writes nothing
   EXPECT_TRUE(writer.Close());
   EXPECT_TRUE(writer.Close()) << "closing twice is harmless";
   EXPECT_EQ(ReadFileBytes(path), "<p>raw & unescaped</p>\n");
+
+  ASSERT_TRUE(writer.Open(CDW_FilePath(path.c_str()), nullptr, true));
+  writer.WriteText("kept").WriteText(nullptr).WriteText(" lost");
+  EXPECT_FALSE(writer.Close()) << "a failed write is reported at Close";
+  EXPECT_EQ(ReadFileBytes(path), "kept");
 }
 
 TEST(FileWriter, OpenFailsOnFoldersAndMissingParents) {
