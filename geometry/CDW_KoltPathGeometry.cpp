@@ -34,8 +34,9 @@ double CubicLength(const CDW_PointD& p0, const CDW_PointD& p1, const CDW_PointD&
 
 // Runs the curve steps of one cubic: n = length / tolerance steps of equal parameter.
 template <typename Emit>
-double CurveSteps(const CDW_PointD& p0, const CDW_PointD& p1, const CDW_PointD& p2,
-                  const CDW_PointD& p3, double tolerance, Emit emit) {
+double CurveSteps(CDW_PointD p0, CDW_PointD p1, CDW_PointD p2, CDW_PointD p3, double tolerance,
+                  Emit emit) {
+  // By value: the emitters move the caller's current position while the steps run.
   double length = CubicLength(p0, p1, p2, p3);
   double steps = tolerance > 0 ? std::trunc(length / tolerance) : 0;
   // A hostile tolerance must not make the walk endless.
@@ -54,7 +55,7 @@ double CurveSteps(const CDW_PointD& p0, const CDW_PointD& p1, const CDW_PointD& 
 
 // Line steps: points at tolerance, 2 x tolerance, ... then the end unless equal to the last one.
 template <typename Emit>
-void LineSteps(const CDW_PointD& p, const CDW_PointD& a, double tolerance, Emit emit) {
+void LineSteps(CDW_PointD p, CDW_PointD a, double tolerance, Emit emit) {
   double d = std::hypot(a.x - p.x, a.y - p.y);
   if (!(d > tolerance) || tolerance <= 0) return;
   CDW_PointD last = p;
