@@ -118,7 +118,10 @@ void BM_WriteMemoryGrowth(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_WriteMemoryGrowth)->RangeMultiplier(4)->Range(1 << 10, 1 << 18)->Complexity(benchmark::oN)
+BENCHMARK(BM_WriteMemoryGrowth)
+    ->RangeMultiplier(4)
+    ->Range(1 << 10, 1 << 18)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 // After the parse, read the attributes of the first shapes as a loader would. Only the first

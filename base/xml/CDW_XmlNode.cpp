@@ -1,6 +1,7 @@
 #include "base/xml/CDW_XmlNode.h"
 
 #include <libxml/tree.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <strings.h>
 
 #include "base/CDW_Base64.h"
 #include "base/xml/CDW_XmlAttributes.h"
@@ -45,7 +45,8 @@ std::uint32_t ParseUInt32(const char* text) {
   const char* start = SkipSpace(text);
   const bool negative = *start == '-';
   errno = 0;
-  const unsigned long long magnitude = std::strtoull(negative || *start == '+' ? start + 1 : start, nullptr, 0);
+  const unsigned long long magnitude =
+      std::strtoull(negative || *start == '+' ? start + 1 : start, nullptr, 0);
   constexpr unsigned long long kMax = std::numeric_limits<std::uint32_t>::max();
   if (errno == ERANGE || magnitude > kMax) return static_cast<std::uint32_t>(kMax);
   const auto value = static_cast<std::uint32_t>(magnitude);
@@ -113,7 +114,8 @@ char* CDW_XmlNode::GetBase64Data(int& outLength, bool addTerminator) const {
   std::string text;
   if (!ReadText(text)) return nullptr;
   CDW_Base64 codec;
-  if (!codec.Decode(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX)))) return nullptr;
+  if (!codec.Decode(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX))))
+    return nullptr;
   const auto length = static_cast<std::size_t>(codec.GetLength());
   char* data = new (std::nothrow) char[length + (addTerminator ? 1 : 0)];
   if (!data) return nullptr;

@@ -140,9 +140,7 @@ CDW_XmlWriter& CDW_XmlWriter::operator<<(double value) {
   return *this;
 }
 
-CDW_XmlWriter& CDW_XmlWriter::operator<<(bool value) {
-  return value ? WriteRaw("true") : WriteRaw("false");
-}
+CDW_XmlWriter& CDW_XmlWriter::operator<<(bool value) { return value ? WriteRaw("true") : WriteRaw("false"); }
 
 CDW_XmlWriter& CDW_XmlWriter::operator<<(const CDW_FilePath& path) {
   WritePath(path);

@@ -16,15 +16,32 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
 
 void AppendCharacter(std::string& out, std::uint32_t c, bool utf8) {
   switch (c) {
-    case '\t': out += utf8 ? "&#9;" : "&#x09;"; return;
-    case '\n': out += utf8 ? "&#10;" : "&#x0a;"; return;
-    case '\r': out += utf8 ? "&#13;" : "&#x0d;"; return;
-    case '"': out += "&quot;"; return;
-    case '&': out += "&amp;"; return;
-    case '\'': out += "&apos;"; return;
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
-    default: break;
+    case '\t':
+      out += utf8 ? "&#9;" : "&#x09;";
+      return;
+    case '\n':
+      out += utf8 ? "&#10;" : "&#x0a;";
+      return;
+    case '\r':
+      out += utf8 ? "&#13;" : "&#x0d;";
+      return;
+    case '"':
+      out += "&quot;";
+      return;
+    case '&':
+      out += "&amp;";
+      return;
+    case '\'':
+      out += "&apos;";
+      return;
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    default:
+      break;
   }
   if (c < 0x20) return;  // not representable in XML 1.0
   if (c < 0x80) {

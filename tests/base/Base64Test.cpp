@@ -14,8 +14,8 @@ std::string Output(const CDW_Base64& codec) {
 
 std::string Encoded(const std::string& bytes) {
   CDW_Base64 codec;
-  EXPECT_TRUE(codec.Encode(reinterpret_cast<const unsigned char*>(bytes.data()),
-                           static_cast<int>(bytes.size())));
+  EXPECT_TRUE(
+      codec.Encode(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())));
   return Output(codec);
 }
 
@@ -31,9 +31,16 @@ struct Rfc4648Vector {
 };
 
 constexpr Rfc4648Vector kRfc4648[] = {
-    {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-    {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
-    {"abc", "YWJj"},  {"ab", "YWI="},        {"a", "YQ=="},
+    {"", ""},
+    {"f", "Zg=="},
+    {"fo", "Zm8="},
+    {"foo", "Zm9v"},
+    {"foob", "Zm9vYg=="},
+    {"fooba", "Zm9vYmE="},
+    {"foobar", "Zm9vYmFy"},
+    {"abc", "YWJj"},
+    {"ab", "YWI="},
+    {"a", "YQ=="},
 };
 
 TEST(Base64Test, StandardVectorsEncodeAndDecode) {
@@ -84,14 +91,13 @@ TEST(Base64Test, LenientDecoderRules) {
     const char* text;
     const char* expected;
   } cases[] = {
-      {"YWJj\nYWJj", "abcabc"},          // line break skipped
-      {" Y W\tJ j \r\n", "abc"},         // white space anywhere
-      {"YWI=YWJj", "ab"},                // '=' in the fourth place ends decoding
-      {"YQ==YWJj", "a"},                 // '=' in the third place ends decoding
-      {"YWJjY", "abc"},                  // lone final character gives nothing
-      {"YWJjYW", "abca"},                // cut-short group gives its complete byte
-      {"YWJjYWI", "abcab"},
-      {"YW\xC3\xA9Jj", "abc"},           // bytes with the top bit set are skipped
+      {"YWJj\nYWJj", "abcabc"},                            // line break skipped
+      {" Y W\tJ j \r\n", "abc"},                           // white space anywhere
+      {"YWI=YWJj", "ab"},                                  // '=' in the fourth place ends decoding
+      {"YQ==YWJj", "a"},                                   // '=' in the third place ends decoding
+      {"YWJjY", "abc"},                                    // lone final character gives nothing
+      {"YWJjYW", "abca"},                                  // cut-short group gives its complete byte
+      {"YWJjYWI", "abcab"},      {"YW\xC3\xA9Jj", "abc"},  // bytes with the top bit set are skipped
   };
   for (const auto& c : cases) EXPECT_EQ(Decoded(c.text), c.expected) << "text '" << c.text << "'";
 

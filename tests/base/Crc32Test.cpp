@@ -34,8 +34,8 @@ TEST(Crc32Test, AgreesWithZlibOnRandomBuffers) {
     for (auto& b : bytes) b = static_cast<char>(random() & 0xFF);
     unsigned crc = 0;
     ASSERT_TRUE(Crc32OfBuffer(bytes.data(), length, &crc));
-    const auto expected = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()),
-                                static_cast<uInt>(bytes.size()));
+    const auto expected =
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
     EXPECT_EQ(crc, static_cast<unsigned>(expected)) << "length " << length;
   }
 }

@@ -27,8 +27,9 @@ class XmlReaderSAXTest : public ::testing::Test {
 };
 
 TEST_F(XmlReaderSAXTest, StopsAtTheWantedElementWithoutReadingTheRest) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<project version=\"3\">\n"
-                    "<preview data=\"YWJj\n ZGVm\" w=\"2\"/>\n<body>";
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<project version=\"3\">\n"
+      "<preview data=\"YWJj\n ZGVm\" w=\"2\"/>\n<body>";
   for (int i = 0; i < 20000; ++i) xml += "<shape x=\"1\" y=\"2\"/>\n";
   xml += "</body></project>\n";
   Open(xml);
@@ -96,7 +97,7 @@ TEST_F(XmlReaderSAXTest, DeepNestingKeepsAncestorsAndSiblingsAreFound) {
 TEST_F(XmlReaderSAXTest, BrokenOrEmptyFilesGiveNull) {
   const std::string cases[] = {
       "",
-      "<r><a x=\"1\"",                 // truncated inside a tag
+      "<r><a x=\"1\"",  // truncated inside a tag
       "<r><a></b></r>",
       "\xFF\xFE\xFD",
       "<?xml version=\"1.0\" encoding=\"x-unknown\"?><r/>",

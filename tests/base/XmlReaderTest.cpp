@@ -36,10 +36,17 @@ TEST(XmlReaderTest, IntegerTextsUseAnAutomaticBaseAndSaturate) {
     std::int32_t asInt;
     std::uint32_t asUInt;
   } cases[] = {
-      {"010", 8, 8},         {"0x1F", 31, 31},   {"12abc", 12, 12},   {"abc", 0, 0},
-      {" 7", 7, 7},          {"-1", -1, 4294967295u},                  {"+5", 5, 5},
-      {"99999999999", 2147483647, 4294967295u}, {"-99999999999", -2147483647 - 1, 4294967295u},
-      {"4294967295", 2147483647, 4294967295u},   {"-4294967295", -2147483647 - 1, 1u},
+      {"010", 8, 8},
+      {"0x1F", 31, 31},
+      {"12abc", 12, 12},
+      {"abc", 0, 0},
+      {" 7", 7, 7},
+      {"-1", -1, 4294967295u},
+      {"+5", 5, 5},
+      {"99999999999", 2147483647, 4294967295u},
+      {"-99999999999", -2147483647 - 1, 4294967295u},
+      {"4294967295", 2147483647, 4294967295u},
+      {"-4294967295", -2147483647 - 1, 1u},
   };
   for (const auto& c : cases) {
     CDW_XmlReader reader;
@@ -86,8 +93,8 @@ TEST(XmlReaderTest, EmptyAbsentAndPresentAttributes) {
 }
 
 TEST(XmlReaderTest, BooleanTexts) {
-  const std::pair<const char*, bool> cases[] = {
-      {"true", true}, {"TRUE", true}, {"True", true}, {"1", false}, {"yes", false}, {"true ", false}};
+  const std::pair<const char*, bool> cases[] = {{"true", true}, {"TRUE", true}, {"True", true},
+                                                {"1", false},   {"yes", false}, {"true ", false}};
   for (const auto& [text, expected] : cases) {
     CDW_XmlReader reader;
     ASSERT_TRUE(Load(reader, std::string("<r v=\"") + text + "\"/>"));
@@ -176,14 +183,14 @@ TEST(XmlReaderTest, OverlappingReadersStayIndependent) {
 TEST(XmlReaderTest, BrokenDocumentsAreRejected) {
   const char* cases[] = {
       "",
-      "<r>",                          // truncated
-      "<r><a></r>",                   // mismatched
-      "<r a=\"1\" a=\"2\"/>",         // duplicate attribute
-      "<r>&undefined;</r>",           // unknown entity
-      "<r/><s/>",                     // two roots
+      "<r>",                   // truncated
+      "<r><a></r>",            // mismatched
+      "<r a=\"1\" a=\"2\"/>",  // duplicate attribute
+      "<r>&undefined;</r>",    // unknown entity
+      "<r/><s/>",              // two roots
       "just text",
-      "<?xml version=\"1.0\"?>",      // no root element
-      "<r>\xFF\xFE</r>",              // not UTF-8
+      "<?xml version=\"1.0\"?>",  // no root element
+      "<r>\xFF\xFE</r>",          // not UTF-8
       "<r a=\"<\"/>",
       "\0\0\0\0",
   };

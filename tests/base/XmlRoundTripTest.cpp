@@ -38,8 +38,18 @@ const char* const kTexts[] = {
 };
 
 const double kNumbers[] = {
-    1e-300, 1.7976931348623157e308, -0.0, 0.1, 0.30000000000000004, 1234567.0, 123456789.12345679,
-    -2.2250738585072014e-308, 4.9406564584124654e-324, 9007199254740993.0, 1.0 / 3.0, -98765.4321,
+    1e-300,
+    1.7976931348623157e308,
+    -0.0,
+    0.1,
+    0.30000000000000004,
+    1234567.0,
+    123456789.12345679,
+    -2.2250738585072014e-308,
+    4.9406564584124654e-324,
+    9007199254740993.0,
+    1.0 / 3.0,
+    -98765.4321,
 };
 
 // <xml ...> wrapper or XML declaration, then one element per text and per number.
@@ -180,7 +190,8 @@ TEST(XmlRoundTripTest, MemoryWriterOutputReadsBackIdentically) {
 
     TempDir dir;
     const std::string file = dir.File("memory.xml");
-    ASSERT_TRUE(WriteFileBytes(file, std::string(writer.GetBuffer(), static_cast<std::size_t>(writer.GetLength()))));
+    ASSERT_TRUE(
+        WriteFileBytes(file, std::string(writer.GetBuffer(), static_cast<std::size_t>(writer.GetLength()))));
     CheckWithStreamingReader(file);
     ExpectXmllintAccepts(file);
   }

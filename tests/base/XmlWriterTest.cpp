@@ -96,15 +96,19 @@ TEST(XmlWriterTest, EscapingKeepsEveryCharacter) {
       {"a<b", "a&lt;b", "a&lt;b"},
       {"&\"'>", "&amp;&quot;&apos;&gt;", "&amp;&quot;&apos;&gt;"},
       {"1\t2\n3\r4", "1&#9;2&#10;3&#13;4", "1&#x09;2&#x0a;3&#x0d;4"},
-      {"x\x01y\x1Fz", "xyz", "xyz"},                                  // not representable in XML
-      {"\xC3\xA9", "\xC3\xA9", "&#xe9;"},                             // é as one character
-      {"\xC4\x85", "\xC4\x85", "&#x105;"},                            // ą
-      {"\xE6\xBC\xA2", "\xE6\xBC\xA2", "&#x6f22;"},                   // 漢
-      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "&#x1f600;"},          // outside the BMP
-      {"a\xFF" "b", "a\xEF\xBF\xBD" "b", "a&#xfffd;b"},               // invalid byte repaired
-      {"\xC4", "\xEF\xBF\xBD", "&#xfffd;"},                           // cut-short sequence
-      {"\xED\xA0\x80", "\xEF\xBF\xBD", "&#xfffd;"},                   // encoded surrogate
-      {"\xEF\xBF\xBF", "\xEF\xBF\xBD", "&#xfffd;"},                   // U+FFFF is no XML character
+      {"x\x01y\x1Fz", "xyz", "xyz"},                          // not representable in XML
+      {"\xC3\xA9", "\xC3\xA9", "&#xe9;"},                     // é as one character
+      {"\xC4\x85", "\xC4\x85", "&#x105;"},                    // ą
+      {"\xE6\xBC\xA2", "\xE6\xBC\xA2", "&#x6f22;"},           // 漢
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "&#x1f600;"},  // outside the BMP
+      {"a\xFF"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b",
+       "a&#xfffd;b"},                                // invalid byte repaired
+      {"\xC4", "\xEF\xBF\xBD", "&#xfffd;"},          // cut-short sequence
+      {"\xED\xA0\x80", "\xEF\xBF\xBD", "&#xfffd;"},  // encoded surrogate
+      {"\xEF\xBF\xBF", "\xEF\xBF\xBD", "&#xfffd;"},  // U+FFFF is no XML character
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Written([&](CDW_XmlWriter& w) { w.WriteEscapedText(c.text, true); }), c.utf8Mode)
@@ -133,10 +137,15 @@ TEST(XmlWriterTest, NumbersAndBooleans) {
     double value;
     const char* text;
   } doubles[] = {
-      {0.1, "0.1"},         {100.0, "100"},       {0.00001, "1e-05"},
-      {-0.0, "-0"},         {1234567.0, "1234567"},  // six significant digits would lose the 7
-      {1e-300, "1e-300"},   {1.7976931348623157e308, "1.7976931348623157e+308"},
-      {0.1 + 0.2, "0.30000000000000004"}, {-2.5, "-2.5"},
+      {0.1, "0.1"},
+      {100.0, "100"},
+      {0.00001, "1e-05"},
+      {-0.0, "-0"},
+      {1234567.0, "1234567"},  // six significant digits would lose the 7
+      {1e-300, "1e-300"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-2.5, "-2.5"},
   };
   for (const auto& c : doubles) {
     EXPECT_EQ(Written([&](CDW_XmlWriter& w) { w << c.value; }), c.text) << c.text;
@@ -145,8 +154,9 @@ TEST(XmlWriterTest, NumbersAndBooleans) {
   EXPECT_EQ(Written([](CDW_XmlWriter& w) { w << 0.1f << ' ' << 16777216.0f; }), "0.1 16777216");
   EXPECT_EQ(Written([](CDW_XmlWriter& w) { w << true << ' ' << false; }), "true false");
   EXPECT_EQ(Written([](CDW_XmlWriter& w) {
-              w << static_cast<short>(-7) << ' ' << static_cast<unsigned short>(65535) << ' ' << -2147483647 - 1
-                << ' ' << 4294967295u << ' ' << -5L << ' ' << 7UL << ' ' << -9223372036854775807LL - 1;
+              w << static_cast<short>(-7) << ' ' << static_cast<unsigned short>(65535) << ' '
+                << -2147483647 - 1 << ' ' << 4294967295u << ' ' << -5L << ' ' << 7UL << ' '
+                << -9223372036854775807LL - 1;
             }),
             "-7 65535 -2147483648 4294967295 -5 7 -9223372036854775808");
 }
