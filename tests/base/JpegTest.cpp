@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -22,6 +24,8 @@ using Bytes = std::vector<unsigned char>;
 
 // What the fixture writer puts into a JPEG; pixels are packed samples of `components` each.
 struct JpegSpec {
+  JpegSpec(int w, int h, int n, J_COLOR_SPACE colourSpace, Bytes samples)
+      : width(w), height(h), components(n), space(colourSpace), pixels(std::move(samples)) {}
   int width = 16;
   int height = 8;
   int components = 3;
@@ -63,12 +67,6 @@ std::string MakeJpeg(const JpegSpec& spec) {
   jpeg_destroy_compress(&compressor);
   std::string out(reinterpret_cast<const char*>(buffer), size);
   std::free(buffer);
-  return out;
-}
-
-Bytes Flat(int pixels, const Bytes& sample) {
-  Bytes out;
-  for (int i = 0; i < pixels; ++i) out.insert(out.end(), sample.begin(), sample.end());
   return out;
 }
 
@@ -281,11 +279,13 @@ TEST(JpegTest, DamagedDataFailsWithAnErrorCode) {
     for (std::size_t i = 2; i < file.size(); ++i) {
       std::string damaged = file;
       damaged[i] = static_cast<char>(damaged[i] ^ 0xA5);
-      if (Decode(image, damaged)) EXPECT_EQ(image.GetByteLength(), image.GetWidth() * image.GetHeight() * image.GetBitsPerPixel() / 8);
+      if (Decode(image, damaged)) {
+        EXPECT_EQ(image.GetByteLength(), image.GetWidth() * image.GetHeight() * image.GetBitsPerPixel() / 8);
+      }
     }
   }
   // A header claiming 65000 x 65000 pixels is refused before anything is allocated for it.
-  std::string huge = MakeJpeg({16, 8, 3, JCS_RGB, Bytes(16 * 8 * 3, 9)});
+  std::string huge = MakeJpeg(JpegSpec(16, 8, 3, JCS_RGB, Bytes(16 * 8 * 3, 9)));
   const std::size_t sof = huge.find("\xFF\xC0");
   ASSERT_NE(sof, std::string::npos);
   huge[sof + 5] = huge[sof + 7] = static_cast<char>(0xFD);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <png.h>
@@ -19,6 +20,8 @@ using Bytes = std::vector<unsigned char>;
 
 // What the fixture writer puts into a PNG; rows are packed as libpng expects for the type.
 struct PngSpec {
+  PngSpec(int w, int h, int depth, int type, Bytes packedRows)
+      : width(w), height(h), bitDepth(depth), colorType(type), rows(std::move(packedRows)) {}
   int width = 0;
   int height = 0;
   int bitDepth = 8;
@@ -165,7 +168,9 @@ TEST(PngTest, EncodedAndWrittenImagesDecodeToTheSamePixels) {
     CDW_ImagePng again;
     ASSERT_TRUE(again.DecodePng(encoded.get(), length, 0)) << c.name;
     // Premultiplied pixels go out as they are; only opaque and clear ones come back unchanged.
-    if (c.depth == 24) EXPECT_EQ(Pixels(again), c.expected) << c.name;
+    if (c.depth == 24) {
+      EXPECT_EQ(Pixels(again), c.expected) << c.name;
+    }
     EXPECT_EQ(again.GetBitsPerPixel(), c.depth);
 
     const CDW_FilePath path(dir.File("saved.png").c_str());
@@ -252,7 +257,9 @@ TEST(PngTest, DamagedDataFailsWithoutCrashing) {
   for (std::size_t i = 8; i < file.size(); ++i) {
     std::string damaged = file;
     damaged[i] = static_cast<char>(damaged[i] ^ 0x55);
-    if (Decode(image, damaged)) EXPECT_EQ(image.GetByteLength(), image.GetWidth() * image.GetHeight() * image.GetBitsPerPixel() / 8);
+    if (Decode(image, damaged)) {
+      EXPECT_EQ(image.GetByteLength(), image.GetWidth() * image.GetHeight() * image.GetBitsPerPixel() / 8);
+    }
   }
   ASSERT_TRUE(Decode(image, HandMadePng(1, 1)));
   EXPECT_FALSE(Decode(image, HandMadePng(70000, 1)));      // beyond the size limit
