@@ -34,6 +34,8 @@ class TDW_KoltPage;
 class TDW_ObjectRecord;
 class TDW_ObjectSelection;
 struct TDW_DashStyle;
+struct TDW_DrawStyle;
+struct TDW_PathHit;
 struct TDW_Pen;
 
 // Internal units per inch.
@@ -499,6 +501,14 @@ class CDW_KoltObject {
   virtual int CountOutlineAnchors() const;
   bool RemoveContour(CDW_KoltPath* contour);
   int CloseMeetingContours();
+  // Node editing on the shadow outline (shadow styles) or the own outline; x, y in user units
+  // unless noted. The blackout styles skip inner contours.
+  bool HitTestOutlineDetail(double x, double y, TDW_PathHit* hit, double tolerance, double* distance) const;
+  bool HitTestAnyContour(double x, double y, TDW_PathHit* hit, double tolerance, int flags) const;
+  int CollectNodesInRect(double x, double y, double w, double h, std::vector<CDW_KoltPathNode*>& out) const;
+  CDW_KoltPathNode* NodeAtPoint(double x, double y, int flags) const;
+  CDW_KoltPathNode* FindNearestNode(double x, double y, int flags, double* distance) const;
+  void DeselectAllNodes();
   void SelectNode(CDW_KoltPathNode* node);
   // a and b adjacent nodes of one contour, b after a; x, y in user units.
   bool InsertNodeBetween(double x, double y, CDW_KoltPathNode* a, CDW_KoltPathNode* b);
@@ -522,6 +532,8 @@ class CDW_KoltObject {
   virtual void CopyAttributesTo(CDW_KoltObject& target, int flags) const;
   virtual void CopyAppearanceTo(CDW_KoltObject& target) const;
   virtual void CopyEffectsTo(CDW_KoltObject& target) const;
+  // flags: 1 fill (type, colour, then gradient or pattern by the resulting type), 2 stroke.
+  virtual void ApplyAttributes(const TDW_DrawStyle& style, int flags);
 
   // Binary object stream. The reader checks every count against the data left; a damaged or
   // truncated stream gives an error result and leaves a partly read object to the caller.

@@ -4,6 +4,7 @@
 #include "document/CDW_KoltObjectCanvas.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/CDW_KoltPathList.h"
+#include "document/TDW_DrawStyle.h"
 #include "document/TDW_ObjectRecord.h"
 #include "document/TDW_Pen.h"
 #include "geometry/CDW_KoltPath.h"
@@ -201,4 +202,22 @@ void CDW_KoltObject::CopyEffectsTo(CDW_KoltObject& target) const {
   const CDW_KoltObject* source = children_.empty() ? this : children_.front();
   target.SetRhinestoneSettings(source->rhinestoneSettings_, true);
   target.SetLatticeSettings(source->latticeSettings_, true);
+}
+
+void CDW_KoltObject::ApplyAttributes(const TDW_DrawStyle& style, int flags) {
+  if ((flags & 1) != 0) {
+    SetFillType(style.fillType);
+    SetFillColor(style.fillColor);
+    if (fillType_ == kFillGradient) {
+      const double rect[4] = {bounds_.left, bounds_.top, bounds_.right, bounds_.bottom};
+      SetGradient(style.gradient, rect);
+    } else if (fillType_ == kFillPattern && style.patternFill != nullptr) {
+      SetPatternFill(style.patternFill);
+    }
+  }
+  if ((flags & 2) != 0) {
+    SetStrokeType(style.strokeType);
+    SetStrokeColor(style.strokeColor);
+    if (strokeType_ == kStrokePen) SetPen(style.pen);
+  }
 }

@@ -682,6 +682,34 @@ int CDW_KoltObject::CloseMeetingContours() {
   return closed;
 }
 
+bool CDW_KoltObject::HitTestOutlineDetail(double x, double y, TDW_PathHit* hit, double tolerance,
+                                          double* distance) const {
+  if (locked_) return false;
+  return GetShadowOrOwnPathList()->HitTestDetail(x * UnitsPerInch, y * UnitsPerInch, hit, tolerance,
+                                                 IsBlackoutStyle(style_) ? 1 : 0, distance);
+}
+
+bool CDW_KoltObject::HitTestAnyContour(double x, double y, TDW_PathHit* hit, double tolerance, int flags) const {
+  const int f = (flags & 4) | (IsBlackoutStyle(style_) ? 1 : 0);
+  return GetShadowOrOwnPathList()->HitTestAnyPath(x * UnitsPerInch, y * UnitsPerInch, hit, tolerance, f);
+}
+
+int CDW_KoltObject::CollectNodesInRect(double x, double y, double w, double h,
+                                       std::vector<CDW_KoltPathNode*>& out) const {
+  return GetShadowOrOwnPathList()->CollectNodesInRect(x, y, w, h, out, IsBlackoutStyle(style_) ? 0x10 : 0);
+}
+
+CDW_KoltPathNode* CDW_KoltObject::NodeAtPoint(double x, double y, int flags) const {
+  return GetShadowOrOwnPathList()->NodeAtPoint(x, y, flags | (IsBlackoutStyle(style_) ? 0x10 : 0));
+}
+
+CDW_KoltPathNode* CDW_KoltObject::FindNearestNode(double x, double y, int flags, double* distance) const {
+  if (locked_) return nullptr;
+  return GetShadowOrOwnPathList()->FindNearestNode(x, y, flags | (IsBlackoutStyle(style_) ? 0x10 : 0), distance);
+}
+
+void CDW_KoltObject::DeselectAllNodes() { GetShadowOrOwnPathList()->DeselectAllNodes(); }
+
 void CDW_KoltObject::SelectNode(CDW_KoltPathNode* node) {
   if (node != nullptr) node->handleShown = 1;
 }

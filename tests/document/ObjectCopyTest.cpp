@@ -6,6 +6,7 @@
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectHiliteBox.h"
+#include "document/TDW_DrawStyle.h"
 #include "tests/document/ObjectTestSupport.h"
 
 using kolt::test::MakeRect;
@@ -145,4 +146,23 @@ TEST(ObjectCopy, CloneWithAttributesTakesColoursButNoContours) {
   copy->GetFillColor(c);
   EXPECT_EQ(c, 0x0000FFu);
   EXPECT_DOUBLE_EQ(copy->GetObjectMatrix().m[2][0], 96);
+}
+
+TEST(ObjectCopy, ApplyAttributesTakesTheToolStyle) {
+  CDW_KoltObjectShape shape;
+  TDW_DrawStyle style;
+  style.fillType = kFillNone;
+  style.fillColor = 0x00FFFF;
+  style.strokeType = kStrokeColor;
+  style.strokeColor = 0x0000FF;
+  shape.ApplyAttributes(style, 1);
+  std::int32_t t = -1;
+  std::uint32_t c = 0;
+  shape.GetFillType(t);
+  EXPECT_EQ(t, kFillNone);
+  shape.GetStrokeColor(c);
+  EXPECT_EQ(c, kDefaultObjectColor);  // flag 2 not given
+  shape.ApplyAttributes(style, 2);
+  shape.GetStrokeColor(c);
+  EXPECT_EQ(c, 0x0000FFu);
 }
