@@ -64,7 +64,6 @@ class CheckedReader {
   float F32() { return Ensure(4) ? reader_.ReadFloat() : 0.0f; }
   double F64() { return Ensure(8) ? reader_.ReadDouble() : 0.0; }
   void String16(CDW_String& text) {
-    const std::uint32_t before = reader_.GetRemaining();
     if (!Ensure(2)) return;
     // Peek at the length so that the whole text is known to be there before it is read.
     const std::uint32_t position = reader_.GetPosition();
@@ -72,7 +71,6 @@ class CheckedReader {
     reader_.Seek(position);
     if (!Ensure(2u + length)) return;
     reader_.ReadString16(text);
-    (void)before;
   }
   bool ok() const { return ok_; }
   void Fail() { ok_ = false; }
@@ -316,6 +314,9 @@ StreamResult CDW_KoltObject::ReadOwnRecord(CDW_BitReader& reader, std::int32_t k
   const std::uint8_t cutDraw = in.U8();
   if (!in.ok()) return StreamResult::kTruncated;
   if (cutDraw > kCutDrawColorLayerKeyCut) return StreamResult::kDamaged;
+  // Names travel on into project files and the interface, which expect UTF-8 texts.
+  const std::string validName = MakeValidUtf8(name_.GetText(), static_cast<std::size_t>(name_.GetLength()));
+  name_.SetText(validName.c_str());
   cutDrawType_ = cutDraw;
   StreamResult r = ReadAttributesFromStream(reader);
   if (r != StreamResult::kOk) return r;

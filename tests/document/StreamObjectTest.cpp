@@ -214,3 +214,13 @@ TEST(StreamObject, HostileChildCountAndDeepNesting) {
   std::unique_ptr<CDW_KoltObjectGroup> deep;
   EXPECT_EQ(ReadGroup(Bytes(*top, 0), 0, deep), StreamResult::kDamaged);
 }
+
+TEST(StreamObject, InvalidUtf8NamesAreRepaired) {
+  CDW_KoltObjectGroup group;
+  auto* a = MakeRect(0, 0, 1, 1);
+  a->SetName("ab\xFF" "c");
+  group.AddChild(a);
+  std::unique_ptr<CDW_KoltObjectGroup> read;
+  ASSERT_EQ(ReadGroup(Bytes(group, 0), 0, read), StreamResult::kOk);
+  EXPECT_STREQ(read->ChildAt(0)->GetName().GetText(), "ab\xEF\xBF\xBD" "c");
+}
