@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -223,4 +224,41 @@ TEST(StreamObject, InvalidUtf8NamesAreRepaired) {
   std::unique_ptr<CDW_KoltObjectGroup> read;
   ASSERT_EQ(ReadGroup(Bytes(group, 0), 0, read), StreamResult::kOk);
   EXPECT_STREQ(read->ChildAt(0)->GetName().GetText(), "ab\xEF\xBF\xBD" "c");
+}
+
+// A reader that loads its file in chunks must also refuse counts the file cannot hold.
+TEST(StreamObject, ChunkedFileReaderRefusesHostileCounts) {
+  CDW_KoltObjectGroup group;
+  auto* a = new CDW_KoltObjectShape;
+  a->GetPathList()->MoveTo(1, 2, 0);
+  a->GetPathList()->EndPath(0);
+  group.AddChild(a);
+  auto bytes = Bytes(group, 0);
+  for (bool hostile : {false, true}) {
+    auto data = bytes;
+    if (hostile) std::memset(data.data() + data.size() - 22, 0xFF, 4);
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(data.data(), 1, data.size(), file);
+    std::rewind(file);
+    CDW_BitReaderLittleEndian reader;
+    ASSERT_TRUE(reader.AttachFile(file, static_cast<std::uint32_t>(data.size()), 0));
+    CDW_KoltObjectGroup read;
+    const StreamResult r = read.ReadFromStream(reader, 0);
+    reader.CloseFile();
+    std::fclose(file);
+    EXPECT_EQ(r == StreamResult::kOk, !hostile);
+  }
+}
+
+TEST(StreamObject, ImageChildWithoutTheImageLibraryIsUnsupported) {
+  CDW_KoltObjectGroup group;
+  group.AddChild(MakeRect(0, 0, 1, 1));
+  auto bytes = Bytes(group, 0);
+  // The child's kind byte follows the group's own record (the group has no name and no contours).
+  const std::size_t kindAt = 4 + 2 + 4 + 3 + 4 + 4 + 4 + 1 + 4 + 4 + 4 + 2 + 2 + 4 + 72 + 4 + 16 + 2;
+  ASSERT_EQ(bytes[kindAt], kKindShape);
+  bytes[kindAt] = kKindImage;
+  std::unique_ptr<CDW_KoltObjectGroup> read;
+  EXPECT_EQ(ReadGroup(bytes, 0, read), StreamResult::kUnsupported);
 }
