@@ -24,20 +24,16 @@ CDW_String::CDW_String(const char* text) : CDW_String() {
 
 CDW_String::CDW_String(const wchar_t* text) : CDW_String() {
   if (!text) return;
-  const std::size_t wideLength = std::wcslen(text);
-  Reserve(wideLength + 1);
-  // Convert character by character so that the text stops cleanly at the first one that does not
-  // fit or cannot be converted.
-  std::mbstate_t state{};
-  std::size_t used = 0;
-  char one[MB_LEN_MAX];
-  for (std::size_t i = 0; i < wideLength; ++i) {
-    const std::size_t n = std::wcrtomb(one, text[i], &state);
-    if (n == static_cast<std::size_t>(-1) || used + n > wideLength) break;
-    std::memcpy(buffer_ + used, one, n);
-    used += n;
+  // Wide texts are UTF-32 here; convert to UTF-8 whatever the locale, so that no text is cut short
+  // by the room a byte-per-character buffer would give. The text stops at the first character that
+  // cannot be converted.
+  std::string out;
+  for (const wchar_t* p = text; *p; ++p) {
+    const auto c = static_cast<std::uint32_t>(*p);
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) break;
+    utf8::append(static_cast<char32_t>(c), std::back_inserter(out));
   }
-  buffer_[used] = '\0';
+  Store(out.data(), out.size());
 }
 
 CDW_String::CDW_String(const CDW_String& other) : CDW_String() {

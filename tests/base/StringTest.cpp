@@ -122,3 +122,10 @@ TEST(String, LocalizedTextFallsBackToEnglishThenToTheId) {
   EXPECT_TRUE(s.LoadResourceString(987654321));
   EXPECT_STREQ(s.GetText(), "987654321");
 }
+
+TEST(String, WideTextBecomesUtf8WhateverTheLocale) {
+  EXPECT_STREQ(CDW_String(L"a\u00e9\u6f22\U0001F600").GetText(), "a\xC3\xA9\xE6\xBC\xA2\xF0\x9F\x98\x80");
+  const wchar_t bad[] = {L'a', static_cast<wchar_t>(0xD800), L'b', 0};
+  EXPECT_STREQ(CDW_String(bad).GetText(), "a");
+  EXPECT_STREQ(CDW_String(static_cast<const wchar_t*>(nullptr)).GetText(), "");
+}
