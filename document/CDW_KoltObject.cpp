@@ -5,6 +5,7 @@
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/CDW_KoltPathList.h"
+#include "document/ObjectServices.h"
 #include "document/TDW_ObjectRecord.h"
 #include "document/TDW_Pen.h"
 
@@ -47,6 +48,7 @@ CDW_KoltObject::CDW_KoltObject()
 
 CDW_KoltObject::~CDW_KoltObject() {
   Reset();
+  DropThumbnail();
   delete paths_;
   paths_ = nullptr;
   DeleteAndClear(rhinestoneSettings_);
@@ -167,4 +169,40 @@ void CDW_KoltObject::MarkModified() {
 void CDW_KoltObject::ResetMatrices() {
   matrix_.SetIdentity();
   for (auto& m : layoutMatrices_) m.SetIdentity();
+}
+
+CDW_DrawContext* CDW_KoltObject::GetThumbnail(int width, int height) {
+  const TDW_ObjectServices& services = ObjectServices();
+  if (services.createContext == nullptr || services.releaseContext == nullptr || services.drawThumbnail == nullptr) {
+    return nullptr;
+  }
+  if (width == 0) width = 26;
+  if (height == 0) height = 26;
+  if (thumbnail_ == nullptr || width != thumbnailWidth_ || height != thumbnailHeight_) {
+    DropThumbnail();
+    thumbnail_ = services.createContext(width, height);
+    if (thumbnail_ == nullptr) return nullptr;
+    thumbnailWidth_ = width;
+    thumbnailHeight_ = height;
+    thumbnailDirty_ = true;
+  }
+  if (!thumbnailDirty_) return thumbnail_;
+  if (!services.drawThumbnail(*thumbnail_, *this)) return nullptr;
+  thumbnailDirty_ = false;
+  return thumbnail_;
+}
+
+void CDW_KoltObject::DrawThumbnail(CDW_DrawContext& target, int x, int y) {
+  CDW_DrawContext* thumb = GetThumbnail(0, 0);
+  auto paint = ObjectServices().paintContext;
+  if (thumb != nullptr && paint != nullptr) paint(*thumb, target, x, y);
+}
+
+void CDW_KoltObject::DropThumbnail() {
+  if (thumbnail_ == nullptr) return;
+  auto release = ObjectServices().releaseContext;
+  // A context exists only when the library that made it is registered.
+  if (release != nullptr) release(thumbnail_);
+  thumbnail_ = nullptr;
+  thumbnailWidth_ = thumbnailHeight_ = 0;
 }

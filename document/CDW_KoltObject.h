@@ -22,6 +22,7 @@
 
 class CDW_BitReader;
 class CDW_BitStream;
+class CDW_DrawContext;
 class CDW_KoltGradient;
 class CDW_KoltObject;
 class CDW_KoltObjectPath;
@@ -172,6 +173,11 @@ class CDW_KoltObject {
   void SetThumbnailDirty(bool b) { thumbnailDirty_ = b; }
   bool IsOutsideArea() const { return outsideArea_; }
   void GetOutsideAreaExtent(double& minX, double& maxX, double& minY, double& maxY) const;
+  // Layer thumbnail: 0 for a size means 26 pixels. The cached context is redrawn when the object
+  // changed; null when the drawing library is not registered. The object owns the context.
+  CDW_DrawContext* GetThumbnail(int width, int height);
+  void DrawThumbnail(CDW_DrawContext& target, int x, int y);
+  void DropThumbnail();
   std::int32_t GetLatticeUpdateMode() const { return latticeUpdateMode_; }
   void SetLatticeUpdateMode(std::int32_t m) { latticeUpdateMode_ = m; }
   bool IsBlackoutDone() const { return blackoutDone_; }
@@ -609,6 +615,9 @@ class CDW_KoltObject {
   TDW_KoltPage* page_ = nullptr;
   std::int32_t orderNumber_ = 0;
   bool thumbnailDirty_ = true;
+  CDW_DrawContext* thumbnail_ = nullptr;  // owned, released through the drawing library
+  int thumbnailWidth_ = 0;
+  int thumbnailHeight_ = 0;
   std::int32_t groupKey_ = 0;
   bool permGroup_ = false;
   const TDW_DashStyle* customStroke_ = nullptr;

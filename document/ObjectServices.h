@@ -8,6 +8,7 @@
 
 class CDW_BitReader;
 class CDW_BitStream;
+class CDW_DrawContext;
 class CDW_KoltObject;
 class CDW_KoltObjectShape;
 class TDW_ObjectRecord;
@@ -28,6 +29,14 @@ struct TDW_ObjectServices {
   bool (*writePatternFill)(CDW_BitStream& stream, const TDW_ObjectRecord& record) = nullptr;
   // A new record read from the stream, or null when the data is damaged.
   TDW_ObjectRecord* (*readPatternFill)(CDW_BitReader& reader) = nullptr;
+
+  // Layer thumbnails (the drawing library): a new cleared context of a size (owned by the
+  // object, released with releaseContext), redrawing an object into it (white area, black frame,
+  // the object fitted 2 pixels inside) and painting it onto another context.
+  CDW_DrawContext* (*createContext)(int width, int height) = nullptr;
+  void (*releaseContext)(CDW_DrawContext* context) = nullptr;
+  bool (*drawThumbnail)(CDW_DrawContext& context, CDW_KoltObject& object) = nullptr;
+  void (*paintContext)(CDW_DrawContext& source, CDW_DrawContext& target, int x, int y) = nullptr;
 
   // Raster image objects (kind 13) made by readers of object streams; owned by the caller.
   CDW_KoltObject* (*createImageObject)() = nullptr;

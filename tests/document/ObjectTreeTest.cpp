@@ -7,6 +7,7 @@
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectRoot.h"
+#include "document/ObjectServices.h"
 #include "tests/document/ObjectTestSupport.h"
 
 using kolt::test::MakeRect;
@@ -189,4 +190,38 @@ TEST(ObjectTree, SelectChildAtSkipsLockedFrontChild) {
   EXPECT_EQ(root.FindChildAt(0.5, 0.5, nullptr, 0, 0, 0), front);
   EXPECT_EQ(root.SelectChildrenTouchingRect(-1, -1, 3, 3, nullptr, 0), 2);
   EXPECT_EQ(root.SelectChildrenCrossingLine(-1, 0.5, 2, 0.5, nullptr, 0), 2);
+}
+
+namespace {
+int gContextsMade = 0;
+int gRedraws = 0;
+}  // namespace
+
+TEST(ObjectTree, ThumbnailIsCachedUntilTheObjectChanges) {
+  CDW_KoltObjectGroup layer;
+  EXPECT_EQ(layer.GetThumbnail(0, 0), nullptr);  // no drawing library registered
+  TDW_ObjectServices& services = ObjectServices();
+  const TDW_ObjectServices saved = services;
+  // Any distinct non-null token serves as a context here; nothing dereferences it.
+  static char token[2];
+  services.createContext = [](int, int) {
+    ++gContextsMade;
+    return reinterpret_cast<CDW_DrawContext*>(&token[gContextsMade % 2]);
+  };
+  services.releaseContext = [](CDW_DrawContext*) {};
+  services.drawThumbnail = [](CDW_DrawContext&, CDW_KoltObject&) {
+    ++gRedraws;
+    return true;
+  };
+  CDW_DrawContext* first = layer.GetThumbnail(0, 0);
+  CDW_DrawContext* again = layer.GetThumbnail(0, 0);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(gRedraws, 1);
+  layer.AddChild(MakeRect(0, 0, 1, 1));
+  layer.GetThumbnail(0, 0);
+  EXPECT_EQ(gRedraws, 2);
+  layer.GetThumbnail(40, 40);
+  EXPECT_EQ(gContextsMade, 2);
+  layer.DropThumbnail();
+  services = saved;
 }
