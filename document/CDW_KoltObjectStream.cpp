@@ -136,6 +136,8 @@ void CDW_KoltObject::WritePathsToStream(CDW_BitStream& stream, std::int32_t key,
 bool CDW_KoltObject::WriteToStream(CDW_BitStream& stream, std::int32_t key) const {
   if (rhinestoneObject_ != nullptr) return rhinestoneObject_->WriteToStream(stream, key);
   if (latticeObject_ != nullptr) return latticeObject_->WriteToStream(stream, key);
+  // The record holds at most 65535 contours; more would be cut off without notice.
+  if (GetOutputPathList()->paths.size() > 0xFFFF) return false;
   const std::uint32_t word1 = RandomWord();
   const std::uint32_t word2 = RandomWord();
   stream.WriteUInt32(word1);
