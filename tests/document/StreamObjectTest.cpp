@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "base/CDW_BitReader.h"
@@ -261,4 +262,19 @@ TEST(StreamObject, ImageChildWithoutTheImageLibraryIsUnsupported) {
   bytes[kindAt] = kKindImage;
   std::unique_ptr<CDW_KoltObjectGroup> read;
   EXPECT_EQ(ReadGroup(bytes, 0, read), StreamResult::kUnsupported);
+}
+
+// Seeded random damage: several bytes changed at once, and random cut lengths.
+TEST(StreamObject, RandomDamageNeverCrashes) {
+  auto source = SampleTree();
+  const auto bytes = Bytes(*source, 11);
+  std::mt19937 random(20261217);
+  for (int round = 0; round < 3000; ++round) {
+    auto damaged = bytes;
+    const int changes = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < changes; ++i) damaged[random() % damaged.size()] = static_cast<unsigned char>(random());
+    damaged.resize(damaged.size() - random() % 16);
+    std::unique_ptr<CDW_KoltObjectGroup> read;
+    ReadGroup(damaged, 11, read);
+  }
 }
