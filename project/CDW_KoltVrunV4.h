@@ -1,0 +1,96 @@
+// CDW_KoltVrunV4: the current project format (".vrun4", also written for ".sstate"). The root
+// element koltwerk holds the project notes, a base64 PNG preview, the help and the data element
+// kolt4_data with the mat settings, the pages and their object trees.
+//
+// Read never changes the open document unless the whole file was read: the file is read into
+// pages of its own and moved into the document at the end. Write writes a temporary file beside
+// the target and renames it over the target only when everything was written.
+//
+// The undo history constructs one with layout variant -1, sets document, WriteOptions() (3) or
+// ReadOptions() and calls WritePage / ReadPage / WriteObject / ReadObject / ReadObjectByKind and
+// the attribute operations directly. One object per read, write or snapshot; one thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "project/CDW_KoltVrun.h"
+
+struct TDW_Matrix3x3;
+
+class CDW_KoltVrunV4 : public CDW_KoltVrun {
+ public:
+  // Root element values this writer writes.
+  static constexpr std::int32_t kVersionMajor = 1;
+  static constexpr std::int32_t kVersionMinor = 11;
+  // Deepest nesting of object elements the reader accepts.
+  static constexpr std::int32_t kMaxObjectDepth = 64;
+
+  // A negative layout variant becomes 1.
+  explicit CDW_KoltVrunV4(std::int32_t layoutVariant = -1);
+  ~CDW_KoltVrunV4() override;
+
+  bool Read(const CDW_FilePath& path, TDW_KoltDocument* document, int readFlags) override;
+  bool Write(const CDW_FilePath& path, TDW_KoltDocument* document, int writeFlags) override;
+
+  void WriteFont(const CDW_KoltFont* font, CDW_XmlWriter& writer) override;
+  bool ReadFont(CDW_KoltFont* font, const CDW_XmlNode& element) override;
+  void WriteProjectNotes(const CDW_KoltProjectNotes& notes, CDW_XmlWriter& writer) override;
+  bool ReadProjectNotes(CDW_KoltProjectNotes& notes, const CDW_XmlNode& element) override;
+  void WriteProjectHelp(const CDW_KoltProjectNotes& notes, CDW_XmlWriter& writer) override;
+  bool ReadProjectHelp(CDW_KoltProjectNotes& notes, const CDW_XmlNode& element) override;
+  void WriteData(TDW_KoltDocument* document, CDW_XmlWriter& writer) override;
+  bool ReadData(TDW_KoltDocument* document, const CDW_XmlNode& element) override;
+  bool ReadPages(TDW_KoltDocument* document, const CDW_XmlNode& element) override;
+
+  void WritePage(TDW_KoltPage* page, CDW_XmlWriter& writer) override;
+  void WriteSelection(TDW_KoltPage* page, CDW_XmlWriter& writer) override;
+  bool ReadPage(TDW_KoltPage* page, const CDW_XmlNode& element) override;
+  bool ReadSelection(TDW_KoltPage* page, const CDW_XmlNode& element) override;
+  bool ReadLayers(TDW_KoltPage* page, const CDW_XmlNode& element) override;
+
+  bool ReadChildObjects(CDW_KoltObject* parent, const CDW_XmlNode& element) override;
+  CDW_KoltObject* ReadObjectByKind(const char* elementName, const CDW_XmlNode& element) override;
+  void WriteObject(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadObject(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  void WriteObjectElement(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadObjectElement(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  void WriteGroup(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadGroup(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  void WriteVectorShape(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadShape(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  void WritePathGroup(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadPathGroup(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+
+  void WriteObjectAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadObjectAttributes(CDW_KoltObject* object, const CDW_XmlNode& element,
+                            const CDW_XmlAttributes& attributes) override;
+  void WriteLayerAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadLayerAttributes(CDW_KoltObject* object, const CDW_XmlNode& element,
+                           const CDW_XmlAttributes& attributes) override;
+
+  void WriteTransform(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadTransform(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  void WritePathList(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadPathList(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  bool ReadPath(CDW_KoltObject* object, const CDW_XmlNode& element, std::uint32_t emx) override;
+
+  // ---- operations of this format -------------------------------------------------------------
+  void WriteFolder(CDW_KoltObject* folder, CDW_XmlWriter& writer);
+  bool ReadFolder(CDW_KoltObject* folder, const CDW_XmlNode& element);
+  // The nine attributes a..i of a transform element into a free-standing matrix.
+  bool ReadMatrix(TDW_Matrix3x3& matrix, const CDW_XmlNode& element);
+  // Builds one contour of object's path list from a pts text; false (read status 1) for a
+  // malformed text, keeping the nodes read before the fault.
+  bool ParsePathPoints(CDW_KoltObject* object, const char* text, std::uint32_t emx, std::uint32_t contourNumber,
+                       std::uint32_t contourMask);
+
+  // Coordinate masks: each contour's offsets and each pair's offsets keep to these bits.
+  static constexpr std::uint32_t kMaskContourX = 0x3F0;  // M1
+  static constexpr std::uint32_t kMaskContourY = 0x1F8;  // M2
+  static constexpr std::uint32_t kMaskPair = 0x0FC;      // M3
+  static void ContourOffsets(std::uint32_t emx, std::uint32_t contourNumber, std::uint32_t contourMask,
+                             double& x0, double& y0);
+  static void PairOffsets(std::uint32_t emx, std::uint32_t contourMask, std::uint32_t pairNumber, double& dx,
+                          double& dy);
+};
