@@ -140,8 +140,8 @@ class CDW_DrawContext {
 
   // Images and copies -----------------------------------------------------------------------------
   // Copies an 8-, 24- or 32-bit image (32 bits taken as straight alpha and premultiplied here)
-  // into a kind 1/6 surface at (x, y), clipped at the right and bottom edges; negative x or y copy
-  // nothing. bottomUp takes the image's last row first.
+  // into a 24- or 32-bit surface with its top left at (x, y), clipped to the surface on every side.
+  // bottomUp takes the image's last row first. Nothing for A8 masks.
   void DrawImage(const CDW_Image& image, int x, int y, bool bottomUp);
   // A new 32-bit image (red, green, blue, alpha; straight alpha) of the surface; the caller owns
   // it. 0 x 0 without pixel memory.

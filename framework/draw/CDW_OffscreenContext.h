@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <cairo.h>
 
@@ -30,8 +31,9 @@ class CDW_OffscreenContext {
   CDW_OffscreenContext& operator=(const CDW_OffscreenContext&) = delete;
 
   void Release();
-  // A bitmap of width x height (0 or less becomes 1), white-free: all pixels black; bits is kept
-  // for callers (the bitmap is always 32-bit). False when the bitmap cannot be made.
+  // A bitmap of width x height (0 or less becomes 1), all pixels black, the font reset to the
+  // default; bits is kept for callers (the bitmap is always 32-bit). False when the bitmap cannot
+  // be made (nothing is left then).
   bool Create(int width, int height, int bits);
   bool FlipVertically();
   void GetSize(int& width, int& height) const;
@@ -42,7 +44,8 @@ class CDW_OffscreenContext {
   // The drawing state (owned here; null before Create). Images draw into it directly.
   cairo_t* GetContext() const { return context_; }
 
-  // The whole bitmap drawn upright with its top left at (x, y) of the target's user space.
+  // The whole bitmap drawn upright into the rectangle (x, y, width, height) of the target's user
+  // space (with y growing upwards, (x, y) is the bottom left, as in CoreGraphics).
   void DrawTo(cairo_t* target, int x, int y) const;
   // Equal rectangles: the whole bitmap at the destination's top left. Otherwise the target is
   // clipped to destRect and the bitmap placed so that sourceRect lands on destRect.
@@ -62,7 +65,7 @@ class CDW_OffscreenContext {
   void SaveState();
   void RestoreState();
   void SetPenNumber(int /*pen*/) {}
-  // The icon's image centred in the rectangle, scaled down to fit; kIconNoErr, or
+  // The icon's image in the rectangle (a registered icon centred, keeping its proportions); 0, or
   // kIconNoSuchIconErr when the icon has no image.
   std::int32_t DrawIcon(const TDW_Icon& icon, const TDW_Rect& rect);
 
@@ -78,7 +81,12 @@ class CDW_OffscreenContext {
 
  private:
   void ShowTextAt(const char* utf8, double x, double y);
-  void ApplyFont();
+  void SetSource(std::uint32_t colour);
+
+  struct Colours {
+    std::uint32_t fill = 0;
+    std::uint32_t stroke = 0;
+  };
 
   TDW_Rect bounds_;
   int bytesPerRow_ = 0;
@@ -88,4 +96,7 @@ class CDW_OffscreenContext {
   cairo_t* context_ = nullptr;
   unsigned char* pixels_ = nullptr;  // new[], owned; the surface draws into it
   int bitsPerPixel_ = 24;
+  // CoreGraphics keeps separate fill and stroke colours, saved with the state.
+  Colours colours_;
+  std::vector<Colours> savedColours_;
 };

@@ -47,6 +47,10 @@ std::uint32_t MakeUniqueIconId();
 bool RegisterIconFile(const char* name, std::uint32_t id, IconRef* iconRef);
 bool RegisterIconResource(int resourceId, std::uint32_t id, IconRef* iconRef);
 bool UnregisterIcon(std::uint32_t id, IconRef iconRef);
+// Draws the icon into the rectangle of a cairo context in its user space, upright: a plain image
+// is scaled to the rectangle, a registered icon is centred and scaled down to fit. False when the
+// icon has nothing to draw.
+bool DrawIconInRect(cairo_t* context, const TDW_Icon& icon, double x, double y, double width, double height);
 // A new icon of one colour (0x00BBGGRR), size 16, 32 or 128 (any other size gives 128); the
 // caller owns it.
 TDW_Icon* CreateColorIcon(std::uint32_t colour, int size);
