@@ -12,11 +12,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "project/CDW_KoltVrun.h"
 
 struct TDW_Matrix3x3;
+class CDW_KoltProjectNotes;
 
 class CDW_KoltVrunV4 : public CDW_KoltVrun {
  public:
@@ -93,4 +96,22 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
                              double& x0, double& y0);
   static void PairOffsets(std::uint32_t emx, std::uint32_t contourMask, std::uint32_t pairNumber, double& dx,
                           double& dy);
+
+  // Largest object id honoured from a file; larger ones (and ids of 0 or less) get fresh ids.
+  static constexpr std::int32_t kMaxFileObjectId = 1 << 22;
+
+ private:
+  using PageList = std::vector<std::unique_ptr<TDW_KoltPage>>;
+  // Reads the pages of a pages element into detached pages; current gets its current attribute.
+  void StagePages(const CDW_XmlNode& element, PageList& pages, std::int32_t& current);
+  // Moves staged pages into the document by the read flags; ids are made unique first.
+  void PlacePages(TDW_KoltDocument* document, PageList& pages, std::int32_t current);
+  void MakeIdsUnique(TDW_KoltDocument* document, PageList& pages);
+  bool ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNode& element, bool acceptObjects);
+  void WriteEffectsAndFills(CDW_KoltObject* object, CDW_XmlWriter& writer);
+  void WriteStartTag(const char* name, CDW_KoltObject* object, CDW_XmlWriter& writer);
+
+  std::string importSuffix_;
+  // Notes read before the data element, given to the document when the data was read.
+  CDW_KoltProjectNotes* pendingNotes_ = nullptr;
 };
