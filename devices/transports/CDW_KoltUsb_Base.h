@@ -102,6 +102,8 @@ class CDW_KoltUsb_Base {
   CDW_Device* GetCurrentDevice() const;
   CDW_Device* GetDevice(DeviceKind kind) const { return devices_[kind].get(); }
   CDW_KoltCutter* GetCutter() const { return cutter_; }
+  // Keeps a printer device that a model search found.
+  bool AdoptPrinter(std::unique_ptr<CDW_Device> printer);
 
  protected:
   // Stores a new device of a kind, replacing (and closing) one of the same kind.

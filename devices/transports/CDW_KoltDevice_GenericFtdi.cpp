@@ -1,0 +1,76 @@
+#include "devices/transports/CDW_KoltDevice_GenericFtdi.h"
+
+#include "devices/transports/CDW_FtdiDeviceIO.h"
+#include "devices/transports/CDW_FtdiDeviceLibUsb.h"
+#include "devices/transports/CDW_FtdiDll.h"
+#include "platform/UsbDiscovery.h"
+
+CDW_KoltDevice_GenericFtdi::CDW_KoltDevice_GenericFtdi(CDW_KoltCutter* cutter) : CDW_KoltDevice_GenericBase(cutter) {}
+
+CDW_KoltDevice_GenericFtdi::~CDW_KoltDevice_GenericFtdi() = default;
+
+bool CDW_KoltDevice_GenericFtdi::IsFtdiSerialDriverLoaded() {
+  return kolt::platform::IsKernelModuleLoaded("ftdi_sio");
+}
+
+bool CDW_KoltDevice_GenericFtdi::Find(int vendorId, int productId, const char* name) {
+  active_ = nullptr;
+  if (IsFtdiSerialDriverLoaded()) {
+    serialRoute_ = std::make_unique<CDW_FtdiDeviceIO>();
+    if (serialRoute_->Find(vendorId, productId, "")) {
+      port_ = serialRoute_->GetPort();
+      active_ = serialRoute_.get();
+      return true;
+    }
+    serialRoute_.reset();
+  }
+  libftdiRoute_ = std::make_unique<CDW_FtdiDeviceLibUsb>();
+  if (libftdiRoute_->Find(vendorId, productId, "")) {
+    active_ = libftdiRoute_.get();
+    return true;
+  }
+  libftdiRoute_.reset();
+  d2xxRoute_ = std::make_unique<CDW_FtdiDll>();
+  if (d2xxRoute_->IsLibraryLoaded() && d2xxRoute_->Find(vendorId, productId, name)) {
+    active_ = d2xxRoute_.get();
+    return true;
+  }
+  d2xxRoute_.reset();
+  return false;
+}
+
+bool CDW_KoltDevice_GenericFtdi::Open(const TDW_ConnectionSettings& settings) {
+  ApplySettings(settings);
+  if (active_ != nullptr) active_->SetLog(log_);
+  if (active_ == nullptr || !active_->Open(settings)) {
+    Log("Open failed");
+    return false;
+  }
+  if (active_ == d2xxRoute_.get()) {
+    active_->SetBaudRate(settings.baudRate);
+    active_->SetDataCharacteristics(8, 0, 0);
+    if (settings.flowControl & TDW_ConnectionSettings::kFlowDtrDsr) {
+      active_->SetFlowControl(0x0200, settings.xonChar, settings.xoffChar);
+    }
+    if (settings.flowControl & TDW_ConnectionSettings::kFlowRtsCts) {
+      active_->SetFlowControl(0x0100, settings.xonChar, settings.xoffChar);
+    }
+    if (settings.flowControl & TDW_ConnectionSettings::kFlowXonXoff) {
+      active_->SetFlowControl(0x0400, settings.xonChar, settings.xoffChar);
+    }
+    active_->SetTimeouts(0, 0);
+  }
+  return true;
+}
+
+bool CDW_KoltDevice_GenericFtdi::Close() { return active_ != nullptr && active_->Close(); }
+
+bool CDW_KoltDevice_GenericFtdi::Write(const void* data, int length, int& written) {
+  written = 0;
+  return active_ != nullptr && active_->Write(data, length, written);
+}
+
+bool CDW_KoltDevice_GenericFtdi::Read(void* buffer, int size, int& read) {
+  read = 0;
+  return active_ != nullptr && active_->Read(buffer, size, read);
+}

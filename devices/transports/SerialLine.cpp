@@ -1,0 +1,99 @@
+#include "devices/transports/SerialLine.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "devices/transports/TDW_LogFile.h"
+
+namespace {
+
+kolt::platform::SerialDiscoveryRoots& Roots() {
+  static kolt::platform::SerialDiscoveryRoots roots;
+  return roots;
+}
+
+// Logs a failed step with errno and closes the descriptor.
+int FailStep(int fd, TDW_LogFile* log, const char* format) {
+  const int error = errno;
+  if (log != nullptr) log->Write(format, error, std::strerror(error));
+  ::close(fd);
+  return -1;
+}
+
+}  // namespace
+
+void SetSerialDiscoveryRoots(const kolt::platform::SerialDiscoveryRoots& roots) { Roots() = roots; }
+
+const kolt::platform::SerialDiscoveryRoots& GetSerialDiscoveryRoots() { return Roots(); }
+
+bool FindSerialPortById(int vendorId, int productId, TDW_DevicePort& port, TDW_DevicePortList* list) {
+  port.path.Clear();
+  port.name.Clear();
+  bool added = false;
+  for (const kolt::platform::SerialPortInfo& info : kolt::platform::ListSerialPortInfo(Roots())) {
+    if (info.vendorId != vendorId || info.productId != productId) continue;
+    if (list == nullptr) {
+      port.path.SetText(info.calloutPath.c_str());
+      port.name.SetText(info.productName.c_str());
+      return true;
+    }
+    auto record = std::make_unique<TDW_DevicePort>();
+    record->type = kPortSerial;
+    record->path.SetText(info.calloutPath.c_str());
+    record->name.SetText(info.productName.c_str());
+    added = list->AddUnique(std::move(record)) || added;
+  }
+  return list != nullptr && added;
+}
+
+bool FindSerialPortByIdOrPath(int vendorId, int productId, const char* text, TDW_DevicePort& port) {
+  port.path.Clear();
+  port.name.Clear();
+  const bool byIds = vendorId != 0 || productId != 0;
+  for (const kolt::platform::SerialPortInfo& info : kolt::platform::ListSerialPortInfo(Roots())) {
+    const bool match = byIds ? (info.vendorId == vendorId && info.productId == productId)
+                             : (text != nullptr && info.calloutPath.find(text) != std::string::npos);
+    if (match) {
+      port.path.SetText(info.calloutPath.c_str());
+      port.name.SetText(info.productName.c_str());
+      return true;
+    }
+  }
+  return false;
+}
+
+kolt::platform::SerialLineOptions LineOptionsFromSettings(const TDW_ConnectionSettings& settings) {
+  kolt::platform::SerialLineOptions options;
+  options.baudRate = settings.baudRate;
+  options.parity = settings.parity;
+  options.dataBits = settings.dataBits;
+  options.stopBits = settings.stopBits;
+  options.rtsCts = (settings.flowControl & TDW_ConnectionSettings::kFlowRtsCts) != 0;
+  options.xonXoff = (settings.flowControl & TDW_ConnectionSettings::kFlowXonXoff) != 0;
+  options.startChar = 17;
+  options.stopChar = 19;
+  options.vmin = settings.vmin;
+  options.vtime = settings.vtime;
+  return options;
+}
+
+int OpenSerialLine(const char* path, const kolt::platform::SerialLineOptions& options, termios& saved,
+                   TDW_LogFile* log, const SerialOpenTexts& texts) {
+  using namespace kolt::platform;
+  const int fd = SerialOpen(path);
+  if (fd < 0) {
+    const int error = errno;
+    if (log != nullptr) log->Write("Open failed: %s, %d, %s", path, error, std::strerror(error));
+    return -1;
+  }
+  if (!SerialMakeExclusive(fd)) return FailStep(fd, log, "CEXCL failed: %d, %s");
+  if (!SerialClearStatusFlags(fd)) return FailStep(fd, log, "SETFL failed: %d, %s");
+  if (!SerialGetAttributes(fd, saved)) return FailStep(fd, log, texts.getAttributes);
+  termios attributes = saved;
+  SerialBuildAttributes(attributes, options);
+  if (!SerialApply(fd, attributes, options.baudRate)) return FailStep(fd, log, texts.setAttributes);
+  return fd;
+}

@@ -1,0 +1,222 @@
+#include "platform/D2xx.h"
+
+#include <ftdi.h>
+#include <libusb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kolt::platform {
+
+namespace {
+
+struct Device {
+  ftdi_context* context = nullptr;
+  ULONG readTimeoutMs = 0;  // 0: wait for the whole count
+  ULONG writeTimeoutMs = 0;
+};
+
+std::mutex listMutex;
+std::vector<FT_DEVICE_LIST_INFO_NODE> lastList;
+
+Device* AsDevice(FT_HANDLE handle) { return static_cast<Device*>(handle); }
+
+FT_STATUS Result(int code) { return code < 0 ? FT_IO_ERROR : FT_OK; }
+
+// Runs fn over the attached chips with a temporary context; false when libusb cannot enumerate.
+template <typename Fn>
+int ForEachChip(Fn fn) {
+  ftdi_context* context = ftdi_new();
+  if (context == nullptr) return -1;
+  ftdi_device_list* list = nullptr;
+  const int count = ftdi_usb_find_all(context, &list, 0, 0);
+  int index = 0;
+  for (ftdi_device_list* at = list; count > 0 && at != nullptr; at = at->next, ++index) {
+    if (!fn(context, at->dev, index)) break;
+  }
+  ftdi_list_free(&list);
+  ftdi_free(context);
+  return count;
+}
+
+}  // namespace
+
+FT_STATUS FT_CreateDeviceInfoList(DWORD* count) {
+  if (count == nullptr) return FT_INVALID_PARAMETER;
+  std::vector<FT_DEVICE_LIST_INFO_NODE> nodes;
+  const int found = ForEachChip([&nodes](ftdi_context* context, libusb_device* dev, int) {
+    FT_DEVICE_LIST_INFO_NODE node{};
+    libusb_device_descriptor descriptor{};
+    if (libusb_get_device_descriptor(dev, &descriptor) == 0) {
+      node.ID = (static_cast<ULONG>(descriptor.idVendor) << 16) | descriptor.idProduct;
+    }
+    node.LocId = (static_cast<DWORD>(libusb_get_bus_number(dev)) << 8) | libusb_get_device_address(dev);
+    char manufacturer[64] = "";
+    ftdi_usb_get_strings(context, dev, manufacturer, sizeof manufacturer, node.Description,
+                         sizeof node.Description, node.SerialNumber, sizeof node.SerialNumber);
+    node.Description[sizeof node.Description - 1] = '\0';
+    node.SerialNumber[sizeof node.SerialNumber - 1] = '\0';
+    nodes.push_back(node);
+    return true;
+  });
+  std::lock_guard<std::mutex> lock(listMutex);
+  lastList = std::move(nodes);
+  *count = static_cast<DWORD>(lastList.size());
+  return found < 0 ? FT_OTHER_ERROR : FT_OK;
+}
+
+FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* nodes, DWORD* count) {
+  if (nodes == nullptr || count == nullptr) return FT_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> lock(listMutex);
+  const DWORD copied = std::min<DWORD>(*count, static_cast<DWORD>(lastList.size()));
+  std::memcpy(nodes, lastList.data(), copied * sizeof(FT_DEVICE_LIST_INFO_NODE));
+  *count = copied;
+  return FT_OK;
+}
+
+FT_STATUS FT_Open(int index, FT_HANDLE* handle) {
+  if (handle == nullptr) return FT_INVALID_PARAMETER;
+  *handle = nullptr;
+  if (index < 0) return FT_DEVICE_NOT_FOUND;
+  auto device = std::make_unique<Device>();
+  device->context = ftdi_new();
+  if (device->context == nullptr) return FT_INSUFFICIENT_RESOURCES;
+  bool opened = false;
+  ForEachChip([&](ftdi_context*, libusb_device* dev, int at) {
+    if (at != index) return true;
+    opened = ftdi_usb_open_dev(device->context, dev) == 0;
+    return false;
+  });
+  if (!opened) {
+    ftdi_free(device->context);
+    return FT_DEVICE_NOT_OPENED;
+  }
+  *handle = device.release();
+  return FT_OK;
+}
+
+FT_STATUS FT_Close(FT_HANDLE handle) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  ftdi_usb_close(device->context);
+  ftdi_free(device->context);
+  delete device;
+  return FT_OK;
+}
+
+FT_STATUS FT_ResetDevice(FT_HANDLE handle) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  return Result(ftdi_usb_reset(device->context));
+}
+
+FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD size, DWORD* read) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  if (buffer == nullptr || read == nullptr) return FT_INVALID_PARAMETER;
+  *read = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(device->readTimeoutMs);
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  while (*read < size) {
+    const int count = ftdi_read_data(device->context, bytes + *read, static_cast<int>(size - *read));
+    if (count < 0) return FT_IO_ERROR;
+    *read += static_cast<DWORD>(count);
+    if (count == 0) {
+      if (device->readTimeoutMs != 0 && std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  return FT_OK;
+}
+
+FT_STATUS FT_Write(FT_HANDLE handle, const void* data, DWORD size, DWORD* written) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  if (data == nullptr || written == nullptr) return FT_INVALID_PARAMETER;
+  *written = 0;
+  const int count = ftdi_write_data(device->context, static_cast<const unsigned char*>(data), static_cast<int>(size));
+  if (count < 0) return FT_IO_ERROR;
+  *written = static_cast<DWORD>(count);
+  return *written == size ? FT_OK : FT_IO_ERROR;
+}
+
+FT_STATUS FT_SetBaudRate(FT_HANDLE handle, ULONG baudRate) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  return ftdi_set_baudrate(device->context, static_cast<int>(baudRate)) < 0 ? FT_INVALID_BAUD_RATE : FT_OK;
+}
+
+FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits, UCHAR parity) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  if ((wordLength != 7 && wordLength != 8) || (stopBits != 0 && stopBits != 2) || parity > 2) {
+    return FT_INVALID_PARAMETER;
+  }
+  return Result(ftdi_set_line_property(device->context, static_cast<ftdi_bits_type>(wordLength),
+                                       stopBits == 2 ? STOP_BIT_2 : STOP_BIT_1,
+                                       static_cast<ftdi_parity_type>(parity)));
+}
+
+FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT flow, UCHAR xon, UCHAR xoff) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  if (flow == FT_FLOW_XON_XOFF) return Result(ftdi_setflowctrl_xonxoff(device->context, xon, xoff));
+  return Result(ftdi_setflowctrl(device->context, flow));
+}
+
+FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeMs) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  device->readTimeoutMs = readMs;
+  device->writeTimeoutMs = writeMs;
+  if (writeMs > 0) device->context->usb_write_timeout = static_cast<int>(writeMs);
+  return FT_OK;
+}
+
+FT_STATUS FT_GetStatus(FT_HANDLE handle, DWORD* rxBytes, DWORD* txBytes, DWORD* eventStatus) {
+  if (AsDevice(handle) == nullptr) return FT_INVALID_HANDLE;
+  if (rxBytes == nullptr || txBytes == nullptr || eventStatus == nullptr) return FT_INVALID_PARAMETER;
+  *rxBytes = *txBytes = *eventStatus = 0;
+  return FT_OK;
+}
+
+FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* rxBytes) {
+  if (AsDevice(handle) == nullptr) return FT_INVALID_HANDLE;
+  if (rxBytes == nullptr) return FT_INVALID_PARAMETER;
+  *rxBytes = 0;
+  return FT_OK;
+}
+
+FT_STATUS FT_SetUSBParameters(FT_HANDLE handle, ULONG inSize, ULONG outSize) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  if (inSize > 0 && ftdi_read_data_set_chunksize(device->context, inSize) < 0) return FT_IO_ERROR;
+  if (outSize > 0 && ftdi_write_data_set_chunksize(device->context, outSize) < 0) return FT_IO_ERROR;
+  return FT_OK;
+}
+
+FT_STATUS FT_SetChars(FT_HANDLE handle, UCHAR eventChar, UCHAR eventEnabled, UCHAR errorChar, UCHAR errorEnabled) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  if (ftdi_set_event_char(device->context, eventChar, eventEnabled) < 0) return FT_IO_ERROR;
+  return Result(ftdi_set_error_char(device->context, errorChar, errorEnabled));
+}
+
+FT_STATUS FT_SetLatencyTimer(FT_HANDLE handle, UCHAR milliseconds) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  return Result(ftdi_set_latency_timer(device->context, milliseconds));
+}
+
+FT_STATUS FT_SetBitMode(FT_HANDLE handle, UCHAR mask, UCHAR mode) {
+  Device* device = AsDevice(handle);
+  if (device == nullptr) return FT_INVALID_HANDLE;
+  return Result(ftdi_set_bitmode(device->context, mask, mode));
+}
+
+}  // namespace kolt::platform
