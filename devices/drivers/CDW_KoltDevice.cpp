@@ -1,0 +1,234 @@
+#include "devices/drivers/CDW_KoltDevice.h"
+
+#include <chrono>
+#include <thread>
+
+#include "devices/drivers/CDW_KoltProgress.h"
+#include "devices/transports/CDW_KoltUsb_Base.h"
+
+void SleepMilliseconds(int milliseconds) {
+  if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+CDW_KoltDevice::~CDW_KoltDevice() { CDW_KoltDevice::Cleanup(); }
+
+void CDW_KoltDevice::Settle(int milliseconds) { SleepMilliseconds(milliseconds); }
+
+void CDW_KoltDevice::SetMessage(int id) {
+  if (progress) progress->SetMessageId(id);
+}
+
+bool CDW_KoltDevice::SetCutMode(int mode) {
+  if (CDW_KoltCutterModelSettings* settings = GetSettings()) settings->cutMode = mode;
+  return true;
+}
+
+bool CDW_KoltDevice::Cleanup() {
+  builder.reset();
+  CloseTransport();
+  rendering = false;
+  open = false;
+  CloseOutputFile();
+  outputPath.reset();
+  networkPort = false;
+  networkDevice = nullptr;
+  directList.reset();
+  return true;
+}
+
+bool CDW_KoltDevice::Pause() {
+  paused = true;
+  return true;
+}
+
+bool CDW_KoltDevice::Resume() {
+  paused = false;
+  return true;
+}
+
+bool CDW_KoltDevice::IsNetworkPort() {
+  CDW_KoltCutterModelSettings* settings = GetSettings();
+  if (!settings) return false;
+  networkPort = settings->currentPortType == kPortLocalNet;
+  return networkPort;
+}
+
+bool CDW_KoltDevice::WaitUntilDone() {
+  // Finishing a network or printer-queue job belongs to the network devices, which report through
+  // their own job operations; without one nothing is waited for.
+  return false;
+}
+
+bool CDW_KoltDevice::CloseTransport() {
+  if (holder) holder->Close();
+  return true;
+}
+
+bool CDW_KoltDevice::OpenForControl(TDW_KoltDocument* doc, int ownerValue) {
+  (void)doc;
+  (void)ownerValue;
+  return false;
+}
+
+bool CDW_KoltDevice::SendRaw(const void* data, int length, CDW_KoltProgress* receiver) {
+  (void)data;
+  (void)length;
+  (void)receiver;
+  return false;
+}
+
+bool CDW_KoltDevice::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
+  rendering = false;
+  document = settings ? settings->jobDocument : nullptr;
+  colourJob = settings ? settings->jobColorJob : nullptr;
+  jobList = settings ? settings->jobList : nullptr;
+  progress = receiver;
+  error = kErrorNone;
+  directList.reset();
+  if (!document || !colourJob) {
+    error = kErrorIncompleteJob;
+    return false;
+  }
+  cutter = GetCurrentCutter();
+  return cutter != nullptr;
+}
+
+bool CDW_KoltDevice::SendJobDirect(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
+  rendering = false;
+  document = settings ? settings->jobDocument : nullptr;
+  colourJob = settings ? settings->jobColorJob : nullptr;
+  jobList = settings ? settings->jobList : nullptr;
+  progress = receiver;
+  error = kErrorNone;
+  // The driver owns the direct list from here on and frees it in Cleanup.
+  directList.reset(settings ? settings->directJob : nullptr);
+  if (settings) settings->directJob = nullptr;
+  if (!holder || !document || !directList) {
+    error = kErrorIncompleteJob;
+    return false;
+  }
+  cutter = directList->cutter;
+  if (!cutter) return false;
+  SetMessage(kMessagePreparing);
+  if (!open) {
+    if (!IsPresent()) {
+      error = kErrorNoMachine;
+      return false;
+    }
+    PrepareOpen();
+    CDW_KoltCutterModelSettings* model = GetSettings();
+    if (!model || !holder->Open(model->connection)) {
+      error = kErrorNoMachine;
+      return false;
+    }
+    open = true;
+  }
+  SetMessage(kMessageSending);
+  if (progress) progress->SetSendFlag(true);
+  RenderCommandList(receiver);
+  Cleanup();
+  return error == kErrorNone;
+}
+
+void CDW_KoltDevice::SetOutputFile(const CDW_FilePath* path) {
+  if (!path) {
+    outputPath.reset();
+    return;
+  }
+  if (!outputPath) outputPath = std::make_unique<CDW_FilePath>();
+  outputPath->Assign(*path);
+}
+
+bool CDW_KoltDevice::SenseRegMarks(CDW_KoltRegMarksBase* marks) {
+  (void)marks;
+  return false;
+}
+
+void CDW_KoltDevice::GetHeadPosition(double* x, double* y) {
+  double hx = headX;
+  double hy = headY;
+  CDW_KoltCutterModelSettings* settings = GetSettings();
+  if (settings) {
+    if (laserPointerMode) {
+      hx -= settings->laserOffsetX;
+      hy -= settings->laserOffsetY;
+    }
+    hx -= settings->originOffsetX;
+    hy -= settings->originOffsetY;
+  }
+  *x = cutter ? cutter->DeviceToDesignX(hx) / 96 : 0;
+  *y = cutter ? cutter->DeviceToDesignY(hy) / 96 : 0;
+}
+
+bool CDW_KoltDevice::TestConnection(TDW_KoltDocument* doc) {
+  (void)doc;
+  return false;
+}
+
+bool CDW_KoltDevice::TestCut(TDW_KoltDocument* doc) {
+  (void)doc;
+  return false;
+}
+
+bool CDW_KoltDevice::LoadFirmwareFile(const CDW_FilePath& path) {
+  (void)path;
+  return false;
+}
+
+bool CDW_KoltDevice::SendFirmware() { return false; }
+
+bool CDW_KoltDevice::OnPathStart(int value) {
+  (void)value;
+  return false;
+}
+
+bool CDW_KoltDevice::OnPathEnd(int value) {
+  (void)value;
+  return false;
+}
+
+bool CDW_KoltDevice::RenderCommandList(CDW_KoltProgress* receiver) {
+  (void)receiver;
+  return false;
+}
+
+void CDW_KoltDevice::AddHeadOffset(int* x, int* y) const {
+  *x += originX;
+  *x += copyX;
+  *y += originY;
+  *y += copyY;
+}
+
+bool CDW_KoltDevice::WriteBytes(const char* data, size_t length, int* written) {
+  if (written) *written = 0;
+  if (length == 0) return true;
+  if (outputFile) {
+    size_t put = std::fwrite(data, 1, length, outputFile);
+    if (written) *written = static_cast<int>(put);
+    if (put != length) {
+      error = kErrorWriteFailed;
+      return false;
+    }
+    return true;
+  }
+  if (!holder || !holder->IsOpen() || length > 0x7FFFFFFF) {
+    error = kErrorWriteFailed;
+    return false;
+  }
+  int put = 0;
+  bool ok = holder->Write(data, static_cast<int>(length), put);
+  if (written) *written = put;
+  if (!ok || put != static_cast<int>(length)) {
+    error = kErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+void CDW_KoltDevice::CloseOutputFile() {
+  if (!outputFile) return;
+  bool flushed = std::fflush(outputFile) == 0;
+  bool closed = std::fclose(outputFile) == 0;
+  outputFile = nullptr;
+  if (!flushed || !closed) error = kErrorWriteFailed;
+}

@@ -1,0 +1,140 @@
+// The base of every machine driver. A driver object lives for one send or one period of live
+// control: the cutter model creates it, a front end hands it a job and a progress receiver on a
+// worker thread (SendJob, SendJobDirect) or the controller dialogs jog the head with it. It holds
+// what every driver shares (the model, the job, the connection holder, the command builder, the
+// output file, origin and copy offsets, flags); the subclasses produce the bytes.
+//
+// Results: operations return true on success; on failure the reason is left in `error` for the
+// front end (kError... codes). A driver object is used by one thread at a time and is not locked;
+// only the progress receiver is shared with the main thread.
+//
+// Ownership: the builder, the output path, the output file and the direct command list are owned;
+// the cutter, document, colour job, job list, holder, progress receiver, log and network device are
+// borrowed.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "base/CDW_FilePath.h"
+#include "devices/drivers/CDW_KoltCommandBuilderBase.h"
+#include "devices/drivers/CDW_KoltCutterModel.h"
+
+class CDW_Device;
+class CDW_KoltProgress;
+class CDW_KoltRegMarksBase;
+class CDW_KoltUsb_Base;
+class TDW_LogFile;
+
+class CDW_KoltDevice {
+ public:
+  enum Error : std::int32_t {
+    kErrorNone = 0,
+    kErrorIncompleteJob = 1,  // the job request lacks the document, colour job, direct list or holder
+    kErrorNoMachine = 19,     // machine not found or connection not opened
+    kErrorWriteFailed = 20,   // a write failed or fell short, or the output was closed
+  };
+  // Progress message ids.
+  enum : int { kMessagePreparing = 1000, kMessageSending = 1003, kMessageWritingFile = 1244 };
+
+  CDW_KoltCutterModel* cutter = nullptr;
+  std::int32_t owner = 0;
+  CDW_KoltProgress* progress = nullptr;
+  TDW_KoltDocument* document = nullptr;
+  TDW_CutColorJob* colourJob = nullptr;
+  TDW_CutJobList* jobList = nullptr;
+  std::unique_ptr<TDW_DirectCommandList> directList;
+  std::int32_t baud = 9600;
+  CDW_KoltUsb_Base* holder = nullptr;
+  std::unique_ptr<CDW_KoltCommandBuilderBase> builder;
+  std::unique_ptr<CDW_FilePath> outputPath;  // when set the job goes to a file
+  FILE* outputFile = nullptr;
+  std::int32_t originX = 0, originY = 0;        // added to every point
+  std::int32_t requestedX = 0, requestedY = 0;  // last point given to PenUp / PenDown, before offsets
+  std::int32_t headX = 0, headY = 0;            // as last reported by the machine
+  std::int32_t copyX = 0, copyY = 0;
+  std::int32_t copyStepX = 0, copyStepY = 0;
+  std::int32_t copiesAlongY = 1, copiesAlongX = 1;
+  std::int32_t minX = 0, maxX = 0, minY = 0, maxY = 0;  // extents of the pen-down points
+  std::int32_t error = kErrorNone;
+  std::int32_t speed = 1;       // of tool 0, as the dialects send it
+  std::int32_t force = 1;
+  std::int32_t scoreForce = 1;  // for score actions
+  bool rendering = false;
+  bool open = false;
+  bool regMarkMode = false;
+  bool blackoutMode = false;
+  bool laserPointerMode = false;
+  bool paused = false;
+  bool pierce = false;
+  bool jogging = false;
+  bool networkPort = false;
+  CDW_Device* networkDevice = nullptr;  // local network or print server of the opened connection
+  TDW_LogFile* log = nullptr;
+
+  CDW_KoltDevice() = default;
+  CDW_KoltDevice(const CDW_KoltDevice&) = delete;
+  CDW_KoltDevice& operator=(const CDW_KoltDevice&) = delete;
+  virtual ~CDW_KoltDevice();
+
+  // Stores the mode as the model's cutMode (0 as placed, 1 origin, 2 centred).
+  virtual bool SetCutMode(int mode);
+  virtual bool CanSend() { return true; }
+  // Frees the builder, closes the connection and the output file, forgets the output path and the
+  // direct list. Safe to call more than once.
+  virtual bool Cleanup();
+  virtual bool Pause();
+  virtual bool Resume();
+  virtual bool IsPresent() { return false; }
+  virtual void BeginJog() {}
+  virtual void EndJog(int flags) { (void)flags; }
+  virtual bool IsNetworkPort();
+  virtual bool WaitUntilDone();
+  virtual bool CloseTransport();
+  virtual void SetJobOwner(int value) { owner = value; }
+  virtual void SetProgress(CDW_KoltProgress* receiver) { progress = receiver; }
+  virtual bool OpenForControl(TDW_KoltDocument* doc, int ownerValue);
+  virtual bool SendRaw(const void* data, int length, CDW_KoltProgress* receiver);
+  virtual bool SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver);
+  virtual bool SendJobDirect(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver);
+  virtual void SetRegMarkMode(bool on) { regMarkMode = on; }
+  virtual bool GetRegMarkMode() const { return regMarkMode; }
+  virtual void SetBlackoutMode(bool on) { blackoutMode = on; }
+  virtual bool GetBlackoutMode() const { return blackoutMode; }
+  // With a path (no extension; the dialect adds it) the job goes to a file; null goes back to the
+  // machine.
+  virtual void SetOutputFile(const CDW_FilePath* path);
+  virtual const CDW_FilePath* GetOutputFile() const { return outputPath.get(); }
+  virtual bool SenseRegMarks(CDW_KoltRegMarksBase* marks);
+  // Head position in inches (laser-pointer and origin offsets taken off).
+  virtual void GetHeadPosition(double* x, double* y);
+  virtual bool TestConnection(TDW_KoltDocument* doc);
+  virtual bool TestCut(TDW_KoltDocument* doc);
+  virtual bool LoadFirmwareFile(const CDW_FilePath& path);
+  virtual bool SendFirmware();
+  virtual bool OnPathStart(int value);
+  virtual bool OnPathEnd(int value);
+  virtual bool ResetOrigin() { return false; }
+  virtual void PrepareOpen() {}
+  virtual bool RenderCommandList(CDW_KoltProgress* receiver);
+  virtual CDW_KoltCommandBuilderBase* CreateCommandBuilder() { return nullptr; }
+
+  void SetLog(TDW_LogFile* logFile) { log = logFile; }
+  // Adds the origin, then the copy offset.
+  void AddHeadOffset(int* x, int* y) const;
+  CDW_KoltCutterModelSettings* GetSettings() const { return cutter ? cutter->GetModelSettings() : nullptr; }
+
+ protected:
+  // Suspends the worker for the machine to settle; overridable so that tests need not wait.
+  virtual void Settle(int milliseconds);
+  // Writes bytes into the output file when one is open, else through the connection holder.
+  // A failed or short write, or no open output, sets kErrorWriteFailed and answers false.
+  bool WriteBytes(const char* data, size_t length, int* written = nullptr);
+  // Closes the output file; a failed close (data not stored) sets kErrorWriteFailed.
+  void CloseOutputFile();
+  void SetMessage(int id);
+};
+
+// Suspends the calling thread.
+void SleepMilliseconds(int milliseconds);

@@ -1,0 +1,326 @@
+#include "devices/drivers/CDW_KoltDeviceHpgl.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "devices/drivers/CDW_KoltHpglCommandBuilder.h"
+#include "devices/drivers/CDW_KoltHpglCommandCutLine.h"
+#include "devices/drivers/CDW_KoltHpglCommandCutLineStart.h"
+#include "devices/drivers/CDW_KoltHpglCommandCutPath.h"
+#include "devices/drivers/CDW_KoltProgress.h"
+#include "devices/drivers/CutJobEmitter.h"
+#include "devices/drivers/TDW_CutColorJob.h"
+#include "devices/drivers/TDW_CutToolParams.h"
+
+namespace {
+
+int Round(double v) { return static_cast<int>(std::trunc(v + 0.5)); }
+int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
+
+}  // namespace
+
+bool CDW_KoltDeviceHpgl::Cancelled(CDW_KoltProgress* receiver) { return receiver && receiver->IsCancelled(); }
+
+bool CDW_KoltDeviceHpgl::Cleanup() { return CDW_KoltDevice::Cleanup(); }
+
+CDW_KoltCommandBuilderBase* CDW_KoltDeviceHpgl::CreateCommandBuilder() { return new CDW_KoltHpglCommandBuilder(); }
+
+bool CDW_KoltDeviceHpgl::SenseRegMarks(CDW_KoltRegMarksBase* marks) {
+  (void)marks;
+  return false;
+}
+
+void CDW_KoltDeviceHpgl::FillToolParams(CDW_KoltCutterModelSettings* settings) {
+  TDW_CutToolParams& params = TDW_CutToolParams::Shared();
+  int tools = settings->toolCount >= 2 ? 2 : 1;
+  params.OvercutStyle = settings->overcutStyle;
+  for (int index = 0; index < tools; ++index) {
+    CDW_KoltCutterSettingsToolData* tool = settings->GetTool(index);
+    if (!tool) continue;
+    TDW_CutToolSet& set = index == 0 ? params.tool0 : params.tool1;
+    set.bladeOffset = tool->bladeOffset;
+    if (index == 0 && machineCompensates) set.bladeOffset = 0;
+    set.overcutLength = settings->GetOvercutDevice(index);
+    set.overcutOn = settings->HasOvercut(index);
+    int kind = tool->promptBladeOrPen ? CDW_KoltCutterSettingsToolData::kHolderByJob : tool->holderKind;
+    if (kind == CDW_KoltCutterSettingsToolData::kHolderByJob && colourJob) {
+      if (colourJob->toolKind == 0) kind = CDW_KoltCutterSettingsToolData::kHolderBlade;
+      if (colourJob->toolKind == 1) kind = CDW_KoltCutterSettingsToolData::kHolderPen;
+    }
+    if (kind == CDW_KoltCutterSettingsToolData::kHolderBlade) {
+      set.compensationOn = set.bladeOffset > 0;
+      set.overcutOn = set.overcutLength > 0;
+    } else if (kind == CDW_KoltCutterSettingsToolData::kHolderPen) {
+      set.compensationOn = false;
+      set.overcutOn = false;
+    }
+  }
+  if (blackoutMode) params.tool0.compensationOn = false;
+}
+
+bool CDW_KoltDeviceHpgl::PrepareJob(TDW_KoltDocument* doc, CDW_KoltProgress* receiver) {
+  (void)doc;
+  CDW_KoltCutterModelSettings* settings = GetSettings();
+  if (!settings) return false;
+  if (!builder) builder.reset(CreateCommandBuilder());
+  if (!builder) return false;
+  FillToolParams(settings);
+  builder->Reset();
+  if (colourJob) {
+    std::vector<CDW_KoltObject*> objects = colourJob->objects;
+    AddJobObjects(objects);
+    CDW_KoltCutterSettingsToolData* tool = settings->GetTool(0);
+    kolt_cut::EmitObjects(objects, cutter, *builder, tool ? tool->passes : 1);
+    ReleaseJobObjects(objects);
+  }
+  ApplyMirror();
+  ComputeOrigin();
+  if (receiver) receiver->SetRange(0, builder->GetCommandCount());
+  return true;
+}
+
+void CDW_KoltDeviceHpgl::ApplyMirror() {
+  if (builder && jobList) builder->Mirror(jobList->mirrorHorizontal, jobList->mirrorVertical);
+}
+
+void CDW_KoltDeviceHpgl::GetJobBounds(double out[4]) const {
+  for (int i = 0; i < 4; ++i) out[i] = builder ? builder->GetBounds()[i] : 0;
+}
+
+void CDW_KoltDeviceHpgl::ComputeOrigin() {
+  originX = originY = 0;
+  minX = maxX = minY = maxY = 0;
+  CDW_KoltCutterModelSettings* settings = GetSettings();
+  if (settings && !regMarkMode) {
+    double b[4];
+    GetJobBounds(b);
+    if (settings->cutMode == 2) {
+      originX = Trunc(-b[0] - (b[2] - b[0]) * 0.5 + 0.5);
+      originY = Trunc(-b[1] - (b[3] - b[1]) * 0.5 + 0.5);
+    } else if (settings->cutMode == 1) {
+      originX = Trunc(0.5 - b[0]);
+      originY = Trunc(0.5 - b[1]);
+    }
+  }
+  SetUpCopies();
+}
+
+void CDW_KoltDeviceHpgl::SetUpCopies() {
+  copyX = copyY = copyStepX = copyStepY = 0;
+  copiesAlongY = copiesAlongX = 1;
+  if (!jobList || !cutter) return;
+  double spacingA = cutter->DesignToDeviceY(jobList->spacingA * 96);
+  double spacingB = cutter->DesignToDeviceX(jobList->spacingB * 96);
+  if (!jobList->copies) return;
+  double b[4];
+  GetJobBounds(b);
+  copyStepX = Trunc((b[2] - b[0]) + spacingB);
+  copyStepY = Trunc(spacingA + (b[3] - b[1]));
+  copiesAlongY = jobList->copiesA > 0 ? jobList->copiesA : 1;
+  copiesAlongX = jobList->copiesB > 0 ? jobList->copiesB : 1;
+  if (progress && builder) progress->SetRange(0, builder->GetCommandCount() * copiesAlongY * copiesAlongX);
+}
+
+void CDW_KoltDeviceHpgl::PenUp(int x, int y) {
+  requestedX = x;
+  requestedY = y;
+  AddHeadOffset(&x, &y);
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "U%d,%d ", x, y);
+  text = buffer;
+  Flush();
+  lastDownX = lastDownY = kNoPoint;
+  downCount = 0;
+}
+
+void CDW_KoltDeviceHpgl::PenDown(int x, int y) {
+  requestedX = x;
+  requestedY = y;
+  AddHeadOffset(&x, &y);
+  if (std::abs(lastDownX - x) < 3 && std::abs(lastDownY - y) < 3) return;
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "D%d,%d ", x, y);
+  text = buffer;
+  Flush();
+  ++downCount;
+  lastDownX = x;
+  lastDownY = y;
+}
+
+void CDW_KoltDeviceHpgl::PageEnd() { text += "!PG;"; }
+
+void CDW_KoltDeviceHpgl::Park() {
+  CDW_KoltCutterModelSettings* settings = GetSettings();
+  int afterCut = settings ? settings->afterCut : 0;
+  if (afterCut == 2) {
+    PenUp(lastDownX, lastDownY);
+  } else if (afterCut == 1 && cutter) {
+    // The advance runs along X, so it takes the X conversion.
+    PenUp(maxX + Trunc(cutter->DesignToDeviceX(settings->afterCutAdvance * 96)), 0);
+  } else {
+    PenUp(0, 0);
+  }
+  PageEnd();
+  Flush();
+}
+
+bool CDW_KoltDeviceHpgl::ParseReply(const char* reply, int* a, int* b) {
+  if (!reply || std::strlen(reply) < 4 || reply[0] != '!' || reply[2] != ':') return false;
+  auto readNumber = [](const char*& p, char stop) {
+    std::string digits;
+    for (; *p && *p != stop; ++p) {
+      if (!std::isspace(static_cast<unsigned char>(*p))) digits += *p;
+    }
+    if (*p == stop) ++p;
+    return static_cast<int>(std::strtol(digits.c_str(), nullptr, 10));
+  };
+  const char* p = reply + 3;
+  *a = readNumber(p, ',');
+  *b = readNumber(p, ';');
+  return true;
+}
+
+int CDW_KoltDeviceHpgl::GetJogStep(int kind) {
+  CDW_KoltCutterModelSettings* settings = GetSettings();
+  if (kind < 0 || kind > 4 || !settings) return 1;
+  return settings->jogSteps[kind];
+}
+
+void CDW_KoltDeviceHpgl::RenderPath(const CDW_KoltHpglCommandCutPath& path, CDW_KoltProgress* receiver) {
+  const auto& points = path.outputPoints;
+  int x = Round(points[0]->x);
+  int y = Round(points[0]->y);
+  PenUp(x, y);
+  if (pierce) PenDown(x, y);
+  if (blackoutMode) OnPathStart(0);
+  for (size_t i = 1; i < points.size() && error == kErrorNone; ++i) {
+    if (Cancelled(receiver)) break;
+    x = Round(points[i]->x);
+    y = Round(points[i]->y);
+    if (pierce) PenUp(x, y);
+    PenDown(x, y);
+  }
+  if (blackoutMode) {
+    downCount = 0;
+    OnPathEnd(0);
+  }
+}
+
+void CDW_KoltDeviceHpgl::RenderCopy(CDW_KoltProgress* receiver) {
+  auto* hpgl = dynamic_cast<CDW_KoltHpglCommandBuilder*>(builder.get());
+  pierce = false;
+  bool skip = false;
+  int lastTool = -1;
+  int currentSpeed = 0, currentForce = 0, sentSpeed = 0, sentForce = 0;
+  int count = hpgl ? hpgl->list.GetCount() : 0;
+  for (int i = 0; i < count && error == kErrorNone; ++i) {
+    if (Cancelled(receiver)) break;
+    CDW_KoltHpglCommand* command = hpgl->list.GetAt(i);
+    switch (command->GetType()) {
+      case CDW_KoltHpglCommand::kActionDraw:
+      case CDW_KoltHpglCommand::kActionCut:
+        currentSpeed = speed;
+        currentForce = force;
+        break;
+      case CDW_KoltHpglCommand::kActionScore:
+        currentSpeed = speed;
+        currentForce = scoreForce;
+        break;
+      case CDW_KoltHpglCommand::kBeginBlackout:
+        if (blackoutMode) skip = true;
+        break;
+      case CDW_KoltHpglCommand::kEndBlackout:
+        skip = false;
+        break;
+      case CDW_KoltHpglCommand::kBeginPierce:
+        pierce = true;
+        break;
+      case CDW_KoltHpglCommand::kEndPierce:
+        pierce = false;
+        break;
+      case CDW_KoltHpglCommand::kToolIndex: {
+        int index = static_cast<CDW_KoltHpglCommandToolIndex*>(command)->value;
+        if (index != lastTool) {
+          SelectTool(index);
+          lastTool = index;
+        }
+        break;
+      }
+      case CDW_KoltHpglCommand::kCutPath: {
+        auto* path = static_cast<CDW_KoltHpglCommandCutPath*>(command);
+        if (skip || path->outputPoints.empty()) break;
+        if (currentSpeed != sentSpeed || currentForce != sentForce) {
+          SetSpeedAndForce(currentSpeed, currentSpeed, currentForce);
+          Flush();
+          sentSpeed = currentSpeed;
+          sentForce = currentForce;
+        }
+        RenderPath(*path, receiver);
+        break;
+      }
+      case CDW_KoltHpglCommand::kCutLine: {
+        auto* line = static_cast<CDW_KoltHpglCommandCutLine*>(command);
+        PenDown(Trunc(line->end.x), Trunc(line->end.y));
+        break;
+      }
+      case CDW_KoltHpglCommand::kCutCurve: {
+        auto* curve = static_cast<CDW_KoltHpglCommandCutCurve*>(command);
+        if (curve->flattened.empty()) {
+          PenDown(Trunc(curve->control[3].x), Trunc(curve->control[3].y));
+        } else {
+          for (const auto& p : curve->flattened) PenDown(Trunc(p->x), Trunc(p->y));
+        }
+        break;
+      }
+      case CDW_KoltHpglCommand::kCutLineStart:
+      case CDW_KoltHpglCommand::kCutLineContinue: {
+        auto* arc = static_cast<CDW_KoltHpglCommandCutLineStart*>(command);
+        bool startUp = command->GetType() == CDW_KoltHpglCommand::kCutLineStart;
+        for (size_t k = 0; k < arc->outputPoints.size(); ++k) {
+          int x = Trunc(arc->outputPoints[k]->x);
+          int y = Trunc(arc->outputPoints[k]->y);
+          if (k == 0 && startUp) {
+            PenUp(x, y);
+          } else {
+            PenDown(x, y);
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    if (receiver) receiver->Step(1);
+  }
+  Flush();
+}
+
+bool CDW_KoltDeviceHpgl::RenderCommandList(CDW_KoltProgress* receiver) {
+  rendering = true;
+  if (directList) {
+    for (const std::string& entry : directList->entries) {
+      if (Cancelled(receiver) || error != kErrorNone) break;
+      text = entry;
+      Flush();
+    }
+  } else {
+    copyX = copyY = 0;
+    for (int row = 0; row < copiesAlongX; ++row) {
+      for (int column = 0; column < copiesAlongY; ++column) {
+        RenderCopy(receiver);
+        copyY += copyStepY;
+      }
+      copyY -= copyStepY;
+      copyX += copyStepX;
+      copyStepY = -copyStepY;
+    }
+    copyX = copyY = 0;
+    originX = originY = 0;
+    if (error == kErrorNone) Park();
+  }
+  Settle(2000);
+  return error == kErrorNone;
+}

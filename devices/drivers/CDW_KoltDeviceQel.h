@@ -1,0 +1,48 @@
+// The driver of the Qel vinyl cutters: a semicolon HPGL dialect ("PU%d,%d;", "PD%d,%d;") with
+// speed and force scaled for the machine, acceleration and tool-offset commands from the model's
+// settings, and escape sequences for optical registration-mark sensing. A job goes to the machine
+// through the embedded connection holder, or into a ".plt" file when an output path is set.
+//
+// The machine compensates the drag knife itself (its tool-offset command), so jobs are built
+// without software compensation for tool 0; the model's stored blade offset is not changed.
+#pragma once
+
+#include "devices/drivers/CDW_KoltDeviceHpglGeneric.h"
+
+class CDW_KoltDeviceQel : public CDW_KoltDeviceHpglGeneric {
+ public:
+  CDW_KoltUsb_Qel qelHolder;
+
+  CDW_KoltDeviceQel();
+  ~CDW_KoltDeviceQel() override;
+
+  bool Cleanup() override;
+  bool IsPresent() override;
+  void BeginJog() override;
+  void EndJog(int flags) override;
+  bool OpenForControl(TDW_KoltDocument* doc, int ownerValue) override;
+  bool SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) override;
+  bool SenseRegMarks(CDW_KoltRegMarksBase* marks) override;
+  bool TestConnection(TDW_KoltDocument* doc) override;
+  bool TestCut(TDW_KoltDocument* doc) override;
+  void JogYMinus(int stepKind) override;
+  void JogYPlus(int stepKind) override;
+  void JogXMinus(int stepKind) override;
+  void JogXPlus(int stepKind) override;
+  void ComputeOrigin() override;
+  void PenUp(int x, int y) override;
+  void PenDown(int x, int y) override;
+  // Writes the whole buffer and empties it; a failed or short write sets kErrorWriteFailed.
+  void Flush() override;
+  void PageEnd() override;
+  void Park() override;
+  // As Flush, also logging a short write.
+  void FlushNow();
+
+ protected:
+  // Opens the ".plt" file of the output path; false (kErrorWriteFailed) when it cannot.
+  bool OpenOutputFile();
+  // Presence, then the holder's open; sets open or error 19.
+  bool OpenMachine(bool logFailure);
+  void Jog(int dx, int dy);
+};

@@ -1,0 +1,43 @@
+// The driver of the Qel Vantor cutters: the Qel semicolon dialect, with every job, test, jog start
+// and mark-sensing sequence sent to the machine beginning with ESC ".R99:", its own test strings
+// and origin rules, and a file copy of a job without speed, force, acceleration or tool-offset
+// commands.
+#pragma once
+
+#include "devices/drivers/CDW_KoltDeviceHpgl.h"
+#include "devices/transports/CDW_KoltUsb_Cutters.h"
+
+class CDW_KoltDeviceQelVantor : public CDW_KoltDeviceHpgl {
+ public:
+  CDW_KoltUsb_QelVantor vantorHolder;
+
+  CDW_KoltDeviceQelVantor();
+  ~CDW_KoltDeviceQelVantor() override;
+
+  bool Cleanup() override;
+  bool IsPresent() override;
+  void BeginJog() override;
+  void EndJog(int flags) override;
+  bool OpenForControl(TDW_KoltDocument* doc, int ownerValue) override;
+  bool SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) override;
+  bool SenseRegMarks(CDW_KoltRegMarksBase* marks) override;
+  bool TestConnection(TDW_KoltDocument* doc) override;
+  bool TestCut(TDW_KoltDocument* doc) override;
+  void JogYMinus(int stepKind) override;
+  void JogYPlus(int stepKind) override;
+  void JogXMinus(int stepKind) override;
+  void JogXPlus(int stepKind) override;
+  void ComputeOrigin() override;
+  void PenUp(int x, int y) override;
+  void PenDown(int x, int y) override;
+  // Writes the whole buffer (logging it first when sending to the machine) and empties it; a
+  // failed or short write sets kErrorWriteFailed.
+  void Flush() override;
+  void PageEnd() override;
+  void Park() override;
+  void FlushNow();
+
+ protected:
+  bool OpenMachine();
+  void Jog(int dx, int dy);
+};

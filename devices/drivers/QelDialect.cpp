@@ -1,0 +1,101 @@
+#include "devices/drivers/QelDialect.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "devices/drivers/CDW_KoltRegMarksBase.h"
+#include "document/TDW_KoltDocument.h"
+
+namespace kolt_qel {
+
+namespace {
+
+void AppendFormat(std::string& text, const char* format, int a, int b) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, a, b);
+  text += buffer;
+}
+
+int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
+
+}  // namespace
+
+void PenUp(CDW_KoltDeviceHpgl& device, int x, int y) {
+  device.requestedX = x;
+  device.requestedY = y;
+  device.AddHeadOffset(&x, &y);
+  AppendFormat(device.text, "PU%d,%d;", x, y);
+  device.downCount = 0;
+  device.Flush();
+}
+
+void PenDown(CDW_KoltDeviceHpgl& device, int x, int y) {
+  device.requestedX = x;
+  device.requestedY = y;
+  device.AddHeadOffset(&x, &y);
+  ++device.downCount;
+  if (x < device.minX) device.minX = x;
+  if (x > device.maxX) device.maxX = x;
+  if (y < device.minY) device.minY = y;
+  if (y > device.maxY) device.maxY = y;
+  device.lastDownX = x;
+  device.lastDownY = y;
+  AppendFormat(device.text, "PD%d,%d;", x, y);
+  device.Flush();
+}
+
+void AppendSpeedForce(CDW_KoltDeviceHpgl& device, CDW_KoltCutterModelSettings& settings) {
+  CDW_KoltCutterSettingsToolData* tool = settings.GetTool(0);
+  AppendFormat(device.text, "VS%d;FS%d;", tool->speed * 3, tool->pressure * 5);
+}
+
+void AppendToolTexts(CDW_KoltDeviceHpgl& device, CDW_KoltCutterModelSettings& settings) {
+  CDW_String acceleration;
+  CDW_String toolOffset;
+  settings.GetAccelerationText(0, acceleration);
+  settings.GetToolOffsetText(0, toolOffset);
+  device.text += acceleration.GetText();
+  device.text += toolOffset.GetText();
+}
+
+void AppendMarkSensing(CDW_KoltDeviceHpgl& device, CDW_KoltRegMarksBase& marks) {
+  CDW_KoltCutterModel* cutter = device.cutter;
+  CDW_KoltCutterModelSettings* settings = device.GetSettings();
+  if (!cutter || !settings) return;
+  SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0);
+  bool vertical = device.document && device.document->orientation == 1;
+  int a = Trunc(vertical ? marks.horizontalSpan : marks.verticalSpan);
+  int b = Trunc(vertical ? marks.verticalSpan : marks.horizontalSpan);
+  int size = Trunc(marks.markSize / 25.4 * settings->unitsPerInchX);
+  char buffer[128];
+  if (marks.segmentedMarks) {
+    double sx = 0, sy = 0;
+    cutter->MapDesignToDevice(marks.segX / 25.4 * 96, marks.segY / 25.4 * 96, &sx, &sy);
+    std::snprintf(buffer, sizeof buffer, "%c.D2;%d;%d;%d;%d:", kEscape, b, a, Trunc(sy), Trunc(sx));
+    device.text += buffer;
+  }
+  double ox = 0, oy = 0;
+  cutter->MapDesignToDevice(0, 0, &ox, &oy);
+  std::snprintf(buffer, sizeof buffer, "%c.D4;%d;%d;%d:", kEscape, Trunc(ox), Trunc(oy), size);
+  device.text += buffer;
+  std::snprintf(buffer, sizeof buffer, "%c.D1;%d;%d:", kEscape, b, a);
+  device.text += buffer;
+}
+
+void OriginForCutMode(int cutMode, const double bounds[4], int* originX, int* originY) {
+  if (cutMode == 1) {
+    *originX = Trunc(-(bounds[0] + 0.5));
+    *originY = Trunc(-(bounds[1] + 0.5));
+  } else if (cutMode == 2) {
+    *originX = Trunc(Trunc(-(bounds[0] + 0.5)) - (bounds[2] - bounds[0]) * 0.5);
+    *originY = Trunc(Trunc(-(bounds[1] + 0.5)) - (bounds[3] - bounds[1]) * 0.5);
+  }
+}
+
+void AppendTestCutBody(CDW_KoltDeviceHpgl& device, int passes) {
+  for (int i = 0; i < passes; ++i) device.text += "PU86,200;PD314,200;PU200,86;PD200,314;";
+  device.text += "PU0,0;";
+  for (int i = 0; i < passes; ++i) device.text += "PD0,400;PD400,400;PD400,0;PD0,0;";
+}
+
+}  // namespace kolt_qel

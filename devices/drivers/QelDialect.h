@@ -1,0 +1,27 @@
+// The semicolon HPGL dialect shared by the Qel cutter and Vantor drivers: pen moves with extents,
+// the job header, the mark-sensing escape sequences and the jog steps. Each works on the driver's
+// text buffer; the caller's Flush writes it out. Speed and force are sent times 3 and times 5.
+#pragma once
+
+#include "devices/drivers/CDW_KoltDeviceHpgl.h"
+
+namespace kolt_qel {
+
+constexpr char kEscape = '\x1B';
+
+// "PU%d,%d;" at the offset point.
+void PenUp(CDW_KoltDeviceHpgl& device, int x, int y);
+// "PD%d,%d;" at the offset point, widening the pen-down extents; no point is dropped.
+void PenDown(CDW_KoltDeviceHpgl& device, int x, int y);
+// "VS%d;FS%d;" with speed * 3 and pressure * 5 of tool 0.
+void AppendSpeedForce(CDW_KoltDeviceHpgl& device, CDW_KoltCutterModelSettings& settings);
+// The acceleration and tool-offset texts of tool 0.
+void AppendToolTexts(CDW_KoltDeviceHpgl& device, CDW_KoltCutterModelSettings& settings);
+// The ".D2" (segmented marks), ".D4" and ".D1" commands; spans swapped on a vertical document.
+void AppendMarkSensing(CDW_KoltDeviceHpgl& device, CDW_KoltRegMarksBase& marks);
+// Origin of a job placed by cut mode (1 corner, 2 centred) from the builder's bounds.
+void OriginForCutMode(int cutMode, const double bounds[4], int* originX, int* originY);
+// The test-cut cross once per pass, "PU0,0;", then the 400-unit square once per pass.
+void AppendTestCutBody(CDW_KoltDeviceHpgl& device, int passes);
+
+}  // namespace kolt_qel
