@@ -1,0 +1,288 @@
+#include "document/undo/CDW_UndoAction_Kolt.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "base/xml/CDW_XmlAttributes.h"
+#include "base/xml/CDW_XmlNode.h"
+#include "base/xml/CDW_XmlNodeList.h"
+#include "base/xml/CDW_XmlReader.h"
+#include "base/xml/CDW_XmlWriter.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "document/undo/CDW_UndoActionItem_Kolt.h"
+#include "document/undo/UndoXml.h"
+#include "platform/ProcessList.h"
+#include "project/CDW_KoltVrunV4.h"
+
+namespace {
+
+std::uint32_t& LastSnapshotTick() {
+  static std::uint32_t last = 0;
+  return last;
+}
+
+// Empty when there is no folder: the files of a step never land in the current directory.
+CDW_FilePath FileInFolder(const CDW_FilePath& folder, const char* name) {
+  CDW_FilePath path;
+  if (!folder.GetPosixText().empty()) path.SetToFolderItem(name, folder);
+  return path;
+}
+
+CDW_FilePath SnapshotFile(const CDW_FilePath& folder, const char* prefix) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s%u", prefix, NextSnapshotTick());
+  return FileInFolder(folder, name);
+}
+
+}  // namespace
+
+std::uint32_t NextSnapshotTick() {
+  std::uint32_t tick = TickCount();
+  std::uint32_t& last = LastSnapshotTick();
+  // Unsigned distance, so that the tick count wrapping around keeps the names increasing.
+  if (last != 0 && static_cast<std::int32_t>(tick - last) <= 0) tick = last + 1;
+  if (tick == 0) tick = 1;
+  last = tick;
+  return tick;
+}
+
+CDW_UndoAction_Kolt::CDW_UndoAction_Kolt(TDW_KoltDocument* owner, const char* text, const CDW_FilePath& folder,
+                                         std::int32_t creatorFlags, std::int32_t itemNumber)
+    : flags(creatorFlags), document(owner) {
+  label.SetText(text != nullptr ? text : "");
+  undoFile = SnapshotFile(folder, "_undo");
+  redoFile = SnapshotFile(folder, "_redo");
+  char name[32];
+  std::snprintf(name, sizeof name, "cp_%d", itemNumber);
+  itemFile = FileInFolder(folder, name);
+}
+
+CDW_UndoAction_Kolt::~CDW_UndoAction_Kolt() {
+  copyFile.reset();
+  itemFile.DeleteFile(false);
+  undoFile.DeleteFile(false);
+  redoFile.DeleteFile(false);
+  DeleteItems();
+}
+
+void CDW_UndoAction_Kolt::DeleteItems() {
+  std::vector<CDW_UndoActionItem_Kolt*> doomed;
+  doomed.swap(items);
+  for (CDW_UndoActionItem_Kolt* item : doomed) delete item;
+}
+
+void CDW_UndoAction_Kolt::AddItem(CDW_UndoActionItem_Kolt* item) {
+  if (item == nullptr) return;
+  items.push_back(item);
+  if (item->GetType() == CDW_UndoActionItem_Kolt::kTypeAddGlyph) typingStep = true;
+}
+
+void CDW_UndoAction_Kolt::Compact() { DeleteItems(); }
+
+// ---- recording ----------------------------------------------------------------------------------
+
+void CDW_UndoAction_Kolt::BeginPageSnapshot(std::int32_t newMode) {
+  mode = newMode;
+  if (IsSnapshot()) WriteSnapshot(undoFile);
+  if (document == nullptr) return;
+  for (TDW_KoltPage* page : document->pages) page->GetSelection().RememberSelection(0);
+}
+
+void CDW_UndoAction_Kolt::EndPageSnapshot(std::int32_t newMode) {
+  mode = newMode;
+  if (IsSnapshot()) WriteSnapshot(redoFile);
+}
+
+bool CDW_UndoAction_Kolt::StoreItems() {
+  copyFile.reset();
+  const bool written = WriteItemRecord(itemFile);
+  DeleteItems();
+  return written;
+}
+
+bool CDW_UndoAction_Kolt::StoreItemsAsCopy() {
+  CDW_FilePath folder;
+  itemFile.GetParentFolder(folder);
+  copyFile = std::make_unique<CDW_FilePath>(FileInFolder(folder, "tmp_cp"));
+  return WriteItemRecord(*copyFile);
+}
+
+bool CDW_UndoAction_Kolt::WriteSnapshot(const CDW_FilePath& path) {
+  CDW_XmlWriter writer;
+  if (!kolt_undo_xml::OpenForWriting(writer, path)) return false;
+  TDW_KoltPage* page = document != nullptr ? document->GetCurrentPage() : nullptr;
+  if (page != nullptr) {
+    CDW_KoltVrunV4 vrun(-1);
+    vrun.document = document;
+    vrun.WriteOptions() = 3;
+    writer.WriteRaw("<kolt_undo_page pg=\"");
+    writer << page->GetId();
+    writer.WriteRaw("\">\n");
+    vrun.WritePage(page, writer);
+    writer.WriteRaw("\n</kolt_undo_page>\n");
+  }
+  return writer.Close();
+}
+
+bool CDW_UndoAction_Kolt::WriteItemRecord(const CDW_FilePath& path) {
+  CDW_XmlWriter writer;
+  if (!kolt_undo_xml::OpenForWriting(writer, path)) return false;
+  CDW_KoltVrunV4 vrun(-1);
+  vrun.document = document;
+  vrun.WriteOptions() = 3;
+  writer.WriteRaw("<kolt_undo>\n");
+  WriteSelectionRecords(writer);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) (*it)->WriteXml(writer, vrun);
+  writer.WriteRaw("</kolt_undo>\n");
+  return writer.Close();
+}
+
+void CDW_UndoAction_Kolt::WriteSelectionRecords(CDW_XmlWriter& writer) {
+  if (document == nullptr) return;
+  std::vector<std::int32_t> pageIds;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    const std::int32_t id = (*it)->GetPageId();
+    if (std::find(pageIds.begin(), pageIds.end(), id) == pageIds.end()) pageIds.push_back(id);
+  }
+  for (std::int32_t id : pageIds) {
+    TDW_KoltPage* page = document->FindPageById(id);
+    if (page == nullptr) continue;
+    TDW_ObjectSelection& selection = page->GetSelection();
+    selection.RememberSelection(1);
+    for (int which = 0; which < 2; ++which) {
+      writer.WriteRaw(which == 0 ? "<select0 pg=\"" : "<select1 pg=\"");
+      writer << id;
+      writer.WriteRaw("\" txt_cursor=\"");
+      writer << (which == 0 ? selection.beforeTextCaret : selection.afterTextCaret);
+      writer.WriteRaw("\">\n");
+      for (std::int32_t objectId : which == 0 ? selection.beforeIds : selection.afterIds) {
+        writer.WriteRaw("<select id=\"");
+        writer << objectId;
+        writer.WriteRaw("\"/>\n");
+      }
+      writer.WriteRaw(which == 0 ? "</select0>\n" : "</select1>\n");
+    }
+  }
+}
+
+// ---- replay -------------------------------------------------------------------------------------
+
+bool CDW_UndoAction_Kolt::Undo() {
+  if (IsSnapshot()) return ReplaySnapshot(undoFile);
+  return ReplayItems(0);
+}
+
+bool CDW_UndoAction_Kolt::Redo() {
+  if (IsSnapshot()) return ReplaySnapshot(redoFile);
+  return ReplayItems(1);
+}
+
+bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path) {
+  if (document == nullptr) return false;
+  CDW_XmlReader reader;
+  if (!reader.LoadFile(path)) return false;
+  CDW_XmlNode record;
+  if (!kolt_undo_xml::FirstChildOfRoot(reader, "kolt_undo_page", record)) return false;
+  CDW_XmlAttributes attributes;
+  CDW_XmlNode value;
+  if (!record.GetAttributes(attributes) || !attributes.Get("pg", value)) return false;
+  TDW_KoltPage* page = document->FindPageById(value.GetInt(0));
+  if (page == nullptr) return false;
+  CDW_XmlNode pageElement;
+  if (!kolt_undo_xml::FirstChildNamed(record, "page", pageElement)) return false;
+  CDW_KoltVrunV4 vrun(-1);
+  vrun.document = document;
+  return kolt_undo_xml::ReplacePageContent(page, vrun, pageElement);
+}
+
+bool CDW_UndoAction_Kolt::ReplayItems(std::int32_t newDirection) {
+  DeleteItems();
+  direction = newDirection;
+  CDW_XmlReader reader;
+  if (!reader.LoadFile(copyFile != nullptr ? *copyFile : itemFile)) return false;
+  CDW_KoltVrunV4 vrun(-1);
+  vrun.document = document;
+  vrun.undoStep = this;
+  CDW_XmlNode record;
+  if (!kolt_undo_xml::FirstChildOfRoot(reader, "kolt_undo", record)) return false;
+  touchedPages.clear();
+  CDW_XmlNodeList children;
+  record.GetChildren(children);
+  bool complete = true;
+  CDW_XmlNode child;
+  for (int i = 0; complete && children.GetAt(i, child); ++i) {
+    CDW_String name;
+    child.GetName(name);
+    const char* text = name.GetText();
+    if (std::strcmp(text, "item") == 0) {
+      CDW_UndoActionItem_Kolt* item = nullptr;
+      complete = ReadItem(child, vrun, item);
+      if (item == nullptr) continue;
+      if (direction == 1) {
+        items.push_back(item);
+      } else {
+        item->Undo(document, vrun);
+        delete item;
+      }
+    } else if (std::strcmp(text, direction == 0 ? "select0" : "select1") == 0) {
+      ReadSelectionRecord(child, direction);
+    }
+  }
+  if (complete && direction == 1) {
+    // The record lists the items newest first; redo applies them in recording order.
+    std::vector<CDW_UndoActionItem_Kolt*> collected;
+    collected.swap(items);
+    for (auto it = collected.rbegin(); it != collected.rend(); ++it) {
+      (*it)->Redo(document, vrun);
+      delete *it;
+    }
+  }
+  DeleteItems();
+  if (complete)
+    for (TDW_KoltPage* page : touchedPages) page->GetSelection().RestoreSelection(direction);
+  touchedPages.clear();
+  return complete;
+}
+
+bool CDW_UndoAction_Kolt::ReadItem(const CDW_XmlNode& element, CDW_KoltVrunV4& reader,
+                                   CDW_UndoActionItem_Kolt*& item) {
+  item = nullptr;
+  CDW_XmlAttributes attributes;
+  CDW_XmlNode typeValue;
+  if (!element.GetAttributes(attributes) || !attributes.Get("t", typeValue)) return true;
+  CDW_UndoActionItem_Kolt* made = CDW_UndoActionItem_Kolt::CreateItem(typeValue.GetInt(0));
+  if (made == nullptr) return false;
+  if (!made->ReadXml(element, attributes, reader)) {
+    delete made;
+    return false;
+  }
+  item = made;
+  return true;
+}
+
+void CDW_UndoAction_Kolt::ReadSelectionRecord(const CDW_XmlNode& element, int which) {
+  CDW_XmlAttributes attributes;
+  CDW_XmlNode value;
+  if (document == nullptr || !element.GetAttributes(attributes) || !attributes.Get("pg", value)) return;
+  TDW_KoltPage* page = document->FindPageById(value.GetInt(0));
+  if (page == nullptr) return;
+  document->SetCurrentPage(page);
+  if (std::find(touchedPages.begin(), touchedPages.end(), page) == touchedPages.end()) touchedPages.push_back(page);
+  TDW_ObjectSelection& selection = page->GetSelection();
+  selection.Clear();
+  std::vector<std::int32_t>& ids = which == 0 ? selection.beforeIds : selection.afterIds;
+  ids.clear();
+  CDW_XmlNodeList children;
+  element.GetChildren(children);
+  CDW_XmlNode child;
+  for (int i = 0; children.GetAt(i, child); ++i) {
+    CDW_String name;
+    CDW_XmlAttributes childAttributes;
+    CDW_XmlNode id;
+    if (child.GetName(name) && std::strcmp(name.GetText(), "select") == 0 && child.GetAttributes(childAttributes) &&
+        childAttributes.Get("id", id))
+      ids.push_back(id.GetInt(0));
+  }
+}

@@ -1,0 +1,96 @@
+// One undoable edit of a document. Two kinds:
+// - a snapshot step (mode bit 0) writes the whole current page before the change into its undo
+//   file and after it into its redo file; undo and redo put the page back from those files;
+// - an item step collects undo items while the edit runs and writes them, with the selection of
+//   the pages they touch, into its item file; undo and redo replay that record.
+// A committed step keeps nothing of the document in memory, only the names of its files.
+//
+// Protocol: NewStep, BeginPageSnapshot(mode), the edit (items arrive through AddItem), then when
+// something changed StoreItems (item steps), EndPageSnapshot(mode) and the manager's AddStep;
+// otherwise the step is deleted.
+//
+// Ownership: items are owned; the document and the pages in touchedPages are not. Files are named
+// by this process's own counters and live in the folder given at construction; only those files
+// are ever read back. Main thread only; nothing throws.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/CDW_FilePath.h"
+#include "document/undo/CDW_UndoAction.h"
+
+class CDW_KoltVrunV4;
+class CDW_UndoActionItem_Kolt;
+class CDW_XmlNode;
+class CDW_XmlWriter;
+class TDW_KoltDocument;
+class TDW_KoltPage;
+
+class CDW_UndoAction_Kolt : public CDW_UndoAction {
+ public:
+  static constexpr std::int32_t kModeSnapshot = 1;
+
+  // folder: where the step's files go (its manager's folder); itemNumber names the item file
+  // ("cp_<itemNumber>").
+  CDW_UndoAction_Kolt(TDW_KoltDocument* document, const char* label, const CDW_FilePath& folder,
+                      std::int32_t flags, std::int32_t itemNumber);
+  // Deletes the step's item file and snapshot files (their names are this step's alone) and the
+  // items still held; the provisional copy "tmp_cp" stays.
+  ~CDW_UndoAction_Kolt() override;
+
+  bool Redo() override;
+  bool Undo() override;
+  void Compact() override;
+
+  // Takes the item; a typed character marks the step as a typing step.
+  void AddItem(CDW_UndoActionItem_Kolt* item);
+  // Snapshot mode writes the current page into the undo file; every page remembers its selection.
+  void BeginPageSnapshot(std::int32_t mode);
+  // Snapshot mode writes the current page into the redo file.
+  void EndPageSnapshot(std::int32_t mode);
+  // Writes the item record into the item file and frees the items. False when the file could not
+  // be written completely.
+  bool StoreItems();
+  // Writes a provisional record into "tmp_cp" (live dialogs); the items stay in memory.
+  bool StoreItemsAsCopy();
+
+  std::int32_t GetFlags() const { return flags; }
+  std::int32_t GetMode() const { return mode; }
+  std::int32_t GetDirection() const { return direction; }
+  bool IsTypingStep() const { return typingStep; }
+  bool IsSnapshot() const { return (mode & kModeSnapshot) != 0; }
+  TDW_KoltDocument* GetDocument() const { return document; }
+  const CDW_FilePath& GetUndoFile() const { return undoFile; }
+  const CDW_FilePath& GetRedoFile() const { return redoFile; }
+  const CDW_FilePath& GetItemFile() const { return itemFile; }
+  int GetItemCount() const { return static_cast<int>(items.size()); }
+
+  std::int32_t flags = 0;
+  std::vector<CDW_UndoActionItem_Kolt*> items;  // owned, in the order added
+  bool typingStep = false;
+  std::int32_t direction = 0;  // 0 while a record is replayed for undo, 1 for redo
+  TDW_KoltDocument* document = nullptr;
+  CDW_FilePath undoFile;
+  CDW_FilePath redoFile;
+  CDW_FilePath itemFile;
+  std::unique_ptr<CDW_FilePath> copyFile;  // set by StoreItemsAsCopy, cleared by StoreItems
+  std::vector<TDW_KoltPage*> touchedPages;  // during a replay only
+  std::int32_t mode = 0;
+
+ private:
+  void DeleteItems();
+  bool WriteSnapshot(const CDW_FilePath& path);
+  bool WriteItemRecord(const CDW_FilePath& path);
+  void WriteSelectionRecords(CDW_XmlWriter& writer);
+  bool ReplaySnapshot(const CDW_FilePath& path);
+  bool ReplayItems(std::int32_t newDirection);
+  // False stops the replay; item is null for an element that is skipped.
+  bool ReadItem(const CDW_XmlNode& element, CDW_KoltVrunV4& reader, CDW_UndoActionItem_Kolt*& item);
+  void ReadSelectionRecord(const CDW_XmlNode& element, int which);
+};
+
+// The next snapshot tick: the system tick count, but always above the last one this process
+// handed out, so that no two snapshot files of one process share a name.
+std::uint32_t NextSnapshotTick();

@@ -1,0 +1,67 @@
+// The undo history of one document: the bounded history of CDW_UndoManager whose steps keep their
+// content in files, plus the autosave that follows the steps.
+//
+// Folders (see UndoFolders.h): every manager works in a folder of its own inside this instance's
+// folder inside the user's private "ru" root, so two documents, or two running instances, never
+// share a step file or an autosave index. When the folders cannot be made safely the manager
+// still orders steps, but their files cannot be written and their undo fails.
+//
+// Ownership: the document is not owned (it owns the manager); steps in the history are owned.
+// The manager's folder and its files are removed when the manager is destroyed (the document was
+// closed); a crash leaves them for the next start's recovery. Main thread only; nothing throws.
+#pragma once
+
+#include <cstdint>
+
+#include "base/CDW_FilePath.h"
+#include "document/undo/CDW_UndoAction_Kolt.h"
+#include "document/undo/CDW_UndoManager.h"
+#include "document/undo/TDW_KoltAutosave.h"
+
+class TDW_KoltDocument;
+
+class CDW_UndoManager_Kolt : public CDW_UndoManager {
+ public:
+  // The 16th step after the last autosave writes the next one.
+  static constexpr std::int32_t kAutosaveInterval = 16;
+
+  explicit CDW_UndoManager_Kolt(TDW_KoltDocument* document);
+  ~CDW_UndoManager_Kolt() override;
+
+  // A new step writing into this manager's folder; owned by the caller until AddStep.
+  CDW_UndoAction_Kolt* NewStep(TDW_KoltDocument* document, const char* label, std::int32_t flags);
+  // The base Clear, then DeleteStepFiles; item files count from 1 again and the next autosave
+  // rewrites its index.
+  void Clear() override;
+  // The base AddStep, then the autosave: after the first step of an empty history, and after the
+  // 16th step since the last autosave unless that is a typing step (typing steps keep counting).
+  void AddStep(CDW_UndoAction* step) override;
+  // Deletes the files of the manager's folder whose names begin with "_undo", "_redo",
+  // "_koltauto", "_sa_" or "cp_" (case-sensitive); "tmp_cp" and others stay.
+  void DeleteStepFiles();
+
+  // The folder of this manager's files (also where the document's autosave index belongs).
+  const CDW_FilePath& GetProcessFolder() const { return processFolder; }
+  const CDW_FilePath& GetInstanceFolder() const { return instanceFolder; }
+  const CDW_FilePath& GetRootFolder() const { return rootFolder; }
+  bool HasFolders() const { return foldersReady; }
+  TDW_KoltAutosave& GetAutosave() { return autosave; }
+  TDW_KoltDocument* GetDocument() const { return document; }
+  std::int32_t GetStepsSinceAutosave() const { return stepsSinceAutosave; }
+  std::int32_t GetNextItemFileNumber() const { return nextItemFile; }
+
+  CDW_FilePath processFolder;   // this manager's own folder
+  CDW_FilePath instanceFolder;  // this running instance's folder
+  CDW_FilePath rootFolder;      // "ru": the folders of all running and gone instances
+  TDW_KoltAutosave autosave;
+  TDW_KoltDocument* document = nullptr;
+
+ private:
+  bool MakeFolders();
+
+  bool foldersReady = false;
+  // Both counters are the manager's own: another document's Clear or steps never reuse this
+  // manager's item file names or delay its autosave.
+  std::int32_t nextItemFile = 1;
+  std::int32_t stepsSinceAutosave = 0;
+};

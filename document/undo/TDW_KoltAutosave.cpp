@@ -1,0 +1,243 @@
+#include "document/undo/TDW_KoltAutosave.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/OSServices.h"
+#include "base/xml/CDW_XmlAttributes.h"
+#include "base/xml/CDW_XmlNode.h"
+#include "base/xml/CDW_XmlReader.h"
+#include "base/xml/CDW_XmlWriter.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "document/undo/CDW_UndoManager_Kolt.h"
+#include "document/undo/UndoFolders.h"
+#include "document/undo/UndoXml.h"
+#include "platform/ProcessList.h"
+#include "project/CDW_KoltVrunV4.h"
+
+namespace {
+
+constexpr char kIndexPrefix[] = "_koltauto_";
+constexpr char kPagePrefix[] = "_sa_";
+
+std::string IndexName() { return kIndexPrefix + std::to_string(static_cast<int>(GetParentProcessId())); }
+
+std::string PageFileName(std::int32_t pageId) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%d_%d", kPagePrefix, pageId, static_cast<int>(GetParentProcessId()));
+  return name;
+}
+
+// A page file name as this program writes it: "_sa_", digits (a leading "-" allowed), "_", digits.
+// Anything else, and above all a name with a folder in it, is never opened.
+bool IsPageFileName(const std::string& name) {
+  if (name.compare(0, sizeof kPagePrefix - 1, kPagePrefix) != 0) return false;
+  std::size_t i = sizeof kPagePrefix - 1;
+  for (int part = 0; part < 2; ++part) {
+    if (i < name.size() && name[i] == '-') ++i;
+    const std::size_t start = i;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    if (i == start || i - start > 10) return false;
+    if (part == 0) {
+      if (i >= name.size() || name[i] != '_') return false;
+      ++i;
+    }
+  }
+  return i == name.size();
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The path text without its trailing separators.
+std::string Trimmed(const CDW_FilePath& path) {
+  std::string text = path.GetPosixText();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+void TDW_KoltAutosave::Bind(CDW_UndoManager_Kolt* owner) {
+  manager = owner;
+  indexFile = CDW_FilePath();
+  if (owner != nullptr && owner->HasFolders())
+    indexFile.SetToFolderItem(IndexName().c_str(), owner->GetProcessFolder());
+}
+
+// ---- writing ------------------------------------------------------------------------------------
+
+bool TDW_KoltAutosave::Write(TDW_KoltDocument* document, int flags) {
+  if (document == nullptr || manager == nullptr || !manager->HasFolders()) return false;
+  bool complete = true;
+  const std::int32_t count = document->PageCount();
+  if (count != pagesWritten) {
+    complete = WriteIndex(document);
+    pagesWritten = count;
+  }
+  if ((flags & kWriteCurrentPage) != 0) {
+    TDW_KoltPage* page = document->GetCurrentPage();
+    CDW_FilePath* path = page != nullptr ? GetFilePathListItem(pageFiles, document->IndexOfPage(page)) : nullptr;
+    if (path != nullptr && !WritePageFile(page, document, *path)) complete = false;
+  } else if ((flags & kWriteAllPages) != 0) {
+    for (int i = 0; i < count; ++i) {
+      CDW_FilePath* path = GetFilePathListItem(pageFiles, i);
+      if (path != nullptr && !WritePageFile(document->PageAt(i), document, *path)) complete = false;
+    }
+  }
+  return complete;
+}
+
+bool TDW_KoltAutosave::WriteIndex(TDW_KoltDocument* document) {
+  ClearFilePathList(pageFiles);
+  CDW_XmlWriter writer;
+  if (!kolt_undo_xml::OpenForWriting(writer, indexFile)) return false;
+  writer.WriteRaw("<kolt_auto p=\"");
+  writer << document->PageCount();
+  writer.WriteRaw("\">\n");
+  for (int i = 0; i < document->PageCount(); ++i) {
+    TDW_KoltPage* page = document->PageAt(i);
+    const std::string name = PageFileName(page->GetId());
+    CDW_FilePath path;
+    path.SetToFolderItem(name.c_str(), manager->GetProcessFolder());
+    AddToFilePathList(pageFiles, path);
+    writer.WriteRaw("<page f=\"");
+    writer.WriteEscapedText(name.c_str(), true);
+    writer.WriteRaw(page == document->GetCurrentPage() ? "\" current=\"true\"/>\n" : "\"/>\n");
+  }
+  writer.WriteRaw("</kolt_auto>\n");
+  return writer.Close();
+}
+
+bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document, const CDW_FilePath& path) {
+  if (page == nullptr) return false;
+  CDW_XmlWriter writer;
+  if (!kolt_undo_xml::OpenForWriting(writer, path)) return false;
+  CDW_KoltVrunV4 vrun(-1);
+  vrun.document = document;
+  vrun.WriteOptions() = 3;
+  writer.WriteRaw("<kolt_auto_page p=\"");
+  writer << page->GetPageIndex();
+  writer.WriteRaw("\">\n");
+  vrun.WritePage(page, writer);
+  writer.WriteRaw("\n</kolt_auto_page>\n");
+  return writer.Close();
+}
+
+// ---- recovery -----------------------------------------------------------------------------------
+
+bool TDW_KoltAutosave::FindOrphanedAutosaves(FilePathList& list) {
+  if (manager == nullptr || !manager->HasFolders()) return false;
+  FilePathList items;
+  if (!manager->GetRootFolder().ListFolder(items)) return false;
+  bool any = false;
+  for (CDW_FilePath* item : items.items) {
+    const std::string name = item->GetFileNameText(false);
+    std::int32_t pid = 0;
+    std::uint64_t startTime = 0;
+    if (!kolt_undo_folders::ParseInstanceFolderName(name, pid, startTime) || pid == 0) continue;
+    if (item->IsAlias() || !item->IsFolder()) continue;
+    if (kolt_undo_folders::IsLiveInstanceFolder(name)) continue;
+    bool found = false;
+    SearchIndexFiles(*item, list, 0, found);
+    if (found) {
+      any = true;
+    } else {
+      item->DeleteContents(true);
+      item->DeleteFolder(false);
+    }
+  }
+  return any;
+}
+
+void TDW_KoltAutosave::SearchIndexFiles(const CDW_FilePath& folder, FilePathList& list, int depth, bool& found) {
+  // Index files lie in a document's folder inside the instance's folder (or, from older
+  // instances, directly in it).
+  FilePathList items;
+  if (!folder.ListFolder(items)) return;
+  for (CDW_FilePath* item : items.items) {
+    if (item->IsAlias()) continue;
+    const std::string name = item->GetFileNameText(false);
+    if (item->IsFolder()) {
+      if (depth == 0) SearchIndexFiles(*item, list, depth + 1, found);
+    } else if (StartsWith(name, kIndexPrefix)) {
+      AddToFilePathList(list, *item);
+      found = true;
+    }
+  }
+}
+
+bool TDW_KoltAutosave::InstanceFolderOf(const CDW_FilePath& path, std::string& name) const {
+  if (manager == nullptr || !manager->HasFolders()) return false;
+  const std::string root = Trimmed(manager->GetRootFolder()) + "/";
+  const std::string text = path.GetPosixText();
+  if (text.compare(0, root.size(), root) != 0) return false;
+  const std::string rest = text.substr(root.size());
+  name = rest.substr(0, rest.find('/'));
+  if (name.empty() || name == "." || name == ".." || rest.find("/../") != std::string::npos ||
+      rest.find("/./") != std::string::npos)
+    return false;
+  std::int32_t pid = 0;
+  std::uint64_t startTime = 0;
+  return kolt_undo_folders::ParseInstanceFolderName(name, pid, startTime) && pid != 0;
+}
+
+bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& indexPath) {
+  std::string instance;
+  if (document == nullptr || !InstanceFolderOf(indexPath, instance) || indexPath.IsAlias()) return false;
+  CDW_XmlReader index;
+  if (!index.LoadFile(indexPath)) return false;
+  indexPath.GetParentFolder(recoveredFolder);
+  CDW_XmlNode record;
+  if (!kolt_undo_xml::FirstChildOfRoot(index, "kolt_auto", record)) return false;
+
+  std::vector<TDW_KoltPage*> recovered;
+  kolt_undo_xml::ForEachChildElement(record, [&](const CDW_XmlNode& entry, const char* name) {
+    if (std::strcmp(name, "page") != 0) return true;
+    CDW_XmlAttributes attributes;
+    CDW_XmlNode file;
+    CDW_String fileName;
+    if (!entry.GetAttributes(attributes) || !attributes.Get("f", file) || !file.GetText(fileName, nullptr))
+      return true;
+    if (!IsPageFileName(fileName.GetText())) return true;
+    CDW_FilePath pagePath;
+    pagePath.SetToFolderItem(fileName.GetText(), recoveredFolder);
+    CDW_XmlReader pageFile;
+    CDW_XmlNode pageRecord;
+    if (pagePath.IsAlias() || !pageFile.LoadFile(pagePath) ||
+        !kolt_undo_xml::FirstChildOfRoot(pageFile, "kolt_auto_page", pageRecord))
+      return true;
+    kolt_undo_xml::ForEachChildElement(pageRecord, [&](const CDW_XmlNode& pageElement, const char* elementName) {
+      if (std::strcmp(elementName, "page") != 0) return true;
+      auto* page = new TDW_KoltPage(document);
+      CDW_KoltVrunV4 vrun(-1);
+      vrun.document = document;
+      if (vrun.ReadPage(page, pageElement)) {
+        recovered.push_back(page);
+        return false;
+      }
+      delete page;
+      return true;
+    });
+    return true;
+  });
+  if (recovered.empty()) return false;
+  document->DeleteAllPages();
+  for (TDW_KoltPage* page : recovered) document->AddPage(page);
+  return true;
+}
+
+bool TDW_KoltAutosave::RemoveOrphanedFolder(const CDW_FilePath& indexPath) {
+  std::string name;
+  if (!InstanceFolderOf(indexPath, name) || kolt_undo_folders::IsLiveInstanceFolder(name)) return false;
+  CDW_FilePath folder;
+  folder.SetToFolderItem(name.c_str(), manager->GetRootFolder());
+  if (!folder.Exists()) return true;
+  if (folder.IsAlias() || !folder.IsFolder()) return false;
+  const bool emptied = folder.DeleteContents(true);
+  return folder.DeleteFolder(false) && emptied;
+}

@@ -1,0 +1,69 @@
+// The autosave of one document: an index file that lists one page file per page, each page file
+// holding one page in the current project format, all in the document's undo folder. Written
+// after undo steps and by the main window; read back at start-up from the folders that gone
+// instances left behind.
+//
+// Files (in the manager's folder; the number is the parent process id):
+//   "_koltauto_<n>"     index: <kolt_auto p="count"><page f="name" [current="true"]/>...</kolt_auto>
+//   "_sa_<page id>_<n>" page:  <kolt_auto_page p="position"><page .../></kolt_auto_page>
+//
+// Ownership: the manager is not owned; the page file list is. Main thread only; nothing throws.
+#pragma once
+
+#include <cstdint>
+
+#include "base/CDW_FilePath.h"
+
+class CDW_UndoManager_Kolt;
+class TDW_KoltDocument;
+class TDW_KoltPage;
+
+class TDW_KoltAutosave {
+ public:
+  enum WriteFlags : int { kWriteAllPages = 1, kWriteCurrentPage = 2 };
+
+  TDW_KoltAutosave() = default;
+  TDW_KoltAutosave(const TDW_KoltAutosave&) = delete;
+  TDW_KoltAutosave& operator=(const TDW_KoltAutosave&) = delete;
+
+  // Names the index file in the manager's folder.
+  void Bind(CDW_UndoManager_Kolt* owner);
+  // The next Write rewrites the index.
+  void ResetPageCount() { pagesWritten = 0; }
+
+  // Rewrites the index when the number of pages changed, then the current page's file
+  // (kWriteCurrentPage) or every page's file (kWriteAllPages). False when a file could not be
+  // written completely.
+  bool Write(TDW_KoltDocument* document, int flags);
+  bool WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document, const CDW_FilePath& path);
+
+  // Appends to list the index files of instances of this program that are gone (their folders in
+  // the root). A gone instance's folder without any index is removed. True when any was found.
+  bool FindOrphanedAutosaves(FilePathList& list);
+  // Replaces the document's pages by the pages of an autosave index found by
+  // FindOrphanedAutosaves. Page files are looked up only beside the index and only under the
+  // names this program gives them. The document is left untouched unless at least one page was
+  // read; then its old pages are deleted and the recovered pages appended in index order (the
+  // last one current). False when nothing was recovered.
+  bool Read(TDW_KoltDocument* document, const CDW_FilePath& indexPath);
+  // Removes, with its contents, the gone instance's folder that holds the index (after recovery
+  // or when recovery is refused). Never the root, nor the folder of a running instance.
+  bool RemoveOrphanedFolder(const CDW_FilePath& indexPath);
+
+  const CDW_FilePath& GetIndexFile() const { return indexFile; }
+  std::int32_t GetPagesWritten() const { return pagesWritten; }
+  const FilePathList& GetPageFiles() const { return pageFiles; }
+
+  CDW_FilePath indexFile;
+  std::int32_t pagesWritten = 0;
+  CDW_UndoManager_Kolt* manager = nullptr;
+  FilePathList pageFiles;
+  CDW_FilePath recoveredFolder;
+
+ private:
+  bool WriteIndex(TDW_KoltDocument* document);
+  // The folder of the root that holds path (its first component below the root), by name;
+  // false when path does not lie inside a folder of the root.
+  bool InstanceFolderOf(const CDW_FilePath& path, std::string& name) const;
+  void SearchIndexFiles(const CDW_FilePath& folder, FilePathList& list, int depth, bool& found);
+};

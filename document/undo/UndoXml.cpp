@@ -1,0 +1,118 @@
+#include "document/undo/UndoXml.h"
+
+#include <libxml/tree.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/xml/CDW_XmlNode.h"
+#include "base/xml/CDW_XmlReader.h"
+#include "base/xml/CDW_XmlWriter.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "document/TDW_KoltPage.h"
+#include "project/CDW_KoltVrunV4.h"
+
+namespace kolt_undo_xml {
+
+namespace {
+
+// What a page read may change besides its tree, kept to put the page back after a failed read.
+struct PageSettings {
+  CDW_String name;
+  std::uint32_t color = 0;
+  std::int32_t id = 0;
+  std::int32_t regMarkType = 0;
+  double regMarkPoints[8] = {};
+  double regMarkRect[4] = {};
+  std::int32_t layerColorIndex = 0;
+  std::vector<std::int32_t> idList;
+  bool textCaret = false;
+
+  void Take(const TDW_KoltPage& page) {
+    name = page.name;
+    color = page.color;
+    id = page.id;
+    regMarkType = page.regMarkType;
+    std::memcpy(regMarkPoints, page.regMarkPoints, sizeof regMarkPoints);
+    std::memcpy(regMarkRect, page.regMarkRect, sizeof regMarkRect);
+    layerColorIndex = page.layerColorIndex;
+    idList = page.idList;
+    textCaret = page.selection.textCaret;
+  }
+
+  void Give(TDW_KoltPage& page) const {
+    page.name = name;
+    page.color = color;
+    page.id = id;
+    page.regMarkType = regMarkType;
+    std::memcpy(page.regMarkPoints, regMarkPoints, sizeof regMarkPoints);
+    std::memcpy(page.regMarkRect, regMarkRect, sizeof regMarkRect);
+    page.layerColorIndex = layerColorIndex;
+    page.idList = idList;
+    page.selection.textCaret = textCaret;
+  }
+};
+
+}  // namespace
+
+bool OpenForWriting(CDW_XmlWriter& writer, const CDW_FilePath& path) {
+  TDW_XmlFileOptions options;
+  InitXmlFileOptions(options);
+  return writer.Open(path, options, true);
+}
+
+void ForEachChildElement(const CDW_XmlNode& parent,
+                         const std::function<bool(const CDW_XmlNode& child, const char* name)>& visit) {
+  xmlNode* element = parent.GetElement();
+  if (element == nullptr) return;
+  for (xmlNode* child = element->children; child != nullptr; child = child->next) {
+    if (child->type != XML_ELEMENT_NODE) continue;
+    CDW_XmlNode node;
+    node.SetElement(child);
+    const char* name = child->name != nullptr ? reinterpret_cast<const char*>(child->name) : "";
+    if (!visit(node, name)) return;
+  }
+}
+
+bool FirstChildNamed(const CDW_XmlNode& parent, const char* name, CDW_XmlNode& out) {
+  bool found = false;
+  ForEachChildElement(parent, [&](const CDW_XmlNode& child, const char* childName) {
+    if (std::strcmp(childName, name) != 0) return true;
+    out = child;
+    found = true;
+    return false;
+  });
+  return found;
+}
+
+bool FirstChildOfRoot(const CDW_XmlReader& reader, const char* name, CDW_XmlNode& out) {
+  CDW_XmlNode root;
+  return reader.GetRoot(root) && FirstChildNamed(root, name, out);
+}
+
+bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_XmlNode& pageElement) {
+  if (page == nullptr) return false;
+  PageSettings settings;
+  settings.Take(*page);
+  TDW_ObjectSelection& selection = page->GetSelection();
+  const std::vector<CDW_KoltObject*> selected = selection.objects;
+  selection.Clear();
+
+  CDW_KoltObjectRoot* oldRoot = page->root;
+  page->root = new CDW_KoltObjectRoot();
+  page->root->SetPageRecursive(page);
+  if (reader.ReadPage(page, pageElement)) {
+    delete oldRoot;
+    return true;
+  }
+  // Put the page back as it was: the partly read tree goes, the old tree and selection return.
+  selection.Clear();
+  delete page->root;
+  page->root = oldRoot;
+  settings.Give(*page);
+  for (CDW_KoltObject* object : selected) selection.Add(object, false, false);
+  return false;
+}
+
+}  // namespace kolt_undo_xml

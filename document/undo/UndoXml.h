@@ -1,0 +1,34 @@
+// XML helpers shared by the undo steps and the autosave: opening a working file, finding elements,
+// walking child elements, and putting a page back from a "page" element.
+//
+// Main thread only; nothing throws.
+#pragma once
+
+#include <functional>
+
+class CDW_FilePath;
+class CDW_KoltVrunV4;
+class CDW_XmlNode;
+class CDW_XmlReader;
+class CDW_XmlWriter;
+class TDW_KoltPage;
+
+namespace kolt_undo_xml {
+
+// Opens the file with the default options, replacing an existing file.
+bool OpenForWriting(CDW_XmlWriter& writer, const CDW_FilePath& path);
+// The first child element of the root with exactly that name.
+bool FirstChildOfRoot(const CDW_XmlReader& reader, const char* name, CDW_XmlNode& out);
+// The first child element of parent with exactly that name.
+bool FirstChildNamed(const CDW_XmlNode& parent, const char* name, CDW_XmlNode& out);
+// Calls visit for every child element in document order (linear in the number of children) until
+// visit answers false.
+void ForEachChildElement(const CDW_XmlNode& parent,
+                         const std::function<bool(const CDW_XmlNode& child, const char* name)>& visit);
+
+// Replaces the page's objects, selection and page settings with those of a "page" element read by
+// the format object. The page is rebuilt on a fresh root; only when the read succeeds is the old
+// tree destroyed, otherwise the page is left exactly as it was (objects, selection, settings).
+bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_XmlNode& pageElement);
+
+}  // namespace kolt_undo_xml

@@ -1,0 +1,139 @@
+// Shared pieces of the undo tests: a hermetic environment (HOME, XDG_* and TMPDIR inside a fresh
+// folder), page builders, a canonical dump of a page, and the edit protocol of the main window.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "base/CDW_FilePath.h"
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/CDW_KoltPathList.h"
+#include "document/ChangeCounter.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "document/undo/CDW_UndoAction_Kolt.h"
+#include "document/undo/CDW_UndoManager_Kolt.h"
+#include "document/undo/UndoRegistration.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathNode.h"
+#include "tests/support/TempDir.h"
+
+namespace kolt::test {
+
+// Every test gets its own user folders; the undo root then lies inside the temporary folder.
+class UndoEnvironmentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string base = temp_.path();
+    for (const char* name : {"home", "run", "tmp", "config", "data", "cache"})
+      mkdir((base + "/" + name).c_str(), 0700);
+    setenv("HOME", (base + "/home").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (base + "/run").c_str(), 1);
+    setenv("TMPDIR", (base + "/tmp").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
+    SetProgramFolderName("");
+    RegisterUndoHistory();
+  }
+
+  std::string RootPath() const { return temp_.path() + "/run/koltbeam/ru"; }
+
+  TempDir temp_;
+};
+
+// A rectangle in internal units.
+inline CDW_KoltObjectShape* MakeRectShape(double l, double t, double r, double b) {
+  auto* shape = new CDW_KoltObjectShape;
+  const double rect[4] = {l, t, r, b};
+  shape->GetPathList()->AddRect(rect);
+  return shape;
+}
+
+inline std::string Num(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", value == 0 ? 0.0 : value);
+  return text;
+}
+
+inline void DumpObject(const CDW_KoltObject* object, int depth, std::string& out) {
+  out += std::string(static_cast<std::size_t>(depth) * 2, ' ');
+  out += "kind=" + std::to_string(object->GetKind()) + " id=" + std::to_string(object->GetId());
+  out += " name=\"" + std::string(object->GetName().GetText()) + "\"";
+  std::uint32_t color = 0;
+  std::int32_t type = 0;
+  double value = 0;
+  object->GetFillType(type);
+  out += " fill=" + std::to_string(type);
+  object->GetFillColor(color);
+  out += "/" + std::to_string(color);
+  object->GetFillAlpha(value);
+  out += "/" + Num(value);
+  object->GetStrokeType(type);
+  out += " stroke=" + std::to_string(type);
+  object->GetStrokeColor(color);
+  out += "/" + std::to_string(color);
+  object->GetStrokeWidth(value);
+  out += "/" + Num(value);
+  object->GetCutDrawType(type);
+  out += " cut=" + std::to_string(type);
+  out += object->IsVisible() ? " visible" : " hidden";
+  out += object->IsLocked() ? " locked" : "";
+  out += object->IsSelected() ? " selected" : "";
+  const TDW_Matrix3x3& m = object->GetObjectMatrix();
+  out += " m=";
+  for (const auto& row : m.m)
+    for (double v : row) out += Num(v) + ",";
+  out += "\n";
+  const CDW_KoltPathList* paths = object->GetPathList();
+  if (paths != nullptr) {
+    for (const CDW_KoltPath* contour : paths->paths) {
+      out += std::string(static_cast<std::size_t>(depth) * 2 + 2, ' ');
+      out += contour->closed ? "closed:" : "open:";
+      for (const CDW_KoltPathNode* node : contour->nodes)
+        out += " " + std::to_string(node->kind) + "/" + std::to_string(node->type) + "(" + Num(node->x) + "," +
+               Num(node->y) + ")";
+      out += "\n";
+    }
+  }
+  for (const CDW_KoltObject* child : object->GetChildren()) DumpObject(child, depth + 1, out);
+}
+
+// Ids, tree, transforms, contours, attributes and the selection (in selection order).
+inline std::string DumpPage(TDW_KoltPage* page) {
+  std::string out = "page id=" + std::to_string(page->GetId()) + " name=\"" + page->GetName().GetText() + "\"\n";
+  for (const CDW_KoltObject* child : page->GetRoot()->GetChildren()) DumpObject(child, 1, out);
+  out += "selection:";
+  for (const CDW_KoltObject* object : page->GetSelection().objects) out += " " + std::to_string(object->GetId());
+  out += "\n";
+  return out;
+}
+
+// The main window's protocol for one edit on the current page: a snapshot step (mode 1) that is
+// committed only when the edit changed something. Returns whether a step was committed.
+inline bool RunSnapshotEdit(TDW_KoltDocument& document, const char* label,
+                            const std::function<void(CDW_UndoAction_Kolt* step)>& edit, int mode = 1) {
+  CDW_UndoManager_Kolt* manager = document.GetUndoManager();
+  ResetChangeCounter();
+  CDW_UndoAction_Kolt* step = manager->NewStep(&document, label, 0);
+  step->BeginPageSnapshot(mode);
+  edit(step);
+  if (GetChangeCounter(true) == 0) {
+    delete step;
+    return false;
+  }
+  if ((mode & 1) == 0) step->StoreItems();
+  step->EndPageSnapshot(mode);
+  manager->AddStep(step);
+  return true;
+}
+
+}  // namespace kolt::test
