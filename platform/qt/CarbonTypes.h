@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
-using OSStatus = std::int32_t;
-using OSErr = std::int16_t;
-using OSType = std::uint32_t;
-using FourCharCode = std::uint32_t;
+#include "platform/Files.h"  // OSErr, OSStatus, OSType and the shared status codes
+
+using UInt8 = std::uint8_t;
 using UInt16 = std::uint16_t;
 using UInt32 = std::uint32_t;
 using SInt16 = std::int16_t;
@@ -26,35 +25,30 @@ using Duration = SInt32;             // milliseconds when positive
 using ByteCount = unsigned long;
 
 // Four-character code from a literal such as "ok  " (exactly four characters).
-constexpr FourCharCode FourCC(const char (&s)[5]) {
-  return (FourCharCode(std::uint8_t(s[0])) << 24) | (FourCharCode(std::uint8_t(s[1])) << 16) |
-         (FourCharCode(std::uint8_t(s[2])) << 8) | FourCharCode(std::uint8_t(s[3]));
+constexpr OSType FourCC(const char (&s)[5]) {
+  return (OSType(std::uint8_t(s[0])) << 24) | (OSType(std::uint8_t(s[1])) << 16) |
+         (OSType(std::uint8_t(s[2])) << 8) | OSType(std::uint8_t(s[3]));
 }
 
-enum : OSStatus {
-  noErr = 0,
-  paramErr = -50,
-  memFullErr = -108,
-  userCanceledErr = -128,
-  errUnknownControl = -30584,
-  errControlIsNotEmbedder = -30590,
-  errUnknownWindowClass = -5605,
-  errInvalidWindowRef = -5600,
-  eventNotHandledErr = -9874,
-  eventInternalErr = -9868,
-  eventParameterNotFoundErr = -9870,
-  eventLoopTimedOutErr = -9875,
-  eventLoopQuitErr = -9876,
-  errEventNotRegistered = -9860,
-  menuItemNotFoundErr = -5622,
-  kIBCarbonRuntimeCantFindNibFile = -10960,
-  kIBCarbonRuntimeObjectNotOfRequestedType = -10961,
-  kIBCarbonRuntimeCantFindObject = -10962,
-  kMPTimeoutErr = -29296,
-  kMPDeletedErr = -29295,
-  kMPInsufficientResourcesErr = -29298,
-  kMPInvalidIDErr = -29299,
-};
+inline constexpr OSStatus userCanceledErr = -128;
+inline constexpr OSStatus errUnknownControl = -30584;
+inline constexpr OSStatus errControlIsNotEmbedder = -30590;
+inline constexpr OSStatus errUnknownWindowClass = -5605;
+inline constexpr OSStatus errInvalidWindowRef = -5600;
+inline constexpr OSStatus eventNotHandledErr = -9874;
+inline constexpr OSStatus eventInternalErr = -9868;
+inline constexpr OSStatus eventParameterNotFoundErr = -9870;
+inline constexpr OSStatus eventLoopTimedOutErr = -9875;
+inline constexpr OSStatus eventLoopQuitErr = -9876;
+inline constexpr OSStatus errEventNotRegistered = -9860;
+inline constexpr OSStatus menuItemNotFoundErr = -5622;
+inline constexpr OSStatus kIBCarbonRuntimeCantFindNibFile = -10960;
+inline constexpr OSStatus kIBCarbonRuntimeObjectNotOfRequestedType = -10961;
+inline constexpr OSStatus kIBCarbonRuntimeCantFindObject = -10962;
+inline constexpr OSStatus kMPTimeoutErr = -29296;
+inline constexpr OSStatus kMPDeletedErr = -29295;
+inline constexpr OSStatus kMPInsufficientResourcesErr = -29298;
+inline constexpr OSStatus kMPInvalidIDErr = -29299;
 
 // QuickDraw rectangle and point: 16-bit, top/left/bottom/right and v/h.
 struct Rect {
