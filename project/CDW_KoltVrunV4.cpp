@@ -99,6 +99,12 @@ bool CDW_KoltVrunV4::Read(const CDW_FilePath& path, TDW_KoltDocument* target, in
           ReadProjectNotes(notes, element);
           loadContext.projectId = notes.id;
           haveNotes = true;
+        } else if (inner == "project_help") {
+          // The text of a help is kept with the notes, so that a reopened project saves it again;
+          // help pages are extracted on demand by ReadHelp.
+          const std::int32_t kind = notes.helpKind;
+          ReadProjectHelp(notes, element);
+          if (notes.helpKind != 1) notes.helpKind = kind;
         } else if (inner == "kolt4_data") {
           layoutVariant_ = 1;
           if (haveNotes && (loadContext.readFlags & (kVrunReadImport | kVrunReadState)) == 0) pendingNotes_ = &notes;

@@ -1,7 +1,9 @@
 // Transform and path list of the current project format.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <random>
 
 #include "base/TDW_Matrix3x3.h"
@@ -66,6 +68,18 @@ struct PointsCursor {
 
   bool Pair(double& x, double& y) { return Number(x) && Number(y); }
 };
+
+// Unmasking can leave the repeated last anchor of a closed contour a rounding error away from the
+// first; it is put back onto it so that closing does not add a segment.
+void SnapClosingAnchor(CDW_KoltPath* contour) {
+  if (contour == nullptr || contour->NodeCount() < 2) return;
+  CDW_KoltPathNode* first = contour->FirstNode();
+  CDW_KoltPathNode* last = contour->LastNode();
+  auto close = [](double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a)); };
+  if (!last->IsAnchor() || !close(first->localX, last->localX) || !close(first->localY, last->localY)) return;
+  last->localX = last->x = first->localX;
+  last->localY = last->y = first->localY;
+}
 
 }  // namespace
 
@@ -242,6 +256,7 @@ bool CDW_KoltVrunV4::ParsePathPoints(CDW_KoltObject* object, const char* text, s
       if (!end) return fail();
       if (list->currentPath != nullptr) list->CurveToNodes(h1.release(), h2.release(), end.release());
     } else if (command == 'Z') {
+      SnapClosingAnchor(list->currentPath);
       list->EndPath(CDW_KoltPathList::kEndClose);
       return true;
     } else if (command == ';') {
