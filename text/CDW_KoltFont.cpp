@@ -1,0 +1,239 @@
+#include "text/CDW_KoltFont.h"
+
+#include <strings.h>
+
+#include "framework/draw/FontLookup.h"
+#include "platform/FontCatalog.h"
+#include "text/TDW_FontFaceCache.h"
+
+namespace {
+FT_Library gLibrary = nullptr;
+int gLibraryUsers = 0;
+}  // namespace
+
+FT_Library CDW_KoltFont::SharedLibrary() { return gLibrary; }
+int CDW_KoltFont::LibraryUsers() { return gLibraryUsers; }
+
+FT_Library CDW_KoltFont::AcquireLibrary() {
+  if (gLibrary == nullptr) {
+    if (FT_Init_FreeType(&gLibrary) != 0) {
+      gLibrary = nullptr;
+      return nullptr;
+    }
+    gLibraryUsers = 1;
+  } else {
+    ++gLibraryUsers;
+  }
+  return gLibrary;
+}
+
+void CDW_KoltFont::ReleaseLibrary() {
+  if (gLibrary == nullptr) return;
+  if (gLibraryUsers-- <= 1) {
+    FT_Done_FreeType(gLibrary);
+    gLibrary = nullptr;
+    gLibraryUsers = 0;
+  }
+}
+
+CDW_KoltFont::CDW_KoltFont() { AcquireLibrary(); }
+
+CDW_KoltFont::~CDW_KoltFont() {
+  if (faceLink_ != nullptr) faceLink_->RemoveUser(this);
+  ReleaseLibrary();
+}
+
+bool CDW_KoltFont::SetDefault() { return SetSystemFont("ArialMT"); }
+
+std::unique_ptr<TDW_InstalledFont> CDW_KoltFont::FindInstalledFont() {
+  auto found = std::make_unique<TDW_InstalledFont>();
+  const char* wanted = systemName_.c_str();
+  if (!::FindInstalledFont(wanted, *found)) {
+    // Like the platform's lookup by name, an unknown name falls back to the closest family.
+    TDW_FontFile file;
+    if (wanted == nullptr || wanted[0] == '\0' || !FindFontFile(wanted, false, false, file)) return nullptr;
+    std::vector<TDW_InstalledFont> all;
+    ListInstalledFonts(all);
+    bool matched = false;
+    for (const TDW_InstalledFont& font : all) {
+      if (font.path == file.path && font.index == file.index) {
+        *found = font;
+        matched = true;
+        break;
+      }
+    }
+    if (!matched) {
+      found->path = file.path;
+      found->index = file.index;
+      found->family = file.family;
+      found->fullName = file.family;
+    }
+  }
+  name_.SetText(found->fullName.c_str());
+  if (bold_ == 0 && italic_ == 0) return found;
+  // The traits are added to the plain font's own; the name stays the plain font's.
+  TDW_InstalledFont styled;
+  if (FindInstalledFontWithTraits(*found, found->bold || bold_ != 0, found->italic || italic_ != 0, styled)) {
+    *found = styled;
+  }
+  return found;
+}
+
+void CDW_KoltFont::ClearFileState(std::int32_t newKind) {
+  filePath_.SetPath(nullptr);
+  kind_ = newKind;
+}
+
+bool CDW_KoltFont::SetSystemFont(const char* name) {
+  ClearFileState(kKindSystem);
+  systemName_.SetText(name);
+  name_.SetText(name);
+  installed_ = FindInstalledFont();
+  return true;
+}
+
+bool CDW_KoltFont::SetSystemFontByPostScriptName(const char* name) {
+  if (name == nullptr) return false;
+  SetSystemFont(name);
+  return installed_ != nullptr;
+}
+
+void CDW_KoltFont::CopyFaceValues(FT_Face face) {
+  CDW_String name;
+  name.SetText(face->family_name != nullptr ? face->family_name : "");
+  if (face->style_name != nullptr && face->style_name[0] != '\0') {
+    name.Append(" ");
+    name.Append(face->style_name);
+  }
+  name_.SetText(MakeValidUtf8(name.c_str(), static_cast<std::size_t>(name.GetLength())).c_str());
+  unitsPerEm_ = face->units_per_EM;
+  ascender_ = face->ascender;
+  descender_ = face->descender;
+  lineHeight_ = face->height;
+}
+
+bool CDW_KoltFont::SetFileFont(const CDW_FilePath& path) {
+  ClearFileState(kKindNone);
+  if (!path.Exists()) return false;
+  kind_ = kKindFile;
+  filePath_ = path;
+  if (strcasecmp(path.GetExtensionText(false).c_str(), "opf") == 0) singleLine_ = 1;
+  TDW_FontFaceEntry* entry =
+      GetFontFaceCache().Find(*this, TDW_FontFaceCache::kMoveToFront | TDW_FontFaceCache::kCreate, nullptr);
+  if (entry == nullptr || entry->face == nullptr) return false;
+  CopyFaceValues(entry->face);
+  return true;
+}
+
+bool CDW_KoltFont::SetDigitalFont(const CDW_FilePath& path) {
+  ClearFileState(kKindNone);
+  if (!path.Exists()) return false;
+  filePath_ = path;
+  kind_ = kKindDigital;
+  return true;
+}
+
+CDW_KoltFont& CDW_KoltFont::Assign(const CDW_KoltFont& other) {
+  if (&other == this) return *this;
+  AssignWithSize(other, 0);
+  size_ = kDefaultSize;
+  return *this;
+}
+
+bool CDW_KoltFont::AssignWithSize(const CDW_KoltFont& other, std::int32_t size) {
+  if (&other == this) return true;
+  systemName_ = other.systemName_;
+  if (other.kind_ == kKindFile) {
+    SetFileFont(other.filePath_);
+  } else if (other.kind_ == kKindDigital) {
+    ClearFileState(kKindNone);
+    if (other.filePath_.Exists()) {
+      filePath_ = other.filePath_;
+      kind_ = kKindDigital;
+    }
+    name_ = other.name_;
+  } else {
+    size_ = size > 0 ? size : other.size_;
+    name_ = other.name_;
+    bold_ = other.bold_;
+    italic_ = other.italic_;
+    filePath_.SetPath(nullptr);
+    installed_.reset();
+    if (other.kind_ == kKindSystem) installed_ = FindInstalledFont();
+  }
+  tag_ = other.tag_;
+  infoText1_ = other.infoText1_;
+  infoText2_ = other.infoText2_;
+  bold_ = other.bold_;
+  italic_ = other.italic_;
+  kind_ = other.kind_;
+  return true;
+}
+
+void CDW_KoltFont::LinkTo(TDW_FontFaceEntry* entry) {
+  if (entry == faceLink_) return;
+  if (faceLink_ != nullptr) faceLink_->RemoveUser(this);
+  entry->AddUser(this);
+}
+
+FT_Face CDW_KoltFont::GetFace(const TDW_DigiKeyStore* context) {
+  if (!IsFontFile()) return nullptr;
+  TDW_FontFaceEntry* entry =
+      GetFontFaceCache().Find(*this, TDW_FontFaceCache::kMoveToFront | TDW_FontFaceCache::kCreate, context);
+  if (entry == nullptr) return nullptr;
+  LinkTo(entry);
+  return entry->face;
+}
+
+FT_Face CDW_KoltFont::GetSystemFace() {
+  if (kind_ != kKindSystem || installed_ == nullptr) return nullptr;
+  TDW_FontFaceEntry* entry =
+      GetFontFaceCache().Find(*this, TDW_FontFaceCache::kMoveToFront | TDW_FontFaceCache::kCreate, nullptr);
+  if (entry == nullptr) return nullptr;
+  LinkTo(entry);
+  return entry->face;
+}
+
+bool CDW_KoltFont::GetMetrics(double& ascent, double& descent, double& leading, const TDW_DigiKeyStore* context) {
+  ascent = 96;
+  descent = 0;
+  leading = 0;
+  FT_Face face = nullptr;
+  if (IsFontFile()) {
+    TDW_FontFaceEntry* entry = faceLink_;
+    if (entry == nullptr) entry = GetFontFaceCache().Find(*this, TDW_FontFaceCache::kMoveToFront, context);
+    if (entry == nullptr || entry->face == nullptr || entry->face->units_per_EM == 0) return false;
+    face = entry->face;
+    const double s = size_ / static_cast<double>(face->units_per_EM);
+    ascent = face->ascender * s;
+    descent = face->descender * s;
+    leading = face->height * s;
+    return true;
+  }
+  face = GetSystemFace();
+  if (face == nullptr || face->units_per_EM == 0) return false;
+  // An installed font reports like the platform's font objects: descent positive, the leading as
+  // the gap between lines.
+  const double s = size_ / static_cast<double>(face->units_per_EM);
+  ascent = face->ascender * s;
+  descent = -face->descender * s;
+  const double gap = face->height - (face->ascender - face->descender);
+  leading = gap > 0 ? gap * s : 0;
+  return true;
+}
+
+bool CDW_KoltFont::IsSameFont(const CDW_KoltFont& other) const {
+  if (kind_ != other.kind_) return false;
+  if (IsFontFile()) return filePath_.IsSame(other.filePath_);
+  if (installed_ != nullptr && other.installed_ != nullptr && installed_->path == other.installed_->path &&
+      installed_->index == other.installed_->index) {
+    return true;
+  }
+  return name_.Equals(other.name_, true);
+}
+
+bool CDW_KoltFont::DiffersFrom(const CDW_KoltFont& other) const {
+  if (kind_ != other.kind_) return true;
+  if (IsFontFile()) return filePath_.IsDifferent(other.filePath_);
+  return !name_.Equals(other.name_, true);
+}

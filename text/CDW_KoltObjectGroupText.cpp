@@ -1,0 +1,297 @@
+#include "text/CDW_KoltObjectGroupText.h"
+
+#include "text/CDW_KoltObjectGlyph.h"
+
+CDW_KoltObjectGroupText::CDW_KoltObjectGroupText() { kind_ = kKindText; }
+
+CDW_KoltObjectGroupText::~CDW_KoltObjectGroupText() {
+  for (CDW_KoltObjectGlyph* glyph : pendingGlyphs_) delete glyph;
+}
+
+CDW_KoltObject* CDW_KoltObjectGroupText::NewSameKind() const { return new CDW_KoltObjectGroupText; }
+
+void CDW_KoltObjectGroupText::CopyLayoutTo(CDW_KoltObjectGroupText& copy) const {
+  copy.justify_ = justify_;
+  copy.lspace_ = lspace_;
+  copy.fitOptions_ = fitOptions_;
+  copy.layoutKind_ = layoutKind_;
+}
+
+CDW_KoltObject* CDW_KoltObjectGroupText::Clone(int flags, int attrFlags) const {
+  CDW_KoltObject* copy = CDW_KoltObjectGroup::Clone(flags, attrFlags);
+  if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(copy)) CopyLayoutTo(*text);
+  return copy;
+}
+
+CDW_KoltObject* CDW_KoltObjectGroupText::CloneWithAttributes(bool withMatrix) const {
+  CDW_KoltObject* copy = CDW_KoltObjectGroup::CloneWithAttributes(withMatrix);
+  if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(copy)) CopyLayoutTo(*text);
+  return copy;
+}
+
+std::vector<CDW_KoltObjectGlyph*> CDW_KoltObjectGroupText::Glyphs() const {
+  std::vector<CDW_KoltObjectGlyph*> glyphs;
+  glyphs.reserve(children_.size());
+  for (CDW_KoltObject* child : children_) {
+    if (child != nullptr && child->GetKind() == kKindGlyph) glyphs.push_back(static_cast<CDW_KoltObjectGlyph*>(child));
+  }
+  return glyphs;
+}
+
+std::vector<CDW_KoltObjectGlyph*> CDW_KoltObjectGroupText::LineGlyphs(int line) const {
+  std::vector<CDW_KoltObjectGlyph*> out;
+  for (CDW_KoltObjectGlyph* glyph : Glyphs()) {
+    if (glyph->GetLine() == line) out.push_back(glyph);
+  }
+  return out;
+}
+
+double CDW_KoltObjectGroupText::LineWidth(const std::vector<CDW_KoltObjectGlyph*>& glyphs) {
+  const CDW_KoltObjectGlyph* last = nullptr;
+  for (const CDW_KoltObjectGlyph* glyph : glyphs) {
+    if (!glyph->IsNewline()) last = glyph;
+  }
+  double width = 0;
+  for (const CDW_KoltObjectGlyph* glyph : glyphs) {
+    if (glyph->IsNewline()) continue;
+    width += glyph == last ? glyph->GetWidth() : glyph->GetAdvanceWidth();
+  }
+  return width;
+}
+
+void CDW_KoltObjectGroupText::RecomputeGlyphs() {
+  for (CDW_KoltObjectGlyph* glyph : Glyphs()) glyph->ApplyMatrixToPaths(matrix_, 0);
+}
+
+// ---- measuring --------------------------------------------------------------------------------
+
+double CDW_KoltObjectGroupText::MaxLineWidth() const {
+  const std::vector<CDW_KoltObjectGlyph*> glyphs = Glyphs();
+  double widest = 0;
+  std::size_t i = 0;
+  while (i < glyphs.size()) {
+    std::vector<CDW_KoltObjectGlyph*> line;
+    const int number = glyphs[i]->GetLine();
+    while (i < glyphs.size() && glyphs[i]->GetLine() == number) line.push_back(glyphs[i++]);
+    const double width = LineWidth(line);
+    if (width > widest) widest = width;
+  }
+  return widest;
+}
+
+namespace {
+// The first glyph with the largest line height among [begin, end).
+const CDW_KoltObjectGlyph* Tallest(const std::vector<CDW_KoltObjectGlyph*>& glyphs) {
+  const CDW_KoltObjectGlyph* tallest = nullptr;
+  for (const CDW_KoltObjectGlyph* glyph : glyphs) {
+    if (tallest == nullptr || glyph->LineHeight() > tallest->LineHeight()) tallest = glyph;
+  }
+  return tallest;
+}
+}  // namespace
+
+double CDW_KoltObjectGroupText::LinesHeight(int first, int last) const {
+  double sum = 0;
+  for (int line = first; line <= last; ++line) {
+    const CDW_KoltObjectGlyph* tallest = Tallest(LineGlyphs(line));
+    if (tallest == nullptr) break;
+    sum += tallest->LineHeight();
+  }
+  return sum;
+}
+
+// ---- stacking -----------------------------------------------------------------------------------
+
+void CDW_KoltObjectGroupText::StackLines(int line) {
+  for (CDW_KoltObjectGlyph* glyph : Glyphs()) glyph->BeforeLineStacking(0);
+  const double s = lspace_ * UnitsPerInch;
+  double y = 0;
+  int start = line;
+  if (line >= 1) {
+    const int above = line == 1 ? 1 : line - 1;
+    const std::vector<CDW_KoltObjectGlyph*> glyphs = LineGlyphs(above);
+    if (!glyphs.empty()) {
+      const CDW_KoltObjectGlyph* tallest = Tallest(glyphs);
+      const double baseline =
+          (glyphs.front()->GetObjectMatrix().m[2][1] / UnitsPerInch + glyphs.front()->GetAscent()) * UnitsPerInch;
+      y = baseline + (tallest->GetDescent() + tallest->GetLeading()) * UnitsPerInch + s;
+    }
+    start = line == 1 ? 2 : line;
+  }
+  for (int n = start;; ++n) {
+    const std::vector<CDW_KoltObjectGlyph*> glyphs = LineGlyphs(n);
+    if (glyphs.empty() || n <= 0) break;
+    const CDW_KoltObjectGlyph* tallest = Tallest(glyphs);
+    const double baseline = y + tallest->GetAscent() * UnitsPerInch;
+    for (CDW_KoltObjectGlyph* glyph : glyphs) {
+      const double dy = (baseline - glyph->GetObjectMatrix().m[2][1]) / UnitsPerInch - glyph->GetAscent() -
+                        glyph->GetFontVOffset();
+      glyph->Translate(0, dy, kTransformKeepPoints | kTransformStore);
+    }
+    y = baseline + (tallest->GetDescent() + tallest->GetLeading()) * UnitsPerInch + s;
+  }
+}
+
+// ---- alignment ----------------------------------------------------------------------------------
+
+void CDW_KoltObjectGroupText::ApplyAlignment() {
+  const std::vector<CDW_KoltObjectGlyph*> glyphs = Glyphs();
+  if (justify_ == kAlignLeft) {
+    for (CDW_KoltObjectGlyph* glyph : glyphs) glyph->SetAlignOffset(0, 0);
+    return;
+  }
+  fitNext_ = 0;
+  fitEnd_ = 1;
+  double target = MaxLineWidth();
+  if (justify_ == kAlignFull) {
+    if (fitOptions_.remember == 1) {
+      fitOptions_.targetWidth = target;
+    } else {
+      target = fitOptions_.targetWidth;
+    }
+  }
+  std::size_t i = 0;
+  while (i < glyphs.size()) {
+    std::vector<CDW_KoltObjectGlyph*> line;
+    const int number = glyphs[i]->GetLine();
+    while (i < glyphs.size() && glyphs[i]->GetLine() == number) line.push_back(glyphs[i++]);
+    AlignLine(line, LineWidth(line), target, justify_);
+  }
+}
+
+void CDW_KoltObjectGroupText::AlignLine(const std::vector<CDW_KoltObjectGlyph*>& glyphs, double width,
+                                        double target, std::int32_t mode) {
+  double offset = 0;
+  if (mode == kAlignCenter) offset = (target - width) * 0.5;
+  if (mode == kAlignRight) offset = target - width;
+  for (CDW_KoltObjectGlyph* glyph : glyphs) glyph->SetAlignOffset(offset, 0);
+  if (mode == kAlignFull) JustifyLine(glyphs, width, target);
+}
+
+void CDW_KoltObjectGroupText::JustifyLine(const std::vector<CDW_KoltObjectGlyph*>& glyphs, double width,
+                                          double target) {
+  if (fitOptions_.mode == 2) return FitLineByStretch(glyphs, width, target);
+  if (fitOptions_.mode == 3) return FitLineBySize(glyphs, width, target);
+  int spaces = 0, letters = 0, words = 0;
+  double spaceAdvance = 0, letterSum = 0, lastAdvance = 0, otherLetters = 0;
+  bool inWord = false;
+  const CDW_KoltObjectGlyph* lastGlyph = nullptr;
+  for (const CDW_KoltObjectGlyph* glyph : glyphs) {
+    if (!glyph->IsNewline()) lastGlyph = glyph;
+  }
+  for (const CDW_KoltObjectGlyph* glyph : glyphs) {
+    if (glyph->IsNewline()) continue;
+    if (glyph->GetCharacter() == 32) {
+      ++spaces;
+      spaceAdvance = glyph->GetAdvanceWidth();
+      inWord = false;
+      continue;
+    }
+    ++letters;
+    letterSum += glyph->GetAdvanceWidth();
+    if (glyph == lastGlyph) {
+      lastAdvance = glyph->GetAdvanceWidth();
+    } else {
+      otherLetters += glyph->GetAdvanceWidth();
+    }
+    if (!inWord) ++words;
+    inWord = true;
+  }
+  const double spread = fitOptions_.mode == 0 ? 3.0 : 1.0;
+  constexpr double kSpaceLimit = 5.0;
+  double letterGap = 0, spaceGap = 0;
+  if (words == 1) {
+    // One word: only mode 0 spreads it; a single letter has no gap to spread into.
+    if (fitOptions_.mode != 0 || letters < 2) return;
+    letterGap = (target - width) / (letters - 1);
+  } else if (words >= 2) {
+    if (target - width <= 0) return;
+    const double full = lastAdvance + spread * otherLetters;
+    letterGap = letters > 1 ? (full - letterSum) / (letters - 1) : 0;
+    const double spacesAtLimit = kSpaceLimit * spaceAdvance * spaces;
+    if (target > spacesAtLimit + full) {
+      spaceGap = spaces > 0 ? (target - full) / spaces - spaceAdvance : 0;
+    } else {
+      spaceGap = kSpaceLimit * spaceAdvance - spaceAdvance;
+      double excess = spacesAtLimit + full - target;
+      if (excess > 0 && letters > 1) {
+        if ((letters - 1) * letterGap >= excess) {
+          letterGap -= excess / (letters - 1);
+          excess = 0;
+        } else {
+          excess -= (letters - 1) * letterGap;
+          letterGap = 0;
+        }
+      }
+      if (excess > 0) {
+        if (spaces * spaceGap >= excess && spaces > 0) {
+          spaceGap -= excess / spaces;
+        } else {
+          spaceGap = 0;
+        }
+      }
+    }
+  }
+  double x = 0;
+  for (CDW_KoltObjectGlyph* glyph : glyphs) {
+    if (glyph->IsNewline()) continue;
+    glyph->SetSpacingOffset(x, 0);
+    x += glyph->GetCharacter() == 32 ? spaceGap : letterGap;
+  }
+}
+
+void CDW_KoltObjectGroupText::FitLineByStretch(const std::vector<CDW_KoltObjectGlyph*>& glyphs, double width,
+                                               double target) {
+  if (width <= 0) return;
+  const double r = target / width;
+  double gained = 0;
+  for (CDW_KoltObjectGlyph* glyph : glyphs) {
+    const double before = glyph->GetAdvanceWidth();
+    glyph->SetFontWidth(r, true);
+    glyph->SetFontTracking(r);
+    glyph->Translate(gained, 0, kTransformKeepPoints | kTransformStore);
+    gained += glyph->GetAdvanceWidth() - before;
+  }
+  for (CDW_KoltObjectGlyph* glyph : glyphs) glyph->ApplyMatrixToPaths(matrix_, 0);
+}
+
+void CDW_KoltObjectGroupText::FitLineBySize(const std::vector<CDW_KoltObjectGlyph*>& glyphs, double width,
+                                            double target) {
+  if (width <= 0) return;
+  const double r = target / width;
+  // The sizes are set glyph by glyph without realigning (the fit counters step through them).
+  for (CDW_KoltObjectGlyph* glyph : glyphs) {
+    glyph->SetFontSize(glyph->GetFontSize() * r, false);
+    ++fitNext_;
+    ++fitEnd_;
+  }
+}
+
+void CDW_KoltObjectGroupText::SetAlignMode(std::int32_t value) {
+  if (value == justify_) return;
+  MarkModified();
+  justify_ = value;
+  ApplyAlignment();
+  ApplyMatrixToPaths(TDW_Matrix3x3(), 0);
+}
+
+bool CDW_KoltObjectGroupText::SetLineSpacing(double value) {
+  MarkModified();
+  lspace_ = value;
+  StackLines(1);
+  ApplyAlignment();
+  RecomputeGlyphs();
+  return true;
+}
+
+void CDW_KoltObjectGroupText::SetFitOptions(const TDW_TextFitOptions& options) {
+  if (options.mode == fitOptions_.mode && options.remember == fitOptions_.remember &&
+      options.option == fitOptions_.option && options.targetWidth == fitOptions_.targetWidth) {
+    return;
+  }
+  fitOptions_ = options;
+  if (justify_ != kAlignFull) return;
+  MarkModified();
+  ApplyAlignment();
+  ApplyMatrixToPaths(TDW_Matrix3x3(), 0);
+}

@@ -1,0 +1,183 @@
+// Glyph outlines read with FreeType: font files, digital fonts and installed fonts alike. Every
+// outline is built in outline units (96 per em) with the baseline at y 0 and y growing downwards.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include "document/CDW_KoltPathList.h"
+#include "text/CDW_KoltFont.h"
+#include "text/CDW_KoltObjectGlyph.h"
+
+struct GlyphOutlineBuilder {
+  CDW_KoltObjectGlyph& glyph;
+  double scale;  // outline units per font unit
+
+  double X(const FT_Vector& v) const { return scale * static_cast<double>(v.x); }
+  double Y(const FT_Vector& v) const { return -scale * static_cast<double>(v.y); }
+
+  void MoveTo(const FT_Vector& p) {
+    const double x = X(p), y = Y(p);
+    glyph.paths_->MoveTo(x, y, CDW_KoltPathList::kEndCloseIfEndsMeet);
+    glyph.moveSum_[0] += x, glyph.moveSum_[1] += y;
+    ++glyph.pointCount_;
+  }
+  void LineTo(const FT_Vector& p) {
+    const double x = X(p), y = Y(p);
+    glyph.paths_->LineTo(x, y);
+    glyph.lineSum_[0] += x, glyph.lineSum_[1] += y;
+    ++glyph.pointCount_;
+  }
+  void ConicTo(const FT_Vector& c, const FT_Vector& p) {
+    const double x = X(p), y = Y(p);
+    glyph.paths_->QuadTo(X(c), Y(c), x, y);
+    glyph.curveSum_[0] += x, glyph.curveSum_[1] += y;
+    ++glyph.pointCount_;
+  }
+  void CubicTo(const FT_Vector& c1, const FT_Vector& c2, const FT_Vector& p) {
+    const double x = X(p), y = Y(p);
+    glyph.paths_->CurveTo(X(c1), Y(c1), X(c2), Y(c2), x, y);
+    glyph.curveSum_[0] += x, glyph.curveSum_[1] += y;
+    ++glyph.pointCount_;
+  }
+
+  static int OnMove(const FT_Vector* to, void* user) {
+    static_cast<GlyphOutlineBuilder*>(user)->MoveTo(*to);
+    return 0;
+  }
+  static int OnLine(const FT_Vector* to, void* user) {
+    static_cast<GlyphOutlineBuilder*>(user)->LineTo(*to);
+    return 0;
+  }
+  static int OnConic(const FT_Vector* control, const FT_Vector* to, void* user) {
+    static_cast<GlyphOutlineBuilder*>(user)->ConicTo(*control, *to);
+    return 0;
+  }
+  static int OnCubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    static_cast<GlyphOutlineBuilder*>(user)->CubicTo(*c1, *c2, *to);
+    return 0;
+  }
+
+  static FT_Vector Mid(const FT_Vector& a, const FT_Vector& b) {
+    // Integer halves truncated toward zero, as the stroke-font rules ask.
+    FT_Vector m;
+    m.x = (a.x + b.x) / 2;
+    m.y = (a.y + b.y) / 2;
+    return m;
+  }
+
+  // The decomposition rules of FreeType without the closing segment, so that the strokes of a
+  // single-line font stay open. False on an invalid cubic control sequence.
+  bool WalkOpen(const FT_Outline& outline) {
+    int first = 0;
+    for (int c = 0; c < outline.n_contours; ++c) {
+      const int last0 = outline.contours[c];
+      if (last0 < first || last0 >= outline.n_points) return false;
+      int last = last0;
+      const FT_Vector* pts = outline.points;
+      auto tag = [&](int i) { return FT_CURVE_TAG(outline.tags[i]); };
+      FT_Vector start = pts[first];
+      int i = first;
+      if (tag(first) == FT_CURVE_TAG_CUBIC) return false;
+      if (tag(first) == FT_CURVE_TAG_CONIC) {
+        if (tag(last) == FT_CURVE_TAG_ON) {
+          start = pts[last];
+          --last;
+        } else {
+          start = Mid(pts[first], pts[last]);
+        }
+        i = first - 1;  // the first point is a control to visit
+      }
+      MoveTo(start);
+      while (i < last) {
+        ++i;
+        const int t = tag(i);
+        if (t == FT_CURVE_TAG_ON) {
+          LineTo(pts[i]);
+        } else if (t == FT_CURVE_TAG_CONIC) {
+          FT_Vector control = pts[i];
+          bool closed = false;
+          while (true) {
+            if (i >= last) {
+              ConicTo(control, start);
+              closed = true;
+              break;
+            }
+            ++i;
+            if (tag(i) == FT_CURVE_TAG_ON) {
+              ConicTo(control, pts[i]);
+              break;
+            }
+            if (tag(i) != FT_CURVE_TAG_CONIC) return false;
+            ConicTo(control, Mid(control, pts[i]));
+            control = pts[i];
+          }
+          if (closed) break;
+        } else {
+          if (i + 1 > last || tag(i + 1) != FT_CURVE_TAG_CUBIC) return false;
+          const FT_Vector c1 = pts[i], c2 = pts[i + 1];
+          i += 2;
+          if (i <= last) {
+            CubicTo(c1, c2, pts[i]);
+          } else {
+            CubicTo(c1, c2, start);
+            break;
+          }
+        }
+      }
+      first = last0 + 1;
+    }
+    return true;
+  }
+};
+
+bool CDW_KoltObjectGlyph::LoadFaceOutline(void* faceHandle, bool singleLine) {
+  FT_Face face = static_cast<FT_Face>(faceHandle);
+  if (face->units_per_EM == 0) return false;
+  unitsPerEm_ = face->units_per_EM;
+  unitsPerEmDouble_ = face->units_per_EM;
+  emScale_ = em_ / unitsPerEmDouble_;
+  const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(glyphId_));
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0) return false;
+  FT_GlyphSlot slot = face->glyph;
+  if (glyphId_ != 10 && slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0) {
+    GlyphOutlineBuilder builder{*this, emScale_};
+    if (!singleLine) {
+      FT_Outline_Funcs funcs{};
+      funcs.move_to = &GlyphOutlineBuilder::OnMove;
+      funcs.line_to = &GlyphOutlineBuilder::OnLine;
+      funcs.conic_to = &GlyphOutlineBuilder::OnConic;
+      funcs.cubic_to = &GlyphOutlineBuilder::OnCubic;
+      if (FT_Outline_Decompose(&slot->outline, &funcs, &builder) != 0) return false;
+    } else {
+      if (!builder.WalkOpen(slot->outline)) return false;
+    }
+    paths_->EndPath(CDW_KoltPathList::kEndCloseIfEndsMeet);
+    if (singleLine) CDW_KoltObject::SetFillType(kFillNone);
+  }
+  // With no scaling asked for, the metrics are font units.
+  advanceWidth_ = static_cast<double>(slot->metrics.horiAdvance) * emScale_;
+  leftBearing_ = static_cast<double>(slot->metrics.horiBearingX) * emScale_;
+  rightBearing_ = 0;
+  return true;
+}
+
+bool CDW_KoltObjectGlyph::LoadOutline(const TDW_DigiKeyStore* context, bool replaceTags) {
+  freeTypeOutline_ = false;
+  advanceWidth_ = 0;
+  leftBearing_ = rightBearing_ = 0;
+  if (font_->IsFontFile()) {
+    FT_Face face = font_->GetFace(context);
+    if (face != nullptr) {
+      if (replaceTags) AddTag(font_->GetTag(), false);
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font_->GetSize()));
+      if (!LoadFaceOutline(face, singleLine_ != 0)) return false;
+      freeTypeOutline_ = true;
+      return true;
+    }
+  }
+  // An installed font (or a font file without a face): the installed font's face, when any.
+  FT_Face face = font_->GetSystemFace();
+  if (face == nullptr) return true;
+  LoadFaceOutline(face, false);
+  return true;
+}

@@ -1,0 +1,79 @@
+// The cache of FreeType memory faces shared by all font records: each entry holds a whole font
+// file (or a digital font's decoded bytes) and the face opened on it, keyed by the file path.
+// Ordered by recent use, bounded to 20 entries; records using an entry are listed so that an
+// evicted entry can clear their links.
+//
+// Ownership: the cache owns its entries; an entry owns its face and bytes. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "base/CDW_FilePath.h"
+#include "base/CDW_String.h"
+
+class CDW_KoltFont;
+class TDW_FontFaceCache;
+struct TDW_DigiKeyStore;
+
+class TDW_FontFaceEntry {
+ public:
+  explicit TDW_FontFaceEntry(TDW_FontFaceCache* owner) : cache(owner) {}
+  ~TDW_FontFaceEntry() { Release(); }
+  TDW_FontFaceEntry(const TDW_FontFaceEntry&) = delete;
+  TDW_FontFaceEntry& operator=(const TDW_FontFaceEntry&) = delete;
+
+  // Reads the record's font (file, digital font, or the file of an installed font) and opens the
+  // face. False for a missing, oversized or damaged file, or a digital font without a key store.
+  bool Load(CDW_KoltFont& record, const TDW_DigiKeyStore* context);
+  void AddUser(CDW_KoltFont* record);
+  void RemoveUser(CDW_KoltFont* record);
+  // Clears the users' links, closes the face and frees the bytes.
+  void Release();
+
+  std::int32_t kind = 0;
+  FT_Face face = nullptr;
+  std::vector<std::uint8_t> fontData;
+  std::int32_t dataSize = 0;
+  std::string key;  // the cache key: the file path text (with "#index" for a later face of a file)
+  CDW_String name;
+  std::vector<CDW_KoltFont*> users;  // not owned
+  std::int32_t useCount = 1;
+  TDW_FontFaceCache* cache = nullptr;
+
+ private:
+  bool OpenFace(std::vector<std::uint8_t> bytes, int faceIndex);
+};
+
+class TDW_FontFaceCache {
+ public:
+  static constexpr int kMoveToFront = 1;
+  static constexpr int kCreate = 2;
+
+  explicit TDW_FontFaceCache(int capacity = 20) : capacity_(capacity) {}
+  ~TDW_FontFaceCache() { Clear(); }
+  TDW_FontFaceCache(const TDW_FontFaceCache&) = delete;
+  TDW_FontFaceCache& operator=(const TDW_FontFaceCache&) = delete;
+
+  // The entry for the record's file (kinds 2 and 3, and kind 1 records with an installed font);
+  // flags kMoveToFront and kCreate. Null when none is found or loading fails.
+  TDW_FontFaceEntry* Find(CDW_KoltFont& record, int flags, const TDW_DigiKeyStore* context);
+  void Clear();
+  int GetCount() const { return static_cast<int>(entries_.size()); }
+  int GetCapacity() const { return capacity_; }
+
+  // The key a record is cached under; empty when it has none.
+  static std::string KeyOf(const CDW_KoltFont& record);
+
+ private:
+  std::list<TDW_FontFaceEntry*> entries_;  // most recently used first
+  int capacity_;
+};
+
+// The process-wide cache, cleared at exit.
+TDW_FontFaceCache& GetFontFaceCache();
