@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,25 +31,40 @@
 namespace kolt::test {
 
 // Every test gets its own user folders; the undo root then lies inside the temporary folder.
+// The variables are put back when the test ends, so that the next test's folder is made where the
+// machine's own temporary folder is.
 class UndoEnvironmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string base = temp_.path();
-    for (const char* name : {"home", "run", "tmp", "config", "data", "cache"})
-      mkdir((base + "/" + name).c_str(), 0700);
-    setenv("HOME", (base + "/home").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (base + "/run").c_str(), 1);
-    setenv("TMPDIR", (base + "/tmp").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
+    static const char* const kFolders[][2] = {{"HOME", "home"},           {"XDG_RUNTIME_DIR", "run"},
+                                              {"TMPDIR", "tmp"},          {"XDG_CONFIG_HOME", "config"},
+                                              {"XDG_DATA_HOME", "data"},  {"XDG_CACHE_HOME", "cache"}};
+    for (const auto& folder : kFolders) {
+      const char* old = std::getenv(folder[0]);
+      saved_.emplace_back(folder[0], old != nullptr, old != nullptr ? old : "");
+      const std::string path = base + "/" + folder[1];
+      mkdir(path.c_str(), 0700);
+      setenv(folder[0], path.c_str(), 1);
+    }
     SetProgramFolderName("");
     RegisterUndoHistory();
+  }
+
+  void TearDown() override {
+    for (const auto& [name, present, value] : saved_) {
+      if (present) {
+        setenv(name.c_str(), value.c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
   }
 
   std::string RootPath() const { return temp_.path() + "/run/koltbeam/ru"; }
 
   TempDir temp_;
+  std::vector<std::tuple<std::string, bool, std::string>> saved_;
 };
 
 // A rectangle in internal units.
