@@ -184,7 +184,8 @@ void CDW_KoltVrunV4::MakeIdsUnique(TDW_KoltDocument* target, PageList& pages) {
   std::vector<CDW_KoltObject*> objects;
   for (auto& page : pages) CollectObjects(page->GetRoot(), objects);
   std::int32_t highest = AssignUniqueObjectIds(objects, used, kMaxFileObjectId);
-  loadContext.highestObjectId = std::max(loadContext.highestObjectId, highest);
+  // Only ids that objects really keep count; the counter stays above them.
+  loadContext.highestObjectId = highest;
 }
 
 void CDW_KoltVrunV4::PlacePages(TDW_KoltDocument* target, PageList& pages, std::int32_t current) {
@@ -200,7 +201,7 @@ void CDW_KoltVrunV4::PlacePages(TDW_KoltDocument* target, PageList& pages, std::
     }
     // A page id that the document already uses is replaced, except where ids name the page to
     // replace (state reads).
-    if ((w & kVrunReadState) == 0 && (target->FindPageById(page->id) != nullptr || page->id <= 0))
+    if ((w & kVrunReadState) == 0 && (target->FindPageById(page->id) != nullptr || page->id <= 0 || page->id > kMaxFileObjectId))
       page->id = target->NextPageId(true);
     page->document = target;
     if (append) {
@@ -236,9 +237,9 @@ void CDW_KoltVrunV4::PlacePages(TDW_KoltDocument* target, PageList& pages, std::
     }
   }
   target->SelectPage(current);
-  target->nextPageId = std::max(target->nextPageId, loadContext.highestPageId + 1);
   for (int i = 0; i < target->PageCount(); ++i)
-    target->nextPageId = std::max(target->nextPageId, target->PageAt(i)->GetId() + 1);
+    if (target->PageAt(i)->GetId() < kMaxFileObjectId)
+      target->nextPageId = std::max(target->nextPageId, target->PageAt(i)->GetId() + 1);
   RaiseNextObjectId(loadContext.highestObjectId + 1);
 }
 

@@ -8,6 +8,7 @@
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectGroupPath.h"
 #include "document/CDW_KoltObjectPath.h"
+#include "document/CDW_KoltPathList.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/VrunXml.h"
@@ -56,7 +57,11 @@ void CDW_KoltVrunV4::WriteStartTag(const char* name, CDW_KoltObject* object, CDW
 void CDW_KoltVrunV4::WriteObject(CDW_KoltObject* object, CDW_XmlWriter& writer) {
   if (object == nullptr) return;
   switch (object->GetKind()) {
-    case kKindGroup: WriteGroup(object, writer); break;
+    case kKindGroup:
+      // A group that also carries an outline (read from an object_group) keeps it that way.
+      if (object->GetPathList()->PathCount() > 0) WriteObjectElement(object, writer);
+      else WriteGroup(object, writer);
+      break;
     case kKindShape:
       // A shape that holds objects keeps them as object_group, which reads back as a shape.
       if (object->GetChildCount() > 0) WriteObjectElement(object, writer);
@@ -156,6 +161,8 @@ CDW_KoltObject* CDW_KoltVrunV4::ReadObjectByKind(const char* elementName, const 
   if (name == "group") object = std::make_unique<CDW_KoltObjectGroup>();
   else if (name == "group_folder") object = std::make_unique<CDW_KoltObjectGroupFolder>();
   else if (name == "group_path") object = std::make_unique<CDW_KoltObjectGroupPath>();
+  // Only containers own children: an object_group becomes a group that keeps its outline too.
+  else if (name == "object_group") object = std::make_unique<CDW_KoltObjectGroup>();
   else object = std::make_unique<CDW_KoltObjectShape>();
   // object and object_group hold any kind without an element of its own: read with their reader.
   const bool generic = name == "object" || name == "object_group";
@@ -190,8 +197,13 @@ bool CDW_KoltVrunV4::ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNod
       ++loadContext.skippedElements;
       loadContext.MarkDamaged("an effect or fill that this build does not read was skipped");
     } else if (acceptObjects && (IsObjectElement(name) || IsDeferredObjectElement(name))) {
-      CDW_KoltObject* member = ReadObjectByKind(name.c_str(), child);
-      if (member != nullptr) object->AddChild(member);
+      std::unique_ptr<CDW_KoltObject> member(ReadObjectByKind(name.c_str(), child));
+      if (member && object->IsGroup()) {
+        object->AddChild(member.release());
+      } else if (member) {
+        member->RemoveAllChildren(true);
+        loadContext.MarkDamaged("an object that holds no children was given children");
+      }
     }
     return !loadContext.IsRefused();
   });
