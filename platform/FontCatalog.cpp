@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -39,7 +40,13 @@ TDW_InstalledFont FromPattern(FcPattern* pattern) {
 
 // Every scalable face, optionally restricted to one family.
 bool ListLocked(const char* family, std::vector<TDW_InstalledFont>& out) {
-  if (FcInit() == FcFalse) return false;
+  static const bool initialised = [] {
+    if (FcInit() == FcFalse) return false;
+    // fontconfig keeps its configuration until FcFini; release it when the process ends.
+    std::atexit([] { FcFini(); });
+    return true;
+  }();
+  if (!initialised) return false;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);

@@ -4,6 +4,7 @@
 
 #include "document/CDW_KoltObjectHiliteBox.h"
 #include "document/CDW_KoltPathList.h"
+#include "geometry/ObjectDrawing.h"
 #include "text/CDW_KoltFont.h"
 
 namespace {
@@ -439,4 +440,12 @@ CDW_KoltObject* CDW_KoltObjectGlyph::Clone(int flags, int attrFlags) const {
   }
   CopyAttributesTo(*copy, attrFlags);
   return copy;
+}
+
+void CDW_KoltObjectGlyph::DrawHiliteBox(CDW_DrawContext& context) {
+  std::uint32_t fill = 0;
+  GetFillColor(fill);
+  const bool light = ((fill >> 16) & 0xFF) > 170 && ((fill >> 8) & 0xFF) > 170 && (fill & 0xFF) > 170;
+  const std::uint32_t colour = light ? 0xFF8932u : 0xFFD5B5u;  // 0x00RRGGBB
+  DrawOutline(*hiliteBox_, context, kDrawFill | kDrawFillColourOverride | kDrawDimmed, colour, colour);
 }
