@@ -1,0 +1,82 @@
+#include "framework/ApplicationFiles.h"
+
+#include "base/CDW_FilePath.h"
+#include "framework/InstallerFiles.h"
+#include "framework/StartupLog.h"
+#include "framework/TDW_AppData.h"
+#include "framework/TDW_AppSettings.h"
+#include "framework/TDW_CutterList.h"
+#include "framework/draw/HelpBook.h"
+
+bool PrepareWorkingFolder(int* osError) {
+  const bool made = SetProgramFolderName(kWorkingFolderName);
+  if (!made && osError) *osError = GetLastFileError();
+  return made;
+}
+
+void PrepareSupportFolders() {
+  CDW_FilePath support, import;
+  if (GetSupportFolder(support) && (support.IsFolder() || support.CreateFolder())) {
+    import.SetToFolderItem("Import", support);
+    if (!import.IsFolder()) import.CreateFolder();
+  }
+  TDW_AppSettings& settings = GetAppSettings();
+  settings.ResetFolderPaths();
+  GetWorkingFolderItem("Import", settings.importFolder);
+}
+
+bool ReadStartupInstallerFile() {
+  CDW_FilePath installer;
+  if (!installer.SetToApplicationSiblingItem("Installer.xml", false)) return false;
+  return ReadInstallerFile(installer);
+}
+
+std::string LoadStartupLanguage() {
+  TDW_AppSettings& settings = GetAppSettings();
+  settings.LoadLanguagePreference();
+  CDW_FilePath setup, file;
+  if (GetLanguageSetupFolder(setup) && file.SetToFolderItem("Setup_Lang.xml", setup))
+    ReadLanguageFile(file, settings);
+  return settings.langCode.GetText();
+}
+
+void CreateStartupCutterLists() {
+  CreateCutterList(kConfiguredCutterList);
+  AddDefaultCutters(CreateCutterList(kBuiltInCutterList));
+}
+
+bool LoadStartupSettings(bool installerFileRead) {
+  TDW_AppSettings& settings = GetAppSettings();
+  const bool loaded = settings.Load();
+  if (!settings.GetSetAsidePreferencesPath().empty())
+    StartupLogLine("Damaged preferences kept as %s", settings.GetSetAsidePreferencesPath().c_str());
+  if (installerFileRead) ApplyInstallerKind(settings);
+  CDW_FilePath setup, cutters;
+  if (GetSharedSetupFolder(setup) && cutters.SetToFolderItem("Init_Cutter.xml", setup))
+    ImportCutterListFile(FindCutterList(kConfiguredCutterList), cutters);
+  return loaded;
+}
+
+bool GetUpdateCheckSettings(std::string& server, std::string& pingHost) {
+  const TDW_AppSettings& settings = GetAppSettings();
+  if (!settings.checkSoftwareUpdates || settings.updateServer.IsEmpty()) return false;
+  server = settings.updateServer.GetText();
+  pingHost = settings.pingHost.GetText();
+  return true;
+}
+
+bool RegisterProgramHelp() {
+  CDW_FilePath manual;
+  return manual.SetToApplicationSiblingItem("ZOL Vadav Help.pdf", false) && RegisterHelpBook(manual);
+}
+
+bool SaveSettingsForQuit() {
+  if (TDW_AppData* record = GetCurrentAppData()) EmptyFolder(record->paths[kAppFolderAssets]);
+  return GetAppSettings().Save();
+}
+
+void ShutdownSettingsAndCutters() {
+  GetAppSettings().ClearLists();
+  if (TDW_CutterList* builtIn = FindCutterList(kBuiltInCutterList)) ClearCutterList(builtIn, true);
+  FreeCutterLists();
+}

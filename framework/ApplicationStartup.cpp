@@ -1,0 +1,125 @@
+#include "framework/ApplicationStartup.h"
+
+#include <memory>
+#include <string>
+
+#include "framework/Alerts.h"
+#include "framework/ApplicationFiles.h"
+#include "framework/CDW_Application.h"
+#include "framework/CDW_KoltMainWindow.h"
+#include "framework/CDW_Menu.h"
+#include "framework/CDW_XAppSplashScreen.h"
+#include "framework/InterfaceBundle.h"
+#include "framework/StartupLog.h"
+#include "framework/TDW_UpdateCheck.h"
+#include "platform/qt/QtApplication.h"
+
+namespace {
+
+constexpr std::uint32_t kProductCode = 1216;
+constexpr int kVersionMajor = 1, kVersionMinor = 11;
+constexpr EventTimerInterval kUpdatePollSeconds = 0.25;
+
+TDW_MainWindowShownHook gShownHook = nullptr;
+
+struct UpdateWatch {
+  TDW_UpdateCheckTask task;
+  CDW_KoltMainWindow* window = nullptr;
+  EventLoopTimerRef timer = nullptr;
+};
+
+// Polls the worker from the event loop; the alert shows once, when a newer version was reported.
+void PollUpdateCheck(EventLoopTimerRef timer, void* userData) {
+  auto* watch = static_cast<UpdateWatch*>(userData);
+  if (!watch->task.IsDone()) return;
+  RemoveEventLoopTimer(timer);
+  watch->timer = nullptr;
+  if (watch->task.IsNewerVersionReported())
+    StandardAlertById(watch->window ? watch->window->GetWindow() : nullptr, kAlertFlagsNote, 11007, 11008);
+}
+
+}  // namespace
+
+void SetMainWindowShownHook(TDW_MainWindowShownHook hook) { gShownHook = hook; }
+
+bool InitApplication() {
+  OpenStartupLog();
+  StartupLogLine("Start koltbeam %d.%03d", kVersionMajor, kVersionMinor);
+  int osError = 0;
+  if (!PrepareWorkingFolder(&osError)) ErrorAlertById(nullptr, 10000, 10510, osError);
+  PrepareSupportFolders();
+  StartupLogLine("Folders done");
+  if (!OpenInterfaceBundle()) StartupLogLine("Interface file missing");
+  const bool installerRead = ReadStartupInstallerFile();
+  const std::string language = LoadStartupLanguage();
+  SetInterfaceLanguage(language.c_str());
+  StartupLogLine("Language done");
+  CreateStartupCutterLists();
+  if (!LoadStartupSettings(installerRead)) StartupLogLine("Preferences could not be read");
+  StartupLogLine("Settings done");
+  return true;
+}
+
+bool RunApplication() {
+  TDW_NibRef* nib = GetMainNibRef();
+  TDW_SplashConfig splashConfig;
+  auto splash = std::make_unique<CDW_XAppSplashScreen>(splashConfig);
+  if (splash->CreateFromNib(nib, "IDD_SPLASH", nullptr, 0) || splash->GetWindow()) {
+    splash->Show(true);
+    RunCurrentEventLoop(0);
+  }
+  StartupLogLine("Splash done");
+  if (!LoadMenuBar("IDR_MENU4_ENGRAVE")) StartupLogLine("Menu bar missing");
+  RegisterProgramHelp();
+
+  UpdateWatch watch;
+  std::string server, pingHost;
+  if (GetUpdateCheckSettings(server, pingHost) &&
+      watch.task.Start(server.c_str(), pingHost.c_str(), kProductCode, kVersionMajor, kVersionMinor))
+    StartupLogLine("Update check started");
+
+  auto window = std::make_unique<CDW_KoltMainWindow>();
+  if (!window->CreateFromNib(nib, "IDD_WORKSPACE4", nullptr, 0) && !window->GetWindow()) {
+    StartupLogLine("Main window missing");
+    splash->Destroy();
+    return false;
+  }
+  StartupLogLine("Main window done");
+  TDW_ApplicationHolder* holder = GetApplicationHolder(true);
+  SetMainDialog(holder, window.get());
+  splash->Destroy();
+  window->Show(true);
+  watch.window = window.get();
+  if (watch.task.IsRunning() || watch.task.IsDone())
+    InstallEventLoopTimer(GetMainEventLoop(), kUpdatePollSeconds, kUpdatePollSeconds, PollUpdateCheck, &watch,
+                          &watch.timer);
+  if (gShownHook) gShownHook(window.get());
+  StartupLogLine("Event loop");
+  RunApplicationEventLoop();
+  StartupLogLine("Event loop ended");
+  if (watch.timer) RemoveEventLoopTimer(watch.timer);
+  SetMainDialog(holder, nullptr);
+  window.reset();
+  splash.reset();
+  return true;
+}
+
+bool ShutdownApplication() {
+  ShutdownSettingsAndCutters();
+  CloseInterfaceBundle();
+  StartupLogLine("Shutdown done");
+  CloseStartupLog();
+  return true;
+}
+
+int RunProgram(int argc, char** argv) {
+  EnsureQtApplication(argc, argv);
+  TDW_ApplicationHolder* holder = GetApplicationHolder(true);
+  InstallApplicationHandlers(holder);
+  if (InitApplication()) RunApplication();
+  ShutdownApplication();
+  holder->installed = nullptr;
+  holder->application.Uninstall();
+  DeleteApplicationHolder();
+  return 0;
+}

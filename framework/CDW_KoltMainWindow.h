@@ -1,0 +1,22 @@
+// The main window as far as start-up and shutdown need it: the window "IDD_WORKSPACE4" with the
+// menu bar, the quit command (settings saved, event loop ended) and the About command. Its panels
+// and the rest of its commands belong to the workspace window that takes its place.
+#pragma once
+
+#include "framework/CDW_Dialog.h"
+
+class CDW_KoltMainWindow : public CDW_Dialog {
+ public:
+  bool OnCommand(std::uint32_t id, EventRef* event) override;
+  // Closing the window quits the program.
+  bool OnClose() override;
+
+  // Saves the settings and ends the event loop; false when the settings could not be written.
+  bool Quit();
+  bool ShowAbout();
+  bool WereSettingsSaved() const { return settingsSaved_; }
+
+ private:
+  bool settingsSaved_ = false;
+  bool quitting_ = false;
+};
