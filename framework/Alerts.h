@@ -32,6 +32,11 @@ enum : std::uint32_t {
   kAlertFlagsQuestion = 0x208,
 };
 
+// Result codes.
+inline constexpr std::int32_t kAlertResultOk = FourCC("ok  ");
+inline constexpr std::int32_t kAlertResultCancel = FourCC("not!");
+inline constexpr std::int32_t kAlertResultNo = FourCC("No!!");
+
 // Localized button labels.
 enum : int { kStringIdAlertYes = 10024, kStringIdAlertNo = 10025, kStringIdAlertOk = 10026, kStringIdAlertCancel = 10027 };
 
