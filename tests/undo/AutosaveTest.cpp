@@ -1,0 +1,307 @@
+// Autosave cadence, the index cache, and recovery from the folders of gone instances.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "base/FilePathList.h"
+#include "document/undo/CDW_UndoActionItem_Kolt.h"
+#include "document/undo/TDW_KoltAutosave.h"
+#include "document/undo/UndoFolders.h"
+#include "platform/ProcessList.h"
+#include "tests/undo/UndoTestSupport.h"
+
+namespace kolt::test {
+namespace {
+
+class Autosave : public UndoEnvironmentTest {
+ protected:
+  static TDW_KoltPage* AddPage(TDW_KoltDocument& document, int shapes) {
+    auto* page = new TDW_KoltPage(&document);
+    document.AddPage(page);
+    for (int i = 0; i < shapes; ++i)
+      page->AddObject(MakeRectShape(i * 10.0, 0, i * 10.0 + 8, 8 + i), 1, nullptr);
+    return page;
+  }
+
+  // Commits one snapshot step that adds a shape; typing marks it as a typed character.
+  static void Step(TDW_KoltDocument& document, bool typing = false) {
+    TDW_KoltPage* page = document.GetCurrentPage();
+    ASSERT_TRUE(RunSnapshotEdit(document, "Add", [&](CDW_UndoAction_Kolt* step) {
+      page->AddObject(MakeRectShape(1, 1, 5, 5), 1, step);
+      if (typing) step->AddItem(new CDW_UndoActionItem_Kolt(CDW_UndoActionItem_Kolt::kTypeAddGlyph));
+    }));
+  }
+
+  // The current page's autosave file, removed so that the next write shows.
+  static CDW_FilePath CurrentPageFile(TDW_KoltDocument& document) {
+    const FilePathList& files = document.GetUndoManager()->GetAutosave().GetPageFiles();
+    CDW_FilePath* path = GetFilePathListItem(files, document.CurrentPageIndex());
+    return path != nullptr ? *path : CDW_FilePath();
+  }
+};
+
+TEST_F(Autosave, FirstStepAndEverySixteenthAfterwards) {
+  TDW_KoltDocument document;
+  AddPage(document, 2);
+  CDW_UndoManager_Kolt* manager = document.GetUndoManager();
+  manager->SetLimit(100);
+  std::vector<int> written;
+  for (int i = 1; i <= 40; ++i) {
+    CDW_FilePath before = CurrentPageFile(document);
+    if (!before.GetPosixText().empty()) before.DeleteFile(false);
+    Step(document);
+    if (CurrentPageFile(document).Exists()) written.push_back(i);
+  }
+  EXPECT_EQ(std::vector<int>({1, 17, 33}), written);
+  EXPECT_TRUE(manager->GetAutosave().GetIndexFile().Exists());
+}
+
+TEST_F(Autosave, TypingStepsPutTheAutosaveOffUntilTheNextOtherStep) {
+  TDW_KoltDocument document;
+  AddPage(document, 1);
+  CDW_UndoManager_Kolt* manager = document.GetUndoManager();
+  manager->SetLimit(100);
+  for (int i = 1; i <= 16; ++i) Step(document);  // the first one autosaved
+  EXPECT_EQ(15, manager->GetStepsSinceAutosave());
+  Step(document, true);  // would be the 16th: a typing step does not autosave
+  Step(document, true);
+  EXPECT_EQ(17, manager->GetStepsSinceAutosave());
+  CurrentPageFile(document).DeleteFile(false);
+  Step(document);
+  EXPECT_EQ(0, manager->GetStepsSinceAutosave());
+  EXPECT_TRUE(CurrentPageFile(document).Exists());
+}
+
+TEST_F(Autosave, IndexIsRewrittenWhenThePageCountChanges) {
+  TDW_KoltDocument document;
+  TDW_KoltPage* first = AddPage(document, 1);
+  TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
+  CDW_FilePath index = autosave.GetIndexFile();
+  ASSERT_TRUE(autosave.Write(&document, TDW_KoltAutosave::kWriteAllPages));
+  EXPECT_EQ(1, autosave.GetPagesWritten());
+  ASSERT_TRUE(index.DeleteFile(false));
+  first->SetName("Renamed");
+  autosave.Write(&document, TDW_KoltAutosave::kWriteAllPages);
+  EXPECT_FALSE(index.Exists());  // same number of pages: the index stays as it was
+  AddPage(document, 1);
+  autosave.Write(&document, TDW_KoltAutosave::kWriteCurrentPage);
+  ASSERT_TRUE(index.Exists());
+  EXPECT_EQ(2, autosave.GetPageFiles().GetCount());
+  const std::string text = ReadFileBytes(index.GetPosixText());
+  EXPECT_NE(std::string::npos, text.find("<kolt_auto p=\"2\">"));
+  EXPECT_NE(std::string::npos, text.find("current=\"true\""));
+  // After Clear the first write rewrites the index whatever the count.
+  ASSERT_TRUE(index.DeleteFile(false));
+  document.GetUndoManager()->Clear();
+  autosave.Write(&document, TDW_KoltAutosave::kWriteCurrentPage);
+  EXPECT_TRUE(index.Exists());
+}
+
+// Runs an instance in a child process that edits a document and dies without closing it; its
+// pages' dumps come back through a file.
+std::vector<std::string> CrashingInstance(const std::string& dumpFile) {
+  const pid_t child = fork();
+  if (child == 0) {
+    {
+      auto* document = new TDW_KoltDocument;  // never destroyed: the instance crashes
+      for (int p = 0; p < 2; ++p) {
+        auto* page = new TDW_KoltPage(document);
+        document->AddPage(page);
+        page->AddObject(MakeRectShape(p, 0, 50 + p, 40), 1, nullptr);
+      }
+      document->GetUndoManager()->GetAutosave().Write(document, TDW_KoltAutosave::kWriteAllPages);
+      TDW_KoltPage* page = document->GetCurrentPage();
+      RunSnapshotEdit(*document, "Add", [&](CDW_UndoAction_Kolt* step) {
+        page->AddObject(MakeRectShape(7, 7, 30, 30), 1, step);
+      });
+      std::string dumps;
+      for (TDW_KoltPage* each : document->pages) dumps += DumpPage(each) + "\x1e";
+      WriteFileBytes(dumpFile, dumps);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::vector<std::string> pages;
+  const std::string text = ReadFileBytes(dumpFile);
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\x1e', start)) != std::string::npos; start = end + 1)
+    pages.push_back(text.substr(start, end - start));
+  return pages;
+}
+
+TEST_F(Autosave, CrashedInstanceIsOfferedRestoredAndRemoved) {
+  const std::vector<std::string> crashed = CrashingInstance(temp_.File("dumps"));
+  ASSERT_EQ(2u, crashed.size());
+
+  TDW_KoltDocument document;
+  AddPage(document, 3);
+  TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
+  FilePathList found;
+  ASSERT_TRUE(autosave.FindOrphanedAutosaves(found));
+  ASSERT_EQ(1, found.GetCount());
+  ASSERT_TRUE(autosave.Read(&document, *found.items[0]));
+  ASSERT_EQ(2, document.PageCount());
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(crashed[static_cast<std::size_t>(i)], DumpPage(document.PageAt(i)));
+  EXPECT_EQ(document.PageAt(1), document.GetCurrentPage());
+
+  CDW_FilePath gone;
+  found.items[0]->GetParentFolder(gone);
+  ASSERT_TRUE(autosave.RemoveOrphanedFolder(*found.items[0]));
+  EXPECT_FALSE(gone.Exists());
+  FilePathList again;
+  EXPECT_FALSE(autosave.FindOrphanedAutosaves(again));
+  // This instance's own folder is still there.
+  EXPECT_TRUE(document.GetUndoManager()->GetProcessFolder().Exists());
+}
+
+TEST_F(Autosave, OnlyFoldersOfGoneInstancesAreTouched) {
+  TDW_KoltDocument document;
+  AddPage(document, 1);
+  CDW_UndoManager_Kolt* manager = document.GetUndoManager();
+  manager->GetAutosave().Write(&document, TDW_KoltAutosave::kWriteAllPages);
+  const std::string root = RootPath() + "/";
+  // A dead process's folder without an index, one of a running other program (the test's parent)
+  // with an index, an older form of our own folder's name, and folders that are not instances.
+  pid_t dead = fork();
+  if (dead == 0) _exit(0);
+  waitpid(dead, nullptr, 0);
+  const std::string deadFolder = root + std::to_string(dead) + "_1";
+  const std::string otherProgram = root + std::to_string(getppid());
+  const std::string ownOldForm = root + std::to_string(getpid()) + "_" + std::to_string(GetOwnProcessStartTime());
+  for (const std::string& folder : {deadFolder, otherProgram, root + "notes", root + "12abc"})
+    ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(folder));
+  ASSERT_TRUE(WriteFileBytes(deadFolder + "/leftover", "x"));
+  ASSERT_TRUE(WriteFileBytes(otherProgram + "/_koltauto_1", "<xml/>"));
+  ASSERT_TRUE(WriteFileBytes(root + "notes/_koltauto_1", "<xml/>"));
+
+  FilePathList found;
+  ASSERT_TRUE(manager->GetAutosave().FindOrphanedAutosaves(found));
+  ASSERT_EQ(1, found.GetCount());
+  EXPECT_EQ(otherProgram + "/_koltauto_1", found.items[0]->GetPosixText());
+  EXPECT_FALSE(CDW_FilePath(deadFolder.c_str()).Exists());
+  EXPECT_TRUE(CDW_FilePath((root + "notes").c_str()).Exists());
+  EXPECT_TRUE(CDW_FilePath((root + "12abc").c_str()).Exists());
+  EXPECT_TRUE(manager->GetAutosave().GetIndexFile().Exists());
+  EXPECT_EQ(ownOldForm + "/", manager->GetInstanceFolder().GetPosixText());
+  // The live instance's folder is never removed, whatever index path is given.
+  EXPECT_FALSE(manager->GetAutosave().RemoveOrphanedFolder(manager->GetAutosave().GetIndexFile()));
+  EXPECT_TRUE(manager->GetAutosave().GetIndexFile().Exists());
+}
+
+TEST_F(Autosave, RecoveryReadsOnlyPageFilesBesideTheIndex) {
+  TDW_KoltDocument source;
+  AddPage(source, 1);
+  AddPage(source, 2);
+  AddPage(source, 3);
+  TDW_KoltAutosave& writer = source.GetUndoManager()->GetAutosave();
+  ASSERT_TRUE(writer.Write(&source, TDW_KoltAutosave::kWriteAllPages));
+  const std::string second = DumpPage(source.PageAt(1));
+  const std::string third = DumpPage(source.PageAt(2));
+
+  // Copy the autosave into a gone instance's folder, then spoil it.
+  const std::string gone = RootPath() + "/999999999_5/doc1/";
+  ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(RootPath() + "/999999999_5"));
+  ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(gone));
+  const FilePathList& files = writer.GetPageFiles();
+  std::vector<std::string> names;
+  for (CDW_FilePath* file : files.items) {
+    names.push_back(file->GetFileNameText());
+    ASSERT_TRUE(WriteFileBytes(gone + names.back(), ReadFileBytes(file->GetPosixText())));
+  }
+  // The first page file is missing; the third holds a page that cannot be read before its page.
+  std::remove((gone + names[0]).c_str());
+  std::string thirdFile = ReadFileBytes(gone + names[2]);
+  const std::size_t open = thirdFile.find("<page");
+  std::string refused = "<page id=\"9\"><objects>";
+  for (int i = 0; i < 80; ++i) refused += "<group><objects>";
+  for (int i = 0; i < 80; ++i) refused += "</objects></group>";
+  refused += "</objects></page>\n";
+  thirdFile.insert(open, refused);
+  ASSERT_TRUE(WriteFileBytes(gone + names[2], thirdFile));
+  // A secret outside the folder that a hostile index names.
+  ASSERT_TRUE(WriteFileBytes(temp_.File("_sa_1_1"), ReadFileBytes(gone + names[1])));
+  const std::string index = "<xml>\n<kolt_auto p=\"6\">\n<page f=\"" + names[0] + "\"/>\n<page f=\"../../../../_sa_1_1\"/>\n" +
+                            "<page f=\"" + temp_.File("_sa_1_1") + "\"/>\n<page f=\"\"/>\n<page f=\"" + names[1] +
+                            "\"/>\n<page f=\"" + names[2] + "\" current=\"true\"/>\n</kolt_auto>\n</xml>\n";
+  ASSERT_TRUE(WriteFileBytes(gone + "_koltauto_1", index));
+
+  TDW_KoltDocument target;
+  AddPage(target, 4);
+  TDW_KoltAutosave& reader = target.GetUndoManager()->GetAutosave();
+  FilePathList found;
+  ASSERT_TRUE(reader.FindOrphanedAutosaves(found));
+  ASSERT_EQ(1, found.GetCount());
+  ASSERT_TRUE(reader.Read(&target, *found.items[0]));
+  ASSERT_EQ(2, target.PageCount());
+  EXPECT_EQ(second, DumpPage(target.PageAt(0)));
+  EXPECT_EQ(third, DumpPage(target.PageAt(1)));
+  EXPECT_EQ(target.PageAt(1), target.GetCurrentPage());
+
+  // An index without pages that can be read, or outside the root, leaves the document alone.
+  TDW_KoltDocument other;
+  AddPage(other, 4);
+  const std::string untouched = DumpPage(other.PageAt(0));
+  ASSERT_TRUE(WriteFileBytes(gone + "_koltauto_2", "<xml>\n<kolt_auto p=\"1\">\n<page f=\"_sa_77_1\"/>\n</kolt_auto>\n</xml>\n"));
+  EXPECT_FALSE(other.GetUndoManager()->GetAutosave().Read(&other, CDW_FilePath((gone + "_koltauto_2").c_str())));
+  ASSERT_TRUE(WriteFileBytes(temp_.File("_koltauto_3"), index));
+  EXPECT_FALSE(other.GetUndoManager()->GetAutosave().Read(&other, CDW_FilePath(temp_.File("_koltauto_3").c_str())));
+  ASSERT_EQ(1, other.PageCount());
+  EXPECT_EQ(untouched, DumpPage(other.PageAt(0)));
+
+  EXPECT_TRUE(reader.RemoveOrphanedFolder(*found.items[0]));
+  EXPECT_FALSE(CDW_FilePath((RootPath() + "/999999999_5").c_str()).Exists());
+}
+
+TEST(ProcessList, TellsLiveInstancesFromGoneOnesAndOtherPrograms) {
+  const std::uint32_t tick = TickCount();
+  usleep(60000);
+  const std::uint32_t later = TickCount();
+  EXPECT_GE(later - tick, 2u);
+  EXPECT_LT(later - tick, 600u);
+
+  ProcessSerialNumber self;
+  ASSERT_EQ(noErr, GetProcessForPID(GetOwnProcessId(), &self));
+  EXPECT_EQ(GetOwnProcessStartTime(), self.startTime);
+  std::string name;
+  ASSERT_EQ(noErr, CopyProcessName(self, name));
+  EXPECT_EQ("test_undo", name);
+  EXPECT_TRUE(IsRunningInstanceOfThisProgram(GetOwnProcessId(), 0));
+  EXPECT_TRUE(IsRunningInstanceOfThisProgram(GetOwnProcessId(), self.startTime));
+  EXPECT_FALSE(IsRunningInstanceOfThisProgram(GetOwnProcessId(), self.startTime + 1));
+  EXPECT_FALSE(IsRunningInstanceOfThisProgram(static_cast<std::int32_t>(getppid()), 0));
+
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(procNotFound, GetProcessForPID(child, nullptr));
+  EXPECT_FALSE(IsRunningInstanceOfThisProgram(child, 0));
+  EXPECT_EQ(procNotFound, GetProcessForPID(0, nullptr));
+  EXPECT_EQ(procNotFound, GetProcessForPID(-5, nullptr));
+}
+
+TEST(UndoFolders, InstanceFolderNames) {
+  struct Case {
+    const char* name;
+    bool ok;
+    std::int32_t pid;
+    std::uint64_t start;
+  };
+  const Case cases[] = {{"1234", true, 1234, 0},      {"1234_99", true, 1234, 99}, {"1234_", false, 0, 0},
+                        {"12abc", false, 0, 0},       {"notes", false, 0, 0},      {"99999999999", false, 0, 0},
+                        {"1234_99_1", false, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int32_t pid = -1;
+    std::uint64_t start = 7;
+    EXPECT_EQ(c.ok, kolt_undo_folders::ParseInstanceFolderName(c.name, pid, start));
+    if (c.ok) {
+      EXPECT_EQ(c.pid, pid);
+      EXPECT_EQ(c.start, start);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kolt::test
