@@ -74,7 +74,7 @@ FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* nodes, DWORD* count) {
   if (nodes == nullptr || count == nullptr) return FT_INVALID_PARAMETER;
   std::lock_guard<std::mutex> lock(listMutex);
   const DWORD copied = std::min<DWORD>(*count, static_cast<DWORD>(lastList.size()));
-  std::memcpy(nodes, lastList.data(), copied * sizeof(FT_DEVICE_LIST_INFO_NODE));
+  if (copied > 0) std::memcpy(nodes, lastList.data(), copied * sizeof(FT_DEVICE_LIST_INFO_NODE));
   *count = copied;
   return FT_OK;
 }

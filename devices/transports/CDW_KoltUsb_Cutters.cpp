@@ -9,13 +9,8 @@
 
 namespace {
 
-struct UsbId {
-  int vendorId;
-  int productId;
-};
-
 // Product ids of the Qel cutters by model index, tried in order before the common fallback.
-std::vector<UsbId> QelCutterIds(int modelIndex) {
+std::vector<UsbId> QelCutterModelIds(int modelIndex) {
   auto qel = [](std::initializer_list<int> products) {
     std::vector<UsbId> ids;
     for (int product : products) ids.push_back({kQelVendorId, product});
@@ -66,6 +61,19 @@ int QelEngraverBase(int modelIndex) {
 
 }  // namespace
 
+std::vector<UsbId> QelCutterUsbIds(int modelIndex) {
+  std::vector<UsbId> ids = QelCutterModelIds(modelIndex);
+  ids.push_back({kQelVendorId, 0x8003});
+  ids.push_back({kQelVendorId, 0x0003});
+  return ids;
+}
+
+std::vector<UsbId> QelEngraverUsbIds(int modelIndex) {
+  const int base = QelEngraverBase(modelIndex);
+  if (base < 0) return {};
+  return {{kQelVendorId, 0x8000 + base}, {kQelVendorId, base}};
+}
+
 // Tries the ids in order on one printer device; keeps it at the first success.
 static bool FindPrinterAmong(CDW_KoltUsb_Base& holder, CDW_KoltCutter* cutter, const std::vector<UsbId>& ids,
                              bool withLog) {
@@ -110,10 +118,7 @@ bool CDW_KoltUsb_Qel::FindForCutter(CDW_KoltCutter* cutter) {
   if (settings != nullptr && settings->GetCurrentPortType() == kPortLocalNet && OpenFirstLocalServer(cutter)) {
     return true;
   }
-  std::vector<UsbId> ids = QelCutterIds(cutter->GetModelIndex());
-  ids.push_back({kQelVendorId, 0x8003});
-  ids.push_back({kQelVendorId, 0x0003});
-  if (FindPrinterAmong(*this, cutter, ids, true)) return true;
+  if (FindPrinterAmong(*this, cutter, QelCutterUsbIds(cutter->GetModelIndex()), true)) return true;
   if (log_ != nullptr) log_->Write("No devices found");
   return false;
 }
@@ -126,10 +131,7 @@ bool CDW_KoltUsb_QelEngraver::FindForCutter(CDW_KoltCutter* cutter) {
   if (settings != nullptr && settings->GetCurrentPortType() == kPortLocalNet && OpenFirstLocalServer(cutter)) {
     return true;
   }
-  const int base = QelEngraverBase(cutter->GetModelIndex());
-  std::vector<UsbId> ids;
-  if (base >= 0) ids = {{kQelVendorId, 0x8000 + base}, {kQelVendorId, base}};
-  if (FindPrinterAmong(*this, cutter, ids, true)) return true;
+  if (FindPrinterAmong(*this, cutter, QelEngraverUsbIds(cutter->GetModelIndex()), true)) return true;
   if (log_ != nullptr) log_->Write("No devices found");
   return false;
 }

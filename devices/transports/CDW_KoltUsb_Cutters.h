@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "devices/transports/CDW_KoltUsb_Base.h"
 
@@ -13,6 +14,15 @@ struct TDW_GenericConnection {
   std::int32_t vendorId = 0x0403;
   std::int32_t productId = 0x6001;
 };
+
+struct UsbId {
+  int vendorId;
+  int productId;
+};
+// The USB ids the Qel cutter holder tries for a model index, in order, with the common fallback.
+std::vector<UsbId> QelCutterUsbIds(int modelIndex);
+// The USB ids the Qel engraver holder tries for a model index (none outside its table).
+std::vector<UsbId> QelEngraverUsbIds(int modelIndex);
 
 class CDW_KoltUsb_Hpgl : public CDW_KoltUsb_Base {
  public:
