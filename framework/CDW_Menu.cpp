@@ -15,23 +15,13 @@ bool WithCF(const char* text, OSStatus (*call)(CFStringRef, void*), void* data) 
   return ok;
 }
 
-void RemoveWithSeparatorAbove(MenuRef menu, MenuCommand command) {
-  if (!menu) return;
-  MenuRef found = nullptr;
-  MenuItemIndex index = 0;
-  if (GetIndMenuItemWithCommandID(menu, command, 1, &found, &index) != noErr) return;
-  if (index > 1) DeleteMenuItem(found, MenuItemIndex(index - 1));
-  if (GetIndMenuItemWithCommandID(menu, command, 1, &found, &index) == noErr) DeleteMenuItem(found, index);
-}
 }  // namespace
 
 bool LoadMenuBar(const char* name) {
   GetMainNibRef();
   if (SetMenuBarByName(name) != noErr) return false;
-  EnableMenuCommand(nullptr, FourCC("pref"));
-  // Quit and Preferences live in the application menu of the system, not in these menus.
-  RemoveWithSeparatorAbove(GetMenuHandle(1000), FourCC("quit"));
-  RemoveWithSeparatorAbove(GetMenuHandle(1001), FourCC("pref"));
+  // This system has no application menu of its own: Quit and Preferences stay in the program's
+  // menus, where the interface file puts them.
   return true;
 }
 

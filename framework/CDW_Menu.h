@@ -12,9 +12,9 @@
 
 struct TDW_NibRef;
 
-// Sets the menu bar by name (language interface file first, then English), then moves Quit and
-// Preferences out of the application menu (ID 1000) and the edit menu (ID 1001) with the separator
-// above each, as the system's application menu holds them. False when neither file has the name.
+// Sets the menu bar by name (language interface file first, then English). This system has no
+// application menu, so Quit and Preferences stay where the file puts them. False when neither
+// file has the name.
 bool LoadMenuBar(const char* name);
 
 // The menus of the menu bar by menu ID.

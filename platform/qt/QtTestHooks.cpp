@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QTimer>
@@ -147,4 +148,15 @@ void TestDisposeAllWindows() {
   DropPostedEvents();
   gAnswers.clear();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<std::string> TestWindowTexts(WindowRef window) {
+  std::vector<std::string> texts;
+  if (!IsLive(window) || !window->widget) return texts;
+  texts.push_back(window->widget->windowTitle().toStdString());
+  for (QWidget* w : window->widget->findChildren<QWidget*>()) {
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) texts.push_back(l->text().toStdString());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts.push_back(b->text().toStdString());
+  }
+  return texts;
 }

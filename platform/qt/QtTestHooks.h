@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/CarbonTypes.h"
 
@@ -34,6 +35,9 @@ void TestQueueModalHit(OSType signature);
 // Answers still waiting; cleared by TestClearModalAnswers.
 int TestPendingModalAnswers();
 void TestClearModalAnswers();
+
+// Every text the window shows (labels, buttons, title) in widget order, for checking wording.
+std::vector<std::string> TestWindowTexts(WindowRef window);
 
 // Renders the window (its frame excluded) into a PNG file; false when it cannot be written.
 bool TestGrabWindowToPng(WindowRef window, const std::string& pngPath);
