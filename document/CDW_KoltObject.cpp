@@ -61,6 +61,10 @@ CDW_KoltObject::~CDW_KoltObject() {
 }
 
 std::int32_t CDW_KoltObject::PeekNextObjectId() { return gNextObjectId; }
+
+void CDW_KoltObject::RaiseNextObjectId(std::int32_t next) {
+  if (next > gNextObjectId) gNextObjectId = next;
+}
 void CDW_KoltObject::SetDefaultShadowSize(double size) { gDefaultShadowSize = size; }
 double CDW_KoltObject::GetDefaultShadowSize() { return gDefaultShadowSize; }
 void CDW_KoltObject::SetDefaultKeepAspectRatio(bool keep) { gDefaultKeepAspectRatio = keep; }

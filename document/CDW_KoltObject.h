@@ -133,6 +133,8 @@ class CDW_KoltObject {
 
   // ---- Process-wide state -----------------------------------------------------------------
   static std::int32_t PeekNextObjectId();
+  // Moves the id counter up to next (never down), so that ids read from a file stay unique.
+  static void RaiseNextObjectId(std::int32_t next);
   static void SetDefaultShadowSize(double size);
   static double GetDefaultShadowSize();
   static void SetDefaultKeepAspectRatio(bool keep);

@@ -26,10 +26,7 @@ std::int32_t TakeFreshObjectId() {
   return counter.GetId();
 }
 
-void RaiseNextObjectId(std::int32_t next) {
-  // Bounded by the ids a file may keep (AssignUniqueObjectIds), so this loop stays short.
-  while (CDW_KoltObject::PeekNextObjectId() > 0 && CDW_KoltObject::PeekNextObjectId() < next) TakeFreshObjectId();
-}
+void RaiseNextObjectId(std::int32_t next) { CDW_KoltObject::RaiseNextObjectId(next); }
 
 std::int32_t AssignUniqueObjectIds(const std::vector<CDW_KoltObject*>& objects, std::unordered_set<std::int32_t>& used,
                                    std::int32_t maxId) {
