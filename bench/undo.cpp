@@ -1,7 +1,6 @@
 // One undo step on a page of 10,000 shapes: recording a whole-page snapshot step (the page written
 // before and after the edit) and undoing it (the page read back from its file).
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -45,7 +45,8 @@ std::string ExecutableName(const std::string& exeLink) {
   std::string path(buffer, static_cast<std::size_t>(length));
   // A program file replaced while it runs reads back with this mark.
   const std::string deleted = " (deleted)";
-  if (path.size() > deleted.size() && path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+  if (path.size() > deleted.size() &&
+      path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
     path.erase(path.size() - deleted.size());
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

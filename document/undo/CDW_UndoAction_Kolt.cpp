@@ -48,8 +48,9 @@ std::uint32_t NextSnapshotTick() {
   return tick;
 }
 
-CDW_UndoAction_Kolt::CDW_UndoAction_Kolt(TDW_KoltDocument* owner, const char* text, const CDW_FilePath& folder,
-                                         std::int32_t creatorFlags, std::int32_t itemNumber)
+CDW_UndoAction_Kolt::CDW_UndoAction_Kolt(TDW_KoltDocument* owner, const char* text,
+                                         const CDW_FilePath& folder, std::int32_t creatorFlags,
+                                         std::int32_t itemNumber)
     : flags(creatorFlags), document(owner) {
   label.SetText(text != nullptr ? text : "");
   undoFile = SnapshotFile(folder, "_undo");
@@ -269,7 +270,8 @@ void CDW_UndoAction_Kolt::ReadSelectionRecord(const CDW_XmlNode& element, int wh
   TDW_KoltPage* page = document->FindPageById(value.GetInt(0));
   if (page == nullptr) return;
   document->SetCurrentPage(page);
-  if (std::find(touchedPages.begin(), touchedPages.end(), page) == touchedPages.end()) touchedPages.push_back(page);
+  if (std::find(touchedPages.begin(), touchedPages.end(), page) == touchedPages.end())
+    touchedPages.push_back(page);
   TDW_ObjectSelection& selection = page->GetSelection();
   selection.Clear();
   std::vector<std::int32_t>& ids = which == 0 ? selection.beforeIds : selection.afterIds;
@@ -281,8 +283,8 @@ void CDW_UndoAction_Kolt::ReadSelectionRecord(const CDW_XmlNode& element, int wh
     CDW_String name;
     CDW_XmlAttributes childAttributes;
     CDW_XmlNode id;
-    if (child.GetName(name) && std::strcmp(name.GetText(), "select") == 0 && child.GetAttributes(childAttributes) &&
-        childAttributes.Get("id", id))
+    if (child.GetName(name) && std::strcmp(name.GetText(), "select") == 0 &&
+        child.GetAttributes(childAttributes) && childAttributes.Get("id", id))
       ids.push_back(id.GetInt(0));
   }
 }

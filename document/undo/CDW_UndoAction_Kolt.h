@@ -75,7 +75,7 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   CDW_FilePath undoFile;
   CDW_FilePath redoFile;
   CDW_FilePath itemFile;
-  std::unique_ptr<CDW_FilePath> copyFile;  // set by StoreItemsAsCopy, cleared by StoreItems
+  std::unique_ptr<CDW_FilePath> copyFile;   // set by StoreItemsAsCopy, cleared by StoreItems
   std::vector<TDW_KoltPage*> touchedPages;  // during a replay only
   std::int32_t mode = 0;
 

@@ -56,7 +56,8 @@ bool CDW_UndoManager_Kolt::MakeFolders() {
   return false;
 }
 
-CDW_UndoAction_Kolt* CDW_UndoManager_Kolt::NewStep(TDW_KoltDocument* owner, const char* label, std::int32_t flags) {
+CDW_UndoAction_Kolt* CDW_UndoManager_Kolt::NewStep(TDW_KoltDocument* owner, const char* label,
+                                                   std::int32_t flags) {
   const std::int32_t number = nextItemFile++;
   return new CDW_UndoAction_Kolt(owner, label, foldersReady ? processFolder : CDW_FilePath(), flags, number);
 }

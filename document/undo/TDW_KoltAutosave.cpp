@@ -81,7 +81,8 @@ bool TDW_KoltAutosave::Write(TDW_KoltDocument* document, int flags) {
   }
   if ((flags & kWriteCurrentPage) != 0) {
     TDW_KoltPage* page = document->GetCurrentPage();
-    CDW_FilePath* path = page != nullptr ? GetFilePathListItem(pageFiles, document->IndexOfPage(page)) : nullptr;
+    CDW_FilePath* path =
+        page != nullptr ? GetFilePathListItem(pageFiles, document->IndexOfPage(page)) : nullptr;
     if (path != nullptr && !WritePageFile(page, document, *path)) complete = false;
   } else if ((flags & kWriteAllPages) != 0) {
     for (int i = 0; i < count; ++i) {
@@ -113,7 +114,8 @@ bool TDW_KoltAutosave::WriteIndex(TDW_KoltDocument* document) {
   return writer.Close();
 }
 
-bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document, const CDW_FilePath& path) {
+bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document,
+                                     const CDW_FilePath& path) {
   if (page == nullptr) return false;
   CDW_XmlWriter writer;
   if (!kolt_undo_xml::OpenForWriting(writer, path)) return false;
@@ -154,7 +156,8 @@ bool TDW_KoltAutosave::FindOrphanedAutosaves(FilePathList& list) {
   return any;
 }
 
-void TDW_KoltAutosave::SearchIndexFiles(const CDW_FilePath& folder, FilePathList& list, int depth, bool& found) {
+void TDW_KoltAutosave::SearchIndexFiles(const CDW_FilePath& folder, FilePathList& list, int depth,
+                                        bool& found) {
   // Index files lie in a document's folder inside the instance's folder (or, from older
   // instances, directly in it).
   FilePathList items;
@@ -211,18 +214,19 @@ bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& inde
     if (pagePath.IsAlias() || !pageFile.LoadFile(pagePath) ||
         !kolt_undo_xml::FirstChildOfRoot(pageFile, "kolt_auto_page", pageRecord))
       return true;
-    kolt_undo_xml::ForEachChildElement(pageRecord, [&](const CDW_XmlNode& pageElement, const char* elementName) {
-      if (std::strcmp(elementName, "page") != 0) return true;
-      auto* page = new TDW_KoltPage(document);
-      CDW_KoltVrunV4 vrun(-1);
-      vrun.document = document;
-      if (vrun.ReadPage(page, pageElement)) {
-        recovered.push_back(page);
-        return false;
-      }
-      delete page;
-      return true;
-    });
+    kolt_undo_xml::ForEachChildElement(pageRecord,
+                                       [&](const CDW_XmlNode& pageElement, const char* elementName) {
+                                         if (std::strcmp(elementName, "page") != 0) return true;
+                                         auto* page = new TDW_KoltPage(document);
+                                         CDW_KoltVrunV4 vrun(-1);
+                                         vrun.document = document;
+                                         if (vrun.ReadPage(page, pageElement)) {
+                                           recovered.push_back(page);
+                                           return false;
+                                         }
+                                         delete page;
+                                         return true;
+                                       });
     return true;
   });
   if (recovered.empty()) return false;

@@ -1,8 +1,8 @@
 #include "document/undo/UndoRegistration.h"
 
 #include "document/TDW_KoltDocumentUndoHooks.h"
-#include "document/undo/CDW_UndoAction_Kolt.h"
 #include "document/undo/CDW_UndoActionItem_Kolt.h"
+#include "document/undo/CDW_UndoAction_Kolt.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
 
 namespace {

@@ -1,8 +1,7 @@
 // Autosave cadence, the index cache, and recovery from the folders of gone instances.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "base/FilePathList.h"
 #include "document/undo/CDW_UndoActionItem_Kolt.h"
@@ -169,7 +168,8 @@ TEST_F(Autosave, OnlyFoldersOfGoneInstancesAreTouched) {
   waitpid(dead, nullptr, 0);
   const std::string deadFolder = root + std::to_string(dead) + "_1";
   const std::string otherProgram = root + std::to_string(getppid());
-  const std::string ownOldForm = root + std::to_string(getpid()) + "_" + std::to_string(GetOwnProcessStartTime());
+  const std::string ownOldForm =
+      root + std::to_string(getpid()) + "_" + std::to_string(GetOwnProcessStartTime());
   for (const std::string& folder : {deadFolder, otherProgram, root + "notes", root + "12abc"})
     ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(folder));
   ASSERT_TRUE(WriteFileBytes(deadFolder + "/leftover", "x"));
@@ -222,8 +222,9 @@ TEST_F(Autosave, RecoveryReadsOnlyPageFilesBesideTheIndex) {
   ASSERT_TRUE(WriteFileBytes(gone + names[2], thirdFile));
   // A secret outside the folder that a hostile index names.
   ASSERT_TRUE(WriteFileBytes(temp_.File("_sa_1_1"), ReadFileBytes(gone + names[1])));
-  const std::string index = "<xml>\n<kolt_auto p=\"6\">\n<page f=\"" + names[0] + "\"/>\n<page f=\"../../../../_sa_1_1\"/>\n" +
-                            "<page f=\"" + temp_.File("_sa_1_1") + "\"/>\n<page f=\"\"/>\n<page f=\"" + names[1] +
+  const std::string index = "<xml>\n<kolt_auto p=\"6\">\n<page f=\"" + names[0] +
+                            "\"/>\n<page f=\"../../../../_sa_1_1\"/>\n" + "<page f=\"" +
+                            temp_.File("_sa_1_1") + "\"/>\n<page f=\"\"/>\n<page f=\"" + names[1] +
                             "\"/>\n<page f=\"" + names[2] + "\" current=\"true\"/>\n</kolt_auto>\n</xml>\n";
   ASSERT_TRUE(WriteFileBytes(gone + "_koltauto_1", index));
 
@@ -243,10 +244,13 @@ TEST_F(Autosave, RecoveryReadsOnlyPageFilesBesideTheIndex) {
   TDW_KoltDocument other;
   AddPage(other, 4);
   const std::string untouched = DumpPage(other.PageAt(0));
-  ASSERT_TRUE(WriteFileBytes(gone + "_koltauto_2", "<xml>\n<kolt_auto p=\"1\">\n<page f=\"_sa_77_1\"/>\n</kolt_auto>\n</xml>\n"));
-  EXPECT_FALSE(other.GetUndoManager()->GetAutosave().Read(&other, CDW_FilePath((gone + "_koltauto_2").c_str())));
+  ASSERT_TRUE(WriteFileBytes(gone + "_koltauto_2",
+                             "<xml>\n<kolt_auto p=\"1\">\n<page f=\"_sa_77_1\"/>\n</kolt_auto>\n</xml>\n"));
+  EXPECT_FALSE(
+      other.GetUndoManager()->GetAutosave().Read(&other, CDW_FilePath((gone + "_koltauto_2").c_str())));
   ASSERT_TRUE(WriteFileBytes(temp_.File("_koltauto_3"), index));
-  EXPECT_FALSE(other.GetUndoManager()->GetAutosave().Read(&other, CDW_FilePath(temp_.File("_koltauto_3").c_str())));
+  EXPECT_FALSE(
+      other.GetUndoManager()->GetAutosave().Read(&other, CDW_FilePath(temp_.File("_koltauto_3").c_str())));
   ASSERT_EQ(1, other.PageCount());
   EXPECT_EQ(untouched, DumpPage(other.PageAt(0)));
 
@@ -288,8 +292,8 @@ TEST(UndoFolders, InstanceFolderNames) {
     std::int32_t pid;
     std::uint64_t start;
   };
-  const Case cases[] = {{"1234", true, 1234, 0},      {"1234_99", true, 1234, 99}, {"1234_", false, 0, 0},
-                        {"12abc", false, 0, 0},       {"notes", false, 0, 0},      {"99999999999", false, 0, 0},
+  const Case cases[] = {{"1234", true, 1234, 0},   {"1234_99", true, 1234, 99}, {"1234_", false, 0, 0},
+                        {"12abc", false, 0, 0},    {"notes", false, 0, 0},      {"99999999999", false, 0, 0},
                         {"1234_99_1", false, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,9 +1,9 @@
 // Seeded random editing of one page: every step undone one by one restores the page exactly as it
 // was before that step, and redoing them all gives the final page again.
+#include <gtest/gtest.h>
+
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/undo/UndoTestSupport.h"
 
@@ -150,7 +150,9 @@ class RandomEditor {
   }
 
   int Pick(int count) { return static_cast<int>(random_() % static_cast<unsigned>(count)); }
-  double Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
+  double Uniform(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random_);
+  }
 
   TDW_KoltPage* page_;
   std::mt19937 random_;

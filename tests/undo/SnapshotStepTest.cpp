@@ -1,7 +1,6 @@
 // Snapshot and item steps of the document's history: files, folders, failures and replays.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "document/undo/CDW_UndoActionItem_Kolt.h"
 #include "document/undo/UndoFolders.h"
@@ -39,7 +38,8 @@ TEST_F(SnapshotStep, UndoAndRedoPutTheWholePageBackWithItsSelection) {
   TDW_KoltPage* page = MakePage(document);
   page->GetSelection().Add(page->GetRoot()->GetChildren()[1], false, false);
   const std::string before = DumpPage(page);
-  ASSERT_TRUE(RunSnapshotEdit(document, "Delete", [&](CDW_UndoAction_Kolt* step) { page->DeleteSelection(step); }));
+  ASSERT_TRUE(
+      RunSnapshotEdit(document, "Delete", [&](CDW_UndoAction_Kolt* step) { page->DeleteSelection(step); }));
   const std::string after = DumpPage(page);
   ASSERT_NE(before, after);
   CDW_UndoManager_Kolt* manager = document.GetUndoManager();
@@ -74,7 +74,8 @@ TEST_F(SnapshotStep, FoldersArePrivateAndEveryDocumentHasItsOwn) {
   // The instance folder leads with this process's id.
   std::int32_t pid = 0;
   std::uint64_t start = 0;
-  ASSERT_TRUE(kolt_undo_folders::ParseInstanceFolderName(kolt_undo_folders::InstanceFolderName(), pid, start));
+  ASSERT_TRUE(
+      kolt_undo_folders::ParseInstanceFolderName(kolt_undo_folders::InstanceFolderName(), pid, start));
   EXPECT_EQ(static_cast<std::int32_t>(getpid()), pid);
 }
 
@@ -263,14 +264,13 @@ TEST_F(ItemStep, SelectionRecordsRestoreTheirDirectionOnTheirPage) {
   const std::int32_t a = second->GetRoot()->GetChildren()[0]->GetId();
   const std::int32_t b = second->GetRoot()->GetChildren()[1]->GetId();
   first->GetSelection().Add(first->GetRoot()->GetChildren()[0], false, false);
-  const std::string record = "<xml>\n<kolt_undo>\n<select0 pg=\"" + std::to_string(first->GetId()) +
-                             "\" txt_cursor=\"false\">\n<select id=\"" + std::to_string(a) +
-                             "\"/>\n</select0>\n<select1 pg=\"" + std::to_string(first->GetId()) +
-                             "\" txt_cursor=\"false\">\n<select id=\"" + std::to_string(b) +
-                             "\"/>\n</select1>\n<select0 pg=\"" + std::to_string(second->GetId()) +
-                             "\" txt_cursor=\"false\">\n<select id=\"" + std::to_string(b) +
-                             "\"/>\n<select id=\"" + std::to_string(a) + "\"/>\n</select0>\n" +
-                             "<select0 pg=\"99\"/>\n</kolt_undo>\n</xml>\n";
+  const std::string record =
+      "<xml>\n<kolt_undo>\n<select0 pg=\"" + std::to_string(first->GetId()) +
+      "\" txt_cursor=\"false\">\n<select id=\"" + std::to_string(a) + "\"/>\n</select0>\n<select1 pg=\"" +
+      std::to_string(first->GetId()) + "\" txt_cursor=\"false\">\n<select id=\"" + std::to_string(b) +
+      "\"/>\n</select1>\n<select0 pg=\"" + std::to_string(second->GetId()) +
+      "\" txt_cursor=\"false\">\n<select id=\"" + std::to_string(b) + "\"/>\n<select id=\"" +
+      std::to_string(a) + "\"/>\n</select0>\n" + "<select0 pg=\"99\"/>\n</kolt_undo>\n</xml>\n";
   CDW_UndoAction_Kolt* step = CommitItemStep(document, record);
   document.SetCurrentPage(first);
   ASSERT_TRUE(step->Undo());

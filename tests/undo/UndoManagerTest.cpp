@@ -1,10 +1,10 @@
 // The bounded history: limits, position, the saved mark and steps that fail.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "document/undo/CDW_UndoManager.h"
 
@@ -114,8 +114,8 @@ TEST(UndoManager, UndoRedoAndNewStepsMoveThePosition) {
   EXPECT_FALSE(manager.CanRedo());
   EXPECT_EQ(3, manager.GetStepCount());
   EXPECT_EQ(3, log.alive);
-  const std::vector<std::string> expected = {"compact 1", "compact 2", "compact 3", "undo 3", "undo 2",
-                                             "redo 2",    "delete 3",  "compact 4"};
+  const std::vector<std::string> expected = {"compact 1", "compact 2", "compact 3", "undo 3",
+                                             "undo 2",    "redo 2",    "delete 3",  "compact 4"};
   EXPECT_EQ(expected, log.events);
   EXPECT_EQ(CDW_UndoManager::kIdle, manager.GetState());
 }

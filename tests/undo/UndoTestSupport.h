@@ -2,6 +2,7 @@
 // folder), page builders, a canonical dump of a page, and the edit protocol of the main window.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -10,8 +11,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "base/CDW_FilePath.h"
 #include "document/CDW_KoltObject.h"
@@ -37,9 +36,9 @@ class UndoEnvironmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string base = temp_.path();
-    static const char* const kFolders[][2] = {{"HOME", "home"},           {"XDG_RUNTIME_DIR", "run"},
-                                              {"TMPDIR", "tmp"},          {"XDG_CONFIG_HOME", "config"},
-                                              {"XDG_DATA_HOME", "data"},  {"XDG_CACHE_HOME", "cache"}};
+    static const char* const kFolders[][2] = {{"HOME", "home"},          {"XDG_RUNTIME_DIR", "run"},
+                                              {"TMPDIR", "tmp"},         {"XDG_CONFIG_HOME", "config"},
+                                              {"XDG_DATA_HOME", "data"}, {"XDG_CACHE_HOME", "cache"}};
     for (const auto& folder : kFolders) {
       const char* old = std::getenv(folder[0]);
       saved_.emplace_back(folder[0], old != nullptr, old != nullptr ? old : "");
@@ -116,8 +115,8 @@ inline void DumpObject(const CDW_KoltObject* object, int depth, std::string& out
       out += std::string(static_cast<std::size_t>(depth) * 2 + 2, ' ');
       out += contour->closed ? "closed:" : "open:";
       for (const CDW_KoltPathNode* node : contour->nodes)
-        out += " " + std::to_string(node->kind) + "/" + std::to_string(node->type) + "(" + Num(node->x) + "," +
-               Num(node->y) + ")";
+        out += " " + std::to_string(node->kind) + "/" + std::to_string(node->type) + "(" + Num(node->x) +
+               "," + Num(node->y) + ")";
       out += "\n";
     }
   }
@@ -126,10 +125,12 @@ inline void DumpObject(const CDW_KoltObject* object, int depth, std::string& out
 
 // Ids, tree, transforms, contours, attributes and the selection (in selection order).
 inline std::string DumpPage(TDW_KoltPage* page) {
-  std::string out = "page id=" + std::to_string(page->GetId()) + " name=\"" + page->GetName().GetText() + "\"\n";
+  std::string out =
+      "page id=" + std::to_string(page->GetId()) + " name=\"" + page->GetName().GetText() + "\"\n";
   for (const CDW_KoltObject* child : page->GetRoot()->GetChildren()) DumpObject(child, 1, out);
   out += "selection:";
-  for (const CDW_KoltObject* object : page->GetSelection().objects) out += " " + std::to_string(object->GetId());
+  for (const CDW_KoltObject* object : page->GetSelection().objects)
+    out += " " + std::to_string(object->GetId());
   out += "\n";
   return out;
 }
