@@ -1,11 +1,13 @@
 #include "devices/transports/CDW_KoltUsb_Base.h"
 
 #include "devices/transports/CDW_KoltCutter.h"
+#include "devices/transports/CDW_KoltDevice_GenericAirPrint.h"
 #include "devices/transports/CDW_KoltDevice_GenericComIO.h"
 #include "devices/transports/CDW_KoltDevice_GenericFtdi.h"
 #include "devices/transports/CDW_KoltDevice_GenericPrinterRaw.h"
 #include "devices/transports/CDW_KoltDevice_GenericTcp.h"
 #include "devices/transports/CDW_KoltDevice_GenericWrappers.h"
+#include "devices/transports/CDW_PrintServerDirectory.h"
 
 CDW_KoltUsb_Base::CDW_KoltUsb_Base() { port_.Reset(0); }
 
@@ -125,12 +127,15 @@ bool CDW_KoltUsb_Base::OpenParallelPort(const TDW_DevicePort* port) {
   return InstallWithPort(kKindParallel, std::make_unique<CDW_KoltDevice_GenericLptIO>(cutter_), port);
 }
 
-// The Bluetooth, Bluetooth LE, local-network and print-server transports are not available on
-// this system yet: these ports cannot be opened.
+// The Bluetooth, Bluetooth LE and local-network transports are not available on this system yet:
+// these ports cannot be opened.
 bool CDW_KoltUsb_Base::OpenBluetoothPort(const TDW_DevicePort*) { return false; }
 bool CDW_KoltUsb_Base::OpenBluetoothLEPort(const TDW_DevicePort*) { return false; }
 bool CDW_KoltUsb_Base::OpenLocalNetworkPort(const TDW_DevicePort*) { return false; }
-bool CDW_KoltUsb_Base::OpenPrintServerPort(const TDW_DevicePort*) { return false; }
+
+bool CDW_KoltUsb_Base::OpenPrintServerPort(const TDW_DevicePort* port) {
+  return InstallWithPort(kKindPrintServer, std::make_unique<CDW_KoltDevice_GenericAirPrint>(cutter_), port);
+}
 bool CDW_KoltUsb_Base::FindBluetooth(CDW_KoltCutter* cutter, const char*) {
   cutter_ = cutter;
   return false;
@@ -145,7 +150,12 @@ bool CDW_KoltUsb_Base::OpenFirstLocalServer(CDW_KoltCutter* cutter) {
 }
 bool CDW_KoltUsb_Base::OpenFirstPrintServer(CDW_KoltCutter* cutter) {
   cutter_ = cutter;
-  return false;
+  CDW_PrintServerDirectory* directory = GetPrintServerDirectory();
+  if (directory == nullptr) return false;
+  TDW_DevicePortList servers;
+  directory->ListServices(servers);
+  if (servers.GetCount() == 0) return false;
+  return OpenPrintServerPort(servers.GetAt(0));
 }
 
 bool CDW_KoltUsb_Base::OpenTcpPort(const TDW_DevicePort* port) {

@@ -14,7 +14,9 @@
 #include <string>
 #include <thread>
 
+#include "devices/transports/CDW_KoltDevice_GenericAirPrint.h"
 #include "devices/transports/CDW_KoltDevice_GenericTcp.h"
+#include "devices/transports/CDW_PrintServerDirectory.h"
 #include "devices/transports/CDW_KoltUsb_Cutters.h"
 #include "tests/devices/TransportTestCutter.h"
 
@@ -23,10 +25,13 @@ namespace {
 // A listening socket on 127.0.0.1 with an ephemeral port; one connection is served by `serve`.
 class Listener {
  public:
-  Listener() {
+  explicit Listener(int port = 0) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 1) != 0) return;
     socklen_t length = sizeof address;
@@ -75,6 +80,42 @@ TDW_DevicePort TcpPort(const char* host) {
   port.type = kPortTcp;
   port.path = host;
   return port;
+}
+
+// One print server named "Shop Print Server" on this machine.
+class TestDirectory : public CDW_PrintServerDirectory {
+ public:
+  TestDirectory() { SetPrintServerDirectory(this); }
+  ~TestDirectory() override { SetPrintServerDirectory(nullptr); }
+  void ListServices(TDW_DevicePortList& list) override {
+    auto port = std::make_unique<TDW_DevicePort>();
+    port->type = kPortAirPrint;
+    port->path = "Shop Print Server";
+    list.AddUnique(std::move(port));
+  }
+  bool Resolve(const char* serviceName, const CDW_String& pass, std::string& address) override {
+    password = pass.c_str();
+    if (std::string(serviceName) != "Shop Print Server") return false;
+    address = "127.0.0.1";
+    return true;
+  }
+  long Send(const std::uint8_t*, std::size_t length) override {
+    sent += length;
+    return static_cast<long>(length);
+  }
+  void Disconnect() override { disconnects += 1; }
+
+  std::string password;
+  std::size_t sent = 0;
+  int disconnects = 0;
+};
+
+// Whether something on this machine already answers on a port.
+bool PortAnswers(int port) {
+  CDW_TCPSocket probe;
+  probe.SetHost("127.0.0.1");
+  probe.SetPort(port);
+  return probe.Connect();
 }
 
 std::string MakeJob(std::size_t size) {
@@ -221,4 +262,97 @@ TEST(TcpTransport, HolderOpensTheSavedTcpPort) {
   EXPECT_TRUE(holder.Close());
   EXPECT_FALSE(holder.IsOpen());
   EXPECT_FALSE(holder.Write("x", 1, written));
+}
+
+TEST(TcpTransport, PrintServerIsReachedOnItsRawPortAndGetsTheWholeJob) {
+  if (PortAnswers(9100) || PortAnswers(9101)) GTEST_SKIP() << "a raw printing port is in use here";
+  Listener server(9202);
+  if (server.Port() != 9202) GTEST_SKIP() << "port 9202 is in use here";
+  std::promise<std::string> received;
+  server.Serve([&received](int client) {
+    received.set_value(ReceiveAll(client, 130));
+    ::close(client);
+  });
+  TestDirectory directory;
+  CDW_KoltDevice_GenericAirPrint device(nullptr);
+  TDW_DevicePort port;
+  port.type = kPortAirPrint;
+  port.path = "Shop Print Server";
+  device.SetPort(&port);
+  TDW_ConnectionSettings settings;
+  settings.text = "pass";
+  ASSERT_TRUE(device.Open(settings));
+  EXPECT_EQ(device.GetConnectedPort(), 9202);
+  EXPECT_EQ(directory.password, "pass");
+  const std::string job = MakeJob(130);
+  int written = 0;
+  EXPECT_TRUE(device.Write(job.data(), 100, written));
+  EXPECT_TRUE(device.Write(job.data() + 100, 30, written));
+  EXPECT_EQ(written, 30);
+  EXPECT_EQ(device.GetJobSize(), 130u);
+  EXPECT_FALSE(device.Read(&written, 1, written));
+  EXPECT_TRUE(device.FinishJob());
+  EXPECT_TRUE(received.get_future().get() == job);
+  EXPECT_TRUE(device.Close());
+  EXPECT_EQ(directory.disconnects, 1);
+  EXPECT_EQ(device.GetJobSize(), 0u);
+}
+
+TEST(TcpTransport, DeadPrintServerEndsTheJobWithAnError) {
+  if (PortAnswers(9100) || PortAnswers(9101)) GTEST_SKIP() << "a raw printing port is in use here";
+  Listener server(9202);
+  if (server.Port() != 9202) GTEST_SKIP() << "port 9202 is in use here";
+  server.Serve([](int client) {
+    linger hardClose{1, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hardClose, sizeof hardClose);
+    ::close(client);
+  });
+  TestDirectory directory;
+  CDW_KoltDevice_GenericAirPrint device(nullptr);
+  TDW_DevicePort port;
+  port.path = "Shop Print Server";
+  device.SetPort(&port);
+  ASSERT_TRUE(device.Open(TDW_ConnectionSettings{}));
+  server.Join();
+  const std::string job = MakeJob(1 << 20);
+  int written = 0;
+  EXPECT_TRUE(device.Write(job.data(), static_cast<int>(job.size()), written));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(device.FinishJob());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+TEST(TcpTransport, PrintServerWithoutDirectoryServiceOrSocket) {
+  CDW_KoltDevice_GenericAirPrint device(nullptr);
+  TDW_DevicePort port;
+  port.path = "Shop Print Server";
+  device.SetPort(&port);
+  EXPECT_TRUE(device.Find(0, 0, ""));
+  EXPECT_FALSE(device.Open(TDW_ConnectionSettings{}));  // no registry running
+  EXPECT_FALSE(device.FinishJob());
+  EXPECT_FALSE(device.Close());
+
+  TestDirectory directory;
+  CDW_KoltDevice_GenericAirPrint unknown(nullptr);
+  TDW_DevicePort other;
+  other.path = "Other";
+  unknown.SetPort(&other);
+  EXPECT_FALSE(unknown.Open(TDW_ConnectionSettings{}));
+  // Without a connection the job goes through the service; an empty job is not sent.
+  EXPECT_FALSE(unknown.FinishJob());
+  int written = 0;
+  EXPECT_TRUE(unknown.Write("PU;", 3, written));
+  EXPECT_TRUE(unknown.FinishJob());
+  EXPECT_EQ(directory.sent, 3u);
+
+  // The Vantor holder falls back to the first discovered print server.
+  kolt::test::TestCutter cutter;
+  cutter.settings.port.type = kPortAirPrint;
+  CDW_KoltUsb_QelVantor holder;
+  ASSERT_TRUE(holder.FindForCutter(&cutter));
+  CDW_Device* network = holder.GetNetworkDevice();
+  ASSERT_NE(network, nullptr);
+  EXPECT_STREQ(network->GetPort().path.c_str(), "Shop Print Server");
+  EXPECT_TRUE(holder.Close());
+  EXPECT_EQ(holder.GetNetworkDevice(), nullptr);
 }

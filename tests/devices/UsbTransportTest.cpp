@@ -214,7 +214,7 @@ TEST(UsbTransport, HoldersFallThroughTheirSearches) {
 
   // Ports that cannot be opened on this system are refused, not pretended.
   cutter.settings.port.path = "00-11-22-33-44-55";
-  for (int type : {int{kPortBluetooth}, int{kPortBluetoothLE}, int{kPortLocalNet}, int{kPortAirPrint}, 42}) {
+  for (int type : {int{kPortBluetooth}, int{kPortBluetoothLE}, int{kPortLocalNet}, 42}) {
     cutter.settings.port.type = type;
     EXPECT_FALSE(qel.OpenByPortType(&cutter)) << type;
   }
