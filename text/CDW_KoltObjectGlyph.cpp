@@ -91,8 +91,25 @@ void CDW_KoltObjectGlyph::Transform(const TDW_Matrix3x3& t, int /*flags*/) {
 }
 
 void CDW_KoltObjectGlyph::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) {
-  TransformLayered(t, flags);
-  hiliteBox_->TransformLayered(t, flags);
+  // The text object recomputes all its glyphs and then its own bounds once; a glyph asked to skip
+  // its ancestors must not rebuild them (that made a long text quadratic).
+  if ((flags & kTransformSkipAncestors) == 0) {
+    TransformLayered(t, flags);
+  } else {
+    if (!t.IsIdentity()) MarkModified();
+    TDW_Matrix3x3 n, p;
+    TDW_Matrix3x3::Multiply(matrix_, t, n);
+    AdjustMatrix(layoutMatrices_[kWidthOffset], p);
+    TDW_Matrix3x3::Multiply(p, layoutMatrices_[kRotation], p);
+    TDW_Matrix3x3::Multiply(p, n, p);
+    TDW_Matrix3x3::Multiply(p, layoutMatrices_[kSixth], p);
+    if ((flags & kTransformStore) != 0) matrix_ = n;
+    if ((flags & kTransformKeepPoints) == 0) {
+      paths_->TransformSavedPoints(p);
+      CopyRectsFrom(*paths_);
+    }
+  }
+  hiliteBox_->TransformLayered(t, flags & ~kTransformSkipAncestors);
 }
 
 void CDW_KoltObjectGlyph::TranslateBoth(double dx, double dy, int flags) {
@@ -344,13 +361,20 @@ void CDW_KoltObjectGlyph::SetGlyphKind(std::int32_t value) {
   kindValue_ = value;
 }
 
+void CDW_KoltObjectGlyph::MoveOutline(double dx) {
+  // Only the glyph's own bounds follow here: the text object realigns every glyph of a line and
+  // then rebuilds its bounds once.
+  paths_->owner = nullptr;
+  paths_->Offset(dx, 0);
+  paths_->owner = this;
+  CopyRectsFrom(*paths_);
+  hiliteBox_->GetPathList()->Offset(dx, 0);
+}
+
 void CDW_KoltObjectGlyph::SetAlignOffset(double dx, double /*dy*/) {
   const double value = fontSize_ != 0 ? dx * UnitsPerInch / fontSize_ : 0;
   const double move = value - justX_ - spacingX_;
-  if (move != 0) {
-    paths_->Offset(move, 0);
-    hiliteBox_->GetPathList()->Offset(move, 0);
-  }
+  if (move != 0) MoveOutline(move);
   spacingX_ = 0;
   justX_ = value;
 }
@@ -358,10 +382,7 @@ void CDW_KoltObjectGlyph::SetAlignOffset(double dx, double /*dy*/) {
 void CDW_KoltObjectGlyph::SetSpacingOffset(double dx, double /*dy*/) {
   const double value = fontSize_ != 0 ? dx * UnitsPerInch / fontSize_ : 0;
   const double move = value - spacingX_;
-  if (move != 0) {
-    paths_->Offset(move, 0);
-    hiliteBox_->GetPathList()->Offset(move, 0);
-  }
+  if (move != 0) MoveOutline(move);
   spacingX_ = value;
 }
 

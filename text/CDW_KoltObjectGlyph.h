@@ -122,6 +122,7 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   void TranslateBoth(double dx, double dy, int flags);
   void SetNameFromCharacter();
   void RecomputeWithLayout();
+  void MoveOutline(double dx);
 
   std::unique_ptr<CDW_KoltFont> font_;
   double ascent_ = 0, descent_ = 0, leading_ = 0;

@@ -59,8 +59,20 @@ double CDW_KoltObjectGroupText::LineWidth(const std::vector<CDW_KoltObjectGlyph*
   return width;
 }
 
-void CDW_KoltObjectGroupText::RecomputeGlyphs() {
-  for (CDW_KoltObjectGlyph* glyph : Glyphs()) glyph->ApplyMatrixToPaths(matrix_, 0);
+void CDW_KoltObjectGroupText::RecomputeGlyphs() { ApplyMatrixToPaths(TDW_Matrix3x3(), 0); }
+
+void CDW_KoltObjectGroupText::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) {
+  TDW_Matrix3x3 q;
+  TDW_Matrix3x3::Multiply(matrix_, t, q);
+  if ((flags & kTransformStore) != 0) {
+    matrix_ = q;
+    flags &= ~kTransformStore;
+  }
+  // Each glyph skips the ancestors' bounds; they are rebuilt once at the end.
+  for (CDW_KoltObject* child : children_) child->ApplyMatrixToPaths(q, flags | kTransformSkipAncestors);
+  if ((flags & kTransformSkipAncestors) == 0 && !children_.empty()) {
+    children_.front()->UpdateAncestorBounds();
+  }
 }
 
 // ---- measuring --------------------------------------------------------------------------------
@@ -252,7 +264,7 @@ void CDW_KoltObjectGroupText::FitLineByStretch(const std::vector<CDW_KoltObjectG
     glyph->Translate(gained, 0, kTransformKeepPoints | kTransformStore);
     gained += glyph->GetAdvanceWidth() - before;
   }
-  for (CDW_KoltObjectGlyph* glyph : glyphs) glyph->ApplyMatrixToPaths(matrix_, 0);
+  RecomputeGlyphs();
 }
 
 void CDW_KoltObjectGroupText::FitLineBySize(const std::vector<CDW_KoltObjectGlyph*>& glyphs, double width,

@@ -39,6 +39,8 @@ class CDW_KoltObjectGroupText : public CDW_KoltObjectGroup {
   // Copies keep the justification, line spacing, fit options and layout kind.
   CDW_KoltObject* Clone(int flags, int attrFlags) const override;
   CDW_KoltObject* CloneWithAttributes(bool withMatrix) const override;
+  // Recomputes every glyph with the text's transform times t (flags as for any object).
+  void ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) override;
 
   virtual void GetAlignMode(std::int32_t& out) const { out = justify_; }
   virtual void SetAlignMode(std::int32_t value);

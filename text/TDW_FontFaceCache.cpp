@@ -100,17 +100,14 @@ bool TDW_FontFaceEntry::Load(CDW_KoltFont& record, const TDW_DigiKeyStore* conte
 }
 
 void TDW_FontFaceEntry::AddUser(CDW_KoltFont* record) {
-  if (record == nullptr || std::find(users.begin(), users.end(), record) != users.end()) return;
+  if (record == nullptr || !users.insert(record).second) return;
   record->faceLink_ = this;
-  users.push_back(record);
   ++useCount;
 }
 
 void TDW_FontFaceEntry::RemoveUser(CDW_KoltFont* record) {
-  auto it = std::find(users.begin(), users.end(), record);
-  if (it == users.end()) return;
-  (*it)->faceLink_ = nullptr;
-  users.erase(it);
+  if (users.erase(record) == 0) return;
+  record->faceLink_ = nullptr;
   --useCount;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <ft2build.h>
@@ -42,7 +43,7 @@ class TDW_FontFaceEntry {
   std::int32_t dataSize = 0;
   std::string key;  // the cache key: the file path text (with "#index" for a later face of a file)
   CDW_String name;
-  std::vector<CDW_KoltFont*> users;  // not owned
+  std::unordered_set<CDW_KoltFont*> users;  // not owned; a long text links thousands
   std::int32_t useCount = 1;
   TDW_FontFaceCache* cache = nullptr;
 
