@@ -73,7 +73,9 @@ unsigned char* CDW_DrawContext::GetPixels(bool& flipped) const {
   return cairo_image_surface_get_data(surface_);
 }
 
-int CDW_DrawContext::GetStride() const { return surface_ != nullptr ? cairo_image_surface_get_stride(surface_) : 0; }
+int CDW_DrawContext::GetStride() const {
+  return surface_ != nullptr ? cairo_image_surface_get_stride(surface_) : 0;
+}
 
 void CDW_DrawContext::Flush() {
   if (surface_ != nullptr) cairo_surface_flush(surface_);
@@ -84,7 +86,8 @@ void CDW_DrawContext::MarkDirty() {
 }
 
 void CDW_DrawContext::MarkDirtyRect(const TDW_Rect& rect) {
-  if (surface_ != nullptr) cairo_surface_mark_dirty_rectangle(surface_, rect.left, rect.top, rect.Width(), rect.Height());
+  if (surface_ != nullptr)
+    cairo_surface_mark_dirty_rectangle(surface_, rect.left, rect.top, rect.Width(), rect.Height());
 }
 
 // Graphics state ------------------------------------------------------------------------------------
@@ -189,7 +192,9 @@ void CDW_DrawContext::AddRect(double x, double y, double width, double height) {
   if (context_ != nullptr) cairo_rectangle(context_, x, y, width, height);
 }
 
-void CDW_DrawContext::AddRect(const TDW_Rect& rect) { AddRect(rect.left, rect.top, rect.Width(), rect.Height()); }
+void CDW_DrawContext::AddRect(const TDW_Rect& rect) {
+  AddRect(rect.left, rect.top, rect.Width(), rect.Height());
+}
 
 void CDW_DrawContext::AddCircle(double cx, double cy, double radius) {
   if (context_ != nullptr) cairo_arc(context_, cx, cy, radius, 0.0, kFullCircle);

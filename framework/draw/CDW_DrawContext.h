@@ -15,9 +15,9 @@
 // control or preview).
 #pragma once
 
-#include <cstdint>
-
 #include <cairo.h>
+
+#include <cstdint>
 
 #include "framework/draw/TDW_GradientPaint.h"
 #include "framework/draw/TDW_Rect.h"

@@ -89,7 +89,8 @@ void CDW_DrawContext::DrawImage(const CDW_Image& image, int x, int y, bool botto
     const int sourceRow = bottomUp ? image.GetHeight() - 1 - row : row;
     const unsigned char* source = image.GetPixels() + static_cast<std::size_t>(sourceRow) * rowBytes +
                                   static_cast<std::size_t>(skipColumns) * bytesPerPixel;
-    auto* dest = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y + row) * stride) + x + skipColumns;
+    auto* dest =
+        reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y + row) * stride) + x + skipColumns;
     CopyImageRow(source, depth, dest, columns);
   }
   cairo_surface_mark_dirty(surface_);
@@ -106,7 +107,8 @@ CDW_Image* CDW_DrawContext::ToImage() const {
   const unsigned char* data = cairo_image_surface_get_data(surface_);
   const int stride = cairo_image_surface_get_stride(surface_);
   for (int row = 0; row < height; ++row) {
-    const auto* source = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(row) * stride);
+    const auto* source =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(row) * stride);
     unsigned char* dest = image->GetPixels() + static_cast<std::size_t>(row) * image->GetRowBytes();
     for (int i = 0; i < width; ++i, dest += 4) {
       const std::uint32_t word = source[i];
@@ -138,7 +140,8 @@ bool CDW_DrawContext::CopyToImage(CDW_Image& image) const {
   const unsigned char* data = cairo_image_surface_get_data(surface_);
   const int stride = cairo_image_surface_get_stride(surface_);
   for (int row = 0; row < height; ++row) {
-    const auto* source = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(row) * stride);
+    const auto* source =
+        reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(row) * stride);
     unsigned char* dest = image.GetPixels() + static_cast<std::size_t>(row) * image.GetRowBytes();
     for (int i = 0; i < width; ++i, dest += 4) {
       const std::uint32_t word = source[i];
@@ -178,7 +181,8 @@ void CDW_DrawContext::BlitRect(int dstX, int dstY, int srcX, int srcY, int width
   cairo_fill(target.context_);
 }
 
-void CDW_DrawContext::BlitTo(const TDW_Rect* sourcePoint, CDW_DrawContext& target, const TDW_Rect* destRect) const {
+void CDW_DrawContext::BlitTo(const TDW_Rect* sourcePoint, CDW_DrawContext& target,
+                             const TDW_Rect* destRect) const {
   if (surface_ == nullptr || target.context_ == nullptr) return;
   const int sourceX = sourcePoint != nullptr ? sourcePoint->left : bounds_.left;
   const int sourceY = sourcePoint != nullptr ? sourcePoint->top : bounds_.top;
@@ -198,7 +202,8 @@ bool CDW_DrawContext::WritePngScaled(const CDW_FilePath& path, int width, int ma
   PngStream stream;
   // Five bytes a pixel: the stream normally needs no growth.
   stream.bytes.reserve(static_cast<std::size_t>(bounds_.Width()) * bounds_.Height() * 5);
-  if (cairo_surface_write_to_png_stream(surface_, PngStreamAppend, &stream) != CAIRO_STATUS_SUCCESS) return false;
+  if (cairo_surface_write_to_png_stream(surface_, PngStreamAppend, &stream) != CAIRO_STATUS_SUCCESS)
+    return false;
   CDW_ImagePng image;
   if (!image.DecodePng(stream.bytes.data(), stream.bytes.size(), 0)) return false;
   stream.bytes = {};

@@ -85,7 +85,8 @@ void CDW_OffscreenContext::DrawTo(cairo_t* target, int x, int y) const {
   DrawSurfaceUpright(target, surface_, x, y, bounds_.Height());
 }
 
-void CDW_OffscreenContext::CopyRectTo(const TDW_Rect& sourceRect, cairo_t* target, const TDW_Rect& destRect) const {
+void CDW_OffscreenContext::CopyRectTo(const TDW_Rect& sourceRect, cairo_t* target,
+                                      const TDW_Rect& destRect) const {
   if (target == nullptr || surface_ == nullptr) return;
   if (sourceRect == destRect) {
     DrawTo(target, destRect.left, destRect.top);
@@ -131,7 +132,9 @@ void CDW_OffscreenContext::FrameRect(const TDW_Rect& rect, std::uint32_t colour)
   cairo_stroke(context_);
 }
 
-void CDW_OffscreenContext::SetColor(std::uint32_t colour) { colours_.fill = colours_.stroke = colour & 0xFFFFFF; }
+void CDW_OffscreenContext::SetColor(std::uint32_t colour) {
+  colours_.fill = colours_.stroke = colour & 0xFFFFFF;
+}
 
 void CDW_OffscreenContext::MoveTo(int x, int y) {
   if (context_ != nullptr) cairo_move_to(context_, x, y);
@@ -167,8 +170,9 @@ void CDW_OffscreenContext::RestoreState() {
 
 std::int32_t CDW_OffscreenContext::DrawIcon(const TDW_Icon& icon, const TDW_Rect& rect) {
   if (context_ == nullptr) return kIconParamErr;
-  return DrawIconInRect(context_, icon, rect.left, rect.top, rect.Width(), rect.Height()) ? kIconNoErr
-                                                                                             : kIconNoSuchIconErr;
+  return DrawIconInRect(context_, icon, rect.left, rect.top, rect.Width(), rect.Height())
+             ? kIconNoErr
+             : kIconNoSuchIconErr;
 }
 
 void CDW_OffscreenContext::SetFont(const TDW_Font& font) {
@@ -197,7 +201,9 @@ void CDW_OffscreenContext::ShowTextAt(const char* utf8, double x, double y) {
   cairo_restore(context_);
 }
 
-void CDW_OffscreenContext::DrawTextAt(const CDW_String& text, int x, int y) { ShowTextAt(text.GetText(), x, y); }
+void CDW_OffscreenContext::DrawTextAt(const CDW_String& text, int x, int y) {
+  ShowTextAt(text.GetText(), x, y);
+}
 
 void CDW_OffscreenContext::DrawCFTextAt(CFStringRef text, int x, int y) {
   if (text == nullptr) return;

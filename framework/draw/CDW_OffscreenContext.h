@@ -7,10 +7,10 @@
 // offscreen context's). Main thread only.
 #pragma once
 
+#include <cairo.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <cairo.h>
 
 #include "framework/draw/TDW_Font.h"
 #include "framework/draw/TDW_Rect.h"
@@ -51,7 +51,8 @@ class CDW_OffscreenContext {
   // clipped to destRect and the bitmap placed so that sourceRect lands on destRect.
   void CopyRectTo(const TDW_Rect& sourceRect, cairo_t* target, const TDW_Rect& destRect) const;
   // Null source: this bitmap's bounds; null destination: the target's bounds.
-  void CopyRectToContext(const TDW_Rect* sourceRect, CDW_OffscreenContext& target, const TDW_Rect* destRect) const;
+  void CopyRectToContext(const TDW_Rect* sourceRect, CDW_OffscreenContext& target,
+                         const TDW_Rect* destRect) const;
 
   void FillAll(std::uint32_t colour);
   void FillRect(const TDW_Rect& rect, std::uint32_t colour);

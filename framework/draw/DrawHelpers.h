@@ -22,7 +22,7 @@ inline void PointTowards(const CDW_PointD& a, const CDW_PointD& b, double distan
 // (A = B) gives A.
 void ProjectPointOnSegment(double px, double py, double ax, double ay, double bx, double by, double& outX,
                            double& outY, bool clamp);
-inline void NearestPointOnSegment(double px, double py, double ax, double ay, double bx, double by, double& outX,
-                                  double& outY, bool clamp) {
+inline void NearestPointOnSegment(double px, double py, double ax, double ay, double bx, double by,
+                                  double& outX, double& outY, bool clamp) {
   ProjectPointOnSegment(px, py, ax, ay, bx, by, outX, outY, clamp);
 }

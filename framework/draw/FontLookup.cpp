@@ -1,8 +1,7 @@
 #include "framework/draw/FontLookup.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
 
 #include <map>
 #include <mutex>
@@ -72,7 +71,8 @@ cairo_font_face_t* CreateFontFaceFromFile(const char* path, int index) {
 }
 
 cairo_font_face_t* AcquireFontFace(const char* family, bool bold, bool italic) {
-  const std::string key = std::string(family != nullptr ? family : "") + (bold ? "|b" : "|-") + (italic ? "i" : "-");
+  const std::string key =
+      std::string(family != nullptr ? family : "") + (bold ? "|b" : "|-") + (italic ? "i" : "-");
   std::lock_guard<std::mutex> lock(LookupMutex());
   auto& cache = FaceCache();
   auto found = cache.find(key);

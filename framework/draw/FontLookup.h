@@ -1,14 +1,14 @@
 // Font files found through fontconfig by family and style. Thread-safe.
 #pragma once
 
-#include <string>
-
 #include <cairo.h>
 
+#include <string>
+
 struct TDW_FontFile {
-  std::string path;   // the font file
-  int index = 0;      // face index inside the file
-  std::string family; // the family fontconfig chose (may differ from the one asked for)
+  std::string path;    // the font file
+  int index = 0;       // face index inside the file
+  std::string family;  // the family fontconfig chose (may differ from the one asked for)
 };
 
 // The best match for the family with bold and italic as asked (fontconfig substitutes a similar

@@ -100,7 +100,8 @@ cairo_surface_t* DecodeIcnsImage(const unsigned char* data, std::size_t length) 
     const std::size_t payloadLength = entryLength - 8;
     if (IsPng(payload, payloadLength)) {
       cairo_surface_t* image = DecodePngBytes(payload, payloadLength);
-      if (image != nullptr && (best == nullptr || cairo_image_surface_get_width(image) > cairo_image_surface_get_width(best))) {
+      if (image != nullptr &&
+          (best == nullptr || cairo_image_surface_get_width(image) > cairo_image_surface_get_width(best))) {
         std::swap(image, best);
       }
       if (image != nullptr) cairo_surface_destroy(image);

@@ -4,10 +4,10 @@
 // Main thread only; the registry itself is guarded so that tests may run anywhere.
 #pragma once
 
+#include <cairo.h>
+
 #include <cstddef>
 #include <cstdint>
-
-#include <cairo.h>
 
 class CDW_FilePath;
 

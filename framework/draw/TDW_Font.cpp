@@ -8,11 +8,11 @@
 namespace {
 
 // ASCII forms of U+00C0..U+00FF.
-const char* const kLatin1Ascii[64] = {
-    "A", "A", "A", "A", "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I", "I",
-    "D", "N", "O", "O", "O", "O", "O", "x", "O", "U", "U", "U", "U", "Y", "TH", "ss",
-    "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i", "i",
-    "d", "n", "o", "o", "o", "o", "o", "/", "o", "u", "u", "u", "u", "y", "th", "y"};
+const char* const kLatin1Ascii[64] = {"A", "A", "A", "A", "A",  "A",  "AE", "C", "E", "E", "E",  "E", "I",
+                                      "I", "I", "I", "D", "N",  "O",  "O",  "O", "O", "O", "x",  "O", "U",
+                                      "U", "U", "U", "Y", "TH", "ss", "a",  "a", "a", "a", "a",  "a", "ae",
+                                      "c", "e", "e", "e", "e",  "i",  "i",  "i", "i", "d", "n",  "o", "o",
+                                      "o", "o", "o", "/", "o",  "u",  "u",  "u", "u", "y", "th", "y"};
 
 // Copies at most capacity - 1 bytes, not cutting a UTF-8 sequence.
 void CopyName(char* dest, std::size_t capacity, const char* source) {
@@ -34,7 +34,8 @@ void TDW_Font::SetFamilyName(const char* name) {
 }
 
 void TDW_Font::SetItalic(bool on) {
-  style = on ? static_cast<std::uint16_t>(style | kStyleItalic) : static_cast<std::uint16_t>(style & ~kStyleItalic);
+  style = on ? static_cast<std::uint16_t>(style | kStyleItalic)
+             : static_cast<std::uint16_t>(style & ~kStyleItalic);
 }
 
 void TDW_Font::TransliterateFontName(char* name, CFStringEncoding encoding) {

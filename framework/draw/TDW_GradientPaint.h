@@ -7,9 +7,9 @@
 #include <vector>
 
 struct TDW_GradientStop {
-  float position = 0.0f;       // 0..1 along the gradient
-  std::uint32_t colour = 0;    // 0x00BBGGRR
-  float opacity = 1.0f;        // 0..1
+  float position = 0.0f;     // 0..1 along the gradient
+  std::uint32_t colour = 0;  // 0x00BBGGRR
+  float opacity = 1.0f;      // 0..1
 };
 
 struct TDW_GradientPaint {
@@ -19,7 +19,7 @@ struct TDW_GradientPaint {
   double startY = 0.0;
   double endX = 0.0;
   double endY = 0.0;
-  double startRadius = 0.0;  // radial only
-  double endRadius = 0.0;    // radial only
+  double startRadius = 0.0;             // radial only
+  double endRadius = 0.0;               // radial only
   std::vector<TDW_GradientStop> stops;  // in order of position
 };

@@ -13,7 +13,8 @@ namespace {
 // Ticks of 1/60 second, as the system tick count.
 std::uint32_t TickCount() {
   const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count() * 60 / 1000000);
+  return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count() * 60 /
+                                    1000000);
 }
 
 bool HasPngExtension(const char* name) {
@@ -38,7 +39,8 @@ bool RegisterResourceFile(const char* name, std::uint32_t id, IconRef* iconRef) 
 
 // Draws image scaled by (sx, sy) with its top left at (x, y), upright on the device even when the
 // user space has y growing upwards.
-void PaintImage(cairo_t* context, cairo_surface_t* image, double x, double y, double sx, double sy, double height) {
+void PaintImage(cairo_t* context, cairo_surface_t* image, double x, double y, double sx, double sy,
+                double height) {
   cairo_matrix_t matrix;
   cairo_get_matrix(context, &matrix);
   cairo_save(context);
@@ -100,7 +102,9 @@ bool TDW_Icon::LoadFromResourceFile(int /*resourceId*/, std::uint32_t newId) {
   return false;
 }
 
-cairo_surface_t* TDW_Icon::GetDrawImage() const { return image != nullptr ? image : GetIconRefImage(iconRef); }
+cairo_surface_t* TDW_Icon::GetDrawImage() const {
+  return image != nullptr ? image : GetIconRefImage(iconRef);
+}
 
 std::uint32_t MakeUniqueIconId() {
   static std::mutex mutex;
@@ -135,7 +139,8 @@ TDW_Icon* CreateColorIcon(std::uint32_t colour, int size) {
   if (size != 16 && size != 32) size = 128;
   cairo_surface_t* swatch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* context = cairo_create(swatch);
-  cairo_set_source_rgb(context, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0, ((colour >> 16) & 0xFF) / 255.0);
+  cairo_set_source_rgb(context, (colour & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                       ((colour >> 16) & 0xFF) / 255.0);
   cairo_paint(context);
   cairo_destroy(context);
   auto* icon = new TDW_Icon(1);

@@ -3,9 +3,9 @@
 // Main thread only.
 #pragma once
 
-#include <cstdint>
-
 #include <cairo.h>
+
+#include <cstdint>
 
 #include "framework/draw/IconServices.h"
 
@@ -35,9 +35,9 @@ struct TDW_Icon {
 
   std::int32_t width = 0;
   std::int32_t height = 0;
-  std::uint32_t id = 0;               // registered creator id, 0 when nothing is registered
-  IconRef iconRef = nullptr;          // owned reference
-  cairo_surface_t* image = nullptr;   // owned
+  std::uint32_t id = 0;              // registered creator id, 0 when nothing is registered
+  IconRef iconRef = nullptr;         // owned reference
+  cairo_surface_t* image = nullptr;  // owned
 };
 
 // A fresh id: the tick count, read until it differs from the last id handed out (process-wide).

@@ -1,7 +1,7 @@
 // Scenes drawn through the drawing context and compared with reference images.
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "GoldenImage.h"
 #include "base/CDW_String.h"

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
-
-#include <gtest/gtest.h>
 
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
@@ -20,9 +20,9 @@ std::uint32_t PixelAt(CDW_DrawContext& context, int x, int y) {
   return reinterpret_cast<const std::uint32_t*>(data + y * context.GetStride())[x];
 }
 
-constexpr std::uint32_t kOpaqueRed = 0xFFFF0000u;    // ARGB word
+constexpr std::uint32_t kOpaqueRed = 0xFFFF0000u;  // ARGB word
 constexpr std::uint32_t kOpaqueBlue = 0xFF0000FFu;
-constexpr std::uint32_t kColourRed = 0x0000FF;        // 0x00BBGGRR
+constexpr std::uint32_t kColourRed = 0x0000FF;  // 0x00BBGGRR
 constexpr std::uint32_t kColourBlue = 0xFF0000;
 
 TEST(DrawContext, CreateClampsSizeAndKeepsSurfaceOfSameSize) {

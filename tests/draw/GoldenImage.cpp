@@ -8,7 +8,9 @@
 namespace kolt::test {
 namespace {
 
-std::string DataPath(const std::string& name) { return std::string(KOLT_TEST_DATA_DIR) + "/" + name + ".png"; }
+std::string DataPath(const std::string& name) {
+  return std::string(KOLT_TEST_DATA_DIR) + "/" + name + ".png";
+}
 
 std::string FailurePath(const std::string& name) {
   const std::string folder = std::string(KOLT_TEST_BINARY_DIR) + "/golden-failures";
@@ -30,14 +32,16 @@ cairo_surface_t* AsArgb(cairo_surface_t* surface) {
 }
 
 std::uint32_t Pixel(cairo_surface_t* surface, int x, int y) {
-  const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+  const unsigned char* row =
+      cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
   return reinterpret_cast<const std::uint32_t*>(row)[x];
 }
 
 int LargestChannelDifference(std::uint32_t a, std::uint32_t b) {
   int largest = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const int difference = std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    const int difference =
+        std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
     if (difference > largest) largest = difference;
   }
   return largest;
@@ -84,8 +88,8 @@ std::string CompareWithGolden(cairo_surface_t* surface, const std::string& name,
     cairo_surface_mark_dirty(diff);
     if (different > tolerance.maxDifferent) {
       message << name << ": " << different << " pixels differ by more than " << tolerance.channelFuzz
-              << " (largest difference " << largest << ", allowed " << tolerance.maxDifferent << " pixels); see "
-              << FailurePath(name) << "-*.png";
+              << " (largest difference " << largest << ", allowed " << tolerance.maxDifferent
+              << " pixels); see " << FailurePath(name) << "-*.png";
       cairo_surface_write_to_png(diff, (FailurePath(name) + "-diff.png").c_str());
     }
     cairo_surface_destroy(diff);

@@ -1,15 +1,15 @@
 // Comparison of a drawn surface with a reference PNG under tests/draw/data/.
 #pragma once
 
-#include <string>
-
 #include <cairo.h>
+
+#include <string>
 
 namespace kolt::test {
 
 struct GoldenTolerance {
-  int channelFuzz = 2;      // largest difference per channel still counted as equal
-  int maxDifferent = 0;     // pixels allowed beyond the fuzz
+  int channelFuzz = 2;   // largest difference per channel still counted as equal
+  int maxDifferent = 0;  // pixels allowed beyond the fuzz
 };
 
 // Empty when the surface matches the reference "<name>.png" within the tolerance; otherwise a

@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "base/CDW_FilePath.h"
 #include "framework/draw/Connectivity.h"
@@ -42,7 +42,8 @@ TEST(Helpers, PointConstructions) {
     bool clamp;
     double x, y;
   };
-  const Case cases[] = {{5, 5, false, 5, 0}, {15, 5, false, 15, 0}, {15, 5, true, 10, 0}, {-3, 2, true, 0, 0}};
+  const Case cases[] = {
+      {5, 5, false, 5, 0}, {15, 5, false, 15, 0}, {15, 5, true, 10, 0}, {-3, 2, true, 0, 0}};
   for (const Case& c : cases) {
     double x = 0;
     double y = 0;

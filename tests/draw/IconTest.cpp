@@ -1,9 +1,9 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "base/CDW_FilePath.h"
 #include "framework/draw/CDW_DrawContext.h"
@@ -75,8 +75,8 @@ TEST(Icon, UniqueIdsDifferWithinOneTick) {
 TEST(Icon, IcnsTakesTheLargestPngMemberAndRejectsDamagedFiles) {
   const std::string small = SquarePng(16, 1, 0, 0);
   const std::string large = SquarePng(32, 0, 0, 1);
-  const std::string good = Icns({IcnsEntry("is32", std::string(40, 'x')), IcnsEntry("ic07", small),
-                                 IcnsEntry("ic08", large)});
+  const std::string good =
+      Icns({IcnsEntry("is32", std::string(40, 'x')), IcnsEntry("ic07", small), IcnsEntry("ic08", large)});
   cairo_surface_t* image = DecodeIcnsImage(reinterpret_cast<const unsigned char*>(good.data()), good.size());
   EXPECT_EQ(SurfaceWidth(image), 32);
   if (image) cairo_surface_destroy(image);
@@ -87,9 +87,11 @@ TEST(Icon, IcnsTakesTheLargestPngMemberAndRejectsDamagedFiles) {
   std::string shortEntry = Icns({});
   AppendBigEndian(shortEntry, 0x69633037);
   AppendBigEndian(shortEntry, 4);  // shorter than its own header
-  const std::string cases[] = {hostileLength, truncatedPng, shortEntry, "icns", "not an icon", good.substr(0, 30)};
+  const std::string cases[] = {hostileLength, truncatedPng,  shortEntry,
+                               "icns",        "not an icon", good.substr(0, 30)};
   for (const std::string& bytes : cases) {
-    cairo_surface_t* none = DecodeIcnsImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    cairo_surface_t* none =
+        DecodeIcnsImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     EXPECT_EQ(none, nullptr) << bytes.size() << " bytes";
     if (none) cairo_surface_destroy(none);
   }
@@ -103,7 +105,8 @@ TEST(Icon, RegistrationIsHeldUntilUnregistered) {
   ASSERT_TRUE(kolt::test::WriteFileBytes(broken, "icns\0\0\0\x10garbage!"));
 
   IconRef icon = nullptr;
-  ASSERT_EQ(RegisterIconRefFromFSRef(kCreator, kTemporaryIconType, CDW_FilePath(png.c_str()), &icon), kIconNoErr);
+  ASSERT_EQ(RegisterIconRefFromFSRef(kCreator, kTemporaryIconType, CDW_FilePath(png.c_str()), &icon),
+            kIconNoErr);
   EXPECT_EQ(SurfaceWidth(GetIconRefImage(icon)), 24);
   IconRef looked = nullptr;
   ASSERT_EQ(GetIconRef(kCreator, kTemporaryIconType, &looked), kIconNoErr);
@@ -112,17 +115,20 @@ TEST(Icon, RegistrationIsHeldUntilUnregistered) {
   EXPECT_TRUE(UnregisterIcon(kCreator, icon));
   EXPECT_EQ(GetIconRef(kCreator, kTemporaryIconType, &looked), kIconNoSuchIconErr);
 
-  EXPECT_NE(RegisterIconRefFromFSRef(kCreator, kTemporaryIconType, CDW_FilePath(broken.c_str()), &icon), kIconNoErr);
-  EXPECT_EQ(icon, nullptr);
-  EXPECT_NE(RegisterIconRefFromFSRef(kCreator, kTemporaryIconType, CDW_FilePath(dir.File("none").c_str()), &icon),
+  EXPECT_NE(RegisterIconRefFromFSRef(kCreator, kTemporaryIconType, CDW_FilePath(broken.c_str()), &icon),
             kIconNoErr);
+  EXPECT_EQ(icon, nullptr);
+  EXPECT_NE(
+      RegisterIconRefFromFSRef(kCreator, kTemporaryIconType, CDW_FilePath(dir.File("none").c_str()), &icon),
+      kIconNoErr);
 
   // A record that owns its registration gives it up on release.
   {
     TDW_Icon record(1);
     IconRef registered = nullptr;
-    ASSERT_EQ(RegisterIconRefFromFSRef(kCreator + 1, kTemporaryIconType, CDW_FilePath(png.c_str()), &registered),
-              kIconNoErr);
+    ASSERT_EQ(
+        RegisterIconRefFromFSRef(kCreator + 1, kTemporaryIconType, CDW_FilePath(png.c_str()), &registered),
+        kIconNoErr);
     record.id = kCreator + 1;
     record.SetIconRef(registered);
   }
@@ -144,7 +150,8 @@ TEST(Icon, ColourIconsDrawInBothContexts) {
   ASSERT_TRUE(image.Create(40, 40, CDW_DrawContext::kKindImage));
   image.DrawIcon(*icon, 0, 0, 16, 16);
   bool flipped = false;
-  EXPECT_EQ(reinterpret_cast<std::uint32_t*>(image.GetPixels(flipped))[0], 0u) << "image surfaces draw no icons";
+  EXPECT_EQ(reinterpret_cast<std::uint32_t*>(image.GetPixels(flipped))[0], 0u)
+      << "image surfaces draw no icons";
 
   CDW_DrawContext window;
   ASSERT_TRUE(window.Create(40, 40, CDW_DrawContext::kKindWindow));

@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "GoldenImage.h"
 #include "base/CDW_String.h"
@@ -127,7 +127,8 @@ TEST(OffscreenContext, MeasureTextUsesTheContextFont) {
 }
 
 TEST(OffscreenContext, TextIsDrawnUprightInEitherOrientation) {
-  if (!HaveFontFile("DejaVu Sans", "DejaVuSans.ttf")) GTEST_SKIP() << "DejaVu Sans is not what fontconfig finds";
+  if (!HaveFontFile("DejaVu Sans", "DejaVuSans.ttf"))
+    GTEST_SKIP() << "DejaVu Sans is not what fontconfig finds";
   CDW_OffscreenContext context;
   ASSERT_TRUE(context.Create(120, 50, 32));
   context.FillAll(0xFFFFFF);
@@ -172,10 +173,13 @@ TEST(Font, DefaultsStyleBitsAndNames) {
     CFStringEncoding encoding;
     const char* expected;
   };
-  const Case cases[] = {{"Caf\xC3\xA9 Sans", kCFStringEncodingUTF8, "Cafe Sans"},
-                        {"Stra\xDF" "e", kCFStringEncodingISOLatin1, "Strasse"},
-                        {"\xE6\x98\x8E\xE6\x9C\x9D", kCFStringEncodingUTF8, "\xE6\x98\x8E\xE6\x9C\x9D"},  // no ASCII form
-                        {"Plain", kCFStringEncodingUTF8, "Plain"}};
+  const Case cases[] = {
+      {"Caf\xC3\xA9 Sans", kCFStringEncodingUTF8, "Cafe Sans"},
+      {"Stra\xDF"
+       "e",
+       kCFStringEncodingISOLatin1, "Strasse"},
+      {"\xE6\x98\x8E\xE6\x9C\x9D", kCFStringEncodingUTF8, "\xE6\x98\x8E\xE6\x9C\x9D"},  // no ASCII form
+      {"Plain", kCFStringEncodingUTF8, "Plain"}};
   for (const Case& c : cases) {
     char name[256] = {};
     std::snprintf(name, sizeof name, "%s", c.name);
