@@ -2,7 +2,6 @@
 // is configured for: a job written through the transport while a reader drains the other side.
 // "line_rate_ratio" above 1 means the transport would keep a real line of that rate saturated.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -62,7 +61,8 @@ void BM_SerialJob(benchmark::State& state) {
   reader.join();
   device.Close();
   ::close(master);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kJobBytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(kJobBytes));
   // Ten bits per byte on the line (start, eight data bits, stop).
   state.counters["line_rate_ratio"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * kJobBytes * 10.0 / baudRate, benchmark::Counter::kIsRate);
@@ -70,4 +70,10 @@ void BM_SerialJob(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SerialJob)->Arg(9600)->Arg(38400)->Arg(115200)->Arg(250000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SerialJob)
+    ->Arg(9600)
+    ->Arg(38400)
+    ->Arg(115200)
+    ->Arg(250000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -139,7 +139,8 @@ FT_STATUS FT_Write(FT_HANDLE handle, const void* data, DWORD size, DWORD* writte
   if (device == nullptr) return FT_INVALID_HANDLE;
   if (data == nullptr || written == nullptr) return FT_INVALID_PARAMETER;
   *written = 0;
-  const int count = ftdi_write_data(device->context, static_cast<const unsigned char*>(data), static_cast<int>(size));
+  const int count =
+      ftdi_write_data(device->context, static_cast<const unsigned char*>(data), static_cast<int>(size));
   if (count < 0) return FT_IO_ERROR;
   *written = static_cast<DWORD>(count);
   return *written == size ? FT_OK : FT_IO_ERROR;
@@ -200,7 +201,8 @@ FT_STATUS FT_SetUSBParameters(FT_HANDLE handle, ULONG inSize, ULONG outSize) {
   return FT_OK;
 }
 
-FT_STATUS FT_SetChars(FT_HANDLE handle, UCHAR eventChar, UCHAR eventEnabled, UCHAR errorChar, UCHAR errorEnabled) {
+FT_STATUS FT_SetChars(FT_HANDLE handle, UCHAR eventChar, UCHAR eventEnabled, UCHAR errorChar,
+                      UCHAR errorEnabled) {
   Device* device = AsDevice(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
   if (ftdi_set_event_char(device->context, eventChar, eventEnabled) < 0) return FT_IO_ERROR;

@@ -11,9 +11,9 @@ namespace kolt::platform {
 
 struct SerialLineOptions {
   int baudRate = 38400;
-  int parity = 0;    // 0 none, 1 odd, 2 even; other values leave the bits
-  int dataBits = 8;  // 8 or 7; other values leave CS5
-  int stopBits = 0;  // 0 one, 2 two; other values leave the bit
+  int parity = 0;        // 0 none, 1 odd, 2 even; other values leave the bits
+  int dataBits = 8;      // 8 or 7; other values leave CS5
+  int stopBits = 0;      // 0 one, 2 two; other values leave the bit
   bool rtsCts = false;   // hardware handshake on RTS/CTS (CRTSCTS)
   bool xonXoff = false;  // software handshake with startChar and stopChar
   unsigned char startChar = 17;

@@ -17,7 +17,8 @@ bool ReadAttribute(const fs::path& file, std::string& value) {
   std::ifstream stream(file);
   if (!stream) return false;
   std::getline(stream, value);
-  while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' ')) value.pop_back();
+  while (!value.empty() && (value.back() == '\n' || value.back() == '\r' || value.back() == ' '))
+    value.pop_back();
   return true;
 }
 

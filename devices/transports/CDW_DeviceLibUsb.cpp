@@ -54,7 +54,8 @@ bool CDW_DeviceLibUsb::Open(const TDW_ConnectionSettings& settings) {
 bool CDW_DeviceLibUsb::PickEndpoints(const TDW_ConnectionSettings& settings) {
   libusb_config_descriptor* config = nullptr;
   if (libusb_get_active_config_descriptor(libusb_get_device(handle_), &config) != 0 || config == nullptr ||
-      config->interface == nullptr || config->bNumInterfaces == 0 || config->interface[0].num_altsetting == 0) {
+      config->interface == nullptr || config->bNumInterfaces == 0 ||
+      config->interface[0].num_altsetting == 0) {
     if (config != nullptr) libusb_free_config_descriptor(config);
     Log("USB no interface");
     return false;
@@ -93,8 +94,8 @@ bool CDW_DeviceLibUsb::Write(const void* data, int length, int& written) {
   if (handle_ == nullptr || length < 0) return false;
   int transferred = 0;
   lastStatus_ = libusb_bulk_transfer(handle_, static_cast<unsigned char>(outEndpoint_),
-                                     static_cast<unsigned char*>(const_cast<void*>(data)), length, &transferred,
-                                     static_cast<unsigned>(writeTimeoutMs_));
+                                     static_cast<unsigned char*>(const_cast<void*>(data)), length,
+                                     &transferred, static_cast<unsigned>(writeTimeoutMs_));
   written = transferred;
   return lastStatus_ == 0 && transferred == length;
 }

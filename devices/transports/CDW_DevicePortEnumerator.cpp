@@ -14,7 +14,8 @@ bool CDW_DevicePortEnumerator::ListPorts(void*, TDW_DevicePortList& list, int, i
 
 bool ListSerialPorts(TDW_DevicePortList& list) {
   int count = 0;
-  for (const kolt::platform::SerialPortInfo& info : kolt::platform::ListSerialPortInfo(GetSerialDiscoveryRoots())) {
+  for (const kolt::platform::SerialPortInfo& info :
+       kolt::platform::ListSerialPortInfo(GetSerialDiscoveryRoots())) {
     if (info.calloutPath.empty()) continue;
     count += 1;
     auto record = std::make_unique<TDW_DevicePort>();
@@ -51,6 +52,7 @@ void AddPrinterQueuesFromLpstat(const std::string& output, TDW_DevicePortList& l
 
 bool ListPrinterQueues(TDW_DevicePortList& list) {
   kolt::platform::ProcessResult result;
-  if (kolt::platform::RunProcess({"lpstat", "-p", "-d"}, result)) AddPrinterQueuesFromLpstat(result.output, list);
+  if (kolt::platform::RunProcess({"lpstat", "-p", "-d"}, result))
+    AddPrinterQueuesFromLpstat(result.output, list);
   return true;
 }

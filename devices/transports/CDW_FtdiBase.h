@@ -24,6 +24,7 @@ class CDW_FtdiBase : public CDW_Device {
   virtual bool SetFlowControl(int flow, std::uint8_t xon, std::uint8_t xoff);
   virtual bool SetDataCharacteristics(int dataBits, int stopBits, int parity);
   virtual bool SetTimeouts(int readMs, int writeMs);
-  virtual bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount, std::uint32_t& eventStatus);
+  virtual bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount,
+                         std::uint32_t& eventStatus);
   virtual bool WriteBytewise(const void* data, int count, int& written);
 };

@@ -47,7 +47,8 @@ bool CDW_FtdiDeviceIO::Read(void* buffer, int size, int& read) {
   read = 0;
   if (fd_ < 0 || size < 0) return false;
   std::size_t count = 0;
-  const bool ok = kolt::platform::SerialReadSome(fd_, buffer, static_cast<std::size_t>(size), count, settings_.vmin > 0);
+  const bool ok =
+      kolt::platform::SerialReadSome(fd_, buffer, static_cast<std::size_t>(size), count, settings_.vmin > 0);
   read = static_cast<int>(count);
   return ok;
 }
@@ -59,7 +60,8 @@ bool CDW_FtdiDeviceIO::SetFlowControl(int flow, std::uint8_t xon, std::uint8_t x
   return true;
 }
 
-bool CDW_FtdiDeviceIO::GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount, std::uint32_t& eventStatus) {
+bool CDW_FtdiDeviceIO::GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount,
+                                 std::uint32_t& eventStatus) {
   receiveCount = 1;
   transmitCount = 0;
   eventStatus = 0;

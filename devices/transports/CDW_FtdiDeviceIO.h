@@ -23,7 +23,8 @@ class CDW_FtdiDeviceIO : public CDW_FtdiBase {
   bool Read(void* buffer, int size, int& read) override;
   // Stored only: the line's flow control comes from the settings at Open.
   bool SetFlowControl(int flow, std::uint8_t xon, std::uint8_t xoff) override;
-  bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount, std::uint32_t& eventStatus) override;
+  bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount,
+                 std::uint32_t& eventStatus) override;
   // One byte per call, adding to `written`; false at the first byte that does not go out.
   bool WriteBytewise(const void* data, int count, int& written) override;
 

@@ -25,7 +25,8 @@ class CDW_FtdiDeviceLibUsb : public CDW_FtdiBase {
   // False when libftdi reports an error; `read` is never negative.
   bool Read(void* buffer, int size, int& read) override;
   bool SetFlowControl(int flow, std::uint8_t xon, std::uint8_t xoff) override;
-  bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount, std::uint32_t& eventStatus) override;
+  bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount,
+                 std::uint32_t& eventStatus) override;
   bool WriteBytewise(const void* data, int count, int& written) override;
 
   // Opens the first chip (any id) whose product description equals the text.

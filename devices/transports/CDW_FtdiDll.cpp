@@ -79,7 +79,8 @@ bool CDW_FtdiDll::SetTimeouts(int readMs, int writeMs) {
   return FT_SetTimeouts(handle_, static_cast<ULONG>(readMs), static_cast<ULONG>(writeMs)) == FT_OK;
 }
 
-bool CDW_FtdiDll::GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount, std::uint32_t& eventStatus) {
+bool CDW_FtdiDll::GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount,
+                            std::uint32_t& eventStatus) {
   return FT_GetStatus(handle_, &receiveCount, &transmitCount, &eventStatus) == FT_OK;
 }
 
@@ -100,7 +101,8 @@ bool CDW_FtdiDll::SetUsbParameters(int inSize, int outSize) {
   return FT_SetUSBParameters(handle_, static_cast<ULONG>(inSize), static_cast<ULONG>(outSize)) == FT_OK;
 }
 
-bool CDW_FtdiDll::SetChars(std::uint8_t eventChar, bool eventEnabled, std::uint8_t errorChar, bool errorEnabled) {
+bool CDW_FtdiDll::SetChars(std::uint8_t eventChar, bool eventEnabled, std::uint8_t errorChar,
+                           bool errorEnabled) {
   return FT_SetChars(handle_, eventChar, eventEnabled ? 1 : 0, errorChar, errorEnabled ? 1 : 0) == FT_OK;
 }
 

@@ -25,7 +25,8 @@ class CDW_FtdiDll : public CDW_FtdiBase {
   bool SetFlowControl(int flow, std::uint8_t xon, std::uint8_t xoff) override;
   bool SetDataCharacteristics(int dataBits, int stopBits, int parity) override;
   bool SetTimeouts(int readMs, int writeMs) override;
-  bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount, std::uint32_t& eventStatus) override;
+  bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount,
+                 std::uint32_t& eventStatus) override;
   // Pauses bytePause microseconds before each byte; `written` is set to the bytes that went out.
   bool WriteBytewise(const void* data, int count, int& written) override;
 

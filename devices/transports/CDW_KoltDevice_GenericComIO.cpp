@@ -48,7 +48,8 @@ bool CDW_KoltDevice_GenericComIO::Read(void* buffer, int size, int& read) {
   read = 0;
   if (fd_ < 0 || size < 0) return false;
   std::size_t count = 0;
-  const bool ok = kolt::platform::SerialReadSome(fd_, buffer, static_cast<std::size_t>(size), count, settings_.vmin > 0);
+  const bool ok =
+      kolt::platform::SerialReadSome(fd_, buffer, static_cast<std::size_t>(size), count, settings_.vmin > 0);
   read = static_cast<int>(count);
   return ok;
 }

@@ -5,7 +5,8 @@
 #include "devices/transports/CDW_FtdiDll.h"
 #include "platform/UsbDiscovery.h"
 
-CDW_KoltDevice_GenericFtdi::CDW_KoltDevice_GenericFtdi(CDW_KoltCutter* cutter) : CDW_KoltDevice_GenericBase(cutter) {}
+CDW_KoltDevice_GenericFtdi::CDW_KoltDevice_GenericFtdi(CDW_KoltCutter* cutter)
+    : CDW_KoltDevice_GenericBase(cutter) {}
 
 CDW_KoltDevice_GenericFtdi::~CDW_KoltDevice_GenericFtdi() = default;
 

@@ -73,7 +73,8 @@ bool CDW_KoltDevice_GenericPrinterRaw::SubmitJob() {
   }
   if (jobPath_ == nullptr || !jobPath_->Exists() || !stored || !IsQueueNameSafe()) return false;
   kolt::platform::ProcessResult result;
-  if (!kolt::platform::RunProcess({"lp", "-d", port_.path.c_str(), jobPath_->GetPosixText()}, result)) return false;
+  if (!kolt::platform::RunProcess({"lp", "-d", port_.path.c_str(), jobPath_->GetPosixText()}, result))
+    return false;
   return result.exitStatus == 0;
 }
 

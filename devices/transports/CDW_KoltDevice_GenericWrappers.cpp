@@ -87,7 +87,9 @@ bool CDW_KoltDevice_GenericUsb::Write(const void* data, int length, int& written
   return usb_.Write(data, length, written);
 }
 
-bool CDW_KoltDevice_GenericUsb::Read(void* buffer, int size, int& read) { return usb_.Read(buffer, size, read); }
+bool CDW_KoltDevice_GenericUsb::Read(void* buffer, int size, int& read) {
+  return usb_.Read(buffer, size, read);
+}
 
 // USB printer class.
 
@@ -112,7 +114,9 @@ bool CDW_KoltDevice_GenericPrinter::Write(const void* data, int length, int& wri
   return usb_.Write(data, length, written);
 }
 
-bool CDW_KoltDevice_GenericPrinter::Read(void* buffer, int size, int& read) { return usb_.Read(buffer, size, read); }
+bool CDW_KoltDevice_GenericPrinter::Read(void* buffer, int size, int& read) {
+  return usb_.Read(buffer, size, read);
+}
 
 // Parallel port.
 

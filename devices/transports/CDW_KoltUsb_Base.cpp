@@ -74,16 +74,26 @@ bool CDW_KoltUsb_Base::OpenByPortType(CDW_KoltCutter* cutter) {
   const TDW_DevicePort* port = settings->GetCurrentPortRecord();
   if (port == nullptr || !port->HasPath()) return false;
   switch (settings->GetCurrentPortType()) {
-    case kPortUsb: return OpenUsbPort(port);
-    case kPortSerial: return OpenSerialPort(port);
-    case kPortBluetooth: return OpenBluetoothPort(port);
-    case kPortParallel: return OpenParallelPort(port);
-    case kPortPrinter: return OpenPrinterQueuePort(port);
-    case kPortLocalNet: return OpenLocalNetworkPort(port);
-    case kPortAirPrint: return OpenPrintServerPort(port);
-    case kPortTcp: return OpenTcpPort(port);
-    case kPortBluetoothLE: return OpenBluetoothLEPort(port);
-    default: return false;
+    case kPortUsb:
+      return OpenUsbPort(port);
+    case kPortSerial:
+      return OpenSerialPort(port);
+    case kPortBluetooth:
+      return OpenBluetoothPort(port);
+    case kPortParallel:
+      return OpenParallelPort(port);
+    case kPortPrinter:
+      return OpenPrinterQueuePort(port);
+    case kPortLocalNet:
+      return OpenLocalNetworkPort(port);
+    case kPortAirPrint:
+      return OpenPrintServerPort(port);
+    case kPortTcp:
+      return OpenTcpPort(port);
+    case kPortBluetoothLE:
+      return OpenBluetoothLEPort(port);
+    default:
+      return false;
   }
 }
 
@@ -172,9 +182,10 @@ bool CDW_KoltUsb_Base::FindFtdi(CDW_KoltCutter* cutter, int vendorId, int produc
                         productId, name);
 }
 
-bool CDW_KoltUsb_Base::FindSiliconLabs(CDW_KoltCutter* cutter, int vendorId, int productId, const char* name) {
-  return InstallIfFound(kKindSiliconLabs, std::make_unique<CDW_KoltDevice_GenericSiliconLabsCP210>(cutter), true,
-                        vendorId, productId, name);
+bool CDW_KoltUsb_Base::FindSiliconLabs(CDW_KoltCutter* cutter, int vendorId, int productId,
+                                       const char* name) {
+  return InstallIfFound(kKindSiliconLabs, std::make_unique<CDW_KoltDevice_GenericSiliconLabsCP210>(cutter),
+                        true, vendorId, productId, name);
 }
 
 bool CDW_KoltUsb_Base::FindCh375(CDW_KoltCutter* cutter, int vendorId, int productId, const char* name) {
@@ -191,7 +202,8 @@ bool CDW_KoltUsb_Base::FindComDevice(CDW_KoltCutter* cutter) {
   return false;
 }
 
-bool CDW_KoltUsb_Base::FindPrinterById(CDW_KoltCutter* cutter, int vendorId, int productId, const char* name) {
+bool CDW_KoltUsb_Base::FindPrinterById(CDW_KoltCutter* cutter, int vendorId, int productId,
+                                       const char* name) {
   return InstallIfFound(kKindPrinter, std::make_unique<CDW_KoltDevice_GenericPrinter>(cutter), true, vendorId,
                         productId, name);
 }
@@ -203,8 +215,10 @@ bool CDW_KoltUsb_Base::FindTcp(CDW_KoltCutter* cutter, const char* host, int por
 }
 
 bool CDW_KoltUsb_Base::FindUsbById(CDW_KoltCutter* cutter, int vendorId, int productId, const char* name) {
-  return InstallIfFound(kKindUsb, std::make_unique<CDW_KoltDevice_GenericUsb>(cutter), true, vendorId, productId,
-                        name);
+  return InstallIfFound(kKindUsb, std::make_unique<CDW_KoltDevice_GenericUsb>(cutter), true, vendorId,
+                        productId, name);
 }
 
-bool CDW_KoltUsb_Base::IsFtdiDriverInstalled() { return CDW_KoltDevice_GenericFtdi::IsFtdiSerialDriverLoaded(); }
+bool CDW_KoltUsb_Base::IsFtdiDriverInstalled() {
+  return CDW_KoltDevice_GenericFtdi::IsFtdiSerialDriverLoaded();
+}

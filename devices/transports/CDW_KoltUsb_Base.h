@@ -22,8 +22,8 @@ class CDW_KoltUsb_Base {
  public:
   // The device kinds, in the order of precedence of the current device.
   enum DeviceKind : int {
-    kKindPrinter = 0,      // USB printer class found by id
-    kKindPrinterRaw,       // printer queue (or USB by saved port)
+    kKindPrinter = 0,  // USB printer class found by id
+    kKindPrinterRaw,   // printer queue (or USB by saved port)
     kKindSerial,
     kKindBluetooth,
     kKindBluetoothLE,

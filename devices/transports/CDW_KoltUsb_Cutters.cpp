@@ -18,19 +18,35 @@ std::vector<UsbId> QelCutterModelIds(int modelIndex) {
   };
   constexpr int kOtherVendor = 0x04B8;
   switch (modelIndex) {
-    case 0: return qel({0x801A});
-    case 1: return qel({0x800A, 0x0032});
-    case 2: case 4: return qel({0x8011, 0x0011});
-    case 3: case 5: return qel({0x8013, 0x0013});
-    case 6: return qel({0x801B, 0x001B});
-    case 7: case 9: return qel({0x801C, 0x001C, 0x801E, 0x001E});
-    case 8: return qel({0x801D, 0x001D});
-    case 10: return qel({0x8014, 0x0014});
-    case 11: return qel({0x8002, 0x0002});
-    case 12: return qel({0x8007, 0x0007});
-    case 13: return qel({0x800B, 0x000B});
-    case 14: return qel({0x801F, 0x000B});
-    case 15: return qel({0x8020, 0x000B});
+    case 0:
+      return qel({0x801A});
+    case 1:
+      return qel({0x800A, 0x0032});
+    case 2:
+    case 4:
+      return qel({0x8011, 0x0011});
+    case 3:
+    case 5:
+      return qel({0x8013, 0x0013});
+    case 6:
+      return qel({0x801B, 0x001B});
+    case 7:
+    case 9:
+      return qel({0x801C, 0x001C, 0x801E, 0x001E});
+    case 8:
+      return qel({0x801D, 0x001D});
+    case 10:
+      return qel({0x8014, 0x0014});
+    case 11:
+      return qel({0x8002, 0x0002});
+    case 12:
+      return qel({0x8007, 0x0007});
+    case 13:
+      return qel({0x800B, 0x000B});
+    case 14:
+      return qel({0x801F, 0x000B});
+    case 15:
+      return qel({0x8020, 0x000B});
     case 16: {
       auto ids = qel({0x800C, 0x000C});
       ids.push_back({kOtherVendor, 0x0007});
@@ -41,13 +57,21 @@ std::vector<UsbId> QelCutterModelIds(int modelIndex) {
       ids.push_back({kOtherVendor, 0x0007});
       return ids;
     }
-    case 18: return qel({0x8022, 0x0022});
-    case 19: return qel({0x8021, 0x0021});
-    case 20: case 21: return qel({0x800E, 0x000E});
-    case 22: return qel({0x8009, 0x0009});
-    case 24: return qel({0x8003, 0x0003});
-    case 25: return qel({0x8004, 0x0004});
-    default: return {};
+    case 18:
+      return qel({0x8022, 0x0022});
+    case 19:
+      return qel({0x8021, 0x0021});
+    case 20:
+    case 21:
+      return qel({0x800E, 0x000E});
+    case 22:
+      return qel({0x8009, 0x0009});
+    case 24:
+      return qel({0x8003, 0x0003});
+    case 25:
+      return qel({0x8004, 0x0004});
+    default:
+      return {};
   }
 }
 
@@ -115,7 +139,8 @@ bool CDW_KoltUsb_Qel::FindForCutter(CDW_KoltCutter* cutter) {
   if (cutter == nullptr) return false;
   if (OpenByPortType(cutter)) return true;
   CDW_KoltCutterSettings* settings = cutter->GetSettings();
-  if (settings != nullptr && settings->GetCurrentPortType() == kPortLocalNet && OpenFirstLocalServer(cutter)) {
+  if (settings != nullptr && settings->GetCurrentPortType() == kPortLocalNet &&
+      OpenFirstLocalServer(cutter)) {
     return true;
   }
   if (FindPrinterAmong(*this, cutter, QelCutterUsbIds(cutter->GetModelIndex()), true)) return true;
@@ -128,7 +153,8 @@ bool CDW_KoltUsb_QelEngraver::FindForCutter(CDW_KoltCutter* cutter) {
   if (cutter == nullptr) return false;
   if (OpenByPortType(cutter)) return true;
   CDW_KoltCutterSettings* settings = cutter->GetSettings();
-  if (settings != nullptr && settings->GetCurrentPortType() == kPortLocalNet && OpenFirstLocalServer(cutter)) {
+  if (settings != nullptr && settings->GetCurrentPortType() == kPortLocalNet &&
+      OpenFirstLocalServer(cutter)) {
     return true;
   }
   if (FindPrinterAmong(*this, cutter, QelEngraverUsbIds(cutter->GetModelIndex()), true)) return true;

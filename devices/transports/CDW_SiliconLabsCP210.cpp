@@ -26,7 +26,8 @@ bool CDW_SiliconLabsCP210::Open(const TDW_ConnectionSettings& settings) {
   options.xonXoff = false;
   options.vmin = 1;
   options.vtime = 0;
-  fd_ = OpenSerialLine(port_.path.c_str(), options, savedAttributes_, nullptr, {"Get Attributes failed: %d, %s", "Set Attributes failed: %d, %s"});
+  fd_ = OpenSerialLine(port_.path.c_str(), options, savedAttributes_, nullptr,
+                       {"Get Attributes failed: %d, %s", "Set Attributes failed: %d, %s"});
   if (fd_ < 0) return false;
   // Pulse DTR, then leave DTR and RTS up; the chip's answers do not change the outcome.
   SerialSetDtr(fd_, true);

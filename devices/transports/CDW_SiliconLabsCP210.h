@@ -28,7 +28,8 @@ class CDW_SiliconLabsCP210 : public CDW_Device {
   virtual bool SetBaudRate(int) { return false; }
   virtual bool SetFlowControl(int, std::uint8_t, std::uint8_t) { return false; }
   virtual bool SetDataCharacteristics(int, int, int) { return false; }
-  virtual bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount, std::uint32_t& eventStatus);
+  virtual bool GetStatus(std::uint32_t& receiveCount, std::uint32_t& transmitCount,
+                         std::uint32_t& eventStatus);
   virtual bool WriteBytewise(const void* data, int count, int& written);
   // Whether the cp210x kernel module is loaded (or built in).
   virtual bool IsDriverInstalled();

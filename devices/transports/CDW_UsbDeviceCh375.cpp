@@ -99,8 +99,8 @@ bool CDW_UsbDeviceCh375::WriteRaw(const void* data, int length, int& written) {
   if (handle_ == nullptr || length < 0) return false;
   int transferred = 0;
   lastStatus_ = libusb_bulk_transfer(handle_, static_cast<unsigned char>(outEndpoint_),
-                                     static_cast<unsigned char*>(const_cast<void*>(data)), length, &transferred,
-                                     static_cast<unsigned>(writeTimeoutMs_));
+                                     static_cast<unsigned char*>(const_cast<void*>(data)), length,
+                                     &transferred, static_cast<unsigned>(writeTimeoutMs_));
   written = transferred;
   return lastStatus_ == 0;
 }

@@ -35,7 +35,9 @@ class CDW_UsbDeviceCh375 : public CDW_Device {
   virtual bool IsLibraryLoaded() { return true; }
   virtual bool ReadyHook() { return true; }
   virtual bool IsOpen() const { return handle_ != nullptr; }
-  virtual bool WriteBytewise(const void* data, int count, int& written) { return Write(data, count, written); }
+  virtual bool WriteBytewise(const void* data, int count, int& written) {
+    return Write(data, count, written);
+  }
   virtual bool SetTimeouts(int readMs, int writeMs);
   virtual void ListDevices(std::ostream& out);
   // One bulk transfer each way; false when the transfer fails.

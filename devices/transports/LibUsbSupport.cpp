@@ -39,8 +39,9 @@ std::string ReadUsbString(libusb_device_handle* handle, std::uint8_t index) {
   return std::string(reinterpret_cast<char*>(text), static_cast<std::size_t>(length));
 }
 
-libusb_device_handle* OpenMatchingUsbDevice(libusb_context* context, int vendorId, int productId, const char* name,
-                                            bool readStringsForEmptyName, bool& listFailed) {
+libusb_device_handle* OpenMatchingUsbDevice(libusb_context* context, int vendorId, int productId,
+                                            const char* name, bool readStringsForEmptyName,
+                                            bool& listFailed) {
   listFailed = false;
   libusb_device** list = nullptr;
   const ssize_t count = libusb_get_device_list(context, &list);

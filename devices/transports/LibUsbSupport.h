@@ -13,8 +13,8 @@ void ReleaseUsbContext(libusb_context*& context);
 // Walks the devices in list order and opens the first with both ids whose lower-cased product text
 // contains the lower-cased name (an empty name takes the first with the ids; with readStrings the
 // strings are still read). Null when none; `listFailed` tells a failed device list apart.
-libusb_device_handle* OpenMatchingUsbDevice(libusb_context* context, int vendorId, int productId, const char* name,
-                                            bool readStringsForEmptyName, bool& listFailed);
+libusb_device_handle* OpenMatchingUsbDevice(libusb_context* context, int vendorId, int productId,
+                                            const char* name, bool readStringsForEmptyName, bool& listFailed);
 
 // Writes "%x, %x" and the manufacturer, product and serial strings of every device. Each device
 // is opened only while its strings are read.

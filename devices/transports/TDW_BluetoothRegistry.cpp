@@ -19,8 +19,8 @@ const TDW_BluetoothEntry* TDW_BluetoothRegistry::FindByName(const Entries& entri
   return nullptr;
 }
 
-const TDW_BluetoothEntry* TDW_BluetoothRegistry::FindByNameAndAddress(const Entries& entries, const char* name,
-                                                                      const char* address) {
+const TDW_BluetoothEntry* TDW_BluetoothRegistry::FindByNameAndAddress(const Entries& entries,
+                                                                      const char* name, const char* address) {
   if (name == nullptr || address == nullptr) return nullptr;
   for (const auto& entry : entries) {
     if (std::strcmp(entry->name.c_str(), name) == 0 && std::strcmp(entry->address.c_str(), address) == 0) {

@@ -26,7 +26,8 @@ class TDW_BluetoothRegistry {
   bool ListPorts(TDW_DevicePortList& list);
   // Case-sensitive searches; borrowed entries or null.
   static const TDW_BluetoothEntry* FindByName(const Entries& entries, const char* name);
-  static const TDW_BluetoothEntry* FindByNameAndAddress(const Entries& entries, const char* name, const char* address);
+  static const TDW_BluetoothEntry* FindByNameAndAddress(const Entries& entries, const char* name,
+                                                        const char* address);
   // A Bluetooth record with path = address, name = name, port = channel.
   static std::unique_ptr<TDW_DevicePort> MakePort(const TDW_BluetoothEntry& entry);
 

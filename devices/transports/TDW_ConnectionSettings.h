@@ -28,9 +28,9 @@ struct TDW_ConnectionSettings {
   std::int32_t timeout = 500;     // read time-out of the USB transport, milliseconds
   std::int32_t writeTimeout = 0;  // write time-out of the USB transport, milliseconds; 0 no limit
   std::int32_t reserved2[3] = {0, 0, 0};
-  std::int32_t vmin = 1;  // bytes that complete a read on the serial routes
-  std::int32_t vtime = 1; // read time-out of the serial routes, tenths of a second
-  CDW_String text;        // password for the local-network and print-server services
+  std::int32_t vmin = 1;         // bytes that complete a read on the serial routes
+  std::int32_t vtime = 1;        // read time-out of the serial routes, tenths of a second
+  CDW_String text;               // password for the local-network and print-server services
   std::int32_t outEndpoint = 0;  // preferred bulk OUT endpoint address; 0 takes the device's
   std::int32_t inEndpoint = 0;   // preferred bulk IN endpoint address; 0 takes the device's
   std::uint8_t clearHalt = 1;    // clear a halt on the OUT endpoint when opening over libusb

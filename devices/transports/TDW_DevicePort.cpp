@@ -15,10 +15,14 @@ struct TypeWord {
   std::int32_t type;
 };
 // Reading order of the devport words.
-constexpr TypeWord kReadWords[] = {{"usb", kPortUsb},         {"serial", kPortSerial},
-                                   {"bluetooth", kPortBluetooth}, {"parallel", kPortParallel},
-                                   {"printer", kPortPrinter}, {"localnet", kPortLocalNet},
-                                   {"bluetoothle", kPortBluetoothLE}, {"tcp", kPortTcp},
+constexpr TypeWord kReadWords[] = {{"usb", kPortUsb},
+                                   {"serial", kPortSerial},
+                                   {"bluetooth", kPortBluetooth},
+                                   {"parallel", kPortParallel},
+                                   {"printer", kPortPrinter},
+                                   {"localnet", kPortLocalNet},
+                                   {"bluetoothle", kPortBluetoothLE},
+                                   {"tcp", kPortTcp},
                                    {"airprint", kPortAirPrint}};
 
 constexpr std::size_t kKeySize = 128;
@@ -37,27 +41,43 @@ void BuildKeys(const char* prefix, std::int32_t type, char (&portKey)[kKeySize],
 
 const char* PortTypeXmlWord(std::int32_t type) {
   switch (type) {
-    case kPortSerial: return "serial";
-    case kPortBluetooth: return "bluetooth";
-    case kPortParallel: return "parallel";
-    case kPortPrinter: return "printer";
-    case kPortLocalNet: return "localnet";
-    case kPortAirPrint: return "airprint";
-    case kPortTcp: return "tcp";
-    case kPortBluetoothLE: return "bluetoothle";
-    default: return "usb";
+    case kPortSerial:
+      return "serial";
+    case kPortBluetooth:
+      return "bluetooth";
+    case kPortParallel:
+      return "parallel";
+    case kPortPrinter:
+      return "printer";
+    case kPortLocalNet:
+      return "localnet";
+    case kPortAirPrint:
+      return "airprint";
+    case kPortTcp:
+      return "tcp";
+    case kPortBluetoothLE:
+      return "bluetoothle";
+    default:
+      return "usb";
   }
 }
 
 const char* PortTypePrefWord(std::int32_t type) {
   switch (type) {
-    case kPortSerial: return "serial";
-    case kPortBluetooth: return "bluetooth";
-    case kPortParallel: return "parallel";
-    case kPortPrinter: return "printer";
-    case kPortLocalNet: return "localnet";
-    case kPortBluetoothLE: return "bluetoothle";
-    default: return "usb";  // usb, airprint, tcp and unknown codes share one set of keys
+    case kPortSerial:
+      return "serial";
+    case kPortBluetooth:
+      return "bluetooth";
+    case kPortParallel:
+      return "parallel";
+    case kPortPrinter:
+      return "printer";
+    case kPortLocalNet:
+      return "localnet";
+    case kPortBluetoothLE:
+      return "bluetoothle";
+    default:
+      return "usb";  // usb, airprint, tcp and unknown codes share one set of keys
   }
 }
 

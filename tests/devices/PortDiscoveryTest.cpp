@@ -49,7 +49,8 @@ class PortDiscoverySysfs : public ::testing::Test {
     fs::create_directories(Sys(device));
     fs::create_directories(Sys("class/tty/" + name));
     fs::create_directory_symlink(Sys(device), Sys("class/tty/" + name + "/device"));
-    if (type != nullptr) kolt::test::WriteFileBytes(Sys("class/tty/" + name + "/type"), std::string(type) + "\n");
+    if (type != nullptr)
+      kolt::test::WriteFileBytes(Sys("class/tty/" + name + "/type"), std::string(type) + "\n");
   }
 
   kolt::test::TempDir dir_;
@@ -125,7 +126,7 @@ TEST_F(PortDiscoverySysfs, SearchesByUsbIdsAndByPathText) {
   EXPECT_STREQ(serial.GetPort().path.c_str(), "/dev/ttyACM0");
   ASSERT_TRUE(serial.Find(0, 0, "USB1"));  // path text, whatever the product
   EXPECT_STREQ(serial.GetPort().path.c_str(), "/dev/ttyUSB1");
-  EXPECT_FALSE(serial.Find(0, 0, "usb1"));  // case-sensitive
+  EXPECT_FALSE(serial.Find(0, 0, "usb1"));   // case-sensitive
   EXPECT_FALSE(serial.Find(0x1A86, 0, ""));  // both ids must match
 
   // The holder's adapter search finds the CH340 by its ids and keeps the serial device.

@@ -1,7 +1,6 @@
 // The printer-queue transport and the queue listing, with stand-in `lp` and `lpstat` programs on
 // the test's PATH that record their arguments and can refuse a job.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -32,8 +31,10 @@ class ScopedEnv {
   }
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) setenv(it->first, it->second->c_str(), 1);
-      else unsetenv(it->first);
+      if (it->second)
+        setenv(it->first, it->second->c_str(), 1);
+      else
+        unsetenv(it->first);
     }
   }
 
@@ -184,7 +185,8 @@ TEST_F(PrinterQueue, HolderOpensTheSavedQueue) {
   cutter.settings.port = QueuePort("Engraver");
   CDW_KoltUsb_QelEngraver holder;
   ASSERT_TRUE(holder.FindForCutter(&cutter));
-  auto* device = static_cast<CDW_KoltDevice_GenericPrinterRaw*>(holder.GetDevice(CDW_KoltUsb_Base::kKindPrinterRaw));
+  auto* device =
+      static_cast<CDW_KoltDevice_GenericPrinterRaw*>(holder.GetDevice(CDW_KoltUsb_Base::kKindPrinterRaw));
   ASSERT_NE(device, nullptr);
   EXPECT_TRUE(holder.ApplySettings(cutter.settings.connection));
   ASSERT_TRUE(holder.Open(cutter.settings.connection));

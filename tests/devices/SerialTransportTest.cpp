@@ -1,7 +1,6 @@
 // The serial transports over a pseudo-terminal pair: line settings as the slave side sees them,
 // a job sent and an answer received, a peer that goes away mid-job.
 #include <gtest/gtest.h>
-
 #include <sys/ioctl.h>
 
 #include <chrono>
@@ -103,8 +102,10 @@ TEST(SerialTransport, AttributesForEveryLineFormat) {
   // Other codes leave the bits as raw mode left them (raw mode clears PARENB and the size; the
   // old attributes have every other bit set here); parity 0 clears only PARENB.
   const Case cases[] = {
-      {8, 0, 0, CS8, false, true, false}, {7, 2, 2, CS7, true, false, true},
-      {7, 1, 0, CS7, true, true, false},  {5, 9, 1, CS5, false, true, true},
+      {8, 0, 0, CS8, false, true, false},
+      {7, 2, 2, CS7, true, false, true},
+      {7, 1, 0, CS7, true, true, false},
+      {5, 9, 1, CS5, false, true, true},
   };
   for (const Case& c : cases) {
     termios t{};

@@ -1,8 +1,7 @@
 // The TCP transport over loopback against a listener thread of the test: a job and an answer, the
 // host rules, a peer that goes away or stops reading mid-job, and the holder's saved tcp port.
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -16,8 +15,8 @@
 
 #include "devices/transports/CDW_KoltDevice_GenericAirPrint.h"
 #include "devices/transports/CDW_KoltDevice_GenericTcp.h"
-#include "devices/transports/CDW_PrintServerDirectory.h"
 #include "devices/transports/CDW_KoltUsb_Cutters.h"
+#include "devices/transports/CDW_PrintServerDirectory.h"
 #include "tests/devices/TransportTestCutter.h"
 
 namespace {
@@ -33,7 +32,8 @@ class Listener {
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 1) != 0) return;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 1) != 0)
+      return;
     socklen_t length = sizeof address;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);

@@ -65,7 +65,6 @@ class NullDevice : public CDW_Device {
 
 }  // namespace
 
-
 TEST(TransportPortRecord, LabelsFollowTheTypeAndName) {
   EXPECT_EQ(Label(MakePort(kPortSerial, 1, "/dev/ttyUSB0", "")), "/dev/ttyUSB0");
   EXPECT_EQ(Label(MakePort(kPortSerial, 1, "/dev/ttyUSB0", "Cutter")), "/dev/ttyUSB0 (Cutter)");
@@ -103,7 +102,7 @@ TEST(TransportPortRecord, XmlElementRoundTripsAndKeepsOldValues) {
     const char* name;
   };
   const Case cases[] = {
-      {R"(<devport t="TCP" p="5" />)", kPortSerial, 5, "/dev/old", "Old"},          // capitals: type kept
+      {R"(<devport t="TCP" p="5" />)", kPortSerial, 5, "/dev/old", "Old"},  // capitals: type kept
       {R"(<devport t="tcp" p="0x10" path="" n="" />)", kPortTcp, 16, "/dev/old", "Old"},  // empty texts kept
       {R"(<devport t="airprint" p="" path="svc" />)", kPortAirPrint, 0, "svc", "Old"},
       {R"(<devport t="bluetoothle" p="3" n="New" />)", kPortBluetoothLE, 3, "/dev/old", "New"},
@@ -158,8 +157,14 @@ TEST(TransportPortRecord, PreferenceKeysAreSharedByUsbAirprintAndTcp) {
     EXPECT_STREQ(serial.path.c_str(), "/dev/keep");
   }
   kolt::platform::ResetPreferencesCache();
-  if (oldHome) setenv("HOME", oldHome->c_str(), 1); else unsetenv("HOME");
-  if (oldConfig) setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (oldHome)
+    setenv("HOME", oldHome->c_str(), 1);
+  else
+    unsetenv("HOME");
+  if (oldConfig)
+    setenv("XDG_CONFIG_HOME", oldConfig->c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(TransportPortRecord, ListOwnsItsRecordsAndFindsByPath) {

@@ -164,13 +164,18 @@ TEST(UsbTransport, Ch375SplitsLongWritesIntoAcknowledgedPackets) {
 }
 
 TEST(UsbTransport, QelProductIdTables) {
-  EXPECT_EQ(Hex(QelCutterUsbIds(4)), Hex({{kQelVendorId, 0x8011}, {kQelVendorId, 0x0011},
-                                           {kQelVendorId, 0x8003}, {kQelVendorId, 0x0003}}));
-  EXPECT_EQ(Hex(QelCutterUsbIds(14)), Hex({{kQelVendorId, 0x801F}, {kQelVendorId, 0x000B},
-                                            {kQelVendorId, 0x8003}, {kQelVendorId, 0x0003}}));
+  EXPECT_EQ(
+      Hex(QelCutterUsbIds(4)),
+      Hex({{kQelVendorId, 0x8011}, {kQelVendorId, 0x0011}, {kQelVendorId, 0x8003}, {kQelVendorId, 0x0003}}));
+  EXPECT_EQ(
+      Hex(QelCutterUsbIds(14)),
+      Hex({{kQelVendorId, 0x801F}, {kQelVendorId, 0x000B}, {kQelVendorId, 0x8003}, {kQelVendorId, 0x0003}}));
   EXPECT_EQ(Hex(QelCutterUsbIds(23)), Hex({{kQelVendorId, 0x8003}, {kQelVendorId, 0x0003}}));
-  EXPECT_EQ(Hex(QelCutterUsbIds(16)), Hex({{kQelVendorId, 0x800C}, {kQelVendorId, 0x000C}, {0x04B8, 0x0007},
-                                            {kQelVendorId, 0x8003}, {kQelVendorId, 0x0003}}));
+  EXPECT_EQ(Hex(QelCutterUsbIds(16)), Hex({{kQelVendorId, 0x800C},
+                                           {kQelVendorId, 0x000C},
+                                           {0x04B8, 0x0007},
+                                           {kQelVendorId, 0x8003},
+                                           {kQelVendorId, 0x0003}}));
   EXPECT_EQ(Hex(QelEngraverUsbIds(12)), Hex({{kQelVendorId, 0x8108}, {kQelVendorId, 0x0108}}));
   EXPECT_TRUE(QelEngraverUsbIds(17).empty());
   EXPECT_TRUE(QelEngraverUsbIds(-1).empty());
