@@ -52,6 +52,7 @@ bool CDW_Image::LoadFromFile(const CDW_FilePath&) { return false; }
 
 bool CDW_Image::AllocatePixels(int width, int height, int bitsPerPixel) {
   ReleasePixels();
+  premultiplied_ = false;
   width_ = width;
   height_ = height;
   bitsPerPixel_ = static_cast<std::uint16_t>(bitsPerPixel);
@@ -75,6 +76,7 @@ bool CDW_Image::Create(int width, int height, int bitsPerPixel, unsigned char* s
   }
   if (source && !copy) {
     ReleasePixels();
+    premultiplied_ = false;
     width_ = width;
     height_ = height;
     bitsPerPixel_ = static_cast<std::uint16_t>(bitsPerPixel);
@@ -101,7 +103,26 @@ bool CDW_Image::CopyFrom(const CDW_Image& other) {
   }
   if (!AllocatePixels(other.width_, other.height_, other.bitsPerPixel_)) return false;
   std::memcpy(pixels_, other.pixels_, static_cast<std::size_t>(byteLength_));
+  premultiplied_ = other.premultiplied_;
   return true;
+}
+
+unsigned char* CDW_Image::CopyUnpremultiplied() const {
+  if (!IsPremultiplied() || !pixels_) return nullptr;
+  auto* out = new (std::nothrow) unsigned char[static_cast<std::size_t>(byteLength_)];
+  if (!out) return nullptr;
+  const std::size_t count = static_cast<std::size_t>(byteLength_) / 4;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* in = pixels_ + i * 4;
+    unsigned char* px = out + i * 4;
+    const unsigned a = in[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned v = a == 0 ? 0 : (in[c] * 255u + a / 2) / a;
+      px[c] = static_cast<unsigned char>(v > 255 ? 255 : v);
+    }
+    px[3] = static_cast<unsigned char>(a);
+  }
+  return out;
 }
 
 unsigned char* CDW_Image::DetachPixels() {

@@ -87,6 +87,14 @@ class CDW_Image {
   // Takes ownership of the palette, releasing an earlier one.
   void SetPalette(TDW_Palette* palette);
 
+  // True while the 32-bit pixels hold colour premultiplied by alpha (as the PNG decoder leaves
+  // them); any new pixels clear it. Writers undo the premultiplication so colours survive.
+  bool IsPremultiplied() const { return premultiplied_ && bitsPerPixel_ == 32; }
+  void SetPremultiplied(bool premultiplied) { premultiplied_ = premultiplied; }
+  // A new buffer (delete[]) of the 32-bit pixels with straight colour, or null when there is
+  // nothing to undo or no memory.
+  unsigned char* CopyUnpremultiplied() const;
+
   int GetRowBytes() const { return width_ * (bitsPerPixel_ / 8); }
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
@@ -117,4 +125,5 @@ class CDW_Image {
   unsigned char* pixels_ = nullptr;
   std::unique_ptr<TDW_Palette> palette_;
   bool transparent_ = false;
+  bool premultiplied_ = false;
 };

@@ -7,6 +7,7 @@
 #include <new>
 
 #include <png.h>
+#include <memory>
 
 #include "base/CDW_FilePath.h"
 #include "base/image/ImageLimits.h"
@@ -172,6 +173,7 @@ bool CDW_ImagePng::StoreRows(unsigned char* const* rows, int channels) {
         *alpha++ = static_cast<unsigned char>(a);
       }
     }
+    premultiplied_ = outStep == 4;
     return true;
   }
   alphaPlane_.reset();
@@ -209,7 +211,9 @@ unsigned char CDW_ImagePng::GetAlphaAt(int x, int y) const {
 }
 
 bool CDW_ImagePng::SaveToFile(const CDW_FilePath& path) const {
-  return WritePngFile(width_, height_, bitsPerPixel_, pixels_, path);
+  // Decoded pixels are premultiplied; the file keeps straight colour.
+  std::unique_ptr<unsigned char[]> straight(CopyUnpremultiplied());
+  return WritePngFile(width_, height_, bitsPerPixel_, straight ? straight.get() : pixels_, path);
 }
 
 cairo_surface_t* CDW_ImagePng::CreatePremultipliedContext(unsigned char** buffer) const {

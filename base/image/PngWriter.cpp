@@ -2,6 +2,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include <png.h>
@@ -111,7 +112,9 @@ unsigned char* EncodePng(const CDW_Image& image, std::size_t& length) {
   PngWriteState state;
   if (!CreateWriter(state, image.GetWidth())) return nullptr;
   png_set_write_fn(state.png, &state.memory, WriteToMemory, FlushNothing);
-  if (!RunPngEncode(state, image.GetWidth(), image.GetHeight(), depth, image.GetPixels())) return nullptr;
+  std::unique_ptr<unsigned char[]> straight(image.CopyUnpremultiplied());
+  const unsigned char* pixels = straight ? straight.get() : image.GetPixels();
+  if (!RunPngEncode(state, image.GetWidth(), image.GetHeight(), depth, pixels)) return nullptr;
   // Handed out at exactly its length.
   auto* out = new (std::nothrow) unsigned char[state.memory.size];
   if (!out) return nullptr;

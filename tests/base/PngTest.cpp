@@ -167,10 +167,12 @@ TEST(PngTest, EncodedAndWrittenImagesDecodeToTheSamePixels) {
     ASSERT_NE(encoded, nullptr) << c.name;
     CDW_ImagePng again;
     ASSERT_TRUE(again.DecodePng(encoded.get(), length, 0)) << c.name;
-    // Premultiplied pixels go out as they are; only opaque and clear ones come back unchanged.
-    if (c.depth == 24) {
-      EXPECT_EQ(Pixels(again), c.expected) << c.name;
-    }
+    // Decoded pixels are premultiplied; they are written with straight colour, so decoding the
+    // written file gives them back (to within rounding), never darker each time.
+    const Bytes first = Pixels(image), second = Pixels(again);
+    ASSERT_EQ(first.size(), second.size()) << c.name;
+    for (std::size_t i = 0; i < first.size(); ++i)
+      EXPECT_NEAR(first[i], second[i], 1) << c.name << " byte " << i;
     EXPECT_EQ(again.GetBitsPerPixel(), c.depth);
 
     const CDW_FilePath path(dir.File("saved.png").c_str());
