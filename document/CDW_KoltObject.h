@@ -323,6 +323,12 @@ class CDW_KoltObject {
   // The child is owned by this object afterwards. True also when it already was a child.
   virtual bool InsertChild(CDW_KoltObject* child, int index);
   virtual bool AddChild(CDW_KoltObject* child);
+  // For readers that build a container from many children: appends them in order, owned by this
+  // object afterwards, with one bounds update at the end instead of one per child (AddChild
+  // recomputes the whole container each time). The resulting tree, bounds and ancestor bounds
+  // are those that AddChild for each child in turn gives. Null entries and objects that already
+  // are children are skipped. Returns the number of children appended.
+  int AppendChildrenDeferred(const std::vector<CDW_KoltObject*>& children);
   // Detaches (baking in the ancestors' matrices) or deletes the child. outIndex may be null.
   virtual bool RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outIndex);
   virtual bool RemoveFromParent();
@@ -569,6 +575,7 @@ class CDW_KoltObject {
 
   void BumpChange() { ++GlobalChangeCounter; }
   void ResetMatrices();  // object matrix and the four layout matrices := identity
+  void AdoptChild(CDW_KoltObject* child);  // link, layer colour, parent and page of a new child
   void CopyRectsFrom(const CDW_KoltPathList& list);
   void DeleteEffectObjects();
 

@@ -24,13 +24,18 @@ bool IsEmptyContainer(const CDW_KoltObject* obj) {
 
 // ---- children and parent ------------------------------------------------------------------
 
-bool CDW_KoltObject::InsertChild(CDW_KoltObject* child, int index) {
-  if (child == nullptr) return false;
-  if (IndexOfChild(child) >= 0) return true;
+// Takes the child into the tree below this object: link, layer colour, parent and page.
+void CDW_KoltObject::AdoptChild(CDW_KoltObject* child) {
   if (child->GetKind() == kKindLinked) linkedObject_ = child;
   if (kind_ != kKindFolder && kind_ != kKindRoot) child->SetLayerColorRecursive(layerColor_);
   child->SetParent(this);
   child->SetPageRecursive(page_);
+}
+
+bool CDW_KoltObject::InsertChild(CDW_KoltObject* child, int index) {
+  if (child == nullptr) return false;
+  if (IndexOfChild(child) >= 0) return true;
+  AdoptChild(child);
   if (index < 0) index = 0;
   if (index < GetChildCount()) {
     children_.insert(children_.begin() + index, child);
@@ -57,6 +62,30 @@ bool CDW_KoltObject::InsertChild(CDW_KoltObject* child, int index) {
 }
 
 bool CDW_KoltObject::AddChild(CDW_KoltObject* child) { return InsertChild(child, GetChildCount()); }
+
+int CDW_KoltObject::AppendChildrenDeferred(const std::vector<CDW_KoltObject*>& children) {
+  // One past the last child whose AddChild would have recomputed the bounds: AddChild leaves the
+  // bounds alone for an empty container, so those appended after that child must not count.
+  std::size_t counted = 0;
+  int appended = 0;
+  for (CDW_KoltObject* child : children) {
+    if (child == nullptr) continue;
+    // A child's parent link is set on adoption; only then can it already be in the list.
+    if (child->GetParent() == this && IndexOfChild(child) >= 0) continue;
+    AdoptChild(child);
+    children_.push_back(child);
+    if (!IsEmptyContainer(child)) counted = children_.size();
+    MarkModified();
+    ++appended;
+  }
+  if (counted == 0) return appended;
+  // AddChild's last recompute saw only the children up to the counted one.
+  std::vector<CDW_KoltObject*> later(children_.begin() + static_cast<std::ptrdiff_t>(counted), children_.end());
+  children_.resize(counted);
+  UpdateBounds();
+  children_.insert(children_.end(), later.begin(), later.end());
+  return appended;
+}
 
 bool CDW_KoltObject::RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outIndex) {
   if (child == nullptr) return false;

@@ -108,6 +108,11 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   void PlacePages(TDW_KoltDocument* document, PageList& pages, std::int32_t current);
   void MakeIdsUnique(TDW_KoltDocument* document, PageList& pages);
   bool ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNode& element, bool acceptObjects);
+  // Reads the object elements inside an objects element; those not taken by a waiting parent are
+  // appended to members (owned by the caller until it hands them to their container).
+  void ReadObjectList(const CDW_XmlNode& element, std::vector<CDW_KoltObject*>& members);
+  // Reads the objects and older direct shape/group children of a container element into it.
+  void ReadContainerMembers(CDW_KoltObject* container, const CDW_XmlNode& element);
   void WriteEffectsAndFills(CDW_KoltObject* object, CDW_XmlWriter& writer);
   void WriteStartTag(const char* name, CDW_KoltObject* object, CDW_XmlWriter& writer);
 

@@ -225,11 +225,11 @@ void CDW_KoltVrunV4::PlacePages(TDW_KoltDocument* target, PageList& pages, std::
         continue;
       }
       page->GetSelection().Clear();
+      // All objects move at once, each keeping its place on the page (the root's matrix is baked
+      // in as RemoveChild does); the current page's bounds are updated once.
       const std::vector<CDW_KoltObject*> moving = page->GetRoot()->GetChildren();
-      for (CDW_KoltObject* object : moving) {
-        page->GetRoot()->RemoveChild(object, false, nullptr);
-        into->GetRoot()->AddChild(object);
-      }
+      page->GetRoot()->RemoveAllChildren(false);
+      into->GetRoot()->AppendChildrenDeferred(moving);
       current = target->CurrentPageIndex();
     } else {
       // State read: the page stands in for the page of its id; without one it is dropped.

@@ -132,15 +132,22 @@ void CDW_KoltVrunV4::WritePathGroup(CDW_KoltObject* object, CDW_XmlWriter& write
   writer.WriteRaw("</objects>\n</group_path>\n");
 }
 
-bool CDW_KoltVrunV4::ReadChildObjects(CDW_KoltObject* parent, const CDW_XmlNode& element) {
+void CDW_KoltVrunV4::ReadObjectList(const CDW_XmlNode& element, std::vector<CDW_KoltObject*>& members) {
   ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
     CDW_KoltObject* object = ReadObjectByKind(name.c_str(), child);
     if (object != nullptr) {
       loadContext.ResolvePendingSelection(object);
-      if (!loadContext.AttachToWaitingParent(object)) parent->AddChild(object);
+      if (!loadContext.AttachToWaitingParent(object)) members.push_back(object);
     }
     return !loadContext.IsRefused();
   });
+}
+
+bool CDW_KoltVrunV4::ReadChildObjects(CDW_KoltObject* parent, const CDW_XmlNode& element) {
+  // Appended together: one bounds update for the container instead of one per child.
+  std::vector<CDW_KoltObject*> members;
+  ReadObjectList(element, members);
+  parent->AppendChildrenDeferred(members);
   return !loadContext.IsRefused();
 }
 
@@ -188,6 +195,7 @@ bool CDW_KoltVrunV4::ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNod
   CDW_XmlAttributes attributes;
   if (element.GetAttributes(attributes)) ReadObjectAttributes(object, element, attributes);
   TDW_Matrix3x3 matrix = object->GetObjectMatrix();
+  std::vector<CDW_KoltObject*> members;
   ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
     if (name == "path_list" || name == "outlines") {
       ReadPathList(object, child);
@@ -199,7 +207,7 @@ bool CDW_KoltVrunV4::ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNod
     } else if (acceptObjects && (IsObjectElement(name) || IsDeferredObjectElement(name))) {
       std::unique_ptr<CDW_KoltObject> member(ReadObjectByKind(name.c_str(), child));
       if (member && object->IsGroup()) {
-        object->AddChild(member.release());
+        members.push_back(member.release());
       } else if (member) {
         member->RemoveAllChildren(true);
         loadContext.MarkDamaged("an object that holds no children was given children");
@@ -207,6 +215,7 @@ bool CDW_KoltVrunV4::ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNod
     }
     return !loadContext.IsRefused();
   });
+  object->AppendChildrenDeferred(members);
   // The stored points become the current geometry through the object's matrix.
   object->SetMatrix(matrix, kTransformStore);
   std::int32_t style = kStyleNormal;
@@ -222,47 +231,47 @@ bool CDW_KoltVrunV4::ReadObjectElement(CDW_KoltObject* object, const CDW_XmlNode
   return ReadObjectChildren(object, element, true);
 }
 
-bool CDW_KoltVrunV4::ReadGroup(CDW_KoltObject* group, const CDW_XmlNode& element) {
-  CDW_XmlAttributes attributes;
-  if (element.GetAttributes(attributes)) ReadObjectAttributes(group, element, attributes);
-  // The matrix is stored before any child exists, so that no child is moved by it.
-  ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
-    if (name != "transform") return true;
-    TDW_Matrix3x3 matrix = group->GetObjectMatrix();
-    ReadMatrix(matrix, child);
-    if (group->GetChildCount() == 0) group->SetMatrix(matrix, kTransformStore);
-    return true;
-  });
+void CDW_KoltVrunV4::ReadContainerMembers(CDW_KoltObject* container, const CDW_XmlNode& element) {
+  std::vector<CDW_KoltObject*> members;
   ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
     if (name == "objects") {
-      ReadChildObjects(group, child);
+      ReadObjectList(child, members);
     } else if (name == "shape" || name == "group") {
       CDW_KoltObject* member = ReadObjectByKind(name.c_str(), child);
       if (member != nullptr) {
         loadContext.ResolvePendingSelection(member);
-        group->AddChild(member);
+        members.push_back(member);
       }
     }
     return !loadContext.IsRefused();
   });
+  container->AppendChildrenDeferred(members);
+}
+
+bool CDW_KoltVrunV4::ReadGroup(CDW_KoltObject* group, const CDW_XmlNode& element) {
+  CDW_XmlAttributes attributes;
+  if (element.GetAttributes(attributes)) ReadObjectAttributes(group, element, attributes);
+  const TDW_Matrix3x3 previous = group->GetObjectMatrix();
+  TDW_Matrix3x3 matrix = previous;
+  ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
+    if (name == "transform") ReadMatrix(matrix, child);
+    return true;
+  });
+  ReadContainerMembers(group, element);
+  // The group's matrix is the transform its children still carry (their points were written
+  // untransformed by it): it is applied to them once they are all there. One bounds update
+  // follows instead of one per child.
+  if (!matrix.IsIdentity() || !previous.IsIdentity()) {
+    group->SetMatrix(matrix, kTransformStore | kTransformSkipAncestors);
+    group->UpdateBounds();
+  }
   return !loadContext.IsRefused();
 }
 
 bool CDW_KoltVrunV4::ReadFolder(CDW_KoltObject* folder, const CDW_XmlNode& element) {
   CDW_XmlAttributes attributes;
   if (element.GetAttributes(attributes)) ReadObjectAttributes(folder, element, attributes);
-  ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
-    if (name == "objects") {
-      ReadChildObjects(folder, child);
-    } else if (name == "shape" || name == "group") {
-      CDW_KoltObject* member = ReadObjectByKind(name.c_str(), child);
-      if (member != nullptr) {
-        loadContext.ResolvePendingSelection(member);
-        folder->AddChild(member);
-      }
-    }
-    return !loadContext.IsRefused();
-  });
+  ReadContainerMembers(folder, element);
   return !loadContext.IsRefused();
 }
 

@@ -48,8 +48,8 @@ class RandomEditor {
   // One random edit; the step is handed to the operations that take one.
   void Edit(CDW_UndoAction_Kolt* step) {
     CDW_KoltObject* object = RandomTopLevel();
-    // Moves and transforms go to shapes, at any depth: see TransformedGroupKeepsItsChildrenInPlace.
-    CDW_KoltObject* shape = RandomShapeObject();
+    // Moves and transforms go to shapes and groups at any depth.
+    CDW_KoltObject* target = RandomShapeObject();
     switch (Pick(8)) {
       case 0:
         page_->AddObject(RandomShape(), 1, step);
@@ -58,15 +58,19 @@ class RandomEditor {
         if (object != nullptr) page_->DeleteObject(object, step);
         break;
       case 2:
-        if (shape != nullptr) shape->Translate(Uniform(-1, 1), Uniform(-1, 1), kTransformStore);
+        if (target != nullptr) {
+          target->Translate(Uniform(-1, 1), Uniform(-1, 1), kTransformStore);
+          target->ApplyTopGroupMatrix();
+        }
         break;
       case 3:
-        if (shape != nullptr) {
+        if (target != nullptr) {
           if (Pick(2) == 0) {
-            shape->RotateAboutCenter(Uniform(-180, 180));
+            target->RotateAboutCenter(Uniform(-180, 180));
           } else {
-            shape->Scale(Uniform(0.5, 2), Uniform(0.5, 2), kTransformStore);
+            target->Scale(Uniform(0.5, 2), Uniform(0.5, 2), kTransformStore);
           }
+          target->ApplyTopGroupMatrix();
         }
         break;
       case 4: {
@@ -127,18 +131,21 @@ class RandomEditor {
     return children[static_cast<std::size_t>(Pick(static_cast<int>(children.size())))];
   }
 
-  static void CollectShapes(CDW_KoltObject* object, std::vector<CDW_KoltObject*>& out) {
+  static void CollectShapesAndGroups(CDW_KoltObject* object, std::vector<CDW_KoltObject*>& out) {
     for (CDW_KoltObject* child : object->GetChildren()) {
-      if (child->GetKind() == kKindShape) out.push_back(child);
-      CollectShapes(child, out);
+      if (child->GetKind() == kKindShape || child->GetKind() == kKindGroup) out.push_back(child);
+      CollectShapesAndGroups(child, out);
     }
   }
 
+  // A shape or a group at any depth. A nested one is moved in its own frame, so its points lack
+  // the transforms of the groups above it until the top group's matrix is applied again
+  // (ApplyTopGroupMatrix, which the edits above do).
   CDW_KoltObject* RandomShapeObject() {
-    std::vector<CDW_KoltObject*> shapes;
-    CollectShapes(page_->GetRoot(), shapes);
-    if (shapes.empty()) return nullptr;
-    return shapes[static_cast<std::size_t>(Pick(static_cast<int>(shapes.size())))];
+    std::vector<CDW_KoltObject*> objects;
+    CollectShapesAndGroups(page_->GetRoot(), objects);
+    if (objects.empty()) return nullptr;
+    return objects[static_cast<std::size_t>(Pick(static_cast<int>(objects.size())))];
   }
 
   CDW_KoltObject* RandomGroup() {
@@ -194,10 +201,9 @@ TEST_F(RandomEdits, EveryStepUndoesToTheEarlierPageAndRedoesToTheFinalOne) {
   EXPECT_FALSE(manager->CanRedo());
 }
 
-// Known failure, kept out of the run until the project format keeps it: a group's own transform is
-// written and read back, but the reader does not carry it to the children's current points, so a
-// moved, turned or scaled group comes back with its children where they were before the move.
-TEST_F(RandomEdits, DISABLED_TransformedGroupKeepsItsChildrenInPlace) {
+// A group's own transform is written and read back and carried to the children's current points:
+// a moved group comes back with its children where they were drawn after the move.
+TEST_F(RandomEdits, TransformedGroupKeepsItsChildrenInPlace) {
   TDW_KoltDocument document;
   auto* page = new TDW_KoltPage(&document);
   document.AddPage(page);

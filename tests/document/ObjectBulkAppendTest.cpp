@@ -1,0 +1,152 @@
+// Appending many children at once gives the tree and the bounds that AddChild, child by child,
+// gives: the container, its descendants and its ancestors end up with the same rectangles.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectGroupFolder.h"
+#include "document/ChangeCounter.h"
+#include "tests/document/ObjectTestSupport.h"
+
+namespace kolt::test {
+namespace {
+
+CDW_KoltObject* Rect(double l, double t, double r, double b) {
+  CDW_KoltObjectShape* shape = MakeRect(l, t, r, b);
+  shape->SetMatrix(TDW_Matrix3x3(), kTransformStore);
+  return shape;
+}
+
+CDW_KoltObject* Hidden(CDW_KoltObject* object) {
+  object->SetVisible(false);
+  return object;
+}
+
+CDW_KoltObject* GroupOf(const std::vector<CDW_KoltObject*>& members) {
+  auto* group = new CDW_KoltObjectGroup;
+  for (CDW_KoltObject* member : members) group->AddChild(member);
+  return group;
+}
+
+// An empty container that still carries rectangles from earlier children (as one does after its
+// children were taken away): the bounds walk counts it, AddChild does not.
+CDW_KoltObject* StaleEmptyFolder() {
+  auto* folder = new CDW_KoltObjectGroupFolder;
+  TDW_ObjectRect stale;
+  stale.left = -500;
+  stale.top = -400;
+  stale.right = 2000;
+  stale.bottom = 3000;
+  folder->SetBoundsRects(stale, stale);
+  return folder;
+}
+
+struct Case {
+  const char* name;
+  // Children the container holds before the append.
+  std::function<std::vector<CDW_KoltObject*>()> existing;
+  // Children appended; every call builds new objects with the same geometry.
+  std::function<std::vector<CDW_KoltObject*>()> members;
+};
+
+std::vector<CDW_KoltObject*> None() { return {}; }
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"shapes", None, [] { return std::vector<CDW_KoltObject*>{Rect(0, 0, 10, 10), Rect(50, -20, 60, 5)}; }},
+      {"nested groups with hidden members", None,
+       [] {
+         return std::vector<CDW_KoltObject*>{
+             Rect(5, 5, 6, 6),
+             GroupOf({Rect(100, 100, 120, 130), GroupOf({Hidden(Rect(-40, 200, -30, 210)), Rect(0, 0, 1, 1)})}),
+             Hidden(GroupOf({Rect(300, 0, 301, 1)}))};
+       }},
+      {"empty containers between shapes", None,
+       [] {
+         return std::vector<CDW_KoltObject*>{new CDW_KoltObjectGroup, Rect(1, 2, 3, 4), StaleEmptyFolder(),
+                                             Rect(-7, -8, -6, -5), new CDW_KoltObjectGroupFolder};
+       }},
+      {"stale empty container last", None,
+       [] { return std::vector<CDW_KoltObject*>{Rect(10, 10, 20, 20), StaleEmptyFolder()}; }},
+      {"only empty containers", None,
+       [] { return std::vector<CDW_KoltObject*>{StaleEmptyFolder(), new CDW_KoltObjectGroup}; }},
+      {"shape without geometry first", None,
+       [] { return std::vector<CDW_KoltObject*>{new CDW_KoltObjectShape, Rect(30, 30, 40, 45)}; }},
+      {"container already holding children",
+       [] { return std::vector<CDW_KoltObject*>{Rect(-100, -100, -90, -90), GroupOf({Rect(0, 500, 5, 505)})}; },
+       [] { return std::vector<CDW_KoltObject*>{StaleEmptyFolder(), Rect(7, 7, 8, 9), GroupOf({})}; }},
+  };
+  return cases;
+}
+
+// A layer holding a sibling shape and the container that receives the children.
+struct Scene {
+  explicit Scene(const Case& c) {
+    layer = new CDW_KoltObjectGroupFolder;
+    top.AddChild(layer);
+    layer->AddChild(Rect(-1, -1, 0, 0));
+    container = new CDW_KoltObjectGroup;
+    layer->AddChild(container);
+    container->SetLayerColorRecursive(0x00336699u);
+    for (CDW_KoltObject* child : c.existing()) container->AddChild(child);
+  }
+
+  CDW_KoltObjectGroupFolder top;
+  CDW_KoltObject* layer = nullptr;
+  CDW_KoltObject* container = nullptr;
+};
+
+void ExpectSameTree(const CDW_KoltObject* a, const CDW_KoltObject* b, const std::string& where) {
+  EXPECT_EQ(RectText(a->GetBounds()), RectText(b->GetBounds())) << where << " bounds";
+  EXPECT_EQ(RectText(a->GetControlBounds()), RectText(b->GetControlBounds())) << where << " control bounds";
+  EXPECT_EQ(a->GetKind(), b->GetKind()) << where;
+  EXPECT_EQ(a->GetLayerColor(), b->GetLayerColor()) << where;
+  EXPECT_EQ(a->IsVisible(), b->IsVisible()) << where;
+  ASSERT_EQ(a->GetChildCount(), b->GetChildCount()) << where;
+  for (int i = 0; i < a->GetChildCount(); ++i) {
+    EXPECT_EQ(a->ChildAt(i)->GetParent(), a) << where;
+    EXPECT_EQ(b->ChildAt(i)->GetParent(), b) << where;
+    ExpectSameTree(a->ChildAt(i), b->ChildAt(i), where + "/" + std::to_string(i));
+  }
+}
+
+TEST(ObjectBulkAppend, GivesTheBoundsOfAppendingChildByChild) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    Scene oneByOne(c), deferred(c);
+    const std::vector<CDW_KoltObject*> first = c.members();
+    const std::vector<CDW_KoltObject*> second = c.members();
+
+    const auto countBefore = GlobalChangeCounter;
+    for (CDW_KoltObject* child : first) oneByOne.container->AddChild(child);
+    const auto perChildChanges = GlobalChangeCounter - countBefore;
+
+    const auto countBetween = GlobalChangeCounter;
+    EXPECT_EQ(static_cast<int>(second.size()), deferred.container->AppendChildrenDeferred(second));
+    EXPECT_EQ(perChildChanges, GlobalChangeCounter - countBetween) << "change marks";
+
+    ExpectSameTree(&oneByOne.top, &deferred.top, "top");
+  }
+}
+
+TEST(ObjectBulkAppend, SkipsNullEntriesAndObjectsAlreadyThere) {
+  auto* group = new CDW_KoltObjectGroup;
+  CDW_KoltObjectGroupFolder layer;
+  layer.AddChild(group);
+  CDW_KoltObject* a = Rect(0, 0, 10, 10);
+  CDW_KoltObject* b = Rect(20, 0, 30, 10);
+  group->AddChild(a);
+  EXPECT_EQ(1, group->AppendChildrenDeferred({nullptr, b, a, b}));
+  ASSERT_EQ(2, group->GetChildCount());
+  EXPECT_EQ(a, group->ChildAt(0));
+  EXPECT_EQ(b, group->ChildAt(1));
+  EXPECT_EQ(30, group->GetBounds().right);
+  EXPECT_EQ(30, layer.GetBounds().right);
+  EXPECT_EQ(0, group->AppendChildrenDeferred({}));
+}
+
+}  // namespace
+}  // namespace kolt::test
