@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "devices/drivers/CDW_KoltProgress.h"
+#include "devices/transports/CDW_KoltDevice_GenericAirPrint.h"
+#include "devices/transports/CDW_KoltDevice_GenericPrinterRaw.h"
 #include "devices/transports/CDW_KoltUsb_Base.h"
 
 void SleepMilliseconds(int milliseconds) {
@@ -15,7 +17,7 @@ CDW_KoltDevice::~CDW_KoltDevice() { CDW_KoltDevice::Cleanup(); }
 void CDW_KoltDevice::Settle(int milliseconds) { SleepMilliseconds(milliseconds); }
 
 void CDW_KoltDevice::SetMessage(int id) {
-  if (progress) progress->SetMessageId(id);
+  if (progress) progress->SetStatusTextById(id);
 }
 
 bool CDW_KoltDevice::SetCutMode(int mode) {
@@ -32,6 +34,7 @@ bool CDW_KoltDevice::Cleanup() {
   outputPath.reset();
   networkPort = false;
   networkDevice = nullptr;
+  printerQueue = nullptr;
   directList.reset();
   return true;
 }
@@ -54,9 +57,26 @@ bool CDW_KoltDevice::IsNetworkPort() {
 }
 
 bool CDW_KoltDevice::WaitUntilDone() {
-  // Finishing a network or printer-queue job belongs to the network devices, which report through
-  // their own job operations; without one nothing is waited for.
+  if (networkDevice) {
+    // The local-network link has no device class on this system; a print server collects the job.
+    auto* printServer = dynamic_cast<CDW_KoltDevice_GenericAirPrint*>(networkDevice);
+    return printServer != nullptr && printServer->FinishJob();
+  }
+  if (printerQueue) return printerQueue->SubmitJob();
   return false;
+}
+
+void CDW_KoltDevice::NoteJobDevices(CDW_Device* network) {
+  networkDevice = network;
+  printerQueue = nullptr;
+  if (!holder) return;
+  auto* queue = dynamic_cast<CDW_KoltDevice_GenericPrinterRaw*>(holder->GetDevice(CDW_KoltUsb_Base::kKindPrinterRaw));
+  if (queue && queue->HasQueueJob()) printerQueue = queue;
+}
+
+void CDW_KoltDevice::FinishCollectedJob() {
+  if (error != kErrorNone || (!networkDevice && !printerQueue)) return;
+  if (!WaitUntilDone()) error = kErrorWriteFailed;
 }
 
 bool CDW_KoltDevice::CloseTransport() {

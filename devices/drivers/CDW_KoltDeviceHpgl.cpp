@@ -293,7 +293,7 @@ void CDW_KoltDeviceHpgl::RenderCopy(CDW_KoltProgress* receiver) {
       default:
         break;
     }
-    if (receiver) receiver->Step(1);
+    if (receiver) receiver->Increment(1);
   }
   Flush();
 }

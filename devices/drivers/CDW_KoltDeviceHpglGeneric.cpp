@@ -164,7 +164,7 @@ bool CDW_KoltDeviceHpglGeneric::RenderGeneric(CDW_KoltProgress* receiver) {
       default:
         break;
     }
-    if (receiver) receiver->Step(1);
+    if (receiver) receiver->Increment(1);
   }
   AppendPenUp(0, 0);
   EndText();

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "devices/drivers/CutJobEmitter.h"
 #include "devices/drivers/TDW_CutToolParams.h"
 #include "geometry/CDW_KoltPath.h"
+#include "tests/devices/HpglParse.h"
 
 namespace {
 
@@ -41,24 +41,8 @@ class CapturingHpgl : public CDW_KoltDeviceHpgl {
   void Settle(int) override {}
 };
 
-struct Polyline {
-  std::vector<std::pair<int, int>> points;
-};
-
-// A small parser of the "U%d,%d " / "D%d,%d " text: one polyline per pen-up.
-std::vector<Polyline> ParsePlain(const std::string& text) {
-  std::vector<Polyline> lines;
-  std::istringstream in(text);
-  std::string token;
-  while (in >> token) {
-    int x = 0, y = 0;
-    if (token.size() > 1 && (token[0] == 'U' || token[0] == 'D') && std::sscanf(token.c_str() + 1, "%d,%d", &x, &y) == 2) {
-      if (token[0] == 'U' || lines.empty()) lines.emplace_back();
-      lines.back().points.emplace_back(x, y);
-    }
-  }
-  return lines;
-}
+using kolt::test::ParsePlain;
+using kolt::test::Polyline;
 
 class Hpgl : public ::testing::Test {
  protected:
@@ -186,15 +170,8 @@ TEST_F(Hpgl, AdvanceAfterCutUsesTheXConversion) {
 }
 
 TEST_F(Hpgl, CancelStopsTheWalk) {
-  class Cancelled : public CDW_KoltProgress {
-   public:
-    void SetMessageId(int) override {}
-    void SetRange(int, int) override {}
-    void Step(int) override {}
-    void SetSendFlag(bool) override {}
-    void SetAuxFlag(bool) override {}
-  } receiver;
-  receiver.cancelled = true;
+  CDW_KoltProgress receiver;
+  receiver.SetCancelled(true);
   CDW_KoltPath line;
   line.MoveTo(0, 0);
   line.LineTo(96, 0);

@@ -1,0 +1,238 @@
+#include "framework/CDW_KoltProgressDialog.h"
+
+#include <memory>
+
+#include "document/TDW_Pen.h"
+#include "framework/InterfaceBundle.h"
+#include "platform/qt/QtApplication.h"
+
+namespace {
+constexpr int kPauseTitleResume = 1142;  // shown while paused
+constexpr int kPauseTitlePause = 1141;
+constexpr std::uint32_t kKinds[] = {
+    FourCC("Updt"), FourCC("Term"), FourCC("Upds"), FourCC("Upd2"), FourCC("Uprn"), FourCC("Upsp"),
+    FourCC("Upip"), FourCC("Upim"), FourCC("Uccn"), FourCC("Ucps"), FourCC("Ucpk"), FourCC("Ucp0"),
+    FourCC("Ucc0"), FourCC("Ucr0"), FourCC("Usms"), FourCC("Uscs"), FourCC("Usfs"), FourCC("Usss"),
+    FourCC("Uems"), FourCC("Uecs"), FourCC("Uefs"), FourCC("UpnI"),
+};
+
+void SetTitleFromId(CDW_Control& control, int stringId) {
+  CDW_String title(stringId);
+  control.SetTitle(title.GetText());
+}
+}  // namespace
+
+CDW_KoltProgressDialog::CDW_KoltProgressDialog(CDW_KoltProgressHost* host, void* runContext)
+    : host_(host), runContext_(runContext) {}
+
+CDW_KoltProgressDialog::CDW_KoltProgressDialog(CDW_KoltProgressHost* host, CDW_KoltProgressWorker* worker)
+    : host_(host), worker_(worker) {}
+
+CDW_KoltProgressDialog::~CDW_KoltProgressDialog() {
+  StopWatching();
+  channel_.Close();
+}
+
+std::int32_t CDW_KoltProgressDialog::Run() { return DoModal(GetMainNibRef(), "IDD_PROGRESS", nullptr, kDialogId); }
+
+bool CDW_KoltProgressDialog::OnInitDialog() {
+  BindControls();
+  InitControls();
+  StartWork();
+  return true;
+}
+
+bool CDW_KoltProgressDialog::BindControls() {
+  BindControl(FourCC("sSta"), status_);
+  BindControl(FourCC("pbCt"), bar_);
+  BindControl(FourCC("not!"), cancel_);
+  BindControl(FourCC("bPau"), pause_);
+  return true;
+}
+
+bool CDW_KoltProgressDialog::InitControls() {
+  status_.SetTitle("");
+  SetBar(0);
+  cancel_.Enable(IsCancelEnabled());
+  pause_.Enable(IsPauseAllowed() && IsCancelEnabled());
+  if (IsPauseHidden()) pause_.Show(false);
+  return Start();
+}
+
+bool CDW_KoltProgressDialog::Start() {
+  cancelled_ = false;
+  paused_ = false;
+  finished_ = false;
+  pauseAcknowledgePending_ = false;
+  StopWatching();
+  if (!channel_.Open()) return false;
+  EventTypeSpec types[sizeof kKinds / sizeof kKinds[0]];
+  for (std::size_t i = 0; i < sizeof kKinds / sizeof kKinds[0]; ++i) types[i] = {kProgressEventClass, kKinds[i]};
+  if (InstallApplicationEventHandler(AppEventHandler, UInt32(sizeof kKinds / sizeof kKinds[0]), types, this,
+                                     &appHandler_) != noErr) {
+    appHandler_ = nullptr;
+    channel_.Close();  // nobody would release the worker's updates
+    return false;
+  }
+  InstallEventLoopTimer(GetMainEventLoop(), kEventDurationSecond, kEventDurationSecond, TimerProc, this, &timer_);
+  return true;
+}
+
+bool CDW_KoltProgressDialog::StartWork() {
+  if (worker_) return worker_->StartWorker(this);
+  return host_ ? host_->StartProgressWork(this) : true;
+}
+
+void CDW_KoltProgressDialog::StopWatching() {
+  if (timer_) RemoveEventLoopTimer(timer_);
+  timer_ = nullptr;
+  if (appHandler_) RemoveEventHandler(appHandler_);
+  appHandler_ = nullptr;
+}
+
+void CDW_KoltProgressDialog::TimerProc(EventLoopTimerRef, void* userData) {
+  auto* self = static_cast<CDW_KoltProgressDialog*>(userData);
+  if (!self->IsFinished()) return;
+  self->StopWatching();
+  self->EndWithCode(self->IsCancelled() ? kDialogResultCancel : kDialogResultOk);
+}
+
+void CDW_KoltProgressDialog::EndWithCode(std::int32_t code) {
+  EndDialog(code);
+  if (host_) host_->OnProgressEnded(code);
+}
+
+bool CDW_KoltProgressDialog::OnClose() {
+  // A window closed before the work is over cancels it; the worker is released and its later
+  // updates return at once.
+  if (!IsFinished()) cancelled_ = true;
+  StopWatching();
+  channel_.Close();
+  return CDW_Dialog::OnClose();
+}
+
+bool CDW_KoltProgressDialog::OnCommand(std::uint32_t id, EventRef*) {
+  if (id == FourCC("not!")) {
+    cancelEnabled_ = false;
+    cancel_.Enable(false);
+    pause_.Enable(false);
+    cancelled_ = true;
+    return true;
+  }
+  if (id == FourCC("bPau")) {
+    if (IsPauseAllowed()) {
+      pause_.Enable(false);
+      const bool nowPaused = !IsPaused();
+      paused_ = nowPaused;
+      pauseAcknowledgePending_ = true;
+      SetTitleFromId(pause_, nowPaused ? kPauseTitleResume : kPauseTitlePause);
+    }
+    return true;
+  }
+  return false;
+}
+
+OSStatus CDW_KoltProgressDialog::AppEventHandler(EventHandlerCallRef next, EventRef event, void* userData) {
+  auto* self = static_cast<CDW_KoltProgressDialog*>(userData);
+  if (!self->channel_.Owns(event)) return CallNextEventHandler(next, event);
+  EventRef e = event;
+  self->OnOtherEvent(GetEventClass(event), GetEventKind(event), &e);
+  self->channel_.Signal();
+  CallNextEventHandler(next, event);
+  return noErr;
+}
+
+bool CDW_KoltProgressDialog::OnOtherEvent(std::uint32_t eventClass, std::uint32_t eventKind, EventRef* event) {
+  if (eventClass != kProgressEventClass || !event) return false;
+  std::uint32_t value = 0;
+  GetEventParameter(*event, kWorkerEventValue, typeUInt32, nullptr, sizeof value, nullptr, &value);
+  Perform(eventKind, value, *event);
+  return true;
+}
+
+void CDW_KoltProgressDialog::SetBar(int value) {
+  bar_.SetValue(value);
+  position_ = bar_.GetValue();
+}
+
+void CDW_KoltProgressDialog::Perform(std::uint32_t kind, std::uint32_t value, EventRef event) {
+  switch (kind) {
+    case kProgressStatusText:
+      if (event) {
+        if (std::shared_ptr<CDW_String> text = channel_.TakePayload<CDW_String>(value)) status_.SetTitle(text->GetText());
+      }
+      break;
+    case kProgressRange:
+      bar_.SetMinimum(0);
+      bar_.SetMaximum(std::int32_t(value));
+      break;
+    case kProgressPosition: SetBar(std::int32_t(value)); break;
+    case kProgressIncrement: SetBar(bar_.GetValue() + std::int32_t(value)); break;
+    case kProgressCancelEnable: cancel_.Enable(value == 1); break;
+    case kProgressPauseState:
+      pause_.Enable(false);
+      SetTitleFromId(pause_, value == 1 ? kPauseTitleResume : kPauseTitlePause);
+      break;
+    case kProgressPauseAcknowledge: pause_.Enable(true); break;
+    case kProgressPauseEnable: pause_.Enable(value == 1); break;
+    case kProgressPen:
+      if (std::shared_ptr<TDW_Pen> pen = channel_.TakePayload<TDW_Pen>(value)) pen->Release();
+      break;
+    default: break;  // kinds without an action still release the worker
+  }
+}
+
+void CDW_KoltProgressDialog::Post(std::uint32_t kind, std::uint32_t value) {
+  if (IsMainThread()) {
+    Perform(kind, value, nullptr);  // waiting here would wait for this very thread
+    return;
+  }
+  channel_.PostAndWait(kProgressEventClass, kind, value, kDurationForever);
+}
+
+void CDW_KoltProgressDialog::Reset() {
+  CDW_KoltProgress::Reset();
+  if (timer_) SetEventLoopTimerNextFireTime(timer_, kEventDurationSecond);
+}
+
+void CDW_KoltProgressDialog::SetStatusText(const CDW_String& text) {
+  if (IsMainThread()) {
+    status_.SetTitle(text.GetText());
+    return;
+  }
+  channel_.PostPayloadAndWait(kProgressEventClass, kProgressStatusText, std::make_unique<CDW_String>(text),
+                              kDurationForever);
+}
+
+void CDW_KoltProgressDialog::SetStatusTextById(int stringId) { SetStatusText(CDW_String(stringId)); }
+
+void CDW_KoltProgressDialog::SetRange(int, int maximum) { Post(kProgressRange, std::uint32_t(maximum)); }
+
+void CDW_KoltProgressDialog::SetPosition(int value) { Post(kProgressPosition, std::uint32_t(value)); }
+
+void CDW_KoltProgressDialog::Increment(int step) { Post(kProgressIncrement, std::uint32_t(step)); }
+
+void CDW_KoltProgressDialog::EnableCancel(bool enable) {
+  CDW_KoltProgress::EnableCancel(enable);
+  Post(kProgressCancelEnable, enable ? 1 : 0);
+}
+
+void CDW_KoltProgressDialog::EnablePause(bool enable) {
+  CDW_KoltProgress::EnablePause(enable);
+  Post(kProgressPauseEnable, enable ? 1 : 0);
+}
+
+void CDW_KoltProgressDialog::HidePause() {
+  CDW_KoltProgress::HidePause();
+  if (IsMainThread() && GetWindow()) pause_.Show(false);
+}
+
+void CDW_KoltProgressDialog::PostPen(const TDW_Pen& pen) {
+  if (IsMainThread()) return;
+  channel_.PostPayloadAndWait(kProgressEventClass, kProgressPen, std::make_unique<TDW_Pen>(pen), kDurationForever);
+}
+
+void CDW_KoltProgressDialog::AcknowledgePause() {
+  if (!pauseAcknowledgePending_.exchange(false)) return;
+  Post(kProgressPauseAcknowledge, 0);
+}

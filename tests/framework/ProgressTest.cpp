@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "document/TDW_Pen.h"
+#include "framework/CDW_KoltPleaseWaitDialog.h"
+#include "framework/CDW_KoltProgressDialog.h"
+#include "framework/InterfaceBundle.h"
+#include "platform/qt/MacWindows.h"
+#include "platform/qt/QtTestHooks.h"
+
+namespace {
+
+// Starts a worker thread that runs the job against the dialog's progress interface.
+class Worker : public CDW_KoltProgressWorker {
+ public:
+  template <typename F>
+  explicit Worker(F job) : job_(job) {}
+  ~Worker() override {
+    if (thread_.joinable()) thread_.join();
+  }
+  bool StartWorker(CDW_KoltProgress* progress) override {
+    thread_ = std::thread([this, progress] { job_(*progress); });
+    return true;
+  }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::function<void(CDW_KoltProgress&)> job_;
+  std::thread thread_;
+};
+
+class Progress : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(OpenInterfaceBundle()); }
+  void TearDown() override { TestDisposeAllWindows(); }
+};
+using PleaseWait = Progress;
+
+struct Host : CDW_KoltProgressHost {
+  void OnProgressEnded(std::int32_t code) override { ended = code; }
+  std::int32_t ended = 0;
+};
+
+TEST_F(Progress, AWorkerUpdatesTheWindowAndItClosesWithOkWhenItFinishes) {
+  Host host;
+  std::atomic<int> seenPosition{-1};
+  Worker worker([&](CDW_KoltProgress& p) {
+    p.EnableCancel(true);
+    p.SetRange(5, 100);
+    p.SetPosition(10);
+    p.Increment(3);
+    seenPosition = p.GetPosition();
+    p.SetStatusText("Cutting");
+    p.SetStatusTextById(999999);  // unknown id: empty text, still released
+    p.SetStatusText("Cutting page 1");
+    TDW_Pen pen;
+    pen.name = "Red";
+    p.PostPen(pen);
+    p.SetFinished(true);
+  });
+  CDW_KoltProgressDialog dialog(&host, &worker);
+  // The window shows what the worker sent, checked on the main thread while it is up.
+  std::string shownText;
+  int shownMaximum = 0;
+  TestQueueModalAnswer([&](WindowRef) {
+    struct Probe { CDW_KoltProgressDialog* d; std::string* text; int* maximum; };
+    static Probe probe;
+    probe = {&dialog, &shownText, &shownMaximum};
+    EventLoopTimerRef timer = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0, [](EventLoopTimerRef t, void*) {
+      RemoveEventLoopTimer(t);
+      CDW_String title;
+      probe.d->StatusText().GetTitle(title);
+      *probe.text = title.GetText();
+      *probe.maximum = probe.d->ProgressBar().GetMaximum();
+    }, nullptr, &timer);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(dialog.Run(), kDialogResultOk);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  worker.Join();
+  EXPECT_EQ(seenPosition, 13);
+  EXPECT_EQ(shownText, "Cutting page 1");
+  EXPECT_EQ(shownMaximum, 100);
+  EXPECT_EQ(host.ended, kDialogResultOk);
+  EXPECT_EQ(dialog.GetWindow(), nullptr);
+  TestDisposeAllWindows();
+}
+
+TEST_F(Progress, CancelDisablesTheButtonsAndTheRunEndsWithNotOk) {
+  Host host;
+  std::atomic<int> steps{0};
+  Worker worker([&](CDW_KoltProgress& p) {
+    p.EnableCancel(true);
+    p.EnablePause(true);
+    while (!p.IsCancelled() && steps < 100000) {
+      p.Increment(1);
+      ++steps;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    p.SetFinished(true);
+  });
+  CDW_KoltProgressDialog dialog(&host, &worker);
+  TestQueueModalAnswer([&](WindowRef window) {
+    // Let the worker run a little, then press Cancel as a user would.
+    EventLoopTimerRef timer = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.1, 0, [](EventLoopTimerRef t, void* w) {
+      RemoveEventLoopTimer(t);
+      TestHitControlByID(static_cast<WindowRef>(w), FourCC("not!"));
+    }, window, &timer);
+  });
+  EXPECT_EQ(dialog.Run(), kDialogResultCancel);
+  worker.Join();
+  EXPECT_TRUE(dialog.IsCancelled());
+  EXPECT_GT(steps.load(), 0);
+  EXPECT_LT(steps.load(), 100000);
+  TestDisposeAllWindows();
+}
+
+TEST_F(Progress, ClosingTheWindowReleasesAWaitingWorkerAndLaterUpdatesReturn) {
+  Host host;
+  std::atomic<bool> workerDone{false};
+  Worker worker([&](CDW_KoltProgress& p) {
+    for (int i = 0; i < 1000 && !p.IsCancelled(); ++i) p.Increment(1);
+    // The window is gone: these must not wait.
+    p.SetStatusText("after close");
+    p.Increment(1);
+    p.SetFinished(true);
+    workerDone = true;
+  });
+  CDW_KoltProgressDialog dialog(&host, &worker);
+  TestQueueModalAnswer([&](WindowRef window) { dialog.OnClose(); (void)window; });
+  EXPECT_EQ(dialog.Run(), -1);
+  worker.Join();
+  EXPECT_TRUE(workerDone);
+  EXPECT_TRUE(dialog.IsCancelled());
+  TestDisposeAllWindows();
+}
+
+TEST_F(Progress, PauseTogglesOnlyWhenAllowed) {
+  Host host;
+  std::atomic<bool> go{false};
+  Worker worker([&](CDW_KoltProgress& p) {
+    p.EnableCancel(true);
+    p.EnablePause(true);
+    while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    p.AcknowledgePause();
+    p.SetFinished(true);
+  });
+  CDW_KoltProgressDialog dialog(&host, &worker);
+  bool pausedAfterPress = false, buttonDisabled = false;
+  TestQueueModalAnswer([&](WindowRef) {
+    EventLoopTimerRef timer = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.1, 0, [](EventLoopTimerRef t, void* d) {
+      RemoveEventLoopTimer(t);
+      auto* self = static_cast<CDW_KoltProgressDialog*>(d);
+      self->OnCommand(FourCC("bPau"), nullptr);
+    }, &dialog, &timer);
+    EventLoopTimerRef check = nullptr;
+    struct Ctx { CDW_KoltProgressDialog* d; bool* paused; bool* disabled; std::atomic<bool>* go; };
+    static Ctx ctx;
+    ctx = {&dialog, &pausedAfterPress, &buttonDisabled, &go};
+    InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, [](EventLoopTimerRef t, void*) {
+      RemoveEventLoopTimer(t);
+      *ctx.paused = ctx.d->IsPaused();
+      *ctx.disabled = !ctx.d->PauseButton().IsEnabled();
+      *ctx.go = true;
+    }, nullptr, &check);
+  });
+  EXPECT_EQ(dialog.Run(), kDialogResultOk);
+  worker.Join();
+  EXPECT_TRUE(pausedAfterPress);
+  EXPECT_TRUE(buttonDisabled);
+  TestDisposeAllWindows();
+}
+
+TEST_F(PleaseWait, TheWorkerClosesTheWindowThroughTheMainThread) {
+  CDW_ProgressHUD hud;
+  std::thread worker([&] {
+    while (!hud.IsVisible()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    hud.Dialog().SetText("Connecting");
+    hud.Dialog().EnableCancel(true);
+    hud.Close();
+  });
+  EXPECT_TRUE(hud.Show(TDW_ProgressHudParams()));
+  worker.join();
+  EXPECT_EQ(hud.GetResult(), kDialogResultOk);
+  EXPECT_FALSE(hud.IsVisible());
+  TestDisposeAllWindows();
+}
+
+TEST_F(PleaseWait, ACloseAskedBeforeTheWindowIsUpStillEndsIt) {
+  CDW_ProgressHUD hud;
+  std::thread worker([&] { hud.Close(); });
+  worker.join();  // returns at once: nothing to wait for
+  EXPECT_TRUE(hud.Show(TDW_ProgressHudParams()));
+  EXPECT_EQ(hud.GetResult(), kDialogResultOk);
+  TestDisposeAllWindows();
+}
+
+TEST_F(PleaseWait, CancelEndsTheWindowAndReleasesTheWorker) {
+  CDW_ProgressHUD hud;
+  std::atomic<bool> released{false};
+  std::thread worker([&] {
+    while (!hud.IsVisible()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    hud.Dialog().EnableCancel(true);
+    while (hud.IsVisible()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    hud.Dialog().SetText("too late");  // returns at once
+    released = true;
+  });
+  TestQueueModalAnswer([](WindowRef window) {
+    EventLoopTimerRef timer = nullptr;
+    InstallEventLoopTimer(GetMainEventLoop(), 0.1, 0, [](EventLoopTimerRef t, void* w) {
+      RemoveEventLoopTimer(t);
+      TestHitControlByID(static_cast<WindowRef>(w), FourCC("not!"));
+    }, window, &timer);
+  });
+  hud.Show(TDW_ProgressHudParams());
+  worker.join();
+  EXPECT_EQ(hud.GetResult(), kDialogResultCancel);
+  EXPECT_TRUE(released);
+  TestDisposeAllWindows();
+}
+
+}  // namespace
