@@ -64,3 +64,13 @@ void CDW_Device::LogPending(const char* format, ...) {
   va_end(args);
   log_->AddPending("%s", line);
 }
+
+bool WriteThrough(CDW_Device* device, const void* data, int length, int& written) {
+  written = 0;
+  return device != nullptr && device->Write(data, length, written);
+}
+
+bool ReadThrough(CDW_Device* device, void* buffer, int size, int& read) {
+  read = 0;
+  return device != nullptr && device->Read(buffer, size, read);
+}

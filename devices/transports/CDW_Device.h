@@ -66,3 +66,8 @@ class CDW_Device {
   TDW_LogFile* log_ = nullptr;
   TDW_ConnectionSettings settings_;
 };
+
+// Write and Read through a transport that may be missing (a wrapper's inner transport, a holder's
+// current device): the count starts at 0, and without a transport the answer is false.
+bool WriteThrough(CDW_Device* device, const void* data, int length, int& written);
+bool ReadThrough(CDW_Device* device, void* buffer, int size, int& read);

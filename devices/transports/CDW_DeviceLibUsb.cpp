@@ -8,52 +8,49 @@
 
 #include "devices/transports/LibUsbSupport.h"
 
-CDW_DeviceLibUsb::~CDW_DeviceLibUsb() { CDW_DeviceLibUsb::Close(); }
-
 bool CDW_DeviceLibUsb::Find(int vendorId, int productId, const char* name) {
   LogPending("FindDevice %04x ; %04x", vendorId, productId);
-  if (handle_ != nullptr) {
-    libusb_close(handle_);
-    handle_ = nullptr;
+  switch (link_.Find(vendorId, productId, name, true)) {
+    case UsbDeviceLink::FindResult::kFound:
+      return true;
+    case UsbDeviceLink::FindResult::kNoLibrary:
+      Log("Load USB Failed");
+      return false;
+    case UsbDeviceLink::FindResult::kNoDeviceList:
+      LogPending("Device list empty");
+      return false;
+    case UsbDeviceLink::FindResult::kNotFound:
+      break;
   }
-  if (!EnsureUsbContext(context_)) {
-    Log("Load USB Failed");
-    return false;
-  }
-  bool listFailed = false;
-  handle_ = OpenMatchingUsbDevice(context_, vendorId, productId, name, true, listFailed);
-  if (listFailed) {
-    ReleaseUsbContext(context_);
-    LogPending("Device list empty");
-  }
-  return handle_ != nullptr;
+  return false;
 }
 
 bool CDW_DeviceLibUsb::Open(const TDW_ConnectionSettings& settings) {
-  if (handle_ == nullptr) {
-    ReleaseUsbContext(context_);
+  libusb_device_handle* handle = link_.GetHandle();
+  if (handle == nullptr) {
+    link_.ReleaseContext();
     Log("Invalid USB Context");
     return false;
   }
   for (int interfaceNumber = 0; interfaceNumber < 2; ++interfaceNumber) {
-    if (!DetachKernelDriver(handle_, interfaceNumber)) {
+    if (!DetachKernelDriver(handle, interfaceNumber)) {
       Log("USB failed to detach interface %d", interfaceNumber);
       return false;
     }
   }
   for (int interfaceNumber = 0; interfaceNumber < 2; ++interfaceNumber) {
-    if (libusb_claim_interface(handle_, interfaceNumber) != 0) {
+    if (libusb_claim_interface(handle, interfaceNumber) != 0) {
       LogPending("USB failed to claim interface %d", interfaceNumber);
     }
   }
   if (!PickEndpoints(settings)) return false;
-  if (settings.clearHalt != 0) libusb_clear_halt(handle_, static_cast<unsigned char>(outEndpoint_));
+  if (settings.clearHalt != 0) libusb_clear_halt(handle, static_cast<unsigned char>(outEndpoint_));
   return true;
 }
 
 bool CDW_DeviceLibUsb::PickEndpoints(const TDW_ConnectionSettings& settings) {
   libusb_config_descriptor* config = nullptr;
-  if (libusb_get_active_config_descriptor(libusb_get_device(handle_), &config) != 0 || config == nullptr ||
+  if (libusb_get_active_config_descriptor(libusb_get_device(link_.GetHandle()), &config) != 0 || config == nullptr ||
       config->interface == nullptr || config->bNumInterfaces == 0 ||
       config->interface[0].num_altsetting == 0) {
     if (config != nullptr) libusb_free_config_descriptor(config);
@@ -81,33 +78,27 @@ bool CDW_DeviceLibUsb::PickEndpoints(const TDW_ConnectionSettings& settings) {
 }
 
 bool CDW_DeviceLibUsb::Close() {
-  if (handle_ != nullptr) libusb_close(handle_);
-  handle_ = nullptr;
-  ReleaseUsbContext(context_);
+  link_.Close();
   return true;
 }
 
-bool CDW_DeviceLibUsb::IsReady() { return handle_ != nullptr && libusb_reset_device(handle_) == 0; }
+bool CDW_DeviceLibUsb::IsReady() { return link_.Reset(); }
 
 bool CDW_DeviceLibUsb::Write(const void* data, int length, int& written) {
   written = 0;
-  if (handle_ == nullptr || length < 0) return false;
+  if (link_.GetHandle() == nullptr || length < 0) return false;
   int transferred = 0;
-  lastStatus_ = libusb_bulk_transfer(handle_, static_cast<unsigned char>(outEndpoint_),
-                                     static_cast<unsigned char*>(const_cast<void*>(data)), length,
-                                     &transferred, static_cast<unsigned>(writeTimeoutMs_));
+  lastStatus_ = link_.BulkTransfer(outEndpoint_, const_cast<void*>(data), length, writeTimeoutMs_, transferred);
   written = transferred;
   return lastStatus_ == 0 && transferred == length;
 }
 
 bool CDW_DeviceLibUsb::Read(void* buffer, int size, int& read) {
   read = 0;
-  if (handle_ == nullptr || size < 0) return false;
+  if (link_.GetHandle() == nullptr || size < 0) return false;
   std::memset(buffer, 0, static_cast<std::size_t>(size));
   int transferred = 0;
-  lastStatus_ = libusb_bulk_transfer(handle_, static_cast<unsigned char>(inEndpoint_ | 0x80),
-                                     static_cast<unsigned char*>(buffer), size, &transferred,
-                                     static_cast<unsigned>(readTimeoutMs_));
+  lastStatus_ = link_.BulkTransfer(inEndpoint_ | 0x80, buffer, size, readTimeoutMs_, transferred);
   read = transferred;
   if (lastStatus_ == LIBUSB_ERROR_TIMEOUT) return transferred > 0;
   return lastStatus_ == 0;
@@ -115,16 +106,15 @@ bool CDW_DeviceLibUsb::Read(void* buffer, int size, int& read) {
 
 bool CDW_DeviceLibUsb::WriteBytewise(const void* data, int count, int& written) {
   written = 0;
-  if (handle_ == nullptr) return false;
+  if (link_.GetHandle() == nullptr) return false;
   const auto* bytes = static_cast<const unsigned char*>(data);
   int sum = 0;
   int result = 0;
   for (int i = 0; i < count; ++i) {
     std::this_thread::sleep_for(std::chrono::microseconds(bytePauseUs_));
     int transferred = 0;
-    result = libusb_bulk_transfer(handle_, static_cast<unsigned char>(outEndpoint_),
-                                  const_cast<unsigned char*>(bytes + i), 1, &transferred,
-                                  static_cast<unsigned>(writeTimeoutMs_));
+    result = link_.BulkTransfer(outEndpoint_, const_cast<unsigned char*>(bytes + i), 1, writeTimeoutMs_,
+                                transferred);
     sum += transferred;
   }
   written = sum;
@@ -138,4 +128,4 @@ bool CDW_DeviceLibUsb::SetTimeouts(int readMs, int writeMs) {
   return true;
 }
 
-void CDW_DeviceLibUsb::ListDevices(std::ostream& out) { ListUsbDevices(context_, out); }
+void CDW_DeviceLibUsb::ListDevices(std::ostream& out) { link_.ListDevices(out); }

@@ -7,14 +7,13 @@
 #include <ostream>
 
 #include "devices/transports/CDW_Device.h"
-
-struct libusb_context;
-struct libusb_device_handle;
+#include "devices/transports/UsbDeviceLink.h"
 
 class CDW_DeviceLibUsb : public CDW_Device {
  public:
   CDW_DeviceLibUsb() = default;
-  ~CDW_DeviceLibUsb() override;
+  // Closes the device and the context (through the link's own destructor).
+  ~CDW_DeviceLibUsb() override = default;
 
   // The first device with both ids whose product text contains the name ignoring case (an empty
   // name: the first with the ids). Logs "FindDevice %04x ; %04x" as pending text.
@@ -31,7 +30,7 @@ class CDW_DeviceLibUsb : public CDW_Device {
 
   virtual bool IsLibraryLoaded() { return true; }
   virtual bool ReadyHook() { return true; }
-  virtual bool IsOpen() const { return handle_ != nullptr; }
+  virtual bool IsOpen() const { return link_.GetHandle() != nullptr; }
   virtual bool WriteBytewise(const void* data, int count, int& written);
   virtual bool SetTimeouts(int readMs, int writeMs);
   // The "[MAC USB]" listing of the system report: ids and strings of every device.
@@ -46,8 +45,7 @@ class CDW_DeviceLibUsb : public CDW_Device {
   bool PickEndpoints(const TDW_ConnectionSettings& settings);
 
   std::int32_t baudRate_ = 9600;
-  libusb_device_handle* handle_ = nullptr;
-  libusb_context* context_ = nullptr;
+  UsbDeviceLink link_;
   std::int32_t inEndpoint_ = 0;
   std::int32_t outEndpoint_ = 0;
   std::int32_t readTimeoutMs_ = 500;

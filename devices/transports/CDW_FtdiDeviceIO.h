@@ -2,14 +2,14 @@
 // opened as a serial line; the whole line set-up happens in Open.
 #pragma once
 
-#include <termios.h>
-
 #include "devices/transports/CDW_FtdiBase.h"
+#include "devices/transports/SerialLine.h"
 
 class CDW_FtdiDeviceIO : public CDW_FtdiBase {
  public:
   CDW_FtdiDeviceIO() = default;
-  ~CDW_FtdiDeviceIO() override;
+  // Closes the line (through its own destructor).
+  ~CDW_FtdiDeviceIO() override = default;
 
   // The tty whose USB ancestor has both ids; the name is not used.
   bool Find(int vendorId, int productId, const char* name) override;
@@ -31,12 +31,11 @@ class CDW_FtdiDeviceIO : public CDW_FtdiBase {
   virtual bool OpenByDescription(const char*) { return false; }
   // Appends every tty with both ids as a serial record; true when any was added.
   virtual bool ListMatchingPorts(int vendorId, int productId, const char* name, TDW_DevicePortList& list);
-  virtual bool IsOpen() const { return fd_ > 0; }
+  virtual bool IsOpen() const { return line_.GetDescriptor() > 0; }
 
  protected:
-  termios savedAttributes_{};
   std::uint8_t xon_ = 0;
   std::uint8_t xoff_ = 0;
   std::uint16_t flow_ = 0;
-  int fd_ = -1;
+  SerialLine line_;
 };

@@ -2,14 +2,14 @@
 // callout device with POSIX terminal settings from the connection settings.
 #pragma once
 
-#include <termios.h>
-
 #include "devices/transports/CDW_KoltDevice_GenericBase.h"
+#include "devices/transports/SerialLine.h"
 
 class CDW_KoltDevice_GenericComIO : public CDW_KoltDevice_GenericBase {
  public:
   explicit CDW_KoltDevice_GenericComIO(CDW_KoltCutter* cutter) : CDW_KoltDevice_GenericBase(cutter) {}
-  ~CDW_KoltDevice_GenericComIO() override;
+  // Closes the line (through its own destructor).
+  ~CDW_KoltDevice_GenericComIO() override = default;
 
   // With an id not 0: the first tty whose USB ancestor has both ids; with both 0: the first tty
   // whose path contains the text (case-sensitive).
@@ -24,10 +24,9 @@ class CDW_KoltDevice_GenericComIO : public CDW_KoltDevice_GenericBase {
   // One read as VMIN/VTIME say; with VMIN above 0 a read of nothing means the peer hung up: false.
   bool Read(void* buffer, int size, int& read) override;
 
-  bool IsOpen() const { return fd_ >= 0; }
-  int GetDescriptor() const { return fd_; }
+  bool IsOpen() const { return line_.GetDescriptor() >= 0; }
+  int GetDescriptor() const { return line_.GetDescriptor(); }
 
  private:
-  int fd_ = -1;
-  termios savedAttributes_{};
+  SerialLine line_;
 };

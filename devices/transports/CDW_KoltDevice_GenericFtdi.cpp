@@ -67,11 +67,9 @@ bool CDW_KoltDevice_GenericFtdi::Open(const TDW_ConnectionSettings& settings) {
 bool CDW_KoltDevice_GenericFtdi::Close() { return active_ != nullptr && active_->Close(); }
 
 bool CDW_KoltDevice_GenericFtdi::Write(const void* data, int length, int& written) {
-  written = 0;
-  return active_ != nullptr && active_->Write(data, length, written);
+  return WriteThrough(active_, data, length, written);
 }
 
 bool CDW_KoltDevice_GenericFtdi::Read(void* buffer, int size, int& read) {
-  read = 0;
-  return active_ != nullptr && active_->Read(buffer, size, read);
+  return ReadThrough(active_, buffer, size, read);
 }

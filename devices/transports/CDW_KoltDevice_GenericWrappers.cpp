@@ -23,13 +23,11 @@ bool CDW_KoltDevice_GenericSiliconLabsCP210::Close() {
 }
 
 bool CDW_KoltDevice_GenericSiliconLabsCP210::Write(const void* data, int length, int& written) {
-  written = 0;
-  return active_ != nullptr && active_->Write(data, length, written);
+  return WriteThrough(active_, data, length, written);
 }
 
 bool CDW_KoltDevice_GenericSiliconLabsCP210::Read(void* buffer, int size, int& read) {
-  read = 0;
-  return active_ != nullptr && active_->Read(buffer, size, read);
+  return ReadThrough(active_, buffer, size, read);
 }
 
 // CH375.
@@ -55,66 +53,38 @@ bool CDW_KoltDevice_GenericCh375::Close() {
 }
 
 bool CDW_KoltDevice_GenericCh375::Write(const void* data, int length, int& written) {
-  written = 0;
-  return chip_ && chip_->Write(data, length, written);
+  return WriteThrough(chip_.get(), data, length, written);
 }
 
 bool CDW_KoltDevice_GenericCh375::Read(void* buffer, int size, int& read) {
-  read = 0;
-  return chip_ && chip_->Read(buffer, size, read);
+  return ReadThrough(chip_.get(), buffer, size, read);
 }
 
-// Plain USB.
+// Plain USB and USB printer class.
 
-bool CDW_KoltDevice_GenericUsb::Find(int vendorId, int productId, const char*) {
+bool CDW_KoltDevice_GenericLibUsb::Find(int vendorId, int productId, const char*) {
   usb_.SetLog(log_);
   return usb_.Find(vendorId, productId, "");
 }
 
-bool CDW_KoltDevice_GenericUsb::Open(const TDW_ConnectionSettings& settings) {
+bool CDW_KoltDevice_GenericLibUsb::OpenWithTimeouts(const TDW_ConnectionSettings& settings, int readMs,
+                                                    int writeMs) {
   ApplySettings(settings);
   usb_.SetLog(log_);
-  usb_.SetTimeouts(settings.timeout, settings.writeTimeout);
+  usb_.SetTimeouts(readMs, writeMs);
   return usb_.Open(settings);
 }
 
-bool CDW_KoltDevice_GenericUsb::Close() {
+bool CDW_KoltDevice_GenericLibUsb::Close() {
   usb_.Close();
   return true;
 }
 
-bool CDW_KoltDevice_GenericUsb::Write(const void* data, int length, int& written) {
+bool CDW_KoltDevice_GenericLibUsb::Write(const void* data, int length, int& written) {
   return usb_.Write(data, length, written);
 }
 
-bool CDW_KoltDevice_GenericUsb::Read(void* buffer, int size, int& read) {
-  return usb_.Read(buffer, size, read);
-}
-
-// USB printer class.
-
-bool CDW_KoltDevice_GenericPrinter::Find(int vendorId, int productId, const char*) {
-  usb_.SetLog(log_);
-  return usb_.Find(vendorId, productId, "");
-}
-
-bool CDW_KoltDevice_GenericPrinter::Open(const TDW_ConnectionSettings& settings) {
-  ApplySettings(settings);
-  usb_.SetLog(log_);
-  usb_.SetTimeouts(500, 0);
-  return usb_.Open(settings);
-}
-
-bool CDW_KoltDevice_GenericPrinter::Close() {
-  usb_.Close();
-  return true;
-}
-
-bool CDW_KoltDevice_GenericPrinter::Write(const void* data, int length, int& written) {
-  return usb_.Write(data, length, written);
-}
-
-bool CDW_KoltDevice_GenericPrinter::Read(void* buffer, int size, int& read) {
+bool CDW_KoltDevice_GenericLibUsb::Read(void* buffer, int size, int& read) {
   return usb_.Read(buffer, size, read);
 }
 

@@ -42,36 +42,42 @@ class CDW_KoltDevice_GenericCh375 : public CDW_KoltDevice_GenericBase {
   std::unique_ptr<CDW_UsbDeviceCh375> chip_;
 };
 
-class CDW_KoltDevice_GenericUsb : public CDW_KoltDevice_GenericBase {
+// What the plain USB and the USB printer-class devices share: one embedded libusb transport,
+// forwarded to; the two differ only in the time-outs their Open sets.
+class CDW_KoltDevice_GenericLibUsb : public CDW_KoltDevice_GenericBase {
  public:
   using CDW_KoltDevice_GenericBase::CDW_KoltDevice_GenericBase;
-  // The ids only; the name is not passed on.
+  // Gives the transport this object's log, then searches by the ids only (the name is not
+  // passed on).
   bool Find(int vendorId, int productId, const char* name) override;
-  // Read and write time-outs from the settings' timeout and writeTimeout.
-  bool Open(const TDW_ConnectionSettings& settings) override;
+  // Closes the transport; true.
   bool Close() override;
   bool Write(const void* data, int length, int& written) override;
   bool Read(void* buffer, int size, int& read) override;
   CDW_DeviceLibUsb& GetTransport() { return usb_; }
+
+ protected:
+  // Copies the settings, gives the transport the log and the time-outs (ms, 0 no limit), opens it.
+  bool OpenWithTimeouts(const TDW_ConnectionSettings& settings, int readMs, int writeMs);
 
  private:
   CDW_DeviceLibUsb usb_;
 };
 
-class CDW_KoltDevice_GenericPrinter : public CDW_KoltDevice_GenericBase {
+class CDW_KoltDevice_GenericUsb : public CDW_KoltDevice_GenericLibUsb {
  public:
-  using CDW_KoltDevice_GenericBase::CDW_KoltDevice_GenericBase;
-  // Gives the transport this object's log, then searches by the ids only.
-  bool Find(int vendorId, int productId, const char* name) override;
-  // Time-outs 500 ms for reading and none for writing.
-  bool Open(const TDW_ConnectionSettings& settings) override;
-  bool Close() override;
-  bool Write(const void* data, int length, int& written) override;
-  bool Read(void* buffer, int size, int& read) override;
-  CDW_DeviceLibUsb& GetTransport() { return usb_; }
+  using CDW_KoltDevice_GenericLibUsb::CDW_KoltDevice_GenericLibUsb;
+  // Read and write time-outs from the settings' timeout and writeTimeout.
+  bool Open(const TDW_ConnectionSettings& settings) override {
+    return OpenWithTimeouts(settings, settings.timeout, settings.writeTimeout);
+  }
+};
 
- private:
-  CDW_DeviceLibUsb usb_;
+class CDW_KoltDevice_GenericPrinter : public CDW_KoltDevice_GenericLibUsb {
+ public:
+  using CDW_KoltDevice_GenericLibUsb::CDW_KoltDevice_GenericLibUsb;
+  // Time-outs 500 ms for reading and none for writing.
+  bool Open(const TDW_ConnectionSettings& settings) override { return OpenWithTimeouts(settings, 500, 0); }
 };
 
 // A parallel port cannot be opened on this system: Open answers false.

@@ -43,15 +43,11 @@ bool CDW_KoltUsb_Base::Close() {
 }
 
 bool CDW_KoltUsb_Base::Write(const void* data, int length, int& written) {
-  written = 0;
-  CDW_Device* device = GetCurrentDevice();
-  return device != nullptr && device->Write(data, length, written);
+  return WriteThrough(GetCurrentDevice(), data, length, written);
 }
 
 bool CDW_KoltUsb_Base::Read(void* buffer, int size, int& read) {
-  read = 0;
-  CDW_Device* device = GetCurrentDevice();
-  return device != nullptr && device->Read(buffer, size, read);
+  return ReadThrough(GetCurrentDevice(), buffer, size, read);
 }
 
 bool CDW_KoltUsb_Base::IsOpen() const { return GetCurrentDevice() != nullptr; }

@@ -110,6 +110,27 @@ static bool FindPrinterAmong(CDW_KoltUsb_Base& holder, CDW_KoltCutter* cutter, c
   return false;
 }
 
+// The saved port of the current port type, else the first server of that type: a local-network
+// server, and a print server only where `withPrintServer` (the Vantor holder).
+static bool OpenSavedOrFirstServer(CDW_KoltUsb_Base& holder, CDW_KoltCutter* cutter, bool withPrintServer) {
+  if (holder.OpenByPortType(cutter)) return true;
+  CDW_KoltCutterSettings* settings = cutter->GetSettings();
+  const int type = settings != nullptr ? settings->GetCurrentPortType() : -1;
+  if (type == kPortLocalNet) return holder.OpenFirstLocalServer(cutter);
+  return withPrintServer && type == kPortAirPrint && holder.OpenFirstPrintServer(cutter);
+}
+
+// The search of the Qel cutter and engraver holders, which differ only in their USB ids: saved
+// port or local-network server, then the model's printer-class ids; "No devices found" when all fail.
+static bool FindQelMachine(CDW_KoltUsb_Base& holder, CDW_KoltCutter* cutter,
+                           std::vector<UsbId> (*usbIdsForModel)(int modelIndex)) {
+  if (cutter == nullptr) return false;
+  if (OpenSavedOrFirstServer(holder, cutter, false)) return true;
+  if (FindPrinterAmong(holder, cutter, usbIdsForModel(cutter->GetModelIndex()), true)) return true;
+  if (holder.GetLog() != nullptr) holder.GetLog()->Write("No devices found");
+  return false;
+}
+
 bool CDW_KoltUsb_Base::AdoptPrinter(std::unique_ptr<CDW_Device> printer) {
   Install(kKindPrinter, std::move(printer));
   return true;
@@ -136,39 +157,17 @@ bool CDW_KoltUsb_Hpgl::FindForGenericDriver(CDW_KoltCutter* cutter, const TDW_Ge
 
 bool CDW_KoltUsb_Qel::FindForCutter(CDW_KoltCutter* cutter) {
   cutter_ = cutter;
-  if (cutter == nullptr) return false;
-  if (OpenByPortType(cutter)) return true;
-  CDW_KoltCutterSettings* settings = cutter->GetSettings();
-  if (settings != nullptr && settings->GetCurrentPortType() == kPortLocalNet &&
-      OpenFirstLocalServer(cutter)) {
-    return true;
-  }
-  if (FindPrinterAmong(*this, cutter, QelCutterUsbIds(cutter->GetModelIndex()), true)) return true;
-  if (log_ != nullptr) log_->Write("No devices found");
-  return false;
+  return FindQelMachine(*this, cutter, QelCutterUsbIds);
 }
 
 bool CDW_KoltUsb_QelEngraver::FindForCutter(CDW_KoltCutter* cutter) {
   cutter_ = cutter;
-  if (cutter == nullptr) return false;
-  if (OpenByPortType(cutter)) return true;
-  CDW_KoltCutterSettings* settings = cutter->GetSettings();
-  if (settings != nullptr && settings->GetCurrentPortType() == kPortLocalNet &&
-      OpenFirstLocalServer(cutter)) {
-    return true;
-  }
-  if (FindPrinterAmong(*this, cutter, QelEngraverUsbIds(cutter->GetModelIndex()), true)) return true;
-  if (log_ != nullptr) log_->Write("No devices found");
-  return false;
+  return FindQelMachine(*this, cutter, QelEngraverUsbIds);
 }
 
 bool CDW_KoltUsb_QelVantor::FindForCutter(CDW_KoltCutter* cutter) {
   cutter_ = cutter;
   if (cutter == nullptr) return false;
-  if (OpenByPortType(cutter)) return true;
-  CDW_KoltCutterSettings* settings = cutter->GetSettings();
-  const int type = settings != nullptr ? settings->GetCurrentPortType() : -1;
-  if (type == kPortLocalNet && OpenFirstLocalServer(cutter)) return true;
-  if (type == kPortAirPrint && OpenFirstPrintServer(cutter)) return true;
+  if (OpenSavedOrFirstServer(*this, cutter, true)) return true;
   return FindPrinterAmong(*this, cutter, {{kQelVendorId, 0x8019}, {kQelVendorId, 0x8101}}, false);
 }

@@ -3,16 +3,16 @@
 // timing, then the modem lines are pulsed and set. Never writes to the log.
 #pragma once
 
-#include <termios.h>
-
 #include <cstdint>
 
 #include "devices/transports/CDW_Device.h"
+#include "devices/transports/SerialLine.h"
 
 class CDW_SiliconLabsCP210 : public CDW_Device {
  public:
   CDW_SiliconLabsCP210() = default;
-  ~CDW_SiliconLabsCP210() override;
+  // Closes the line (through its own destructor).
+  ~CDW_SiliconLabsCP210() override = default;
 
   // False at once without the driver; otherwise the first tty with both ids.
   bool Find(int vendorId, int productId, const char* name) override;
@@ -35,9 +35,8 @@ class CDW_SiliconLabsCP210 : public CDW_Device {
   virtual bool IsDriverInstalled();
 
   bool IsAvailable() const { return true; }
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return line_.GetDescriptor() >= 0; }
 
  private:
-  termios savedAttributes_{};
-  int fd_ = -1;
+  SerialLine line_;
 };

@@ -7,33 +7,24 @@
 
 #include "devices/transports/LibUsbSupport.h"
 
-CDW_UsbDeviceCh375::~CDW_UsbDeviceCh375() { CDW_UsbDeviceCh375::Close(); }
-
 bool CDW_UsbDeviceCh375::Find(int vendorId, int productId, const char* name) {
-  if (handle_ != nullptr) {
-    libusb_close(handle_);
-    handle_ = nullptr;
-  }
-  if (!EnsureUsbContext(context_)) return false;
-  bool listFailed = false;
-  handle_ = OpenMatchingUsbDevice(context_, vendorId, productId, name, false, listFailed);
-  if (listFailed) ReleaseUsbContext(context_);
-  return handle_ != nullptr;
+  return link_.Find(vendorId, productId, name, false) == UsbDeviceLink::FindResult::kFound;
 }
 
 bool CDW_UsbDeviceCh375::Open(const TDW_ConnectionSettings&) {
-  if (handle_ == nullptr) {
-    ReleaseUsbContext(context_);
+  libusb_device_handle* handle = link_.GetHandle();
+  if (handle == nullptr) {
+    link_.ReleaseContext();
     return false;
   }
   for (int interfaceNumber = 0; interfaceNumber < 2; ++interfaceNumber) {
-    if (!DetachKernelDriver(handle_, interfaceNumber)) return false;
+    if (!DetachKernelDriver(handle, interfaceNumber)) return false;
   }
-  if (libusb_set_configuration(handle_, 1) != 0) return false;
-  libusb_claim_interface(handle_, 0);
-  libusb_claim_interface(handle_, 1);
+  if (libusb_set_configuration(handle, 1) != 0) return false;
+  libusb_claim_interface(handle, 0);
+  libusb_claim_interface(handle, 1);
   libusb_config_descriptor* config = nullptr;
-  if (libusb_get_active_config_descriptor(libusb_get_device(handle_), &config) != 0 || config == nullptr ||
+  if (libusb_get_active_config_descriptor(libusb_get_device(handle), &config) != 0 || config == nullptr ||
       config->interface == nullptr || config->bNumInterfaces == 0) {
     if (config != nullptr) libusb_free_config_descriptor(config);
     return false;
@@ -54,13 +45,11 @@ bool CDW_UsbDeviceCh375::Open(const TDW_ConnectionSettings&) {
 }
 
 bool CDW_UsbDeviceCh375::Close() {
-  if (handle_ != nullptr) libusb_close(handle_);
-  handle_ = nullptr;
-  ReleaseUsbContext(context_);
+  link_.Close();
   return true;
 }
 
-bool CDW_UsbDeviceCh375::IsReady() { return handle_ != nullptr && libusb_reset_device(handle_) == 0; }
+bool CDW_UsbDeviceCh375::IsReady() { return link_.Reset(); }
 
 bool CDW_UsbDeviceCh375::Write(const void* data, int length, int& written) {
   written = 0;
@@ -96,22 +85,18 @@ bool CDW_UsbDeviceCh375::Read(void* buffer, int size, int& read) { return ReadRa
 
 bool CDW_UsbDeviceCh375::WriteRaw(const void* data, int length, int& written) {
   written = 0;
-  if (handle_ == nullptr || length < 0) return false;
+  if (link_.GetHandle() == nullptr || length < 0) return false;
   int transferred = 0;
-  lastStatus_ = libusb_bulk_transfer(handle_, static_cast<unsigned char>(outEndpoint_),
-                                     static_cast<unsigned char*>(const_cast<void*>(data)), length,
-                                     &transferred, static_cast<unsigned>(writeTimeoutMs_));
+  lastStatus_ = link_.BulkTransfer(outEndpoint_, const_cast<void*>(data), length, writeTimeoutMs_, transferred);
   written = transferred;
   return lastStatus_ == 0;
 }
 
 bool CDW_UsbDeviceCh375::ReadRaw(void* buffer, int size, int& read) {
   read = 0;
-  if (handle_ == nullptr || size < 0) return false;
+  if (link_.GetHandle() == nullptr || size < 0) return false;
   int transferred = 0;
-  lastStatus_ = libusb_bulk_transfer(handle_, static_cast<unsigned char>(inEndpoint_ | 0x80),
-                                     static_cast<unsigned char*>(buffer), size, &transferred,
-                                     static_cast<unsigned>(readTimeoutMs_));
+  lastStatus_ = link_.BulkTransfer(inEndpoint_ | 0x80, buffer, size, readTimeoutMs_, transferred);
   read = transferred;
   return lastStatus_ == 0;
 }
@@ -122,4 +107,4 @@ bool CDW_UsbDeviceCh375::SetTimeouts(int readMs, int writeMs) {
   return true;
 }
 
-void CDW_UsbDeviceCh375::ListDevices(std::ostream& out) { ListUsbDevices(context_, out); }
+void CDW_UsbDeviceCh375::ListDevices(std::ostream& out) { link_.ListDevices(out); }

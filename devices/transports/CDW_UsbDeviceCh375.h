@@ -7,9 +7,7 @@
 #include <ostream>
 
 #include "devices/transports/CDW_Device.h"
-
-struct libusb_context;
-struct libusb_device_handle;
+#include "devices/transports/UsbDeviceLink.h"
 
 class CDW_UsbDeviceCh375 : public CDW_Device {
  public:
@@ -19,7 +17,8 @@ class CDW_UsbDeviceCh375 : public CDW_Device {
   static constexpr std::uint8_t kAck = 0x11;
 
   CDW_UsbDeviceCh375() = default;
-  ~CDW_UsbDeviceCh375() override;
+  // Closes the device and the context (through the link's own destructor).
+  ~CDW_UsbDeviceCh375() override = default;
 
   // As the libusb transport's search; an empty name opens the first device with the ids at once.
   bool Find(int vendorId, int productId, const char* name) override;
@@ -34,7 +33,7 @@ class CDW_UsbDeviceCh375 : public CDW_Device {
 
   virtual bool IsLibraryLoaded() { return true; }
   virtual bool ReadyHook() { return true; }
-  virtual bool IsOpen() const { return handle_ != nullptr; }
+  virtual bool IsOpen() const { return link_.GetHandle() != nullptr; }
   virtual bool WriteBytewise(const void* data, int count, int& written) {
     return Write(data, count, written);
   }
@@ -50,8 +49,7 @@ class CDW_UsbDeviceCh375 : public CDW_Device {
   // Sends one packet of at most 64 bytes and waits for its acknowledgement.
   bool SendPacket(const std::uint8_t* data, int length);
 
-  libusb_device_handle* handle_ = nullptr;
-  libusb_context* context_ = nullptr;
+  UsbDeviceLink link_;
   std::int32_t inEndpoint_ = 0;
   std::int32_t outEndpoint_ = 0;
   std::int32_t reserved_ = -1;

@@ -23,6 +23,26 @@ int FailStep(int fd, TDW_LogFile* log, const char* format) {
   return -1;
 }
 
+// Opens, makes exclusive, returns to blocking I/O, keeps the old attributes in `saved` and applies
+// `options`. -1 on failure, with the step's message written to the log when one is set.
+int OpenSerialLine(const char* path, const kolt::platform::SerialLineOptions& options, termios& saved,
+                   TDW_LogFile* log, const SerialOpenTexts& texts) {
+  using namespace kolt::platform;
+  const int fd = SerialOpen(path);
+  if (fd < 0) {
+    const int error = errno;
+    if (log != nullptr) log->Write("Open failed: %s, %d, %s", path, error, std::strerror(error));
+    return -1;
+  }
+  if (!SerialMakeExclusive(fd)) return FailStep(fd, log, "CEXCL failed: %d, %s");
+  if (!SerialClearStatusFlags(fd)) return FailStep(fd, log, "SETFL failed: %d, %s");
+  if (!SerialGetAttributes(fd, saved)) return FailStep(fd, log, texts.getAttributes);
+  termios attributes = saved;
+  SerialBuildAttributes(attributes, options);
+  if (!SerialApply(fd, attributes, options.baudRate)) return FailStep(fd, log, texts.setAttributes);
+  return fd;
+}
+
 }  // namespace
 
 void SetSerialDiscoveryRoots(const kolt::platform::SerialDiscoveryRoots& roots) { Roots() = roots; }
@@ -80,20 +100,48 @@ kolt::platform::SerialLineOptions LineOptionsFromSettings(const TDW_ConnectionSe
   return options;
 }
 
-int OpenSerialLine(const char* path, const kolt::platform::SerialLineOptions& options, termios& saved,
-                   TDW_LogFile* log, const SerialOpenTexts& texts) {
-  using namespace kolt::platform;
-  const int fd = SerialOpen(path);
-  if (fd < 0) {
-    const int error = errno;
-    if (log != nullptr) log->Write("Open failed: %s, %d, %s", path, error, std::strerror(error));
-    return -1;
+bool SerialLine::Open(const TDW_DevicePort& port, const kolt::platform::SerialLineOptions& options,
+                      TDW_LogFile* log, const SerialOpenTexts& texts) {
+  Close();
+  if (!port.HasPath()) {
+    if (log != nullptr) log->Write("Empty path");
+    return false;
   }
-  if (!SerialMakeExclusive(fd)) return FailStep(fd, log, "CEXCL failed: %d, %s");
-  if (!SerialClearStatusFlags(fd)) return FailStep(fd, log, "SETFL failed: %d, %s");
-  if (!SerialGetAttributes(fd, saved)) return FailStep(fd, log, texts.getAttributes);
-  termios attributes = saved;
-  SerialBuildAttributes(attributes, options);
-  if (!SerialApply(fd, attributes, options.baudRate)) return FailStep(fd, log, texts.setAttributes);
-  return fd;
+  fd_ = OpenSerialLine(port.path.c_str(), options, saved_, log, texts);
+  return fd_ >= 0;
+}
+
+bool SerialLine::Close() {
+  if (fd_ >= 0) kolt::platform::SerialRestoreAndClose(fd_, saved_);
+  fd_ = -1;
+  return true;
+}
+
+bool SerialLine::Write(const void* data, int length, int& written) {
+  written = 0;
+  if (fd_ < 0 || length < 0) return false;
+  std::size_t count = 0;
+  const bool ok = kolt::platform::SerialWriteAll(fd_, data, static_cast<std::size_t>(length), count);
+  written = static_cast<int>(count);
+  return ok;
+}
+
+bool SerialLine::Read(void* buffer, int size, int& read, bool hangUpOnEmpty) {
+  read = 0;
+  if (fd_ < 0 || size < 0) return false;
+  std::size_t count = 0;
+  const bool ok =
+      kolt::platform::SerialReadSome(fd_, buffer, static_cast<std::size_t>(size), count, hangUpOnEmpty);
+  read = static_cast<int>(count);
+  return ok;
+}
+
+bool SerialLine::WriteBytewise(const void* data, int count, int& written) {
+  if (fd_ < 0) return false;
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (int i = 0; i < count; ++i) {
+    if (::write(fd_, bytes + i, 1) != 1) return false;
+    written += 1;
+  }
+  return true;
 }

@@ -32,7 +32,35 @@ struct SerialOpenTexts {
   const char* getAttributes;
   const char* setAttributes;
 };
-// Opens, makes exclusive, returns to blocking I/O, keeps the old attributes in `saved` and applies
-// `options`. -1 on failure, with the step's message written to the log when one is set.
-int OpenSerialLine(const char* path, const kolt::platform::SerialLineOptions& options, termios& saved,
-                   TDW_LogFile* log, const SerialOpenTexts& texts);
+// One open callout device and the attributes it had before it was opened: the part the serial
+// transports share. Closing (also on destruction) drains the output, restores the attributes and
+// closes the descriptor. Owned by one transport; one thread at a time.
+class SerialLine {
+ public:
+  SerialLine() = default;
+  SerialLine(const SerialLine&) = delete;
+  SerialLine& operator=(const SerialLine&) = delete;
+  ~SerialLine() { Close(); }
+
+  // Closes what is open, then opens the port's path read-write without a controlling terminal,
+  // makes it exclusive, returns to blocking I/O, keeps the old attributes and applies `options`.
+  // An empty path logs "Empty path"; a failed step logs its message (from `texts` for the
+  // attribute steps) and leaves the line closed. Nothing is logged without a log.
+  bool Open(const TDW_DevicePort& port, const kolt::platform::SerialLineOptions& options, TDW_LogFile* log,
+            const SerialOpenTexts& texts);
+  // True, also when nothing is open.
+  bool Close();
+  // Writes everything (partial writes continued); false when not open or when the line fails.
+  bool Write(const void* data, int length, int& written);
+  // One read; with hangUpOnEmpty a read of nothing means the peer went away and answers false.
+  bool Read(void* buffer, int size, int& read, bool hangUpOnEmpty);
+  // One byte per write call, adding to `written`; false at the first byte that does not go out.
+  bool WriteBytewise(const void* data, int count, int& written);
+
+  // The descriptor, -1 when closed.
+  int GetDescriptor() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  termios saved_{};
+};

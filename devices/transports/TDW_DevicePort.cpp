@@ -63,22 +63,9 @@ const char* PortTypeXmlWord(std::int32_t type) {
 }
 
 const char* PortTypePrefWord(std::int32_t type) {
-  switch (type) {
-    case kPortSerial:
-      return "serial";
-    case kPortBluetooth:
-      return "bluetooth";
-    case kPortParallel:
-      return "parallel";
-    case kPortPrinter:
-      return "printer";
-    case kPortLocalNet:
-      return "localnet";
-    case kPortBluetoothLE:
-      return "bluetoothle";
-    default:
-      return "usb";  // usb, airprint, tcp and unknown codes share one set of keys
-  }
+  // airprint and tcp share the usb keys; every other type keys by its XML word.
+  if (type == kPortAirPrint || type == kPortTcp) return "usb";
+  return PortTypeXmlWord(type);
 }
 
 void TDW_DevicePort::Reset(std::int32_t newType) {
