@@ -50,8 +50,8 @@ bool CDW_DeviceLibUsb::Open(const TDW_ConnectionSettings& settings) {
 
 bool CDW_DeviceLibUsb::PickEndpoints(const TDW_ConnectionSettings& settings) {
   libusb_config_descriptor* config = nullptr;
-  if (libusb_get_active_config_descriptor(libusb_get_device(link_.GetHandle()), &config) != 0 || config == nullptr ||
-      config->interface == nullptr || config->bNumInterfaces == 0 ||
+  if (libusb_get_active_config_descriptor(libusb_get_device(link_.GetHandle()), &config) != 0 ||
+      config == nullptr || config->interface == nullptr || config->bNumInterfaces == 0 ||
       config->interface[0].num_altsetting == 0) {
     if (config != nullptr) libusb_free_config_descriptor(config);
     Log("USB no interface");
@@ -88,7 +88,8 @@ bool CDW_DeviceLibUsb::Write(const void* data, int length, int& written) {
   written = 0;
   if (link_.GetHandle() == nullptr || length < 0) return false;
   int transferred = 0;
-  lastStatus_ = link_.BulkTransfer(outEndpoint_, const_cast<void*>(data), length, writeTimeoutMs_, transferred);
+  lastStatus_ =
+      link_.BulkTransfer(outEndpoint_, const_cast<void*>(data), length, writeTimeoutMs_, transferred);
   written = transferred;
   return lastStatus_ == 0 && transferred == length;
 }

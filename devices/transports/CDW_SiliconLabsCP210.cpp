@@ -21,7 +21,8 @@ bool CDW_SiliconLabsCP210::Open(const TDW_ConnectionSettings& settings) {
   options.vmin = 1;
   options.vtime = 0;
   // No log: this route never writes one.
-  if (!line_.Open(port_, options, nullptr, {"Get Attributes failed: %d, %s", "Set Attributes failed: %d, %s"})) {
+  if (!line_.Open(port_, options, nullptr,
+                  {"Get Attributes failed: %d, %s", "Set Attributes failed: %d, %s"})) {
     return false;
   }
   // Pulse DTR, then leave DTR and RTS up; the chip's answers do not change the outcome.

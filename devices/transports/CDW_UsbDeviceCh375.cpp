@@ -87,7 +87,8 @@ bool CDW_UsbDeviceCh375::WriteRaw(const void* data, int length, int& written) {
   written = 0;
   if (link_.GetHandle() == nullptr || length < 0) return false;
   int transferred = 0;
-  lastStatus_ = link_.BulkTransfer(outEndpoint_, const_cast<void*>(data), length, writeTimeoutMs_, transferred);
+  lastStatus_ =
+      link_.BulkTransfer(outEndpoint_, const_cast<void*>(data), length, writeTimeoutMs_, transferred);
   written = transferred;
   return lastStatus_ == 0;
 }

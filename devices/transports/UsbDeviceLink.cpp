@@ -30,8 +30,9 @@ bool UsbDeviceLink::Reset() { return handle_ != nullptr && libusb_reset_device(h
 
 int UsbDeviceLink::BulkTransfer(int endpoint, void* data, int length, int timeoutMs, int& transferred) {
   transferred = 0;
-  return libusb_bulk_transfer(handle_, static_cast<unsigned char>(endpoint), static_cast<unsigned char*>(data),
-                              length, &transferred, static_cast<unsigned>(timeoutMs));
+  return libusb_bulk_transfer(handle_, static_cast<unsigned char>(endpoint),
+                              static_cast<unsigned char*>(data), length, &transferred,
+                              static_cast<unsigned>(timeoutMs));
 }
 
 void UsbDeviceLink::ListDevices(std::ostream& out) { ListUsbDevices(context_, out); }
