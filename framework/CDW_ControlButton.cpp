@@ -1,0 +1,181 @@
+#include "framework/CDW_ControlButton.h"
+
+#include "framework/CDW_Dialog.h"
+#include "framework/ControlCreation.h"
+#include "platform/qt/ControlDefinitions.h"
+
+namespace {
+bool ShowIcon(ControlRef button, IconRef icon) {
+  ControlImageRec* picture = NewIconPicture(icon);
+  ControlButtonContentInfo content;
+  content.contentType = kControlContentIconRef;
+  content.picture = picture;
+  const bool ok = picture && SetBevelButtonContentInfo(button, &content) == noErr;
+  KillPicture(picture);
+  return ok;
+}
+
+bool AdoptIcon(ControlRef button, bool registered, IconRef fresh, std::uint32_t id, IconRef* icon,
+               std::uint32_t* storedId) {
+  if (!registered) return false;
+  if (!ShowIcon(button, fresh)) {
+    UnregisterIcon(id, fresh);
+    return false;
+  }
+  ReleaseButtonIcon(icon, storedId);
+  *icon = fresh;
+  *storedId = id;
+  return true;
+}
+
+// Creation shared by the classes: the status becomes the last error on failure.
+bool Finish(CDW_Control& self, OSStatus status, CDW_Dialog* dialog, std::uint32_t controlId, OSStatus& lastError) {
+  if (status != noErr) {
+    lastError = status;
+    return false;
+  }
+  return self.AttachToDialog(dialog, controlId);
+}
+}  // namespace
+
+bool SetButtonIconFile(ControlRef button, const char* fileName, std::uint32_t iconId, IconRef* icon,
+                       std::uint32_t* storedId) {
+  const std::uint32_t id = iconId ? iconId : MakeUniqueIconId();
+  IconRef fresh = nullptr;
+  return AdoptIcon(button, fileName && RegisterIconFile(fileName, id, &fresh), fresh, id, icon, storedId);
+}
+
+bool SetButtonIconResource(ControlRef button, int resourceId, std::uint32_t iconId, IconRef* icon,
+                           std::uint32_t* storedId) {
+  const std::uint32_t id = iconId ? iconId : MakeUniqueIconId();
+  IconRef fresh = nullptr;
+  return AdoptIcon(button, RegisterIconResource(resourceId, id, &fresh), fresh, id, icon, storedId);
+}
+
+void ReleaseButtonIcon(IconRef* icon, std::uint32_t* storedId) {
+  if (*icon) UnregisterIcon(*storedId, *icon);
+  *icon = nullptr;
+  *storedId = 0;
+}
+
+CDW_ControlButton::~CDW_ControlButton() {
+  delete iconRecord_;
+  ReleaseButtonIcon(&icon_, &iconId_);
+}
+
+bool CDW_ControlButton::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
+                                       const char* text) {
+  if (!CDW_Control::CreateWithText(dialog, controlId, rect, text) || !dialog) return false;
+  const Rect bounds = ToQDRect(rect);
+  ScopedCFString title(text);
+  ControlRef created = nullptr;
+  const OSStatus status =
+      style_ == 1 ? CreateBevelButtonControl(dialog->GetWindow(), &bounds, title.get(), kControlBevelButtonNormalBevel,
+                                             kControlBehaviorSticky, nullptr, 0, 0, 0, &created)
+                  : CreatePushButtonControl(dialog->GetWindow(), &bounds, title.get(), &created);
+  control_ = status == noErr ? created : nullptr;
+  return Finish(*this, status, dialog, controlId, lastError_);
+}
+
+bool CDW_ControlButton::CreateWithTextId(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
+                                         int stringId) {
+  CDW_String text(stringId);
+  return CreateWithText(dialog, controlId, rect, text.GetText());
+}
+
+bool CDW_ControlButton::SetIconFile(const char* fileName, std::uint32_t iconId) {
+  return SetButtonIconFile(control_, fileName, iconId, &icon_, &iconId_);
+}
+
+bool CDW_ControlButton::SetIconResource(int resourceId, std::uint32_t iconId) {
+  return SetButtonIconResource(control_, resourceId, iconId, &icon_, &iconId_);
+}
+
+bool CDW_ControlButton::SetTitleById(int stringId, bool redraw) {
+  CDW_String text(stringId);
+  const bool ok = SetTitle(text.GetText());
+  if (ok && redraw) Invalidate();
+  return ok;
+}
+
+CDW_ControlBevelButton::~CDW_ControlBevelButton() {
+  delete iconRecord_;
+  ReleaseButtonIcon(&icon_, &iconId_);
+}
+
+bool CDW_ControlBevelButton::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
+                                            const char* text) {
+  if (!CDW_Control::CreateWithText(dialog, controlId, rect, text) || !dialog) return false;
+  const Rect bounds = ToQDRect(rect);
+  ScopedCFString title(text);
+  ControlRef created = nullptr;
+  const OSStatus status = CreateBevelButtonControl(dialog->GetWindow(), &bounds, title.get(),
+                                                   kControlBevelButtonNormalBevel, kControlBehaviorPushbutton,
+                                                   nullptr, 0, 0, 0, &created);
+  control_ = status == noErr ? created : nullptr;
+  return Finish(*this, status, dialog, controlId, lastError_);
+}
+
+bool CDW_ControlBevelButton::SetIconFile(const char* fileName, std::uint32_t iconId) {
+  return SetButtonIconFile(control_, fileName, iconId, &icon_, &iconId_);
+}
+
+CDW_ControlButtonSticky::~CDW_ControlButtonSticky() { ReleaseButtonIcon(&icon_, &iconId_); }
+
+bool CDW_ControlButtonSticky::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
+                                             const char* text) {
+  if (!CDW_Control::CreateWithText(dialog, controlId, rect, text) || !dialog) return false;
+  const Rect bounds = ToQDRect(rect);
+  ScopedCFString title(text);
+  ControlRef created = nullptr;
+  const OSStatus status =
+      CreateBevelButtonControl(dialog->GetWindow(), &bounds, title.get(), kControlBevelButtonNormalBevel,
+                               kControlBehaviorToggles, nullptr, 0, 0, 0, &created);
+  control_ = status == noErr ? created : nullptr;
+  return Finish(*this, status, dialog, controlId, lastError_);
+}
+
+bool CDW_ControlButtonSticky::CreateWithTextId(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
+                                               int stringId) {
+  CDW_String text(stringId);
+  return CreateWithText(dialog, controlId, rect, text.GetText());
+}
+
+bool CDW_ControlButtonSticky::SetIconFile(const char* fileName, std::uint32_t iconId) {
+  return SetButtonIconFile(control_, fileName, iconId, &icon_, &iconId_);
+}
+
+void CDW_ControlButtonSticky::SetPressed(bool pressed, bool redraw) {
+  SetControl32BitValue(control_, pressed ? 1 : 0);
+  if (redraw) Invalidate();
+}
+
+bool CDW_ControlButtonSticky::IsPressed() { return GetControl32BitValue(control_) != 0; }
+
+bool CDW_ControlCheckBox::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
+                                         const char* text) {
+  if (!CDW_Control::CreateWithText(dialog, controlId, rect, text) || !dialog) return false;
+  const Rect bounds = ToQDRect(rect);
+  ScopedCFString title(text);
+  ControlRef created = nullptr;
+  const OSStatus status = CreateCheckBoxControl(dialog->GetWindow(), &bounds, title.get(), 0, true, &created);
+  control_ = status == noErr ? created : nullptr;
+  return Finish(*this, status, dialog, controlId, lastError_);
+}
+
+bool CDW_ControlCheckBox::CreateWithTextId(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
+                                           int stringId) {
+  CDW_String text(stringId);
+  return CreateWithText(dialog, controlId, rect, text.GetText());
+}
+
+void CDW_ControlCheckBox::SetChecked(bool checked, bool redraw) { SetValue(checked ? 1 : 0, redraw); }
+
+void CDW_ControlCheckBox::SetValue(std::int32_t value, bool redraw) {
+  // The mixed state needs room above "on" (boxes of the interface file range 0..1).
+  if (value > GetControl32BitMaximum(control_)) SetControl32BitMaximum(control_, value);
+  SetControl32BitValue(control_, value);
+  if (redraw) Invalidate();
+}
+
+bool CDW_ControlCheckBox::IsChecked() { return GetControl32BitValue(control_) == 1; }

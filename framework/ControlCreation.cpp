@@ -1,0 +1,69 @@
+#include "framework/ControlCreation.h"
+
+#include <cairo.h>
+#include <locale.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/draw/IconServices.h"
+#include "platform/qt/ControlDefinitions.h"
+
+bool LoadLocalizedString(int stringId, CDW_String& out) {
+  CDW_String text;
+  if (!text.LoadResourceString(stringId)) return false;
+  out = text;
+  return true;
+}
+
+ControlImageRec* NewColorPicture(std::uint32_t colour, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  ControlImageRec* picture = NewPictureFromPixels(width, height, width * 4, nullptr);
+  if (!picture) return nullptr;
+  const std::uint32_t red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+  const std::uint32_t argb = 0xFF000000u | red << 16 | green << 8 | blue;
+  for (std::uint32_t& pixel : picture->argb) pixel = argb;
+  return picture;
+}
+
+ControlImageRec* NewIconPicture(void* iconRef) {
+  cairo_surface_t* image = GetIconRefImage(static_cast<IconRef>(iconRef));
+  if (!image || cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) return nullptr;
+  cairo_surface_flush(image);
+  const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
+  if (cairo_image_surface_get_format(image) != CAIRO_FORMAT_ARGB32) return nullptr;
+  return NewPictureFromPixels(width, height, cairo_image_surface_get_stride(image),
+                              cairo_image_surface_get_data(image));
+}
+
+std::string FormatClassicV(const char* format, va_list args) {
+  static locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
+  const locale_t previous = uselocale(classic);
+  // Grows from 256 bytes, doubling until the whole text fits.
+  std::string out;
+  for (std::size_t size = 256; size <= (std::size_t(1) << 26); size *= 2) {
+    out.assign(size, '\0');
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(out.data(), size, format, copy);
+    va_end(copy);
+    if (n < 0) {
+      out.clear();
+      break;
+    }
+    if (std::size_t(n) < size) {
+      out.resize(std::size_t(n));
+      break;
+    }
+  }
+  uselocale(previous);
+  return out;
+}
+
+double ParseClassicDouble(const char* text, const char** end) {
+  static locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
+  char* stop = nullptr;
+  const double value = strtod_l(text, &stop, classic);
+  if (end) *end = stop;
+  return value;
+}

@@ -1,0 +1,45 @@
+// Helpers shared by the widget classes' creation in code. Main thread only.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+#include "base/CDW_String.h"
+#include "framework/draw/TDW_Rect.h"
+#include "platform/CoreFoundation.h"
+#include "platform/qt/CarbonTypes.h"
+
+struct ControlImageRec;
+
+// A QuickDraw rectangle of an integer one (each value truncated to 16 bits).
+inline Rect ToQDRect(const TDW_Rect& r) {
+  return Rect{SInt16(r.top), SInt16(r.left), SInt16(r.bottom), SInt16(r.right)};
+}
+
+// Holds a CFString made from UTF-8 text (null for a null or invalid text) and releases it.
+class ScopedCFString {
+ public:
+  explicit ScopedCFString(const char* text)
+      : string_(text ? CFStringCreateWithCString(nullptr, text, kCFStringEncodingUTF8) : nullptr) {}
+  ~ScopedCFString() { CFRelease(string_); }
+  ScopedCFString(const ScopedCFString&) = delete;
+  ScopedCFString& operator=(const ScopedCFString&) = delete;
+  CFStringRef get() const { return string_; }
+
+ private:
+  CFStringRef string_;
+};
+
+// The localized string of the ID; false (out unchanged) when the string tables lack it.
+bool LoadLocalizedString(int stringId, CDW_String& out);
+
+// A solid picture of the colour word 0x00BBGGRR, width x height, for button content; the caller
+// kills it with KillPicture.
+ControlImageRec* NewColorPicture(std::uint32_t colour, int width, int height);
+// The registered icon's image as a picture for button content; null when it has none.
+ControlImageRec* NewIconPicture(void* iconRef);
+
+// printf-style formatting in the classic ("C") locale, whatever the user's locale is.
+std::string FormatClassicV(const char* format, va_list args);
+// strtod and strtol in the classic locale; end gets the first unread character.
+double ParseClassicDouble(const char* text, const char** end);
