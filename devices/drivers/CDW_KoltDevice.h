@@ -22,6 +22,7 @@
 #include "devices/drivers/CDW_KoltCutterModel.h"
 
 class CDW_Device;
+class CDW_KoltDevice_GenericPrinterRaw;
 class CDW_KoltProgress;
 class CDW_KoltRegMarksBase;
 class CDW_KoltUsb_Base;
@@ -71,6 +72,7 @@ class CDW_KoltDevice {
   bool jogging = false;
   bool networkPort = false;
   CDW_Device* networkDevice = nullptr;  // local network or print server of the opened connection
+  CDW_KoltDevice_GenericPrinterRaw* printerQueue = nullptr;  // printer-queue job of the connection
   TDW_LogFile* log = nullptr;
 
   CDW_KoltDevice() = default;
@@ -90,6 +92,9 @@ class CDW_KoltDevice {
   virtual void BeginJog() {}
   virtual void EndJog(int flags) { (void)flags; }
   virtual bool IsNetworkPort();
+  // Finishes a job that the connection only collected: a print server's job is sent, a
+  // printer-queue job handed to the queue. False when there is nothing to finish (USB, serial) or
+  // finishing failed.
   virtual bool WaitUntilDone();
   virtual bool CloseTransport();
   virtual void SetJobOwner(int value) { owner = value; }
@@ -134,6 +139,10 @@ class CDW_KoltDevice {
   // Closes the output file; a failed close (data not stored) sets kErrorWriteFailed.
   void CloseOutputFile();
   void SetMessage(int id);
+  // Notes the opened connection's network device and printer-queue job for WaitUntilDone.
+  void NoteJobDevices(CDW_Device* network);
+  // After rendering: finishes a collected job; a failure to finish sets kErrorWriteFailed.
+  void FinishCollectedJob();
 };
 
 // Suspends the calling thread.

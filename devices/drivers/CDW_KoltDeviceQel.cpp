@@ -142,7 +142,7 @@ bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltP
   }
   PrepareJob(document, receiver);
   if (!toFile && !open && !OpenMachine(true)) return false;
-  networkDevice = toFile ? nullptr : qelHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork);
+  if (!toFile) NoteJobDevices(qelHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork));
   if (regMarkMode) {
     FlushNow();
   } else if (toFile) {
@@ -160,7 +160,7 @@ bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltP
     if (receiver) receiver->SetSendFlag(true);
   }
   if (error == kErrorNone) RenderCommandList(receiver);
-  if (error == kErrorNone) WaitUntilDone();
+  FinishCollectedJob();
   Cleanup();
   return error == kErrorNone;
 }
@@ -180,10 +180,10 @@ bool CDW_KoltDeviceQel::TestConnection(TDW_KoltDocument* doc) {
     error = kErrorNoMachine;
     return false;
   }
-  networkDevice = qelHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork);
+  NoteJobDevices(qelHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork));
   text = "IN;VS10;PA;PU0,500;PU500,500;PU0,0;PG;";
   Flush();
-  WaitUntilDone();
+  FinishCollectedJob();
   Settle(1000);
   Cleanup();
   return error == kErrorNone;
@@ -199,7 +199,7 @@ bool CDW_KoltDeviceQel::TestCut(TDW_KoltDocument* doc) {
     error = kErrorNoMachine;
     return false;
   }
-  networkDevice = qelHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork);
+  NoteJobDevices(qelHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork));
   speed = model->GetTool(0)->speed;
   force = model->GetTool(0)->pressure;
   text = "IN;PA;SP0;";
@@ -208,7 +208,7 @@ bool CDW_KoltDeviceQel::TestCut(TDW_KoltDocument* doc) {
   kolt_qel::AppendTestCutBody(*this, 1);
   text += "PU;PG;";
   Flush();
-  WaitUntilDone();
+  FinishCollectedJob();
   Settle(1000);
   Cleanup();
   return error == kErrorNone;

@@ -14,6 +14,7 @@ const char kResetSequence[] = "\x1B.R99:";
 CDW_KoltDeviceQelVantor::CDW_KoltDeviceQelVantor() {
   holder = &vantorHolder;
   open = false;
+  machineCompensates = true;
 }
 
 CDW_KoltDeviceQelVantor::~CDW_KoltDeviceQelVantor() {
@@ -136,7 +137,7 @@ bool CDW_KoltDeviceQelVantor::SendJob(CDW_KoltCutterModelSettings* settings, CDW
   }
   PrepareJob(document, receiver);
   if (!toFile && !open && !OpenMachine()) return false;
-  networkDevice = toFile ? nullptr : vantorHolder.GetNetworkDevice();
+  if (!toFile) NoteJobDevices(vantorHolder.GetNetworkDevice());
   if (regMarkMode) {
     FlushNow();
   } else if (!toFile) {
@@ -158,7 +159,7 @@ bool CDW_KoltDeviceQelVantor::SendJob(CDW_KoltCutterModelSettings* settings, CDW
     if (receiver) receiver->SetSendFlag(true);
   }
   if (error == kErrorNone) RenderCommandList(receiver);
-  if (error == kErrorNone) WaitUntilDone();
+  FinishCollectedJob();
   Cleanup();
   return error == kErrorNone;
 }
@@ -172,11 +173,11 @@ bool CDW_KoltDeviceQelVantor::TestConnection(TDW_KoltDocument* doc) {
     error = kErrorNoMachine;
     return false;
   }
-  networkDevice = vantorHolder.GetNetworkDevice();
+  NoteJobDevices(vantorHolder.GetNetworkDevice());
   text = kResetSequence;
   text += "IN;VS21;PA;PU0,500;PU500,500;PG;";
   Flush();
-  WaitUntilDone();
+  FinishCollectedJob();
   Settle(1000);
   Cleanup();
   return error == kErrorNone;
@@ -192,7 +193,7 @@ bool CDW_KoltDeviceQelVantor::TestCut(TDW_KoltDocument* doc) {
     error = kErrorNoMachine;
     return false;
   }
-  networkDevice = vantorHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork);
+  NoteJobDevices(vantorHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork));
   speed = model->GetTool(0)->speed;
   force = model->GetTool(0)->pressure;
   text = kResetSequence;
@@ -202,7 +203,7 @@ bool CDW_KoltDeviceQelVantor::TestCut(TDW_KoltDocument* doc) {
   kolt_qel::AppendTestCutBody(*this, model->GetTool(0)->passes);
   text += "PU;PG;";
   Flush();
-  WaitUntilDone();
+  FinishCollectedJob();
   Settle(1000);
   Cleanup();
   return error == kErrorNone;
