@@ -4,14 +4,20 @@
 // design. Failing transports give an error.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "base/image/CDW_ImagePng.h"
 #include "devices/drivers/CDW_KoltDeviceHpglGeneric.h"
 #include "devices/drivers/CDW_KoltHpglCommandBuilder.h"
 #include "devices/drivers/TDW_CutToolParams.h"
 #include "geometry/CDW_KoltPath.h"
+#include "platform/ProcessSpawn.h"
 #include "tests/devices/HpglParse.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -34,6 +40,7 @@ class FakeGeneric : public CDW_KoltDeviceHpglGeneric {
 class GenericHpgl : public ::testing::Test {
  protected:
   JobCutter cutter;
+  TempDir dir;
 
   void SetUp() override {
     TDW_CutToolParams::Shared().Reset();
@@ -147,6 +154,73 @@ TEST_F(GenericHpgl, LongJobsGrowTheBufferWithoutLosingText) {
   }
   driver.EndText();
   EXPECT_EQ(driver.buffer, want + "!PG;PA;PU0,0;");
+}
+
+// An independent renderer: hp2xx draws a pen job of the generic driver (whose coordinates go y
+// first, so the drawing is the design transposed) into a PNG at true size; its dark pixels must
+// lie on the design's outline and cover it (placed by the picture's dark extents, since hp2xx crops
+// to the drawing).
+TEST_F(GenericHpgl, Hp2xxDrawsTheDesign) {
+  if (::access("/usr/bin/hp2xx", X_OK) != 0) GTEST_SKIP() << "hp2xx is not installed";
+  cutter.settings.unitsPerInchX = 1016;  // hp2xx reads plotter units of 1/1016 inch
+  cutter.settings.unitsPerInchY = 1016;
+  cutter.settings.tool.holderKind = CDW_KoltCutterSettingsToolData::kHolderPen;
+  for (Shape shape : {Shape::kSquareWithHole, Shape::kCircle, Shape::kOpenPath}) {
+    SCOPED_TRACE(ShapeName(shape));
+    FakeGeneric driver;
+    CutJob job(shape);
+    job.Request(cutter.settings);
+    ASSERT_TRUE(driver.SendJob(&cutter.settings, nullptr));
+    ASSERT_TRUE(WriteFileBytes(dir.File("draw.plt"), driver.record->bytes));
+    const std::string png = dir.File("draw.png");
+    const int dpi = 50;
+    kolt::platform::ProcessResult result;
+    ASSERT_TRUE(kolt::platform::RunProcess(
+        {"/usr/bin/hp2xx", "-q", "-m", "png", "-t", "-d", std::to_string(dpi), "-f", png, dir.File("draw.plt")},
+        result));
+    ASSERT_EQ(result.exitStatus, 0) << result.output;
+    const std::string bytes = ReadFileBytes(png);
+    CDW_ImagePng image;
+    ASSERT_TRUE(image.DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 24));
+    std::vector<PointD> dark;
+    double left = 1e9, top = 1e9;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+      for (int x = 0; x < image.GetWidth(); ++x) {
+        std::uint32_t colour = 0;
+        ASSERT_TRUE(image.GetPixel(x, y, colour));
+        if ((colour & 0xFF) + ((colour >> 8) & 0xFF) + ((colour >> 16) & 0xFF) < 3 * 128) {
+          dark.push_back({static_cast<double>(x), static_cast<double>(y)});
+          left = std::min(left, static_cast<double>(x));
+          top = std::min(top, static_cast<double>(y));
+        }
+      }
+    }
+    ASSERT_FALSE(dark.empty());
+    // The design outline in pixels, transposed: plotter Y runs up, picture rows down.
+    Outline outline = OutlineOf(job.Contours(), 1016, 1016);
+    for (auto& line : outline) {
+      for (PointD& p : line) p = {p.y, p.x};
+    }
+    double minX = 1e9, maxY = -1e9;
+    for (const auto& line : outline) {
+      for (const PointD& p : line) {
+        minX = std::min(minX, p.x);
+        maxY = std::max(maxY, p.y);
+      }
+    }
+    const double scale = dpi / 1016.0;
+    for (auto& line : outline) {
+      for (PointD& p : line) p = {left + (p.x - minX) * scale, top + (maxY - p.y) * scale};
+    }
+    EXPECT_LE(StrayDistance(dark, outline), 2.0) << "hp2xx drew something off the design";
+    Outline darkDots;
+    for (const PointD& p : dark) darkDots.push_back({p});
+    double uncut = 0;
+    for (const auto& line : outline) {
+      for (size_t i = 0; i < line.size(); i += 5) uncut = std::max(uncut, DistanceTo(darkDots, line[i].x, line[i].y));
+    }
+    EXPECT_LE(uncut, 2.0) << "part of the design is missing from the drawing";
+  }
 }
 
 }  // namespace
