@@ -80,16 +80,22 @@ int CDW_ControlTab::BindPaneNamed(std::int32_t paneId, const char*) {
 
 int CDW_ControlTab::RemovePane(int index) {
   if (index < 0 || index >= int(panes_.size())) return 0;
+  // The titles as they were: tabs after the removed one take the title of the tab after them.
+  std::vector<CDW_String> titles(panes_.size() + 1);
+  for (size_t tab = 1; tab <= panes_.size(); ++tab) {
+    ControlTabInfoRecV1 info;
+    if (GetControlData(control_, SInt16(tab), kControlTabInfoTag, sizeof info, &info, nullptr) != noErr) continue;
+    titles[tab].SetFromCFString(info.name, kCFStringEncodingUTF8);
+    CFRelease(info.name);
+  }
   HIViewRef subview = nullptr;
   if (HIViewGetIndexedSubview(control_, UInt32(index + 1), &subview) == noErr) HIViewRemoveFromSuperview(subview);
   panes_.erase(panes_.begin() + index);
-  // Titles move down with their panes.
-  for (int tab = index + 1; tab <= int(panes_.size()); ++tab) {
+  for (size_t tab = size_t(index) + 1; tab <= panes_.size(); ++tab) {
+    ScopedCFString name(titles[tab + 1].GetText());
     ControlTabInfoRecV1 info;
-    if (GetControlData(control_, SInt16(tab + 1), kControlTabInfoTag, sizeof info, &info, nullptr) == noErr) {
-      SetControlData(control_, SInt16(tab), kControlTabInfoTag, sizeof info, &info);
-      CFRelease(info.name);
-    }
+    info.name = name.get();
+    SetControlData(control_, SInt16(tab), kControlTabInfoTag, sizeof info, &info);
   }
   SetControl32BitMaximum(control_, GetControl32BitMaximum(control_) - 1);
   return 0;

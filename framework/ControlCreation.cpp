@@ -11,7 +11,8 @@
 
 bool LoadLocalizedString(int stringId, CDW_String& out) {
   CDW_String text;
-  if (!text.LoadResourceString(stringId)) return false;
+  // The string tables answer an unknown ID with the ID itself: that counts as missing.
+  if (!text.LoadResourceString(stringId) || text.ToInt() == stringId) return false;
   out = text;
   return true;
 }

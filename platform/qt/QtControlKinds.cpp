@@ -183,15 +183,14 @@ OSStatus CreateBevelButtonControl(WindowRef window, const Rect* bounds, CFString
   if (behavior & (kControlBehaviorToggles | kControlBehaviorSticky)) {
     tool->setCheckable(true);
     // Runs before the click's hit, so the hit sees the new value.
-    QObject::connect(tool, &QToolButton::toggled, e, [c, behavior](bool checked) {
+    // The value is the record's (code may have set it since the last paint): a click flips it, or
+    // keeps a sticky button down.
+    QObject::connect(tool, &QToolButton::toggled, e, [c, behavior](bool) {
       if (!IsLive(c) || c->updating) return;
-      if ((behavior & kControlBehaviorSticky) && !checked) {
-        c->updating = true;
-        qobject_cast<QToolButton*>(c->widget.data())->setChecked(true);
-        c->updating = false;
-        checked = true;
-      }
-      c->value = checked ? 1 : 0;
+      c->value = (behavior & kControlBehaviorSticky) ? 1 : (c->value ? 0 : 1);
+      c->updating = true;
+      qobject_cast<QToolButton*>(c->widget.data())->setChecked(c->value != 0);
+      c->updating = false;
     });
     MirrorValue(c);
   }

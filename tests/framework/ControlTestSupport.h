@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/qt/ControlDefinitions.h"
+#include "platform/qt/ControlTestHooks.h"
+#include "platform/qt/MacWindows.h"
 #include "platform/qt/HIView.h"
 #include "platform/qt/QtTestHooks.h"
 
@@ -39,5 +41,46 @@ inline std::string ViewText(ControlRef view) {
   if (size > 0) GetControlData(view, 0, kControlEditTextTextTag, size, text.data(), &size);
   return text;
 }
+
+}  // namespace kolt::test
+
+#include <functional>
+#include <vector>
+
+#include "framework/CDW_Dialog.h"
+
+namespace kolt::test {
+
+// A dialog whose steps are given by the test; it records commands and focus changes.
+class HostDialog : public CDW_Dialog {
+ public:
+  std::function<bool(HostDialog&)> init;
+  std::vector<std::uint32_t> commands;
+  std::vector<std::pair<ControlRef, ControlRef>> focusChanges;
+
+  bool OnInitDialog() override { return !init || init(*this); }
+  bool OnCommand(std::uint32_t id, EventRef*) override {
+    commands.push_back(id);
+    if (id == kDialogResultOk || id == kDialogResultCancel) return EndDialog(std::int32_t(id));
+    return false;
+  }
+  bool OnFocusChange(ControlRef newControl, ControlRef previous) override {
+    focusChanges.emplace_back(newControl, previous);
+    return false;
+  }
+  int FinishedEdits(ControlRef box) const {
+    int n = 0;
+    for (const auto& f : focusChanges) n += f.first == nullptr && f.second == box;
+    return n;
+  }
+  // Runs the named window modally with the answer.
+  std::int32_t Run(const char* name, std::int32_t id, std::function<void(WindowRef)> answer) {
+    TestQueueModalAnswer([answer](WindowRef w) {
+      answer(w);
+      TestHitControlByID(w, FourCC("not!"));
+    });
+    return DoModal(nullptr, name, nullptr, id);
+  }
+};
 
 }  // namespace kolt::test
