@@ -1,4 +1,6 @@
 // CDW_KoltObjectGroup_Base: attribute operations forwarded to the children, mixed-value getters.
+#include <vector>
+
 #include "base/CDW_BitReader.h"
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectGroup.h"
@@ -297,17 +299,29 @@ StreamResult CDW_KoltObjectGroup_Base::ReadContainerFromStream(CDW_BitReader& re
       }
     }
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    if (reader.GetRemaining() < 1 && reader.ReadMoreBytes(1) <= 0) return StreamResult::kTruncated;
+  // Children are appended together with one bounds update; on an early return the ones read so
+  // far still join the container, which owns and frees them.
+  std::vector<CDW_KoltObject*> children;
+  children.reserve(count);
+  r = StreamResult::kOk;
+  for (std::uint32_t i = 0; i < count && r == StreamResult::kOk; ++i) {
+    if (reader.GetRemaining() < 1 && reader.ReadMoreBytes(1) <= 0) {
+      r = StreamResult::kTruncated;
+      break;
+    }
     const std::uint8_t kind = reader.ReadUInt8();
     CDW_KoltObject* child = NewStreamChild(kind);
-    if (child == nullptr) return StreamResult::kUnsupported;
+    if (child == nullptr) {
+      r = StreamResult::kUnsupported;
+      break;
+    }
     r = child->ReadFromStream(reader, key);
     if (r != StreamResult::kOk) {
       child->DeleteSelf();
-      return r;
+      break;
     }
-    AddChild(child);
+    children.push_back(child);
   }
-  return StreamResult::kOk;
+  AppendChildrenDeferred(children);
+  return r;
 }
