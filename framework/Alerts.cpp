@@ -26,10 +26,16 @@ std::string FormatText(const char* format, va_list args) {
   }
 }
 
+// The table's text, or missing when the table has no such ID (a lookup that falls back to the
+// key itself counts as missing).
+bool LoadText(int id, CDW_String& text) {
+  if (!text.LoadResourceString(id)) return false;
+  return text.ToStdString() != std::to_string(id);
+}
+
 std::string TextById(int id, const char* missing) {
   CDW_String text;
-  if (!text.LoadResourceString(id)) return missing;
-  return text.ToStdString();
+  return LoadText(id, text) ? text.ToStdString() : missing;
 }
 
 CFStringRef CF(const std::string& text) {
@@ -304,7 +310,7 @@ std::int32_t MessageAlertStrings(WindowRef parent, const CDW_String& headline, c
 std::int32_t ErrorAlertById(WindowRef parent, int headlineId, int formatId, ...) {
   const std::string headline = TextById(headlineId, "Error");
   CDW_String format;
-  if (!format.LoadResourceString(formatId)) {
+  if (!LoadText(formatId, format)) {
     // Without its format the message is "Error" and the arguments are not used.
     if (parent) return RunAlertSheet(kAlertFlagsError, parent, headline.c_str(), "Error");
     return RunAlertBox(headline.c_str(), kAlertFlagsError, "Error", nullptr);

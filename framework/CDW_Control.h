@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "framework/draw/TDW_Rect.h"
-#include "platform/qt/CarbonTypes.h"
+#include "platform/qt/CarbonEvents.h"  // widget classes install their handlers in OnAttached
 
 class CDW_Dialog;
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <vector>
 
 #include "platform/qt/QtApplication.h"
@@ -40,13 +41,18 @@ int ToMs(double seconds) {
   return ms > 2e9 ? 2000000000 : int(ms + 0.5);
 }
 
-struct Tracker {
-  QEventLoop loop;
+struct TrackedMouse {
   HIPoint point;
   UInt32 modifiers = 0;
   MouseTrackingResult result = kMouseTrackingTimedOut;
 };
+struct Tracker {
+  QEventLoop loop;
+  TrackedMouse mouse;
+};
 Tracker* gTracker = nullptr;
+// Mouse events that arrived while tracking, oldest first: several may come in one pass of the loop.
+std::deque<TrackedMouse> gTracked;
 }  // namespace
 
 EventLoopRef GetMainEventLoop() { return &gMainLoop; }
@@ -215,9 +221,7 @@ OSStatus PostEventToQueue(EventQueueRef, EventRef event, EventPriority) {
 // Called by the input filter: true when a tracking loop took the mouse event.
 bool FeedMouseTracker(const QPointF& global, Qt::KeyboardModifiers modifiers, MouseTrackingResult result) {
   if (!gTracker) return false;
-  gTracker->point = {global.x(), global.y()};
-  gTracker->modifiers = ModifiersFromQt(modifiers);
-  gTracker->result = result;
+  gTracked.push_back({{global.x(), global.y()}, ModifiersFromQt(modifiers), result});
   gTracker->loop.exit(0);
   return true;
 }
@@ -225,18 +229,28 @@ bool FeedMouseTracker(const QPointF& global, Qt::KeyboardModifiers modifiers, Mo
 OSStatus TrackMouseLocationWithOptions(void*, UInt32, EventTimeout timeout, HIPoint* outPoint, UInt32* outModifiers,
                                        MouseTrackingResult* outResult) {
   if (!EnsureQtApplication() || gTracker) return paramErr;
-  Tracker tracker;
-  HIGetMousePosition(&tracker.point);
-  tracker.modifiers = GetCurrentKeyModifiers();
-  gTracker = &tracker;
-  if (timeout >= 0) QTimer::singleShot(ToMs(timeout), &tracker.loop, [&tracker] { tracker.loop.exit(1); });
-  // A drag outlives no window: disposing windows ends it as a release.
-  if (LiveWindows().empty()) tracker.result = kMouseTrackingMouseReleased;
-  else tracker.loop.exec();
-  gTracker = nullptr;
-  if (outPoint) *outPoint = tracker.point;
-  if (outModifiers) *outModifiers = tracker.modifiers;
-  if (outResult) *outResult = tracker.result;
+  TrackedMouse mouse;
+  HIGetMousePosition(&mouse.point);
+  mouse.modifiers = GetCurrentKeyModifiers();
+  if (gTracked.empty()) {
+    Tracker tracker;
+    gTracker = &tracker;
+    if (timeout >= 0) QTimer::singleShot(ToMs(timeout), &tracker.loop, [&tracker] { tracker.loop.exit(1); });
+    // A drag outlives no window: with none left it ends as a release.
+    if (LiveWindows().empty())
+      gTracked.push_back({mouse.point, mouse.modifiers, kMouseTrackingMouseReleased});
+    else
+      tracker.loop.exec();
+    gTracker = nullptr;
+  }
+  if (!gTracked.empty()) {
+    mouse = gTracked.front();
+    gTracked.pop_front();
+  }
+  if (mouse.result == kMouseTrackingMouseReleased) gTracked.clear();
+  if (outPoint) *outPoint = mouse.point;
+  if (outModifiers) *outModifiers = mouse.modifiers;
+  if (outResult) *outResult = mouse.result;
   return noErr;
 }
 
@@ -253,7 +267,9 @@ OSStatus TrackMouseLocation(void* port, Point* outPoint, MouseTrackingResult* ou
 // Ends a tracking loop when the windows go away under it.
 void CancelMouseTracking() {
   if (gTracker) {
-    gTracker->result = kMouseTrackingMouseReleased;
+    HIPoint p;
+    HIGetMousePosition(&p);
+    gTracked.push_back({p, 0, kMouseTrackingMouseReleased});
     gTracker->loop.exit(0);
   }
 }

@@ -18,6 +18,7 @@ struct OpaqueMenuRef {
   QMenu* menu = nullptr;               // owned
   std::vector<MenuRef> ownedSubmenus;  // built with this menu from the interface file
   OpaqueEventTargetRef target;
+  bool poppedUp = false;  // a pop-up answers its choice instead of sending it
 };
 
 namespace {
@@ -36,7 +37,7 @@ QAction* ItemAction(MenuRef menu, MenuItemIndex item) {
 }
 
 void SendMenuCommand(MenuRef menu, QAction* action) {
-  if (!IsLiveMenu(menu)) return;
+  if (!IsLiveMenu(menu) || menu->poppedUp) return;
   HICommand command;
   command.attributes = kHICommandFromMenu;
   command.commandID = action->property(kCommandProperty).toUInt();
@@ -385,15 +386,9 @@ OSStatus SetMenuItemHierarchicalMenu(MenuRef menu, MenuItemIndex item, MenuRef s
 OSStatus PopUpMenuSelectCommand(MenuRef menu, SInt16 top, SInt16 left, MenuCommand* outCommand) {
   if (!IsLiveMenu(menu)) return paramErr;
   // The chosen item's command is returned, not sent.
-  QAction* chosen = nullptr;
-  {
-    QMenu* m = menu->menu;
-    const QList<QAction*> actions = m->actions();
-    for (QAction* a : actions) a->blockSignals(true);
-    chosen = m->exec(QPoint(left, top));
-    if (IsLiveMenu(menu))
-      for (QAction* a : menu->menu->actions()) a->blockSignals(false);
-  }
+  menu->poppedUp = true;
+  QAction* chosen = menu->menu->exec(QPoint(left, top));
+  if (IsLiveMenu(menu)) menu->poppedUp = false;
   if (!chosen) return userCanceledErr;
   if (outCommand) *outCommand = chosen->property(kCommandProperty).toUInt();
   return noErr;

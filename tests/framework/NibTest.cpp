@@ -14,8 +14,6 @@
 #include "platform/qt/Menus.h"
 #include "tests/framework/NibTestSupport.h"
 
-// Qt's fonts leave fontconfig allocations behind at exit (tests/lsan-qt.supp says the same).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 std::string Title(WindowRef w) {
