@@ -15,7 +15,8 @@ CDW_ControlScrollView::~CDW_ControlScrollView() {
 
 void CDW_ControlScrollView::SetContent(CDW_ControlScrollViewContent* content) {
   content_ = content;
-  if (content_ && control_ && content_->GetControl()) HIScrollViewSetScrollable(control_, content_->GetControl());
+  if (content_ && control_ && content_->GetControl())
+    HIScrollViewSetScrollable(control_, content_->GetControl());
 }
 
 void CDW_ControlScrollView::GetVisibleRect(TDW_Rect& rect) {

@@ -12,7 +12,8 @@ bool CDW_ControlScrollViewContent::OnAttached() {
   RemoveHandler();
   static const EventTypeSpec kScrollable[] = {{kEventClassScrollable, kEventScrollableGetInfo},
                                               {kEventClassScrollable, kEventScrollableScrollTo}};
-  if (InstallControlEventHandler(control_, HandleScrollable, 2, kScrollable, this, &handler_) != noErr) return false;
+  if (InstallControlEventHandler(control_, HandleScrollable, 2, kScrollable, this, &handler_) != noErr)
+    return false;
   // Bound again after the link: the scroll view drives the new view.
   if (scrollView_ && scrollView_->GetContent() == this) scrollView_->SetContent(this);
   return true;
@@ -31,14 +32,18 @@ void CDW_ControlScrollViewContent::RemoveHandler() {
 OSStatus CDW_ControlScrollViewContent::HandleScrollable(EventHandlerCallRef, EventRef event, void* self) {
   auto* content = static_cast<CDW_ControlScrollViewContent*>(self);
   switch (GetEventKind(event)) {
-    case kEventScrollableGetInfo: return CDW_ControlScrollView::OnGetScrollInfo(content->scrollView_, event);
-    case kEventScrollableScrollTo: return CDW_ControlScrollView::OnScrollTo(content->scrollView_, event);
-    default: return eventNotHandledErr;
+    case kEventScrollableGetInfo:
+      return CDW_ControlScrollView::OnGetScrollInfo(content->scrollView_, event);
+    case kEventScrollableScrollTo:
+      return CDW_ControlScrollView::OnScrollTo(content->scrollView_, event);
+    default:
+      return eventNotHandledErr;
   }
 }
 
 void CDW_ControlScrollViewContent::SetScrollView(CDW_ControlScrollView* scrollView) {
-  if (scrollView_ && scrollView_ != scrollView && scrollView_->GetContent() == this) scrollView_->SetContent(nullptr);
+  if (scrollView_ && scrollView_ != scrollView && scrollView_->GetContent() == this)
+    scrollView_->SetContent(nullptr);
   scrollView_ = scrollView;
   if (scrollView_) scrollView_->SetContent(this);
 }

@@ -34,16 +34,16 @@ class KoltScrollableArea : public QAbstractScrollArea {
     ControlRef content = Content();
     if (!content || refreshing_) return;
     EventRef event = nullptr;
-    if (CreateEvent(nullptr, kEventClassScrollable, kEventScrollableGetInfo, GetCurrentEventTime(), 0, &event) !=
-        noErr)
+    if (CreateEvent(nullptr, kEventClassScrollable, kEventScrollableGetInfo, GetCurrentEventTime(), 0,
+                    &event) != noErr)
       return;
     SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof content, &content);
     const OSStatus status = SendEventToEventTarget(event, GetControlEventTarget(content));
     HISize view, image, line{1, 1};
     HIPoint origin;
     const bool answered = status == noErr &&
-                          GetEventParameter(event, kEventParamViewSize, typeHISize, nullptr, sizeof view, nullptr,
-                                            &view) == noErr &&
+                          GetEventParameter(event, kEventParamViewSize, typeHISize, nullptr, sizeof view,
+                                            nullptr, &view) == noErr &&
                           GetEventParameter(event, kEventParamImageSize, typeHISize, nullptr, sizeof image,
                                             nullptr, &image) == noErr;
     if (answered) {
@@ -71,8 +71,8 @@ class KoltScrollableArea : public QAbstractScrollArea {
     ControlRef content = Content();
     if (!content || refreshing_) return;
     EventRef event = nullptr;
-    if (CreateEvent(nullptr, kEventClassScrollable, kEventScrollableScrollTo, GetCurrentEventTime(), 0, &event) !=
-        noErr)
+    if (CreateEvent(nullptr, kEventClassScrollable, kEventScrollableScrollTo, GetCurrentEventTime(), 0,
+                    &event) != noErr)
       return;
     const HIPoint origin{double(horizontalScrollBar()->value()), double(verticalScrollBar()->value())};
     SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof content, &content);

@@ -1,7 +1,6 @@
-#include "framework/CDW_ControlScrollView.h"
-
 #include <gtest/gtest.h>
 
+#include "framework/CDW_ControlScrollView.h"
 #include "framework/CDW_ControlScrollViewContent.h"
 #include "framework/CDW_Dialog.h"
 #include "platform/qt/MacWindows.h"
@@ -162,7 +161,8 @@ TEST_F(ScrollViewTest, WheelAndScrollBarsMoveTheOriginAndTheDrawing) {
   EXPECT_EQ(ShownAt(60, 40), CellColour(60 + x, 40 + y));
 
   // The wheel turned back past the top, notch by notch, stops at 0.
-  for (int notch = 0; notch < 100; ++notch) ASSERT_TRUE(TestSendMouseWheel(dialog.GetWindow(), centre.h, centre.v, 1));
+  for (int notch = 0; notch < 100; ++notch)
+    ASSERT_TRUE(TestSendMouseWheel(dialog.GetWindow(), centre.h, centre.v, 1));
   Origin(x, y);
   EXPECT_EQ(y, 0);
 }
@@ -249,7 +249,8 @@ TEST(ScrollViewRows, VisibleRowsFollowTheLineSize) {
     content.SetScrollView(&scroll);
     scroll.SetLineSize(1, c.lineSize);
     int maxX = -1, maxY = -1;
-    EXPECT_EQ(scroll.GetScrollRange(maxX, maxY), c.rows) << "line " << c.lineSize << " height " << c.visibleHeight;
+    EXPECT_EQ(scroll.GetScrollRange(maxX, maxY), c.rows)
+        << "line " << c.lineSize << " height " << c.visibleHeight;
     EXPECT_EQ(maxY, c.maxY) << "line " << c.lineSize << " height " << c.visibleHeight;
     EXPECT_EQ(maxX, 0);
   }
