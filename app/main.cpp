@@ -1,13 +1,4 @@
-// The program's entry. The application framework takes over here once it exists.
-#include <cstdio>
+// The program's entry: the application framework's start-up, event loop and shutdown.
+#include "framework/ApplicationStartup.h"
 
-#include "base/CDW_String.h"
-#include "base/LanguageBundles.h"
-
-int main() {
-  if (!LoadEnglishBundle()) {
-    std::fprintf(stderr, "koltbeam: the English resources were not found\n");
-    return 1;
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return RunProgram(argc, argv); }

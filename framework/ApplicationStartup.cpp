@@ -11,8 +11,13 @@
 #include "framework/CDW_XAppSplashScreen.h"
 #include "framework/InterfaceBundle.h"
 #include "framework/StartupLog.h"
+#include "document/undo/UndoRegistration.h"
+#include "framework/TDW_AppSettings.h"
 #include "framework/TDW_UpdateCheck.h"
+#include "geometry/ObjectDrawing.h"
 #include "platform/qt/QtApplication.h"
+#include "text/CDW_KoltFontManager.h"
+#include "text/TextServices.h"
 
 namespace {
 
@@ -21,6 +26,16 @@ constexpr int kVersionMajor = 1, kVersionMinor = 11;
 constexpr EventTimerInterval kUpdatePollSeconds = 0.25;
 
 TDW_MainWindowShownHook gShownHook = nullptr;
+
+// The font manager's lines are text, not formats: a font name may hold '%'.
+void LogFontManagerLine(const char* line) { StartupLogLine("%s", line ? line : ""); }
+
+// What the document, geometry and text libraries need set once before the first document.
+void RegisterLibraryServices() {
+  RegisterUndoHistory();
+  RegisterTextServices();
+  SetFillClosedOnly(GetAppSettings().fillClosedOnly);
+}
 
 struct UpdateWatch {
   TDW_UpdateCheckTask task;
@@ -43,7 +58,7 @@ void PollUpdateCheck(EventLoopTimerRef timer, void* userData) {
 void SetMainWindowShownHook(TDW_MainWindowShownHook hook) { gShownHook = hook; }
 
 bool InitApplication() {
-  OpenStartupLog();
+  if (OpenStartupLog()) SetFontManagerLog(LogFontManagerLine);
   StartupLogLine("Start koltbeam %d.%03d", kVersionMajor, kVersionMinor);
   int osError = 0;
   if (!PrepareWorkingFolder(&osError)) ErrorAlertById(nullptr, 10000, 10510, osError);
@@ -57,6 +72,7 @@ bool InitApplication() {
   CreateStartupCutterLists();
   if (!LoadStartupSettings(installerRead)) StartupLogLine("Preferences could not be read");
   StartupLogLine("Settings done");
+  RegisterLibraryServices();
   return true;
 }
 
@@ -108,6 +124,7 @@ bool ShutdownApplication() {
   ShutdownSettingsAndCutters();
   CloseInterfaceBundle();
   StartupLogLine("Shutdown done");
+  SetFontManagerLog(nullptr);
   CloseStartupLog();
   return true;
 }

@@ -1,6 +1,7 @@
 // The main window as far as start-up and shutdown need it: the window "IDD_WORKSPACE4" with the
-// menu bar, the quit command (settings saved, event loop ended) and the About command. Its panels
-// and the rest of its commands belong to the workspace window that takes its place.
+// menu bar, the quit command (settings saved, event loop ended), the Preferences and About
+// commands. Its panels and the rest of its commands belong to the workspace window that takes its
+// place.
 #pragma once
 
 #include "framework/CDW_Dialog.h"
@@ -14,6 +15,8 @@ class CDW_KoltMainWindow : public CDW_Dialog {
   // Saves the settings and ends the event loop; false when the settings could not be written.
   bool Quit();
   bool ShowAbout();
+  // The preferences window on the settings record; the drawing preference follows it.
+  bool ShowPreferences();
   bool WereSettingsSaved() const { return settingsSaved_; }
 
  private:
