@@ -222,7 +222,9 @@ TEST_F(EditBoxTest, MeasureBoxesConvertTypedUnits) {
       box.CDW_ControlEditBox::SetText(c.text, false);
       double value = -1.0;
       EXPECT_EQ(box.GetDoubleChecked(value), c.readable) << c.text;
-      if (c.readable) EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+      if (c.readable) {
+        EXPECT_NEAR(value, c.value, 1e-9) << c.text;
+      }
     }
     box.SetUnit(CDW_ControlEditBoxMeasure::kUnitPercent, false);
     box.SetInt(12, false);
