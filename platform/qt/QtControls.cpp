@@ -363,7 +363,12 @@ OSStatus HIViewGetFeatures(HIViewRef v, UInt32* out) {
 
 SInt32 GetControl32BitValue(ControlRef c) {
   if (!IsLive(c)) return 0;
-  SyncValueFromWidget(c);
+  // Reading a radio button only reports it; selecting it (and clearing its siblings) is what a
+  // click does.
+  if (auto* rb = qobject_cast<QRadioButton*>(c->widget))
+    c->value = rb->isChecked() ? 1 : 0;
+  else
+    SyncValueFromWidget(c);
   return c->value;
 }
 void SetControl32BitValue(ControlRef c, SInt32 value) {

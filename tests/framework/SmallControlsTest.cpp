@@ -77,6 +77,9 @@ TEST_F(SmallControlsTest, RadioButtonsProgressBarsAndGroupBoxes) {
     EXPECT_EQ(one.GetValue(), 1);
     TestHitControl(two.GetControl());
     EXPECT_EQ(two.GetValue(), 1);
+    // Reading a radio button reports it and leaves the choice alone.
+    EXPECT_EQ(one.GetValue(), 0);
+    EXPECT_EQ(two.GetValue(), 1);
 
     CDW_ControlProgressBar bar;
     ASSERT_TRUE(dialog.BindControl(FourCC("pBar"), bar));
