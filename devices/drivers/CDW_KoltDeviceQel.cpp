@@ -93,29 +93,6 @@ bool CDW_KoltDeviceQel::SenseRegMarks(CDW_KoltRegMarksBase* marks) {
   return true;
 }
 
-bool CDW_KoltDeviceQel::OpenOutputFile() {
-  CDW_FilePath file(*outputPath);
-  file.SetExtension(".plt");
-  file.CreateFile(nullptr, true);
-  outputFile = OpenFile(file, "wb");
-  if (!outputFile) {
-    error = kErrorWriteFailed;
-    return false;
-  }
-  return true;
-}
-
-bool CDW_KoltDeviceQel::OpenMachine(bool logFailure) {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
-  if (!settings || !holder->Open(settings->connection)) {
-    if (logFailure && log) log->Write("%s", "Open Device Failed");
-    error = kErrorNoMachine;
-    return false;
-  }
-  open = true;
-  return true;
-}
-
 bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
   if (log) {
     CDW_FilePath logPath;
@@ -131,7 +108,7 @@ bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltP
   SetMessage(kMessagePreparing);
   bool toFile = outputPath != nullptr;
   if (toFile) {
-    if (!OpenOutputFile()) return false;
+    if (!kolt_qel::OpenOutputFile(*this)) return false;
     if (regMarkMode) {
       SenseRegMarks(cutter->GetRegMarks());
       FlushNow();
@@ -141,7 +118,7 @@ bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltP
     return false;
   }
   PrepareJob(document, receiver);
-  if (!toFile && !open && !OpenMachine(true)) return false;
+  if (!toFile && !open && !kolt_qel::OpenMachine(*this, log)) return false;
   if (!toFile) NoteJobDevices(qelHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork));
   if (regMarkMode) {
     FlushNow();
@@ -176,7 +153,7 @@ bool CDW_KoltDeviceQel::TestConnection(TDW_KoltDocument* doc) {
     qelHolder.SetLog(log);
   }
   error = kErrorNone;
-  if (!IsPresent() || !OpenMachine(false)) {
+  if (!IsPresent() || !kolt_qel::OpenMachine(*this, nullptr)) {
     error = kErrorNoMachine;
     return false;
   }
@@ -195,7 +172,7 @@ bool CDW_KoltDeviceQel::TestCut(TDW_KoltDocument* doc) {
   CDW_KoltCutterModelSettings* model = GetSettings();
   if (!model) return false;
   error = kErrorNone;
-  if (!IsPresent() || !OpenMachine(false)) {
+  if (!IsPresent() || !kolt_qel::OpenMachine(*this, nullptr)) {
     error = kErrorNoMachine;
     return false;
   }
@@ -215,23 +192,7 @@ bool CDW_KoltDeviceQel::TestCut(TDW_KoltDocument* doc) {
 }
 
 bool CDW_KoltDeviceQel::OpenForControl(TDW_KoltDocument* doc, int ownerValue) {
-  if (open) return true;
-  cutter = GetCurrentCutter();
-  CDW_KoltCutterModelSettings* model = GetSettings();
-  if (!model) return false;
-  rendering = false;
-  document = doc;
-  owner = ownerValue;
-  error = kErrorNone;
-  speed = model->GetTool(0)->speed;
-  force = model->GetTool(0)->pressure;
-  open = false;
-  if (IsPresent() && holder->Open(model->connection)) {
-    open = true;
-    return true;
-  }
-  error = kErrorNoMachine;
-  return false;
+  return kolt_qel::OpenForControl(*this, doc, ownerValue);
 }
 
 void CDW_KoltDeviceQel::BeginJog() {
@@ -243,21 +204,9 @@ void CDW_KoltDeviceQel::BeginJog() {
   FlushNow();
 }
 
-void CDW_KoltDeviceQel::EndJog(int flags) {
-  if (!jogging) return;
-  jogging = false;
-  if (holder->IsOpen()) {
-    text = (flags & 1) ? "PU0,0;NR;" : "NR;";
-    FlushNow();
-  }
-}
+void CDW_KoltDeviceQel::EndJog(int flags) { kolt_qel::EndJog(*this, flags); }
 
-void CDW_KoltDeviceQel::Jog(int dx, int dy) {
-  if (!jogging) BeginJog();
-  PenUp(requestedX + dx, requestedY + dy);
-}
-
-void CDW_KoltDeviceQel::JogYMinus(int stepKind) { Jog(0, -GetJogStep(stepKind)); }
-void CDW_KoltDeviceQel::JogYPlus(int stepKind) { Jog(0, GetJogStep(stepKind)); }
-void CDW_KoltDeviceQel::JogXMinus(int stepKind) { Jog(-GetJogStep(stepKind), 0); }
-void CDW_KoltDeviceQel::JogXPlus(int stepKind) { Jog(GetJogStep(stepKind), 0); }
+void CDW_KoltDeviceQel::JogYMinus(int stepKind) { kolt_qel::Jog(*this, 0, -GetJogStep(stepKind)); }
+void CDW_KoltDeviceQel::JogYPlus(int stepKind) { kolt_qel::Jog(*this, 0, GetJogStep(stepKind)); }
+void CDW_KoltDeviceQel::JogXMinus(int stepKind) { kolt_qel::Jog(*this, -GetJogStep(stepKind), 0); }
+void CDW_KoltDeviceQel::JogXPlus(int stepKind) { kolt_qel::Jog(*this, GetJogStep(stepKind), 0); }

@@ -38,11 +38,4 @@ class CDW_KoltDeviceQel : public CDW_KoltDeviceHpglGeneric {
   void Park() override;
   // As Flush, also logging a short write.
   void FlushNow();
-
- protected:
-  // Opens the ".plt" file of the output path; false (kErrorWriteFailed) when it cannot.
-  bool OpenOutputFile();
-  // Presence, then the holder's open; sets open or error 19.
-  bool OpenMachine(bool logFailure);
-  void Jog(int dx, int dy);
 };

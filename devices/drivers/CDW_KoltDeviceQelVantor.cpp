@@ -100,16 +100,6 @@ bool CDW_KoltDeviceQelVantor::SenseRegMarks(CDW_KoltRegMarksBase* marks) {
   return true;
 }
 
-bool CDW_KoltDeviceQelVantor::OpenMachine() {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
-  if (!settings || !holder->Open(settings->connection)) {
-    error = kErrorNoMachine;
-    return false;
-  }
-  open = true;
-  return true;
-}
-
 bool CDW_KoltDeviceQelVantor::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
   if (!CDW_KoltDevice::SendJob(settings, receiver)) return false;
   CDW_KoltCutterModelSettings* model = GetSettings();
@@ -119,14 +109,7 @@ bool CDW_KoltDeviceQelVantor::SendJob(CDW_KoltCutterModelSettings* settings, CDW
   SetMessage(kMessagePreparing);
   bool toFile = outputPath != nullptr;
   if (toFile) {
-    CDW_FilePath file(*outputPath);
-    file.SetExtension(".plt");
-    file.CreateFile(nullptr, true);
-    outputFile = OpenFile(file, "wb");
-    if (!outputFile) {
-      error = kErrorWriteFailed;
-      return false;
-    }
+    if (!kolt_qel::OpenOutputFile(*this)) return false;
     if (regMarkMode) {
       SenseRegMarks(cutter->GetRegMarks());
       FlushNow();
@@ -136,7 +119,7 @@ bool CDW_KoltDeviceQelVantor::SendJob(CDW_KoltCutterModelSettings* settings, CDW
     return false;
   }
   PrepareJob(document, receiver);
-  if (!toFile && !open && !OpenMachine()) return false;
+  if (!toFile && !open && !kolt_qel::OpenMachine(*this, nullptr)) return false;
   if (!toFile) NoteJobDevices(vantorHolder.GetNetworkDevice());
   if (regMarkMode) {
     FlushNow();
@@ -169,7 +152,7 @@ bool CDW_KoltDeviceQelVantor::TestConnection(TDW_KoltDocument* doc) {
   cutter = GetCurrentCutter();
   if (!cutter) return false;
   error = kErrorNone;
-  if (!IsPresent() || !OpenMachine()) {
+  if (!IsPresent() || !kolt_qel::OpenMachine(*this, nullptr)) {
     error = kErrorNoMachine;
     return false;
   }
@@ -189,7 +172,7 @@ bool CDW_KoltDeviceQelVantor::TestCut(TDW_KoltDocument* doc) {
   CDW_KoltCutterModelSettings* model = GetSettings();
   if (!model) return false;
   error = kErrorNone;
-  if (!IsPresent() || !OpenMachine()) {
+  if (!IsPresent() || !kolt_qel::OpenMachine(*this, nullptr)) {
     error = kErrorNoMachine;
     return false;
   }
@@ -210,23 +193,7 @@ bool CDW_KoltDeviceQelVantor::TestCut(TDW_KoltDocument* doc) {
 }
 
 bool CDW_KoltDeviceQelVantor::OpenForControl(TDW_KoltDocument* doc, int ownerValue) {
-  if (open) return true;
-  cutter = GetCurrentCutter();
-  CDW_KoltCutterModelSettings* model = GetSettings();
-  if (!model) return false;
-  rendering = false;
-  document = doc;
-  owner = ownerValue;
-  error = kErrorNone;
-  speed = model->GetTool(0)->speed;
-  force = model->GetTool(0)->pressure;
-  open = false;
-  if (IsPresent() && holder->Open(model->connection)) {
-    open = true;
-    return true;
-  }
-  error = kErrorNoMachine;
-  return false;
+  return kolt_qel::OpenForControl(*this, doc, ownerValue);
 }
 
 void CDW_KoltDeviceQelVantor::BeginJog() {
@@ -239,21 +206,9 @@ void CDW_KoltDeviceQelVantor::BeginJog() {
   FlushNow();
 }
 
-void CDW_KoltDeviceQelVantor::EndJog(int flags) {
-  if (!jogging) return;
-  jogging = false;
-  if (holder->IsOpen()) {
-    text = (flags & 1) ? "PU0,0;NR;" : "NR;";
-    FlushNow();
-  }
-}
+void CDW_KoltDeviceQelVantor::EndJog(int flags) { kolt_qel::EndJog(*this, flags); }
 
-void CDW_KoltDeviceQelVantor::Jog(int dx, int dy) {
-  if (!jogging) BeginJog();
-  PenUp(requestedX + dx, requestedY + dy);
-}
-
-void CDW_KoltDeviceQelVantor::JogYMinus(int stepKind) { Jog(0, -GetJogStep(stepKind)); }
-void CDW_KoltDeviceQelVantor::JogYPlus(int stepKind) { Jog(0, GetJogStep(stepKind)); }
-void CDW_KoltDeviceQelVantor::JogXMinus(int stepKind) { Jog(-GetJogStep(stepKind), 0); }
-void CDW_KoltDeviceQelVantor::JogXPlus(int stepKind) { Jog(GetJogStep(stepKind), 0); }
+void CDW_KoltDeviceQelVantor::JogYMinus(int stepKind) { kolt_qel::Jog(*this, 0, -GetJogStep(stepKind)); }
+void CDW_KoltDeviceQelVantor::JogYPlus(int stepKind) { kolt_qel::Jog(*this, 0, GetJogStep(stepKind)); }
+void CDW_KoltDeviceQelVantor::JogXMinus(int stepKind) { kolt_qel::Jog(*this, -GetJogStep(stepKind), 0); }
+void CDW_KoltDeviceQelVantor::JogXPlus(int stepKind) { kolt_qel::Jog(*this, GetJogStep(stepKind), 0); }

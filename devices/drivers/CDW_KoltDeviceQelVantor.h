@@ -36,8 +36,4 @@ class CDW_KoltDeviceQelVantor : public CDW_KoltDeviceHpgl {
   void PageEnd() override;
   void Park() override;
   void FlushNow();
-
- protected:
-  bool OpenMachine();
-  void Jog(int dx, int dy);
 };

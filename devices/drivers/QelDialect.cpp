@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "devices/drivers/CDW_KoltRegMarksBase.h"
+#include "devices/transports/TDW_LogFile.h"
 #include "document/TDW_KoltDocument.h"
 
 namespace kolt_qel {
@@ -96,6 +97,54 @@ void AppendTestCutBody(CDW_KoltDeviceHpgl& device, int passes) {
   for (int i = 0; i < passes; ++i) device.text += "PU86,200;PD314,200;PU200,86;PD200,314;";
   device.text += "PU0,0;";
   for (int i = 0; i < passes; ++i) device.text += "PD0,400;PD400,400;PD400,0;PD0,0;";
+}
+
+bool OpenOutputFile(CDW_KoltDeviceHpgl& device) {
+  CDW_FilePath file(*device.outputPath);
+  file.SetExtension(".plt");
+  file.CreateFile(nullptr, true);
+  device.outputFile = OpenFile(file, "wb");
+  if (!device.outputFile) {
+    device.error = CDW_KoltDevice::kErrorWriteFailed;
+    return false;
+  }
+  return true;
+}
+
+bool OpenMachine(CDW_KoltDeviceHpgl& device, TDW_LogFile* failureLog) {
+  CDW_KoltCutterModelSettings* settings = device.GetSettings();
+  if (!settings || !device.holder->Open(settings->connection)) {
+    if (failureLog) failureLog->Write("%s", "Open Device Failed");
+    device.error = CDW_KoltDevice::kErrorNoMachine;
+    return false;
+  }
+  device.open = true;
+  return true;
+}
+
+bool OpenForControl(CDW_KoltDeviceHpgl& device, TDW_KoltDocument* doc, int ownerValue) {
+  if (device.open) return true;
+  device.cutter = GetCurrentCutter();
+  CDW_KoltCutterModelSettings* model = device.GetSettings();
+  if (!model) return false;
+  device.rendering = false;
+  device.document = doc;
+  device.owner = ownerValue;
+  device.error = CDW_KoltDevice::kErrorNone;
+  device.speed = model->GetTool(0)->speed;
+  device.force = model->GetTool(0)->pressure;
+  device.open = false;
+  if (device.IsPresent() && device.holder->Open(model->connection)) {
+    device.open = true;
+    return true;
+  }
+  device.error = CDW_KoltDevice::kErrorNoMachine;
+  return false;
+}
+
+void Jog(CDW_KoltDeviceHpgl& device, int dx, int dy) {
+  if (!device.jogging) device.BeginJog();
+  device.PenUp(device.requestedX + dx, device.requestedY + dy);
 }
 
 }  // namespace kolt_qel

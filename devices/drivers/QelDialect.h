@@ -4,6 +4,9 @@
 #pragma once
 
 #include "devices/drivers/CDW_KoltDeviceHpgl.h"
+#include "devices/transports/CDW_KoltUsb_Base.h"
+
+class TDW_LogFile;
 
 namespace kolt_qel {
 
@@ -23,5 +26,27 @@ void AppendMarkSensing(CDW_KoltDeviceHpgl& device, CDW_KoltRegMarksBase& marks);
 void OriginForCutMode(int cutMode, const double bounds[4], int* originX, int* originY);
 // The test-cut cross once per pass, "PU0,0;", then the 400-unit square once per pass.
 void AppendTestCutBody(CDW_KoltDeviceHpgl& device, int passes);
+
+// Opens the ".plt" file of the device's output path; false (kErrorWriteFailed) when it cannot.
+bool OpenOutputFile(CDW_KoltDeviceHpgl& device);
+// Opens the holder on the model's connection and sets open; false (kErrorNoMachine) when there is
+// no model or the holder cannot open. A failure is written to failureLog when one is given.
+bool OpenMachine(CDW_KoltDeviceHpgl& device, TDW_LogFile* failureLog);
+// Takes the current cutter, the document and owner, and opens the connection for jogging.
+bool OpenForControl(CDW_KoltDeviceHpgl& device, TDW_KoltDocument* doc, int ownerValue);
+// One jog step: starts jogging when needed, then lifts the pen at the moved point.
+void Jog(CDW_KoltDeviceHpgl& device, int dx, int dy);
+
+// Ends jogging: with the holder open, "NR;" (after "PU0,0;" when bit 0 of flags is set), written
+// with the driver's own FlushNow.
+template <class Driver>
+void EndJog(Driver& driver, int flags) {
+  if (!driver.jogging) return;
+  driver.jogging = false;
+  if (driver.holder->IsOpen()) {
+    driver.text = (flags & 1) ? "PU0,0;NR;" : "NR;";
+    driver.FlushNow();
+  }
+}
 
 }  // namespace kolt_qel

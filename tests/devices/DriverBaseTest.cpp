@@ -22,18 +22,7 @@ class BareDriver : public CDW_KoltDevice {
   bool IsPresent() override { return present; }
 };
 
-class FakeQel : public CDW_KoltDeviceQel {
- public:
-  std::shared_ptr<TransportRecord> record = std::make_shared<TransportRecord>();
-  bool IsPresent() override {
-    if (!cutter) return false;
-    qelHolder.AdoptPrinter(std::make_unique<RecordingTransport>(record));
-    return true;
-  }
-
- protected:
-  void Settle(int) override {}
-};
+using FakeQel = RecordingDriver<CDW_KoltDeviceQel, &CDW_KoltDeviceQel::qelHolder>;
 
 class DriverBase : public ::testing::Test {
  protected:

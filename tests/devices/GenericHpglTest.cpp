@@ -24,41 +24,9 @@ namespace {
 using namespace kolt::test;
 
 // A generic driver whose machine search finds the recording transport.
-class FakeGeneric : public CDW_KoltDeviceHpglGeneric {
- public:
-  std::shared_ptr<TransportRecord> record = std::make_shared<TransportRecord>();
-  bool IsPresent() override {
-    if (!cutter) return false;
-    hpglHolder.AdoptPrinter(std::make_unique<RecordingTransport>(record));
-    return true;
-  }
+using FakeGeneric = RecordingDriver<CDW_KoltDeviceHpglGeneric, &CDW_KoltDeviceHpglGeneric::hpglHolder>;
 
- protected:
-  void Settle(int) override {}
-};
-
-class GenericHpgl : public ::testing::Test {
- protected:
-  JobCutter cutter;
-  TempDir dir;
-
-  void SetUp() override {
-    TDW_CutToolParams::Shared().Reset();
-    SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0);
-    SetCurrentCutter(&cutter);
-    CDW_KoltCutterModelSettings& s = cutter.settings;
-    s.unitsPerInchX = 1000;
-    s.unitsPerInchY = 1500;
-    s.tool.speed = 10;
-    s.tool.pressure = 20;
-    s.tool.bladeOffset = 25;
-    s.tool.overcut = 40;
-  }
-  void TearDown() override {
-    SetCurrentCutter(nullptr);
-    TDW_CutToolParams::Shared().Reset();
-  }
-};
+class GenericHpgl : public DriverJobTest {};
 
 TEST_F(GenericHpgl, CompensatedShapesTraceTheDesign) {
   for (Shape shape : {Shape::kSquare, Shape::kCircle, Shape::kSquareWithHole, Shape::kOpenPath}) {
@@ -109,24 +77,16 @@ TEST_F(GenericHpgl, PenOnlyJobMatchesTheDesignWithoutCompensation) {
 }
 
 TEST_F(GenericHpgl, FailingTransportsEndTheJobWithAnError) {
-  struct Case {
-    const char* name;
-    int failAt, shortAt, closeAt;
-    bool refuseOpen;
-    int error;
-  } cases[] = {
+  const TransportFailure cases[] = {
       {"the write fails", 0, -1, -1, false, CDW_KoltDevice::kErrorWriteFailed},
       {"a short write", -1, 0, -1, false, CDW_KoltDevice::kErrorWriteFailed},
       {"the stream is closed", -1, -1, 0, false, CDW_KoltDevice::kErrorWriteFailed},
       {"the port does not open", -1, -1, -1, true, CDW_KoltDevice::kErrorNoMachine},
   };
-  for (const Case& c : cases) {
+  for (const TransportFailure& c : cases) {
     SCOPED_TRACE(c.name);
     FakeGeneric driver;
-    driver.record->failAtWrite = c.failAt;
-    driver.record->shortAtWrite = c.shortAt;
-    driver.record->closeAtWrite = c.closeAt;
-    driver.record->refuseOpen = c.refuseOpen;
+    ArmFailure(*driver.record, c);
     CutJob job(Shape::kSquare);
     job.Request(cutter.settings);
     EXPECT_FALSE(driver.SendJob(&cutter.settings, nullptr));

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "devices/drivers/TDW_CutToolParams.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
@@ -397,6 +398,31 @@ void CutJob::Request(CDW_KoltCutterModelSettings& settings) {
   settings.jobDocument = &document;
   settings.jobColorJob = &colourJob;
   settings.jobList = &jobList;
+}
+
+void ArmFailure(TransportRecord& record, const TransportFailure& failure) {
+  record.failAtWrite = failure.failAt;
+  record.shortAtWrite = failure.shortAt;
+  record.closeAtWrite = failure.closeAt;
+  record.refuseOpen = failure.refuseOpen;
+}
+
+void DriverJobTest::SetUp() {
+  TDW_CutToolParams::Shared().Reset();
+  SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0);
+  SetCurrentCutter(&cutter);
+  CDW_KoltCutterModelSettings& s = cutter.settings;
+  s.unitsPerInchX = 1000;
+  s.unitsPerInchY = 1500;
+  s.tool.speed = 10;
+  s.tool.pressure = 20;
+  s.tool.bladeOffset = 25;
+  s.tool.overcut = 40;
+}
+
+void DriverJobTest::TearDown() {
+  SetCurrentCutter(nullptr);
+  TDW_CutToolParams::Shared().Reset();
 }
 
 }  // namespace kolt::test

@@ -7,6 +7,8 @@
 // (96 per inch) with the X and Y units per inch given.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,7 +18,9 @@
 #include "devices/drivers/CDW_KoltProgress.h"
 #include "devices/drivers/TDW_CutColorJob.h"
 #include "devices/transports/CDW_Device.h"
+#include "devices/transports/CDW_KoltUsb_Base.h"
 #include "document/TDW_KoltDocument.h"
+#include "tests/support/TempDir.h"
 
 class CDW_KoltObject;
 class CDW_KoltPath;
@@ -109,6 +113,33 @@ class RecordingTransport : public CDW_Device {
   bool open_ = false;
 };
 
+// A driver whose machine search finds the recording transport (adopted by the holder `Holder`
+// names) and that does not wait for the machine to settle.
+template <class Driver, auto Holder>
+class RecordingDriver : public Driver {
+ public:
+  std::shared_ptr<TransportRecord> record = std::make_shared<TransportRecord>();
+  bool IsPresent() override {
+    if (!this->cutter) return false;
+    (this->*Holder).AdoptPrinter(std::make_unique<RecordingTransport>(record));
+    return true;
+  }
+
+ protected:
+  void Settle(int) override {}
+};
+
+// One way a transport fails a job, and the error the driver must end with.
+struct TransportFailure {
+  const char* name;
+  int failAt, shortAt, closeAt;
+  bool refuseOpen;
+  int error;
+};
+
+// Makes the record's transport fail as the case says.
+void ArmFailure(TransportRecord& record, const TransportFailure& failure);
+
 // ---- a job for the drivers ----
 
 // Settings with fixed acceleration and tool-offset texts and a settable registration-mark set.
@@ -170,6 +201,18 @@ class RecordingProgress : public CDW_KoltProgress {
   void Increment(int count) { steps += count; }
   void SetSendFlag(bool on) { sendFlag = on; }
   void SetAuxFlag(bool) {}
+};
+
+// The driver tests' fixture: `cutter` is the current model at 1000 x 1500 units per inch (unequal,
+// so that a swapped conversion shows), tool 0 at speed 10, pressure 20, blade offset 25 and
+// overcut 40; the drag-knife parameters and the mark alignment start from their defaults.
+class DriverJobTest : public ::testing::Test {
+ protected:
+  JobCutter cutter;
+  TempDir dir;
+
+  void SetUp() override;
+  void TearDown() override;
 };
 
 }  // namespace kolt::test

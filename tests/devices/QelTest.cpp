@@ -20,46 +20,26 @@ namespace {
 
 using namespace kolt::test;
 
-// A Qel driver whose machine search finds the recording transport.
-class FakeQel : public CDW_KoltDeviceQel {
+// A Qel driver whose machine search finds the recording transport, or nothing when the machine is
+// "away", or searches for real.
+class FakeQel : public RecordingDriver<CDW_KoltDeviceQel, &CDW_KoltDeviceQel::qelHolder> {
  public:
-  std::shared_ptr<TransportRecord> record = std::make_shared<TransportRecord>();
   bool machineThere = true;
   bool realSearch = false;
   bool IsPresent() override {
     if (realSearch) return CDW_KoltDeviceQel::IsPresent();
-    if (!machineThere || !cutter) return false;
-    qelHolder.AdoptPrinter(std::make_unique<RecordingTransport>(record));
-    return true;
+    return machineThere && RecordingDriver::IsPresent();
   }
-
- protected:
-  void Settle(int) override {}
 };
 
-class Qel : public ::testing::Test {
+class Qel : public DriverJobTest {
  protected:
-  JobCutter cutter;
   FakeQel driver;
   RecordingProgress progress;
-  TempDir dir;
 
   void SetUp() override {
-    TDW_CutToolParams::Shared().Reset();
-    SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0);
-    SetCurrentCutter(&cutter);
-    CDW_KoltCutterModelSettings& s = cutter.settings;
-    s.unitsPerInchX = 1000;  // different X and Y units show a swapped conversion
-    s.unitsPerInchY = 1500;
-    s.useSoftwareSpeedForce = true;
-    s.tool.speed = 10;
-    s.tool.pressure = 20;
-    s.tool.bladeOffset = 25;
-    s.tool.overcut = 40;
-  }
-  void TearDown() override {
-    SetCurrentCutter(nullptr);
-    TDW_CutToolParams::Shared().Reset();
+    DriverJobTest::SetUp();
+    cutter.settings.useSoftwareSpeedForce = true;
   }
 
   bool Send(CutJob& job) {
@@ -121,25 +101,17 @@ TEST_F(Qel, EveryCommandLeavesAsItsOwnWrite) {
 }
 
 TEST_F(Qel, FailingTransportsEndTheJobWithAnError) {
-  struct Case {
-    const char* name;
-    int failAt, shortAt, closeAt;
-    bool refuseOpen;
-    int error;
-  } cases[] = {
+  const TransportFailure cases[] = {
       {"header write fails", 0, -1, -1, false, CDW_KoltDevice::kErrorWriteFailed},
       {"a pen move fails", 3, -1, -1, false, CDW_KoltDevice::kErrorWriteFailed},
       {"a short write", -1, 2, -1, false, CDW_KoltDevice::kErrorWriteFailed},
       {"the stream closes mid-job", -1, -1, 4, false, CDW_KoltDevice::kErrorWriteFailed},
       {"the machine does not open", -1, -1, -1, true, CDW_KoltDevice::kErrorNoMachine},
   };
-  for (const Case& c : cases) {
+  for (const TransportFailure& c : cases) {
     SCOPED_TRACE(c.name);
     FakeQel fresh;
-    fresh.record->failAtWrite = c.failAt;
-    fresh.record->shortAtWrite = c.shortAt;
-    fresh.record->closeAtWrite = c.closeAt;
-    fresh.record->refuseOpen = c.refuseOpen;
+    ArmFailure(*fresh.record, c);
     CutJob job(Shape::kSquareWithHole);
     job.Request(cutter.settings);
     EXPECT_FALSE(fresh.SendJob(&cutter.settings, nullptr));

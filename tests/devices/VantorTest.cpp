@@ -18,40 +18,13 @@ namespace {
 using namespace kolt::test;
 
 // A Vantor driver whose machine search finds the recording transport.
-class FakeVantor : public CDW_KoltDeviceQelVantor {
- public:
-  std::shared_ptr<TransportRecord> record = std::make_shared<TransportRecord>();
-  bool IsPresent() override {
-    if (!cutter) return false;
-    vantorHolder.AdoptPrinter(std::make_unique<RecordingTransport>(record));
-    return true;
-  }
+using FakeVantor = RecordingDriver<CDW_KoltDeviceQelVantor, &CDW_KoltDeviceQelVantor::vantorHolder>;
 
+class Vantor : public DriverJobTest {
  protected:
-  void Settle(int) override {}
-};
-
-class Vantor : public ::testing::Test {
- protected:
-  JobCutter cutter;
-  TempDir dir;
-
   void SetUp() override {
-    TDW_CutToolParams::Shared().Reset();
-    SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0);
-    SetCurrentCutter(&cutter);
-    CDW_KoltCutterModelSettings& s = cutter.settings;
-    s.unitsPerInchX = 1000;
-    s.unitsPerInchY = 1500;
-    s.useSoftwareSpeedForce = true;
-    s.tool.speed = 10;
-    s.tool.pressure = 20;
-    s.tool.bladeOffset = 25;
-    s.tool.overcut = 40;
-  }
-  void TearDown() override {
-    SetCurrentCutter(nullptr);
-    TDW_CutToolParams::Shared().Reset();
+    DriverJobTest::SetUp();
+    cutter.settings.useSoftwareSpeedForce = true;
   }
 };
 
@@ -87,21 +60,20 @@ TEST_F(Vantor, ShapesReachTheMachineAndTheFileAsDesigned) {
 }
 
 TEST_F(Vantor, FailingTransportsEndTheJobWithAnError) {
-  struct Case {
-    const char* name;
-    int failAt, shortAt, closeAt;
-  } cases[] = {{"header write fails", 0, -1, -1}, {"a pen move fails", 4, -1, -1}, {"a short write", -1, 1, -1},
-               {"the stream closes mid-job", -1, -1, 3}};
-  for (const Case& c : cases) {
+  const TransportFailure cases[] = {
+      {"header write fails", 0, -1, -1, false, CDW_KoltDevice::kErrorWriteFailed},
+      {"a pen move fails", 4, -1, -1, false, CDW_KoltDevice::kErrorWriteFailed},
+      {"a short write", -1, 1, -1, false, CDW_KoltDevice::kErrorWriteFailed},
+      {"the stream closes mid-job", -1, -1, 3, false, CDW_KoltDevice::kErrorWriteFailed},
+  };
+  for (const TransportFailure& c : cases) {
     SCOPED_TRACE(c.name);
     FakeVantor driver;
-    driver.record->failAtWrite = c.failAt;
-    driver.record->shortAtWrite = c.shortAt;
-    driver.record->closeAtWrite = c.closeAt;
+    ArmFailure(*driver.record, c);
     CutJob job(Shape::kCircle);
     job.Request(cutter.settings);
     EXPECT_FALSE(driver.SendJob(&cutter.settings, nullptr));
-    EXPECT_EQ(driver.error, CDW_KoltDevice::kErrorWriteFailed);
+    EXPECT_EQ(driver.error, c.error);
     int failedAt = c.failAt >= 0 ? c.failAt : c.shortAt >= 0 ? c.shortAt : c.closeAt;
     EXPECT_EQ(driver.record->writes, failedAt + 1) << "nothing is sent after a lost command";
   }
