@@ -28,13 +28,10 @@ bool AdoptIcon(ControlRef button, bool registered, IconRef fresh, std::uint32_t 
   return true;
 }
 
-// Creation shared by the classes: the status becomes the last error on failure.
-bool Finish(CDW_Control& self, OSStatus status, CDW_Dialog* dialog, std::uint32_t controlId, OSStatus& lastError) {
-  if (status != noErr) {
-    lastError = status;
-    return false;
-  }
-  return self.AttachToDialog(dialog, controlId);
+// A normal-bevel button with the title, in the dialog's window.
+OSStatus NewNormalBevel(CDW_Dialog* dialog, const TDW_Rect& rect, const char* text, UInt16 behavior,
+                        ControlRef* out) {
+  return NewBevelButton(dialog->GetWindow(), rect, text, kControlBevelButtonNormalBevel, behavior, out);
 }
 }  // namespace
 
@@ -66,15 +63,16 @@ CDW_ControlButton::~CDW_ControlButton() {
 bool CDW_ControlButton::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
                                        const char* text) {
   if (!CDW_Control::CreateWithText(dialog, controlId, rect, text) || !dialog) return false;
-  const Rect bounds = ToQDRect(rect);
-  ScopedCFString title(text);
   ControlRef created = nullptr;
-  const OSStatus status =
-      style_ == 1 ? CreateBevelButtonControl(dialog->GetWindow(), &bounds, title.get(), kControlBevelButtonNormalBevel,
-                                             kControlBehaviorSticky, nullptr, 0, 0, 0, &created)
-                  : CreatePushButtonControl(dialog->GetWindow(), &bounds, title.get(), &created);
-  control_ = status == noErr ? created : nullptr;
-  return Finish(*this, status, dialog, controlId, lastError_);
+  OSStatus status;
+  if (style_ == 1) {
+    status = NewNormalBevel(dialog, rect, text, kControlBehaviorSticky, &created);
+  } else {
+    const Rect bounds = ToQDRect(rect);
+    ScopedCFString title(text);
+    status = CreatePushButtonControl(dialog->GetWindow(), &bounds, title.get(), &created);
+  }
+  return KeepCreatedControl(status, created, control_, lastError_) && AttachToDialog(dialog, controlId);
 }
 
 bool CDW_ControlButton::CreateWithTextId(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
@@ -106,14 +104,9 @@ CDW_ControlBevelButton::~CDW_ControlBevelButton() {
 bool CDW_ControlBevelButton::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
                                             const char* text) {
   if (!CDW_Control::CreateWithText(dialog, controlId, rect, text) || !dialog) return false;
-  const Rect bounds = ToQDRect(rect);
-  ScopedCFString title(text);
   ControlRef created = nullptr;
-  const OSStatus status = CreateBevelButtonControl(dialog->GetWindow(), &bounds, title.get(),
-                                                   kControlBevelButtonNormalBevel, kControlBehaviorPushbutton,
-                                                   nullptr, 0, 0, 0, &created);
-  control_ = status == noErr ? created : nullptr;
-  return Finish(*this, status, dialog, controlId, lastError_);
+  const OSStatus status = NewNormalBevel(dialog, rect, text, kControlBehaviorPushbutton, &created);
+  return KeepCreatedControl(status, created, control_, lastError_) && AttachToDialog(dialog, controlId);
 }
 
 bool CDW_ControlBevelButton::SetIconFile(const char* fileName, std::uint32_t iconId) {
@@ -125,14 +118,9 @@ CDW_ControlButtonSticky::~CDW_ControlButtonSticky() { ReleaseButtonIcon(&icon_, 
 bool CDW_ControlButtonSticky::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
                                              const char* text) {
   if (!CDW_Control::CreateWithText(dialog, controlId, rect, text) || !dialog) return false;
-  const Rect bounds = ToQDRect(rect);
-  ScopedCFString title(text);
   ControlRef created = nullptr;
-  const OSStatus status =
-      CreateBevelButtonControl(dialog->GetWindow(), &bounds, title.get(), kControlBevelButtonNormalBevel,
-                               kControlBehaviorToggles, nullptr, 0, 0, 0, &created);
-  control_ = status == noErr ? created : nullptr;
-  return Finish(*this, status, dialog, controlId, lastError_);
+  const OSStatus status = NewNormalBevel(dialog, rect, text, kControlBehaviorToggles, &created);
+  return KeepCreatedControl(status, created, control_, lastError_) && AttachToDialog(dialog, controlId);
 }
 
 bool CDW_ControlButtonSticky::CreateWithTextId(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
@@ -159,8 +147,7 @@ bool CDW_ControlCheckBox::CreateWithText(CDW_Dialog* dialog, std::uint32_t contr
   ScopedCFString title(text);
   ControlRef created = nullptr;
   const OSStatus status = CreateCheckBoxControl(dialog->GetWindow(), &bounds, title.get(), 0, true, &created);
-  control_ = status == noErr ? created : nullptr;
-  return Finish(*this, status, dialog, controlId, lastError_);
+  return KeepCreatedControl(status, created, control_, lastError_) && AttachToDialog(dialog, controlId);
 }
 
 bool CDW_ControlCheckBox::CreateWithTextId(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,

@@ -15,16 +15,10 @@ CDW_ControlButtonMenu::~CDW_ControlButtonMenu() {
 bool CDW_ControlButtonMenu::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
                                            const char*) {
   if (!CDW_Control::CreateWithText(dialog, controlId, rect, nullptr) || !dialog) return false;
-  const Rect bounds = ToQDRect(rect);
   ControlRef created = nullptr;
-  const OSStatus status = CreateBevelButtonControl(dialog->GetWindow(), &bounds, nullptr,
-                                                   kControlBevelButtonNormalBevel, kControlBehaviorPushbutton,
-                                                   nullptr, 0, 0, 0, &created);
-  if (status != noErr) {
-    lastError_ = status;
-    return false;
-  }
-  control_ = created;
+  const OSStatus status = NewBevelButton(dialog->GetWindow(), rect, nullptr, kControlBevelButtonNormalBevel,
+                                         kControlBehaviorPushbutton, &created);
+  if (!KeepCreatedControl(status, created, control_, lastError_)) return false;
   AttachToDialog(dialog, controlId);
   OnAttached();
   return true;

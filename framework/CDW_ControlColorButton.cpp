@@ -13,17 +13,10 @@ CDW_ControlColorButton::~CDW_ControlColorButton() {
 bool CDW_ControlColorButton::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
                                             const char* text) {
   if (!CDW_Control::CreateWithText(dialog, controlId, rect, text) || !dialog) return false;
-  const Rect bounds = ToQDRect(rect);
-  ScopedCFString title(text);
   ControlRef created = nullptr;
-  const OSStatus status = CreateBevelButtonControl(dialog->GetWindow(), &bounds, title.get(),
-                                                   kControlBevelButtonSmallBevel, kControlBehaviorPushbutton,
-                                                   nullptr, 0, 0, 0, &created);
-  if (status != noErr) {
-    lastError_ = status;
-    return false;
-  }
-  control_ = created;
+  const OSStatus status = NewBevelButton(dialog->GetWindow(), rect, text, kControlBevelButtonSmallBevel,
+                                         kControlBehaviorPushbutton, &created);
+  if (!KeepCreatedControl(status, created, control_, lastError_)) return false;
   OnAttached();
   return AttachToDialog(dialog, controlId);
 }

@@ -75,11 +75,7 @@ bool CDW_ControlEditBox::Create(CDW_Dialog* dialog, std::uint32_t controlId, con
   style.size = 10;
   ControlRef created = nullptr;
   const OSStatus status = CreateEditUnicodeTextControl(dialog->GetWindow(), &bounds, cf.get(), false, &style, &created);
-  if (status != noErr) {
-    lastError_ = status;
-    return false;
-  }
-  control_ = created;
+  if (!KeepCreatedControl(status, created, control_, lastError_)) return false;
   OnAttached();
   return AttachToDialog(dialog, controlId);
 }
@@ -138,16 +134,7 @@ bool CDW_ControlEditBox::SetTextFormat(bool redraw, const char* format, ...) {
 bool CDW_ControlEditBox::SetInt(int value, bool redraw) { return SetTextFormat(redraw, "%d", value); }
 
 bool CDW_ControlEditBox::SetDouble(double value, int width, int decimals, bool redraw) {
-  char format[32];
-  if (width && decimals)
-    std::snprintf(format, sizeof format, "%%%d.%df", width, decimals);
-  else if (width)
-    std::snprintf(format, sizeof format, "%%%d.f", width);
-  else if (decimals)
-    std::snprintf(format, sizeof format, "%%.%df", decimals);
-  else
-    std::snprintf(format, sizeof format, "%%f");
-  return SetTextFormat(redraw, format, value);
+  return SetTextFormat(redraw, FixedPointFormat(width, decimals).c_str(), value);
 }
 
 int CDW_ControlEditBox::GetInt() {

@@ -47,12 +47,7 @@ bool CDW_ControlImage::DestroyControl() {
   return CDW_Control::DestroyControl();
 }
 
-void CDW_ControlImage::RemoveHandler() {
-  if (handler_) RemoveEventHandler(handler_);
-  handler_ = nullptr;
-  if (trackingArea_) HIViewDisposeTrackingArea(trackingArea_);
-  trackingArea_ = nullptr;
-}
+void CDW_ControlImage::RemoveHandler() { RemoveViewHandlers(handler_, trackingArea_); }
 
 bool CDW_ControlImage::OnAttached() {
   RemoveHandler();

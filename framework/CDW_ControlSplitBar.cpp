@@ -75,12 +75,7 @@ bool CDW_ControlSplitBar::DestroyControl() {
   return CDW_Control::DestroyControl();
 }
 
-void CDW_ControlSplitBar::RemoveHandler() {
-  if (handler_) RemoveEventHandler(handler_);
-  handler_ = nullptr;
-  if (trackingArea_) HIViewDisposeTrackingArea(trackingArea_);
-  trackingArea_ = nullptr;
-}
+void CDW_ControlSplitBar::RemoveHandler() { RemoveViewHandlers(handler_, trackingArea_); }
 
 void CDW_ControlSplitBar::ReleaseImages() {
   for (cairo_surface_t*& image : images_) {

@@ -25,12 +25,7 @@ bool CDW_ControlGroupBox::CreateWithText(CDW_Dialog* dialog, std::uint32_t contr
   ScopedCFString cf(title ? title : "");
   ControlRef created = nullptr;
   const OSStatus status = CreateGroupBoxControl(dialog->GetWindow(), &bounds, cf.get(), true, &created);
-  if (status != noErr) {
-    lastError_ = status;
-    return false;
-  }
-  control_ = created;
-  return AttachToDialog(dialog, controlId);
+  return KeepCreatedControl(status, created, control_, lastError_) && AttachToDialog(dialog, controlId);
 }
 
 CDW_ControlStaticLink::~CDW_ControlStaticLink() {
@@ -40,16 +35,7 @@ CDW_ControlStaticLink::~CDW_ControlStaticLink() {
 
 bool CDW_ControlStaticLink::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
                                            const char* text) {
-  if (!dialog || control_) return false;
-  const Rect bounds = ToQDRect(rect);
-  ScopedCFString cf(text ? text : "");
-  ControlRef created = nullptr;
-  const OSStatus status = CreateStaticTextControl(dialog->GetWindow(), &bounds, cf.get(), nullptr, &created);
-  if (status != noErr) {
-    lastError_ = status;
-    return false;
-  }
-  control_ = created;
+  if (!dialog || control_ || !NewTextView(dialog, rect, text)) return false;
   OnAttached();
   return AttachToDialog(dialog, controlId);
 }

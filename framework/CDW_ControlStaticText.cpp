@@ -1,7 +1,6 @@
 #include "framework/CDW_ControlStaticText.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "framework/CDW_Dialog.h"
@@ -10,22 +9,21 @@
 
 bool CDW_ControlStaticText::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
                                            const char* text) {
-  if (!dialog || control_) return false;
-  const Rect bounds = ToQDRect(rect);
-  ScopedCFString cf(text ? text : "");
-  ControlRef created = nullptr;
-  const OSStatus status = CreateStaticTextControl(dialog->GetWindow(), &bounds, cf.get(), nullptr, &created);
-  if (status != noErr) {
-    lastError_ = status;
-    return false;
-  }
-  control_ = created;
+  if (!dialog || control_ || !NewTextView(dialog, rect, text)) return false;
   const bool attached = AttachToDialog(dialog, controlId);
   ControlFontStyleRec style;
   style.flags = kControlUseSizeMask;
   style.size = 10;
   SetControlFontStyle(control_, &style);
   return attached;
+}
+
+bool CDW_ControlStaticText::NewTextView(CDW_Dialog* dialog, const TDW_Rect& rect, const char* text) {
+  const Rect bounds = ToQDRect(rect);
+  ScopedCFString cf(text ? text : "");
+  ControlRef created = nullptr;
+  const OSStatus status = CreateStaticTextControl(dialog->GetWindow(), &bounds, cf.get(), nullptr, &created);
+  return KeepCreatedControl(status, created, control_, lastError_);
 }
 
 bool CDW_ControlStaticText::CreateWithTextId(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
@@ -60,16 +58,7 @@ bool CDW_ControlStaticText::Clear(bool redraw) {
 bool CDW_ControlStaticText::SetInt(int value, bool redraw) { return Format(redraw, "%d", value); }
 
 bool CDW_ControlStaticText::SetDouble(double value, int width, int precision, bool redraw) {
-  char format[32];
-  if (width && precision)
-    std::snprintf(format, sizeof format, "%%%d.%df", width, precision);
-  else if (width)
-    std::snprintf(format, sizeof format, "%%%d.f", width);
-  else if (precision)
-    std::snprintf(format, sizeof format, "%%.%df", precision);
-  else
-    std::snprintf(format, sizeof format, "%%f");
-  return Format(redraw, format, value);
+  return Format(redraw, FixedPointFormat(width, precision).c_str(), value);
 }
 
 bool CDW_ControlStaticText::Format(bool redraw, const char* format, ...) {

@@ -21,4 +21,9 @@ class CDW_ControlStaticText : public CDW_Control {
   bool Format(bool redraw, const char* format, ...) __attribute__((format(printf, 3, 4)));
   // At most 255 bytes of the label.
   bool GetText(CDW_String& out);
+
+ protected:
+  // Makes the static text view (empty for a null text) in the dialog's window as control_; on
+  // failure false with the status as the last error. Not yet attached to the dialog.
+  bool NewTextView(CDW_Dialog* dialog, const TDW_Rect& rect, const char* text);
 };

@@ -73,12 +73,7 @@ bool CDW_KoltPleaseWaitDialog::OnClose() {
 
 OSStatus CDW_KoltPleaseWaitDialog::AppEventHandler(EventHandlerCallRef next, EventRef event, void* userData) {
   auto* self = static_cast<CDW_KoltPleaseWaitDialog*>(userData);
-  if (!self->channel_.Owns(event)) return CallNextEventHandler(next, event);
-  EventRef e = event;
-  self->OnOtherEvent(GetEventClass(event), GetEventKind(event), &e);
-  self->channel_.Signal();
-  CallNextEventHandler(next, event);
-  return noErr;
+  return self->channel_.Deliver(*self, next, event);
 }
 
 bool CDW_KoltPleaseWaitDialog::OnOtherEvent(std::uint32_t eventClass, std::uint32_t eventKind, EventRef* event) {

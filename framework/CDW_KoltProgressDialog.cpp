@@ -134,12 +134,7 @@ bool CDW_KoltProgressDialog::OnCommand(std::uint32_t id, EventRef*) {
 
 OSStatus CDW_KoltProgressDialog::AppEventHandler(EventHandlerCallRef next, EventRef event, void* userData) {
   auto* self = static_cast<CDW_KoltProgressDialog*>(userData);
-  if (!self->channel_.Owns(event)) return CallNextEventHandler(next, event);
-  EventRef e = event;
-  self->OnOtherEvent(GetEventClass(event), GetEventKind(event), &e);
-  self->channel_.Signal();
-  CallNextEventHandler(next, event);
-  return noErr;
+  return self->channel_.Deliver(*self, next, event);
 }
 
 bool CDW_KoltProgressDialog::OnOtherEvent(std::uint32_t eventClass, std::uint32_t eventKind, EventRef* event) {

@@ -9,6 +9,29 @@
 #include "framework/draw/IconServices.h"
 #include "platform/qt/ControlDefinitions.h"
 
+bool KeepCreatedControl(OSStatus status, ControlRef created, ControlRef& control, OSStatus& lastError) {
+  if (status != noErr) {
+    lastError = status;
+    return false;
+  }
+  control = created;
+  return true;
+}
+
+OSStatus NewBevelButton(WindowRef window, const TDW_Rect& rect, const char* title, UInt16 thickness,
+                        UInt16 behavior, ControlRef* out) {
+  const Rect bounds = ToQDRect(rect);
+  ScopedCFString cfTitle(title);
+  return CreateBevelButtonControl(window, &bounds, cfTitle.get(), thickness, behavior, nullptr, 0, 0, 0, out);
+}
+
+void RemoveViewHandlers(EventHandlerRef& handler, HIViewTrackingAreaRef& trackingArea) {
+  if (handler) RemoveEventHandler(handler);
+  handler = nullptr;
+  if (trackingArea) HIViewDisposeTrackingArea(trackingArea);
+  trackingArea = nullptr;
+}
+
 bool LoadLocalizedString(int stringId, CDW_String& out) {
   CDW_String text;
   // The string tables answer an unknown ID with the ID itself: that counts as missing.
@@ -59,6 +82,19 @@ std::string FormatClassicV(const char* format, va_list args) {
   }
   uselocale(previous);
   return out;
+}
+
+std::string FixedPointFormat(int width, int decimals) {
+  char format[32];
+  if (width && decimals)
+    std::snprintf(format, sizeof format, "%%%d.%df", width, decimals);
+  else if (width)
+    std::snprintf(format, sizeof format, "%%%d.f", width);
+  else if (decimals)
+    std::snprintf(format, sizeof format, "%%.%df", decimals);
+  else
+    std::snprintf(format, sizeof format, "%%f");
+  return format;
 }
 
 double ParseClassicDouble(const char* text, const char** end) {

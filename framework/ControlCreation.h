@@ -7,7 +7,9 @@
 #include "base/CDW_String.h"
 #include "framework/draw/TDW_Rect.h"
 #include "platform/CoreFoundation.h"
+#include "platform/qt/CarbonEvents.h"
 #include "platform/qt/CarbonTypes.h"
+#include "platform/qt/ControlDefinitions.h"
 
 struct ControlImageRec;
 
@@ -30,6 +32,16 @@ class ScopedCFString {
   CFStringRef string_;
 };
 
+// Keeps a control a creation call made: true and control set when status is noErr, else false
+// with lastError set to the status and control left as it was.
+bool KeepCreatedControl(OSStatus status, ControlRef created, ControlRef& control, OSStatus& lastError);
+// A bevel button in the window with the UTF-8 title (null for none); thickness and behavior as
+// CreateBevelButtonControl takes them. The caller owns the control put in out.
+OSStatus NewBevelButton(WindowRef window, const TDW_Rect& rect, const char* title, UInt16 thickness,
+                        UInt16 behavior, ControlRef* out);
+// Removes a view's event handler and disposes of its tracking area; both end up null.
+void RemoveViewHandlers(EventHandlerRef& handler, HIViewTrackingAreaRef& trackingArea);
+
 // The localized string of the ID; false (out unchanged) when the string tables lack it.
 bool LoadLocalizedString(int stringId, CDW_String& out);
 
@@ -41,5 +53,7 @@ ControlImageRec* NewIconPicture(void* iconRef);
 
 // printf-style formatting in the classic ("C") locale, whatever the user's locale is.
 std::string FormatClassicV(const char* format, va_list args);
+// The printf format of a fixed-point number of the field width and decimals (0 leaves either out).
+std::string FixedPointFormat(int width, int decimals);
 // strtod and strtol in the classic locale; end gets the first unread character.
 double ParseClassicDouble(const char* text, const char** end);

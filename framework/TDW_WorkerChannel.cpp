@@ -1,5 +1,7 @@
 #include "framework/TDW_WorkerChannel.h"
 
+#include "framework/CDW_Dialog.h"
+
 bool TDW_WorkerChannel::Open() {
   Close();
   std::lock_guard<std::mutex> guard(lock_);
@@ -55,4 +57,13 @@ bool TDW_WorkerChannel::Owns(EventRef event) const {
 void TDW_WorkerChannel::Signal() {
   std::lock_guard<std::mutex> guard(lock_);
   if (open_ && semaphore_) MPSignalSemaphore(semaphore_);
+}
+
+OSStatus TDW_WorkerChannel::Deliver(CDW_Dialog& dialog, EventHandlerCallRef next, EventRef event) {
+  if (!Owns(event)) return CallNextEventHandler(next, event);
+  EventRef e = event;
+  dialog.OnOtherEvent(GetEventClass(event), GetEventKind(event), &e);
+  Signal();
+  CallNextEventHandler(next, event);
+  return noErr;
 }

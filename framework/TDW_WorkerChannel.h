@@ -18,6 +18,8 @@
 inline constexpr EventParamName kWorkerEventValue = FourCC("etrg");
 inline constexpr EventParamName kWorkerEventChannel = FourCC("chnl");
 
+class CDW_Dialog;
+
 class TDW_WorkerChannel {
  public:
   TDW_WorkerChannel() = default;
@@ -61,6 +63,9 @@ class TDW_WorkerChannel {
   bool Owns(EventRef event) const;
   // Main thread: releases the worker after the event was acted on.
   void Signal();
+  // Main thread, from an application event handler: an event of this channel goes to the dialog's
+  // OnOtherEvent, then the worker is released; every event then goes on to the next handler.
+  OSStatus Deliver(CDW_Dialog& dialog, EventHandlerCallRef next, EventRef event);
 
  private:
   std::mutex lock_;
