@@ -48,11 +48,11 @@ bool CDW_FilePath::GetFSRef(FSRef& ref) const {
 FSSpec CDW_FilePath::GetFSSpec() const {
   FSRef ref;
   if (!GetFSRef(ref)) return FSSpec();
-  FSSpec spec = GetFSSpecFromFSRef(ref);
+  FSSpec fileSpec = GetFSSpecFromFSRef(ref);
   FSCatalogInfo info;
   if (FSGetCatalogInfo(ref, &info, nullptr, nullptr) == noErr && (info.nodeFlags & kFSNodeIsDirectoryMask))
-    spec.parID = static_cast<std::int32_t>(info.nodeID);  // a folder is named by its own id
-  return spec;
+    fileSpec.parID = static_cast<std::int32_t>(info.nodeID);  // a folder is named by its own id
+  return fileSpec;
 }
 
 bool CDW_FilePath::Exists() const {
@@ -362,16 +362,16 @@ bool SetFileInvisible(const FSRef& ref, bool invisible) {
 }
 
 FSSpec GetFSSpecFromFSRef(const FSRef& ref) {
-  FSSpec spec;
+  FSSpec fileSpec;
   FSCatalogInfo info;
   std::string name;
-  if (FSGetCatalogInfo(ref, &info, &name, nullptr) != noErr) return spec;
-  spec.vRefNum = static_cast<std::int16_t>(info.volume);
-  spec.parID = static_cast<std::int32_t>(info.parentDirID);
-  const std::size_t n = std::min<std::size_t>(name.size(), sizeof spec.name - 1);
-  spec.name[0] = static_cast<unsigned char>(n);
-  std::memcpy(spec.name + 1, name.data(), n);
-  return spec;
+  if (FSGetCatalogInfo(ref, &info, &name, nullptr) != noErr) return fileSpec;
+  fileSpec.vRefNum = static_cast<std::int16_t>(info.volume);
+  fileSpec.parID = static_cast<std::int32_t>(info.parentDirID);
+  const std::size_t n = std::min<std::size_t>(name.size(), sizeof fileSpec.name - 1);
+  fileSpec.name[0] = static_cast<unsigned char>(n);
+  std::memcpy(fileSpec.name + 1, name.data(), n);
+  return fileSpec;
 }
 
 bool CreateFileInFolder(FSRef& ref, CFURLRef url) {

@@ -53,7 +53,7 @@ struct FSRef {
   std::string path;
 };
 
-// The legacy file specification: volume, parent folder id and a length-prefixed name.
+// The legacy file record: volume, parent folder id and a length-prefixed name.
 struct FSSpec {
   std::int16_t vRefNum = 0;
   std::int32_t parID = 0;

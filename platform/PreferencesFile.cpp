@@ -166,7 +166,7 @@ bool UnescapePreferenceText(const std::string& text, std::string& out) {
 
 std::string PreferencesFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  // The base directory specification ignores relative values.
+  // XDG base directories ignore relative values.
   std::string base = config && config[0] == '/' ? config : HomeFolder() + "/.config";
   return base + "/koltbeam";
 }

@@ -37,7 +37,7 @@ struct JpegSpec {
 };
 
 // Fixtures are written with libjpeg itself, independently of the code under test.
-std::string MakeJpeg(const JpegSpec& spec) {
+std::string MakeJpeg(const JpegSpec& fixture) {
   jpeg_compress_struct compressor{};
   jpeg_error_mgr errors{};
   compressor.err = jpeg_std_error(&errors);
@@ -45,22 +45,22 @@ std::string MakeJpeg(const JpegSpec& spec) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&compressor, &buffer, &size);
-  compressor.image_width = static_cast<JDIMENSION>(spec.width);
-  compressor.image_height = static_cast<JDIMENSION>(spec.height);
-  compressor.input_components = spec.components;
-  compressor.in_color_space = spec.space;
+  compressor.image_width = static_cast<JDIMENSION>(fixture.width);
+  compressor.image_height = static_cast<JDIMENSION>(fixture.height);
+  compressor.input_components = fixture.components;
+  compressor.in_color_space = fixture.space;
   jpeg_set_defaults(&compressor);
-  jpeg_set_colorspace(&compressor, spec.space);
-  if (spec.space == JCS_CMYK) compressor.write_Adobe_marker = spec.adobe ? TRUE : FALSE;
+  jpeg_set_colorspace(&compressor, fixture.space);
+  if (fixture.space == JCS_CMYK) compressor.write_Adobe_marker = fixture.adobe ? TRUE : FALSE;
   jpeg_set_quality(&compressor, 100, TRUE);
-  if (spec.progressive) jpeg_simple_progression(&compressor);
+  if (fixture.progressive) jpeg_simple_progression(&compressor);
   jpeg_start_compress(&compressor, TRUE);
-  for (const Bytes& payload : spec.app2) {
+  for (const Bytes& payload : fixture.app2) {
     jpeg_write_marker(&compressor, JPEG_APP0 + 2, payload.data(), static_cast<unsigned>(payload.size()));
   }
-  const std::size_t rowBytes = static_cast<std::size_t>(spec.width) * spec.components;
+  const std::size_t rowBytes = static_cast<std::size_t>(fixture.width) * fixture.components;
   while (compressor.next_scanline < compressor.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(spec.pixels.data() + rowBytes * compressor.next_scanline);
+    JSAMPROW row = const_cast<JSAMPROW>(fixture.pixels.data() + rowBytes * compressor.next_scanline);
     jpeg_write_scanlines(&compressor, &row, 1);
   }
   jpeg_finish_compress(&compressor);
@@ -221,11 +221,11 @@ TEST(JpegTest, CmykThroughTheEmbeddedProfile) {
       return out;
     };
     for (const Case& c : cases) {
-      JpegSpec spec{16, 8, 4, JCS_CMYK, TwoBlocks(stored(inkLeft), stored(inkRight))};
-      spec.adobe = adobe;
-      spec.app2 = c.markers;
+      JpegSpec fixture{16, 8, 4, JCS_CMYK, TwoBlocks(stored(inkLeft), stored(inkRight))};
+      fixture.adobe = adobe;
+      fixture.app2 = c.markers;
       CDW_ImageJpg image;
-      ASSERT_TRUE(Decode(image, MakeJpeg(spec))) << c.name;
+      ASSERT_TRUE(Decode(image, MakeJpeg(fixture))) << c.name;
       const std::string what = std::string(c.name) + (adobe ? " (Adobe)" : "");
       if (c.profileUsed) {
         ExpectPixel(image, 3, 3, left, 3, what);
@@ -268,9 +268,9 @@ TEST(JpegTest, DamagedDataFailsWithAnErrorCode) {
   Bytes noise(24 * 16 * 3);
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>(i * 37 + i / 7);
   for (bool progressive : {false, true}) {
-    JpegSpec spec{24, 16, 3, JCS_RGB, noise};
-    spec.progressive = progressive;
-    const std::string file = MakeJpeg(spec);
+    JpegSpec fixture{24, 16, 3, JCS_RGB, noise};
+    fixture.progressive = progressive;
+    const std::string file = MakeJpeg(fixture);
     ASSERT_TRUE(Decode(image, file));
     for (std::size_t length = 1; length < file.size(); ++length) {
       EXPECT_FALSE(Decode(image, file.substr(0, length))) << length << (progressive ? " progressive" : "");

@@ -39,7 +39,7 @@ void AppendTo(png_structp png, png_bytep data, png_size_t length) {
 }
 
 // Fixtures are written with libpng itself, independently of the code under test.
-std::string MakePng(const PngSpec& spec) {
+std::string MakePng(const PngSpec& fixture) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -48,18 +48,18 @@ std::string MakePng(const PngSpec& spec) {
     return {};
   }
   png_set_write_fn(png, &out, AppendTo, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-               spec.colorType, spec.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(fixture.width), static_cast<png_uint_32>(fixture.height), fixture.bitDepth,
+               fixture.colorType, fixture.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+  if (!fixture.palette.empty()) png_set_PLTE(png, info, fixture.palette.data(), static_cast<int>(fixture.palette.size()));
+  if (!fixture.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, fixture.paletteAlpha.data(), static_cast<int>(fixture.paletteAlpha.size()), nullptr);
   }
-  if (spec.background) png_set_bKGD(png, info, spec.background);
+  if (fixture.background) png_set_bKGD(png, info, fixture.background);
   png_write_info(png, info);
-  const std::size_t rowBytes = spec.rows.size() / static_cast<std::size_t>(spec.height);
+  const std::size_t rowBytes = fixture.rows.size() / static_cast<std::size_t>(fixture.height);
   std::vector<png_bytep> rows;
-  for (int y = 0; y < spec.height; ++y) rows.push_back(const_cast<png_bytep>(spec.rows.data()) + rowBytes * y);
+  for (int y = 0; y < fixture.height; ++y) rows.push_back(const_cast<png_bytep>(fixture.rows.data()) + rowBytes * y);
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -80,7 +80,7 @@ unsigned char Premultiplied(unsigned channel, unsigned alpha) {
 
 struct DecodeCase {
   const char* name;
-  PngSpec spec;
+  PngSpec fixture;
   int depth;
   Bytes expected;
 };
@@ -113,30 +113,30 @@ std::vector<DecodeCase> DecodeCases() {
 TEST(PngTest, EveryColourTypeDecodesToRgbOrPremultipliedRgba) {
   for (const DecodeCase& c : DecodeCases()) {
     for (bool interlace : {false, true}) {
-      PngSpec spec = c.spec;
-      spec.interlace = interlace;
-      const std::string file = MakePng(spec);
+      PngSpec fixture = c.fixture;
+      fixture.interlace = interlace;
+      const std::string file = MakePng(fixture);
       ASSERT_FALSE(file.empty()) << c.name;
       CDW_ImagePng image;
       ASSERT_TRUE(Decode(image, file)) << c.name;
       EXPECT_EQ(image.GetBitsPerPixel(), c.depth) << c.name;
-      EXPECT_EQ(image.GetWidth(), spec.width);
+      EXPECT_EQ(image.GetWidth(), fixture.width);
       EXPECT_EQ(Pixels(image), c.expected) << c.name << (interlace ? " interlaced" : "");
       EXPECT_EQ(image.GetChannels(), c.depth / 8);
-      for (int x = 0; x < spec.width; ++x) {
+      for (int x = 0; x < fixture.width; ++x) {
         EXPECT_EQ(image.GetAlphaAt(x, 0), c.depth == 32 ? c.expected[static_cast<std::size_t>(x) * 4 + 3] : 0) << c.name;
       }
-      EXPECT_EQ(image.GetAlphaAt(spec.width, 0), 0);
+      EXPECT_EQ(image.GetAlphaAt(fixture.width, 0), 0);
     }
   }
 }
 
 TEST(PngTest, BackgroundChunkComposesAwayTheAlpha) {
   const png_color_16 blue{0, 0, 0, 255, 0};
-  PngSpec spec{2, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {10, 20, 30, 255, 99, 99, 99, 0}};
-  spec.background = &blue;
+  PngSpec fixture{2, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA, {10, 20, 30, 255, 99, 99, 99, 0}};
+  fixture.background = &blue;
   CDW_ImagePng image;
-  ASSERT_TRUE(Decode(image, MakePng(spec)));
+  ASSERT_TRUE(Decode(image, MakePng(fixture)));
   EXPECT_EQ(image.GetBitsPerPixel(), 24);
   EXPECT_EQ(Pixels(image), (Bytes{10, 20, 30, 0, 0, 255}));
   ASSERT_NE(image.GetBackground(), nullptr);
@@ -161,7 +161,7 @@ TEST(PngTest, EncodedAndWrittenImagesDecodeToTheSamePixels) {
   kolt::test::TempDir dir;
   for (const DecodeCase& c : DecodeCases()) {
     CDW_ImagePng image;
-    ASSERT_TRUE(Decode(image, MakePng(c.spec))) << c.name;
+    ASSERT_TRUE(Decode(image, MakePng(c.fixture))) << c.name;
     std::size_t length = 0;
     std::unique_ptr<unsigned char[]> encoded(EncodePng(image, length));
     ASSERT_NE(encoded, nullptr) << c.name;
@@ -249,9 +249,9 @@ TEST(PngTest, DamagedDataFailsWithoutCrashing) {
   EXPECT_EQ(image.GetPixels(), before);
   EXPECT_EQ(Pixels(image), (Bytes{7, 7, 7}));
 
-  PngSpec spec{5, 4, 8, PNG_COLOR_TYPE_RGB_ALPHA, Bytes(5 * 4 * 4, 0x5A)};
-  spec.interlace = true;
-  const std::string file = MakePng(spec);
+  PngSpec fixture{5, 4, 8, PNG_COLOR_TYPE_RGB_ALPHA, Bytes(5 * 4 * 4, 0x5A)};
+  fixture.interlace = true;
+  const std::string file = MakePng(fixture);
   for (std::size_t length = 0; length < file.size(); ++length) {
     EXPECT_FALSE(image.DecodePng(reinterpret_cast<const unsigned char*>(file.data()), length, 0)) << length;
   }

@@ -24,9 +24,9 @@ class QtLoop : public ::testing::Test {
     TestDisposeAllWindows();
   }
   void Install(EventTargetRef target, EventHandlerUPP proc, UInt32 kind, void* data) {
-    const EventTypeSpec spec{kEventClassTest, kind};
+    const EventTypeSpec type{kEventClassTest, kind};
     EventHandlerRef h = nullptr;
-    ASSERT_EQ(InstallEventHandler(target, proc, 1, &spec, data, &h), noErr);
+    ASSERT_EQ(InstallEventHandler(target, proc, 1, &type, data, &h), noErr);
     handlers_.push_back(h);
   }
   WindowRef NewWindow() {
