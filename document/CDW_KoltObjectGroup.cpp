@@ -17,27 +17,6 @@ double Wrap(double angle) {
 
 CDW_KoltObjectGroup::CDW_KoltObjectGroup() { kind_ = kKindGroup; }
 
-void CDW_KoltObjectGroup::CollectIfCuttable(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfCuttable(out);
-}
-void CDW_KoltObjectGroup::CollectIfPrintable(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfPrintable(out);
-}
-void CDW_KoltObjectGroup::CollectIfStroked(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfStroked(out);
-}
-void CDW_KoltObjectGroup::CollectIfFilled(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfFilled(out);
-}
-void CDW_KoltObjectGroup::CollectIfVisibleImage(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfVisibleImage(out);
-}
-void CDW_KoltObjectGroup::CollectIfVisibleSkipImages(std::vector<CDW_KoltObject*>& out, int flags) {
-  for (CDW_KoltObject* c : children_) c->CollectIfVisibleSkipImages(out, flags);
-}
-void CDW_KoltObjectGroup::CollectIfVisible(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfVisible(out);
-}
 
 // ---- copies -------------------------------------------------------------------------------
 

@@ -16,6 +16,14 @@ class CDW_KoltObjectGroup_Base : public CDW_KoltObject {
 
   void AddTag(std::int32_t tag, bool keep) override;
   bool IsGroup() const override { return true; }
+  // Containers collect from their children.
+  void CollectIfCuttable(std::vector<CDW_KoltObject*>& out) override;
+  void CollectIfPrintable(std::vector<CDW_KoltObject*>& out) override;
+  void CollectIfStroked(std::vector<CDW_KoltObject*>& out) override;
+  void CollectIfFilled(std::vector<CDW_KoltObject*>& out) override;
+  void CollectIfVisibleImage(std::vector<CDW_KoltObject*>& out) override;
+  void CollectIfVisibleSkipImages(std::vector<CDW_KoltObject*>& out, int flags) override;
+  void CollectIfVisible(std::vector<CDW_KoltObject*>& out) override;
   void ReversePaths() override;
   void CloseOpenPaths() override;
   void RemoveInnerPaths() override;
@@ -84,13 +92,6 @@ class CDW_KoltObjectGroup : public CDW_KoltObjectGroup_Base {
   CDW_KoltObjectGroup();
   ~CDW_KoltObjectGroup() override = default;
 
-  void CollectIfCuttable(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfPrintable(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfStroked(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfFilled(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfVisibleImage(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfVisibleSkipImages(std::vector<CDW_KoltObject*>& out, int flags) override;
-  void CollectIfVisible(std::vector<CDW_KoltObject*>& out) override;
 
   CDW_KoltObject* ConvertToShape(bool asCanvas) const override;
   CDW_KoltObject* CopyStructure(bool flag) const override;

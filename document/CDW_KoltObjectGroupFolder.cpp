@@ -21,27 +21,6 @@ CDW_KoltObject* CDW_KoltObjectGroupFolder::Clone(int flags, int attrFlags) const
   return copy;
 }
 
-void CDW_KoltObjectGroupFolder::CollectIfCuttable(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfCuttable(out);
-}
-void CDW_KoltObjectGroupFolder::CollectIfPrintable(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfPrintable(out);
-}
-void CDW_KoltObjectGroupFolder::CollectIfStroked(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfStroked(out);
-}
-void CDW_KoltObjectGroupFolder::CollectIfFilled(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfFilled(out);
-}
-void CDW_KoltObjectGroupFolder::CollectIfVisibleImage(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfVisibleImage(out);
-}
-void CDW_KoltObjectGroupFolder::CollectIfVisibleSkipImages(std::vector<CDW_KoltObject*>& out, int flags) {
-  for (CDW_KoltObject* c : children_) c->CollectIfVisibleSkipImages(out, flags);
-}
-void CDW_KoltObjectGroupFolder::CollectIfVisible(std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* c : children_) c->CollectIfVisible(out);
-}
 
 bool CDW_KoltObjectGroupFolder::HitTestOutline(double x, double y, int mode) const {
   for (const CDW_KoltObject* c : children_) {

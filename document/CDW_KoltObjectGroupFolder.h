@@ -11,13 +11,6 @@ class CDW_KoltObjectGroupFolder : public CDW_KoltObjectGroup_Base {
 
   CDW_KoltObject* NewSameKind() const override;
   CDW_KoltObject* Clone(int flags, int attrFlags) const override;
-  void CollectIfCuttable(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfPrintable(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfStroked(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfFilled(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfVisibleImage(std::vector<CDW_KoltObject*>& out) override;
-  void CollectIfVisibleSkipImages(std::vector<CDW_KoltObject*>& out, int flags) override;
-  void CollectIfVisible(std::vector<CDW_KoltObject*>& out) override;
   bool HitTestOutline(double x, double y, int mode) const override;
   void SaveTransformState() override;
   void RestoreTransformState() override;

@@ -325,3 +325,25 @@ StreamResult CDW_KoltObjectGroup_Base::ReadContainerFromStream(CDW_BitReader& re
   AppendChildrenDeferred(children);
   return r;
 }
+
+void CDW_KoltObjectGroup_Base::CollectIfCuttable(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfCuttable(out);
+}
+void CDW_KoltObjectGroup_Base::CollectIfPrintable(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfPrintable(out);
+}
+void CDW_KoltObjectGroup_Base::CollectIfStroked(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfStroked(out);
+}
+void CDW_KoltObjectGroup_Base::CollectIfFilled(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfFilled(out);
+}
+void CDW_KoltObjectGroup_Base::CollectIfVisibleImage(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfVisibleImage(out);
+}
+void CDW_KoltObjectGroup_Base::CollectIfVisibleSkipImages(std::vector<CDW_KoltObject*>& out, int flags) {
+  for (CDW_KoltObject* c : children_) c->CollectIfVisibleSkipImages(out, flags);
+}
+void CDW_KoltObjectGroup_Base::CollectIfVisible(std::vector<CDW_KoltObject*>& out) {
+  for (CDW_KoltObject* c : children_) c->CollectIfVisible(out);
+}
