@@ -59,7 +59,7 @@ void SetMainWindowShownHook(TDW_MainWindowShownHook hook) { gShownHook = hook; }
 
 bool InitApplication() {
   if (OpenStartupLog()) SetFontManagerLog(LogFontManagerLine);
-  StartupLogLine("Start koltbeam %d.%03d", kVersionMajor, kVersionMinor);
+  StartupLogLine("KOLT %d;%d", kVersionMajor, kVersionMinor);
   int osError = 0;
   if (!PrepareWorkingFolder(&osError)) ErrorAlertById(nullptr, 10000, 10510, osError);
   PrepareSupportFolders();

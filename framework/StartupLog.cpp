@@ -1,21 +1,24 @@
 #include "framework/StartupLog.h"
 
 #include <cstdarg>
-#include <cstdio>
+#include <memory>
 
 #include "base/CDW_FilePath.h"
+#include "devices/transports/TDW_LogFile.h"
 
 namespace {
-FILE* gLog = nullptr;
+std::unique_ptr<TDW_LogFile> gLog;
 }  // namespace
 
 bool OpenStartupLog() {
   CloseStartupLog();
-  CDW_FilePath marker, log;
+  CDW_FilePath marker, path;
   if (!marker.SetToDesktopItem("DoKoltLog.txt") || !marker.Exists()) return false;
-  if (!log.SetToDesktopItem("KOLTLog.txt")) return false;
-  gLog = OpenFile(log, "w");
-  return gLog != nullptr;
+  if (!path.SetToDesktopItem("KOLTLog.txt")) return false;
+  auto log = std::make_unique<TDW_LogFile>();
+  if (!log->Open(path, true)) return false;  // each start begins a new file
+  gLog = std::move(log);
+  return true;
 }
 
 bool IsStartupLogOn() { return gLog != nullptr; }
@@ -24,13 +27,8 @@ void StartupLogLine(const char* format, ...) {
   if (!gLog || !format) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(gLog, format, args);
+  gLog->WriteArgs(format, args);
   va_end(args);
-  std::fputc('\n', gLog);
-  std::fflush(gLog);
 }
 
-void CloseStartupLog() {
-  if (gLog) std::fclose(gLog);
-  gLog = nullptr;
-}
+void CloseStartupLog() { gLog.reset(); }

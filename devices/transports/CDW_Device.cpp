@@ -62,7 +62,7 @@ void CDW_Device::LogPending(const char* format, ...) {
   char line[1024];
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  log_->AddPending("%s", line);
+  log_->Append("%s", line);
 }
 
 bool WriteThrough(CDW_Device* device, const void* data, int length, int& written) {

@@ -1,7 +1,12 @@
 #include "devices/transports/TDW_LogFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
+#include <ctime>
+
+#include "platform/ProcessList.h"
 
 namespace {
 
@@ -17,33 +22,113 @@ std::string FormatText(const char* format, va_list args) {
   return text;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool CreateEmpty(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) return false;
+  return std::fclose(file) == 0;
+}
+
 }  // namespace
 
-void TDW_LogFile::SetFile(const CDW_FilePath& path) {
+bool TDW_LogFile::Open(const CDW_FilePath& path, bool create) {
   path_ = path.GetPosixText();
-  enabled_ = !path_.empty();
+  startFresh_ = dated_ = datePending_ = false;
+  if (!create || path_.empty()) return true;
+  return CreateEmpty(path_);
+}
+
+bool TDW_LogFile::SetFile(const CDW_FilePath& path) {
+  path_ = path.GetPosixText();
+  startFresh_ = true;
+  dated_ = datePending_ = false;
+  return true;
+}
+
+void TDW_LogFile::RequestDatedName() {
+  if (!dated_) datePending_ = true;
+}
+
+std::string TDW_LogFile::DatedPath(const std::string& path, int year, int month, int day, int hour, int minute,
+                                   int second) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) dot = path.size();
+  char stamp[96];
+  std::snprintf(stamp, sizeof stamp, "_%d-%d-%d-%d-%d-%d", year, month, day, hour, minute, second);
+  // A name without an extension gets no trailing dot.
+  return path.substr(0, dot) + stamp + path.substr(dot);
+}
+
+bool TDW_LogFile::PrepareFile() {
+  if (path_.empty()) return false;
+  bool create = false;
+  if (startFresh_) {
+    startFresh_ = false;
+    create = true;
+  }
+  if (datePending_) {
+    datePending_ = false;
+    dated_ = true;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::string dated = DatedPath(path_, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                        local.tm_min, local.tm_sec);
+    if (IsRegularFile(path_)) {
+      // The earlier log carries on under the dated name; a fresh start would throw it away.
+      if (std::rename(path_.c_str(), dated.c_str()) == 0) create = false;
+    } else {
+      create = true;
+    }
+    path_ = dated;
+  }
+  if (create) CreateEmpty(path_);
+  return IsRegularFile(path_);
 }
 
 void TDW_LogFile::Write(const char* format, ...) {
-  if (!enabled_ || format == nullptr) return;
   va_list args;
   va_start(args, format);
-  std::string line = FormatText(format, args);
+  WriteArgs(format, args);
   va_end(args);
+}
+
+void TDW_LogFile::WriteArgs(const char* format, va_list args) {
+  if (format == nullptr || !PrepareFile()) return;
   FILE* file = std::fopen(path_.c_str(), "a");
   if (file == nullptr) return;
-  std::fputs(pending_.c_str(), file);
-  pending_.clear();
-  line += '\n';
-  std::fputs(line.c_str(), file);
+  const std::string message = FormatText(format, args);
+  if (!pending_.empty()) {
+    std::fputs(pending_.c_str(), file);
+    pending_.clear();
+  }
+  std::fprintf(file, "%s\n", message.c_str());
   std::fclose(file);
 }
 
-void TDW_LogFile::AddPending(const char* format, ...) {
+void TDW_LogFile::Append(const char* format, ...) {
   if (format == nullptr) return;
   va_list args;
   va_start(args, format);
   pending_ += FormatText(format, args);
   va_end(args);
   pending_ += '\n';
+}
+
+std::uint32_t TDW_LogFile::StartTiming() {
+  tickMark_ = TickCount();
+  return tickMark_;
+}
+
+void TDW_LogFile::LogElapsed(bool reset) {
+  const std::uint32_t now = TickCount();
+  const float seconds = static_cast<float>(now - tickMark_) / 60.0f;
+  Write("%f sec\n", static_cast<double>(seconds));
+  if (reset) tickMark_ = now;
 }

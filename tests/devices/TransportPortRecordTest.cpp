@@ -222,7 +222,7 @@ TEST(TransportPortRecord, LogWritesPendingTextFirstAndOnlyWhenEnabled) {
   kolt::test::TempDir dir;
   TDW_LogFile log;
   log.Write("dropped %d", 1);
-  log.AddPending("FindDevice %04x ; %04x", 0x403, 0x6001);
+  log.Append("FindDevice %04x ; %04x", 0x403, 0x6001);
   log.SetFile(CDW_FilePath(dir.File("log.txt").c_str()));
   log.Write("%s", "Open failed");
   EXPECT_EQ(kolt::test::ReadFileBytes(dir.File("log.txt")), "FindDevice 0403 ; 6001\nOpen failed\n");

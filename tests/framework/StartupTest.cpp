@@ -113,7 +113,7 @@ TEST(Startup, TheStartupLogIsWrittenOnlyWithTheDesktopMarker) {
   gWhileShown = [](CDW_KoltMainWindow*) { CDW_KoltFontManager().SortAndRemoveDuplicates(); };
   EXPECT_EQ(RunOnce(), 0);
   const std::string log = kolt::test::ReadFileBytes(home.File("Desktop/KOLTLog.txt"));
-  EXPECT_NE(log.find("Start koltbeam 1.011"), std::string::npos);
+  EXPECT_EQ(log.rfind("KOLT 1;11\n", 0), 0u);  // the first line
   EXPECT_NE(log.find("Main window done"), std::string::npos);
   EXPECT_NE(log.find("Shutdown done"), std::string::npos);
   EXPECT_NE(log.find("start sort"), std::string::npos);
