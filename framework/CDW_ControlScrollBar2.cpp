@@ -4,6 +4,8 @@
 
 #include "framework/CDW_Dialog.h"
 #include "framework/ControlCreation.h"
+#include "platform/qt/CarbonEvents.h"
+#include "platform/qt/MacWindows.h"
 
 CDW_ControlScrollBar2* CDW_ControlScrollBar2::tracked_ = nullptr;
 
@@ -74,6 +76,21 @@ bool CDW_ControlScrollBar2::TrackClick(Point where) {
     HandleControlClick(control_, where, 0, ThumbAction);
   tracked_ = nullptr;
   return true;
+}
+
+bool CDW_ControlScrollBar2::TrackClick() {
+  if (!window_) return TrackClick(Point{-1, -1});
+  Point global{};
+  GetGlobalMouse(&global);
+  Rect content{};
+  GetWindowBounds(window_, kWindowContentRgn, &content);
+  return TrackClick(Point{SInt16(global.v - content.top), SInt16(global.h - content.left)});
+}
+
+OSStatus CDW_ControlScrollBar2::HandleClick(EventHandlerCallRef next, EventRef event, void* data) {
+  auto* bar = static_cast<CDW_ControlScrollBar2*>(data);
+  if (bar && bar->TrackClick()) return noErr;
+  return CallNextEventHandler(next, event);
 }
 
 void CDW_ControlScrollBar2::StepBy(ControlPartCode part) {

@@ -33,6 +33,11 @@ class CDW_ControlScrollBar2 : public CDW_Control {
   void SetPageDivisor(int divisor) { pageDivisor_ = divisor; }
   // Tracks a mouse-down at the window point: false (nothing tracked) when the point is not on this bar.
   bool TrackClick(Point where);
+  // The same at the current mouse position.
+  bool TrackClick();
+  // The click-handler routine an owner installs on the bar (data: the bar): handled when the click
+  // was on the bar, otherwise passed on.
+  static OSStatus HandleClick(EventHandlerCallRef next, EventRef event, void* data);
 
   static void ArrowAction(ControlRef control, ControlPartCode part);
   static void ThumbAction(ControlRef control, ControlPartCode part);

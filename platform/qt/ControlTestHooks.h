@@ -20,5 +20,8 @@ std::uint32_t TestButtonContentPixel(ControlRef button, int x, int y);
 // The window point at the centre of the view, and of the little arrows' up or down half.
 Point TestViewCentre(ControlRef view);
 Point TestArrowPoint(ControlRef arrows, bool up);
+// Puts the pointer over the window point (what GetGlobalMouse then answers); false for a window
+// that is gone.
+bool TestMoveGlobalMouse(WindowRef window, Point where);
 // The window point at the centre of the tab (from 0) of a tab control; (-1, -1) when none.
 Point TestTabPoint(ControlRef tabs, int index);

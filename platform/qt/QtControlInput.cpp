@@ -337,6 +337,12 @@ Point TestArrowPoint(ControlRef arrows, bool up) {
   return Point{SInt16(up ? r.top + quarter : r.bottom - quarter - 1), SInt16((r.left + r.right) / 2)};
 }
 
+bool TestMoveGlobalMouse(WindowRef window, Point where) {
+  if (!IsLive(window) || !window->root) return false;
+  QCursor::setPos(window->root->widget->mapToGlobal(QPoint(where.h, where.v)));
+  return true;
+}
+
 Point TestTabPoint(ControlRef tabs, int index) {
   auto* widget = IsLive(tabs) ? qobject_cast<QTabWidget*>(tabs->widget.data()) : nullptr;
   if (!widget || index < 0 || index >= widget->count() || !IsLive(tabs->window) || !tabs->window->root)

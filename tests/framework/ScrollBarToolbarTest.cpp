@@ -5,6 +5,7 @@
 #include "framework/CDW_ControlScrollBar2.h"
 #include "framework/CDW_ControlSmallControls.h"
 #include "framework/InterfaceBundle.h"
+#include "platform/qt/ControlTestHooks.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/framework/NibTestSupport.h"
 
@@ -70,6 +71,17 @@ TEST_F(ScrollBarToolbarTest, ArrowAndPageClicksMoveTheValueAndReportIt) {
     CDW_ControlScrollBar2::ArrowAction(bar.GetControl(), kControlPageUpPart);
     EXPECT_EQ(bar.GetValue(), 0);  // clamped at the minimum
     EXPECT_EQ(rec.values.back(), 0);
+
+    // The owner's click handler tracks at the pointer: handled on the bar, passed on elsewhere.
+    rec.values.clear();
+    bar.SetRange(0, 100, false);
+    ASSERT_TRUE(TestMoveGlobalMouse(w, kDownArrow));
+    EXPECT_EQ(CDW_ControlScrollBar2::HandleClick(nullptr, nullptr, &bar), noErr);
+    EXPECT_EQ(bar.GetValue(), 5);
+    ASSERT_TRUE(TestMoveGlobalMouse(w, Point{100, 100}));
+    EXPECT_NE(CDW_ControlScrollBar2::HandleClick(nullptr, nullptr, &bar), noErr);
+    EXPECT_EQ(rec.values, (std::vector<long>{5}));
+    EXPECT_TRUE(bar.SetValue(0, false));
 
     // The user's own click on the bar goes through the same routine.
     rec.values.clear();
