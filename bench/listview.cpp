@@ -1,4 +1,5 @@
-// A list view and a tree view of 10,000 rows: filling, scrolling with redraws, and selecting.
+// A list view and a tree view of 10,000 rows: filling, scrolling with redraws, selecting, and
+// sorting by a click on a column header.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -60,6 +61,32 @@ void BM_ListFillScrollSelect(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ListFillScrollSelect)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every click sorts all rows by name, increasing and decreasing in turn, with one row selected.
+void BM_ListHeaderClickSort(benchmark::State& state) {
+  CDW_ControlListView list;
+  Host host(list);
+  _DW_LVCOLUMN column;
+  column.flags = kListColumnTitle;
+  column.title = "Name";
+  list.InsertColumn(0, column);
+  list.BeginUpdate();
+  for (int i = 0; i < kRows; ++i) {
+    const std::string text = (i % 2 ? "row " : "Row ") + std::to_string((i * 7919) % kRows);
+    _DW_LVITEM item;
+    item.mask = kListItemText;
+    item.row = i;
+    item.text = text.c_str();
+    list.AddItem(item);
+  }
+  list.EndUpdate();
+  list.SelectItem(kRows / 2, true);
+  for (auto _ : state) {
+    TestDataBrowserClickHeader(list.GetControl(), 2001);
+    benchmark::DoNotOptimize(list.GetSelectedIndex());
+  }
+}
+BENCHMARK(BM_ListHeaderClickSort)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_TreeFillOpenSelect(benchmark::State& state) {
   for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cairo.h>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -104,12 +105,14 @@ DataBrowserNode* DataBrowserModel::Find(DataBrowserItemID id) {
 
 int DataBrowserModel::RowOf(const DataBrowserNode* node) const {
   const auto& siblings = node->parent->children;
-  if (node->parent->byId) {
-    auto it = std::lower_bound(siblings.begin(), siblings.end(), node->id,
-                               [](const DataBrowserNode* n, DataBrowserItemID id) { return n->id < id; });
-    return int(it - siblings.begin());
-  }
-  return int(std::find(siblings.begin(), siblings.end(), node) - siblings.begin());
+  if (node->row >= 0 && std::size_t(node->row) < siblings.size() && siblings[std::size_t(node->row)] == node)
+    return node->row;
+  node->row = int(std::find(siblings.begin(), siblings.end(), node) - siblings.begin());
+  return node->row;
+}
+
+void DataBrowserModel::Renumber(DataBrowserNode* container, std::size_t from) {
+  for (std::size_t i = from; i < container->children.size(); ++i) container->children[i]->row = int(i);
 }
 
 QModelIndex DataBrowserModel::IndexOf(const DataBrowserNode* node, int column) const {
@@ -251,20 +254,34 @@ void DataBrowserModel::ChangedRows(DataBrowserNode* container, int first, int la
 }
 
 void DataBrowserModel::AddItems(DataBrowserNode* container, std::vector<DataBrowserItemID> ids) {
+  const auto taken = [this](DataBrowserItemID id) { return id == kDataBrowserNoItem || nodes_.count(id); };
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-  ids.erase(std::remove_if(ids.begin(), ids.end(),
-                           [this](DataBrowserItemID id) { return id == kDataBrowserNoItem || nodes_.count(id); }),
-            ids.end());
+  ids.erase(std::remove_if(ids.begin(), ids.end(), taken), ids.end());
   if (ids.empty()) return;
+  if (container->children.empty()) {
+    // The rows of a container being filled from empty take the browser's order at once.
+    const DataBrowserItemID containerId = container == &root_ ? kDataBrowserNoItem : container->id;
+    if (sorted_ && ids.size() > 1) {
+      ids = Ordered(std::move(ids));
+      container = Find(containerId);  // the owner's answers may have changed the browser
+      if (!container) return;
+      ids.erase(std::remove_if(ids.begin(), ids.end(), taken), ids.end());
+      if (ids.empty()) return;
+      if (!container->children.empty()) std::sort(ids.begin(), ids.end());
+    }
+    if (container->children.empty()) container->byId = std::is_sorted(ids.begin(), ids.end());
+  }
   auto& children = container->children;
   const QModelIndex parentIndex = IndexOf(container, 0);
   if (children.empty() || !container->byId || ids.front() > children.back()->id) {
-    // The common case, a block appended after the last row.
+    // A block after the last row: the common case, and where rows go in a container sorted other
+    // than by ID until it is sorted again.
     const int first = int(children.size());
     beginInsertRows(parentIndex, first, first + int(ids.size()) - 1);
     for (DataBrowserItemID id : ids) {
       auto* node = NewNode(id, container);
+      node->row = int(children.size());
       children.push_back(node);
       nodes_[id] = node;
     }
@@ -278,6 +295,7 @@ void DataBrowserModel::AddItems(DataBrowserNode* container, std::vector<DataBrow
     beginInsertRows(parentIndex, row, row);
     auto* node = NewNode(id, container);
     children.insert(children.begin() + row, node);
+    Renumber(container, std::size_t(row));
     nodes_[id] = node;
     endInsertRows();
   }
@@ -288,6 +306,7 @@ void DataBrowserModel::RemoveNode(DataBrowserNode* node) {
   const int row = RowOf(node);
   beginRemoveRows(IndexOf(container, 0), row, row);
   container->children.erase(container->children.begin() + row);
+  Renumber(container, std::size_t(row));
   endRemoveRows();
   FreeChildren(node);
   nodes_.erase(node->id);
@@ -316,33 +335,146 @@ void DataBrowserModel::SetColumns(std::vector<DataBrowserColumn> columns) {
   endResetModel();
 }
 
-void DataBrowserModel::Sort(DataBrowserNode* container, bool children, DataBrowserItemCompareProcPtr compare,
-                            DataBrowserPropertyID property, ControlRef browser) {
-  emit layoutAboutToBeChanged();
-  const QModelIndexList before = persistentIndexList();
-  std::vector<DataBrowserNode*> nodes;
-  for (const QModelIndex& i : before) nodes.push_back(NodeOf(i));
-  SortRecursive(container, children, compare, property, browser);
-  QModelIndexList after;
-  for (std::size_t i = 0; i < nodes.size(); ++i) after << IndexOf(nodes[i], before[int(i)].column());
-  changePersistentIndexList(before, after);
-  emit layoutChanged();
+int DataBrowserModel::ColumnOf(DataBrowserPropertyID property) const {
+  auto it = std::find_if(columns_.begin(), columns_.end(),
+                         [property](const DataBrowserColumn& c) { return c.property == property; });
+  return it == columns_.end() ? -1 : int(it - columns_.begin());
 }
 
-void DataBrowserModel::SortRecursive(DataBrowserNode* container, bool children, DataBrowserItemCompareProcPtr compare,
-                                     DataBrowserPropertyID property, ControlRef browser) {
-  auto& list = container->children;
-  if (compare) {
-    std::stable_sort(list.begin(), list.end(), [&](const DataBrowserNode* a, const DataBrowserNode* b) {
-      return compare(browser, a->id, b->id, property);
-    });
-    container->byId = false;
-  } else {
-    std::sort(list.begin(), list.end(), [](const DataBrowserNode* a, const DataBrowserNode* b) { return a->id < b->id; });
-    container->byId = true;
+DataBrowserPropertyID DataBrowserModel::SortProperty() const {
+  if (sortProperty_ && ColumnOf(sortProperty_) >= 0) return sortProperty_;
+  return columns_.empty() ? kDataBrowserItemNoProperty : columns_.front().property;
+}
+
+namespace {
+// A stable bottom-up merge sort that stays in bounds and gives a permutation whatever the
+// comparison answers, so an owner's inconsistent compare callback cannot corrupt the rows.
+template <class T, class Less>
+void MergeSort(std::vector<T>& v, Less less) {
+  const std::size_t n = v.size();
+  if (n < 2) return;
+  std::vector<T> merged(n);
+  for (std::size_t width = 1; width < n; width *= 2) {
+    for (std::size_t lo = 0; lo < n; lo += 2 * width) {
+      const std::size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
+      std::size_t i = lo, j = mid, k = lo;
+      while (i < mid && j < hi) merged[k++] = less(v[j], v[i]) ? v[j++] : v[i++];
+      while (i < mid) merged[k++] = v[i++];
+      while (j < hi) merged[k++] = v[j++];
+    }
+    v.swap(merged);
   }
-  if (children)
-    for (DataBrowserNode* child : list) SortRecursive(child, true, compare, property, browser);
+}
+
+// What the default order compares of one row's sort cell.
+struct SortKey {
+  DataBrowserItemID id = 0;
+  QString folded, text;
+  qint64 value = 0;
+};
+
+int ButtonRank(const OpaqueDataBrowserItemDataRef& cell) {
+  if (!cell.hasButton) return 0;
+  return cell.button == kThemeButtonOn ? 2 : cell.button == kThemeButtonMixed ? 1 : 0;
+}
+
+bool TextBefore(const SortKey& a, const SortKey& b) {
+  if (const int c = a.folded.compare(b.folded); c != 0) return c < 0;
+  if (const int c = a.text.compare(b.text); c != 0) return c < 0;
+  return a.id < b.id;
+}
+}  // namespace
+
+std::vector<DataBrowserItemID> DataBrowserModel::Ordered(std::vector<DataBrowserItemID> ids) {
+  if (ids.size() < 2) return ids;
+  const DataBrowserPropertyID property = SortProperty();
+  const bool increasing = sortOrder_ != kDataBrowserOrderDecreasing;
+  if (DataBrowserItemCompareProcPtr compare = view_->Compare()) {
+    ControlRef browser = view_->Control();
+    // "Before" both ways is no order at all: such a pair counts as equal and keeps its order.
+    const auto before = [&](DataBrowserItemID a, DataBrowserItemID b) {
+      return compare(browser, a, b, property) && !compare(browser, b, a, property);
+    };
+    MergeSort(ids, [&](DataBrowserItemID a, DataBrowserItemID b) { return increasing ? before(a, b) : before(b, a); });
+    return ids;
+  }
+  const int column = ColumnOf(property);
+  const DataBrowserPropertyType type = column >= 0 ? columns_[std::size_t(column)].type : kDataBrowserCustomType;
+  const bool byText = type == kDataBrowserTextType || type == kDataBrowserIconAndTextType;
+  const bool byValue = type == kDataBrowserCheckboxType || type == kDataBrowserProgressBarType;
+  if (!byText && !byValue) {
+    std::sort(ids.begin(), ids.end());
+    if (!increasing) std::reverse(ids.begin(), ids.end());
+    return ids;
+  }
+  std::vector<SortKey> keys(ids.size());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    SortKey& key = keys[i];
+    key.id = ids[i];
+    const OpaqueDataBrowserItemDataRef& cell = *Cell(ids[i], property);
+    if (byText) {
+      if (cell.hasText) key.text = cell.text;
+      key.folded = key.text.toCaseFolded();
+    } else if (type == kDataBrowserCheckboxType) {
+      key.value = ButtonRank(cell);
+    } else {
+      key.value = cell.hasValue ? qint64(cell.value) : std::numeric_limits<qint64>::min();
+    }
+  }
+  std::vector<std::size_t> order(ids.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const auto before = [&](std::size_t a, std::size_t b) {
+    return byText ? TextBefore(keys[a], keys[b]) : keys[a].value < keys[b].value;
+  };
+  MergeSort(order, [&](std::size_t a, std::size_t b) { return increasing ? before(a, b) : before(b, a); });
+  std::vector<DataBrowserItemID> out(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) out[i] = keys[order[i]].id;
+  return out;
+}
+
+void DataBrowserModel::PlanSort(DataBrowserItemID container, bool children, std::vector<SortPlan>& plans) {
+  const DataBrowserNode* node = Find(container);
+  if (!node || node->children.empty()) return;
+  std::vector<DataBrowserItemID> ids;
+  ids.reserve(node->children.size());
+  for (const DataBrowserNode* child : node->children) ids.push_back(child->id);
+  if (ids.size() > 1) plans.push_back({container, Ordered(ids)});
+  if (!children) return;
+  for (DataBrowserItemID id : ids) PlanSort(id, true, plans);
+}
+
+void DataBrowserModel::ApplySort(const SortPlan& plan) {
+  // The callbacks were asked before: take the order only while it still names exactly the rows.
+  DataBrowserNode* container = Find(plan.container);
+  if (!container || plan.order.size() != container->children.size()) return;
+  std::vector<DataBrowserNode*> next;
+  next.reserve(plan.order.size());
+  for (DataBrowserItemID id : plan.order) {
+    DataBrowserNode* node = Find(id);
+    if (!node || node == &root_ || node->parent != container) return;
+    next.push_back(node);
+  }
+  container->children.swap(next);
+  container->byId = std::is_sorted(plan.order.begin(), plan.order.end());
+  Renumber(container, 0);
+}
+
+void DataBrowserModel::Sort(DataBrowserNode* container, bool children) {
+  sorted_ = true;
+  std::vector<SortPlan> plans;
+  PlanSort(container == &root_ ? kDataBrowserNoItem : container->id, children, plans);
+  if (plans.empty()) return;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+  const QModelIndexList before = persistentIndexList();
+  std::vector<DataBrowserNode*> nodes;
+  nodes.reserve(std::size_t(before.size()));
+  for (const QModelIndex& i : before) nodes.push_back(NodeOf(i));
+  for (const SortPlan& plan : plans) ApplySort(plan);
+  QModelIndexList after;
+  after.reserve(before.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) after << IndexOf(nodes[i], before[int(i)].column());
+  changePersistentIndexList(before, after);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 // ---- view ----
@@ -357,8 +489,10 @@ DataBrowserView::DataBrowserView(ControlRef control) : control_(control), model_
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSortingEnabled(false);
   setItemDelegate(new ProgressDelegate(model_, this));
-  header()->setSectionsClickable(false);
+  header()->setSectionsClickable(true);
+  header()->setSortIndicatorShown(true);
   header()->setStretchLastSection(false);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { OnHeaderClicked(section); });
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected, const QItemSelection& deselected) {
             OnSelectionChanged(selected, deselected);
@@ -425,6 +559,37 @@ void DataBrowserView::CloseContainer(DataBrowserItemID id) {
   model_->RemoveChildren(node);
   node->open = false;
   Notify(id, kDataBrowserContainerClosed);
+}
+
+void DataBrowserView::OnHeaderClicked(int section) {
+  const auto& columns = model_->Columns();
+  if (Alive() && section >= 0 && section < int(columns.size()) &&
+      (columns[std::size_t(section)].flags & kDataBrowserListViewSortableColumn)) {
+    const DataBrowserColumn& column = columns[std::size_t(section)];
+    // Rows still in ID order are in no column's order: the first click sorts without turning round.
+    if (column.property == model_->SortProperty() && model_->Sorted()) {
+      model_->SetSortOrder(model_->SortOrder() == kDataBrowserOrderDecreasing ? kDataBrowserOrderIncreasing
+                                                                               : kDataBrowserOrderDecreasing);
+    } else if (column.property != model_->SortProperty()) {
+      model_->SetSortProperty(column.property);
+      model_->SetSortOrder(column.initialOrder);
+    }
+    SortAll();
+  }
+  // The header moved its mark on the click; it stays on the sort column.
+  ShowSortIndicator();
+}
+
+void DataBrowserView::SortAll() {
+  model_->Sort(&model_->Root(), true);
+  ShowSortIndicator();
+}
+
+void DataBrowserView::ShowSortIndicator() {
+  // Rows in ID order before the first sort show no column as sorted.
+  header()->setSortIndicator(model_->Sorted() ? model_->ColumnOf(model_->SortProperty()) : -1,
+                             model_->SortOrder() == kDataBrowserOrderDecreasing ? Qt::DescendingOrder
+                                                                                : Qt::AscendingOrder);
 }
 
 DataBrowserItemID DataBrowserView::ItemAt(const QPoint& viewportPoint) const {
@@ -600,6 +765,8 @@ OSStatus AddDataBrowserListViewColumn(ControlRef browser, const DataBrowserListV
   c.minimumWidth = column->headerBtnDesc.minimumWidth;
   c.maximumWidth = column->headerBtnDesc.maximumWidth;
   c.justification = column->headerBtnDesc.btnFontStyle.just;
+  c.initialOrder = column->headerBtnDesc.initialOrder == kDataBrowserOrderDecreasing ? kDataBrowserOrderDecreasing
+                                                                                      : kDataBrowserOrderIncreasing;
   const std::size_t at = position >= columns.size() ? columns.size() : std::size_t(position);
   columns.insert(columns.begin() + std::ptrdiff_t(at), c);
   v->ApplyColumns(std::move(columns));
@@ -625,6 +792,7 @@ void DataBrowserView::ApplyColumns(std::vector<DataBrowserColumn> columns) {
     header()->resizeSection(int(i), std::max<int>(width, cols[i].minimumWidth));
   }
   header()->setSectionsMovable(false);
+  ShowSortIndicator();
   viewport()->update();
 }
 
@@ -635,6 +803,7 @@ OSStatus RemoveDataBrowserTableViewColumn(ControlRef browser, DataBrowserPropert
   auto it = std::find_if(columns.begin(), columns.end(), [column](const DataBrowserColumn& c) { return c.property == column; });
   if (it == columns.end()) return errDataBrowserPropertyNotFound;
   columns.erase(it);
+  v->Model()->ColumnRemoved(column);
   v->ApplyColumns(std::move(columns));
   return noErr;
 }
@@ -799,9 +968,44 @@ OSStatus SortDataBrowserContainer(ControlRef browser, DataBrowserItemID containe
   if (!v) return errDataBrowserNotConfigured;
   DataBrowserNode* node = v->Model()->Find(container);
   if (!node) return errDataBrowserItemNotFound;
-  const auto& columns = v->Model()->Columns();
-  const DataBrowserPropertyID property = columns.empty() ? 0 : columns.front().property;
-  v->Model()->Sort(node, sortChildren, v->Callbacks().itemCompareCallback, property, browser);
+  v->Model()->Sort(node, sortChildren);
+  v->ShowSortIndicator();
+  return noErr;
+}
+
+OSStatus SetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID property) {
+  DataBrowserView* v = ViewOf(browser);
+  if (!v) return errDataBrowserNotConfigured;
+  if (v->Model()->ColumnOf(property) < 0) return errDataBrowserPropertyNotFound;
+  const bool changed = property != v->Model()->SortProperty();
+  v->Model()->SetSortProperty(property);
+  if (changed) v->SortAll();
+  return noErr;
+}
+
+OSStatus GetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID* outProperty) {
+  DataBrowserView* v = ViewOf(browser);
+  if (!v) return errDataBrowserNotConfigured;
+  if (!outProperty) return paramErr;
+  *outProperty = v->Model()->SortProperty();
+  return noErr;
+}
+
+OSStatus SetDataBrowserSortOrder(ControlRef browser, DataBrowserSortOrder order) {
+  DataBrowserView* v = ViewOf(browser);
+  if (!v) return errDataBrowserNotConfigured;
+  if (order != kDataBrowserOrderIncreasing && order != kDataBrowserOrderDecreasing) return paramErr;
+  if (order == v->Model()->SortOrder()) return noErr;
+  v->Model()->SetSortOrder(order);
+  v->SortAll();
+  return noErr;
+}
+
+OSStatus GetDataBrowserSortOrder(ControlRef browser, DataBrowserSortOrder* outOrder) {
+  DataBrowserView* v = ViewOf(browser);
+  if (!v) return errDataBrowserNotConfigured;
+  if (!outOrder) return paramErr;
+  *outOrder = v->Model()->SortOrder();
   return noErr;
 }
 
@@ -1035,6 +1239,43 @@ bool TestDataBrowserRender(ControlRef browser) {
   if (!v) return false;
   v->doItemsLayout();
   return !v->grab().isNull();
+}
+
+bool TestDataBrowserClickHeader(ControlRef browser, DataBrowserPropertyID property) {
+  DataBrowserView* v = ViewOf(browser);
+  if (!v) return false;
+  const int column = v->Model()->ColumnOf(property);
+  QHeaderView* header = v->header();
+  if (column < 0 || header->isHidden()) return false;
+  v->doItemsLayout();
+  const QPoint p(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+  if (!header->viewport()->rect().contains(p)) return false;
+  QPointer<QWidget> target = header->viewport();
+  SendMouse(target, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, {});
+  if (target) SendMouse(target, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, {});
+  return true;
+}
+
+std::vector<DataBrowserItemID> TestDataBrowserShownRows(ControlRef browser) {
+  std::vector<DataBrowserItemID> out;
+  DataBrowserView* v = ViewOf(browser);
+  if (!v) return out;
+  v->doItemsLayout();
+  for (QModelIndex i = v->Model()->index(0, 0); i.isValid(); i = v->indexBelow(i))
+    out.push_back(v->Model()->NodeOf(i)->id);
+  return out;
+}
+
+DataBrowserPropertyID TestDataBrowserHeaderSortIndicator(ControlRef browser, DataBrowserSortOrder* outOrder) {
+  DataBrowserView* v = ViewOf(browser);
+  if (!v || !v->header()->isSortIndicatorShown()) return kDataBrowserItemNoProperty;
+  const int section = v->header()->sortIndicatorSection();
+  const auto& columns = v->Model()->Columns();
+  if (section < 0 || section >= int(columns.size())) return kDataBrowserItemNoProperty;
+  if (outOrder)
+    *outOrder = v->header()->sortIndicatorOrder() == Qt::DescendingOrder ? kDataBrowserOrderDecreasing
+                                                                         : kDataBrowserOrderIncreasing;
+  return columns[std::size_t(section)].property;
 }
 
 std::string TestDataBrowserHeaderTitles(ControlRef browser) {

@@ -1,8 +1,10 @@
 // The data browser: a list or tree of rows shown in a view that holds only item IDs. Every cell it
 // shows is asked of its owner through the item-data callback, and every selection, opening and
 // drag is reported through the other callbacks, so the model lives with the owner. Rows of one
-// container are shown in ascending item ID order. Item IDs must be unique in the browser and
-// non-zero (0, kDataBrowserNoItem, names the root container). Main thread only.
+// container are shown in ascending item ID order until the browser is first sorted (a sort call, a
+// click on a sortable column's header or a change of sort property or order); from then on by its
+// sort property and order. Item IDs must be unique in the browser and non-zero (0,
+// kDataBrowserNoItem, names the root container). Main thread only.
 #pragma once
 
 #include <string>
@@ -21,6 +23,7 @@ using DataBrowserItemNotification = UInt32;
 using DataBrowserSetOption = UInt32;
 using DataBrowserTableViewColumnIndex = UInt32;
 using ThemeButtonValue = UInt16;
+using DataBrowserSortOrder = UInt16;
 struct OpaqueDataBrowserItemDataRef;
 using DataBrowserItemDataRef = OpaqueDataBrowserItemDataRef*;
 
@@ -83,6 +86,12 @@ enum : DataBrowserSetOption {
   kDataBrowserItemsRemove = 3,
 };
 
+enum : DataBrowserSortOrder {
+  kDataBrowserOrderUndefined = 0,
+  kDataBrowserOrderIncreasing = 1,
+  kDataBrowserOrderDecreasing = 2,
+};
+
 enum : ThemeButtonValue { kThemeButtonOff = 0, kThemeButtonOn = 1, kThemeButtonMixed = 2 };
 
 // The contextual-menu click a browser sends to itself (class kEventClassControl) on a right click,
@@ -139,7 +148,9 @@ struct DataBrowserListViewHeaderDesc {
   UInt16 maximumWidth = 0;
   SInt16 titleOffset = 0;
   CFStringRef titleString = nullptr;  // not retained; copied by the call
-  UInt16 initialOrder = 0;
+  // The order a first click on this column's header sorts in (kDataBrowserOrderDecreasing, else
+  // increasing).
+  DataBrowserSortOrder initialOrder = 0;
   ControlFontStyleRec btnFontStyle;
   UInt32 btnContentInfo = 0;
 };
@@ -190,9 +201,24 @@ OSStatus SetDataBrowserSelectedItems(ControlRef browser, UInt32 numItems, const 
 OSStatus OpenDataBrowserContainer(ControlRef browser, DataBrowserItemID container);
 OSStatus CloseDataBrowserContainer(ControlRef browser, DataBrowserItemID container);
 bool IsDataBrowserContainerOpen(ControlRef browser, DataBrowserItemID container);
-// Re-sorts the container's rows (and, when asked, their children) by the compare callback, or by
-// item ID without one.
+// Re-sorts the container's rows (and, when asked, those shown below them) by the sort property and
+// order. With a compare callback, the callback decides ("a before b"; an answer of true both ways
+// counts as equal). Without one the cells of the sort property decide: texts case-insensitively
+// (then case-sensitively, then by item ID), check boxes off < mixed < on, progress bars and other
+// cells with a value by value (equal values keep their order), anything else by item ID. Decreasing
+// reverses. Once sorted, the items added to an empty container (the children of a container being
+// opened) arrive in the sort order; items added to a container that already has rows go after its
+// last row until the next sort, since an owner may add an ID before it can answer for its cells.
+// The compare and item-data callbacks must not add or remove items while a sort asks them.
 OSStatus SortDataBrowserContainer(ControlRef browser, DataBrowserItemID container, Boolean sortChildren);
+// The sort column: the first column's property until another is set (and again when the set one is
+// removed). errDataBrowserPropertyNotFound for a property that is no column. Changing it, or the
+// order, re-sorts the whole browser; the header shows the sort column and order.
+OSStatus SetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID property);
+OSStatus GetDataBrowserSortProperty(ControlRef browser, DataBrowserPropertyID* outProperty);
+// kDataBrowserOrderIncreasing (the start) or kDataBrowserOrderDecreasing; paramErr for another.
+OSStatus SetDataBrowserSortOrder(ControlRef browser, DataBrowserSortOrder order);
+OSStatus GetDataBrowserSortOrder(ControlRef browser, DataBrowserSortOrder* outOrder);
 // The scroll position in pixels from the top and the left.
 OSStatus GetDataBrowserScrollPosition(ControlRef browser, UInt32* outTop, UInt32* outLeft);
 OSStatus SetDataBrowserScrollPosition(ControlRef browser, UInt32 top, UInt32 left);
@@ -233,6 +259,14 @@ bool TestDataBrowserDragItem(ControlRef browser, DataBrowserItemID from, DataBro
 bool TestDataBrowserScrollWheel(ControlRef browser, int pixels);
 // Paints the visible rows as a redraw does (asks the item-data callback for what is visible).
 bool TestDataBrowserRender(ControlRef browser);
+// Click on the header of the property's column, in the middle of its section. A click on a sortable
+// column's header sorts the whole browser by it: in its initial order, or in the other order when it
+// is the sort column already.
+bool TestDataBrowserClickHeader(ControlRef browser, DataBrowserPropertyID property);
+// The item IDs of the rows the view shows, top to bottom (open containers' rows included).
+std::vector<DataBrowserItemID> TestDataBrowserShownRows(ControlRef browser);
+// The column the header marks as sorted (its property, 0 for none) and the order it shows.
+DataBrowserPropertyID TestDataBrowserHeaderSortIndicator(ControlRef browser, DataBrowserSortOrder* outOrder);
 // The header titles of the columns in display order, '|'-separated.
 std::string TestDataBrowserHeaderTitles(ControlRef browser);
 // The text and check state Qt shows for the item's cell; false when the item is not shown.

@@ -10,13 +10,15 @@
 #include "platform/qt/DataBrowser.h"
 #include "platform/qt/QtObjects.h"
 
-// One item of the browser: its children are its rows, in ascending ID order while byId is set.
+// One item of the browser: its children are its rows, in ascending ID order while byId is set (new
+// items then go in by ID; otherwise after the last row).
 struct DataBrowserNode {
   DataBrowserItemID id = 0;
   DataBrowserNode* parent = nullptr;
   std::vector<DataBrowserNode*> children;  // owned
   bool open = false;
   bool byId = true;
+  mutable int row = 0;  // the place among its siblings; checked before use, found again when stale
 };
 
 struct DataBrowserColumn {
@@ -27,6 +29,7 @@ struct DataBrowserColumn {
   int minimumWidth = 0;
   int maximumWidth = 0;
   int justification = 0;
+  DataBrowserSortOrder initialOrder = kDataBrowserOrderIncreasing;
 };
 
 class DataBrowserView;
@@ -70,13 +73,31 @@ class DataBrowserModel : public QAbstractItemModel {
   void AddItems(DataBrowserNode* container, std::vector<DataBrowserItemID> ids);
   void RemoveNode(DataBrowserNode* node);
   void RemoveChildren(DataBrowserNode* container);
-  void Sort(DataBrowserNode* container, bool children, DataBrowserItemCompareProcPtr compare,
-            DataBrowserPropertyID property, ControlRef browser);
+  int ColumnOf(DataBrowserPropertyID property) const;
+  // The sort column's property (the first column's while none is set; 0 without columns).
+  DataBrowserPropertyID SortProperty() const;
+  void SetSortProperty(DataBrowserPropertyID property) { sortProperty_ = property; }
+  // A removed sort column hands the sort to the first column.
+  void ColumnRemoved(DataBrowserPropertyID property) {
+    if (sortProperty_ == property) sortProperty_ = 0;
+  }
+  DataBrowserSortOrder SortOrder() const { return sortOrder_; }
+  void SetSortOrder(DataBrowserSortOrder order) { sortOrder_ = order; }
+  bool Sorted() const { return sorted_; }
+  // Re-sorts the container's rows (and with children, every row below it) by the sort property and
+  // order; the callbacks are asked first, then the new order goes in as one layout change.
+  void Sort(DataBrowserNode* container, bool children);
 
  private:
+  struct SortPlan {
+    DataBrowserItemID container;
+    std::vector<DataBrowserItemID> order;
+  };
   void FreeChildren(DataBrowserNode* node);
-  void SortRecursive(DataBrowserNode* container, bool children, DataBrowserItemCompareProcPtr compare,
-                     DataBrowserPropertyID property, ControlRef browser);
+  void Renumber(DataBrowserNode* container, std::size_t from);
+  std::vector<DataBrowserItemID> Ordered(std::vector<DataBrowserItemID> ids);
+  void PlanSort(DataBrowserItemID container, bool children, std::vector<SortPlan>& plans);
+  void ApplySort(const SortPlan& plan);
 
   DataBrowserView* view_;
   DataBrowserNode root_;
@@ -84,6 +105,9 @@ class DataBrowserModel : public QAbstractItemModel {
   std::vector<DataBrowserColumn> columns_;
   DataBrowserPropertyID disclosure_ = 0;
   std::unordered_map<std::uint64_t, OpaqueDataBrowserItemDataRef> cache_;
+  DataBrowserPropertyID sortProperty_ = 0;  // 0: the first column
+  DataBrowserSortOrder sortOrder_ = kDataBrowserOrderIncreasing;
+  bool sorted_ = false;  // sorted by property once; until then rows stand in ID order
 };
 
 class DataBrowserView : public QTreeView {
@@ -93,12 +117,18 @@ class DataBrowserView : public QTreeView {
 
   DataBrowserModel* Model() { return model_; }
   DataBrowserCallbacks& Callbacks() { return callbacks_; }
+  // The owner's compare callback while the control lives (null otherwise or when none is set).
+  DataBrowserItemCompareProcPtr Compare() const { return Alive() ? callbacks_.itemCompareCallback : nullptr; }
+  ControlRef Control() const { return control_; }
   OSStatus AskItemData(DataBrowserItemID id, OpaqueDataBrowserItemDataRef* data, bool set);
   void Notify(DataBrowserItemID id, DataBrowserItemNotification message);
   void OpenContainer(DataBrowserItemID id);
   void CloseContainer(DataBrowserItemID id);
   void ApplyColumns(std::vector<DataBrowserColumn> columns);
   DataBrowserItemID ItemAt(const QPoint& viewportPoint) const;
+  // Sorts the whole browser by its sort property and order and marks the header.
+  void SortAll();
+  void ShowSortIndicator();
   static OSStatus StandardContextualClick(EventHandlerCallRef next, EventRef event, void* userData);
 
  protected:
@@ -109,6 +139,7 @@ class DataBrowserView : public QTreeView {
  private:
   bool Alive() const;
   void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+  void OnHeaderClicked(int section);
   void SendContextualMenuClick(const QPointF& global);
   void StartDrag(UInt32 modifiers);
   void TrackDrag(const QPoint& viewportPoint);
