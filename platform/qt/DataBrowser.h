@@ -265,7 +265,8 @@ bool TestDataBrowserRender(ControlRef browser);
 bool TestDataBrowserClickHeader(ControlRef browser, DataBrowserPropertyID property);
 // The item IDs of the rows the view shows, top to bottom (open containers' rows included).
 std::vector<DataBrowserItemID> TestDataBrowserShownRows(ControlRef browser);
-// The column the header marks as sorted (its property, 0 for none) and the order it shows.
+// The column the header marks as sorted (its property; 0 before the first sort) and the order it
+// shows.
 DataBrowserPropertyID TestDataBrowserHeaderSortIndicator(ControlRef browser, DataBrowserSortOrder* outOrder);
 // The header titles of the columns in display order, '|'-separated.
 std::string TestDataBrowserHeaderTitles(ControlRef browser);
