@@ -80,13 +80,14 @@ bool TDW_LogFile::PrepareFile() {
     localtime_r(&now, &local);
     const std::string dated = DatedPath(path_, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                                         local.tm_min, local.tm_sec);
-    if (IsRegularFile(path_)) {
-      // The earlier log carries on under the dated name; a fresh start would throw it away.
-      if (std::rename(path_.c_str(), dated.c_str()) == 0) create = false;
-    } else {
+    if (!IsRegularFile(path_)) {
       create = true;
-    }
-    path_ = dated;
+      path_ = dated;
+    } else if (std::rename(path_.c_str(), dated.c_str()) == 0) {
+      // The earlier log carries on under the dated name; a fresh start would throw it away.
+      create = false;
+      path_ = dated;
+    }  // a log that cannot be moved keeps its name rather than lose the lines written so far
   }
   if (create) CreateEmpty(path_);
   return IsRegularFile(path_);
