@@ -37,6 +37,10 @@ function(kolt_test_folder folder)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
   target_link_libraries(${target} PRIVATE kolt_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(KOLT_SANITIZE)
+    # Test bodies run once; optimising the macro-heavy test code costs most of the build's time.
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
   target_compile_definitions(${target} PRIVATE
     KOLT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     KOLT_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
