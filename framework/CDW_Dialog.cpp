@@ -2,11 +2,17 @@
 
 #include <cairo.h>
 
+#include <string>
+#include <vector>
+
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
+#include "base/FilePathList.h"
 #include "framework/CDW_Control.h"
 #include "framework/InterfaceBundle.h"
+#include "platform/Pasteboard.h"
 #include "platform/qt/Appearance.h"
+#include "platform/qt/FileURLBytes.h"
 #include "platform/qt/HIView.h"
 #include "platform/qt/MacWindows.h"
 
@@ -45,6 +51,8 @@ WindowRef CreateWindowFromMainNib(const char* name) {
 CDW_Dialog::CDW_Dialog() = default;
 
 CDW_Dialog::~CDW_Dialog() {
+  // The drag handlers call into this object, so they go even when the window is borrowed.
+  RemoveDropHandlers();
   if (!borrowed_) Destroy();
 }
 
@@ -198,6 +206,7 @@ bool CDW_Dialog::AttachToPane(TDW_NibRef*, std::int32_t paneNumber, WindowRef wi
 }
 
 bool CDW_Dialog::Destroy() {
+  RemoveDropHandlers();
   if (eventHandler_) RemoveEventHandler(eventHandler_);
   eventHandler_ = nullptr;
   if (rootView_) {
@@ -341,6 +350,9 @@ bool CDW_Dialog::OnRightMouseDown(int, int, std::uint32_t) { return false; }
 bool CDW_Dialog::OnRightMouseUp(int, int, std::uint32_t) { return false; }
 bool CDW_Dialog::OnMouseMove(int, int, std::uint32_t) { return false; }
 void CDW_Dialog::OnDropFile(const CDW_FilePath&, Point*) {}
+bool CDW_Dialog::OnDragEnter(DragRef) { return false; }
+bool CDW_Dialog::OnDragWithin(DragRef) { return false; }
+bool CDW_Dialog::OnDropFlavor(kolt::platform::Pasteboard*, std::size_t, const std::string*, int, int) { return false; }
 bool CDW_Dialog::OnKeyDown(EventRef*) { return false; }
 bool CDW_Dialog::OnKeyRepeat(EventRef*) { return false; }
 bool CDW_Dialog::OnKeyUp(EventRef*) { return false; }
@@ -417,4 +429,81 @@ bool CDW_Dialog::SetEnabled(bool enabled) {
 bool CDW_Dialog::CenterOnScreen() {
   RepositionWindow(window_, nullptr, kWindowCenterOnMainScreen);
   return true;
+}
+
+bool CDW_Dialog::EnableDrop(bool enable) {
+  if (!enable) {
+    RemoveDropHandlers();
+    if (window_) SetAutomaticControlDragTrackingEnabledForWindow(window_, false);
+    return true;
+  }
+  if (!window_ || !IsValidWindowPtr(window_)) return false;
+  if (dropWindow_ != window_) RemoveDropHandlers();
+  SetAutomaticControlDragTrackingEnabledForWindow(window_, true);
+  if (!dragTrackingHandler_ && InstallTrackingHandler(DragTrackingHandler, window_, this) == noErr)
+    dragTrackingHandler_ = DragTrackingHandler;
+  if (!dragReceiveHandler_ && InstallReceiveHandler(DragReceiveHandler, window_, this) == noErr)
+    dragReceiveHandler_ = DragReceiveHandler;
+  dropWindow_ = window_;
+  return dragTrackingHandler_ && dragReceiveHandler_;
+}
+
+void CDW_Dialog::RemoveDropHandlers() {
+  if (dragTrackingHandler_) RemoveTrackingHandler(dragTrackingHandler_, dropWindow_, this);
+  if (dragReceiveHandler_) RemoveReceiveHandler(dragReceiveHandler_, dropWindow_, this);
+  dragTrackingHandler_ = nullptr;
+  dragReceiveHandler_ = nullptr;
+  dropWindow_ = nullptr;
+}
+
+OSErr CDW_Dialog::DragTrackingHandler(DragTrackingMessage message, WindowRef, void* dialog, DragRef drag) {
+  auto* self = static_cast<CDW_Dialog*>(dialog);
+  if (!self) return noErr;
+  if (message == kDragTrackingEnterHandler)
+    self->OnDragEnter(drag);
+  else if (message == kDragTrackingInWindow)
+    self->OnDragWithin(drag);
+  return noErr;
+}
+
+OSErr CDW_Dialog::DragReceiveHandler(WindowRef, void* dialog, DragRef drag) {
+  auto* self = static_cast<CDW_Dialog*>(dialog);
+  return self ? OSErr(self->OnDrop(drag)) : OSErr(dragNotAcceptedErr);
+}
+
+OSStatus CDW_Dialog::OnDrop(DragRef drag) {
+  Point global;
+  kolt::platform::Pasteboard* pasteboard = nullptr;
+  if (GetDragMouse(drag, &global, nullptr) != noErr || GetDragPasteboard(drag, &pasteboard) != noErr || !pasteboard)
+    return noErr;
+  HIPoint p{double(global.h), double(global.v)};
+  HIViewConvertGlobalPoint(&p, HIViewGetRoot(window_), false);
+  Point mouse;
+  mouse.h = SInt16(p.x);
+  mouse.v = SInt16(p.y);
+  FilePathList files;
+  const std::size_t count = pasteboard->GetItemCount();
+  for (std::size_t item = 1; item <= count; ++item) ScanDropItem(pasteboard, item, mouse, files);
+  if (files.GetCount() > 0) {
+    SortFilePathList(files);
+    for (CDW_FilePath* path : files.items) OnDropFile(*path, &mouse);
+  }
+  return noErr;
+}
+
+// A file URL makes the item a file; other flavours are offered until one is taken.
+void CDW_Dialog::ScanDropItem(kolt::platform::Pasteboard* pasteboard, std::size_t itemId, Point mouse,
+                              FilePathList& files) {
+  for (const std::string& flavor : pasteboard->CopyItemFlavors(itemId)) {
+    if (kolt::platform::UTTypeConformsTo(flavor, "public.file-url")) {
+      std::vector<std::uint8_t> bytes;
+      if (!pasteboard->CopyItemFlavorData(itemId, flavor, bytes) || bytes.empty()) continue;
+      CFURLRef url = CFURLCreateWithBytes(nullptr, bytes.data(), CFIndex(bytes.size()), kCFStringEncodingUTF8, nullptr);
+      if (!url) continue;  // not a file URL
+      AddToFilePathList(files, CDW_FilePath(url));
+      CFRelease(url);
+      return;
+    }
+    if (OnDropFlavor(pasteboard, itemId, &flavor, mouse.h, mouse.v)) return;
+  }
 }

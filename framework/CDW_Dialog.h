@@ -5,13 +5,17 @@
 // Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "framework/draw/TDW_Rect.h"
 #include "platform/qt/CarbonEvents.h"
+#include "platform/qt/Drag.h"
 
 class CDW_Control;
 class CDW_FilePath;
+class FilePathList;
 struct TDW_NibRef;
 
 // Result codes of modal dialogs and alerts.
@@ -86,11 +90,21 @@ class CDW_Dialog {
   virtual bool OnRightMouseUp(int x, int y, std::uint32_t modifiers);
   virtual bool OnMouseMove(int x, int y, std::uint32_t modifiers);
   virtual bool OnReserved7() { return false; }
+  // One call per file dropped on the window, in name order; the mouse in window content coordinates.
   virtual void OnDropFile(const CDW_FilePath& path, Point* mouse);
+  // A drop on the window: hands dropped files to OnDropFile and other data to OnDropFlavor; noErr.
+  virtual OSStatus OnDrop(DragRef drag);
+  // A drag reaches the window / moves within it.
+  virtual bool OnDragEnter(DragRef drag);
+  virtual bool OnDragWithin(DragRef drag);
   virtual bool OnKeyDown(EventRef* event);
   virtual bool OnKeyRepeat(EventRef* event);
   virtual bool OnKeyUp(EventRef* event);
   virtual bool OpenDocument(const CDW_FilePath& path);
+  // Dropped data other than files, one flavour of the item at a time (the pasteboard belongs to
+  // the drag; x, y in window content coordinates); true takes the item and skips its other flavours.
+  virtual bool OnDropFlavor(kolt::platform::Pasteboard* pasteboard, std::size_t itemId, const std::string* flavor,
+                            int x, int y);
   virtual bool OnHotKey(EventHotKeyID* id);
   virtual bool OnModifiersChanged(std::uint32_t modifiers);
   virtual bool OnOtherEvent(std::uint32_t eventClass, std::uint32_t eventKind, EventRef* event);
@@ -117,6 +131,10 @@ class CDW_Dialog {
   bool Destroy();
 
   bool BindControl(std::uint32_t code, CDW_Control& control);
+
+  // Switches the window's drag tracking on and installs the drag handlers (once), or switches it off
+  // and removes them. A pane acts on the window it lives in; false when there is no window yet.
+  bool EnableDrop(bool enable);
 
   bool SetTitle(const char* text);
   bool SetTitleById(int stringId);
@@ -156,6 +174,8 @@ class CDW_Dialog {
 
   static OSStatus WindowEventHandler(EventHandlerCallRef next, EventRef event, void* dialog);
   static OSStatus ControlEventHandler(EventHandlerCallRef next, EventRef event, void* dialog);
+  static OSErr DragTrackingHandler(DragTrackingMessage message, WindowRef window, void* dialog, DragRef drag);
+  static OSErr DragReceiveHandler(WindowRef window, void* dialog, DragRef drag);
 
  protected:
   // Dispatch helpers of WindowEventHandler, one per event class.
@@ -168,6 +188,8 @@ class CDW_Dialog {
   bool InstallViewHandler(bool withBoundsChanged);
   bool TakePaneFromNib(const char* name, std::uint32_t paneCode, std::int32_t dialogId);
   bool HasWindowOrNoRoot() const { return window_ || !rootView_; }
+  void RemoveDropHandlers();
+  void ScanDropItem(kolt::platform::Pasteboard* pasteboard, std::size_t itemId, Point mouse, FilePathList& files);
 
   std::uint32_t creationFlags_ = 0;
   WindowRef window_ = nullptr;
@@ -180,6 +202,9 @@ class CDW_Dialog {
   EventHandlerUPP handlerRoutine_ = nullptr;
   std::int32_t resultCode_ = 0;
   HIViewRef rootView_ = nullptr;
+  DragTrackingHandlerUPP dragTrackingHandler_ = nullptr;
+  DragReceiveHandlerUPP dragReceiveHandler_ = nullptr;
+  WindowRef dropWindow_ = nullptr;  // where the drag handlers are installed
   std::int32_t dialogId_ = 0;
   ControlRef lastHitControl_ = nullptr;
 };

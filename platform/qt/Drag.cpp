@@ -1,14 +1,18 @@
-// Drags as plain records: items with their flavours, and the modifiers.
+// Drags as plain records: items with their flavours, the modifiers, the mouse and a pasteboard;
+// and the drag handlers of windows.
 #include "platform/qt/Drag.h"
 
-#include <QPointer>
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "platform/Pasteboard.h"
 #include "platform/qt/QtObjects.h"
+#include "platform/qt/WindowDrops.h"
 
 struct OpaqueDragRef {
   struct Item {
@@ -17,11 +21,60 @@ struct OpaqueDragRef {
   };
   std::vector<Item> items;
   UInt32 modifiers = 0;
+  Point mouse;  // global
+  kolt::platform::Pasteboard pasteboard;
 };
 
 namespace {
+using TrackingEntry = std::pair<DragTrackingHandlerUPP, void*>;
+using ReceiveEntry = std::pair<DragReceiveHandlerUPP, void*>;
+
+// The drag state of one window; the serial tells a window from a later one at the same address.
+struct WindowDrags {
+  std::uint64_t serial = 0;
+  bool tracking = false;
+  std::vector<TrackingEntry> trackers;
+  std::vector<ReceiveEntry> receivers;
+};
+
 std::unordered_set<DragRef> gDrags;
-std::unordered_set<WindowRef> gTrackingWindows;
+std::unordered_map<WindowRef, WindowDrags> gWindowDrags;
+
+bool SameWindow(WindowRef window, std::uint64_t serial) { return IsLive(window) && window->target.serial == serial; }
+
+// The window's record; with create, a new one when there is none. Records of windows that are gone
+// are dropped on the way.
+WindowDrags* DragsOf(WindowRef window, bool create) {
+  if (!IsLive(window)) return nullptr;
+  auto it = gWindowDrags.find(window);
+  if (it != gWindowDrags.end() && it->second.serial != window->target.serial) {
+    gWindowDrags.erase(it);
+    it = gWindowDrags.end();
+  }
+  if (it != gWindowDrags.end()) return &it->second;
+  if (!create) return nullptr;
+  std::erase_if(gWindowDrags, [](const auto& entry) { return !SameWindow(entry.first, entry.second.serial); });
+  WindowDrags& drags = gWindowDrags[window];
+  drags.serial = window->target.serial;
+  return &drags;
+}
+
+template <typename Entry>
+OSStatus AddHandler(std::vector<Entry>& list, const Entry& entry) {
+  if (!entry.first) return paramErr;
+  if (std::find(list.begin(), list.end(), entry) != list.end()) return duplicateHandlerErr;
+  list.push_back(entry);
+  return noErr;
+}
+
+template <typename Entry>
+OSStatus DropHandler(std::vector<Entry>& list, typename Entry::first_type proc, void* refCon) {
+  auto it = std::find_if(list.begin(), list.end(),
+                         [&](const Entry& e) { return e.first == proc && (!refCon || e.second == refCon); });
+  if (it == list.end()) return handlerNotFoundErr;
+  list.erase(it);
+  return noErr;
+}
 
 OpaqueDragRef::Item* FindItem(DragRef drag, DragItemRef item) {
   for (auto& i : drag->items)
@@ -109,15 +162,88 @@ OSStatus SetDragModifiers(DragRef drag, UInt32 modifiers) {
   return noErr;
 }
 
+OSStatus GetDragPasteboard(DragRef drag, kolt::platform::Pasteboard** outPasteboard) {
+  if (!Valid(drag) || !outPasteboard) return badDragRefErr;
+  *outPasteboard = &drag->pasteboard;
+  return noErr;
+}
+
+OSStatus GetDragMouse(DragRef drag, Point* outMouse, Point* outGlobalPinnedMouse) {
+  if (!Valid(drag)) return badDragRefErr;
+  if (outMouse) *outMouse = drag->mouse;
+  if (outGlobalPinnedMouse) *outGlobalPinnedMouse = drag->mouse;
+  return noErr;
+}
+
+OSStatus SetDragMouse(DragRef drag, Point globalMouse) {
+  if (!Valid(drag)) return badDragRefErr;
+  drag->mouse = globalMouse;
+  return noErr;
+}
+
 OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef window, bool enabled) {
+  WindowDrags* drags = DragsOf(window, enabled);
   if (!IsLive(window)) return errInvalidWindowRef;
-  if (enabled)
-    gTrackingWindows.insert(window);
-  else
-    gTrackingWindows.erase(window);
+  if (drags) drags->tracking = enabled;
+  UpdateWindowDropTarget(window, enabled);
   return noErr;
 }
 
 bool IsAutomaticControlDragTrackingEnabledForWindow(WindowRef window) {
-  return IsLive(window) && gTrackingWindows.count(window);
+  const WindowDrags* drags = DragsOf(window, false);
+  return drags && drags->tracking;
+}
+
+OSStatus InstallTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window, void* refCon) {
+  WindowDrags* drags = DragsOf(window, true);
+  return drags ? AddHandler(drags->trackers, TrackingEntry{handler, refCon}) : OSStatus(errInvalidWindowRef);
+}
+
+OSStatus RemoveTrackingHandler(DragTrackingHandlerUPP handler, WindowRef window, void* refCon) {
+  WindowDrags* drags = DragsOf(window, false);
+  return drags ? DropHandler(drags->trackers, handler, refCon) : OSStatus(handlerNotFoundErr);
+}
+
+OSStatus InstallReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, void* refCon) {
+  WindowDrags* drags = DragsOf(window, true);
+  return drags ? AddHandler(drags->receivers, ReceiveEntry{handler, refCon}) : OSStatus(errInvalidWindowRef);
+}
+
+OSStatus RemoveReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, void* refCon) {
+  WindowDrags* drags = DragsOf(window, false);
+  return drags ? DropHandler(drags->receivers, handler, refCon) : OSStatus(handlerNotFoundErr);
+}
+
+bool WindowTakesDrops(WindowRef window) {
+  const WindowDrags* drags = DragsOf(window, false);
+  return drags && drags->tracking && !drags->receivers.empty();
+}
+
+// Handlers may install or remove handlers, or dispose the window: each call is made only while its
+// entry is still installed on the same window.
+void SendDragTracking(WindowRef window, DragTrackingMessage message, DragRef drag) {
+  const WindowDrags* drags = DragsOf(window, false);
+  if (!drags) return;
+  const std::uint64_t serial = drags->serial;
+  const std::vector<TrackingEntry> entries = drags->trackers;
+  for (const TrackingEntry& entry : entries) {
+    if (!SameWindow(window, serial)) return;
+    const WindowDrags* now = DragsOf(window, false);
+    if (!now || std::find(now->trackers.begin(), now->trackers.end(), entry) == now->trackers.end()) continue;
+    entry.first(message, window, entry.second, drag);
+  }
+}
+
+OSStatus SendDragReceive(WindowRef window, DragRef drag) {
+  const WindowDrags* drags = DragsOf(window, false);
+  if (!drags) return dragNotAcceptedErr;
+  const std::uint64_t serial = drags->serial;
+  const std::vector<ReceiveEntry> entries = drags->receivers;
+  for (const ReceiveEntry& entry : entries) {
+    if (!SameWindow(window, serial)) break;
+    const WindowDrags* now = DragsOf(window, false);
+    if (!now || std::find(now->receivers.begin(), now->receivers.end(), entry) == now->receivers.end()) continue;
+    if (entry.first(window, entry.second, drag) == noErr) return noErr;
+  }
+  return dragNotAcceptedErr;
 }

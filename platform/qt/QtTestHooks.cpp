@@ -4,11 +4,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QUrl>
 #include <deque>
 
 #include "platform/qt/Menus.h"
@@ -159,4 +164,30 @@ std::vector<std::string> TestWindowTexts(WindowRef window) {
     if (auto* b = qobject_cast<QAbstractButton*>(w)) texts.push_back(b->text().toStdString());
   }
   return texts;
+}
+
+bool TestDropOnWindow(WindowRef window, int x, int y, const std::vector<std::string>& urls,
+                      const std::vector<std::pair<std::string, std::string>>& otherData, UInt32 modifiers) {
+  if (!IsLive(window) || !window->root || !window->root->widget) return false;
+  QWidget* content = window->root->widget;
+  QMimeData mime;
+  QList<QUrl> list;
+  for (const std::string& url : urls) list.append(QUrl::fromEncoded(QByteArray::fromStdString(url)));
+  if (!list.isEmpty()) mime.setUrls(list);
+  for (const auto& [type, data] : otherData)
+    mime.setData(QString::fromStdString(type), QByteArray::fromStdString(data));
+  const QPoint at(x, y);
+  const Qt::KeyboardModifiers keys = QtModifiers(modifiers);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, keys);
+  enter.ignore();
+  QApplication::sendEvent(content, &enter);
+  if (!enter.isAccepted() || !IsLive(window)) return false;
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, keys);
+  move.ignore();
+  QApplication::sendEvent(content, &move);
+  if (!move.isAccepted() || !IsLive(window)) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, keys);
+  drop.ignore();
+  QApplication::sendEvent(content, &drop);
+  return drop.isAccepted();
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/qt/CarbonTypes.h"
@@ -22,6 +23,12 @@ bool TestSendKey(WindowRef window, char16_t character, UInt32 virtualKeyCode = 0
 // clickCount 2 makes the press a double click.
 bool TestSendMouseClick(WindowRef window, int x, int y, int button = 1, int clickCount = 1, UInt32 modifiers = 0);
 bool TestSendMouseMove(WindowRef window, int x, int y, UInt32 modifiers = 0);
+// Drags data from outside the program onto the window's content at (x, y) and drops it, as the
+// system does: enter, move, drop. urls are encoded URL texts; otherData pairs a MIME type with its
+// bytes. True when the window accepted the drop (false at once when it refused the entry).
+bool TestDropOnWindow(WindowRef window, int x, int y, const std::vector<std::string>& urls,
+                      const std::vector<std::pair<std::string, std::string>>& otherData = {},
+                      UInt32 modifiers = 0);
 // Chooses the menu item with the command in the menu bar (or in the menu), as a user would.
 bool TestChooseMenuCommand(UInt32 command, MenuRef menu = nullptr);
 
