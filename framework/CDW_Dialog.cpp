@@ -51,9 +51,14 @@ WindowRef CreateWindowFromMainNib(const char* name) {
 CDW_Dialog::CDW_Dialog() = default;
 
 CDW_Dialog::~CDW_Dialog() {
-  // The drag handlers call into this object, so they go even when the window is borrowed.
+  // The handlers call into this object, so they go even when the window is borrowed.
   RemoveDropHandlers();
-  if (!borrowed_) Destroy();
+  if (!borrowed_) {
+    Destroy();
+  } else if (eventHandler_) {
+    RemoveEventHandler(eventHandler_);
+    eventHandler_ = nullptr;
+  }
 }
 
 int CDW_Dialog::GetEventTypes(EventTypeSpec* list) {

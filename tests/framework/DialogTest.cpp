@@ -228,6 +228,30 @@ TEST_F(DialogTest, MouseKeyboardBoundsAndDrawEventsReachTheHandlers) {
   cairo_surface_destroy(png);
 }
 
+// A dialog that listens on a window it borrowed from another.
+class Listener : public EventDialog {
+ public:
+  bool Listen(WindowRef window) {
+    AttachWindow(window, true);
+    return InstallWindowHandler(GetWindowEventTarget(window));
+  }
+};
+
+TEST_F(DialogTest, ADialogOnABorrowedWindowTakesItsHandlerWithIt) {
+  EventDialog owner;
+  ASSERT_TRUE(owner.CreateFromNib(nullptr, "IDD_TEST", nullptr, 2500));
+  owner.Show(true);
+  WindowRef w = owner.GetWindow();
+  auto* listener = new Listener;
+  ASSERT_TRUE(listener->Listen(w));
+  TestSendKey(w, u'a');
+  EXPECT_EQ(listener->log, (std::vector<std::string>{"key a"}));
+  delete listener;
+  ASSERT_TRUE(IsValidWindowPtr(w));  // the window stays with its owner
+  TestSendKey(w, u'b');                // reaches only the owner, never the deleted listener
+  EXPECT_EQ(owner.log, (std::vector<std::string>{"key b"}));
+}
+
 TEST_F(DialogTest, EmbeddedPaneTakesItsViewAndSeesCommandsTheWindowAlsoSees) {
   WriteNib("English", "IDD_PANES", R"(<window name="IDD_PANES" kind="pane" width="300" height="200">
     <control kind="userpane" sig="pGen" id="2600" frame="0 0 300 120">

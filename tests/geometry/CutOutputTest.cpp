@@ -24,7 +24,7 @@ class TestCutter : public CDW_KoltCutterModel {
     *outX = x * 10;
     *outY = y * 10;
   }
-  void AdjustDevicePoint(double* x, double* y) override { *y = -*y; }
+  void AdjustDevicePoint(double*, double* y) override { *y = -*y; }
 };
 
 // Records every call as text; MarkPassStart succeeds after a cut command only.

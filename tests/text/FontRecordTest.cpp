@@ -173,7 +173,9 @@ TEST_F(FontRecordTest, CacheKeepsTwentyMostRecentFaces) {
   for (int i = 0; i < 21; ++i) {
     fonts.push_back(std::make_unique<CDW_KoltFont>());
     ASSERT_TRUE(fonts.back()->SetFileFont(CDW_FilePath(CopyFont(dir, "f" + std::to_string(i) + ".ttf").c_str())));
-    if (i == 0) ASSERT_NE(fonts[0]->GetFace(nullptr), nullptr);
+    if (i == 0) {
+      ASSERT_NE(fonts[0]->GetFace(nullptr), nullptr);
+    }
   }
   EXPECT_EQ(GetFontFaceCache().GetCount(), 20);
   EXPECT_EQ(fonts[0]->GetFaceLink(), nullptr);

@@ -81,7 +81,7 @@ class GlyphOutlineTest : public ::testing::TestWithParam<FontCase> {
 
   Oracle Decompose(char32_t c) {
     const double scale = 96.0 / face_->units_per_EM;
-    Oracle oracle{scale, face_->ascender * scale};
+    Oracle oracle{scale, face_->ascender * scale, 0, 0, {}};
     EXPECT_EQ(FT_Load_Glyph(face_, FT_Get_Char_Index(face_, c), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP), 0);
     FT_Outline_Funcs funcs{};
     funcs.move_to = &Oracle::Move;
@@ -188,7 +188,9 @@ TEST_P(GlyphOutlineTest, CharactersAboveTheBasicPlaneKeepTheirCodePoint) {
   EXPECT_EQ(glyph.GetCharacter(), format.character);
   EXPECT_STREQ(glyph.GetName().c_str(), CharacterName(format.character).c_str());
   EXPECT_EQ(glyph.GetName().GetLength(), 4);
-  if (wide != 0) EXPECT_GT(glyph.GetPathList()->PathCount(), 0) << "the glyph of the full code point is loaded";
+  if (wide != 0) {
+    EXPECT_GT(glyph.GetPathList()->PathCount(), 0) << "the glyph of the full code point is loaded";
+  }
 
   EXPECT_STREQ(CharacterName(U'A').c_str(), "A");
   EXPECT_STREQ(CharacterName(U'\u00e9').c_str(), "\xc3\xa9");
