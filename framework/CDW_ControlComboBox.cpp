@@ -101,8 +101,8 @@ bool CDW_ControlComboBox::OnAttached() {
 
 bool CDW_ControlComboBox::InstallChoiceHandler(UInt32 kind) {
   if (handler_) return true;
-  const EventTypeSpec spec[] = {{kEventClassControl, kind}};
-  lastError_ = InstallControlEventHandler(control_, HandleChoice, 1, spec, this, &handler_);
+  const EventTypeSpec types[] = {{kEventClassControl, kind}};
+  lastError_ = InstallControlEventHandler(control_, HandleChoice, 1, types, this, &handler_);
   return lastError_ == noErr;
 }
 
