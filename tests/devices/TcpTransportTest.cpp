@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -264,10 +265,23 @@ TEST(TcpTransport, HolderOpensTheSavedTcpPort) {
   EXPECT_FALSE(holder.Write("x", 1, written));
 }
 
+// The print-server transport connects to a fixed port that two tests here need, and CTest may
+// run them at the same time: wait for the other one to let the port go.
+std::unique_ptr<Listener> ListenOnPrintServerPort() {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    auto listener = std::make_unique<Listener>(9202);
+    if (listener->Port() == 9202 || std::chrono::steady_clock::now() > giveUp) return listener;
+    listener.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 TEST(TcpTransport, PrintServerIsReachedOnItsRawPortAndGetsTheWholeJob) {
   if (PortAnswers(9100) || PortAnswers(9101)) GTEST_SKIP() << "a raw printing port is in use here";
-  Listener server(9202);
-  if (server.Port() != 9202) GTEST_SKIP() << "port 9202 is in use here";
+  const std::unique_ptr<Listener> listener = ListenOnPrintServerPort();
+  if (listener->Port() != 9202) GTEST_SKIP() << "port 9202 is in use here";
+  Listener& server = *listener;
   std::promise<std::string> received;
   server.Serve([&received](int client) {
     received.set_value(ReceiveAll(client, 130));
@@ -300,8 +314,9 @@ TEST(TcpTransport, PrintServerIsReachedOnItsRawPortAndGetsTheWholeJob) {
 
 TEST(TcpTransport, DeadPrintServerEndsTheJobWithAnError) {
   if (PortAnswers(9100) || PortAnswers(9101)) GTEST_SKIP() << "a raw printing port is in use here";
-  Listener server(9202);
-  if (server.Port() != 9202) GTEST_SKIP() << "port 9202 is in use here";
+  const std::unique_ptr<Listener> listener = ListenOnPrintServerPort();
+  if (listener->Port() != 9202) GTEST_SKIP() << "port 9202 is in use here";
+  Listener& server = *listener;
   server.Serve([](int client) {
     linger hardClose{1, 0};
     ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hardClose, sizeof hardClose);
