@@ -30,10 +30,12 @@ class Host : public CDW_Dialog {
   }
 };
 
-void FillList(CDW_ControlListView& list) {
+// Rows "Row 0" onwards; shuffled gives the numbers out of order with mixed case, for sorting.
+void FillList(CDW_ControlListView& list, bool shuffled = false) {
   list.BeginUpdate();
   for (int i = 0; i < kRows; ++i) {
-    const std::string text = "Row " + std::to_string(i);
+    const std::string text =
+        shuffled ? (i % 2 ? "row " : "Row ") + std::to_string((i * 7919) % kRows) : "Row " + std::to_string(i);
     _DW_LVITEM item;
     item.mask = kListItemText;
     item.row = i;
@@ -70,16 +72,7 @@ void BM_ListHeaderClickSort(benchmark::State& state) {
   column.flags = kListColumnTitle;
   column.title = "Name";
   list.InsertColumn(0, column);
-  list.BeginUpdate();
-  for (int i = 0; i < kRows; ++i) {
-    const std::string text = (i % 2 ? "row " : "Row ") + std::to_string((i * 7919) % kRows);
-    _DW_LVITEM item;
-    item.mask = kListItemText;
-    item.row = i;
-    item.text = text.c_str();
-    list.AddItem(item);
-  }
-  list.EndUpdate();
+  FillList(list, true);
   list.SelectItem(kRows / 2, true);
   for (auto _ : state) {
     TestDataBrowserClickHeader(list.GetControl(), 2001);
