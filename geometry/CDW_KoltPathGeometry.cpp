@@ -92,6 +92,35 @@ CDW_KoltPathNode* NewPolylineNode(const CDW_PointD& p, double scale) {
   return new CDW_KoltPathNode(p.x * scale, p.y * scale, CDW_KoltPathNode::kAnchor, CDW_KoltPathNode::kCusp);
 }
 
+// The points after the first node of a polyline through the contour: curves in tolerance steps
+// (a step not further than minStep from the last point is dropped, and a curve too short for any
+// step still ends at its anchor), lines whole or, with subdivideLines, in steps too.
+template <typename PointFn, typename Emit>
+void EmitPolyline(const std::vector<CDW_KoltPathNode*>& nodes, PointFn pointOf, double tolerance,
+                  bool subdivideLines, double minStep, Emit emit) {
+  CDW_PointD p = pointOf(nodes.front());
+  WalkSegments(nodes, [&](const ContourSegment& s) {
+    const CDW_PointD a = pointOf(s.end);
+    if (s.cubic) {
+      bool stepped = false;
+      CurveSteps(p, pointOf(s.handle1), pointOf(s.handle2), a, tolerance, [&](const CDW_PointD& q) {
+        stepped = true;
+        if (Differs(q, p, minStep)) {
+          emit(q);
+          p = q;
+        }
+      });
+      if (!stepped && Differs(a, p, minStep)) emit(a);
+    } else if (subdivideLines) {
+      LineSteps(p, a, tolerance, emit);
+    } else {
+      emit(a);
+    }
+    p = a;
+    return true;
+  });
+}
+
 }  // namespace
 
 namespace kolt_geometry {
@@ -184,32 +213,9 @@ void CDW_KoltPath::Flatten(double tolerance, double scale, bool subdivideLines) 
 CDW_KoltPath* CDW_KoltPath::FlattenToPath(double tolerance, double scale, bool subdivideLines) const {
   if (nodes.empty()) return nullptr;
   auto* result = new CDW_KoltPath(kRoleOrdinary);
-  CDW_PointD p = PointOf(nodes.front());
-  result->AppendFirstNode(NewPolylineNode(p, scale));
-  auto emit = [result, scale](const CDW_PointD& q) { result->AppendLineNode(NewPolylineNode(q, scale)); };
-  WalkSegments(nodes, [&](const ContourSegment& s) {
-    CDW_PointD a = PointOf(s.end);
-    if (s.cubic) {
-      bool stepped = false;
-      CurveSteps(p, PointOf(s.handle1), PointOf(s.handle2), a, tolerance, [&](const CDW_PointD& q) {
-        stepped = true;
-        if (!(q == p)) {
-          emit(q);
-          p = q;
-        }
-      });
-      // A cubic shorter than the tolerance takes no step; its end point must still be kept.
-      if (!stepped && !(a == p)) emit(a);
-      p = a;
-    } else if (subdivideLines) {
-      LineSteps(p, a, tolerance, emit);
-      p = a;
-    } else {
-      emit(a);
-      p = a;
-    }
-    return true;
-  });
+  result->AppendFirstNode(NewPolylineNode(PointOf(nodes.front()), scale));
+  EmitPolyline(nodes, PointOf, tolerance, subdivideLines, 0.0,
+               [result, scale](const CDW_PointD& q) { result->AppendLineNode(NewPolylineNode(q, scale)); });
   result->closed = closed;
   result->role = role;
   return result;
@@ -236,32 +242,9 @@ void CDW_KoltPath::FlattenLocalToList(double tolerance, double scale, std::vecto
 CDW_KoltPath* CDW_KoltPath::FlattenLocalToPath(double tolerance, double scale, bool subdivideLines) const {
   if (nodes.empty()) return nullptr;
   auto* result = new CDW_KoltPath(kRoleOrdinary);
-  CDW_PointD p = LocalOf(nodes.front());
-  result->AppendFirstNode(NewPolylineNode(p, scale));
-  auto emit = [result, scale](const CDW_PointD& q) { result->AppendNode(NewPolylineNode(q, scale)); };
-  WalkSegments(nodes, [&](const ContourSegment& s) {
-    CDW_PointD a = LocalOf(s.end);
-    if (s.cubic) {
-      bool stepped = false;
-      CurveSteps(p, LocalOf(s.handle1), LocalOf(s.handle2), a, tolerance, [&](const CDW_PointD& q) {
-        stepped = true;
-        if (Differs(q, p, 0.1)) {
-          emit(q);
-          p = q;
-        }
-      });
-      // As in FlattenToPath: a curve too short for a step still ends at its anchor.
-      if (!stepped && Differs(a, p, 0.1)) emit(a);
-      p = a;
-    } else if (subdivideLines) {
-      LineSteps(p, a, tolerance, emit);
-      p = a;
-    } else {
-      emit(a);
-      p = a;
-    }
-    return true;
-  });
+  result->AppendFirstNode(NewPolylineNode(LocalOf(nodes.front()), scale));
+  EmitPolyline(nodes, LocalOf, tolerance, subdivideLines, 0.1,
+               [result, scale](const CDW_PointD& q) { result->AppendNode(NewPolylineNode(q, scale)); });
   result->closed = closed;
   result->role = role;
   return result;
