@@ -233,11 +233,7 @@ StreamResult CDW_KoltObjectGroup::ReadFromStream(CDW_BitReader& reader, std::int
 
 CDW_KoltObjectGroupFolder* CDW_KoltObjectGroup::ConvertToFolder() {
   auto* folder = new CDW_KoltObjectGroupFolder;
-  const std::vector<CDW_KoltObject*> copy = children_;
-  for (CDW_KoltObject* c : copy) {
-    c->RemoveFromParent();
-    folder->AddChild(c);
-  }
+  MoveChildrenTo(*folder);
   return folder;
 }
 

@@ -85,6 +85,8 @@ class CDW_KoltObjectGroup_Base : public CDW_KoltObject {
   StreamResult ReadContainerFromStream(CDW_BitReader& reader, std::int32_t key);
   // A new object for a child kind byte of an object stream; null when it cannot be made.
   static CDW_KoltObject* NewStreamChild(std::uint8_t kind);
+  // Moves every child, in order, into the other container (a group becoming a folder or back).
+  void MoveChildrenTo(CDW_KoltObjectGroup_Base& other);
 };
 
 class CDW_KoltObjectGroup : public CDW_KoltObjectGroup_Base {

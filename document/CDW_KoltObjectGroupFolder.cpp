@@ -61,11 +61,7 @@ StreamResult CDW_KoltObjectGroupFolder::ReadFromStream(CDW_BitReader& reader, st
 
 CDW_KoltObjectGroup* CDW_KoltObjectGroupFolder::ConvertToGroup() {
   auto* group = new CDW_KoltObjectGroup;
-  const std::vector<CDW_KoltObject*> copy = children_;
-  for (CDW_KoltObject* c : copy) {
-    c->RemoveFromParent();
-    group->AddChild(c);
-  }
+  MoveChildrenTo(*group);
   return group;
 }
 

@@ -273,6 +273,14 @@ CDW_KoltObject* CDW_KoltObjectGroup_Base::NewStreamChild(std::uint8_t kind) {
   }
 }
 
+void CDW_KoltObjectGroup_Base::MoveChildrenTo(CDW_KoltObjectGroup_Base& other) {
+  const std::vector<CDW_KoltObject*> copy = children_;
+  for (CDW_KoltObject* c : copy) {
+    c->RemoveFromParent();
+    other.AddChild(c);
+  }
+}
+
 StreamResult CDW_KoltObjectGroup_Base::ReadContainerFromStream(CDW_BitReader& reader, std::int32_t key) {
   int& depth = StreamDepth();
   if (depth >= kMaxStreamDepth) return StreamResult::kDamaged;
