@@ -47,22 +47,6 @@ CDW_KoltObject* CDW_KoltObjectGroup::CloneWithAttributes(bool withMatrix) const 
   return copy;
 }
 
-CDW_KoltObject* CDW_KoltObjectGroup::CloneChildrenInto(CDW_KoltObject* copy, int flags, int attrFlags) const {
-  if ((flags & kCloneKeepId) != 0) copy->SetId(id_);
-  if ((attrFlags & kAttrNames) != 0) {
-    copy->SetName(name_);
-    copy->SetLibraryName(libraryName_);
-  }
-  if ((attrFlags & kAttrLayerFlags) != 0) {
-    copy->SetVisible(visible_);
-    copy->SetLocked(locked_);
-    copy->SetExpanded(expanded_);
-    copy->SetLayerColorRecursive(layerColor_);
-  }
-  for (const CDW_KoltObject* c : children_) copy->AddChild(c->Clone(flags, attrFlags));
-  return copy;
-}
-
 CDW_KoltObject* CDW_KoltObjectGroup::Clone(int flags, int attrFlags) const {
   CDW_KoltObject* copy = CloneChildrenInto(NewSameKind(), flags, attrFlags);
   // The cloned children carry only their own matrices; the group's is applied to them again.

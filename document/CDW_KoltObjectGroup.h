@@ -87,6 +87,8 @@ class CDW_KoltObjectGroup_Base : public CDW_KoltObject {
   static CDW_KoltObject* NewStreamChild(std::uint8_t kind);
   // Moves every child, in order, into the other container (a group becoming a folder or back).
   void MoveChildrenTo(CDW_KoltObjectGroup_Base& other);
+  // The copy with the id, names and layer flags asked for, and clones of the children.
+  CDW_KoltObject* CloneChildrenInto(CDW_KoltObject* copy, int flags, int attrFlags) const;
 };
 
 class CDW_KoltObjectGroup : public CDW_KoltObjectGroup_Base {
@@ -136,7 +138,4 @@ class CDW_KoltObjectGroup : public CDW_KoltObjectGroup_Base {
   virtual void BakeMatrixIntoChildren(int flag);
   virtual void PassAuxValuesToChildren();
   virtual bool ReservedQueryThree() { return true; }
-
- protected:
-  CDW_KoltObject* CloneChildrenInto(CDW_KoltObject* copy, int flags, int attrFlags) const;
 };

@@ -5,20 +5,7 @@ CDW_KoltObjectGroupFolder::CDW_KoltObjectGroupFolder() { kind_ = kKindFolder; }
 CDW_KoltObject* CDW_KoltObjectGroupFolder::NewSameKind() const { return new CDW_KoltObjectGroupFolder; }
 
 CDW_KoltObject* CDW_KoltObjectGroupFolder::Clone(int flags, int attrFlags) const {
-  CDW_KoltObject* copy = NewSameKind();
-  if ((flags & kCloneKeepId) != 0) copy->SetId(id_);
-  if ((attrFlags & kAttrNames) != 0) {
-    copy->SetName(name_);
-    copy->SetLibraryName(libraryName_);
-  }
-  if ((attrFlags & kAttrLayerFlags) != 0) {
-    copy->SetVisible(visible_);
-    copy->SetLocked(locked_);
-    copy->SetExpanded(expanded_);
-    copy->SetLayerColorRecursive(layerColor_);
-  }
-  for (const CDW_KoltObject* c : children_) copy->AddChild(c->Clone(flags, attrFlags));
-  return copy;
+  return CloneChildrenInto(NewSameKind(), flags, attrFlags);
 }
 
 

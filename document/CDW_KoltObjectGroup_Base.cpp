@@ -273,6 +273,22 @@ CDW_KoltObject* CDW_KoltObjectGroup_Base::NewStreamChild(std::uint8_t kind) {
   }
 }
 
+CDW_KoltObject* CDW_KoltObjectGroup_Base::CloneChildrenInto(CDW_KoltObject* copy, int flags, int attrFlags) const {
+  if ((flags & kCloneKeepId) != 0) copy->SetId(id_);
+  if ((attrFlags & kAttrNames) != 0) {
+    copy->SetName(name_);
+    copy->SetLibraryName(libraryName_);
+  }
+  if ((attrFlags & kAttrLayerFlags) != 0) {
+    copy->SetVisible(visible_);
+    copy->SetLocked(locked_);
+    copy->SetExpanded(expanded_);
+    copy->SetLayerColorRecursive(layerColor_);
+  }
+  for (const CDW_KoltObject* c : children_) copy->AddChild(c->Clone(flags, attrFlags));
+  return copy;
+}
+
 void CDW_KoltObjectGroup_Base::MoveChildrenTo(CDW_KoltObjectGroup_Base& other) {
   const std::vector<CDW_KoltObject*> copy = children_;
   for (CDW_KoltObject* c : copy) {

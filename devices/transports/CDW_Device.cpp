@@ -49,20 +49,16 @@ void CDW_Device::Log(const char* format, ...) {
   if (log_ == nullptr) return;
   va_list args;
   va_start(args, format);
-  char line[1024];
-  std::vsnprintf(line, sizeof line, format, args);
+  log_->WriteArgs(format, args);
   va_end(args);
-  log_->Write("%s", line);
 }
 
 void CDW_Device::LogPending(const char* format, ...) {
   if (log_ == nullptr) return;
   va_list args;
   va_start(args, format);
-  char line[1024];
-  std::vsnprintf(line, sizeof line, format, args);
+  log_->AppendArgs(format, args);
   va_end(args);
-  log_->Append("%s", line);
 }
 
 bool WriteThrough(CDW_Device* device, const void* data, int length, int& written) {

@@ -114,11 +114,15 @@ void TDW_LogFile::WriteArgs(const char* format, va_list args) {
 }
 
 void TDW_LogFile::Append(const char* format, ...) {
-  if (format == nullptr) return;
   va_list args;
   va_start(args, format);
-  pending_ += FormatText(format, args);
+  AppendArgs(format, args);
   va_end(args);
+}
+
+void TDW_LogFile::AppendArgs(const char* format, va_list args) {
+  if (format == nullptr) return;
+  pending_ += FormatText(format, args);
   pending_ += '\n';
 }
 

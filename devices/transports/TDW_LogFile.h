@@ -29,6 +29,7 @@ class TDW_LogFile {
   void WriteArgs(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
   // Keeps a formatted line for the next Write without touching the file.
   void Append(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void AppendArgs(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 
   // Marks the current tick count (sixtieths of a second) and answers it.
   std::uint32_t StartTiming();
