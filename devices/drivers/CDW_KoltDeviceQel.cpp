@@ -93,13 +93,16 @@ bool CDW_KoltDeviceQel::SenseRegMarks(CDW_KoltRegMarksBase* marks) {
   return true;
 }
 
+void CDW_KoltDeviceQel::StartLog() {
+  if (!log) return;
+  CDW_FilePath logPath;
+  logPath.SetToApplicationSupportItem("KOLT_QEL.txt", 2);
+  log->SetFile(logPath);
+  qelHolder.SetLog(log);
+}
+
 bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
-  if (log) {
-    CDW_FilePath logPath;
-    logPath.SetToApplicationSupportItem("KOLT_QEL.txt", 2);
-    log->SetFile(logPath);
-    qelHolder.SetLog(log);
-  }
+  StartLog();
   if (!CDW_KoltDevice::SendJob(settings, receiver)) return false;
   CDW_KoltCutterModelSettings* model = GetSettings();
   if (!model) return false;
@@ -146,12 +149,7 @@ bool CDW_KoltDeviceQel::TestConnection(TDW_KoltDocument* doc) {
   document = doc;
   cutter = GetCurrentCutter();
   if (!cutter) return false;
-  if (log) {
-    CDW_FilePath logPath;
-    logPath.SetToApplicationSupportItem("KOLT_QEL.txt", 2);
-    log->SetFile(logPath);
-    qelHolder.SetLog(log);
-  }
+  StartLog();
   error = kErrorNone;
   if (!IsPresent() || !kolt_qel::OpenMachine(*this, nullptr)) {
     error = kErrorNoMachine;

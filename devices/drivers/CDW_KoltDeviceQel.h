@@ -38,4 +38,8 @@ class CDW_KoltDeviceQel : public CDW_KoltDeviceHpglGeneric {
   void Park() override;
   // As Flush, also logging a short write.
   void FlushNow();
+
+ private:
+  // Points the driver's log (when it has one) at a fresh "KOLT_QEL.txt" shared with its holder.
+  void StartLog();
 };
