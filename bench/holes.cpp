@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "framework/CDW_ControlListView.h"
 #include "framework/CDW_ControlTree.h"
 #include "framework/CDW_Dialog.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/QtTestHooks.h"
+#include "windowing/HIView.h"
+#include "windowing/QtTestHooks.h"
 
 namespace {
 constexpr int kRows = 10000;

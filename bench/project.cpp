@@ -10,7 +10,7 @@
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "project/CDW_KoltVrunV4.h"

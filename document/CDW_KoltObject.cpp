@@ -4,7 +4,7 @@
 
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/ObjectServices.h"
 #include "document/TDW_ObjectRecord.h"
 #include "document/TDW_Pen.h"

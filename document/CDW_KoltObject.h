@@ -19,6 +19,7 @@
 #include "base/CDW_String.h"
 #include "base/TDW_Matrix3x3.h"
 #include "document/ChangeCounter.h"
+#include "geometry/CDW_KoltPathList.h"
 
 class CDW_BitReader;
 class CDW_BitStream;
@@ -121,7 +122,7 @@ struct TDW_ObjectRect {
 // Result of a binary object stream read.
 enum class StreamResult { kOk, kTruncated, kDamaged, kUnsupported };
 
-class CDW_KoltObject {
+class CDW_KoltObject : public CDW_KoltPathListOwner {
  public:
   CDW_KoltObject();
   CDW_KoltObject(const CDW_KoltObject&) = delete;
@@ -236,7 +237,7 @@ class CDW_KoltObject {
   virtual void SetFillColor(std::uint32_t color);
   virtual int GetFillType(std::int32_t& out) const;
   virtual void SetFillType(std::int32_t type);
-  virtual int GetStrokeColor(std::uint32_t& out) const;
+  int GetStrokeColor(std::uint32_t& out) const override;
   virtual void SetStrokeColor(std::uint32_t color);
   virtual int GetStrokeType(std::int32_t& out) const;
   virtual void SetStrokeType(std::int32_t type);
@@ -466,7 +467,7 @@ class CDW_KoltObject {
   virtual void GetReferencePoint(double& x, double& y) const;
 
   // Bounds maintenance.
-  virtual void UpdateBoundsFromPaths();
+  void UpdateBoundsFromPaths() override;
   virtual void SetBoundsFromPathList(const CDW_KoltPathList& list);
   virtual void UpdateBounds();
   virtual void UpdateOwnBounds();
@@ -484,7 +485,7 @@ class CDW_KoltObject {
   virtual void OffsetGroupMatrix(double /*dx*/, double /*dy*/) {}
   virtual void ApplyGroupMatrix(const TDW_Matrix3x3& /*matrix*/) {}
   void InitGroupExtent();
-  virtual void UpdateParentGroupPath();
+  void UpdateParentGroupPath() override;
 
   // Outlines chosen by operations: own, shadow (shadow styles) and output outline.
   CDW_KoltPathList* GetShadowOrOwnPathList() const;

@@ -3,7 +3,7 @@
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectCanvas.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_DrawStyle.h"
 #include "document/TDW_ObjectRecord.h"
 #include "document/TDW_Pen.h"

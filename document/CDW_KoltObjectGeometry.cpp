@@ -6,10 +6,10 @@
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/ConvexHullBuilder.h"
-#include "document/SegmentGeometry.h"
-#include "document/TDW_BezierSegment.h"
+#include "geometry/SegmentGeometry.h"
+#include "geometry/TDW_BezierSegment.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 

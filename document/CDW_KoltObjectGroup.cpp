@@ -5,7 +5,7 @@
 
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 
 namespace {
 double Wrap(double angle) {

@@ -1,6 +1,6 @@
 #include "document/CDW_KoltObjectHiliteBox.h"
 
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 

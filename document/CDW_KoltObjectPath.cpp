@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "document/CDW_KoltPathList.h"
-#include "document/SegmentGeometry.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "geometry/SegmentGeometry.h"
 #include "document/TDW_KoltPageTextServices.h"
 #include "geometry/CDW_KoltPath.h"
 

@@ -11,7 +11,7 @@
 #include "base/CDW_BitStream.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/ObjectServices.h"
 #include "document/TDW_DashStyle.h"
 #include "document/TDW_ObjectRecord.h"

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "document/CDW_KoltObject.h"
-#include "document/CDW_KoltPathList.h"
-#include "document/SegmentGeometry.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "geometry/SegmentGeometry.h"
 #include "document/TDW_ObjectSelection.h"
 #include "geometry/CDW_KoltPath.h"
 

@@ -4,7 +4,7 @@
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupPath.h"
 #include "document/CDW_KoltObjectRoot.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_KoltPageTextServices.h"
 

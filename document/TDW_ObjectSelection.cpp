@@ -5,7 +5,7 @@
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectGroupPath.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_KoltPageTextServices.h"
 #include "geometry/CDW_KoltPathNode.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "document/CDW_KoltObject.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_KoltDocumentUndoHooks.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/MacWindows.h"
-#include "platform/qt/StandardAlerts.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/HIView.h"
+#include "windowing/MacWindows.h"
+#include "windowing/StandardAlerts.h"
 
 namespace {
 // The format applied once; the result is shown as it stands.

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "base/CDW_String.h"
-#include "platform/qt/CarbonTypes.h"
+#include "windowing/CarbonTypes.h"
 
 // Alert flag words.
 enum : std::uint32_t {

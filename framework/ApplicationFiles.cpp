@@ -6,7 +6,7 @@
 #include "framework/TDW_AppData.h"
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_CutterList.h"
-#include "framework/draw/HelpBook.h"
+#include "draw/HelpBook.h"
 
 bool PrepareWorkingFolder(int* osError) {
   const bool made = SetProgramFolderName(kWorkingFolderName);

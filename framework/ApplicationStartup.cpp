@@ -14,8 +14,8 @@
 #include "document/undo/UndoRegistration.h"
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_UpdateCheck.h"
-#include "geometry/ObjectDrawing.h"
-#include "platform/qt/QtApplication.h"
+#include "document/ObjectDrawing.h"
+#include "windowing/QtApplication.h"
 #include "text/CDW_KoltFontManager.h"
 #include "text/TextServices.h"
 

@@ -2,7 +2,7 @@
 // them to the main window once it exists. Main thread only.
 #pragma once
 
-#include "platform/qt/CarbonEvents.h"
+#include "windowing/CarbonEvents.h"
 
 class CDW_Dialog;
 

@@ -2,9 +2,9 @@
 
 #include "base/CDW_String.h"
 #include "framework/CDW_Dialog.h"
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/MacWindows.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/HIView.h"
+#include "windowing/MacWindows.h"
 
 CDW_Control::CDW_Control() = default;
 

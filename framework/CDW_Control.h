@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "framework/draw/TDW_Rect.h"
-#include "platform/qt/CarbonEvents.h"  // widget classes install their handlers in OnAttached
+#include "draw/TDW_Rect.h"
+#include "windowing/CarbonEvents.h"  // widget classes install their handlers in OnAttached
 
 class CDW_Dialog;
 

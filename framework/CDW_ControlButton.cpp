@@ -2,7 +2,7 @@
 
 #include "framework/CDW_Dialog.h"
 #include "framework/ControlCreation.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "windowing/ControlDefinitions.h"
 
 namespace {
 bool ShowIcon(ControlRef button, IconRef icon) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "framework/CDW_Control.h"
-#include "framework/draw/TDW_Icon.h"
+#include "draw/TDW_Icon.h"
 
 // Registers the bundle image file (or icon resource) under the ID (a fresh one for 0) and shows
 // it as the button's content; the previous icon of *icon is released and unregistered first only

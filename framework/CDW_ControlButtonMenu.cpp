@@ -4,8 +4,8 @@
 #include "framework/CDW_Dialog.h"
 #include "framework/CDW_Menu.h"
 #include "framework/ControlCreation.h"
-#include "platform/qt/ControlDefinitions.h"
-#include "platform/qt/Menus.h"
+#include "windowing/ControlDefinitions.h"
+#include "windowing/Menus.h"
 
 CDW_ControlButtonMenu::~CDW_ControlButtonMenu() {
   RemoveHandler();

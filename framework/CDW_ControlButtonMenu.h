@@ -5,8 +5,8 @@
 
 #include "framework/CDW_Control.h"
 #include "framework/TDW_Event.h"
-#include "framework/draw/TDW_Icon.h"
-#include "platform/qt/CarbonEvents.h"
+#include "draw/TDW_Icon.h"
+#include "windowing/CarbonEvents.h"
 
 class CDW_Menu;
 

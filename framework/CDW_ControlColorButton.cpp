@@ -2,8 +2,8 @@
 
 #include "framework/CDW_Dialog.h"
 #include "framework/ControlCreation.h"
-#include "platform/qt/ControlDefinitions.h"
-#include "platform/qt/MacWindows.h"
+#include "windowing/ControlDefinitions.h"
+#include "windowing/MacWindows.h"
 
 CDW_ControlColorButton::~CDW_ControlColorButton() {
   if (handler_) RemoveEventHandler(handler_);

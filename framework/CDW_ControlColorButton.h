@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "framework/CDW_Control.h"
-#include "platform/qt/CarbonEvents.h"
+#include "windowing/CarbonEvents.h"
 
 struct ControlImageRec;
 

@@ -5,8 +5,8 @@
 
 #include "framework/CDW_Dialog.h"
 #include "framework/ControlCreation.h"
-#include "platform/qt/ControlDefinitions.h"
-#include "platform/qt/Menus.h"
+#include "windowing/ControlDefinitions.h"
+#include "windowing/Menus.h"
 
 namespace {
 constexpr int kArrowWidth = 22;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "framework/ControlCreation.h"
-#include "platform/qt/ControlDefinitions.h"
-#include "platform/qt/Menus.h"
+#include "windowing/ControlDefinitions.h"
+#include "windowing/Menus.h"
 
 bool CDW_ControlDropList::GetMenu(MenuRef& menu) {
   menu = nullptr;

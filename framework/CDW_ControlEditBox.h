@@ -9,8 +9,8 @@
 #include "base/CDW_String.h"
 #include "framework/CDW_Control.h"
 #include "framework/TDW_Event.h"
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/ControlDefinitions.h"
 
 class CDW_ControlEditBox;
 

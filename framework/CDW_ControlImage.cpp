@@ -7,7 +7,7 @@
 #include "base/image/CDW_Image.h"
 #include "framework/CDW_Dialog.h"
 #include "framework/ControlCreation.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "windowing/ControlDefinitions.h"
 
 namespace {
 // a * b / c rounded to nearest, for positive sizes.

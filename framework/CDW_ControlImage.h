@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "framework/CDW_Control.h"
-#include "framework/draw/CDW_OffscreenContext.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "draw/CDW_OffscreenContext.h"
+#include "windowing/ControlDefinitions.h"
 
 class CDW_Image;
 

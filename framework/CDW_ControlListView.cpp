@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/CDW_CFString.h"
-#include "framework/draw/TDW_Icon.h"
-#include "platform/qt/HIView.h"
+#include "draw/TDW_Icon.h"
+#include "windowing/HIView.h"
 
 namespace {
 constexpr DataBrowserPropertyID kFirstColumnProperty = 2001;

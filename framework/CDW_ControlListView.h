@@ -10,7 +10,7 @@
 #include "base/CDW_String.h"
 #include "framework/CDW_Control.h"
 #include "framework/TDW_Event.h"
-#include "platform/qt/DataBrowser.h"
+#include "windowing/DataBrowser.h"
 
 struct TDW_Icon;
 

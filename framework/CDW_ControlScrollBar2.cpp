@@ -4,8 +4,8 @@
 
 #include "framework/CDW_Dialog.h"
 #include "framework/ControlCreation.h"
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/MacWindows.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/MacWindows.h"
 
 CDW_ControlScrollBar2* CDW_ControlScrollBar2::tracked_ = nullptr;
 

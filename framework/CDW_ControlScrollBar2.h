@@ -6,7 +6,7 @@
 
 #include "framework/CDW_Control.h"
 #include "framework/TDW_Event.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "windowing/ControlDefinitions.h"
 
 class CDW_ControlScrollBar2 : public CDW_Control {
  public:

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "framework/CDW_ControlScrollViewContent.h"
-#include "platform/qt/ScrollViews.h"
+#include "windowing/ScrollViews.h"
 
 namespace {
 enum : UInt32 { kEventAttributeUserEvent = 1 };

@@ -1,7 +1,7 @@
 #include "framework/CDW_ControlScrollViewContent.h"
 
 #include "framework/CDW_ControlScrollView.h"
-#include "platform/qt/ScrollViews.h"
+#include "windowing/ScrollViews.h"
 
 CDW_ControlScrollViewContent::~CDW_ControlScrollViewContent() {
   RemoveHandler();

@@ -10,7 +10,7 @@
 #include "framework/CDW_Control.h"
 #include "framework/CDW_ControlEditBox.h"
 #include "framework/CDW_ControlStaticText.h"
-#include "framework/draw/TDW_Icon.h"
+#include "draw/TDW_Icon.h"
 
 class CDW_ControlSlider : public CDW_Control {
  public:

@@ -2,7 +2,7 @@
 
 #include "base/image/CDW_ImagePng.h"
 #include "framework/ControlCreation.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "windowing/ControlDefinitions.h"
 
 namespace {
 constexpr int kDefaultThickness = 7;

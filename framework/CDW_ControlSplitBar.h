@@ -8,7 +8,7 @@
 #include <array>
 
 #include "framework/CDW_Control.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "windowing/ControlDefinitions.h"
 
 // The thickness of a split bar before its images are loaded, in pixels.
 int GetSplitBarThickness();

@@ -4,8 +4,8 @@
 #include "framework/CDW_ControlButton.h"
 #include "framework/CDW_Dialog.h"
 #include "framework/ControlCreation.h"
-#include "platform/qt/Appearance.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "windowing/Appearance.h"
+#include "windowing/ControlDefinitions.h"
 
 namespace {
 ControlFontStyleRec LinkStyle() {

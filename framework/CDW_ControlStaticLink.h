@@ -9,9 +9,9 @@
 #include "base/CDW_String.h"
 #include "framework/CDW_ControlStaticText.h"
 #include "framework/TDW_Event.h"
-#include "framework/draw/TDW_Icon.h"
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/HIView.h"
+#include "draw/TDW_Icon.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/HIView.h"
 
 class CDW_ControlGroupBox : public CDW_Control {
  public:

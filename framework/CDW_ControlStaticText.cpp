@@ -5,7 +5,7 @@
 
 #include "framework/CDW_Dialog.h"
 #include "framework/ControlCreation.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "windowing/ControlDefinitions.h"
 
 bool CDW_ControlStaticText::CreateWithText(CDW_Dialog* dialog, std::uint32_t controlId, const TDW_Rect& rect,
                                            const char* text) {

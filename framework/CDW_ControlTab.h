@@ -7,7 +7,7 @@
 
 #include "framework/CDW_Control.h"
 #include "framework/TDW_Event.h"
-#include "platform/qt/CarbonEvents.h"
+#include "windowing/CarbonEvents.h"
 
 class CDW_ControlTab : public CDW_Control {
  public:

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "base/CDW_CFString.h"
-#include "platform/qt/Appearance.h"
-#include "platform/qt/HIView.h"
+#include "windowing/Appearance.h"
+#include "windowing/HIView.h"
 
 namespace {
 constexpr UInt32 kCustomEventClass = FourCC("hidb");

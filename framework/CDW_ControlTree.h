@@ -10,8 +10,8 @@
 
 #include "framework/CDW_Control.h"
 #include "framework/TDW_Event.h"
-#include "framework/draw/IconServices.h"
-#include "platform/qt/DataBrowser.h"
+#include "draw/IconServices.h"
+#include "windowing/DataBrowser.h"
 
 // Valid-field bits of DW_TVITEM::mask.
 enum : std::uint32_t {

@@ -11,10 +11,10 @@
 #include "framework/CDW_Control.h"
 #include "framework/InterfaceBundle.h"
 #include "platform/Pasteboard.h"
-#include "platform/qt/Appearance.h"
-#include "platform/qt/FileURLBytes.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/MacWindows.h"
+#include "windowing/Appearance.h"
+#include "windowing/FileURLBytes.h"
+#include "windowing/HIView.h"
+#include "windowing/MacWindows.h"
 
 namespace {
 constexpr EventTypeSpec kWindowEvents[] = {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/draw/TDW_Rect.h"
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/Drag.h"
+#include "draw/TDW_Rect.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/Drag.h"
 
 class CDW_Control;
 class CDW_FilePath;

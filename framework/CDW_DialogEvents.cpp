@@ -1,6 +1,6 @@
 // The event dispatch of CDW_Dialog: window and pane events to the virtual handlers.
 #include "framework/CDW_Dialog.h"
-#include "platform/qt/HIView.h"
+#include "windowing/HIView.h"
 
 namespace {
 OSStatus Handled(bool handled) { return handled ? noErr : eventNotHandledErr; }

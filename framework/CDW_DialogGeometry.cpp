@@ -1,7 +1,7 @@
 // Window and pane geometry of CDW_Dialog.
 #include "framework/CDW_Dialog.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/MacWindows.h"
+#include "windowing/HIView.h"
+#include "windowing/MacWindows.h"
 
 namespace {
 TDW_Rect ToInt(const Rect& r) { return {r.left, r.top, r.right, r.bottom}; }

@@ -11,7 +11,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
-#include "platform/qt/NavServices.h"
+#include "windowing/NavServices.h"
 
 // TDW_FileDialogSettings::flags.
 enum : std::uint32_t {

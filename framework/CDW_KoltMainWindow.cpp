@@ -5,7 +5,7 @@
 #include "framework/CDW_XAppAboutBox.h"
 #include "framework/InterfaceBundle.h"
 #include "framework/TDW_AppSettings.h"
-#include "geometry/ObjectDrawing.h"
+#include "document/ObjectDrawing.h"
 
 bool CDW_KoltMainWindow::OnCommand(std::uint32_t id, EventRef* event) {
   if (id == kHICommandQuit) return Quit();

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/QtApplication.h"
+#include "windowing/QtApplication.h"
 
 namespace {
 constexpr std::uint32_t kUpdate = FourCC("Updt");

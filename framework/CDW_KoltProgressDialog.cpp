@@ -4,7 +4,7 @@
 
 #include "document/TDW_Pen.h"
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/QtApplication.h"
+#include "windowing/QtApplication.h"
 
 namespace {
 constexpr int kPauseTitleResume = 1142;  // shown while paused

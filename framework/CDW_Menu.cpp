@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/Menus.h"
+#include "windowing/Menus.h"
 
 namespace {
 bool WithCF(const char* text, OSStatus (*call)(CFStringRef, void*), void* data) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/CDW_String.h"
-#include "framework/draw/TDW_Icon.h"
-#include "platform/qt/CarbonTypes.h"
+#include "draw/TDW_Icon.h"
+#include "windowing/CarbonTypes.h"
 
 struct TDW_NibRef;
 

@@ -6,7 +6,7 @@
 
 #include "base/CDW_String.h"
 #include "framework/CDW_Dialog.h"
-#include "framework/draw/CDW_OffscreenContext.h"
+#include "draw/CDW_OffscreenContext.h"
 
 struct TDW_AboutConfig {
   std::int32_t fallbackResourceId = 128;

@@ -4,7 +4,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_ImagePng.h"
-#include "platform/qt/HIView.h"
+#include "windowing/HIView.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "base/CDW_String.h"
 #include "framework/CDW_Dialog.h"
-#include "framework/draw/CDW_OffscreenContext.h"
-#include "framework/draw/TDW_Rect.h"
+#include "draw/CDW_OffscreenContext.h"
+#include "draw/TDW_Rect.h"
 
 class CDW_ImagePng;
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "framework/draw/IconServices.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "draw/IconServices.h"
+#include "windowing/ControlDefinitions.h"
 
 bool KeepCreatedControl(OSStatus status, ControlRef created, ControlRef& control, OSStatus& lastError) {
   if (status != noErr) {

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "base/CDW_String.h"
-#include "framework/draw/TDW_Rect.h"
+#include "draw/TDW_Rect.h"
 #include "platform/CoreFoundation.h"
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/CarbonTypes.h"
-#include "platform/qt/ControlDefinitions.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/CarbonTypes.h"
+#include "windowing/ControlDefinitions.h"
 
 struct ControlImageRec;
 

@@ -5,9 +5,9 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/LanguageBundles.h"
-#include "platform/qt/InterfaceBuilder.h"
-#include "platform/qt/MacWindows.h"
-#include "platform/qt/Menus.h"
+#include "windowing/InterfaceBuilder.h"
+#include "windowing/MacWindows.h"
+#include "windowing/Menus.h"
 
 namespace {
 CFBundleRef gEnglishBundle = nullptr;  // our own reference

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/CoreFoundation.h"
-#include "platform/qt/CarbonTypes.h"
+#include "windowing/CarbonTypes.h"
 
 // The loaded language: its string bundle and its interface file (null when that failed to open).
 struct TDW_LanguageBundle {

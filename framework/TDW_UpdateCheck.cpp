@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/CDW_HttpRequest.h"
-#include "framework/draw/Connectivity.h"
+#include "draw/Connectivity.h"
 
 bool BuildUpdateQuery(TDW_UpdateCheck& record, const char* server, std::uint32_t productCode) {
   if (!server || !IsValidHttpUrl(server)) return false;

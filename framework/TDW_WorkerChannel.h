@@ -11,8 +11,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/Multiprocessing.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/Multiprocessing.h"
 
 // Parameters of worker events: the value (or payload key) and the channel the event belongs to.
 inline constexpr EventParamName kWorkerEventValue = FourCC("etrg");

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/CDW_KoltPathList.h"
-#include "document/TDW_BezierSegment.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "geometry/TDW_BezierSegment.h"
 #include "geometry/ContourWalk.h"
 
 using kolt_geometry::ContourSegment;

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/TDW_BezierSegment.h"
+#include "geometry/TDW_BezierSegment.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/ContourContainment.h"
 #include "geometry/ContourWalk.h"

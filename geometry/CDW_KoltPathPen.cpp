@@ -1,7 +1,7 @@
 // Pen drawing on a contour: the active node ends a rubber-band cubic that follows the mouse.
 #include <cmath>
 
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 
 namespace {

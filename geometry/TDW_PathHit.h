@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "document/TDW_BezierSegment.h"
+#include "geometry/TDW_BezierSegment.h"
 
 class CDW_KoltPathNode;
 

@@ -8,7 +8,7 @@
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectGroupPath.h"
 #include "document/CDW_KoltObjectPath.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/VrunXml.h"

@@ -9,7 +9,7 @@
 #include "base/TDW_Matrix3x3.h"
 #include "base/xml/CDW_XmlWriter.h"
 #include "document/CDW_KoltObject.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "project/CDW_KoltVrunV4.h"

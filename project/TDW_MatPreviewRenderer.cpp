@@ -11,7 +11,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
 #include "document/TDW_KoltDocument.h"
-#include "framework/draw/TDW_Font.h"
+#include "draw/TDW_Font.h"
 
 namespace {
 

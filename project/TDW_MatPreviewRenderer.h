@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/draw/CDW_DrawContext.h"
+#include "draw/CDW_DrawContext.h"
 
 class CDW_FilePath;
 class TDW_KoltDocument;

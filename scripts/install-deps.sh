@@ -10,7 +10,7 @@ packages=(
   libftdi1-dev libcurl4-openssl-dev libutfcpp-dev libudev-dev libavahi-compat-libdnssd-dev
   libgif-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
-  libxml2-utils xvfb unzip zip hp2xx
+  libxml2-utils xvfb unzip zip hp2xx python3
 )
 
 missing=()

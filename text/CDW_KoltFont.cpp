@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "framework/draw/FontLookup.h"
+#include "draw/FontLookup.h"
 #include "platform/FontCatalog.h"
 #include "text/TDW_FontFaceCache.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "document/CDW_KoltObjectHiliteBox.h"
-#include "document/CDW_KoltPathList.h"
-#include "geometry/ObjectDrawing.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "document/ObjectDrawing.h"
 #include "text/CDW_KoltFont.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltObjectGlyph.h"
 

@@ -5,8 +5,8 @@
 #include "devices/drivers/CDW_KoltCutterModel.h"
 #include "devices/drivers/CDW_KoltHpglCommandCutPath.h"
 #include "document/CDW_KoltObject.h"
-#include "document/CDW_KoltPathList.h"
-#include "document/TDW_BezierSegment.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "geometry/TDW_BezierSegment.h"
 #include "document/TDW_Pen.h"
 #include "geometry/CDW_KoltPath.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "document/TDW_BezierSegment.h"
+#include "geometry/TDW_BezierSegment.h"
 
 CDW_KoltHpglCommandCutCurve::CDW_KoltHpglCommandCutCurve(const TDW_CutPoint& p0, const TDW_CutPoint& p1,
                                                          const TDW_CutPoint& p2, const TDW_CutPoint& p3)

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "devices/drivers/CutAngles.h"
-#include "document/TDW_BezierSegment.h"
+#include "geometry/TDW_BezierSegment.h"
 
 using kolt_cut::AngleDifference;
 using kolt_cut::Direction;

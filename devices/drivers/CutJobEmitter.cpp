@@ -5,7 +5,7 @@
 #include "devices/drivers/CDW_KoltCommandBuilderBase.h"
 #include "devices/drivers/CDW_KoltCutterModel.h"
 #include "document/CDW_KoltObject.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 

@@ -13,7 +13,7 @@
 
 #include "devices/drivers/TDW_CutToolParams.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 

@@ -11,7 +11,7 @@
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltDocumentUndoHooks.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "document/CDW_KoltObjectShape.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 

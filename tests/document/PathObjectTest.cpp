@@ -6,7 +6,7 @@
 #include "document/CDW_KoltObjectGroupPath.h"
 #include "document/CDW_KoltObjectPath.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_KoltPageTextServices.h"
 #include "geometry/CDW_KoltPath.h"
 

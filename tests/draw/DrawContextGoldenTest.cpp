@@ -6,9 +6,9 @@
 #include "GoldenImage.h"
 #include "base/CDW_String.h"
 #include "base/image/CDW_Image.h"
-#include "framework/draw/CDW_DrawContext.h"
-#include "framework/draw/FontLookup.h"
-#include "framework/draw/TDW_Font.h"
+#include "draw/CDW_DrawContext.h"
+#include "draw/FontLookup.h"
+#include "draw/TDW_Font.h"
 
 namespace {
 

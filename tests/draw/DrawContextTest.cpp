@@ -7,7 +7,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
 #include "base/image/CDW_ImagePng.h"
-#include "framework/draw/CDW_DrawContext.h"
+#include "draw/CDW_DrawContext.h"
 #include "tests/support/TempDir.h"
 
 namespace {

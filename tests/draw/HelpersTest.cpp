@@ -5,9 +5,9 @@
 #include <set>
 
 #include "base/CDW_FilePath.h"
-#include "framework/draw/Connectivity.h"
-#include "framework/draw/DrawHelpers.h"
-#include "framework/draw/HelpBook.h"
+#include "draw/Connectivity.h"
+#include "draw/DrawHelpers.h"
+#include "draw/HelpBook.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/CDW_FilePath.h"
-#include "framework/draw/CDW_DrawContext.h"
-#include "framework/draw/CDW_OffscreenContext.h"
-#include "framework/draw/TDW_Icon.h"
+#include "draw/CDW_DrawContext.h"
+#include "draw/CDW_OffscreenContext.h"
+#include "draw/TDW_Icon.h"
 #include "tests/support/TempDir.h"
 
 namespace {

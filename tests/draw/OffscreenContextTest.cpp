@@ -5,9 +5,9 @@
 
 #include "GoldenImage.h"
 #include "base/CDW_String.h"
-#include "framework/draw/CDW_OffscreenContext.h"
-#include "framework/draw/FontLookup.h"
-#include "framework/draw/TDW_Font.h"
+#include "draw/CDW_OffscreenContext.h"
+#include "draw/FontLookup.h"
+#include "draw/TDW_Font.h"
 
 namespace {
 

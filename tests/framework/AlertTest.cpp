@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/MacWindows.h"
+#include "windowing/MacWindows.h"
 #include "tests/framework/NibTestSupport.h"
 
 namespace {

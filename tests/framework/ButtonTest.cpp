@@ -7,7 +7,7 @@
 #include "framework/CDW_ControlColorButton.h"
 #include "framework/CDW_Menu.h"
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/Menus.h"
+#include "windowing/Menus.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/framework/NibTestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "framework/CDW_ControlComboBox.h"
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/Menus.h"
+#include "windowing/Menus.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/framework/NibTestSupport.h"
 

@@ -4,8 +4,8 @@
 
 #include "framework/CDW_Dialog.h"
 #include "framework/TDW_Event.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/MacWindows.h"
+#include "windowing/HIView.h"
+#include "windowing/MacWindows.h"
 #include "tests/framework/NibTestSupport.h"
 
 namespace {

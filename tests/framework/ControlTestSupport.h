@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "platform/qt/ControlDefinitions.h"
-#include "platform/qt/ControlTestHooks.h"
-#include "platform/qt/MacWindows.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/QtTestHooks.h"
+#include "windowing/ControlDefinitions.h"
+#include "windowing/ControlTestHooks.h"
+#include "windowing/MacWindows.h"
+#include "windowing/HIView.h"
+#include "windowing/QtTestHooks.h"
 
 namespace kolt::test {
 

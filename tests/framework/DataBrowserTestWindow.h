@@ -3,9 +3,9 @@
 
 #include "framework/CDW_Control.h"
 #include "framework/CDW_Dialog.h"
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/QtTestHooks.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/HIView.h"
+#include "windowing/QtTestHooks.h"
 
 namespace kolt::test {
 

@@ -7,9 +7,9 @@
 #include "base/CDW_FilePath.h"
 #include "framework/CDW_Dialog.h"
 #include "platform/Pasteboard.h"
-#include "platform/qt/Drag.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/MacWindows.h"
+#include "windowing/Drag.h"
+#include "windowing/HIView.h"
+#include "windowing/MacWindows.h"
 #include "tests/framework/NibTestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "framework/Alerts.h"
 #include "framework/CDW_Control.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/MacWindows.h"
+#include "windowing/HIView.h"
+#include "windowing/MacWindows.h"
 #include "tests/framework/NibTestSupport.h"
 
 namespace {

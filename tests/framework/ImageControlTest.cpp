@@ -3,8 +3,8 @@
 #include "base/image/CDW_Image.h"
 #include "framework/CDW_ControlImage.h"
 #include "framework/CDW_Dialog.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/MacWindows.h"
+#include "windowing/HIView.h"
+#include "windowing/MacWindows.h"
 #include "tests/framework/NibTestSupport.h"
 #include "tests/framework/PictureControlTestSupport.h"
 

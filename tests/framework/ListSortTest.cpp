@@ -10,7 +10,7 @@
 #include "base/CDW_CFString.h"
 #include "framework/CDW_ControlListView.h"
 #include "framework/CDW_ControlTree.h"
-#include "platform/qt/DataBrowser.h"
+#include "windowing/DataBrowser.h"
 #include "tests/framework/DataBrowserTestWindow.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/CDW_Dialog.h"
-#include "platform/qt/Menus.h"
+#include "windowing/Menus.h"
 #include "tests/framework/NibTestSupport.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "framework/CDW_Dialog.h"
 #include "framework/CDW_Menu.h"
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/HIView.h"
-#include "platform/qt/InterfaceBuilder.h"
-#include "platform/qt/MacWindows.h"
-#include "platform/qt/Menus.h"
+#include "windowing/HIView.h"
+#include "windowing/InterfaceBuilder.h"
+#include "windowing/MacWindows.h"
+#include "windowing/Menus.h"
 #include "tests/framework/NibTestSupport.h"
 
 

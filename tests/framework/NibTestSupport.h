@@ -10,8 +10,8 @@
 
 #include "base/LanguageBundles.h"
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/QtApplication.h"
-#include "platform/qt/QtTestHooks.h"
+#include "windowing/QtApplication.h"
+#include "windowing/QtTestHooks.h"
 #include "tests/support/TempDir.h"
 
 class NibFixture : public ::testing::Test {

@@ -6,9 +6,9 @@
 #include "framework/CDW_KoltOptionsDialog.h"
 #include "framework/InterfaceBundle.h"
 #include "framework/TDW_AppSettings.h"
-#include "platform/qt/ControlTestHooks.h"
-#include "platform/qt/MacWindows.h"
-#include "platform/qt/QtApplication.h"
+#include "windowing/ControlTestHooks.h"
+#include "windowing/MacWindows.h"
+#include "windowing/QtApplication.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/framework/StartupTestHome.h"
 

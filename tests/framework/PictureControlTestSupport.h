@@ -8,8 +8,8 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_ImagePng.h"
-#include "platform/qt/CarbonEvents.h"
-#include "platform/qt/QtTestHooks.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/QtTestHooks.h"
 
 namespace kolt::test {
 

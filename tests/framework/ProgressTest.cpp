@@ -2,14 +2,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "document/TDW_Pen.h"
 #include "framework/CDW_KoltPleaseWaitDialog.h"
 #include "framework/CDW_KoltProgressDialog.h"
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/MacWindows.h"
-#include "platform/qt/QtTestHooks.h"
+#include "windowing/MacWindows.h"
+#include "windowing/QtTestHooks.h"
 
 namespace {
 
@@ -34,6 +35,29 @@ class Worker : public CDW_KoltProgressWorker {
   std::thread thread_;
 };
 
+// Polls on the main event loop and runs action once, as soon as ready() holds: tests wait on the
+// state they need, never on the order of two timers.
+void WhenReady(std::function<bool()> ready, std::function<void()> action) {
+  struct Poll {
+    std::function<bool()> ready;
+    std::function<void()> action;
+  };
+  auto* poll = new Poll{std::move(ready), std::move(action)};
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.01, 0.01, [](EventLoopTimerRef t, void* data) {
+    auto* p = static_cast<Poll*>(data);
+    if (!p->ready()) return;
+    RemoveEventLoopTimer(t);
+    p->action();
+    delete p;
+  }, poll, &timer);
+}
+
+// A worker waits for the main thread's go-ahead, bounded so that a broken window cannot hang it.
+void WaitFor(const std::atomic<bool>& flag) {
+  for (int i = 0; i < 30000 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 class Progress : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(OpenInterfaceBundle()); }
@@ -49,6 +73,7 @@ struct Host : CDW_KoltProgressHost {
 TEST_F(Progress, AWorkerUpdatesTheWindowAndItClosesWithOkWhenItFinishes) {
   Host host;
   std::atomic<int> seenPosition{-1};
+  std::atomic<bool> probed{false};
   Worker worker([&](CDW_KoltProgress& p) {
     p.EnableCancel(true);
     p.SetRange(5, 100);
@@ -61,6 +86,8 @@ TEST_F(Progress, AWorkerUpdatesTheWindowAndItClosesWithOkWhenItFinishes) {
     TDW_Pen pen;
     pen.name = "Red";
     p.PostPen(pen);
+    // The window is read while it is up; only then does the work finish.
+    WaitFor(probed);
     p.SetFinished(true);
   });
   CDW_KoltProgressDialog dialog(&host, &worker);
@@ -68,21 +95,24 @@ TEST_F(Progress, AWorkerUpdatesTheWindowAndItClosesWithOkWhenItFinishes) {
   std::string shownText;
   int shownMaximum = 0;
   TestQueueModalAnswer([&](WindowRef) {
-    struct Probe { CDW_KoltProgressDialog* d; std::string* text; int* maximum; };
-    static Probe probe;
-    probe = {&dialog, &shownText, &shownMaximum};
-    EventLoopTimerRef timer = nullptr;
-    InstallEventLoopTimer(GetMainEventLoop(), 0.5, 0, [](EventLoopTimerRef t, void*) {
-      RemoveEventLoopTimer(t);
-      CDW_String title;
-      probe.d->StatusText().GetTitle(title);
-      *probe.text = title.GetText();
-      *probe.maximum = probe.d->ProgressBar().GetMaximum();
-    }, nullptr, &timer);
+    WhenReady(
+        [&] {
+          CDW_String title;
+          dialog.StatusText().GetTitle(title);
+          return std::string(title.GetText()) == "Cutting page 1";
+        },
+        [&] {
+          CDW_String title;
+          dialog.StatusText().GetTitle(title);
+          shownText = title.GetText();
+          shownMaximum = dialog.ProgressBar().GetMaximum();
+          probed = true;
+        });
   });
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(dialog.Run(), kDialogResultOk);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // A guard against a window that stays up after the work is done, not a speed goal.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   worker.Join();
   EXPECT_EQ(seenPosition, 13);
   EXPECT_EQ(shownText, "Cutting page 1");
@@ -107,12 +137,9 @@ TEST_F(Progress, CancelDisablesTheButtonsAndTheRunEndsWithNotOk) {
   });
   CDW_KoltProgressDialog dialog(&host, &worker);
   TestQueueModalAnswer([&](WindowRef window) {
-    // Let the worker run a little, then press Cancel as a user would.
-    EventLoopTimerRef timer = nullptr;
-    InstallEventLoopTimer(GetMainEventLoop(), 0.1, 0, [](EventLoopTimerRef t, void* w) {
-      RemoveEventLoopTimer(t);
-      TestHitControlByID(static_cast<WindowRef>(w), FourCC("not!"));
-    }, window, &timer);
+    // Once the worker has made progress and Cancel is enabled, press it as a user would.
+    WhenReady([&] { return steps > 0 && dialog.CancelButton().IsEnabled(); },
+              [window] { TestHitControlByID(window, FourCC("not!")); });
   });
   EXPECT_EQ(dialog.Run(), kDialogResultCancel);
   worker.Join();
@@ -148,29 +175,21 @@ TEST_F(Progress, PauseTogglesOnlyWhenAllowed) {
   Worker worker([&](CDW_KoltProgress& p) {
     p.EnableCancel(true);
     p.EnablePause(true);
-    while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    WaitFor(go);
     p.AcknowledgePause();
     p.SetFinished(true);
   });
   CDW_KoltProgressDialog dialog(&host, &worker);
   bool pausedAfterPress = false, buttonDisabled = false;
   TestQueueModalAnswer([&](WindowRef) {
-    EventLoopTimerRef timer = nullptr;
-    InstallEventLoopTimer(GetMainEventLoop(), 0.1, 0, [](EventLoopTimerRef t, void* d) {
-      RemoveEventLoopTimer(t);
-      auto* self = static_cast<CDW_KoltProgressDialog*>(d);
-      self->OnCommand(FourCC("bPau"), nullptr);
-    }, &dialog, &timer);
-    EventLoopTimerRef check = nullptr;
-    struct Ctx { CDW_KoltProgressDialog* d; bool* paused; bool* disabled; std::atomic<bool>* go; };
-    static Ctx ctx;
-    ctx = {&dialog, &pausedAfterPress, &buttonDisabled, &go};
-    InstallEventLoopTimer(GetMainEventLoop(), 0.3, 0, [](EventLoopTimerRef t, void*) {
-      RemoveEventLoopTimer(t);
-      *ctx.paused = ctx.d->IsPaused();
-      *ctx.disabled = !ctx.d->PauseButton().IsEnabled();
-      *ctx.go = true;
-    }, nullptr, &check);
+    // Pause is pressed once the worker has allowed it; the press shows at once.
+    WhenReady([&] { return dialog.IsPauseAllowed() && dialog.PauseButton().IsEnabled(); },
+              [&] {
+                dialog.OnCommand(FourCC("bPau"), nullptr);
+                pausedAfterPress = dialog.IsPaused();
+                buttonDisabled = !dialog.PauseButton().IsEnabled();
+                go = true;
+              });
   });
   EXPECT_EQ(dialog.Run(), kDialogResultOk);
   worker.Join();
@@ -213,12 +232,9 @@ TEST_F(PleaseWait, CancelEndsTheWindowAndReleasesTheWorker) {
     hud.Dialog().SetText("too late");  // returns at once
     released = true;
   });
-  TestQueueModalAnswer([](WindowRef window) {
-    EventLoopTimerRef timer = nullptr;
-    InstallEventLoopTimer(GetMainEventLoop(), 0.1, 0, [](EventLoopTimerRef t, void* w) {
-      RemoveEventLoopTimer(t);
-      TestHitControlByID(static_cast<WindowRef>(w), FourCC("not!"));
-    }, window, &timer);
+  TestQueueModalAnswer([&](WindowRef window) {
+    WhenReady([&] { return hud.Dialog().CancelButton().IsEnabled(); },
+              [window] { TestHitControlByID(window, FourCC("not!")); });
   });
   hud.Show(TDW_ProgressHudParams());
   worker.join();

@@ -5,7 +5,7 @@
 #include "framework/CDW_ControlScrollBar2.h"
 #include "framework/CDW_ControlSmallControls.h"
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/ControlTestHooks.h"
+#include "windowing/ControlTestHooks.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/framework/NibTestSupport.h"
 

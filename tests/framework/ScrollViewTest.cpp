@@ -3,9 +3,9 @@
 #include "framework/CDW_ControlScrollView.h"
 #include "framework/CDW_ControlScrollViewContent.h"
 #include "framework/CDW_Dialog.h"
-#include "platform/qt/MacWindows.h"
-#include "platform/qt/ScrollViewTestHooks.h"
-#include "platform/qt/ScrollViews.h"
+#include "windowing/MacWindows.h"
+#include "windowing/ScrollViewTestHooks.h"
+#include "windowing/ScrollViews.h"
 #include "tests/framework/NibTestSupport.h"
 #include "tests/framework/PictureControlTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "framework/CDW_ControlSmallControls.h"
 #include "framework/CDW_ControlStaticLink.h"
 #include "framework/InterfaceBundle.h"
-#include "platform/qt/Appearance.h"
+#include "windowing/Appearance.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/framework/NibTestSupport.h"
 

@@ -95,7 +95,8 @@ TEST(Splash, UpdateCheckRunsOnAWorkerAgainstTheServer) {
   TDW_UpdateCheckTask task;
   ASSERT_TRUE(task.Start(server.Url().c_str(), "", 1216, 1, 11));
   EXPECT_FALSE(task.Start(server.Url().c_str(), "", 1216, 1, 11));  // one check at a time
-  for (int i = 0; i < 200 && !task.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  // Bounded for a loaded machine; the check itself answers in milliseconds.
+  for (int i = 0; i < 2400 && !task.IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
   ASSERT_TRUE(task.IsDone());
   EXPECT_TRUE(task.IsNewerVersionReported());
   EXPECT_EQ(task.GetRecord().serverMinor, 12);

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/TDW_BezierSegment.h"
+#include "geometry/TDW_BezierSegment.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/TDW_ProgressiveFit.h"
 

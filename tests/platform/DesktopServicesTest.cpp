@@ -32,7 +32,7 @@ class FakeOpener {
   // Waits for the opener to record its arguments (it runs detached from the caller).
   std::string RecordedArguments() const {
     const std::string file = dir_.File("xdg-open.args");
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < 3000; ++i) {  // a loaded machine may take seconds to start a shell
       if (access(file.c_str(), R_OK) == 0) return kolt::test::ReadFileBytes(file);
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

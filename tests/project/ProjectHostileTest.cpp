@@ -11,7 +11,7 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "geometry/CDW_KoltPath.h"
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/CDW_KoltVrunWriter.h"
 #include "project/VrunObjectIds.h"

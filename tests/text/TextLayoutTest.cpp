@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "document/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/TDW_FontFaceCache.h"

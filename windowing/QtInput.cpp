@@ -1,0 +1,189 @@
+// Keyboard and mouse input of windows turned into events, and control hits.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include "windowing/QtWindowWidget.h"
+
+bool FeedMouseTracker(const QPointF& global, Qt::KeyboardModifiers modifiers, MouseTrackingResult result);
+
+namespace {
+struct KeyCodes {
+  int qtKey;
+  UInt32 virtualKey;
+  char charCode;
+};
+// Virtual key codes and character codes of the keys the program tests for.
+constexpr KeyCodes kKeys[] = {
+    {Qt::Key_Return, 36, 13},   {Qt::Key_Enter, 76, 3},    {Qt::Key_Tab, 48, 9},
+    {Qt::Key_Escape, 53, 27},   {Qt::Key_Backspace, 51, 8}, {Qt::Key_Delete, 117, 127},
+    {Qt::Key_Left, 123, 28},    {Qt::Key_Right, 124, 29},  {Qt::Key_Up, 126, 30},
+    {Qt::Key_Down, 125, 31},    {Qt::Key_Home, 115, 1},    {Qt::Key_End, 119, 4},
+    {Qt::Key_PageUp, 116, 11},  {Qt::Key_PageDown, 121, 12}, {Qt::Key_Space, 49, ' '},
+};
+
+EventRef MakeKeyEvent(UInt32 kind, const QKeyEvent* key) {
+  EventRef e = nullptr;
+  CreateEvent(nullptr, kEventClassKeyboard, kind, 0, 0, &e);
+  UInt32 virtualKey = 0;
+  char charCode = 0;
+  for (const KeyCodes& k : kKeys)
+    if (k.qtKey == key->key()) {
+      virtualKey = k.virtualKey;
+      charCode = k.charCode;
+    }
+  const QString text = key->text();
+  if (!charCode && !text.isEmpty() && text.at(0).unicode() < 0x80) charCode = char(text.at(0).unicode());
+  const UInt32 modifiers = ModifiersFromQt(key->modifiers());
+  SetEventParameter(e, kEventParamKeyCode, typeUInt32, sizeof virtualKey, &virtualKey);
+  SetEventParameter(e, kEventParamKeyMacCharCodes, typeChar, 1, &charCode);
+  SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+  SetEventParameter(e, kEventParamKeyUnicodes, typeUnicodeText, ByteCount(text.size()) * 2, text.utf16());
+  return e;
+}
+
+// Return and Enter hit the default button, Escape the cancel button, when nothing took the key.
+bool StandardKey(WindowRef window, const QKeyEvent* key) {
+  if (qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) return false;
+  ControlRef button = nullptr;
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+    button = window->defaultButton;
+  else if (key->key() == Qt::Key_Escape)
+    button = window->cancelButton;
+  if (!IsLive(button) || !button->widget || !button->widget->isVisible() || !button->widget->isEnabled()) return false;
+  SendControlHit(button, 0);
+  return true;
+}
+
+bool HandleKey(WindowRef window, QKeyEvent* key) {
+  const bool down = key->type() == QEvent::KeyPress;
+  EventRef raw = MakeKeyEvent(down ? (key->isAutoRepeat() ? kEventRawKeyRepeat : kEventRawKeyDown) : kEventRawKeyUp, key);
+  OSStatus status = SendEventToEventTarget(raw, &window->target);
+  if (down && status == eventNotHandledErr && IsLive(window)) {
+    EventRef text = nullptr;
+    CreateEvent(nullptr, kEventClassTextInput, kEventTextInputUnicodeForKeyEvent, 0, 0, &text);
+    SetEventParameter(text, kEventParamTextInputSendKeyboardEvent, typeEventRef, sizeof raw, &raw);
+    const QString chars = key->text();
+    SetEventParameter(text, kEventParamKeyUnicodes, typeUnicodeText, ByteCount(chars.size()) * 2, chars.utf16());
+    status = SendEventToEventTarget(text, &window->target);
+    ReleaseEvent(text);
+    if (status == eventNotHandledErr && IsLive(window) && StandardKey(window, key)) status = noErr;
+  }
+  ReleaseEvent(raw);
+  return status != eventNotHandledErr;
+}
+
+bool HandleMouse(WindowRef window, QMouseEvent* mouse) {
+  UInt32 kind;
+  switch (mouse->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: kind = kEventMouseDown; break;
+    case QEvent::MouseButtonRelease: kind = kEventMouseUp; break;
+    default: kind = mouse->buttons() == Qt::NoButton ? kEventMouseMoved : kEventMouseDragged; break;
+  }
+  const QPointF global = mouse->globalPosition();
+  UInt16 button = 1;
+  const Qt::MouseButton b = kind == kEventMouseMoved || kind == kEventMouseDragged ? Qt::NoButton : mouse->button();
+  if (b == Qt::RightButton) button = 2;
+  if (b == Qt::MiddleButton) button = 3;
+  const UInt32 clicks = mouse->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+  const UInt32 modifiers = ModifiersFromQt(mouse->modifiers());
+  HIPoint where{global.x(), global.y()};
+  HIPoint local = where;
+  if (window->root && window->root->widget) {
+    const QPointF l = window->root->widget->mapFromGlobal(global);
+    local = {l.x(), l.y()};
+  }
+  EventRef e = nullptr;
+  CreateEvent(nullptr, kEventClassMouse, kind, 0, 0, &e);
+  SetEventParameter(e, kEventParamMouseLocation, typeHIPoint, sizeof where, &where);
+  SetEventParameter(e, kEventParamWindowMouseLocation, typeHIPoint, sizeof local, &local);
+  SetEventParameter(e, kEventParamMouseButton, typeMouseButton, sizeof button, &button);
+  SetEventParameter(e, kEventParamClickCount, typeUInt32, sizeof clicks, &clicks);
+  SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+  SetEventParameter(e, kEventParamWindowRef, typeWindowRef, sizeof window, &window);
+  const OSStatus status = SendEventToEventTarget(e, &window->target);
+  ReleaseEvent(e);
+  return status != eventNotHandledErr;
+}
+
+class InputFilter : public QObject {
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseMove:
+      case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        const MouseTrackingResult r = event->type() == QEvent::MouseButtonRelease ? kMouseTrackingMouseReleased
+                                      : m->buttons() != Qt::NoButton             ? kMouseTrackingMouseDragged
+                                                                                 : kMouseTrackingMouseMoved;
+        if (object->isWidgetType() && FeedMouseTracker(m->globalPosition(), m->modifiers(), r)) return true;
+        break;
+      }
+      default: break;
+    }
+    if (!object->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(object);
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        // Once, at the window's focus widget (or the window itself without one), not at every
+        // parent the key travels through.
+        QWidget* focus = widget->window()->focusWidget();
+        if (focus ? widget != focus : widget != widget->window()) return false;
+        WindowRef window = WindowOfWidget(widget);
+        return window && HandleKey(window, static_cast<QKeyEvent*>(event));
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove: {
+        // A mouse event travels up through the parents as copies; translate it once.
+        auto* m = static_cast<QMouseEvent*>(event);
+        static QEvent::Type lastType = QEvent::None;
+        static quint64 lastTime = 0;
+        static QPointF lastPos;
+        if (m->type() == lastType && m->timestamp() == lastTime && m->globalPosition() == lastPos) return false;
+        lastType = m->type();
+        lastTime = m->timestamp();
+        lastPos = m->globalPosition();
+        WindowRef window = WindowOfWidget(widget);
+        return window && HandleMouse(window, static_cast<QMouseEvent*>(event));
+      }
+      default: return false;
+    }
+  }
+};
+}  // namespace
+
+void InstallInputFilter() {
+  static InputFilter* filter = nullptr;
+  if (filter) return;
+  filter = new InputFilter;
+  qApp->installEventFilter(filter);
+}
+
+void SendControlHit(ControlRef control, UInt32 modifiers) {
+  if (!IsLive(control)) return;
+  EventRef e = nullptr;
+  CreateEvent(nullptr, kEventClassControl, kEventControlHit, 0, 0, &e);
+  SetEventParameter(e, kEventParamDirectObject, typeControlRef, sizeof control, &control);
+  SetEventParameter(e, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+  const OSStatus status = SendEventToEventTarget(e, &control->target);
+  ReleaseEvent(e);
+  // A hit nobody took becomes the control's command, as the standard window handler does.
+  if (status != eventNotHandledErr || !IsLive(control) || !control->command || !IsLive(control->window)) return;
+  WindowRef window = control->window;
+  EventTargetRef target = window->commandTarget && LiveTargetSerial(window->commandTarget)
+                              ? window->commandTarget : &window->target;
+  HICommand command;
+  command.attributes = kHICommandFromControl;
+  command.commandID = control->command;
+  command.control = control;
+  EventRef c = nullptr;
+  CreateEvent(nullptr, kEventClassCommand, kEventCommandProcess, 0, 0, &c);
+  SetEventParameter(c, kEventParamDirectObject, typeHICommand, sizeof command, &command);
+  SendEventToEventTarget(c, target);
+  ReleaseEvent(c);
+}

@@ -1,0 +1,193 @@
+// Test affordances: clicks, keys, canned answers for modal loops, and window images.
+#include "windowing/QtTestHooks.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+
+#include "windowing/Menus.h"
+#include "windowing/QtWindowWidget.h"
+
+namespace {
+std::deque<TestModalAnswer> gAnswers;
+
+bool Reachable(ControlRef c) {
+  if (!IsLive(c) || !c->widget || !IsLive(c->window) || !c->window->root) return false;
+  return c->widget->isEnabled() && c->widget->isVisibleTo(c->window->widget);
+}
+
+struct KeyName {
+  UInt32 virtualKey;
+  int qtKey;
+};
+constexpr KeyName kKeys[] = {{36, Qt::Key_Return}, {76, Qt::Key_Enter}, {48, Qt::Key_Tab}, {53, Qt::Key_Escape},
+                             {51, Qt::Key_Backspace}, {117, Qt::Key_Delete}, {123, Qt::Key_Left},
+                             {124, Qt::Key_Right}, {126, Qt::Key_Up}, {125, Qt::Key_Down}, {49, Qt::Key_Space}};
+
+Qt::KeyboardModifiers QtModifiers(UInt32 m) {
+  Qt::KeyboardModifiers out;
+  if (m & cmdKey) out |= Qt::ControlModifier;
+  if (m & shiftKey) out |= Qt::ShiftModifier;
+  if (m & optionKey) out |= Qt::AltModifier;
+  if (m & controlKey) out |= Qt::MetaModifier;
+  return out;
+}
+
+void SendMouse(WindowRef window, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
+               Qt::MouseButtons buttons, UInt32 modifiers) {
+  QWidget* root = window->root->widget;
+  QWidget* target = root->childAt(local);
+  if (!target) target = root;
+  const QPoint global = root->mapToGlobal(local);
+  QCursor::setPos(global);
+  QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), button, buttons,
+                    QtModifiers(modifiers));
+  QApplication::sendEvent(target, &event);
+}
+}  // namespace
+
+void TakeModalAnswer(WindowRef window) {
+  if (!IsLive(window) || window->answerTaken || gAnswers.empty()) return;
+  window->answerTaken = true;
+  TestModalAnswer answer = std::move(gAnswers.front());
+  gAnswers.pop_front();
+  const std::uint64_t serial = window->target.serial;
+  QTimer::singleShot(0, qApp, [window, serial, answer] {
+    if (LiveTargetSerial(&window->target) == serial && IsLive(window)) answer(window);
+  });
+}
+
+bool TestHitControl(ControlRef control) {
+  if (!Reachable(control)) return false;
+  if (auto* button = qobject_cast<QAbstractButton*>(control->widget.data())) {
+    button->click();
+    return true;
+  }
+  SendControlHit(control, 0);
+  return true;
+}
+
+bool TestHitControlByID(WindowRef window, OSType signature, SInt32 id) {
+  if (!IsLive(window)) return false;
+  std::vector<ControlRef> stack{window->root};
+  while (!stack.empty()) {
+    ControlRef c = stack.back();
+    stack.pop_back();
+    if (c->kind != kControlKindRoot && c->id.signature == signature && (id == -1 || c->id.id == id))
+      return TestHitControl(c);
+    stack.insert(stack.end(), c->children.rbegin(), c->children.rend());
+  }
+  return false;
+}
+
+bool TestSendKey(WindowRef window, char16_t character, UInt32 virtualKeyCode, UInt32 modifiers) {
+  if (!IsLive(window)) return false;
+  int key = 0;
+  for (const KeyName& k : kKeys)
+    if (k.virtualKey == virtualKeyCode) key = k.qtKey;
+  const QString text = character ? QString(QChar(character)) : QString();
+  if (!key && character) key = QChar(character).toUpper().unicode();
+  QWidget* target = window->widget->focusWidget();
+  if (!target) target = window->widget;
+  QKeyEvent press(QEvent::KeyPress, key, QtModifiers(modifiers), text);
+  QApplication::sendEvent(target, &press);
+  if (!IsLive(window)) return true;
+  target = window->widget->focusWidget();
+  if (!target) target = window->widget;
+  QKeyEvent release(QEvent::KeyRelease, key, QtModifiers(modifiers), text);
+  QApplication::sendEvent(target, &release);
+  return true;
+}
+
+bool TestSendMouseClick(WindowRef window, int x, int y, int button, int clickCount, UInt32 modifiers) {
+  if (!IsLive(window) || !window->root) return false;
+  const Qt::MouseButton b = button == 2 ? Qt::RightButton : button == 3 ? Qt::MiddleButton : Qt::LeftButton;
+  const QPoint p(x, y);
+  SendMouse(window, QEvent::MouseButtonPress, p, b, b, modifiers);
+  if (IsLive(window)) SendMouse(window, QEvent::MouseButtonRelease, p, b, Qt::NoButton, modifiers);
+  if (clickCount >= 2 && IsLive(window)) {
+    SendMouse(window, QEvent::MouseButtonDblClick, p, b, b, modifiers);
+    if (IsLive(window)) SendMouse(window, QEvent::MouseButtonRelease, p, b, Qt::NoButton, modifiers);
+  }
+  return true;
+}
+
+bool TestSendMouseMove(WindowRef window, int x, int y, UInt32 modifiers) {
+  if (!IsLive(window) || !window->root) return false;
+  SendMouse(window, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton, modifiers);
+  return true;
+}
+
+void TestQueueModalAnswer(TestModalAnswer answer) { gAnswers.push_back(std::move(answer)); }
+
+void TestQueueModalHit(OSType signature) {
+  gAnswers.push_back([signature](WindowRef window) { TestHitControlByID(window, signature); });
+}
+
+int TestPendingModalAnswers() { return int(gAnswers.size()); }
+void TestClearModalAnswers() { gAnswers.clear(); }
+
+bool TestGrabWindowToPng(WindowRef window, const std::string& pngPath) {
+  if (!IsLive(window) || !window->widget) return false;
+  QWidget* w = window->widget;
+  w->ensurePolished();
+  if (w->layout()) w->layout()->activate();
+  const QPixmap image = w->grab();
+  return !image.isNull() && image.save(QString::fromStdString(pngPath), "PNG");
+}
+
+void TestDisposeAllWindows() {
+  for (WindowRef w : LiveWindows()) DisposeWindow(w);
+  ClearMenuBar();
+  DropPostedEvents();
+  gAnswers.clear();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::vector<std::string> TestWindowTexts(WindowRef window) {
+  std::vector<std::string> texts;
+  if (!IsLive(window) || !window->widget) return texts;
+  texts.push_back(window->widget->windowTitle().toStdString());
+  for (QWidget* w : window->widget->findChildren<QWidget*>()) {
+    if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty()) texts.push_back(l->text().toStdString());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts.push_back(b->text().toStdString());
+  }
+  return texts;
+}
+
+bool TestDropOnWindow(WindowRef window, int x, int y, const std::vector<std::string>& urls,
+                      const std::vector<std::pair<std::string, std::string>>& otherData, UInt32 modifiers) {
+  if (!IsLive(window) || !window->root || !window->root->widget) return false;
+  QWidget* content = window->root->widget;
+  QMimeData mime;
+  QList<QUrl> list;
+  for (const std::string& url : urls) list.append(QUrl::fromEncoded(QByteArray::fromStdString(url)));
+  if (!list.isEmpty()) mime.setUrls(list);
+  for (const auto& [type, data] : otherData)
+    mime.setData(QString::fromStdString(type), QByteArray::fromStdString(data));
+  const QPoint at(x, y);
+  const Qt::KeyboardModifiers keys = QtModifiers(modifiers);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, keys);
+  enter.ignore();
+  QApplication::sendEvent(content, &enter);
+  if (!enter.isAccepted() || !IsLive(window)) return false;
+  QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, keys);
+  move.ignore();
+  QApplication::sendEvent(content, &move);
+  if (!move.isAccepted() || !IsLive(window)) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, keys);
+  drop.ignore();
+  QApplication::sendEvent(content, &drop);
+  return drop.isAccepted();
+}
