@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::size_t kCopyBufferSize = 65536;
+constexpr std::size_t kPackBufferSize = 65536;
 constexpr int kUtf8NamesFlag = 1 << 11;  // general purpose bit 11: names are UTF-8
 
 // The file's modification time as the entry's date (local time, as zip readers show it).
@@ -45,12 +45,12 @@ bool AddFile(zipFile archive, const CDW_FilePath& path, char* buffer) {
                                     large ? 1 : 0) == ZIP_OK;
   if (ok) {
     for (;;) {
-      const std::size_t read = std::fread(buffer, 1, kCopyBufferSize, source);
+      const std::size_t read = std::fread(buffer, 1, kPackBufferSize, source);
       if (read > 0 && zipWriteInFileInZip(archive, buffer, static_cast<unsigned>(read)) != ZIP_OK) {
         ok = false;
         break;
       }
-      if (read < kCopyBufferSize) {
+      if (read < kPackBufferSize) {
         ok = !std::ferror(source);  // a folder or an I/O error is no complete file
         break;
       }
@@ -66,7 +66,7 @@ bool AddFile(zipFile archive, const CDW_FilePath& path, char* buffer) {
 bool CreateZipArchive(const std::vector<CDW_FilePath*>& files, const CDW_FilePath& archive) {
   const std::string archiveText = archive.GetPathText(kPathStylePOSIX);
   if (archiveText.empty()) return false;
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kPackBufferSize]);
   if (!buffer) return false;
   zipFile zip = zipOpen64(archiveText.c_str(), APPEND_STATUS_CREATE);
   if (zip == nullptr) return false;

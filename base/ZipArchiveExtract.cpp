@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kCopyBufferSize = 16384;
+constexpr std::size_t kExtractBufferSize = 16384;
 constexpr std::size_t kMaxComponentLength = 255;  // bytes of one file-system name
 
 enum class NameKind { kUsable, kHostile, kBad };
@@ -61,10 +61,10 @@ bool MakeFolders(const CDW_FilePath& folder, const std::vector<std::string>& par
 
 // Copies the open entry into file; the byte count is checked against both limits as it grows.
 int CopyEntryData(unzFile archive, FILE* file, std::uint64_t limit, std::uint64_t& written) {
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kCopyBufferSize]);
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kExtractBufferSize]);
   if (!buffer) return UNZ_INTERNALERROR;
   for (;;) {
-    const int read = unzReadCurrentFile(archive, buffer.get(), kCopyBufferSize);
+    const int read = unzReadCurrentFile(archive, buffer.get(), kExtractBufferSize);
     if (read < 0) return read;
     if (read == 0) return UNZ_OK;
     if (written + static_cast<std::uint64_t>(read) > limit) return kZipEntryTooLarge;

@@ -81,6 +81,7 @@ enum ObjectStyle : std::int32_t {
   kStyleShadowBlackout = 3,
   kStyleMixed = 4,
 };
+inline bool IsShadowStyle(std::int32_t style) { return style == kStyleShadow || style == kStyleShadowBlackout; }
 enum ShadowType : std::int32_t { kShadowStraight = 0, kShadowRounded = 1, kShadowPointed = 2, kShadowMixed = 3 };
 enum RotateType : std::int32_t { kRotateAngle = 0, kRotateSkew = 1, kRotateMixed = 2 };
 

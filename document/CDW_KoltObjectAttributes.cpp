@@ -201,10 +201,6 @@ void CDW_KoltObject::SetCutDrawType(std::int32_t type) {
 
 // ---- style and shadow ---------------------------------------------------------------------
 
-namespace {
-bool IsShadowStyle(std::int32_t style) { return style == kStyleShadow || style == kStyleShadowBlackout; }
-}  // namespace
-
 // Rebuilds or drops the shadow outline after a style or shadow parameter changed.
 static bool RefreshShadow(CDW_KoltObject& object, std::int32_t style, bool rebuild) {
   if (!IsShadowStyle(style)) {

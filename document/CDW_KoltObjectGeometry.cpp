@@ -14,7 +14,6 @@
 #include "geometry/CDW_KoltPathNode.h"
 
 namespace {
-bool IsShadowStyle(std::int32_t style) { return style == kStyleShadow || style == kStyleShadowBlackout; }
 bool IsBlackoutStyle(std::int32_t style) { return style == kStyleBlackout || style == kStyleShadowBlackout; }
 
 TDW_Matrix3x3 Translation(double dx, double dy) {

@@ -16,13 +16,10 @@ bool PrepareWorkingFolder(int* osError) {
 
 void PrepareSupportFolders() {
   CDW_FilePath support, import;
-  if (GetSupportFolder(support) && (support.IsFolder() || support.CreateFolder())) {
-    import.SetToFolderItem("Import", support);
-    if (!import.IsFolder()) import.CreateFolder();
-  }
-  TDW_AppSettings& settings = GetAppSettings();
-  settings.ResetFolderPaths();
-  GetWorkingFolderItem("Import", settings.importFolder);
+  if (GetSupportFolder(support) && (support.IsFolder() || support.CreateFolder()) &&
+      GetSupportImportFolder(import) && !import.IsFolder())
+    import.CreateFolder();
+  GetAppSettings().ResetFolderPaths();
 }
 
 bool ReadStartupInstallerFile() {

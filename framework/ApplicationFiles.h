@@ -7,7 +7,7 @@
 // Names the working folder "_koltbeam" and makes it; false with the system's error otherwise.
 bool PrepareWorkingFolder(int* osError);
 // The maker's support folder and its "Import" folder (failures are ignored); the settings' folder
-// paths with the import folder inside the working folder.
+// paths, the import folder being that "Import" folder.
 void PrepareSupportFolders();
 // Reads "Installer.xml" next to the program; true when it could be read.
 bool ReadStartupInstallerFile();

@@ -1,7 +1,10 @@
 #include "framework/ApplicationStartup.h"
 
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "framework/Alerts.h"
 #include "framework/ApplicationFiles.h"
@@ -26,6 +29,25 @@ constexpr int kVersionMajor = 1, kVersionMinor = 11;
 constexpr EventTimerInterval kUpdatePollSeconds = 0.25;
 
 TDW_MainWindowShownHook gShownHook = nullptr;
+std::vector<std::string> gStartupDocuments;
+
+constexpr const char* kProgramName = "koltbeam";
+
+void PrintUsage(std::ostream& out) {
+  out << "Usage: " << kProgramName << " [OPTION]... [FILE]...\n"
+      << "Design for cutting plotters and laser engravers.\n"
+      << "\n"
+      << "  -h, --help     show this help and exit\n"
+      << "      --version  show the name and version and exit\n";
+}
+
+// Start-up prepares folders and may change what a relative name means; the documents keep the
+// folder the user named them from.
+std::string AbsoluteDocumentPath(const std::string& argument) {
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
+  return error ? argument : absolute.lexically_normal().string();
+}
 
 // The font manager's lines are text, not formats: a font name may hold '%'.
 void LogFontManagerLine(const char* line) { StartupLogLine("%s", line ? line : ""); }
@@ -56,6 +78,33 @@ void PollUpdateCheck(EventLoopTimerRef timer, void* userData) {
 }  // namespace
 
 void SetMainWindowShownHook(TDW_MainWindowShownHook hook) { gShownHook = hook; }
+
+TDW_CommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  TDW_CommandLine result;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc && argv && argv[i]; ++i) {
+    const std::string argument = argv[i];
+    if (argument.empty()) continue;
+    if (optionsEnded || argument[0] != '-') {
+      result.documents.push_back(AbsoluteDocumentPath(argument));
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "-h" || argument == "--help") {
+      PrintUsage(out);
+      return {true, 0, {}};
+    } else if (argument == "--version") {
+      out << kProgramName << ' ' << kVersionMajor << '.' << kVersionMinor << '\n';
+      return {true, 0, {}};
+    } else {
+      err << kProgramName << ": unknown option '" << argument << "'\n"
+          << "Try '" << kProgramName << " --help' for more information.\n";
+      return {true, 2, {}};
+    }
+  }
+  return result;
+}
+
+const std::vector<std::string>& GetStartupDocuments() { return gStartupDocuments; }
 
 bool InitApplication() {
   if (OpenStartupLog()) SetFontManagerLog(LogFontManagerLine);
@@ -130,7 +179,12 @@ bool ShutdownApplication() {
 }
 
 int RunProgram(int argc, char** argv) {
-  EnsureQtApplication(argc, argv);
+  TDW_CommandLine commandLine = ParseCommandLine(argc, argv, std::cout, std::cerr);
+  if (commandLine.exitNow) return commandLine.exitStatus;
+  gStartupDocuments = std::move(commandLine.documents);
+  // Qt sees only the program's name: every argument is ours, and a document named like one of
+  // Qt's own options must stay a document.
+  EnsureQtApplication(argc > 0 ? 1 : 0, argv);
   TDW_ApplicationHolder* holder = GetApplicationHolder(true);
   InstallApplicationHandlers(holder);
   if (InitApplication()) RunApplication();

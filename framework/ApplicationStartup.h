@@ -1,7 +1,23 @@
 // The program's outer control flow: start-up, the event loop and shutdown. Main thread only.
 #pragma once
 
+#include <iosfwd>
+#include <string>
+#include <vector>
+
 class CDW_KoltMainWindow;
+
+// What the command line asks of this run. Read before any window or Qt application exists.
+struct TDW_CommandLine {
+  bool exitNow = false;  // help, version or a bad option: end with exitStatus, start nothing
+  int exitStatus = 0;    // 0, or 2 for a bad option
+  std::vector<std::string> documents;  // the file arguments, as absolute paths, in order
+};
+// Reads argv: "-h"/"--help" and "--version" print to out, an unknown option names itself on err;
+// other arguments (all of them after "--") are documents to open. Empty arguments are skipped.
+TDW_CommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err);
+// The documents named on the command line of the running program, for the main window to open.
+const std::vector<std::string>& GetStartupDocuments();
 
 // Working folder, support folders, interface file, installer and language files, the interface
 // language, cutter lists and settings; true.
@@ -11,8 +27,8 @@ bool InitApplication();
 bool RunApplication();
 // Frees the settings' lists, the cutter lists and the interface file; saves nothing; true.
 bool ShutdownApplication();
-// The whole program as main runs it: handlers, the three phases, handlers removed. Returns the
-// process status (0).
+// The whole program as main runs it: the command line, handlers, the three phases, handlers
+// removed. Returns the process status (0; the command line's status when it ends the run).
 int RunProgram(int argc, char** argv);
 
 // Called once the main window is shown, before the event loop starts (tests drive the program

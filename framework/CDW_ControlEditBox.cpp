@@ -3,6 +3,8 @@
 #include <QChar>
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -152,14 +154,26 @@ double CDW_ControlEditBox::GetDouble() {
 bool CDW_ControlEditBox::GetIntChecked(int& value) {
   char buffer[256];
   if (GetTextBuffer(buffer, sizeof buffer) == 0) return false;
-  value = int(std::strtol(buffer, nullptr, 10));
+  const long typed = std::strtol(buffer, nullptr, 10);
+  if (hasRange_) {
+    value = int(std::clamp<long>(typed, integerMinimum_, std::max(integerMinimum_, integerMaximum_)));
+  } else {
+    value = int(std::clamp<long>(typed, INT_MIN, INT_MAX));
+  }
   return true;
 }
 
 bool CDW_ControlEditBox::GetDoubleChecked(double& value) {
   char buffer[256];
-  if (GetTextBuffer(buffer, sizeof buffer) > 0) value = ParseClassicDouble(buffer, nullptr);
+  if (GetTextBuffer(buffer, sizeof buffer) == 0) return true;
+  const double typed = HoldToRange(ParseClassicDouble(buffer, nullptr));
+  if (!(hasRange_ && std::isnan(typed))) value = typed;
   return true;
+}
+
+double CDW_ControlEditBox::HoldToRange(double value) const {
+  if (!hasRange_ || std::isnan(value)) return value;
+  return std::clamp(value, decimalMinimum_, std::max(decimalMinimum_, decimalMaximum_));
 }
 
 bool CDW_ControlEditBox::AcceptsChar(std::uint32_t c) {
@@ -233,6 +247,7 @@ bool CDW_ControlEditBox::SetSelection(int start, int end) {
 }
 
 void CDW_ControlEditBox::SetRange(double minimum, double maximum, double step) {
+  hasRange_ = true;
   decimalMinimum_ = minimum;
   decimalMaximum_ = maximum;
   integerMinimum_ = int(minimum);

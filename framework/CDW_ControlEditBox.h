@@ -65,9 +65,11 @@ class CDW_ControlEditBox : public CDW_Control {
   virtual bool SetDouble(double value, int width, int decimals, bool redraw);
   virtual int GetInt();
   virtual double GetDouble();
-  // False when empty.
+  // False when empty. Once the box has a range (SetRange, AttachArrows) a typed value is held to
+  // it, as the arrows are.
   virtual bool GetIntChecked(int& value);
-  // Always true; writes the value only when the text is not empty.
+  // Always true; writes the value only when the text is not empty (held to the range as above; a
+  // text that reads as no number at all, "nan", writes nothing then).
   virtual bool GetDoubleChecked(double& value);
   virtual bool AcceptsChar(std::uint32_t character);
 
@@ -83,6 +85,8 @@ class CDW_ControlEditBox : public CDW_Control {
   bool SelectAll();
   bool SetSelection(int start, int end);
   void SetRange(double minimum, double maximum, double step);
+  // The value held to the decimal range once there is one; NaN stays NaN.
+  double HoldToRange(double value) const;
   bool AttachArrows(double minimum, double maximum, double step);
   // Finished edits (Return, Enter; Tab with flag bit 0) reach the dialog as OnFocusChange(null,
   // this control); Tab then moves the focus.
@@ -113,4 +117,5 @@ class CDW_ControlEditBox : public CDW_Control {
   double decimalStep_ = 1.0, decimalMinimum_ = 0.0, decimalMaximum_ = 100.0;
   int integerStep_ = 1, integerMinimum_ = 0, integerMaximum_ = 100;
   int decimals_ = 2;
+  bool hasRange_ = false;
 };

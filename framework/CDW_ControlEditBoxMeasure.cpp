@@ -1,5 +1,6 @@
 #include "framework/CDW_ControlEditBoxMeasure.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -123,7 +124,12 @@ bool CDW_ControlEditBoxMeasure::GetDoubleChecked(double& value) {
   const char* end = nullptr;
   const double x = ParseClassicDouble(buffer, &end);
   if (end == buffer) return false;
-  return Convert(x, ParseUnit(end), unit_, lastValue_, value);
+  double converted = 0.0;
+  if (!Convert(x, ParseUnit(end), unit_, lastValue_, converted)) return false;
+  converted = HoldToRange(converted);
+  if (std::isnan(converted)) return false;
+  value = converted;
+  return true;
 }
 
 bool CDW_ControlEditBoxMeasure::AcceptsChar(std::uint32_t) { return true; }

@@ -7,6 +7,11 @@
 #include "framework/TDW_AppSettings.h"
 #include "document/ObjectDrawing.h"
 
+bool CDW_KoltMainWindow::OnInitDialog() {
+  GetAppSettings().firstRun = false;
+  return true;
+}
+
 bool CDW_KoltMainWindow::OnCommand(std::uint32_t id, EventRef* event) {
   if (id == kHICommandQuit) return Quit();
   if (id == kHICommandAbout) return ShowAbout();

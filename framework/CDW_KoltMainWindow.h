@@ -8,6 +8,8 @@
 
 class CDW_KoltMainWindow : public CDW_Dialog {
  public:
+  // The window's start-up; its last step ends the first run ("first_run" is saved on quit).
+  bool OnInitDialog() override;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
   // Closing the window quits the program.
   bool OnClose() override;

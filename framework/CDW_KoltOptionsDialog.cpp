@@ -1,5 +1,7 @@
 #include "framework/CDW_KoltOptionsDialog.h"
 
+#include <cmath>
+
 #include "framework/Alerts.h"
 #include "framework/CDW_FileDialog.h"
 #include "framework/ControlCreation.h"
@@ -27,13 +29,26 @@ bool CDW_KoltOptionsGeneralPane::OnInitDialog() {
 }
 
 bool CDW_KoltOptionsGeneralPane::OnCommand(std::uint32_t id, EventRef*) {
-  if (id != kLibrary && id != kArtwork) return false;
-  TDW_FileDialogSettings settings;
-  settings.title = CDW_String(id == kLibrary ? kStringLibraryFolder : kStringArtworkFolder);
-  TDW_FileDialogResult result;
-  // The chosen folder is not used: the folders of the settings stay where they are.
-  CDW_FileDialog::InitChooseFolder().Run(settings, result, GetWindow());
+  if (id == kLibrary) ChooseFolder(libraryFolder_, kStringLibraryFolder);
+  else if (id == kArtwork) ChooseFolder(artworkFolder_, kStringArtworkFolder);
+  else return false;
   return true;
+}
+
+void CDW_KoltOptionsGeneralPane::ChooseFolder(CDW_FilePath& folder, int titleStringId) {
+  TDW_FileDialogSettings settings;
+  settings.flags = kFileDialogTitle | kFileDialogStartFolder;
+  settings.title = CDW_String(titleStringId);
+  // Nobody makes the default folders beforehand: start at the nearest one that exists.
+  std::string start = folder.GetPosixText();
+  while (!start.empty() && !CDW_FilePath(start.c_str()).IsFolder()) {
+    const std::string parent = CDW_FilePath(start.c_str()).GetParentPathText(false);
+    start = parent == start ? std::string() : parent;
+  }
+  settings.startFolder = CDW_FilePath(start.c_str());
+  TDW_FileDialogResult result;
+  if (CDW_FileDialog::InitChooseFolder().Run(settings, result, GetWindow()) && result.hasPaths)
+    folder = result.first;
 }
 
 void CDW_KoltOptionsGeneralPane::Fill(const TDW_AppSettings& s) {
@@ -43,6 +58,8 @@ void CDW_KoltOptionsGeneralPane::Fill(const TDW_AppSettings& s) {
   keepMatVisible.SetChecked(s.keepMatVisible, true);
   warnFonts.SetChecked(s.warnTooManyFonts, true);
   svgDpi.SetSelection(s.svgDpi);
+  libraryFolder_ = s.libraryFolder;
+  artworkFolder_ = s.artworkFolder;
 }
 
 void CDW_KoltOptionsGeneralPane::Store(TDW_AppSettings& s) {
@@ -52,6 +69,8 @@ void CDW_KoltOptionsGeneralPane::Store(TDW_AppSettings& s) {
   s.keepMatVisible = keepMatVisible.IsChecked();
   s.warnTooManyFonts = warnFonts.IsChecked();
   s.svgDpi = svgDpi.GetSelection();
+  s.libraryFolder = libraryFolder_;
+  s.artworkFolder = artworkFolder_;
 }
 
 bool CDW_KoltOptionsEditPane::OnInitDialog() {
@@ -129,11 +148,11 @@ void CDW_KoltOptionsEditPane::Store(TDW_AppSettings& s) {
   if (shadowSize.GetDoubleChecked(value)) s.defaultShadowSize = value / factor_;
   if (nudge.GetDoubleChecked(value)) s.nudgeIncrement = value / factor_;
   if (arrowStep.GetDoubleChecked(value)) s.arrowKeyIncrement = value / factor_;
-  // Only a readable number replaces the stored angle.
+  // Only a readable number replaces the stored angle, held to the arrows' range.
   const std::string angleText = angle.GetWholeText();
   const char* end = nullptr;
-  const double typed = ParseClassicDouble(angleText.c_str(), &end);
-  if (end != angleText.c_str()) s.angleConstrain = typed;
+  const double typed = angle.HoldToRange(ParseClassicDouble(angleText.c_str(), &end));
+  if (end != angleText.c_str() && !std::isnan(typed)) s.angleConstrain = typed;
   int threshold = 0;
   s.autoSimplifyThresh = simplifyThreshold.GetIntChecked(threshold) ? threshold : 0;
 }
@@ -188,6 +207,7 @@ bool CDW_KoltOptionsDialog::OnCommand(std::uint32_t id, EventRef*) {
     if (StandardAlertById(GetWindow(), kAlertFlagsQuestion, kStringDefaultsHeadline, kStringDefaultsMessage) ==
         kAlertResultOk) {
       TDW_AppSettings defaults;
+      defaults.ResetFolderPaths();  // a fresh record has no folders yet
       FillPanes(defaults);
     }
     return true;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/CDW_FilePath.h"
 #include "framework/CDW_ControlButton.h"
 #include "framework/CDW_ControlDropList.h"
 #include "framework/CDW_ControlEditBoxMeasure.h"
@@ -29,8 +30,17 @@ class CDW_KoltOptionsGeneralPane : public CDW_Dialog {
   CDW_ControlCheckBox rememberMatSize, autoScaleMat, autoPropTabs, keepMatVisible, warnFonts;
   CDW_ControlDropList svgDpi;
 
+  // The library and artwork folders as chosen so far; stored with the other values on OK.
+  const CDW_FilePath& GetLibraryFolder() const { return libraryFolder_; }
+  const CDW_FilePath& GetArtworkFolder() const { return artworkFolder_; }
+
  private:
+  // Opens the folder picker at the folder (or its nearest existing parent), titled by the string;
+  // a chosen folder replaces it.
+  void ChooseFolder(CDW_FilePath& folder, int titleStringId);
+
   CDW_KoltOptionsDialog* owner_;
+  CDW_FilePath libraryFolder_, artworkFolder_;
 };
 
 class CDW_KoltOptionsEditPane : public CDW_Dialog {

@@ -15,7 +15,8 @@ bool CDW_XAppAboutBox::OnInitDialog() {
     if (height <= 0 || !image.Resize(dialogWidth, static_cast<int>(height), false)) return false;
   }
   if (!picture_.Create(image.GetWidth(), image.GetHeight(), 32)) return false;
-  image.DrawInContext(picture_.GetContext(), 0, 0, false);
+  // The picture's y grows upwards: the image is drawn flipped to come out upright.
+  image.DrawInContext(picture_.GetContext(), 0, 0, true);
   DrawVersionTexts(picture_, config_.versionMajor, config_.versionMinor, config_.textX, config_.textOffset);
   return true;
 }
@@ -28,3 +29,14 @@ bool CDW_XAppAboutBox::DrawToContext(CGContextRef* context) {
 }
 
 bool CDW_XAppAboutBox::OnMouseDown(int, int, std::uint32_t) { return EndDialog(kDialogResultOk); }
+
+bool CDW_XAppAboutBox::OnKeyDown(EventRef* event) {
+  // The box has no buttons: the keys that would press them close it.
+  constexpr UInt32 kReturnKey = 36, kEnterKey = 76, kEscapeKey = 53;
+  UInt32 keyCode = 0;
+  if (!event || GetEventParameter(*event, kEventParamKeyCode, typeUInt32, nullptr, sizeof keyCode, nullptr,
+                                  &keyCode) != noErr)
+    return false;
+  if (keyCode != kReturnKey && keyCode != kEnterKey && keyCode != kEscapeKey) return false;
+  return EndDialog(kDialogResultOk);
+}

@@ -1,5 +1,5 @@
-// The About box: the splash picture with the version texts in a modal window; a click anywhere
-// closes it. Main thread only.
+// The About box: the splash picture with the version texts in a modal window; a click anywhere,
+// Escape, Return or Enter closes it. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +26,11 @@ class CDW_XAppAboutBox : public CDW_Dialog {
   // the window is scaled to the window's width, its height by the same factor.
   bool OnInitDialog() override;
   bool OnClose() override { return false; }
-  bool OnDraw(CGContextRef* context) override { return DrawToContext(context); }
+  // The window's content is painted here (a dialog window's OnDraw is never called).
+  bool OnDrawInContext(CGContextRef* context) override { return DrawToContext(context); }
   bool DrawToContext(CGContextRef* context);
   bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
+  bool OnKeyDown(EventRef* event) override;
 
   const CDW_OffscreenContext& GetPicture() const { return picture_; }
 

@@ -66,14 +66,15 @@ bool CDW_XAppSplashScreen::OnInitDialog() {
   if (band_.top < 0) band_.top = 0;
   if (band_.bottom > height) band_.bottom = height;
   if (!picture_.Create(width, height, 32)) return false;
-  image.DrawInContext(picture_.GetContext(), 0, 0, false);
+  // The picture's y grows upwards: the image is drawn flipped to come out upright.
+  image.DrawInContext(picture_.GetContext(), 0, 0, true);
   DrawVersionTexts(picture_, config_.versionMajor, config_.versionMinor, config_.textX, config_.textOffset);
   SetSize(width, height);
   CenterOnScreen();
   return true;
 }
 
-bool CDW_XAppSplashScreen::OnDraw(CGContextRef* context) {
+bool CDW_XAppSplashScreen::OnDrawInContext(CGContextRef* context) {
   if (!context || !*context) return false;
   const CDW_OffscreenContext& shown = shown_.GetContext() ? shown_ : picture_;
   shown.CopyRectTo(shown.GetBounds(), *context, shown.GetBounds());

@@ -38,7 +38,7 @@ class CDW_XAppSplashScreen : public CDW_Dialog {
   // Builds the picture; a missing or undecodable image gives a blank 300 x 200 picture (false).
   bool OnInitDialog() override;
   bool OnClose() override { return false; }
-  bool OnDraw(CGContextRef* context) override;
+  bool OnDrawInContext(CGContextRef* context) override;
 
   // Replaces the status line (ignored while there is no window).
   void SetStatusText(const char* text);

@@ -80,6 +80,11 @@ bool GetWorkingFolderItem(const char* name, CDW_FilePath& out) {
 
 bool GetSupportFolder(CDW_FilePath& out) { return out.SetToApplicationSupportItem("Tarn Welde", 2); }
 
+bool GetSupportImportFolder(CDW_FilePath& out) {
+  CDW_FilePath support;
+  return GetSupportFolder(support) && ItemIn(support, "Import", out);
+}
+
 // The shared data folder of other systems has no writable counterpart here; the user's data folder
 // serves, so that the installer's one-shot files can be read and removed.
 bool GetSharedFolder(CDW_FilePath& out) { return out.SetToApplicationSupportItem("TarnWelde", 2); }

@@ -77,6 +77,7 @@ bool EmptyFolder(const CDW_FilePath& folder);
 bool GetWorkingFolder(CDW_FilePath& out);      // needs SetProgramFolderName(kWorkingFolderName)
 bool GetWorkingFolderItem(const char* name, CDW_FilePath& out);
 bool GetSupportFolder(CDW_FilePath& out);      // "Tarn Welde" in the user's data folder
+bool GetSupportImportFolder(CDW_FilePath& out);  // "Import" in the support folder, made at start
 bool GetSharedFolder(CDW_FilePath& out);       // "TarnWelde" in the user's data folder
 bool GetSharedSetupFolder(CDW_FilePath& out);  // "Setup" in the shared folder
 bool GetLanguageSetupFolder(CDW_FilePath& out);  // "Setup" in the support folder

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -71,6 +74,35 @@ bool ReadPath(const CDW_PreferencesStore& store, const char* key, CDW_FilePath& 
   return true;
 }
 
+bool FitsHundredths(std::int32_t units) {
+  return units >= INT32_MIN / 100 && units <= INT32_MAX / 100;
+}
+
+// The numbers n below count of the keys "<stem>n" that the domain holds, ascending. The key list
+// is the domain's file, which opening the store has just synchronized with; walking the keys
+// instead of 0 .. count - 1 keeps a damaged count from costing more than the file's own size.
+std::vector<std::int32_t> StoredIndexes(const char* stem, std::int32_t count) {
+  std::vector<std::int32_t> indexes;
+  kolt::platform::PrefValues values;
+  const std::string path = kolt::platform::PreferencesFilePath(kDomain);
+  if (count <= 0 || path.empty() || !kolt::platform::ReadPreferencesFile(path, values)) return indexes;
+  const std::size_t stemLength = std::strlen(stem);
+  for (const auto& entry : values) {
+    const std::string& key = entry.first;
+    if (key.size() <= stemLength || key.compare(0, stemLength, stem) != 0) continue;
+    const char* digits = key.c_str() + stemLength;
+    const char* end = key.c_str() + key.size();
+    std::int32_t n = 0;
+    const auto [stop, error] = std::from_chars(digits, end, n);
+    // Only the spelling the program writes ("%d": no sign, no leading zero) names the entry.
+    if (error != std::errc() || stop != end || *digits == '-' || *digits == '+' || (*digits == '0' && end - digits > 1))
+      continue;
+    if (n < count) indexes.push_back(n);
+  }
+  std::sort(indexes.begin(), indexes.end());
+  return indexes;
+}
+
 std::string TokenContext(const CDW_String& userName) { return std::string("stoken:") + userName.GetText(); }
 
 // Writes the secret enciphered, or removes its key when it is empty, so that a cleared secret does
@@ -136,7 +168,8 @@ void TDW_AppSettings::ResetToDefaults() {
 void TDW_AppSettings::ResetFolderPaths() {
   CDW_FilePath user, shared;
   GetApplicationFolder(applicationFolder);
-  GetWorkingFolderItem("Import", importFolder);
+  // The import folder that start-up makes; the working folder's "Import" is never made.
+  GetSupportImportFolder(importFolder);
   if (GetSharedFolder(shared)) {
     if (!shared.IsFolder()) shared.CreateFolder();
     libraryFolder.SetToFolderItem("Library", shared);
@@ -226,7 +259,9 @@ bool TDW_AppSettings::Load() {
 
 void TDW_AppSettings::LoadMat(const CDW_PreferencesStore& store) {
   std::int32_t oldWidth = 0, oldHeight = 0;
-  if (store.GetInt("last_mat_x", &oldWidth) && store.GetInt("last_mat_y", &oldHeight)) {
+  // Whole units become hundredths; a size whose hundredths do not fit is no size.
+  if (store.GetInt("last_mat_x", &oldWidth) && store.GetInt("last_mat_y", &oldHeight) &&
+      FitsHundredths(oldWidth) && FitsHundredths(oldHeight)) {
     lastMatXu = oldWidth * 100;
     lastMatYu = oldHeight * 100;
   }
@@ -254,7 +289,7 @@ void TDW_AppSettings::LoadFavouriteFonts(const CDW_PreferencesStore& store) {
   favouriteFonts.clear();
   std::int32_t count = 0;
   store.GetInt("favorite_fonts", &count);
-  for (std::int32_t i = 0; i < count; ++i) {
+  for (std::int32_t i : StoredIndexes("favfont", count)) {
     char key[32];
     std::snprintf(key, sizeof key, "favfont%d", i);
     CDW_String name;

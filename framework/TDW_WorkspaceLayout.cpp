@@ -28,6 +28,12 @@ constexpr IntField kWindowFields[] = {
 // Section counts read from the file are bounded before anything is appended.
 constexpr std::int32_t kMaxSections = 256;
 
+// Whole units whose hundredths fit an int32_t (NaN and infinities do not).
+bool FitsHundredths(double units) {
+  const double hundredths = units * 100.0;
+  return hundredths > -2147483649.0 && hundredths < 2147483648.0;
+}
+
 }  // namespace
 
 TDW_WorkspaceLayout::TDW_WorkspaceLayout() : name(1152) {}
@@ -51,7 +57,8 @@ bool TDW_WorkspaceLayout::Load(const CDW_PreferencesStore& store, int index) {
     matHeight = height;
   }
   double oldWidth = 0.0, oldHeight = 0.0;
-  if (store.GetDouble(LayoutKey(index, "matW"), &oldWidth) && store.GetDouble(LayoutKey(index, "matH"), &oldHeight)) {
+  if (store.GetDouble(LayoutKey(index, "matW"), &oldWidth) && store.GetDouble(LayoutKey(index, "matH"), &oldHeight) &&
+      FitsHundredths(oldWidth) && FitsHundredths(oldHeight)) {
     matWidth = static_cast<std::int32_t>(oldWidth * 100.0);
     matHeight = static_cast<std::int32_t>(oldHeight * 100.0);
   }

@@ -12,9 +12,7 @@ using kolt_geometry::WalkSegments;
 
 namespace {
 
-constexpr double kCircleKappa = 0.5522847498;
 
-CDW_PointD PointOf(const CDW_KoltPathNode* n) { return {n->x, n->y}; }
 
 void Widen(double box[4], double x, double y) {
   box[0] = std::min(box[0], x);

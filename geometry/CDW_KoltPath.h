@@ -14,6 +14,11 @@
 #include "geometry/CDW_KoltPathNode.h"
 #include "geometry/TDW_PathHit.h"
 
+// Handle length, in radii, of a quarter circle drawn as one cubic.
+inline constexpr double kCircleKappa = 0.5522847498;
+
+inline CDW_PointD PointOf(const CDW_KoltPathNode* node) { return {node->x, node->y}; }
+
 class CDW_KoltPathList;
 
 class CDW_KoltPath {

@@ -19,7 +19,6 @@ constexpr double kPointTestTolerance = 1.0;
 constexpr double kRefitFlattening = 0.03;
 constexpr double kRefitThreshold = 0.2;
 
-CDW_PointD PointOf(const CDW_KoltPathNode* n) { return {n->x, n->y}; }
 CDW_PointD LocalOf(const CDW_KoltPathNode* n) { return {n->localX, n->localY}; }
 
 bool Differs(const CDW_PointD& a, const CDW_PointD& b, double limit) {

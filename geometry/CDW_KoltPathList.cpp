@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr double kCircleKappa = 0.5522847498;
 
 void CopyBox(const double from[4], double to[4]) { std::copy(from, from + 4, to); }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/SegmentGeometry.h"
+
 namespace {
 
 constexpr int kChordCount = 50;
@@ -35,13 +37,6 @@ double ChordLength(const CDW_PointD& a, const CDW_PointD& b) {
   return std::sqrt(static_cast<float>(dx * dx + dy * dy));
 }
 
-double PointSegmentDistance(const CDW_PointD& p, const CDW_PointD& s, const CDW_PointD& e) {
-  double vx = e.x - s.x, vy = e.y - s.y;
-  double len2 = vx * vx + vy * vy;
-  double u = len2 > 0 ? ((p.x - s.x) * vx + (p.y - s.y) * vy) / len2 : 1.0;
-  u = std::clamp(u, 0.0, 1.0);
-  return std::hypot(p.x - (s.x + u * vx), p.y - (s.y + u * vy));
-}
 
 // Real roots of c3 t^3 + c2 t^2 + c1 t + c0, ascending; degenerate leading terms fall back to
 // lower degrees.
@@ -294,7 +289,7 @@ void TDW_BezierSegment::GetBounds(double& left, double& top, double& right, doub
 void TDW_BezierSegment::GetExtent(double box[4]) const { GetBounds(box[0], box[1], box[2], box[3]); }
 
 bool TDW_BezierSegment::IsFlat(double tolerance) const {
-  return PointSegmentDistance(p1, p0, p3) <= tolerance && PointSegmentDistance(p2, p0, p3) <= tolerance;
+  return DistancePointToSegment(p1, p0, p3, nullptr) <= tolerance && DistancePointToSegment(p2, p0, p3, nullptr) <= tolerance;
 }
 
 int TDW_BezierSegment::Intersect(const CDW_PointD& lineStart, const CDW_PointD& lineEnd,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/SegmentGeometry.h"
+
 #include "geometry/CDW_KoltPath.h"
 
 namespace {
@@ -24,12 +26,6 @@ double Dist2(const CDW_PointD& a, const CDW_PointD& b) {
   return dx * dx + dy * dy;
 }
 
-double PointSegmentDistance(const CDW_PointD& p, const CDW_PointD& s, const CDW_PointD& e) {
-  double vx = e.x - s.x, vy = e.y - s.y;
-  double len2 = vx * vx + vy * vy;
-  double u = len2 > 0 ? std::clamp(((p.x - s.x) * vx + (p.y - s.y) * vy) / len2, 0.0, 1.0) : 0.0;
-  return std::hypot(p.x - (s.x + u * vx), p.y - (s.y + u * vy));
-}
 
 }  // namespace
 
@@ -70,7 +66,7 @@ CDW_KoltPath* TDW_ProgressiveFit::Fit(const std::vector<CDW_PointD>& points, dou
     if (m > 2) {
       CDW_PointD c1 = sp + startDerivative_ * (1.0 / 3.0);
       CDW_PointD c2 = e - endDerivative_ * (1.0 / 3.0);
-      if (PointSegmentDistance(c1, sp, e) <= kLineFlatness && PointSegmentDistance(c2, sp, e) <= kLineFlatness) {
+      if (DistancePointToSegment(c1, sp, e, nullptr) <= kLineFlatness && DistancePointToSegment(c2, sp, e, nullptr) <= kLineFlatness) {
         output_->LineTo(e.x, e.y);
       } else {
         output_->CurveTo(c1.x, c1.y, c2.x, c2.y, e.x, e.y);

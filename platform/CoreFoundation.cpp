@@ -421,7 +421,8 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
 
 std::string KoltResourcesPath() {
   if (const char* env = std::getenv("KOLT_RESOURCE_DIR"); env && *env) return env;
-  // Installed layout: <prefix>/bin/koltbeam and <prefix>/share/koltbeam/resources.
+  // Installed layout: <prefix>/bin/koltbeam and <prefix>/share/koltbeam/resources; an unpacked
+  // copy may keep them beside the program. A folder counts only when it holds the English bundle.
   char exe[4096];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n > 0) {
@@ -429,8 +430,8 @@ std::string KoltResourcesPath() {
     std::string dir(exe);
     dir.erase(dir.rfind('/'));
     for (const char* rel : {"/../share/koltbeam/resources", "/resources"}) {
-      std::string candidate = dir + rel;
-      if (access(candidate.c_str(), R_OK) == 0) return candidate;
+      const std::string candidate = dir + rel;
+      if (access((candidate + "/English.lproj").c_str(), R_OK | X_OK) == 0) return candidate;
     }
   }
 #ifdef KOLT_DEFAULT_RESOURCE_DIR

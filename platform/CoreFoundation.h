@@ -168,5 +168,7 @@ CFStringRef CFBundleCopyLocalizedString(CFBundleRef bundle, CFStringRef key, CFS
 const std::string& CFBundleGetPath(CFBundleRef bundle);
 
 // The folder that holds the program's bundle resources ("English.lproj" and its siblings):
-// the KOLT_RESOURCE_DIR environment variable, else the folder found beside the program.
+// the KOLT_RESOURCE_DIR environment variable, else the installed folder found from the program's
+// own place (<prefix>/bin/../share/koltbeam/resources, or "resources" beside it), else the
+// source tree's folder that the build compiled in.
 std::string KoltResourcesPath();

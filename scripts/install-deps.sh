@@ -11,6 +11,8 @@ packages=(
   libgif-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2
   libxml2-utils xvfb unzip zip hp2xx python3
+  desktop-file-utils shared-mime-info libglib2.0-bin
+  clang libclang-rt-14-dev
 )
 
 missing=()

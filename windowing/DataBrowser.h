@@ -12,6 +12,7 @@
 
 #include "platform/CoreFoundation.h"
 #include "windowing/CarbonTypes.h"
+#include "windowing/ControlDefinitions.h"
 #include "windowing/Drag.h"
 
 using DataBrowserItemID = UInt32;
@@ -133,15 +134,8 @@ OSStatus InitDataBrowserCallbacks(DataBrowserCallbacks* callbacks);
 // Replaces the browser's callbacks (copied) and redisplays every row.
 OSStatus SetDataBrowserCallbacks(ControlRef browser, const DataBrowserCallbacks* callbacks);
 
-// Header font style of a column (only the flags and size are used).
-struct ControlFontStyleRec {
-  SInt16 flags = 0;
-  SInt16 font = 0;
-  SInt16 size = 0;
-  SInt16 style = 0;
-  SInt16 mode = 0;
-  SInt16 just = 0;  // 0 default, 1 centred, -1 right
-};
+// Header font style of a column: only the flags, size and justification (0 default, 1 centred,
+// -1 right) are used.
 struct DataBrowserListViewHeaderDesc {
   UInt32 version = 0;
   UInt16 minimumWidth = 0;

@@ -133,7 +133,10 @@ class InputFilter : public QObject {
         QWidget* focus = widget->window()->focusWidget();
         if (focus ? widget != focus : widget != widget->window()) return false;
         WindowRef window = WindowOfWidget(widget);
-        return window && HandleKey(window, static_cast<QKeyEvent*>(event));
+        // Keys of a pop-up or dialog opened over the window (a drop list's list, a menu, a file
+        // picker) are that pop-up's own: Escape there closes it, not the window below.
+        if (!window || widget->window() != window->widget.data()) return false;
+        return HandleKey(window, static_cast<QKeyEvent*>(event));
       }
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:

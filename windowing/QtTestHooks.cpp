@@ -31,7 +31,7 @@ struct KeyName {
   UInt32 virtualKey;
   int qtKey;
 };
-constexpr KeyName kKeys[] = {{36, Qt::Key_Return}, {76, Qt::Key_Enter}, {48, Qt::Key_Tab}, {53, Qt::Key_Escape},
+constexpr KeyName kKeyNames[] = {{36, Qt::Key_Return}, {76, Qt::Key_Enter}, {48, Qt::Key_Tab}, {53, Qt::Key_Escape},
                              {51, Qt::Key_Backspace}, {117, Qt::Key_Delete}, {123, Qt::Key_Left},
                              {124, Qt::Key_Right}, {126, Qt::Key_Up}, {125, Qt::Key_Down}, {49, Qt::Key_Space}};
 
@@ -42,6 +42,20 @@ Qt::KeyboardModifiers QtModifiers(UInt32 m) {
   if (m & optionKey) out |= Qt::AltModifier;
   if (m & controlKey) out |= Qt::MetaModifier;
   return out;
+}
+
+// Where the system delivers a key meant for the window: an open pop-up (a drop list's list, a
+// menu) takes every key; a modal dialog that is not one of our windows (a file picker) comes next;
+// else the window's focus widget.
+QWidget* KeyTarget(WindowRef window) {
+  QWidget* top = QApplication::activePopupWidget();
+  if (!top) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !dynamic_cast<KoltWindowWidget*>(modal)) top = modal;
+  }
+  if (!top) top = window->widget;
+  QWidget* focus = top->focusWidget();
+  return focus ? focus : top;
 }
 
 void SendMouse(WindowRef window, QEvent::Type type, const QPoint& local, Qt::MouseButton button,
@@ -94,17 +108,15 @@ bool TestHitControlByID(WindowRef window, OSType signature, SInt32 id) {
 bool TestSendKey(WindowRef window, char16_t character, UInt32 virtualKeyCode, UInt32 modifiers) {
   if (!IsLive(window)) return false;
   int key = 0;
-  for (const KeyName& k : kKeys)
+  for (const KeyName& k : kKeyNames)
     if (k.virtualKey == virtualKeyCode) key = k.qtKey;
   const QString text = character ? QString(QChar(character)) : QString();
   if (!key && character) key = QChar(character).toUpper().unicode();
-  QWidget* target = window->widget->focusWidget();
-  if (!target) target = window->widget;
+  QWidget* target = KeyTarget(window);
   QKeyEvent press(QEvent::KeyPress, key, QtModifiers(modifiers), text);
   QApplication::sendEvent(target, &press);
   if (!IsLive(window)) return true;
-  target = window->widget->focusWidget();
-  if (!target) target = window->widget;
+  target = KeyTarget(window);
   QKeyEvent release(QEvent::KeyRelease, key, QtModifiers(modifiers), text);
   QApplication::sendEvent(target, &release);
   return true;

@@ -17,7 +17,8 @@ bool TestHitControl(ControlRef control);
 // The same for the control {signature, id} in the window (id -1: any id).
 bool TestHitControlByID(WindowRef window, OSType signature, SInt32 id = -1);
 // A key press and release on the window: the character (or 0) and a virtual key code
-// (kVK_Return 36, kVK_Escape 53, kVK_Tab 48, kVK_Delete 51) with modifier flags.
+// (kVK_Return 36, kVK_Escape 53, kVK_Tab 48, kVK_Delete 51) with modifier flags. As the system
+// does, an open pop-up (drop list, menu) or a file picker over the window takes the key first.
 bool TestSendKey(WindowRef window, char16_t character, UInt32 virtualKeyCode = 0, UInt32 modifiers = 0);
 // Mouse down and up at a point in the window's content coordinates. button 1 left, 2 right;
 // clickCount 2 makes the press a double click.

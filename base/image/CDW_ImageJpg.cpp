@@ -1,5 +1,7 @@
 #include "base/image/CDW_ImageJpg.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -42,6 +44,27 @@ void SkipInput(j_decompress_ptr decompressor, long count) {
   source->bytes_in_buffer -= static_cast<std::size_t>(count);
 }
 
+// The most pixels that `bytes` of Huffman-coded data can give: every block costs at least one bit
+// (the DC code of a progressive first scan) or two (DC and end-of-block codes of a sequential scan),
+// and a block of the least sampled component covers at most 32 x 32 pixels. Arithmetic coding has
+// no such bound (a flat picture of any size codes into a few bytes), so it is not checked.
+bool IsSizeWithinData(j_decompress_ptr decompressor, std::size_t bytes) {
+  if (decompressor->arith_code) return true;
+  std::uint64_t blockPixels = 64;
+  for (int i = 0; i < decompressor->num_components; ++i) {
+    const jpeg_component_info& component = decompressor->comp_info[i];
+    const auto sampling = static_cast<std::uint64_t>(component.h_samp_factor) * component.v_samp_factor;
+    if (sampling == 0) return false;
+    const std::uint64_t covered = 64 * static_cast<std::uint64_t>(decompressor->max_h_samp_factor) *
+                                  static_cast<std::uint64_t>(decompressor->max_v_samp_factor);
+    blockPixels = std::max(blockPixels, (covered + sampling - 1) / sampling);
+  }
+  const std::uint64_t bitsPerBlock = decompressor->progressive_mode ? 1 : 2;
+  const std::uint64_t blocks = static_cast<std::uint64_t>(bytes) * 8 / bitsPerBlock;
+  const std::uint64_t declared = static_cast<std::uint64_t>(decompressor->image_width) * decompressor->image_height;
+  return declared <= blocks * blockPixels;
+}
+
 }  // namespace
 
 // What a decode holds, outside the frame that libjpeg's error return jumps back to.
@@ -80,10 +103,20 @@ bool CDW_ImageJpg::DecodeFromMemory(const unsigned char* data, std::size_t lengt
   state.source.manager.skip_input_data = SkipInput;
   state.source.manager.resync_to_restart = jpeg_resync_to_restart;
   state.source.manager.term_source = TermSource;
+  state.errors.corruptDataIsFatal = true;
   const bool decoded = RunDecode(state);
   errorCode_ = state.errors.messageCode;
   return decoded && errorCode_ == 0;
 }
+
+namespace {
+
+bool Refuse(JpegDecodeState& state, int code) {
+  state.errors.messageCode = code;
+  return false;
+}
+
+}  // namespace
 
 // Every libjpeg error returns here with false; no local has a destructor.
 bool CDW_ImageJpg::RunDecode(JpegDecodeState& state) {
@@ -91,10 +124,17 @@ bool CDW_ImageJpg::RunDecode(JpegDecodeState& state) {
   j_decompress_ptr decompressor = &state.decompressor;
   jpeg_create_decompress(decompressor);
   decompressor->src = &state.source.manager;
+  // libjpeg's whole-picture buffers (progressive and multi-scan files) get the pixel buffer's
+  // budget; beyond it libjpeg fails instead of allocating.
+  decompressor->mem->max_memory_to_use = static_cast<long>(kMaxImageBytes);
   SaveJpegIccMarkers(decompressor);
   if (jpeg_read_header(decompressor, TRUE) != JPEG_HEADER_OK) return false;
   // Refused before libjpeg allocates anything for the picture.
-  if (!IsImageSizeAllowed(decompressor->image_width, decompressor->image_height, 32)) return false;
+  if (!IsImageSizeAllowed(decompressor->image_width, decompressor->image_height, 32)) {
+    return Refuse(state, kErrorSizeBeyondLimits);
+  }
+  // The header has been read up to the first scan's data: what is left is all the scans.
+  if (!IsSizeWithinData(decompressor, decompressor->src->bytes_in_buffer)) return Refuse(state, kErrorSizeBeyondData);
   jpeg_start_decompress(decompressor);
 
   int depth = 0;
@@ -104,9 +144,9 @@ bool CDW_ImageJpg::RunDecode(JpegDecodeState& state) {
     case JCS_CMYK: depth = decompressor->output_components == 4 ? 32 : 0; break;
     default: break;
   }
-  if (depth == 0) return false;
+  if (depth == 0) return Refuse(state, kErrorUnsupportedColours);
   if (!AllocatePixels(static_cast<int>(decompressor->output_width), static_cast<int>(decompressor->output_height), depth)) {
-    return false;
+    return Refuse(state, JERR_OUT_OF_MEMORY);
   }
   std::size_t profileLength = 0;
   if (ReadJpegIccProfile(decompressor, &state.profile, &profileLength)) {
@@ -129,7 +169,7 @@ bool CDW_ImageJpg::ReadRows(JpegDecodeState& state) {
   if (cmyk) {
     state.icc.CreateTransform(TDW_IccTransform::kCmyk8, TDW_IccTransform::kRgb8);
     state.rgbRow = new (std::nothrow) unsigned char[width * 3];
-    if (!state.rgbRow) return false;
+    if (!state.rgbRow) return Refuse(state, JERR_OUT_OF_MEMORY);
   }
   while (decompressor->output_scanline < decompressor->output_height) {
     const JDIMENSION row = decompressor->output_scanline;

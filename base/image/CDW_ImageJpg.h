@@ -24,10 +24,19 @@ class CDW_ImageJpg : public CDW_Image {
   bool LoadFromFile(const CDW_FilePath& path) override;
   // Decodes JPEG data: grey and RGB pictures become 24-bit RGB, CMYK pictures 32-bit RGBA
   // (alpha 255) through their embedded ICC profile into sRGB, or a plain formula without one.
-  // False on any libjpeg error (GetErrorCode then holds its message code), on truncated data, an
-  // unsupported colour space or a size beyond the image limits.
+  // False, with GetErrorCode not 0, on any libjpeg error or libjpeg warning of corrupt or missing
+  // data (its message code), on a size beyond the image limits, on a declared size that the data
+  // present cannot fill, or on an unsupported colour space (the codes below). False with code 0
+  // for null data or length 0.
   bool DecodeFromMemory(const unsigned char* data, std::size_t length);
   int GetErrorCode() const { return errorCode_; }
+
+  // Error codes of refusals made here; libjpeg's message codes are positive.
+  enum : int {
+    kErrorSizeBeyondLimits = -1,  // width, height or pixel bytes beyond the image limits
+    kErrorSizeBeyondData = -2,    // more pixels declared than the compressed bytes present can give
+    kErrorUnsupportedColours = -3,
+  };
 
  private:
   bool RunDecode(JpegDecodeState& state);

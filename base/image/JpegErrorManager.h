@@ -13,6 +13,10 @@ struct TDW_JpegErrorManager {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
   int messageCode = 0;
+  // Decoders set this: a warning that the data is corrupt or ends early is then fatal too, since
+  // libjpeg would otherwise fill the rest of the picture with grey and carry on.
+  bool corruptDataIsFatal = false;
+  void (*standardEmit)(j_common_ptr, int) = nullptr;
 };
 
 // Installs the manager and returns the pointer to store into the codec's err field.

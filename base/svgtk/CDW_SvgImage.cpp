@@ -12,7 +12,7 @@ namespace svgtk {
 
 namespace {
 
-void WriteAttribute(CDW_SvgFile& file, const char* name, double value) {
+void WriteImageAttribute(CDW_SvgFile& file, const char* name, double value) {
   file.WriteText(" ").WriteText(name).WriteText("=\"").WriteDouble(value).WriteText("\"");
 }
 
@@ -52,10 +52,10 @@ void CDW_SvgImage::Write(CDW_SvgFile& file) {
     file.WriteEscaped(clipPath->id);
     file.WriteText(")\"");
   }
-  WriteAttribute(file, "x", x);
-  WriteAttribute(file, "y", y);
-  WriteAttribute(file, "width", width);
-  WriteAttribute(file, "height", height);
+  WriteImageAttribute(file, "x", x);
+  WriteImageAttribute(file, "y", y);
+  WriteImageAttribute(file, "width", width);
+  WriteImageAttribute(file, "height", height);
   file.WriteText(" preserveAspectRatio=\"none\" ");
   if (transform != nullptr) transform->Write(file);
   file.WriteText(" xlink:href=\"");

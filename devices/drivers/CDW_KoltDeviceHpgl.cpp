@@ -1,4 +1,5 @@
 #include "devices/drivers/CDW_KoltDeviceHpgl.h"
+#include "devices/drivers/DeviceRounding.h"
 
 #include <cctype>
 #include <cmath>
@@ -17,8 +18,6 @@
 
 namespace {
 
-int Round(double v) { return static_cast<int>(std::trunc(v + 0.5)); }
-int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 
 }  // namespace
 
@@ -98,11 +97,11 @@ void CDW_KoltDeviceHpgl::ComputeOrigin() {
     double b[4];
     GetJobBounds(b);
     if (settings->cutMode == 2) {
-      originX = Trunc(-b[0] - (b[2] - b[0]) * 0.5 + 0.5);
-      originY = Trunc(-b[1] - (b[3] - b[1]) * 0.5 + 0.5);
+      originX = TruncToDeviceUnit(-b[0] - (b[2] - b[0]) * 0.5 + 0.5);
+      originY = TruncToDeviceUnit(-b[1] - (b[3] - b[1]) * 0.5 + 0.5);
     } else if (settings->cutMode == 1) {
-      originX = Trunc(0.5 - b[0]);
-      originY = Trunc(0.5 - b[1]);
+      originX = TruncToDeviceUnit(0.5 - b[0]);
+      originY = TruncToDeviceUnit(0.5 - b[1]);
     }
   }
   SetUpCopies();
@@ -117,8 +116,8 @@ void CDW_KoltDeviceHpgl::SetUpCopies() {
   if (!jobList->copies) return;
   double b[4];
   GetJobBounds(b);
-  copyStepX = Trunc((b[2] - b[0]) + spacingB);
-  copyStepY = Trunc(spacingA + (b[3] - b[1]));
+  copyStepX = TruncToDeviceUnit((b[2] - b[0]) + spacingB);
+  copyStepY = TruncToDeviceUnit(spacingA + (b[3] - b[1]));
   copiesAlongY = jobList->copiesA > 0 ? jobList->copiesA : 1;
   copiesAlongX = jobList->copiesB > 0 ? jobList->copiesB : 1;
   if (progress && builder) progress->SetRange(0, builder->GetCommandCount() * copiesAlongY * copiesAlongX);
@@ -159,7 +158,7 @@ void CDW_KoltDeviceHpgl::Park() {
     PenUp(lastDownX, lastDownY);
   } else if (afterCut == 1 && cutter) {
     // The advance runs along X, so it takes the X conversion.
-    PenUp(maxX + Trunc(cutter->DesignToDeviceX(settings->afterCutAdvance * 96)), 0);
+    PenUp(maxX + TruncToDeviceUnit(cutter->DesignToDeviceX(settings->afterCutAdvance * 96)), 0);
   } else {
     PenUp(0, 0);
   }
@@ -191,15 +190,15 @@ int CDW_KoltDeviceHpgl::GetJogStep(int kind) {
 
 void CDW_KoltDeviceHpgl::RenderPath(const CDW_KoltHpglCommandCutPath& path, CDW_KoltProgress* receiver) {
   const auto& points = path.outputPoints;
-  int x = Round(points[0]->x);
-  int y = Round(points[0]->y);
+  int x = RoundToDeviceUnit(points[0]->x);
+  int y = RoundToDeviceUnit(points[0]->y);
   PenUp(x, y);
   if (pierce) PenDown(x, y);
   if (blackoutMode) OnPathStart(0);
   for (size_t i = 1; i < points.size() && error == kErrorNone; ++i) {
     if (Cancelled(receiver)) break;
-    x = Round(points[i]->x);
-    y = Round(points[i]->y);
+    x = RoundToDeviceUnit(points[i]->x);
+    y = RoundToDeviceUnit(points[i]->y);
     if (pierce) PenUp(x, y);
     PenDown(x, y);
   }
@@ -263,15 +262,15 @@ void CDW_KoltDeviceHpgl::RenderCopy(CDW_KoltProgress* receiver) {
       }
       case CDW_KoltHpglCommand::kCutLine: {
         auto* line = static_cast<CDW_KoltHpglCommandCutLine*>(command);
-        PenDown(Trunc(line->end.x), Trunc(line->end.y));
+        PenDown(TruncToDeviceUnit(line->end.x), TruncToDeviceUnit(line->end.y));
         break;
       }
       case CDW_KoltHpglCommand::kCutCurve: {
         auto* curve = static_cast<CDW_KoltHpglCommandCutCurve*>(command);
         if (curve->flattened.empty()) {
-          PenDown(Trunc(curve->control[3].x), Trunc(curve->control[3].y));
+          PenDown(TruncToDeviceUnit(curve->control[3].x), TruncToDeviceUnit(curve->control[3].y));
         } else {
-          for (const auto& p : curve->flattened) PenDown(Trunc(p->x), Trunc(p->y));
+          for (const auto& p : curve->flattened) PenDown(TruncToDeviceUnit(p->x), TruncToDeviceUnit(p->y));
         }
         break;
       }
@@ -280,8 +279,8 @@ void CDW_KoltDeviceHpgl::RenderCopy(CDW_KoltProgress* receiver) {
         auto* arc = static_cast<CDW_KoltHpglCommandCutLineStart*>(command);
         bool startUp = command->GetType() == CDW_KoltHpglCommand::kCutLineStart;
         for (size_t k = 0; k < arc->outputPoints.size(); ++k) {
-          int x = Trunc(arc->outputPoints[k]->x);
-          int y = Trunc(arc->outputPoints[k]->y);
+          int x = TruncToDeviceUnit(arc->outputPoints[k]->x);
+          int y = TruncToDeviceUnit(arc->outputPoints[k]->y);
           if (k == 0 && startUp) {
             PenUp(x, y);
           } else {

@@ -1,4 +1,5 @@
 #include "devices/drivers/CDW_KoltDeviceHpglGeneric.h"
+#include "devices/drivers/DeviceRounding.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,8 +11,6 @@
 
 namespace {
 
-int Round(double v) { return static_cast<int>(std::trunc(v + 0.5)); }
-int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 
 }  // namespace
 
@@ -133,31 +132,31 @@ bool CDW_KoltDeviceHpglGeneric::RenderGeneric(CDW_KoltProgress* receiver) {
     switch (command->GetType()) {
       case CDW_KoltHpglCommand::kMove: {
         auto* move = static_cast<CDW_KoltHpglCommandMove*>(command);
-        AppendPenUp(Trunc(move->x), Trunc(move->y));
+        AppendPenUp(TruncToDeviceUnit(move->x), TruncToDeviceUnit(move->y));
         break;
       }
       case CDW_KoltHpglCommand::kCutPath: {
         const auto& points = static_cast<CDW_KoltHpglCommandCutPath*>(command)->outputPoints;
         for (size_t k = 0; k < points.size(); ++k) {
           if (k == 0) {
-            AppendPenUp(Round(points[k]->x), Round(points[k]->y));
+            AppendPenUp(RoundToDeviceUnit(points[k]->x), RoundToDeviceUnit(points[k]->y));
           } else {
-            AppendPenDown(Round(points[k]->x), Round(points[k]->y));
+            AppendPenDown(RoundToDeviceUnit(points[k]->x), RoundToDeviceUnit(points[k]->y));
           }
         }
         break;
       }
       case CDW_KoltHpglCommand::kCutLine: {
         auto* line = static_cast<CDW_KoltHpglCommandCutLine*>(command);
-        AppendPenDown(Trunc(line->end.x), Trunc(line->end.y));
+        AppendPenDown(TruncToDeviceUnit(line->end.x), TruncToDeviceUnit(line->end.y));
         break;
       }
       case CDW_KoltHpglCommand::kCutCurve: {
         auto* curve = static_cast<CDW_KoltHpglCommandCutCurve*>(command);
         if (curve->flattened.empty()) {
-          AppendPenDown(Trunc(curve->control[3].x), Trunc(curve->control[3].y));
+          AppendPenDown(TruncToDeviceUnit(curve->control[3].x), TruncToDeviceUnit(curve->control[3].y));
         } else {
-          for (const auto& p : curve->flattened) AppendPenDown(Trunc(p->x), Trunc(p->y));
+          for (const auto& p : curve->flattened) AppendPenDown(TruncToDeviceUnit(p->x), TruncToDeviceUnit(p->y));
         }
         break;
       }

@@ -1,4 +1,5 @@
 #include "devices/drivers/QelDialect.h"
+#include "devices/drivers/DeviceRounding.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,8 +17,6 @@ void AppendFormat(std::string& text, const char* format, int a, int b) {
   std::snprintf(buffer, sizeof buffer, format, a, b);
   text += buffer;
 }
-
-int Trunc(double v) { return static_cast<int>(std::trunc(v)); }
 
 }  // namespace
 
@@ -65,19 +64,19 @@ void AppendMarkSensing(CDW_KoltDeviceHpgl& device, CDW_KoltRegMarksBase& marks) 
   if (!cutter || !settings) return;
   SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0);
   bool vertical = device.document && device.document->orientation == 1;
-  int a = Trunc(vertical ? marks.horizontalSpan : marks.verticalSpan);
-  int b = Trunc(vertical ? marks.verticalSpan : marks.horizontalSpan);
-  int size = Trunc(marks.markSize / 25.4 * settings->unitsPerInchX);
+  int a = TruncToDeviceUnit(vertical ? marks.horizontalSpan : marks.verticalSpan);
+  int b = TruncToDeviceUnit(vertical ? marks.verticalSpan : marks.horizontalSpan);
+  int size = TruncToDeviceUnit(marks.markSize / 25.4 * settings->unitsPerInchX);
   char buffer[128];
   if (marks.segmentedMarks) {
     double sx = 0, sy = 0;
     cutter->MapDesignToDevice(marks.segX / 25.4 * 96, marks.segY / 25.4 * 96, &sx, &sy);
-    std::snprintf(buffer, sizeof buffer, "%c.D2;%d;%d;%d;%d:", kEscape, b, a, Trunc(sy), Trunc(sx));
+    std::snprintf(buffer, sizeof buffer, "%c.D2;%d;%d;%d;%d:", kEscape, b, a, TruncToDeviceUnit(sy), TruncToDeviceUnit(sx));
     device.text += buffer;
   }
   double ox = 0, oy = 0;
   cutter->MapDesignToDevice(0, 0, &ox, &oy);
-  std::snprintf(buffer, sizeof buffer, "%c.D4;%d;%d;%d:", kEscape, Trunc(ox), Trunc(oy), size);
+  std::snprintf(buffer, sizeof buffer, "%c.D4;%d;%d;%d:", kEscape, TruncToDeviceUnit(ox), TruncToDeviceUnit(oy), size);
   device.text += buffer;
   std::snprintf(buffer, sizeof buffer, "%c.D1;%d;%d:", kEscape, b, a);
   device.text += buffer;
@@ -85,11 +84,11 @@ void AppendMarkSensing(CDW_KoltDeviceHpgl& device, CDW_KoltRegMarksBase& marks) 
 
 void OriginForCutMode(int cutMode, const double bounds[4], int* originX, int* originY) {
   if (cutMode == 1) {
-    *originX = Trunc(-(bounds[0] + 0.5));
-    *originY = Trunc(-(bounds[1] + 0.5));
+    *originX = TruncToDeviceUnit(-(bounds[0] + 0.5));
+    *originY = TruncToDeviceUnit(-(bounds[1] + 0.5));
   } else if (cutMode == 2) {
-    *originX = Trunc(Trunc(-(bounds[0] + 0.5)) - (bounds[2] - bounds[0]) * 0.5);
-    *originY = Trunc(Trunc(-(bounds[1] + 0.5)) - (bounds[3] - bounds[1]) * 0.5);
+    *originX = TruncToDeviceUnit(TruncToDeviceUnit(-(bounds[0] + 0.5)) - (bounds[2] - bounds[0]) * 0.5);
+    *originY = TruncToDeviceUnit(TruncToDeviceUnit(-(bounds[1] + 0.5)) - (bounds[3] - bounds[1]) * 0.5);
   }
 }
 

@@ -14,10 +14,10 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using CipherBytes = std::vector<unsigned char>;
 
-Bytes FromHex(const std::string& hex) {
-  Bytes out;
+CipherBytes FromHex(const std::string& hex) {
+  CipherBytes out;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
     out.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return out;
@@ -33,28 +33,28 @@ std::string ToHex(const unsigned char* data, std::size_t length) {
   return hex;
 }
 
-Bytes TestKey(unsigned char seed) {
-  Bytes key(kCipherKeyLength);
+CipherBytes TestKey(unsigned char seed) {
+  CipherBytes key(kCipherKeyLength);
   for (int i = 0; i < kCipherKeyLength; ++i) key[i] = static_cast<unsigned char>(seed + i);
   return key;
 }
 
-Bytes Encrypt(const Bytes& key, const std::string& plain) {
+CipherBytes Encrypt(const CipherBytes& key, const std::string& plain) {
   unsigned char* out = nullptr;
   int outLength = -1;
   EXPECT_TRUE(EncryptBuffer(key.data(), reinterpret_cast<const unsigned char*>(plain.data()),
                             static_cast<int>(plain.size()), &out, &outLength));
-  Bytes block(out, out + outLength);
+  CipherBytes block(out, out + outLength);
   delete[] out;
   return block;
 }
 
 // The deciphered buffer (as long as the block) or an empty vector for null.
-Bytes Decrypt(const Bytes& key, const Bytes& block) {
+CipherBytes Decrypt(const CipherBytes& key, const CipherBytes& block) {
   std::unique_ptr<unsigned char[]> plain(
       DecryptBuffer(block.data(), static_cast<int>(block.size()), key.data(), false));
   if (!plain) return {};
-  return Bytes(plain.get(), plain.get() + block.size());
+  return CipherBytes(plain.get(), plain.get() + block.size());
 }
 
 // RFC 7914 section 11 (PBKDF2-HMAC-SHA256).
@@ -102,96 +102,96 @@ TEST(CipherKeys, DerivationsAgreeOnOddLengthsAndLowIterationCounts) {
 
 // NIST SP 800-38A F.5.5, CTR-AES256.Encrypt.
 TEST(CipherCtr, Sp80038aF55) {
-  Bytes key = FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
-  Bytes counter = FromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff");
-  Bytes plain = FromHex(
+  CipherBytes key = FromHex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4");
+  CipherBytes counter = FromHex("f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff");
+  CipherBytes plain = FromHex(
       "6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
       "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
   const std::string cipher =
       "601ec313775789a5b7a7f504bbf3d228f443e3ca4d62b59aca84e990cacaf5c5"
       "2b0930daa23de94ce87017ba2d84988ddfc9c58db67aada613c2dd08457941a6";
-  Bytes out(plain.size());
+  CipherBytes out(plain.size());
   ASSERT_TRUE(Aes256CtrTransform(key.data(), counter.data(), plain.data(), plain.size(), out.data()));
   EXPECT_EQ(ToHex(out.data(), out.size()), cipher);
   // Deciphering is the same transform.
-  Bytes back(out.size());
+  CipherBytes back(out.size());
   ASSERT_TRUE(Aes256CtrTransform(key.data(), counter.data(), out.data(), out.size(), back.data()));
   EXPECT_EQ(back, plain);
 }
 
 TEST(CipherCtr, CounterCarriesAcrossTheWholeBlock) {
-  Bytes key = TestKey(7);
-  Bytes allOnes(16, 0xFF), zeros(16, 0);
-  Bytes input(32, 0), wrapped(32), fromZero(16);
+  CipherBytes key = TestKey(7);
+  CipherBytes allOnes(16, 0xFF), zeros(16, 0);
+  CipherBytes input(32, 0), wrapped(32), fromZero(16);
   ASSERT_TRUE(Aes256CtrTransform(key.data(), allOnes.data(), input.data(), 32, wrapped.data()));
   ASSERT_TRUE(Aes256CtrTransform(key.data(), zeros.data(), input.data(), 16, fromZero.data()));
-  EXPECT_EQ(Bytes(wrapped.begin() + 16, wrapped.end()), fromZero);
+  EXPECT_EQ(CipherBytes(wrapped.begin() + 16, wrapped.end()), fromZero);
 }
 
 // A block made by an independent implementation (Python's cryptography and hashlib) pins the
 // block layout and the tag construction.
 TEST(CipherBlock, DeciphersAnIndependentlyMadeBlock) {
-  Bytes key(32);
+  CipherBytes key(32);
   for (int i = 0; i < 32; ++i) key[i] = static_cast<unsigned char>(i);
-  Bytes block = FromHex(
+  CipherBytes block = FromHex(
       "6465666768696a6b6c6d6e6f70717273dbbd7d4cd90c9b2e0bf9cbce949e2812a448f45d5baa17043b38c8ca15b5"
       "3ac6f12dc6de1f05cd133ec62044240d");
-  Bytes plain = Decrypt(key, block);
+  CipherBytes plain = Decrypt(key, block);
   ASSERT_EQ(plain.size(), block.size());
   EXPECT_STREQ(reinterpret_cast<const char*>(plain.data()), "Hello, cutter!");
 }
 
 TEST(CipherBlock, RoundTripsAndLayout) {
-  Bytes key = TestKey(1);
+  CipherBytes key = TestKey(1);
   for (std::size_t length : {0u, 1u, 5u, 16u, 17u, 1000u, 70000u}) {
     SCOPED_TRACE(length);
     std::string text(length, '\0');
     for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
-    Bytes block = Encrypt(key, text);
+    CipherBytes block = Encrypt(key, text);
     ASSERT_EQ(block.size(), length + 48);
-    Bytes plain = Decrypt(key, block);
+    CipherBytes plain = Decrypt(key, block);
     ASSERT_EQ(plain.size(), length + 48);
     EXPECT_EQ(std::string(plain.begin(), plain.begin() + length), text);
-    EXPECT_EQ(Bytes(plain.begin() + length, plain.end()), Bytes(48, 0)) << "48 zero bytes follow";
+    EXPECT_EQ(CipherBytes(plain.begin() + length, plain.end()), CipherBytes(48, 0)) << "48 zero bytes follow";
   }
 }
 
 TEST(CipherBlock, FreshVectorMakesEveryPartDiffer) {
-  Bytes key = TestKey(2);
-  Bytes a = Encrypt(key, "same plaintext here");
-  Bytes b = Encrypt(key, "same plaintext here");
+  CipherBytes key = TestKey(2);
+  CipherBytes a = Encrypt(key, "same plaintext here");
+  CipherBytes b = Encrypt(key, "same plaintext here");
   ASSERT_EQ(a.size(), b.size());
-  EXPECT_NE(Bytes(a.begin(), a.begin() + 16), Bytes(b.begin(), b.begin() + 16));
-  EXPECT_NE(Bytes(a.begin() + 16, a.end() - 32), Bytes(b.begin() + 16, b.end() - 32));
-  EXPECT_NE(Bytes(a.end() - 32, a.end()), Bytes(b.end() - 32, b.end()));
+  EXPECT_NE(CipherBytes(a.begin(), a.begin() + 16), CipherBytes(b.begin(), b.begin() + 16));
+  EXPECT_NE(CipherBytes(a.begin() + 16, a.end() - 32), CipherBytes(b.begin() + 16, b.end() - 32));
+  EXPECT_NE(CipherBytes(a.end() - 32, a.end()), CipherBytes(b.end() - 32, b.end()));
 }
 
 TEST(CipherBlock, RefusesWrongKeyTamperingAndTruncation) {
-  Bytes key = TestKey(3);
-  Bytes block = Encrypt(key, "secret design data");
+  CipherBytes key = TestKey(3);
+  CipherBytes block = Encrypt(key, "secret design data");
   ASSERT_FALSE(Decrypt(key, block).empty());
 
-  Bytes otherKey = key;
+  CipherBytes otherKey = key;
   otherKey[31] ^= 1;
   EXPECT_TRUE(Decrypt(otherKey, block).empty());
 
   for (std::size_t i = 0; i < block.size(); ++i) {  // vector, ciphertext and tag alike
-    Bytes changed = block;
+    CipherBytes changed = block;
     changed[i] ^= 0x40;
     EXPECT_TRUE(Decrypt(key, changed).empty()) << "byte " << i;
   }
   for (std::size_t cut : {std::size_t{1}, std::size_t{17}, block.size() - 47, block.size()}) {
-    Bytes shorter(block.begin(), block.end() - static_cast<long>(cut));
+    CipherBytes shorter(block.begin(), block.end() - static_cast<long>(cut));
     EXPECT_TRUE(Decrypt(key, shorter).empty()) << "cut " << cut;
   }
-  Bytes longer = block;
+  CipherBytes longer = block;
   longer.push_back(0);
   EXPECT_TRUE(Decrypt(key, longer).empty());
 }
 
 TEST(CipherBlock, Base64TextFormDeciphersAlike) {
-  Bytes key = TestKey(4);
-  Bytes block = Encrypt(key, "Hello");
+  CipherBytes key = TestKey(4);
+  CipherBytes block = Encrypt(key, "Hello");
   CDW_Base64 encoder;
   ASSERT_TRUE(encoder.Encode(block.data(), static_cast<int>(block.size())));
   std::string text(encoder.GetOutput().begin(), encoder.GetOutput().end());
@@ -209,7 +209,7 @@ TEST(CipherBlock, Base64TextFormDeciphersAlike) {
 }
 
 TEST(CipherBlock, BadArgumentsGiveCleanResults) {
-  Bytes key = TestKey(5);
+  CipherBytes key = TestKey(5);
   unsigned char* out = reinterpret_cast<unsigned char*>(1);
   EXPECT_FALSE(EncryptBuffer(key.data(), nullptr, 4, &out, nullptr));
   EXPECT_EQ(out, nullptr);
@@ -228,7 +228,7 @@ TEST(CipherBlock, BadArgumentsGiveCleanResults) {
 
 TEST(CipherFile, FileRoundTripAndFailures) {
   kolt::test::TempDir dir;
-  Bytes key = TestKey(6);
+  CipherBytes key = TestKey(6);
   std::string content(3000, '\0');
   for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 31);
   ASSERT_TRUE(kolt::test::WriteFileBytes(dir.File("plain.bin"), content));
@@ -238,7 +238,7 @@ TEST(CipherFile, FileRoundTripAndFailures) {
   ASSERT_TRUE(EncryptFileToFile(key.data(), source, target));
   const std::string stored = kolt::test::ReadFileBytes(dir.File("old.bin"));
   ASSERT_EQ(stored.size(), content.size() + 48);
-  Bytes plain = Decrypt(key, Bytes(stored.begin(), stored.end()));
+  CipherBytes plain = Decrypt(key, CipherBytes(stored.begin(), stored.end()));
   ASSERT_EQ(plain.size(), stored.size());
   EXPECT_EQ(std::string(plain.begin(), plain.begin() + static_cast<long>(content.size())), content);
 

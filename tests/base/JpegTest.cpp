@@ -16,6 +16,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_ImageJpg.h"
 #include "base/image/TDW_IccTransform.h"
+#include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -23,52 +24,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 // What the fixture writer puts into a JPEG; pixels are packed samples of `components` each.
-struct JpegSpec {
-  JpegSpec(int w, int h, int n, J_COLOR_SPACE colourSpace, Bytes samples)
-      : width(w), height(h), components(n), space(colourSpace), pixels(std::move(samples)) {}
-  int width = 16;
-  int height = 8;
-  int components = 3;
-  J_COLOR_SPACE space = JCS_RGB;
-  Bytes pixels;
-  bool adobe = true;         // CMYK only: write the Adobe marker
-  std::vector<Bytes> app2;   // raw APP2 payloads, written in this order
-  bool progressive = false;
-};
 
-// Fixtures are written with libjpeg itself, independently of the code under test.
-std::string MakeJpeg(const JpegSpec& fixture) {
-  jpeg_compress_struct compressor{};
-  jpeg_error_mgr errors{};
-  compressor.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&compressor);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&compressor, &buffer, &size);
-  compressor.image_width = static_cast<JDIMENSION>(fixture.width);
-  compressor.image_height = static_cast<JDIMENSION>(fixture.height);
-  compressor.input_components = fixture.components;
-  compressor.in_color_space = fixture.space;
-  jpeg_set_defaults(&compressor);
-  jpeg_set_colorspace(&compressor, fixture.space);
-  if (fixture.space == JCS_CMYK) compressor.write_Adobe_marker = fixture.adobe ? TRUE : FALSE;
-  jpeg_set_quality(&compressor, 100, TRUE);
-  if (fixture.progressive) jpeg_simple_progression(&compressor);
-  jpeg_start_compress(&compressor, TRUE);
-  for (const Bytes& payload : fixture.app2) {
-    jpeg_write_marker(&compressor, JPEG_APP0 + 2, payload.data(), static_cast<unsigned>(payload.size()));
-  }
-  const std::size_t rowBytes = static_cast<std::size_t>(fixture.width) * fixture.components;
-  while (compressor.next_scanline < compressor.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(fixture.pixels.data() + rowBytes * compressor.next_scanline);
-    jpeg_write_scanlines(&compressor, &row, 1);
-  }
-  jpeg_finish_compress(&compressor);
-  jpeg_destroy_compress(&compressor);
-  std::string out(reinterpret_cast<const char*>(buffer), size);
-  std::free(buffer);
-  return out;
-}
 
 // A 16 x 8 picture: the left 8 x 8 block one sample, the right block another.
 Bytes TwoBlocks(const Bytes& left, const Bytes& right) {
@@ -95,18 +51,18 @@ void ExpectPixel(const CDW_Image& image, int x, int y, const Bytes& expected, in
 }
 
 TEST(JpegTest, GreyAndRgbPictures) {
-  JpegSpec grey{16, 8, 1, JCS_GRAYSCALE, TwoBlocks({30}, {220})};
+  kolt::test::JpegSpec grey{16, 8, 1, JCS_GRAYSCALE, TwoBlocks({30}, {220})};
   CDW_ImageJpg image;
-  ASSERT_TRUE(Decode(image, MakeJpeg(grey)));
+  ASSERT_TRUE(Decode(image, kolt::test::MakeJpeg(grey)));
   EXPECT_EQ(image.GetBitsPerPixel(), 24);
   EXPECT_EQ(image.GetWidth(), 16);
   ExpectPixel(image, 3, 3, {30, 30, 30}, 1, "grey left");
   ExpectPixel(image, 12, 5, {220, 220, 220}, 1, "grey right");
 
   for (bool progressive : {false, true}) {
-    JpegSpec rgb{16, 8, 3, JCS_RGB, TwoBlocks({200, 30, 60}, {10, 120, 250})};
+    kolt::test::JpegSpec rgb{16, 8, 3, JCS_RGB, TwoBlocks({200, 30, 60}, {10, 120, 250})};
     rgb.progressive = progressive;
-    ASSERT_TRUE(Decode(image, MakeJpeg(rgb)));
+    ASSERT_TRUE(Decode(image, kolt::test::MakeJpeg(rgb)));
     EXPECT_EQ(image.GetErrorCode(), 0);
     ExpectPixel(image, 4, 4, {200, 30, 60}, 3, "rgb left");
     ExpectPixel(image, 11, 2, {10, 120, 250}, 3, "rgb right");
@@ -115,15 +71,15 @@ TEST(JpegTest, GreyAndRgbPictures) {
 
 TEST(JpegTest, CmykWithoutProfileUsesThePlainFormula) {
   CDW_ImageJpg image;
-  JpegSpec adobe{16, 8, 4, JCS_CMYK, TwoBlocks({255, 255, 255, 255}, {255, 255, 255, 0})};
-  ASSERT_TRUE(Decode(image, MakeJpeg(adobe)));
+  kolt::test::JpegSpec adobe{16, 8, 4, JCS_CMYK, TwoBlocks({255, 255, 255, 255}, {255, 255, 255, 0})};
+  ASSERT_TRUE(Decode(image, kolt::test::MakeJpeg(adobe)));
   EXPECT_EQ(image.GetBitsPerPixel(), 32);
   ExpectPixel(image, 2, 2, {255, 255, 255, 255}, 1, "Adobe no ink");
   ExpectPixel(image, 13, 2, {0, 0, 0, 255}, 1, "Adobe black ink");
 
-  JpegSpec plain{16, 8, 4, JCS_CMYK, TwoBlocks({0, 100, 200, 50}, {0, 0, 0, 255})};
+  kolt::test::JpegSpec plain{16, 8, 4, JCS_CMYK, TwoBlocks({0, 100, 200, 50}, {0, 0, 0, 255})};
   plain.adobe = false;
-  ASSERT_TRUE(Decode(image, MakeJpeg(plain)));
+  ASSERT_TRUE(Decode(image, kolt::test::MakeJpeg(plain)));
   ExpectPixel(image, 2, 2, {205, 105, 5, 255}, 2, "plain");
   ExpectPixel(image, 13, 2, {0, 0, 0, 255}, 1, "plain black");
 }
@@ -221,11 +177,11 @@ TEST(JpegTest, CmykThroughTheEmbeddedProfile) {
       return out;
     };
     for (const Case& c : cases) {
-      JpegSpec fixture{16, 8, 4, JCS_CMYK, TwoBlocks(stored(inkLeft), stored(inkRight))};
+      kolt::test::JpegSpec fixture{16, 8, 4, JCS_CMYK, TwoBlocks(stored(inkLeft), stored(inkRight))};
       fixture.adobe = adobe;
       fixture.app2 = c.markers;
       CDW_ImageJpg image;
-      ASSERT_TRUE(Decode(image, MakeJpeg(fixture))) << c.name;
+      ASSERT_TRUE(Decode(image, kolt::test::MakeJpeg(fixture))) << c.name;
       const std::string what = std::string(c.name) + (adobe ? " (Adobe)" : "");
       if (c.profileUsed) {
         ExpectPixel(image, 3, 3, left, 3, what);
@@ -268,9 +224,9 @@ TEST(JpegTest, DamagedDataFailsWithAnErrorCode) {
   Bytes noise(24 * 16 * 3);
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>(i * 37 + i / 7);
   for (bool progressive : {false, true}) {
-    JpegSpec fixture{24, 16, 3, JCS_RGB, noise};
+    kolt::test::JpegSpec fixture{24, 16, 3, JCS_RGB, noise};
     fixture.progressive = progressive;
-    const std::string file = MakeJpeg(fixture);
+    const std::string file = kolt::test::MakeJpeg(fixture);
     ASSERT_TRUE(Decode(image, file));
     for (std::size_t length = 1; length < file.size(); ++length) {
       EXPECT_FALSE(Decode(image, file.substr(0, length))) << length << (progressive ? " progressive" : "");
@@ -285,12 +241,156 @@ TEST(JpegTest, DamagedDataFailsWithAnErrorCode) {
     }
   }
   // A header claiming 65000 x 65000 pixels is refused before anything is allocated for it.
-  std::string huge = MakeJpeg(JpegSpec(16, 8, 3, JCS_RGB, Bytes(16 * 8 * 3, 9)));
+  std::string huge = kolt::test::MakeJpeg(kolt::test::JpegSpec(16, 8, 3, JCS_RGB, Bytes(16 * 8 * 3, 9)));
   const std::size_t sof = huge.find("\xFF\xC0");
   ASSERT_NE(sof, std::string::npos);
   huge[sof + 5] = huge[sof + 7] = static_cast<char>(0xFD);
   huge[sof + 6] = huge[sof + 8] = static_cast<char>(0xE8);
   EXPECT_FALSE(Decode(image, huge));
+  EXPECT_EQ(image.GetErrorCode(), CDW_ImageJpg::kErrorSizeBeyondLimits);
+
+  // Two components are neither grey, colour nor CMYK.
+  EXPECT_FALSE(Decode(image, kolt::test::MakeJpeg(kolt::test::JpegSpec(16, 8, 2, JCS_UNKNOWN, Bytes(16 * 8 * 2, 90)))));
+  EXPECT_EQ(image.GetErrorCode(), CDW_ImageJpg::kErrorUnsupportedColours);
+}
+
+// Where the segments of a JPEG file start: the offset of each marker's FF byte and of the first
+// byte after the segment's header (for SOS, where the scan's data begins).
+struct Segment {
+  std::size_t marker;
+  std::size_t body;
+  int code;
+};
+
+std::vector<Segment> Segments(const std::string& file) {
+  std::vector<Segment> out;
+  std::size_t at = 2;
+  while (at + 4 <= file.size()) {
+    if (static_cast<unsigned char>(file[at]) != 0xFF) {
+      ++at;  // scan data
+      continue;
+    }
+    const int code = static_cast<unsigned char>(file[at + 1]);
+    if (code == 0x00 || code == 0xFF || (code >= 0xD0 && code <= 0xD7)) {
+      at += code == 0xFF ? 1 : 2;
+      continue;
+    }
+    if (code == 0xD9) break;
+    const std::size_t length = static_cast<unsigned char>(file[at + 2]) * 256u + static_cast<unsigned char>(file[at + 3]);
+    out.push_back({at, at + 2 + length, code});
+    at += 2 + length;
+  }
+  return out;
+}
+
+// Sets the frame's declared width and height.
+void PatchSize(std::string& file, int width, int height) {
+  for (const Segment& segment : Segments(file)) {
+    const int code = segment.code;
+    if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+      file[segment.marker + 5] = static_cast<char>(height >> 8);
+      file[segment.marker + 6] = static_cast<char>(height & 0xFF);
+      file[segment.marker + 7] = static_cast<char>(width >> 8);
+      file[segment.marker + 8] = static_cast<char>(width & 0xFF);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no frame header";
+}
+
+std::size_t FirstScanData(const std::string& file) {
+  for (const Segment& segment : Segments(file)) {
+    if (segment.code == 0xDA) return segment.body;
+  }
+  ADD_FAILURE() << "no scan";
+  return file.size();
+}
+
+const std::string kEndMarker = "\xFF\xD9";
+
+TEST(JpegTest, ScanDataCutShortBeforeTheEndMarkerFails) {
+  Bytes noise(24 * 16 * 3);
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>(i * 37 + i / 7);
+  CDW_ImageJpg image;
+  for (bool progressive : {false, true}) {
+    kolt::test::JpegSpec fixture{24, 16, 3, JCS_RGB, noise};
+    fixture.progressive = progressive;
+    const std::string file = kolt::test::MakeJpeg(fixture);
+    const std::vector<Segment> segments = Segments(file);
+    for (std::size_t cut = FirstScanData(file); cut + 2 < file.size(); ++cut) {
+      // A progressive file cut where a segment starts (before or after its FF byte, which then
+      // reads as fill) is a file with fewer scans, which is valid.
+      const bool atSegment = std::any_of(segments.begin(), segments.end(),
+                                         [cut](const Segment& s) { return cut == s.marker || cut == s.marker + 1; });
+      if (progressive && atSegment) continue;
+      EXPECT_FALSE(Decode(image, file.substr(0, cut) + kEndMarker)) << cut << (progressive ? " progressive" : "");
+      EXPECT_NE(image.GetErrorCode(), 0) << cut;
+    }
+    // Cut within the first scan: libjpeg's warning that the data segment ended early.
+    EXPECT_FALSE(Decode(image, file.substr(0, FirstScanData(file) + 3) + kEndMarker));
+    EXPECT_EQ(image.GetErrorCode(), JWRN_HIT_MARKER);
+  }
+}
+
+TEST(JpegTest, DeclaredSizesTheDataCannotFillAreRefusedBeforeDecoding) {
+  const Bytes profile = MakeCmykProfile();
+  kolt::test::JpegSpec cmyk{16, 16, 4, JCS_CMYK, Bytes(16 * 16 * 4, 40)};
+  cmyk.app2 = {IccMarker(1, 1, profile, 0, profile.size())};
+  kolt::test::JpegSpec progressive{16, 16, 3, JCS_RGB, Bytes(16 * 16 * 3, 200)};
+  progressive.progressive = true;
+  struct Case {
+    const char* name;
+    kolt::test::JpegSpec fixture;
+    int width, height;
+    bool cutToEndMarker;  // keep only a few bytes of scan data, then the end marker
+  };
+  const Case cases[] = {
+      {"grey, header and end marker only", kolt::test::JpegSpec(16, 16, 1, JCS_GRAYSCALE, Bytes(256, 128)), 65500, 4096, true},
+      {"grey, whole scan", kolt::test::JpegSpec(16, 16, 1, JCS_GRAYSCALE, Bytes(256, 128)), 65500, 4096, false},
+      {"CMYK with a profile", cmyk, 59000, 1536, false},
+      {"progressive colour", progressive, 16000, 16000, true},
+  };
+  for (const Case& c : cases) {
+    std::string file = kolt::test::MakeJpeg(c.fixture);
+    PatchSize(file, c.width, c.height);
+    if (c.cutToEndMarker) file = file.substr(0, FirstScanData(file) + 4) + kEndMarker;
+    CDW_ImageJpg image;
+    EXPECT_FALSE(Decode(image, file)) << c.name;
+    EXPECT_EQ(image.GetErrorCode(), CDW_ImageJpg::kErrorSizeBeyondData) << c.name;
+    EXPECT_EQ(image.GetPixels(), nullptr) << c.name;
+  }
+}
+
+TEST(JpegTest, FlatPicturesAtTheBestRatiosStillDecode) {
+  // Fitted Huffman tables code a flat grey block in two bits: the bound's own ratio.
+  kolt::test::JpegSpec huffman{1024, 1024, 1, JCS_GRAYSCALE, Bytes(1024 * 1024, 77)};
+  huffman.optimize = true;
+  // Arithmetic coding gives a flat picture of any size in a few bytes.
+  kolt::test::JpegSpec arithmetic{2000, 1000, 3, JCS_RGB, Bytes(2000 * 1000 * 3, 77)};
+  arithmetic.arithmetic = true;
+  arithmetic.progressive = true;
+  const std::string small = kolt::test::MakeJpeg(arithmetic);
+  ASSERT_LT(small.size(), 2000u);
+  for (const std::string& file : {kolt::test::MakeJpeg(huffman), small}) {
+    CDW_ImageJpg image;
+    ASSERT_TRUE(Decode(image, file)) << image.GetErrorCode();
+    ExpectPixel(image, image.GetWidth() - 1, image.GetHeight() - 1, {77, 77, 77}, 2, "flat");
+  }
+}
+
+TEST(JpegTest, LibjpegWholePictureBuffersKeepToThePixelBudget) {
+  // 16000 x 12000 fits the pixel limits, but a progressive picture without chroma subsampling
+  // would need 1.15 GB of coefficients besides the 576 MB of pixels.
+  kolt::test::JpegSpec arithmetic{16, 16, 3, JCS_RGB, Bytes(16 * 16 * 3, 77)};
+  arithmetic.arithmetic = true;
+  arithmetic.progressive = true;
+  arithmetic.fullChroma = true;
+  std::string file = kolt::test::MakeJpeg(arithmetic);
+  PatchSize(file, 16000, 12000);
+  CDW_ImageJpg image;
+  EXPECT_FALSE(Decode(image, file));
+  EXPECT_EQ(image.GetErrorCode(), JERR_NO_BACKING_STORE);
+  EXPECT_EQ(image.GetPixels(), nullptr);
 }
 
 TEST(JpegTest, EncodeReturnsExactlyTheBytesWritten) {

@@ -15,7 +15,7 @@
 namespace {
 
 // Device units are design units times 10; orientation mirrors nothing.
-class TestCutter : public CDW_KoltCutterModel {
+class ScaledCutter : public CDW_KoltCutterModel {
  public:
   CDW_KoltCutterModelSettings settings;
   int GetKind() const override { return 0; }
@@ -89,7 +89,7 @@ TEST(CutOutputTest, SquareWithHoleBracketsTheInnerContour) {
   list.MarkInnerPaths();
   ASSERT_EQ(list.PathAt(1)->role, CDW_KoltPath::kRoleInner);
   list.PathAt(0)->colour = 0x0000FF;
-  TestCutter cutter;
+  ScaledCutter cutter;
   RecordingBuilder builder;
   for (CDW_KoltPath* contour : list.paths) ASSERT_TRUE(EmitCutCommands(*contour, &cutter, builder));
   const std::vector<std::string> expected = {
@@ -102,7 +102,7 @@ TEST(CutOutputTest, SquareWithHoleBracketsTheInnerContour) {
 
 TEST(CutOutputTest, ClosedContourCutsRoundOnceMoreWithoutASecondMove) {
   CDW_KoltPath* square = Square(0, 0, 10);
-  TestCutter cutter;
+  ScaledCutter cutter;
   cutter.settings.tool.passes = 2;
   RecordingBuilder builder;
   ASSERT_TRUE(EmitCutCommands(*square, &cutter, builder));
@@ -120,7 +120,7 @@ TEST(CutOutputTest, OpenPathRepeatsPerPassAndCurvesStayCurves) {
   path.MoveTo(0, 0);
   path.LineTo(5, 0);
   path.CurveTo(6, 1, 7, 2, 8, 3);
-  TestCutter cutter;
+  ScaledCutter cutter;
   cutter.settings.tool.passes = 2;
   RecordingBuilder builder;
   ASSERT_TRUE(EmitCutCommands(path, &cutter, builder));
@@ -137,7 +137,7 @@ TEST(CutOutputTest, PiercedContourGivesOnePointPerAnchor) {
   path.LineTo(1, 0);
   path.LineTo(2, 0);
   path.pierce = 1;
-  TestCutter cutter;
+  ScaledCutter cutter;
   RecordingBuilder builder;
   ASSERT_TRUE(EmitCutCommands(path, &cutter, builder));
   const std::vector<std::string> expected = {
@@ -149,7 +149,7 @@ TEST(CutOutputTest, PiercedContourGivesOnePointPerAnchor) {
 TEST(CutOutputTest, EdgeCases) {
   CDW_KoltPath empty;
   RecordingBuilder builder;
-  TestCutter cutter;
+  ScaledCutter cutter;
   EXPECT_FALSE(EmitCutCommands(empty, nullptr, builder));
   EXPECT_TRUE(EmitCutCommands(empty, &cutter, builder));
   EXPECT_TRUE(builder.log.empty());

@@ -29,7 +29,7 @@ TDW_DevicePort SerialPortAt(const std::string& path) {
   return port;
 }
 
-std::string MakeJob(std::size_t size) {
+std::string MakeSerialJob(std::size_t size) {
   std::string job(size, '\0');
   for (std::size_t i = 0; i < size; ++i) job[i] = static_cast<char>(i * 7 + i / 251);
   return job;
@@ -133,7 +133,7 @@ TEST(SerialTransport, SendsAJobAndReadsTheAnswer) {
   settings.flowControl = 0;  // every byte value is data
   ASSERT_TRUE(device.Open(settings));
 
-  const std::string job = MakeJob(200000);  // more than the terminal's buffers hold at once
+  const std::string job = MakeSerialJob(200000);  // more than the terminal's buffers hold at once
   auto received = std::async(std::launch::async, [&pty, &job] { return pty.ReadMaster(job.size()); });
   int written = 0;
   EXPECT_TRUE(device.Write(job.data(), static_cast<int>(job.size()), written));
@@ -163,7 +163,7 @@ TEST(SerialTransport, UnpluggedMidJobFailsWithoutHanging) {
   ASSERT_TRUE(device.Open(settings));
 
   // Nobody reads: the write blocks on a full line until the peer goes away.
-  const std::string job = MakeJob(4 << 20);
+  const std::string job = MakeSerialJob(4 << 20);
   auto send = std::async(std::launch::async, [&device, &job] {
     int written = 0;
     const bool ok = device.Write(job.data(), static_cast<int>(job.size()), written);

@@ -119,7 +119,7 @@ bool PortAnswers(int port) {
   return probe.Connect();
 }
 
-std::string MakeJob(std::size_t size) {
+std::string MakeTcpJob(std::size_t size) {
   std::string job(size, '\0');
   for (std::size_t i = 0; i < size; ++i) job[i] = static_cast<char>(i % 253);
   return job;
@@ -130,7 +130,7 @@ std::string MakeJob(std::size_t size) {
 TEST(TcpTransport, SendsAJobAndReadsTheAnswer) {
   Listener listener;
   ASSERT_GT(listener.Port(), 0);
-  const std::string job = MakeJob(3 << 20);
+  const std::string job = MakeTcpJob(3 << 20);
   std::promise<std::string> received;
   listener.Serve([&job, &received](int client) {
     received.set_value(ReceiveAll(client, job.size()));
@@ -207,7 +207,7 @@ TEST(TcpTransport, PeerGoneMidJobFailsWithoutHanging) {
   TDW_ConnectionSettings settings;
   settings.tcpPort = listener.Port();
   ASSERT_TRUE(device.Open(settings));
-  const std::string job = MakeJob(32 << 20);
+  const std::string job = MakeTcpJob(32 << 20);
   auto send = std::async(std::launch::async, [&device, &job] {
     int written = 0;
     return std::make_pair(device.Write(job.data(), static_cast<int>(job.size()), written), written);
@@ -232,7 +232,7 @@ TEST(TcpTransport, PeerThatStopsReadingEndsTheWriteAfterBoundedWaits) {
   TDW_ConnectionSettings settings;
   settings.tcpPort = listener.Port();
   ASSERT_TRUE(device.Open(settings));
-  const std::string job = MakeJob(64 << 20);
+  const std::string job = MakeTcpJob(64 << 20);
   int written = 0;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(device.Write(job.data(), static_cast<int>(job.size()), written));
@@ -298,7 +298,7 @@ TEST(TcpTransport, PrintServerIsReachedOnItsRawPortAndGetsTheWholeJob) {
   ASSERT_TRUE(device.Open(settings));
   EXPECT_EQ(device.GetConnectedPort(), 9202);
   EXPECT_EQ(directory.password, "pass");
-  const std::string job = MakeJob(130);
+  const std::string job = MakeTcpJob(130);
   int written = 0;
   EXPECT_TRUE(device.Write(job.data(), 100, written));
   EXPECT_TRUE(device.Write(job.data() + 100, 30, written));
@@ -329,7 +329,7 @@ TEST(TcpTransport, DeadPrintServerEndsTheJobWithAnError) {
   device.SetPort(&port);
   ASSERT_TRUE(device.Open(TDW_ConnectionSettings{}));
   server.Join();
-  const std::string job = MakeJob(1 << 20);
+  const std::string job = MakeTcpJob(1 << 20);
   int written = 0;
   EXPECT_TRUE(device.Write(job.data(), static_cast<int>(job.size()), written));
   const auto start = std::chrono::steady_clock::now();

@@ -10,6 +10,15 @@
 
 namespace kolt::test {
 
+// A square with a name, for tests that find objects by name.
+inline CDW_KoltObjectShape* Square(double x, double y, double edge, const char* name = "") {
+  auto* shape = new CDW_KoltObjectShape();
+  const double rect[4] = {x, y, x + edge, y + edge};
+  shape->GetPathList()->AddRect(rect);
+  shape->SetName(name);
+  return shape;
+}
+
 // A rectangular shape in internal units (left, top, right, bottom).
 inline CDW_KoltObjectShape* MakeRect(double l, double t, double r, double b) {
   auto* shape = new CDW_KoltObjectShape;

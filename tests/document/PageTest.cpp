@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/document/ObjectTestSupport.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
@@ -20,13 +21,6 @@
 namespace {
 
 // A square shape of the given edge at (x, y), internal units.
-CDW_KoltObjectShape* Square(double x, double y, double edge, const char* name = "") {
-  auto* shape = new CDW_KoltObjectShape();
-  const double rect[4] = {x, y, x + edge, y + edge};
-  shape->GetPathList()->AddRect(rect);
-  shape->SetName(name);
-  return shape;
-}
 
 std::vector<std::string> ChildNames(const CDW_KoltObject* parent) {
   std::vector<std::string> names;
@@ -112,7 +106,7 @@ TEST_F(PageTest, ConstructionNumbersPagesAndCyclesColours) {
 }
 
 TEST_F(PageTest, ResetKeepsIdAndCornersButEmptiesTheTree) {
-  page->AddObject(Square(0, 0, 10), 0, nullptr);
+  page->AddObject(kolt::test::Square(0, 0, 10), 0, nullptr);
   page->SelectAll(true);
   page->regMarkPoints[0] = 5;
   page->SetRegMarkType(2);
@@ -171,9 +165,9 @@ TEST_F(PageTest, LayerColoursWrapAfterSeventeen) {
 }
 
 TEST_F(PageTest, AddObjectSetsPageLayerColourAndFrontmostPlace) {
-  auto* a = Square(0, 0, 10, "a");
+  auto* a = kolt::test::Square(0, 0, 10, "a");
   auto* group = new CDW_KoltObjectGroup();
-  auto* inner = Square(20, 20, 10, "inner");
+  auto* inner = kolt::test::Square(20, 20, 10, "inner");
   group->AddChild(inner);
   EXPECT_FALSE(page->AddObject(nullptr, 0, nullptr));
   EXPECT_TRUE(page->AddObject(a, 0, nullptr));
@@ -192,7 +186,7 @@ TEST_F(PageTest, RenumberObjectsIsPreOrder) {
   CDW_KoltObject* objects[4];
   for (int i = 0; i < 2; ++i) {
     auto* group = new CDW_KoltObjectGroup();
-    auto* child = Square(10.0 * i, 0, 5);
+    auto* child = kolt::test::Square(10.0 * i, 0, 5);
     group->AddChild(child);
     page->AddObject(group, 0, nullptr);
     objects[2 * i] = group;
@@ -204,7 +198,7 @@ TEST_F(PageTest, RenumberObjectsIsPreOrder) {
 
 TEST_F(PageTest, FindObjectByIdFindsRootAndNestedObjects) {
   auto* group = new CDW_KoltObjectGroup();
-  auto* child = Square(0, 0, 5);
+  auto* child = kolt::test::Square(0, 0, 5);
   group->AddChild(child);
   page->AddObject(group, 0, nullptr);
   EXPECT_EQ(page->FindObjectById(0), Root());
@@ -216,11 +210,11 @@ TEST_F(PageTest, FindObjectByIdFindsRootAndNestedObjects) {
 TEST_F(PageTest, DeletingTheOnlyChildDeletesEmptyContainersUpToTheTop) {
   auto* folder = new CDW_KoltObjectGroupFolder();
   auto* group = new CDW_KoltObjectGroup();
-  auto* shape = Square(0, 0, 10);
+  auto* shape = kolt::test::Square(0, 0, 10);
   group->AddChild(shape);
   folder->AddChild(group);
   page->AddObject(folder, 0, nullptr);
-  auto* other = Square(50, 0, 10);
+  auto* other = kolt::test::Square(50, 0, 10);
   page->AddObject(other, 0, nullptr);
   EXPECT_TRUE(page->DeleteObject(shape, nullptr));
   EXPECT_EQ(Root()->GetChildCount(), 1);
@@ -234,9 +228,9 @@ TEST_F(PageTest, DeletingTheOnlyChildDeletesEmptyContainersUpToTheTop) {
 TEST_F(PageTest, DeletingInsideAGroupPathDeletesTheGroupPath) {
   auto* folder = new CDW_KoltObjectGroupFolder();
   auto* pair = new CDW_KoltObjectGroupPath();
-  auto* path = Square(0, 0, 10);
+  auto* path = kolt::test::Square(0, 0, 10);
   pair->AddChild(path);
-  pair->AddChild(Square(20, 0, 10));
+  pair->AddChild(kolt::test::Square(20, 0, 10));
   folder->AddChild(pair);
   page->AddObject(folder, 0, nullptr);
   EXPECT_TRUE(page->DeleteObject(path, nullptr));
@@ -247,8 +241,8 @@ TEST_F(PageTest, DeletingInsideAGroupPathDeletesTheGroupPath) {
 
 TEST_F(PageTest, DeleteSelectionWithBothChildrenOfAGroupPathDeletesItOnce) {
   auto* pair = new CDW_KoltObjectGroupPath();
-  auto* first = Square(0, 0, 10);
-  auto* second = Square(20, 0, 10);
+  auto* first = kolt::test::Square(0, 0, 10);
+  auto* second = kolt::test::Square(20, 0, 10);
   pair->AddChild(first);
   pair->AddChild(second);
   page->AddObject(pair, 0, nullptr);
@@ -263,9 +257,9 @@ TEST_F(PageTest, DeleteSelectionWithBothChildrenOfAGroupPathDeletesItOnce) {
 
 TEST_F(PageTest, DeleteObjectDropsItFromTheSelection) {
   auto* group = new CDW_KoltObjectGroup();
-  auto* child = Square(0, 0, 10);
+  auto* child = kolt::test::Square(0, 0, 10);
   group->AddChild(child);
-  group->AddChild(Square(20, 0, 10));
+  group->AddChild(kolt::test::Square(20, 0, 10));
   page->AddObject(group, 0, nullptr);
   page->GetSelection().Add(child, false, false);
   page->DeleteObject(group, nullptr);
@@ -275,7 +269,7 @@ TEST_F(PageTest, DeleteObjectDropsItFromTheSelection) {
 TEST_F(PageTest, DeleteWithUndoStepHandsObjectsToItems) {
   FakeUndo undo;
   auto* group = new CDW_KoltObjectGroup();
-  auto* shape = Square(0, 0, 10);
+  auto* shape = kolt::test::Square(0, 0, 10);
   group->AddChild(shape);
   page->AddObject(group, 0, undo.Step());
   EXPECT_TRUE(page->DeleteObject(shape, undo.Step()));
@@ -300,13 +294,13 @@ TEST_F(PageTest, InsertObjectBehindGoesOnePlaceFurtherBack) {
   };
   for (const Case& c : cases) {
     TDW_KoltPage local(&document);
-    for (const char* name : {"a", "b", "c"}) local.AddObject(Square(0, 0, 5, name), 0, nullptr);
+    for (const char* name : {"a", "b", "c"}) local.AddObject(kolt::test::Square(0, 0, 5, name), 0, nullptr);
     CDW_KoltObject* before = local.GetRoot()->ChildAt(c.before);
-    EXPECT_TRUE(local.InsertObjectBehind(Square(0, 0, 5, "x"), before, 0));
+    EXPECT_TRUE(local.InsertObjectBehind(kolt::test::Square(0, 0, 5, "x"), before, 0));
     EXPECT_EQ(ChildNames(local.GetRoot()), c.order) << "before index " << c.before;
   }
-  auto* loose = Square(0, 0, 5);
-  auto* orphan = Square(0, 0, 1);
+  auto* loose = kolt::test::Square(0, 0, 5);
+  auto* orphan = kolt::test::Square(0, 0, 1);
   EXPECT_FALSE(page->InsertObjectBehind(loose, nullptr, 0));
   EXPECT_FALSE(page->InsertObjectBehind(loose, orphan, 0));
   delete loose;
@@ -315,7 +309,7 @@ TEST_F(PageTest, InsertObjectBehindGoesOnePlaceFurtherBack) {
 
 TEST_F(PageTest, GroupAndUngroupKeepStackingOrder) {
   const char* names[] = {"a", "b", "c", "d"};
-  for (const char* name : names) page->AddObject(Square(0, 0, 5, name), 0, nullptr);
+  for (const char* name : names) page->AddObject(kolt::test::Square(0, 0, 5, name), 0, nullptr);
   // Select b and c the way the canvas does (front to back) and group them.
   page->GetSelection().Add(Root()->ChildAt(2), false, false);
   page->GetSelection().Add(Root()->ChildAt(1), false, false);
@@ -334,8 +328,8 @@ TEST_F(PageTest, GroupAndUngroupKeepStackingOrder) {
 }
 
 TEST_F(PageTest, GroupTakesTheLayerColourOfTheLastListedObject) {
-  auto* a = Square(0, 0, 5, "a");
-  auto* b = Square(0, 0, 5, "b");
+  auto* a = kolt::test::Square(0, 0, 5, "a");
+  auto* b = kolt::test::Square(0, 0, 5, "b");
   page->AddObject(a, 1, nullptr);
   page->AddObject(b, 1, nullptr);
   page->GetSelection().Add(a, false, false);
@@ -347,7 +341,7 @@ TEST_F(PageTest, GroupTakesTheLayerColourOfTheLastListedObject) {
 }
 
 TEST_F(PageTest, UngroupLeavesPlainObjectsAlone) {
-  auto* a = Square(0, 0, 5, "a");
+  auto* a = kolt::test::Square(0, 0, 5, "a");
   page->AddObject(a, 0, nullptr);
   page->GetSelection().Add(a, false, false);
   EXPECT_TRUE(page->UngroupSelection());
@@ -365,23 +359,23 @@ TEST_F(PageTest, DeleteEmptyContainersByFlags) {
     TDW_KoltPage local(&document);
     local.AddObject(new CDW_KoltObjectGroup(), 0, nullptr);
     local.AddObject(new CDW_KoltObjectGroupFolder(), 0, nullptr);
-    local.AddObject(Square(0, 0, 5), 0, nullptr);
+    local.AddObject(kolt::test::Square(0, 0, 5), 0, nullptr);
     EXPECT_EQ(local.DeleteEmptyContainersOfPage(c.flags, nullptr), c.deleted) << c.flags;
     EXPECT_EQ(local.GetRoot()->GetChildCount(), c.remaining) << c.flags;
   }
 }
 
 TEST_F(PageTest, DuplicateAppendsACopyFrontmost) {
-  auto* a = Square(0, 0, 5, "a");
+  auto* a = kolt::test::Square(0, 0, 5, "a");
   page->AddObject(a, 0, nullptr);
-  page->AddObject(Square(0, 0, 5, "b"), 0, nullptr);
+  page->AddObject(kolt::test::Square(0, 0, 5, "b"), 0, nullptr);
   EXPECT_TRUE(page->DuplicateObject(a, nullptr));
   ASSERT_EQ(Root()->GetChildCount(), 3);
   CDW_KoltObject* copy = Root()->ChildAt(2);
   EXPECT_STREQ(copy->GetName().c_str(), "a");
   EXPECT_NE(copy->GetId(), a->GetId());
   EXPECT_EQ(copy->GetBounds().right, a->GetBounds().right);
-  auto* orphan = Square(0, 0, 1);
+  auto* orphan = kolt::test::Square(0, 0, 1);
   EXPECT_FALSE(page->DuplicateObject(orphan, nullptr));
   delete orphan;
 }
@@ -389,10 +383,10 @@ TEST_F(PageTest, DuplicateAppendsACopyFrontmost) {
 TEST_F(PageTest, MoveSelectionIntoAFolderAndNeverIntoItself) {
   auto* folder = new CDW_KoltObjectGroupFolder();
   folder->SetName("folder");
-  folder->AddChild(Square(0, 0, 5, "f1"));
+  folder->AddChild(kolt::test::Square(0, 0, 5, "f1"));
   page->AddObject(folder, 0, nullptr);
-  auto* a = Square(0, 0, 5, "a");
-  auto* b = Square(0, 0, 5, "b");
+  auto* a = kolt::test::Square(0, 0, 5, "a");
+  auto* b = kolt::test::Square(0, 0, 5, "b");
   page->AddObject(a, 0, nullptr);
   page->AddObject(b, 0, nullptr);
   page->GetSelection().Add(a, false, false);
@@ -411,7 +405,7 @@ TEST_F(PageTest, MoveSelectionIntoAFolderAndNeverIntoItself) {
 
 TEST_F(PageTest, SelectionZOrderMoves) {
   const char* names[] = {"a", "b", "c"};
-  for (const char* name : names) page->AddObject(Square(0, 0, 5, name), 0, nullptr);
+  for (const char* name : names) page->AddObject(kolt::test::Square(0, 0, 5, name), 0, nullptr);
   page->GetSelection().Add(Root()->ChildAt(0), false, false);
   page->BringSelectionToFront();
   EXPECT_EQ(ChildNames(Root()), (std::vector<std::string>{"b", "c", "a"}));
@@ -424,7 +418,7 @@ TEST_F(PageTest, SelectionZOrderMoves) {
 }
 
 TEST_F(PageTest, WholeTreeSwitches) {
-  auto* a = Square(0, 0, 5);
+  auto* a = kolt::test::Square(0, 0, 5);
   page->AddObject(a, 0, nullptr);
   page->SetAllVisible(false);
   EXPECT_FALSE(a->IsVisible());
@@ -440,8 +434,8 @@ TEST_F(PageTest, WholeTreeSwitches) {
 }
 
 TEST_F(PageTest, SelectAtAndObjectAtFindTheFrontmostHit) {
-  auto* back = Square(0, 0, 96, "back");
-  auto* front = Square(48, 48, 96, "front");
+  auto* back = kolt::test::Square(0, 0, 96, "back");
+  auto* front = kolt::test::Square(48, 48, 96, "front");
   page->AddObject(back, 0, nullptr);
   page->AddObject(front, 0, nullptr);
   EXPECT_EQ(page->ObjectAt(0.75, 0.75, 0, 0), front);
@@ -455,8 +449,8 @@ TEST_F(PageTest, SelectAtAndObjectAtFindTheFrontmostHit) {
 }
 
 TEST_F(PageTest, RectangleSelections) {
-  page->AddObject(Square(0, 0, 96), 0, nullptr);
-  page->AddObject(Square(192, 0, 96), 0, nullptr);
+  page->AddObject(kolt::test::Square(0, 0, 96), 0, nullptr);
+  page->AddObject(kolt::test::Square(192, 0, 96), 0, nullptr);
   EXPECT_EQ(page->SelectTouchingRect(0.5, 0.5, 2.0, 0.1, nullptr, 0x100), 2);
   EXPECT_EQ(page->GetSelection().Count(), 0);
   EXPECT_EQ(page->SelectInRect(-1, -1, 1.5, 2), 1);

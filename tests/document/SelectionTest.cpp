@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/document/ObjectTestSupport.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
@@ -19,13 +20,6 @@
 
 namespace {
 
-CDW_KoltObjectShape* Square(double x, double y, double edge, const char* name = "") {
-  auto* shape = new CDW_KoltObjectShape();
-  const double rect[4] = {x, y, x + edge, y + edge};
-  shape->GetPathList()->AddRect(rect);
-  shape->SetName(name);
-  return shape;
-}
 
 std::vector<std::string> Names(const TDW_ObjectSelection& selection) {
   std::vector<std::string> names;
@@ -41,14 +35,14 @@ class SelectionTest : public ::testing::Test {
     document.AddPage(page);
     group = new CDW_KoltObjectGroup();
     group->SetName("g");
-    a = Square(0, 0, 10, "a");
-    b = Square(20, 0, 10, "b");
-    c = Square(40, 0, 10, "c");
+    a = kolt::test::Square(0, 0, 10, "a");
+    b = kolt::test::Square(20, 0, 10, "b");
+    c = kolt::test::Square(40, 0, 10, "c");
     group->AddChild(a);
     group->AddChild(b);
     group->AddChild(c);
     page->AddObject(group, 0, nullptr);
-    s = Square(100, 100, 50, "s");
+    s = kolt::test::Square(100, 100, 50, "s");
     page->AddObject(s, 0, nullptr);
   }
   TDW_ObjectSelection& Selection() { return page->GetSelection(); }
@@ -103,7 +97,7 @@ TEST_F(SelectionTest, LockedAndHiddenObjects) {
                         {false, true, true, true},   {false, false, false, true}};
   for (const Case& c : cases) {
     TDW_ObjectSelection selection(page);
-    CDW_KoltObjectShape* shape = Square(0, 0, 5);
+    CDW_KoltObjectShape* shape = kolt::test::Square(0, 0, 5);
     shape->SetLocked(c.locked);
     shape->SetVisible(!c.hidden);
     selection.Add(shape, false, c.force);
@@ -157,7 +151,7 @@ TEST_F(SelectionTest, ContainsAtAndClear) {
 }
 
 TEST_F(SelectionTest, SelectAllListsFrontToBackAndSortRestoresTreeOrder) {
-  auto* hidden = Square(0, 0, 5, "hidden");
+  auto* hidden = kolt::test::Square(0, 0, 5, "hidden");
   hidden->SetVisible(false);
   page->AddObject(hidden, 0, nullptr);
   page->SelectAll(true);
@@ -171,11 +165,11 @@ TEST_F(SelectionTest, SelectAllListsFrontToBackAndSortRestoresTreeOrder) {
 TEST_F(SelectionTest, CountObjectsCountsFoldersByContent) {
   auto* folder = new CDW_KoltObjectGroupFolder();
   auto* inner = new CDW_KoltObjectGroup();
-  inner->AddChild(Square(0, 0, 1));
-  inner->AddChild(Square(0, 0, 1));
+  inner->AddChild(kolt::test::Square(0, 0, 1));
+  inner->AddChild(kolt::test::Square(0, 0, 1));
   folder->AddChild(inner);
-  auto* last = Square(0, 0, 1, "last");
-  folder->AddChild(Square(0, 0, 1));
+  auto* last = kolt::test::Square(0, 0, 1, "last");
+  folder->AddChild(kolt::test::Square(0, 0, 1));
   folder->AddChild(last);
   page->AddObject(folder, 0, nullptr);
   CDW_KoltObject* found = nullptr;

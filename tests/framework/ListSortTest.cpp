@@ -29,7 +29,7 @@ struct SelectionCounter {
   void OnChanged(CDW_ControlListView*) { ++events; }
 };
 
-constexpr DataBrowserPropertyID kName = 2001, kOn = 2002, kDone = 2003, kNote = 3000;
+constexpr DataBrowserPropertyID kNameColumn = 2001, kOn = 2002, kDone = 2003, kNote = 3000;
 
 class ListSort : public ::testing::Test {
  protected:
@@ -99,16 +99,16 @@ TEST_F(ListSort, NameHeaderSortsByTextAndAgainReversesKeepingTheSelection) {
   ASSERT_TRUE(list.SelectItem(2, true));           // "banana"
   counter.events = 0;
 
-  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kName));
+  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kNameColumn));
   // Case-insensitive, then "Apple" before "apple", then by item ID.
   EXPECT_EQ(Shown(), Ids({2, 4, 3, 5, 1}));
   DataBrowserSortOrder order = 0;
-  EXPECT_EQ(Marked(&order), kName);
+  EXPECT_EQ(Marked(&order), kNameColumn);
   EXPECT_EQ(order, kDataBrowserOrderIncreasing);
 
-  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kName));
+  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kNameColumn));
   EXPECT_EQ(Shown(), Ids({1, 5, 3, 4, 2}));
-  EXPECT_EQ(Marked(&order), kName);
+  EXPECT_EQ(Marked(&order), kNameColumn);
   EXPECT_EQ(order, kDataBrowserOrderDecreasing);
   ASSERT_EQ(GetDataBrowserSortOrder(Browser(), &order), noErr);
   EXPECT_EQ(order, kDataBrowserOrderDecreasing);
@@ -135,7 +135,7 @@ TEST_F(ListSort, ProgressColumnSortsByValue) {
   ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kDone));
   EXPECT_EQ(Shown(), Ids({3, 1, 2, 4, 5}));
   // Another column starts over in increasing order.
-  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kName));
+  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kNameColumn));
   EXPECT_EQ(Shown(), Ids({2, 4, 3, 5, 1}));
 }
 
@@ -151,17 +151,17 @@ TEST_F(ListSort, ClickOnAColumnThatIsNotSortableChangesNothing) {
   EXPECT_EQ(Shown(), Ids({1, 2, 3, 4, 5}));
   EXPECT_EQ(Marked(), kDataBrowserItemNoProperty);
 
-  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kName));
+  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kNameColumn));
   ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kNote));
   EXPECT_EQ(Shown(), Ids({2, 4, 3, 5, 1}));
   DataBrowserPropertyID property = 0;
   ASSERT_EQ(GetDataBrowserSortProperty(Browser(), &property), noErr);
-  EXPECT_EQ(property, kName);
-  EXPECT_EQ(Marked(), kName);
+  EXPECT_EQ(property, kNameColumn);
+  EXPECT_EQ(Marked(), kNameColumn);
 }
 
 TEST_F(ListSort, RowsAddedAfterASortGoLastUntilTheNextSort) {
-  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kName));
+  ASSERT_TRUE(TestDataBrowserClickHeader(Browser(), kNameColumn));
   _DW_LVITEM item;
   item.mask = kListItemText;
   item.row = list.GetItemCount();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include "base/LanguageBundles.h"
@@ -8,6 +12,7 @@
 #include "framework/TDW_AppSettings.h"
 #include "windowing/ControlTestHooks.h"
 #include "windowing/MacWindows.h"
+#include "windowing/NavServices.h"
 #include "windowing/QtApplication.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/framework/StartupTestHome.h"
@@ -26,6 +31,7 @@ class OptionsDialogTest : public ::testing::Test {
   void TearDown() override {
     TestDisposeAllWindows();
     TestClearControlAnswers();
+    TestClearNavAnswers();
     CloseInterfaceBundle();
     ReleaseLanguageBundles();
   }
@@ -171,6 +177,154 @@ TEST_F(OptionsDialogTest, DefaultsThenCancelLeavesEverySettingAsItWas) {
   EXPECT_EQ(settings.keepMatVisible, keepMatVisible);
   EXPECT_EQ(settings.svgDpi, 0);
   EXPECT_DOUBLE_EQ(settings.nudgeIncrement, 0.5);
+}
+
+bool IsUp(WindowRef w) { return IsValidWindowPtr(w) && IsWindowVisible(w); }
+
+TEST_F(OptionsDialogTest, EscapeInTheDropListOrTheFolderPickerClosesOnlyThat) {
+  TDW_AppSettings settings;
+  settings.rememberLastMatSize = false;
+  settings.svgDpi = 1;
+  const std::string library = home_.File("data/TarnWelde/Library");
+  settings.libraryFolder = CDW_FilePath(library.c_str());
+  struct Seen {
+    bool listOpened = false, listClosed = false, upAfterList = false;
+    bool pickerOpened = false, pickerClosed = false, upAfterPicker = false;
+  } seen;
+  const std::int32_t result = Run(settings, 0, [&](WindowRef w) {
+    // The user ticks "remember", opens the resolution list and thinks better of it.
+    TestHitControlByID(w, FourCC("cMsz"), kGeneral);
+    const Point list = TestViewCentre(FindView(w, "mDpi", kGeneral));
+    TestSendMouseClick(w, list.h, list.v);
+    seen.listOpened = QApplication::activePopupWidget() != nullptr;
+    TestSendKey(w, 0, 53);
+    seen.listClosed = QApplication::activePopupWidget() == nullptr;
+    if (QWidget* left = QApplication::activePopupWidget()) left->close();
+    seen.upAfterList = IsUp(w);
+    if (!seen.upAfterList) return;
+    // Then opens the library folder picker and leaves it with Escape too.
+    TestQueueNavAnswer([&seen, w](NavDialogRef d) {
+      const auto pickerUp = [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; };
+      seen.pickerOpened = pickerUp();
+      TestSendKey(w, 0, 53);
+      seen.pickerClosed = seen.pickerOpened && !pickerUp();
+      if (pickerUp()) TestNavCancel(d);
+    });
+    TestHitControlByID(w, FourCC("bLib"), kGeneral);
+    seen.upAfterPicker = IsUp(w);
+    if (seen.upAfterPicker) TestHitControlByID(w, FourCC("ok  "), kOptionsDialogId);
+  });
+  EXPECT_TRUE(seen.listOpened);
+  EXPECT_TRUE(seen.listClosed);
+  EXPECT_TRUE(seen.upAfterList);
+  EXPECT_TRUE(seen.pickerOpened);
+  EXPECT_TRUE(seen.pickerClosed);
+  EXPECT_TRUE(seen.upAfterPicker);
+  EXPECT_EQ(result, kDialogResultOk);
+  EXPECT_TRUE(settings.rememberLastMatSize);  // the edit made before survived
+  EXPECT_EQ(settings.svgDpi, 1);
+  EXPECT_EQ(settings.libraryFolder.GetPosixText(), library);  // the cancelled picker changed nothing
+}
+
+TEST_F(OptionsDialogTest, FolderPickersStartAtTheirSettingAndOKKeepsTheChoice) {
+  const std::string library = home_.File("data/TarnWelde/Library"), chosenLibrary = home_.File("Documents/Cuts"),
+                    chosenArtwork = home_.File("Documents/Art");
+  for (const std::string& folder : {home_.File("data/TarnWelde"), library, chosenLibrary, chosenArtwork})
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
+  TDW_AppSettings settings;
+  settings.libraryFolder = CDW_FilePath(library.c_str());
+  // A folder nobody has made yet: the picker starts at the nearest one that exists.
+  settings.artworkFolder = CDW_FilePath(home_.File("data/TarnWelde/Artwork").c_str());
+  struct Picker {
+    std::string title, folder;
+  };
+  std::vector<Picker> pickers;
+  const auto answer = [&pickers](const std::string& choice) {
+    TestQueueNavAnswer([&pickers, choice](NavDialogRef d) {
+      pickers.push_back({TestNavWindowTitle(d), TestNavCurrentFolder(d)});
+      if (choice.empty()) TestNavCancel(d);
+      else TestNavConfirm(d, {choice});
+    });
+  };
+  const auto chooseAll = [&](WindowRef w) {
+    answer(chosenLibrary);
+    TestHitControlByID(w, FourCC("bLib"), kGeneral);
+    answer(chosenArtwork);
+    TestHitControlByID(w, FourCC("bArt"), kGeneral);
+    answer("");  // opens at the folder chosen before, then cancelled
+    TestHitControlByID(w, FourCC("bLib"), kGeneral);
+  };
+  // Cancel keeps the settings' folders; OK keeps the chosen ones.
+  EXPECT_EQ(Run(settings, 0, [&](WindowRef w) {
+    chooseAll(w);
+    TestHitControlByID(w, FourCC("not!"), kOptionsDialogId);
+  }), kDialogResultCancel);
+  EXPECT_EQ(settings.libraryFolder.GetPosixText(), library);
+  ASSERT_EQ(pickers.size(), 3u);
+  EXPECT_EQ(pickers[0].title, "Choose the Library Folder");
+  EXPECT_EQ(pickers[0].folder, library);
+  EXPECT_EQ(pickers[1].title, "Choose the Artwork Folder");
+  EXPECT_EQ(pickers[1].folder, home_.File("data/TarnWelde"));
+  EXPECT_EQ(pickers[2].folder, chosenLibrary);
+
+  EXPECT_EQ(Run(settings, 0, [&](WindowRef w) {
+    chooseAll(w);
+    TestHitControlByID(w, FourCC("ok  "), kOptionsDialogId);
+  }), kDialogResultOk);
+  EXPECT_EQ(settings.libraryFolder.GetPosixText(), chosenLibrary);
+  EXPECT_EQ(settings.artworkFolder.GetPosixText(), chosenArtwork);
+  ASSERT_TRUE(settings.Save());
+  kolt::test::StartupTestHome::Restart();
+  TDW_AppSettings reloaded;
+  ASSERT_TRUE(reloaded.Load());
+  EXPECT_EQ(reloaded.libraryFolder.GetPosixText(), chosenLibrary);
+  EXPECT_EQ(reloaded.artworkFolder.GetPosixText(), chosenArtwork);
+}
+
+TEST_F(OptionsDialogTest, TypedNumbersAreHeldToTheArrowsRange) {
+  struct Case {
+    std::int32_t unit;
+    OSType box;
+    std::u16string typed;
+    double TDW_AppSettings::*member;
+    double stored;
+    const char* shownAfterTab;
+  };
+  const Case cases[] = {
+      {0, FourCC("eArr"), u"-3", &TDW_AppSettings::arrowKeyIncrement, 0.0, "0.000 in"},
+      {0, FourCC("eNud"), u"25", &TDW_AppSettings::nudgeIncrement, 20.0, "20.000 in"},
+      {1, FourCC("eShz"), u"250", &TDW_AppSettings::defaultShadowSize, 200.0 / 25.4, "200.000 mm"},
+      {1, FourCC("eArr"), u"-1 in", &TDW_AppSettings::arrowKeyIncrement, 0.0, "0.000 mm"},
+      {2, FourCC("eNud"), u"3 m", &TDW_AppSettings::nudgeIncrement, 200.0 / 2.54, "200.000 cm"},
+      {0, FourCC("eAng"), u"400", &TDW_AppSettings::angleConstrain, 360.0, nullptr},
+      {0, FourCC("eArr"), u"2.5", &TDW_AppSettings::arrowKeyIncrement, 2.5, "2.500 in"},  // in range: as typed
+  };
+  for (const Case& c : cases) {
+    for (bool leaveWithTab : {false, true}) {
+      TDW_AppSettings settings;
+      std::string shown;
+      Run(settings, c.unit, [&](WindowRef w) {
+        ControlRef box = nullptr;
+        const ControlID id{c.box, kEdit};
+        GetControlByID(w, &id, &box);
+        kolt::test::FocusAndSelectAll(w, box);
+        kolt::test::TypeText(w, c.typed);
+        // OK straight from the box, or after Tab moved on and tidied it.
+        if (leaveWithTab) {
+          kolt::test::PressTab(w);
+          shown = kolt::test::ViewText(box);
+        }
+        TestHitControlByID(w, FourCC("ok  "), kOptionsDialogId);
+      }, 1);
+      std::string label;
+      for (int shift = 24; shift >= 0; shift -= 8) label += char((c.box >> shift) & 0xFF);
+      for (char16_t ch : c.typed) label += char(ch);
+      EXPECT_NEAR(settings.*c.member, c.stored, 1e-9) << label << (leaveWithTab ? " (tab)" : "");
+      if (leaveWithTab && c.shownAfterTab) {
+        EXPECT_EQ(shown, c.shownAfterTab) << label;
+      }
+    }
+  }
 }
 
 TEST_F(OptionsDialogTest, RendersAsATidyDialog) {

@@ -11,6 +11,7 @@
 #include "framework/InterfaceBundle.h"
 #include "windowing/MacWindows.h"
 #include "windowing/QtTestHooks.h"
+#include "tests/support/WhenReady.h"
 
 namespace {
 
@@ -34,24 +35,6 @@ class Worker : public CDW_KoltProgressWorker {
   std::function<void(CDW_KoltProgress&)> job_;
   std::thread thread_;
 };
-
-// Polls on the main event loop and runs action once, as soon as ready() holds: tests wait on the
-// state they need, never on the order of two timers.
-void WhenReady(std::function<bool()> ready, std::function<void()> action) {
-  struct Poll {
-    std::function<bool()> ready;
-    std::function<void()> action;
-  };
-  auto* poll = new Poll{std::move(ready), std::move(action)};
-  EventLoopTimerRef timer = nullptr;
-  InstallEventLoopTimer(GetMainEventLoop(), 0.01, 0.01, [](EventLoopTimerRef t, void* data) {
-    auto* p = static_cast<Poll*>(data);
-    if (!p->ready()) return;
-    RemoveEventLoopTimer(t);
-    p->action();
-    delete p;
-  }, poll, &timer);
-}
 
 // A worker waits for the main thread's go-ahead, bounded so that a broken window cannot hang it.
 void WaitFor(const std::atomic<bool>& flag) {
@@ -95,7 +78,7 @@ TEST_F(Progress, AWorkerUpdatesTheWindowAndItClosesWithOkWhenItFinishes) {
   std::string shownText;
   int shownMaximum = 0;
   TestQueueModalAnswer([&](WindowRef) {
-    WhenReady(
+    kolt::test::WhenReady(
         [&] {
           CDW_String title;
           dialog.StatusText().GetTitle(title);
@@ -138,7 +121,7 @@ TEST_F(Progress, CancelDisablesTheButtonsAndTheRunEndsWithNotOk) {
   CDW_KoltProgressDialog dialog(&host, &worker);
   TestQueueModalAnswer([&](WindowRef window) {
     // Once the worker has made progress and Cancel is enabled, press it as a user would.
-    WhenReady([&] { return steps > 0 && dialog.CancelButton().IsEnabled(); },
+    kolt::test::WhenReady([&] { return steps > 0 && dialog.CancelButton().IsEnabled(); },
               [window] { TestHitControlByID(window, FourCC("not!")); });
   });
   EXPECT_EQ(dialog.Run(), kDialogResultCancel);
@@ -183,7 +166,7 @@ TEST_F(Progress, PauseTogglesOnlyWhenAllowed) {
   bool pausedAfterPress = false, buttonDisabled = false;
   TestQueueModalAnswer([&](WindowRef) {
     // Pause is pressed once the worker has allowed it; the press shows at once.
-    WhenReady([&] { return dialog.IsPauseAllowed() && dialog.PauseButton().IsEnabled(); },
+    kolt::test::WhenReady([&] { return dialog.IsPauseAllowed() && dialog.PauseButton().IsEnabled(); },
               [&] {
                 dialog.OnCommand(FourCC("bPau"), nullptr);
                 pausedAfterPress = dialog.IsPaused();
@@ -233,7 +216,7 @@ TEST_F(PleaseWait, CancelEndsTheWindowAndReleasesTheWorker) {
     released = true;
   });
   TestQueueModalAnswer([&](WindowRef window) {
-    WhenReady([&] { return hud.Dialog().CancelButton().IsEnabled(); },
+    kolt::test::WhenReady([&] { return hud.Dialog().CancelButton().IsEnabled(); },
               [window] { TestHitControlByID(window, FourCC("not!")); });
   });
   hud.Show(TDW_ProgressHudParams());

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/CDW_PreferencesStore.h"
 #include "framework/AppSettingsKeys.h"
@@ -330,4 +333,67 @@ TEST(Settings, ResetToDefaultsKeepsFirstRunLanguageAndLists) {
   struct stat st;
   EXPECT_EQ(stat(home.File("Documents/Tarn Welde").c_str(), &st), 0);
   EXPECT_EQ(stat(home.File("data/TarnWelde").c_str(), &st), 0);
+}
+
+TEST(Settings, HostileNumbersAndCountsNeitherOverflowNorHang) {
+  kolt::test::StartupTestHome home;
+  ASSERT_EQ(mkdir(home.File("config/koltbeam").c_str(), 0700), 0);
+  struct Case {
+    const char* name;
+    std::string lines;
+    void (*check)(const TDW_AppSettings& s);
+  };
+  const Case cases[] = {
+      {"whole-unit mat too large", "i last_mat_x 30000000\ni last_mat_y 10\n",
+       [](const TDW_AppSettings& s) {
+         EXPECT_EQ(s.lastMatXu, 1200);
+         EXPECT_EQ(s.lastMatYu, 1200);
+       }},
+      {"whole-unit mat too small", "i last_mat_x -2147483648\ni last_mat_y -30000000\n",
+       [](const TDW_AppSettings& s) { EXPECT_EQ(s.lastMatXu, 1200); }},
+      {"whole-unit mat at the edge", "i last_mat_x 21474836\ni last_mat_y 1\n",
+       [](const TDW_AppSettings& s) {
+         EXPECT_EQ(s.lastMatXu, 2147483600);
+         EXPECT_EQ(s.lastMatYu, 100);
+       }},
+      {"layout sizes beyond any int", "i total_workspaces 3\ni w0_id 0\nd w0_matW 1e300\nd w0_matH 5\n"
+                                      "i w1_id 1\nd w1_matW -1e300\nd w1_matH 5\ni w2_id 2\nd w2_matW nan\nd w2_matH inf\n",
+       [](const TDW_AppSettings& s) {
+         ASSERT_EQ(s.GetWorkspaceLayoutCount(), 3);
+         for (int i = 0; i < 3; ++i) {
+           EXPECT_EQ(s.GetWorkspaceLayout(i)->matWidth, 1200) << i;
+           EXPECT_EQ(s.GetWorkspaceLayout(i)->matHeight, 1200) << i;
+         }
+       }},
+      {"a layout size in range", "i total_workspaces 1\ni w0_id 0\nd w0_matW 12.5\nd w0_matH 21474836\n",
+       [](const TDW_AppSettings& s) {
+         ASSERT_EQ(s.GetWorkspaceLayoutCount(), 1);
+         EXPECT_EQ(s.GetWorkspaceLayout(0)->matWidth, 1250);
+         EXPECT_EQ(s.GetWorkspaceLayout(0)->matHeight, 2147483600);
+       }},
+      {"counts far beyond the keys",
+       "i favorite_fonts 2147483647\ns favfont0 Arial\ns favfont1 Serif\ns favfont7 Mono\ns favfont2000000000 Far\n"
+       "s favfont-1 Minus\ns favfont01 Zero\ni total_workspaces 2147483647\ni w0_id 0\n"
+       "i w0_propsplits 2147483647\ni w0_propi0 4\ni w0_proph0 90\ni recent_projects_max -1\n",
+       [](const TDW_AppSettings& s) {
+         std::vector<std::string> fonts;
+         for (const CDW_String& f : s.favouriteFonts) fonts.emplace_back(f.GetText());
+         EXPECT_EQ(fonts, (std::vector<std::string>{"Arial", "Serif", "Mono", "Far"}));
+         ASSERT_EQ(s.GetWorkspaceLayoutCount(), 1);
+         EXPECT_EQ(s.GetWorkspaceLayout(0)->sectionIds, std::vector<std::int32_t>{4});
+         EXPECT_EQ(s.recentProjects.GetCount(), 0u);
+       }},
+      {"a count below the names", "i favorite_fonts 2\ns favfont0 Arial\ns favfont1 Serif\ns favfont2 Mono\n",
+       [](const TDW_AppSettings& s) { EXPECT_EQ(s.favouriteFonts.size(), 2u); }},
+      {"a negative count", "i favorite_fonts -5\ns favfont0 Arial\n",
+       [](const TDW_AppSettings& s) { EXPECT_TRUE(s.favouriteFonts.empty()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(kolt::test::WriteFileBytes(home.PreferencesFile(), "koltbeam-preferences 1\n" + c.lines));
+    home.Restart();
+    TDW_AppSettings settings;
+    ASSERT_TRUE(settings.Load());
+    c.check(settings);
+  }
 }

@@ -2,12 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "framework/ApplicationStartup.h"
 #include "framework/CDW_KoltMainWindow.h"
 #include "framework/TDW_AppSettings.h"
+#include "platform/PreferencesFile.h"
+#include "base/CDW_FilePath.h"
+#include "base/image/CDW_ImagePng.h"
 #include "document/ObjectDrawing.h"
 #include "windowing/CarbonEvents.h"
 #include "windowing/MacWindows.h"
@@ -152,4 +158,82 @@ TEST(Startup, LanguageFileAppliesOnceAndInstallerCuttersWaitForTheirReader) {
   // No cutter reader exists yet: the installer's cutters are kept for a later start.
   EXPECT_TRUE(Exists(cutters));
   EXPECT_NE(kolt::test::ReadFileBytes(home.PreferencesFile()).find("lang_code DE"), std::string::npos);
+}
+
+TEST(Startup, MakesOnlyTheProgramsOwnFoldersAndNeverTheDesktop) {
+  kolt::test::StartupTestHome home;
+  for (const char* folder : {"Desktop", "Documents"}) ASSERT_EQ(rmdir(home.File(folder).c_str()), 0);
+  EXPECT_EQ(RunOnce(), 0);
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home.dir().path()))
+    if (entry.is_directory()) made.push_back(entry.path().string().substr(home.dir().path().size() + 1));
+  std::sort(made.begin(), made.end());
+  // The working folder, the support folder with its import folder, the shared folder and the user
+  // folder (with the Documents folder that holds it); the folders the test home gave stay as given.
+  EXPECT_EQ(made, (std::vector<std::string>{"Documents", "Documents/Tarn Welde", "config", "config/koltbeam", "data",
+                                            "data/Tarn Welde", "data/Tarn Welde/Import", "data/TarnWelde", "run",
+                                            "run/koltbeam", "run/koltbeam/_koltbeam", "tmp"}));
+  EXPECT_FALSE(Exists(home.File("Desktop")));
+}
+
+TEST(Startup, TheFirstStartEndsTheFirstRunAndPointsTheImportFolderAtOneThatExists) {
+  kolt::test::StartupTestHome home;
+  EXPECT_EQ(RunOnce(), 0);
+  const std::string import = home.File("data/Tarn Welde/Import");
+  EXPECT_TRUE(Exists(import));
+  EXPECT_EQ(GetAppSettings().importFolder.GetPosixText(), import);
+  const std::string file = kolt::test::ReadFileBytes(home.PreferencesFile());
+  EXPECT_NE(file.find("s import_path " + kolt::platform::EscapePreferenceText(import) + "\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("b first_run false\n"), std::string::npos) << file;
+
+  // A later start reads the first run as over.
+  GetAppSettings().firstRun = true;
+  home.Restart();
+  ASSERT_TRUE(GetAppSettings().Load());
+  EXPECT_FALSE(GetAppSettings().firstRun);
+}
+
+namespace {
+struct AboutSeen {
+  bool chosen = false, closedByKey = false;
+  std::size_t colours = 0, pixels = 0, mostCommon = 0;
+  std::string title;
+};
+AboutSeen gAbout;
+}  // namespace
+
+TEST(Startup, HelpAboutShowsThePictureAndEscapeClosesIt) {
+  kolt::test::StartupTestHome home;
+  gAbout = AboutSeen();
+  gWhileShown = [](CDW_KoltMainWindow*) {
+    TestQueueModalAnswer([](WindowRef about) {
+      const std::string png = std::string(KOLT_TEST_BINARY_DIR) + "/IDD_ABOUT.png";
+      RunCurrentEventLoop(0);
+      CDW_ImagePng image;
+      if (TestGrabWindowToPng(about, png) && image.LoadPngFile(CDW_FilePath(png.c_str()))) {
+        std::map<std::uint32_t, std::size_t> counts;
+        for (int y = 0; y < image.GetHeight(); ++y)
+          for (int x = 0; x < image.GetWidth(); ++x) {
+            std::uint32_t colour = 0;
+            image.GetPixel(x, y, colour);
+            ++counts[colour & 0xFFFFFF];
+          }
+        gAbout.colours = counts.size();
+        gAbout.pixels = std::size_t(image.GetWidth()) * std::size_t(image.GetHeight());
+        for (const auto& entry : counts) gAbout.mostCommon = std::max(gAbout.mostCommon, entry.second);
+      }
+      gAbout.title = TestWindowTexts(about).front();
+      TestSendKey(about, 0, 53);
+      gAbout.closedByKey = !IsValidWindowPtr(about);
+      if (!gAbout.closedByKey) TestSendMouseClick(about, 5, 5);
+    });
+    gAbout.chosen = TestChooseMenuCommand(kHICommandAbout);
+  };
+  EXPECT_EQ(RunOnce(), 0);
+  EXPECT_TRUE(gAbout.chosen);
+  EXPECT_TRUE(gAbout.closedByKey);
+  EXPECT_EQ(gAbout.title, "About koltbeam");
+  // A picture, not an empty window: many colours, none of them covering most of it.
+  EXPECT_GT(gAbout.colours, 100u);
+  EXPECT_LT(gAbout.mostCommon, gAbout.pixels / 2);
 }

@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
 
 namespace kolt::test {
+
+inline void AddSquare(CDW_KoltPathList& list, double x0, double y0, double size) {
+  const double rect[4] = {x0, y0, x0 + size, y0 + size};
+  list.AddRect(rect);
+}
 
 // Shoelace area of the contour flattened finely (positive when clockwise on screen, y down).
 inline double SignedArea(const CDW_KoltPath& path) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/CDW_KoltPathList.h"
+#include "tests/geometry/ContourTestSupport.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/TDW_PathHit.h"
 
@@ -10,17 +11,13 @@ namespace {
 
 constexpr double kInch = 96.0;
 
-void AddSquare(CDW_KoltPathList& list, double x0, double y0, double size) {
-  const double rect[4] = {x0, y0, x0 + size, y0 + size};
-  list.AddRect(rect);
-}
 
 // Ring: a 100 square with a 60 square hole, and a circle island in the hole.
 struct Ring : ::testing::Test {
   CDW_KoltPathList list;
   void SetUp() override {
-    AddSquare(list, 0, 0, 100);
-    AddSquare(list, 20, 20, 60);
+    kolt::test::AddSquare(list, 0, 0, 100);
+    kolt::test::AddSquare(list, 20, 20, 60);
     const double island[4] = {40, 40, 60, 60};
     list.AddCircle(island);
   }

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "geometry/CDW_KoltPathList.h"
+#include "tests/geometry/ContourTestSupport.h"
 #include "geometry/CDW_KoltPath.h"
 
 namespace {
 
-void AddSquare(CDW_KoltPathList& list, double x0, double y0, double size) {
-  const double rect[4] = {x0, y0, x0 + size, y0 + size};
-  list.AddRect(rect);
-}
 
 std::vector<int> Roles(const CDW_KoltPathList& list) {
   std::vector<int> roles;
@@ -63,7 +60,7 @@ TEST(PathList, BuildersAndEndModes) {
   }
   // Detach hands the contour over.
   CDW_KoltPathList l;
-  AddSquare(l, 0, 0, 10);
+  kolt::test::AddSquare(l, 0, 0, 10);
   const double before[4] = {l.pointBounds[0], l.pointBounds[1], l.pointBounds[2], l.pointBounds[3]};
   l.MoveTo(50, 50, 0);
   l.LineTo(60, 60);
@@ -104,7 +101,7 @@ TEST(PathList, BoundsUnionAndZeroContours) {
   list.AppendPath(zero);  // first contour: its zero bounds become the list's
   EXPECT_EQ(list.pointBounds[2], 0);
   CDW_KoltPathList second;
-  AddSquare(second, 10, 10, 5);
+  kolt::test::AddSquare(second, 10, 10, 5);
   auto* zero2 = new CDW_KoltPath(0);
   zero2->MoveTo(0, 0);
   second.AppendPath(zero2);  // later all-zero bounds do not widen
@@ -125,15 +122,15 @@ TEST(PathList, BoundsUnionAndZeroContours) {
 
 TEST(PathList, InnerPathsAndRemoval) {
   CDW_KoltPathList single;
-  AddSquare(single, 0, 0, 10);
+  kolt::test::AddSquare(single, 0, 0, 10);
   single.MarkInnerPaths();
   EXPECT_EQ(Roles(single), std::vector<int>{1});
 
   CDW_KoltPathList ring;  // frame with a hole, an island in the hole, a square outside
-  AddSquare(ring, 0, 0, 100);
-  AddSquare(ring, 20, 20, 60);
-  AddSquare(ring, 40, 40, 20);
-  AddSquare(ring, 200, 0, 10);
+  kolt::test::AddSquare(ring, 0, 0, 100);
+  kolt::test::AddSquare(ring, 20, 20, 60);
+  kolt::test::AddSquare(ring, 40, 40, 20);
+  kolt::test::AddSquare(ring, 200, 0, 10);
   ring.MarkInnerPaths();
   EXPECT_EQ(Roles(ring), (std::vector<int>{0, 2, 2, 0}));
   EXPECT_EQ(ring.rolesStale, 0);
@@ -148,7 +145,7 @@ TEST(PathList, InnerPathsAndRemoval) {
   open.LineTo(100, 100);
   open.LineTo(0, 100);
   open.EndPath(0);
-  AddSquare(open, 40, 40, 10);
+  kolt::test::AddSquare(open, 40, 40, 10);
   open.MarkInnerPaths();
   EXPECT_EQ(Roles(open), (std::vector<int>{0, 0}));
 }
@@ -165,7 +162,7 @@ TEST(PathList, InnerPathsMatchAllPairsOnRandomLayouts) {
         const double rect[4] = {x, y, x + s, y + s};
         list.AddCircle(rect);
       } else {
-        AddSquare(list, x, y, s);
+        kolt::test::AddSquare(list, x, y, s);
       }
     }
     list.MarkInnerPaths();
@@ -183,8 +180,8 @@ TEST(PathList, InnerPathsMatchAllPairsOnRandomLayouts) {
 
 TEST(PathList, CopiesAndReferenceLists) {
   CDW_KoltPathList source;
-  AddSquare(source, 0, 0, 100);
-  AddSquare(source, 10, 10, 10);
+  kolt::test::AddSquare(source, 0, 0, 100);
+  kolt::test::AddSquare(source, 10, 10, 10);
   CDW_KoltPathList target;
   EXPECT_EQ(target.AppendCopiesOf(&source, CDW_KoltPathList::kCopySkipInner), 2);
   EXPECT_EQ(target.PathCount(), 1);

@@ -14,12 +14,12 @@
 
 namespace {
 
-struct FontCase {
+struct LayoutFontCase {
   const char* label;
   std::string (*file)();
 };
 
-class TextLayoutTest : public ::testing::TestWithParam<FontCase> {
+class TextLayoutTest : public ::testing::TestWithParam<LayoutFontCase> {
  protected:
   void SetUp() override {
     const std::string path = GetParam().file();
@@ -149,8 +149,8 @@ TEST_P(TextLayoutTest, CopiesKeepJustificationAndLineSpacing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TextLayoutTest,
-                         ::testing::Values(FontCase{"DejaVu Sans", &kolt::test::DejaVuSansFile},
-                                           FontCase{"Liberation Serif", &kolt::test::LiberationSerifFile}),
+                         ::testing::Values(LayoutFontCase{"DejaVu Sans", &kolt::test::DejaVuSansFile},
+                                           LayoutFontCase{"Liberation Serif", &kolt::test::LiberationSerifFile}),
                          [](const auto& info) { return std::string(info.param.label[0] == 'D' ? "DejaVuSans" : "LiberationSerif"); });
 
 TEST(TextJustifyTest, SpacesTakeTheRoomBeyondFullLetterSpread) {
