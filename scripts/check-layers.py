@@ -74,6 +74,8 @@ def read_layers(path, faults):
 
 
 def source_files(root, layers):
+    """Every source file of every library, once (a nested library's folder lies in its outer one)."""
+    seen = set()
     for name in layers.names:
         top = os.path.join(root, layers.folders[name])
         if not os.path.isdir(top):
@@ -82,8 +84,10 @@ def source_files(root, layers):
             subfolders.sort()
             for file in sorted(files):
                 if file.endswith(SOURCE_SUFFIXES):
-                    full = os.path.join(folder, file)
-                    yield os.path.relpath(full, root).replace(os.sep, "/")
+                    path = os.path.relpath(os.path.join(folder, file), root).replace(os.sep, "/")
+                    if path not in seen:
+                        seen.add(path)
+                        yield path
 
 
 def resolve(root, source, included):

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -207,7 +209,8 @@ TEST(Startup, HelpAboutShowsThePictureAndEscapeClosesIt) {
   gAbout = AboutSeen();
   gWhileShown = [](CDW_KoltMainWindow*) {
     TestQueueModalAnswer([](WindowRef about) {
-      const std::string png = std::string(KOLT_TEST_BINARY_DIR) + "/IDD_ABOUT.png";
+      // In the test's own home, so that runs side by side never read each other's picture.
+      const std::string png = std::string(std::getenv("HOME")) + "/IDD_ABOUT.png";
       RunCurrentEventLoop(0);
       CDW_ImagePng image;
       if (TestGrabWindowToPng(about, png) && image.LoadPngFile(CDW_FilePath(png.c_str()))) {

@@ -84,12 +84,14 @@ class LayerCheckTest(unittest.TestCase):
             ("test code from a library", "mid/Bad.cpp", '#include "tests/top/TopTest.cpp"\n',
              "not library code"),
             ("relative path", "low/Bad.cpp", '#include "../mid/Mid.h"\n', "sits above it"),
+            ("in a nested library", "top/inner/Bad.cpp", '#include "tests/top/TopTest.cpp"\n',
+             "not library code"),
         ]
         for label, path, text, message in cases:
             with self.subTest(label):
                 status, out = self.run_check(self.with_file(path, text))
                 self.assertEqual(status, 1, out)
-                self.assertIn(path, out)
+                self.assertEqual(out.count(path + ":"), 1, out)  # each file is read once
                 self.assertIn(message, out)
 
     def test_layer_list_faults_are_caught(self):
