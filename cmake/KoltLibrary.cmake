@@ -96,6 +96,11 @@ function(kolt_speed_up_build target)
   cmake_parse_arguments(ARG "QT;TEST" "" "" ${ARGN})
   if(KOLT_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KOLT_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # In a batch every file but the first counts as a header to GCC, so a class of a file's own
+      # anonymous namespace used by another of its classes would be reported.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   if(KOLT_PRECOMPILED_HEADERS)
     set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <vector>)

@@ -15,13 +15,13 @@
 #include "base/image/JpegIccMarkers.h"
 #include "base/image/TDW_IccTransform.h"
 
-namespace {
-
 // The whole data is handed to libjpeg at once. Running out of it before the end marker is a fatal
 // error: libjpeg's own sources would pad a truncated picture with grey and call it a success.
-struct MemorySource {
+struct JpegMemorySource {
   jpeg_source_mgr manager;
 };
+
+namespace {
 
 void InitSource(j_decompress_ptr) {}
 void TermSource(j_decompress_ptr) {}
@@ -71,7 +71,7 @@ bool IsSizeWithinData(j_decompress_ptr decompressor, std::size_t bytes) {
 struct JpegDecodeState {
   jpeg_decompress_struct decompressor{};
   TDW_JpegErrorManager errors;
-  MemorySource source{};
+  JpegMemorySource source{};
   TDW_IccTransform icc;
   unsigned char* profile = nullptr;
   unsigned char* rgbRow = nullptr;

@@ -12,19 +12,19 @@
 #include "base/CDW_FilePath.h"
 #include "base/image/ImageLimits.h"
 
-namespace {
-
-constexpr std::size_t kSignatureLength = 8;
-
 // libpng reads from here; a read beyond the data is a libpng error, so a truncated file fails.
-struct MemoryReader {
+struct PngMemoryReader {
   const unsigned char* data = nullptr;
   std::size_t length = 0;
   std::size_t offset = 0;
 };
 
+namespace {
+
+constexpr std::size_t kSignatureLength = 8;
+
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
-  auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+  auto* reader = static_cast<PngMemoryReader*>(png_get_io_ptr(png));
   if (count > reader->length - reader->offset) png_error(png, "read beyond the end of the PNG data");
   std::memcpy(out, reader->data + reader->offset, count);
   reader->offset += count;
@@ -52,7 +52,7 @@ struct PngDecodeState {
   png_infop info = nullptr;
   unsigned char* rowData = nullptr;
   png_bytep* rows = nullptr;
-  MemoryReader reader;
+  PngMemoryReader reader;
 
   ~PngDecodeState() {
     delete[] rows;
@@ -74,7 +74,7 @@ bool CDW_ImagePng::DecodePng(const unsigned char* data, std::size_t length, int 
   if (!data || length < kSignatureLength || png_sig_cmp(data, 0, kSignatureLength) != 0) return false;
 
   PngDecodeState state;
-  state.reader = MemoryReader{data, length, kSignatureLength};
+  state.reader = PngMemoryReader{data, length, kSignatureLength};
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!state.png) return false;
   state.info = png_create_info_struct(state.png);

@@ -12,9 +12,10 @@
 #include "devices/drivers/CDW_KoltHpglCommandCutLineStart.h"
 #include "devices/drivers/CDW_KoltHpglCommandCutPath.h"
 #include "devices/drivers/CDW_KoltProgress.h"
-#include "devices/drivers/CutJobEmitter.h"
 #include "devices/drivers/TDW_CutColorJob.h"
+#include "devices/drivers/TDW_CutObjectSorter.h"
 #include "devices/drivers/TDW_CutToolParams.h"
+#include "document/TDW_KoltDocument.h"
 
 namespace {
 
@@ -61,7 +62,6 @@ void CDW_KoltDeviceHpgl::FillToolParams(CDW_KoltCutterModelSettings* settings) {
 }
 
 bool CDW_KoltDeviceHpgl::PrepareJob(TDW_KoltDocument* doc, CDW_KoltProgress* receiver) {
-  (void)doc;
   CDW_KoltCutterModelSettings* settings = GetSettings();
   if (!settings) return false;
   if (!builder) builder.reset(CreateCommandBuilder());
@@ -71,8 +71,16 @@ bool CDW_KoltDeviceHpgl::PrepareJob(TDW_KoltDocument* doc, CDW_KoltProgress* rec
   if (colourJob) {
     std::vector<CDW_KoltObject*> objects = colourJob->objects;
     AddJobObjects(objects);
-    CDW_KoltCutterSettingsToolData* tool = settings->GetTool(0);
-    kolt_cut::EmitObjects(objects, cutter, *builder, tool ? tool->passes : 1);
+    TDW_CutObjectSorter order;
+    order.Init();
+    order.SetObjects(objects, true);
+    std::int32_t orientation = doc ? doc->orientation : 0;
+    std::int32_t strategy = CutOrderStrategyFor(cutter ? cutter->GetKind() : -1, orientation);
+    std::int32_t flags = TDW_CutObjectSorter::kFlagCompoundsFirst;
+    if (settings->toolCount > 1) flags |= TDW_CutObjectSorter::kFlagDrawList;
+    order.Sort(strategy, flags);
+    order.Emit(cutter, *builder);
+    order.Destroy();
     ReleaseJobObjects(objects);
   }
   ApplyMirror();

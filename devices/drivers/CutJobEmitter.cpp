@@ -4,8 +4,6 @@
 
 #include "devices/drivers/CDW_KoltCommandBuilderBase.h"
 #include "devices/drivers/CDW_KoltCutterModel.h"
-#include "document/CDW_KoltObject.h"
-#include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 
@@ -91,34 +89,6 @@ int EmitContour(const CDW_KoltPath& contour, CDW_KoltCutterModel* cutter, CDW_Ko
   if (blackout) builder.EndBlackout();
   if (pierce) builder.EndPierce();
   return 1;
-}
-
-void EmitObjects(const std::vector<CDW_KoltObject*>& objects, CDW_KoltCutterModel* cutter,
-                 CDW_KoltCommandBuilderBase& builder, int passes) {
-  for (CDW_KoltObject* object : objects) {
-    if (!object) continue;
-    if (object->GetChildCount() > 0) {
-      EmitObjects(object->GetChildren(), cutter, builder, passes);
-      continue;
-    }
-    std::int32_t type = 0;
-    std::int32_t tool = 0;
-    if (object->GetCutDrawType(type) != 0) type = 0;
-    object->GetTool(tool);
-    if (type == 1) {
-      builder.ActionDraw();
-    } else if (type == 2) {
-      builder.ActionScore();
-    } else {
-      builder.ActionCut();
-    }
-    builder.SetToolIndex(tool);
-    CDW_KoltPathList* paths = object->GetPathList();
-    if (!paths) continue;
-    for (CDW_KoltPath* contour : paths->paths) {
-      if (contour) EmitContour(*contour, cutter, builder, passes);
-    }
-  }
 }
 
 }  // namespace kolt_cut

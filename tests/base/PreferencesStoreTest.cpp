@@ -14,37 +14,19 @@
 #include "base/CDW_PreferencesStore.h"
 #include "base/CDW_String.h"
 #include "platform/Preferences.h"
+#include "tests/support/PrivatePreferences.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 constexpr const char* kDomain = "com.tarnwelde.koltbeam";
 
-// Points the configuration folder at a fresh folder and forgets what the service had read.
-class PreferencesStore : public ::testing::Test {
+// Preferences in a fresh folder; the service forgets what it had read.
+class PreferencesStore : public kolt::test::PrivatePreferences {
  protected:
-  void SetUp() override {
-    for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-      const char* old = std::getenv(name);
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    }
-    setenv("HOME", home_.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", home_.File("config").c_str(), 1);
-    kolt::platform::ResetPreferencesCache();
-  }
-  void TearDown() override {
-    kolt::platform::ResetPreferencesCache();
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name, value->c_str(), 1);
-      else unsetenv(name);
-    }
-  }
   std::string FilePath() const { return home_.File("config/koltbeam/com.tarnwelde.koltbeam.prefs"); }
   // A later run of the program: nothing cached.
   void Restart() { kolt::platform::ResetPreferencesCache(); }
-
-  kolt::test::TempDir home_;
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 }  // namespace

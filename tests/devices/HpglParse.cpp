@@ -389,7 +389,10 @@ CutJob::~CutJob() {
 std::vector<const CDW_KoltPath*> CutJob::Contours() const {
   std::vector<const CDW_KoltPath*> contours;
   for (CDW_KoltObject* object : objects_) {
-    for (CDW_KoltPath* contour : object->GetPathList()->paths) contours.push_back(contour);
+    for (CDW_KoltPath* contour : object->GetPathList()->paths)
+      if (contour->role == CDW_KoltPath::kRoleInner) contours.push_back(contour);
+    for (CDW_KoltPath* contour : object->GetPathList()->paths)
+      if (contour->role != CDW_KoltPath::kRoleInner) contours.push_back(contour);
   }
   return contours;
 }

@@ -177,7 +177,8 @@ class CutJob {
   CutJob(const CutJob&) = delete;
   CutJob& operator=(const CutJob&) = delete;
 
-  // The contours of the job's objects, borrowed.
+  // The contours of the job's objects in cutting order (each object's holes before the outline
+  // around them: the fixtures hold one object), borrowed.
   std::vector<const CDW_KoltPath*> Contours() const;
   // Fills the job request of the settings.
   void Request(CDW_KoltCutterModelSettings& settings);

@@ -1,0 +1,141 @@
+#include "devices/drivers/PresetFiles.h"
+
+#include <fcntl.h>
+#include <libxml/tree.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "base/CDW_FilePath.h"
+#include "base/xml/CDW_XmlAttributes.h"
+#include "base/xml/CDW_XmlNode.h"
+#include "base/xml/CDW_XmlReader.h"
+#include "base/xml/CDW_XmlWriter.h"
+#include "platform/SpecialFolders.h"
+
+namespace kolt_presets {
+
+std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
+  return value < low ? low : (value > high ? high : value);
+}
+
+std::int32_t TruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+  if (value <= kLow) return std::numeric_limits<std::int32_t>::min();
+  if (value >= kHigh) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
+
+namespace {
+
+// The data must be on disk before the rename makes it the file, or a crash could leave an empty one.
+bool SyncFileData(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+}  // namespace
+
+bool WriteXmlFileReplacing(const CDW_FilePath& path, const std::function<void(CDW_XmlWriter&)>& body) {
+  const std::string target = path.GetPosixText();
+  const std::string name = path.GetFileNameText(false);
+  if (name.empty()) return false;
+  CDW_FilePath temporary(path);
+  temporary.ReplaceFileName(("." + name + "." + std::to_string(::getpid()) + ".tmp").c_str());
+  const std::string temporaryText = temporary.GetPosixText();
+
+  TDW_XmlFileOptions options;
+  InitXmlFileOptions(options);
+  options.type = FourCharCode("pVrn");
+  options.creator = FourCharCode("KOlt");
+  bool ok;
+  {
+    CDW_XmlWriter writer;
+    ok = writer.Open(temporary, options, true);
+    if (ok) {
+      body(writer);
+      ok = writer.Close();
+    }
+  }
+  ok = ok && SyncFileData(temporaryText) && std::rename(temporaryText.c_str(), target.c_str()) == 0;
+  if (!ok) std::remove(temporaryText.c_str());
+  return ok;
+}
+
+void ForEachChildNamed(const CDW_XmlNode& parent, const char* name,
+                       const std::function<void(const CDW_XmlNode&)>& visit) {
+  xmlNode* element = parent.GetElement();
+  if (!element) return;
+  for (xmlNode* child = xmlFirstElementChild(element); child; child = xmlNextElementSibling(child)) {
+    if (!child->name || std::strcmp(reinterpret_cast<const char*>(child->name), name) != 0) continue;
+    CDW_XmlNode node;
+    node.SetElement(child);
+    visit(node);
+  }
+}
+
+bool HasAnyAttribute(const CDW_XmlNode& element) {
+  const xmlNode* node = element.GetElement();
+  return node && node->properties;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]);
+    unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string PrefsKey(const char* prefix, const char* suffix) {
+  constexpr std::size_t kKeySize = 256;  // with the terminating NUL
+  std::string head = prefix ? prefix : "";
+  const std::size_t suffixLength = std::strlen(suffix);
+  const std::size_t room = suffixLength < kKeySize - 1 ? kKeySize - 1 - suffixLength : 0;
+  if (head.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(head[cut]) & 0xC0) == 0x80) --cut;
+    head.resize(cut);
+  }
+  return head + suffix;
+}
+
+bool ReadPresetList(const CDW_FilePath& path, const char* rootName, std::string& listName,
+                    const std::function<void(const CDW_XmlNode&)>& readPreset) {
+  CDW_XmlReader reader;
+  CDW_XmlNode root;
+  if (!reader.LoadFile(path) || !reader.GetRoot(root)) return false;
+  bool found = false;
+  ForEachChildNamed(root, rootName, [&](const CDW_XmlNode& list) {
+    found = true;
+    CDW_XmlAttributes attributes;
+    CDW_XmlNode nameNode;
+    if (list.GetAttributes(attributes) && attributes.Get("name", nameNode)) listName = nameNode.GetTextString();
+    ForEachChildNamed(list, "preset", readPreset);
+  });
+  return found;
+}
+
+bool WritePresetList(const CDW_FilePath& path, const char* rootName, const std::string& listName,
+                     const std::function<void(CDW_XmlWriter&)>& writePresets) {
+  return WriteXmlFileReplacing(path, [&](CDW_XmlWriter& writer) {
+    writer.WriteRaw("<").WriteRaw(rootName).WriteRaw(" name=\"");
+    writer.WriteEscapedText(listName.c_str(), true);
+    writer.WriteRaw("\" >\n");
+    writePresets(writer);
+    writer.WriteRaw("</").WriteRaw(rootName).WriteRaw(">");
+  });
+}
+
+}  // namespace kolt_presets
