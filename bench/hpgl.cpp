@@ -9,11 +9,12 @@
 
 namespace {
 
-class BenchCutter : public CDW_KoltCutterModel {
+class BenchCutter : public CDW_KoltCutter {
  public:
-  CDW_KoltCutterModelSettings settings;
+  CDW_KoltCutterSettings settings;
   int GetKind() const override { return 0; }
-  CDW_KoltCutterModelSettings* GetModelSettings() override { return &settings; }
+  CDW_KoltDevice* CreateDevice() override { return nullptr; }
+  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
 };
 
 class CountingHpgl : public CDW_KoltDeviceHpgl {

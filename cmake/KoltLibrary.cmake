@@ -105,7 +105,10 @@ function(kolt_speed_up_build target)
   if(KOLT_PRECOMPILED_HEADERS)
     set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <vector>)
     if(ARG_QT)
-      list(APPEND headers <QtWidgets>)
+      # The Qt headers most files use; all of QtWidgets would cost more to precompile and load
+      # than it saves.
+      list(APPEND headers <QApplication> <QWidget> <QKeyEvent> <QMouseEvent> <QTimer> <QLineEdit>
+           <QComboBox> <QLabel> <QPainter>)
     endif()
     if(ARG_TEST)
       list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)

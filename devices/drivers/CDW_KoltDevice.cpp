@@ -21,7 +21,7 @@ void CDW_KoltDevice::SetMessage(int id) {
 }
 
 bool CDW_KoltDevice::SetCutMode(int mode) {
-  if (CDW_KoltCutterModelSettings* settings = GetSettings()) settings->cutMode = mode;
+  if (CDW_KoltCutterSettings* settings = GetSettings()) settings->cutMode = mode;
   return true;
 }
 
@@ -50,7 +50,7 @@ bool CDW_KoltDevice::Resume() {
 }
 
 bool CDW_KoltDevice::IsNetworkPort() {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   if (!settings) return false;
   networkPort = settings->currentPortType == kPortLocalNet;
   return networkPort;
@@ -97,7 +97,7 @@ bool CDW_KoltDevice::SendRaw(const void* data, int length, CDW_KoltProgress* rec
   return false;
 }
 
-bool CDW_KoltDevice::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
+bool CDW_KoltDevice::SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver) {
   rendering = false;
   document = settings ? settings->jobDocument : nullptr;
   colourJob = settings ? settings->jobColorJob : nullptr;
@@ -113,7 +113,7 @@ bool CDW_KoltDevice::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProg
   return cutter != nullptr;
 }
 
-bool CDW_KoltDevice::SendJobDirect(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
+bool CDW_KoltDevice::SendJobDirect(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver) {
   rendering = false;
   document = settings ? settings->jobDocument : nullptr;
   colourJob = settings ? settings->jobColorJob : nullptr;
@@ -136,7 +136,7 @@ bool CDW_KoltDevice::SendJobDirect(CDW_KoltCutterModelSettings* settings, CDW_Ko
       return false;
     }
     PrepareOpen();
-    CDW_KoltCutterModelSettings* model = GetSettings();
+    CDW_KoltCutterSettings* model = GetSettings();
     if (!model || !holder->Open(model->connection)) {
       error = kErrorNoMachine;
       return false;
@@ -167,7 +167,7 @@ bool CDW_KoltDevice::SenseRegMarks(CDW_KoltRegMarksBase* marks) {
 void CDW_KoltDevice::GetHeadPosition(double* x, double* y) {
   double hx = headX;
   double hy = headY;
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   if (settings) {
     if (laserPointerMode) {
       hx -= settings->laserOffsetX;

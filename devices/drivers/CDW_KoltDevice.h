@@ -39,7 +39,7 @@ class CDW_KoltDevice {
   // Progress message ids.
   enum : int { kMessagePreparing = 1000, kMessageSending = 1003, kMessageWritingFile = 1244 };
 
-  CDW_KoltCutterModel* cutter = nullptr;
+  CDW_KoltCutter* cutter = nullptr;
   std::int32_t owner = 0;
   CDW_KoltProgress* progress = nullptr;
   TDW_KoltDocument* document = nullptr;
@@ -101,8 +101,8 @@ class CDW_KoltDevice {
   virtual void SetProgress(CDW_KoltProgress* receiver) { progress = receiver; }
   virtual bool OpenForControl(TDW_KoltDocument* doc, int ownerValue);
   virtual bool SendRaw(const void* data, int length, CDW_KoltProgress* receiver);
-  virtual bool SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver);
-  virtual bool SendJobDirect(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver);
+  virtual bool SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver);
+  virtual bool SendJobDirect(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver);
   virtual void SetRegMarkMode(bool on) { regMarkMode = on; }
   virtual bool GetRegMarkMode() const { return regMarkMode; }
   virtual void SetBlackoutMode(bool on) { blackoutMode = on; }
@@ -128,7 +128,7 @@ class CDW_KoltDevice {
   void SetLog(TDW_LogFile* logFile) { log = logFile; }
   // Adds the origin, then the copy offset.
   void AddHeadOffset(int* x, int* y) const;
-  CDW_KoltCutterModelSettings* GetSettings() const { return cutter ? cutter->GetModelSettings() : nullptr; }
+  CDW_KoltCutterSettings* GetSettings() const { return cutter ? cutter->GetSettings() : nullptr; }
 
  protected:
   // Suspends the worker for the machine to settle; overridable so that tests need not wait.

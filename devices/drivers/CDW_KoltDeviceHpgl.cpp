@@ -33,7 +33,7 @@ bool CDW_KoltDeviceHpgl::SenseRegMarks(CDW_KoltRegMarksBase* marks) {
   return false;
 }
 
-void CDW_KoltDeviceHpgl::FillToolParams(CDW_KoltCutterModelSettings* settings) {
+void CDW_KoltDeviceHpgl::FillToolParams(CDW_KoltCutterSettings* settings) {
   TDW_CutToolParams& params = TDW_CutToolParams::Shared();
   int tools = settings->toolCount >= 2 ? 2 : 1;
   params.OvercutStyle = settings->overcutStyle;
@@ -62,7 +62,7 @@ void CDW_KoltDeviceHpgl::FillToolParams(CDW_KoltCutterModelSettings* settings) {
 }
 
 bool CDW_KoltDeviceHpgl::PrepareJob(TDW_KoltDocument* doc, CDW_KoltProgress* receiver) {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   if (!settings) return false;
   if (!builder) builder.reset(CreateCommandBuilder());
   if (!builder) return false;
@@ -100,7 +100,7 @@ void CDW_KoltDeviceHpgl::GetJobBounds(double out[4]) const {
 void CDW_KoltDeviceHpgl::ComputeOrigin() {
   originX = originY = 0;
   minX = maxX = minY = maxY = 0;
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   if (settings && !regMarkMode) {
     double b[4];
     GetJobBounds(b);
@@ -160,7 +160,7 @@ void CDW_KoltDeviceHpgl::PenDown(int x, int y) {
 void CDW_KoltDeviceHpgl::PageEnd() { text += "!PG;"; }
 
 void CDW_KoltDeviceHpgl::Park() {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   int afterCut = settings ? settings->afterCut : 0;
   if (afterCut == 2) {
     PenUp(lastDownX, lastDownY);
@@ -191,7 +191,7 @@ bool CDW_KoltDeviceHpgl::ParseReply(const char* reply, int* a, int* b) {
 }
 
 int CDW_KoltDeviceHpgl::GetJogStep(int kind) {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   if (kind < 0 || kind > 4 || !settings) return 1;
   return settings->jogSteps[kind];
 }

@@ -65,7 +65,7 @@ class CDW_KoltDeviceHpgl : public CDW_KoltDevice {
   bool machineCompensates = false;
 
   // Fills the process-wide drag-knife parameters from the model's tools.
-  void FillToolParams(CDW_KoltCutterModelSettings* settings);
+  void FillToolParams(CDW_KoltCutterSettings* settings);
   // The builder's bounds (min x, min y, max x, max y); zeros without a builder.
   void GetJobBounds(double out[4]) const;
   void RenderCopy(CDW_KoltProgress* receiver);

@@ -37,7 +37,7 @@ bool CDW_KoltDeviceHpglGeneric::SetPortRecord(const TDW_GenericConnection& recor
 }
 
 bool CDW_KoltDeviceHpglGeneric::OpenPort() {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   return settings && hpglHolder.Open(settings->connection);
 }
 
@@ -65,7 +65,7 @@ bool CDW_KoltDeviceHpglGeneric::ReadPort(void* data, int size, int* read) {
 }
 
 void CDW_KoltDeviceHpglGeneric::BeginText() {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   if (settings && settings->useSoftwareSpeedForce) {
     char text[96];
     std::snprintf(text, sizeof text, "IN;SP1;US%d;VS%d;FS%d;", speed, speed, force);
@@ -91,9 +91,9 @@ void CDW_KoltDeviceHpglGeneric::AppendPenDown(int x, int y) {
   buffer += text;
 }
 
-bool CDW_KoltDeviceHpglGeneric::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
+bool CDW_KoltDeviceHpglGeneric::SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver) {
   if (!CDW_KoltDevice::SendJob(settings, receiver)) return false;
-  CDW_KoltCutterModelSettings* model = GetSettings();
+  CDW_KoltCutterSettings* model = GetSettings();
   if (!model) return false;
   speed = model->GetTool(0)->speed;
   force = model->GetTool(0)->pressure;

@@ -19,7 +19,7 @@ class CDW_KoltDeviceHpglGeneric : public CDW_KoltDeviceHpgl {
 
   bool Cleanup() override;
   bool IsPresent() override;
-  bool SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) override;
+  bool SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver) override;
 
   virtual bool SetPortRecord(const TDW_GenericConnection& record);
   virtual bool OpenPort();

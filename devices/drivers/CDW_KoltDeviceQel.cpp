@@ -48,7 +48,7 @@ void CDW_KoltDeviceQel::PenDown(int x, int y) { kolt_qel::PenDown(*this, x, y); 
 void CDW_KoltDeviceQel::PageEnd() { text += "PG;"; }
 
 void CDW_KoltDeviceQel::Park() {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   int afterCut = settings ? settings->afterCut : 0;
   if (afterCut == 2) {
     text += "PU;";
@@ -66,7 +66,7 @@ void CDW_KoltDeviceQel::Park() {
 void CDW_KoltDeviceQel::ComputeOrigin() {
   originX = originY = 0;
   minX = maxX = minY = maxY = 0;
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   double b[4];
   GetJobBounds(b);
   if (regMarkMode) {
@@ -101,10 +101,10 @@ void CDW_KoltDeviceQel::StartLog() {
   qelHolder.SetLog(log);
 }
 
-bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
+bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver) {
   StartLog();
   if (!CDW_KoltDevice::SendJob(settings, receiver)) return false;
-  CDW_KoltCutterModelSettings* model = GetSettings();
+  CDW_KoltCutterSettings* model = GetSettings();
   if (!model) return false;
   speed = model->GetTool(0)->speed;
   force = model->GetTool(0)->pressure;
@@ -167,7 +167,7 @@ bool CDW_KoltDeviceQel::TestConnection(TDW_KoltDocument* doc) {
 bool CDW_KoltDeviceQel::TestCut(TDW_KoltDocument* doc) {
   document = doc;
   cutter = GetCurrentCutter();
-  CDW_KoltCutterModelSettings* model = GetSettings();
+  CDW_KoltCutterSettings* model = GetSettings();
   if (!model) return false;
   error = kErrorNone;
   if (!IsPresent() || !kolt_qel::OpenMachine(*this, nullptr)) {

@@ -21,7 +21,7 @@ class CDW_KoltDeviceQel : public CDW_KoltDeviceHpglGeneric {
   void BeginJog() override;
   void EndJog(int flags) override;
   bool OpenForControl(TDW_KoltDocument* doc, int ownerValue) override;
-  bool SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) override;
+  bool SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver) override;
   bool SenseRegMarks(CDW_KoltRegMarksBase* marks) override;
   bool TestConnection(TDW_KoltDocument* doc) override;
   bool TestCut(TDW_KoltDocument* doc) override;

@@ -50,7 +50,7 @@ void CDW_KoltDeviceQelVantor::PenDown(int x, int y) { kolt_qel::PenDown(*this, x
 void CDW_KoltDeviceQelVantor::PageEnd() { text += "PG;"; }
 
 void CDW_KoltDeviceQelVantor::Park() {
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   int afterCut = settings ? settings->afterCut : 0;
   if (afterCut == 2) {
     PenUp(lastDownX, lastDownY);
@@ -64,7 +64,7 @@ void CDW_KoltDeviceQelVantor::Park() {
 void CDW_KoltDeviceQelVantor::ComputeOrigin() {
   originX = originY = 0;
   minX = maxX = minY = maxY = 0;
-  CDW_KoltCutterModelSettings* settings = GetSettings();
+  CDW_KoltCutterSettings* settings = GetSettings();
   double b[4];
   GetJobBounds(b);
   if (regMarkMode) {
@@ -100,9 +100,9 @@ bool CDW_KoltDeviceQelVantor::SenseRegMarks(CDW_KoltRegMarksBase* marks) {
   return true;
 }
 
-bool CDW_KoltDeviceQelVantor::SendJob(CDW_KoltCutterModelSettings* settings, CDW_KoltProgress* receiver) {
+bool CDW_KoltDeviceQelVantor::SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver) {
   if (!CDW_KoltDevice::SendJob(settings, receiver)) return false;
-  CDW_KoltCutterModelSettings* model = GetSettings();
+  CDW_KoltCutterSettings* model = GetSettings();
   if (!model) return false;
   speed = model->GetTool(0)->speed;
   force = model->GetTool(0)->pressure;
@@ -169,7 +169,7 @@ bool CDW_KoltDeviceQelVantor::TestConnection(TDW_KoltDocument* doc) {
 bool CDW_KoltDeviceQelVantor::TestCut(TDW_KoltDocument* doc) {
   document = doc;
   cutter = GetCurrentCutter();
-  CDW_KoltCutterModelSettings* model = GetSettings();
+  CDW_KoltCutterSettings* model = GetSettings();
   if (!model) return false;
   error = kErrorNone;
   if (!IsPresent() || !kolt_qel::OpenMachine(*this, nullptr)) {

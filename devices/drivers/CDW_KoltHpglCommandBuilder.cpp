@@ -142,7 +142,7 @@ void CDW_KoltHpglCommandBuilder::EndPath(bool closed) {
 
 void CDW_KoltHpglCommandBuilder::AddEngraveImage(CDW_KoltObject* object, CDW_KoltCutter* cutter) {
   list.Append(new CDW_KoltHpglCommandEngraveImage(object));
-  auto* model = dynamic_cast<CDW_KoltCutterModel*>(cutter);
+  auto* model = dynamic_cast<CDW_KoltCutter*>(cutter);
   CDW_KoltPathList* paths = object ? object->GetPathList() : nullptr;
   if (!model || !paths || paths->PathCount() == 0) return;
   const CDW_KoltPath* contour = paths->PathAt(0);

@@ -11,22 +11,22 @@ struct DevicePoint {
   double x = 0, y = 0;
 };
 
-DevicePoint ToDevice(CDW_KoltCutterModel& cutter, const CDW_KoltPathNode& node) {
+DevicePoint ToDevice(CDW_KoltCutter& cutter, const CDW_KoltPathNode& node) {
   DevicePoint p;
   cutter.MapDesignToDevice(node.x, node.y, &p.x, &p.y);
   cutter.AdjustDevicePoint(&p.x, &p.y);
   return p;
 }
 
-int PassCount(CDW_KoltCutterModel& cutter, const CDW_KoltCommandBuilderBase& builder) {
-  CDW_KoltCutterModelSettings* settings = cutter.GetModelSettings();
+int PassCount(CDW_KoltCutter& cutter, const CDW_KoltCommandBuilderBase& builder) {
+  CDW_KoltCutterSettings* settings = cutter.GetSettings();
   CDW_KoltCutterSettingsToolData* tool = settings != nullptr ? settings->GetTool(builder.toolIndex) : nullptr;
   return tool != nullptr ? tool->passes : 1;
 }
 
 }  // namespace
 
-bool EmitCutCommands(const CDW_KoltPath& contour, CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder) {
+bool EmitCutCommands(const CDW_KoltPath& contour, CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder) {
   if (cutter == nullptr) return false;
   const std::vector<CDW_KoltPathNode*>& nodes = contour.nodes;
   if (nodes.empty()) return true;

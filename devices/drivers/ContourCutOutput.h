@@ -4,10 +4,10 @@
 #pragma once
 
 class CDW_KoltCommandBuilderBase;
-class CDW_KoltCutterModel;
+class CDW_KoltCutter;
 class CDW_KoltPath;
 
 // False without a cutter; true otherwise (an empty contour emits nothing). The pass count comes
 // from the cutter settings' tool record for the builder's current tool index. Runs on the thread
 // that prepares the job; reads the contour only.
-bool EmitCutCommands(const CDW_KoltPath& contour, CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder);
+bool EmitCutCommands(const CDW_KoltPath& contour, CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder);

@@ -16,7 +16,7 @@ struct DevicePoint {
   double y = 0;
 };
 
-DevicePoint Map(CDW_KoltCutterModel* cutter, const CDW_KoltPathNode* node) {
+DevicePoint Map(CDW_KoltCutter* cutter, const CDW_KoltPathNode* node) {
   DevicePoint p;
   cutter->MapDesignToDevice(node->x, node->y, &p.x, &p.y);
   cutter->AdjustDevicePoint(&p.x, &p.y);
@@ -24,7 +24,7 @@ DevicePoint Map(CDW_KoltCutterModel* cutter, const CDW_KoltPathNode* node) {
 }
 
 // One pass over the contour's segments; marks the pass's first point.
-void EmitPass(const CDW_KoltPath& contour, CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder,
+void EmitPass(const CDW_KoltPath& contour, CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder,
               int pass, bool moveFirst) {
   const auto& nodes = contour.nodes;
   DevicePoint current = Map(cutter, nodes[0]);
@@ -69,7 +69,7 @@ void EmitPass(const CDW_KoltPath& contour, CDW_KoltCutterModel* cutter, CDW_Kolt
 
 }  // namespace
 
-int EmitContour(const CDW_KoltPath& contour, CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder,
+int EmitContour(const CDW_KoltPath& contour, CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder,
                 int passes) {
   if (!cutter) return 0;
   if (contour.nodes.empty()) return 1;

@@ -5,13 +5,13 @@
 #pragma once
 
 class CDW_KoltCommandBuilderBase;
-class CDW_KoltCutterModel;
+class CDW_KoltCutter;
 class CDW_KoltPath;
 
 namespace kolt_cut {
 
 // Result 0 without a cutter, 1 otherwise; an empty contour emits nothing.
-int EmitContour(const CDW_KoltPath& contour, CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder,
+int EmitContour(const CDW_KoltPath& contour, CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder,
                 int passes);
 
 }  // namespace kolt_cut

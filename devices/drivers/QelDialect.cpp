@@ -44,12 +44,12 @@ void PenDown(CDW_KoltDeviceHpgl& device, int x, int y) {
   device.Flush();
 }
 
-void AppendSpeedForce(CDW_KoltDeviceHpgl& device, CDW_KoltCutterModelSettings& settings) {
+void AppendSpeedForce(CDW_KoltDeviceHpgl& device, CDW_KoltCutterSettings& settings) {
   CDW_KoltCutterSettingsToolData* tool = settings.GetTool(0);
   AppendFormat(device.text, "VS%d;FS%d;", tool->speed * 3, tool->pressure * 5);
 }
 
-void AppendToolTexts(CDW_KoltDeviceHpgl& device, CDW_KoltCutterModelSettings& settings) {
+void AppendToolTexts(CDW_KoltDeviceHpgl& device, CDW_KoltCutterSettings& settings) {
   CDW_String acceleration;
   CDW_String toolOffset;
   settings.GetAccelerationText(0, acceleration);
@@ -59,8 +59,8 @@ void AppendToolTexts(CDW_KoltDeviceHpgl& device, CDW_KoltCutterModelSettings& se
 }
 
 void AppendMarkSensing(CDW_KoltDeviceHpgl& device, CDW_KoltRegMarksBase& marks) {
-  CDW_KoltCutterModel* cutter = device.cutter;
-  CDW_KoltCutterModelSettings* settings = device.GetSettings();
+  CDW_KoltCutter* cutter = device.cutter;
+  CDW_KoltCutterSettings* settings = device.GetSettings();
   if (!cutter || !settings) return;
   SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0);
   bool vertical = device.document && device.document->orientation == 1;
@@ -111,7 +111,7 @@ bool OpenOutputFile(CDW_KoltDeviceHpgl& device) {
 }
 
 bool OpenMachine(CDW_KoltDeviceHpgl& device, TDW_LogFile* failureLog) {
-  CDW_KoltCutterModelSettings* settings = device.GetSettings();
+  CDW_KoltCutterSettings* settings = device.GetSettings();
   if (!settings || !device.holder->Open(settings->connection)) {
     if (failureLog) failureLog->Write("%s", "Open Device Failed");
     device.error = CDW_KoltDevice::kErrorNoMachine;
@@ -124,7 +124,7 @@ bool OpenMachine(CDW_KoltDeviceHpgl& device, TDW_LogFile* failureLog) {
 bool OpenForControl(CDW_KoltDeviceHpgl& device, TDW_KoltDocument* doc, int ownerValue) {
   if (device.open) return true;
   device.cutter = GetCurrentCutter();
-  CDW_KoltCutterModelSettings* model = device.GetSettings();
+  CDW_KoltCutterSettings* model = device.GetSettings();
   if (!model) return false;
   device.rendering = false;
   device.document = doc;

@@ -17,9 +17,9 @@ void PenUp(CDW_KoltDeviceHpgl& device, int x, int y);
 // "PD%d,%d;" at the offset point, widening the pen-down extents; no point is dropped.
 void PenDown(CDW_KoltDeviceHpgl& device, int x, int y);
 // "VS%d;FS%d;" with speed * 3 and pressure * 5 of tool 0.
-void AppendSpeedForce(CDW_KoltDeviceHpgl& device, CDW_KoltCutterModelSettings& settings);
+void AppendSpeedForce(CDW_KoltDeviceHpgl& device, CDW_KoltCutterSettings& settings);
 // The acceleration and tool-offset texts of tool 0.
-void AppendToolTexts(CDW_KoltDeviceHpgl& device, CDW_KoltCutterModelSettings& settings);
+void AppendToolTexts(CDW_KoltDeviceHpgl& device, CDW_KoltCutterSettings& settings);
 // The ".D2" (segmented marks), ".D4" and ".D1" commands; spans swapped on a vertical document.
 void AppendMarkSensing(CDW_KoltDeviceHpgl& device, CDW_KoltRegMarksBase& marks);
 // Origin of a job placed by cut mode (1 corner, 2 centred) from the builder's bounds.

@@ -13,8 +13,8 @@
 namespace {
 
 // Passes of the builder's current tool, from the cutter settings.
-int SorterPassCount(CDW_KoltCutterModel* cutter, const CDW_KoltCommandBuilderBase& builder) {
-  CDW_KoltCutterModelSettings* settings = cutter ? cutter->GetModelSettings() : nullptr;
+int SorterPassCount(CDW_KoltCutter* cutter, const CDW_KoltCommandBuilderBase& builder) {
+  CDW_KoltCutterSettings* settings = cutter ? cutter->GetSettings() : nullptr;
   CDW_KoltCutterSettingsToolData* tool = settings ? settings->GetTool(builder.toolIndex) : nullptr;
   return tool ? tool->passes : 1;
 }
@@ -103,7 +103,7 @@ void TDW_CutEntryList::AddCompound(CDW_KoltCutObjectSorterEntry* entry) {
   if (moved && owner) owner->RecomputeBounds();
 }
 
-void TDW_CutEntryList::EmitAll(CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder) const {
+void TDW_CutEntryList::EmitAll(CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder) const {
   for (CDW_KoltCutObjectSorterEntry* entry : entries) entry->Emit(cutter, builder);
 }
 
@@ -142,7 +142,7 @@ bool CDW_KoltCutObjectSorterEntry::Insert(CDW_KoltCutObjectSorterEntry* other) {
   return true;
 }
 
-void CDW_KoltCutObjectSorterEntry::Emit(CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder) {
+void CDW_KoltCutObjectSorterEntry::Emit(CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder) {
   if (action == kActionDraw) {
     builder.ActionDraw();
   } else if (action == kActionScore) {
@@ -217,7 +217,7 @@ bool CDW_KoltCutObjectSorterEntryCompound::InsertCompound(CDW_KoltCutObjectSorte
   return true;
 }
 
-void CDW_KoltCutObjectSorterEntryCompound::Emit(CDW_KoltCutterModel* cutter,
+void CDW_KoltCutObjectSorterEntryCompound::Emit(CDW_KoltCutter* cutter,
                                                 CDW_KoltCommandBuilderBase& builder) {
   children.EmitAll(cutter, builder);
   if (contour) kolt_cut::EmitContour(*contour, cutter, builder, SorterPassCount(cutter, builder));
@@ -293,7 +293,7 @@ void TDW_CutObjectSorter::AddContours(const std::vector<CDW_KoltPath*>& contours
   target.AddCompound(compound);
 }
 
-int TDW_CutObjectSorter::Emit(CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder) {
+int TDW_CutObjectSorter::Emit(CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder) {
   if (!cutter) return 0;
   drawList.EmitAll(cutter, builder);
   cutList.EmitAll(cutter, builder);

@@ -16,7 +16,7 @@
 
 class CDW_KoltCommandBuilderBase;
 class CDW_KoltCutObjectSorterEntry;
-class CDW_KoltCutterModel;
+class CDW_KoltCutter;
 class CDW_KoltObject;
 class CDW_KoltPath;
 class TDW_CutObjectSorter;
@@ -45,7 +45,7 @@ class TDW_CutEntryList {
   // The same for compounds, considering only compounds.
   void AddCompound(CDW_KoltCutObjectSorterEntry* entry);
 
-  void EmitAll(CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder) const;
+  void EmitAll(CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder) const;
 
   // Orders every list below this one, then this one, by the sorter's strategy; at depth 0 the
   // visited marks of the whole tree are cleared first.
@@ -83,7 +83,7 @@ class CDW_KoltCutObjectSorterEntry {
   // Places other (which may sit in a list) somewhere below this entry when this contains it.
   virtual bool Insert(CDW_KoltCutObjectSorterEntry* other);
   // Action and tool, the children, then the own contour.
-  virtual void Emit(CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder);
+  virtual void Emit(CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder);
 
   // Hands contour, action, tool, bounds, visited mark and children over to target.
   void MoveInto(CDW_KoltCutObjectSorterEntry& target);
@@ -106,7 +106,7 @@ class CDW_KoltCutObjectSorterEntryCompound : public CDW_KoltCutObjectSorterEntry
  public:
   int IsCompound() const override { return 1; }
   bool Contains(CDW_KoltCutObjectSorterEntry* other) override;
-  void Emit(CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder) override;
+  void Emit(CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder) override;
   // Insert for compounds: refuses anything that is not a compound and descends only into compounds.
   bool InsertCompound(CDW_KoltCutObjectSorterEntry* other);
 };
@@ -140,7 +140,7 @@ class TDW_CutObjectSorter {
   // Rebuilds the entry trees from the objects and orders both lists.
   void Sort(std::int32_t strategyCode, std::int32_t flagBits);
   // The draw list, then the cut list. 0 without a cutter (nothing emitted), else 1.
-  int Emit(CDW_KoltCutterModel* cutter, CDW_KoltCommandBuilderBase& builder);
+  int Emit(CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder);
   void Destroy();
 
   void AddObject(CDW_KoltObject* object);

@@ -69,7 +69,7 @@ bool CDW_KoltUsb_Base::OpenByPortType(CDW_KoltCutter* cutter) {
   if (settings == nullptr) return false;
   const TDW_DevicePort* port = settings->GetCurrentPortRecord();
   if (port == nullptr || !port->HasPath()) return false;
-  switch (settings->GetCurrentPortType()) {
+  switch (settings->currentPortType) {
     case kPortUsb:
       return OpenUsbPort(port);
     case kPortSerial:

@@ -115,7 +115,7 @@ static bool FindPrinterAmong(CDW_KoltUsb_Base& holder, CDW_KoltCutter* cutter, c
 static bool OpenSavedOrFirstServer(CDW_KoltUsb_Base& holder, CDW_KoltCutter* cutter, bool withPrintServer) {
   if (holder.OpenByPortType(cutter)) return true;
   CDW_KoltCutterSettings* settings = cutter->GetSettings();
-  const int type = settings != nullptr ? settings->GetCurrentPortType() : -1;
+  const int type = settings != nullptr ? settings->currentPortType : -1;
   if (type == kPortLocalNet) return holder.OpenFirstLocalServer(cutter);
   return withPrintServer && type == kPortAirPrint && holder.OpenFirstPrintServer(cutter);
 }

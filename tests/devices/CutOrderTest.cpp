@@ -25,15 +25,16 @@
 namespace {
 
 // Device units equal design units: 96 per inch, no output turn.
-class OrderCutter : public CDW_KoltCutterModel {
+class OrderCutter : public CDW_KoltCutter {
  public:
-  CDW_KoltCutterModelSettings settings;
+  CDW_KoltCutterSettings settings;
   OrderCutter() {
     settings.unitsPerInchX = 96;
     settings.unitsPerInchY = 96;
   }
   int GetKind() const override { return 0; }
-  CDW_KoltCutterModelSettings* GetModelSettings() override { return &settings; }
+  CDW_KoltDevice* CreateDevice() override { return nullptr; }
+  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
   void AdjustDevicePoint(double*, double*) override {}
 };
 

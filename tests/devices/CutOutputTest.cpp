@@ -15,11 +15,12 @@
 namespace {
 
 // Device units are design units times 10; orientation mirrors nothing.
-class ScaledCutter : public CDW_KoltCutterModel {
+class ScaledCutter : public CDW_KoltCutter {
  public:
-  CDW_KoltCutterModelSettings settings;
+  CDW_KoltCutterSettings settings;
   int GetKind() const override { return 0; }
-  CDW_KoltCutterModelSettings* GetModelSettings() override { return &settings; }
+  CDW_KoltDevice* CreateDevice() override { return nullptr; }
+  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
   void MapDesignToDevice(double x, double y, double* outX, double* outY) override {
     *outX = x * 10;
     *outY = y * 10;

@@ -397,7 +397,7 @@ std::vector<const CDW_KoltPath*> CutJob::Contours() const {
   return contours;
 }
 
-void CutJob::Request(CDW_KoltCutterModelSettings& settings) {
+void CutJob::Request(CDW_KoltCutterSettings& settings) {
   settings.jobDocument = &document;
   settings.jobColorJob = &colourJob;
   settings.jobList = &jobList;
@@ -414,7 +414,7 @@ void DriverJobTest::SetUp() {
   TDW_CutToolParams::Shared().Reset();
   SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0);
   SetCurrentCutter(&cutter);
-  CDW_KoltCutterModelSettings& s = cutter.settings;
+  CDW_KoltCutterSettings& s = cutter.settings;
   s.unitsPerInchX = 1000;
   s.unitsPerInchY = 1500;
   s.tool.speed = 10;

@@ -143,7 +143,7 @@ void ArmFailure(TransportRecord& record, const TransportFailure& failure);
 // ---- a job for the drivers ----
 
 // Settings with fixed acceleration and tool-offset texts and a settable registration-mark set.
-class JobCutterSettings : public CDW_KoltCutterModelSettings {
+class JobCutterSettings : public CDW_KoltCutterSettings {
  public:
   std::string acceleration = "AS0.2;";
   std::string toolOffset = "TO0.250;";
@@ -154,11 +154,12 @@ class JobCutterSettings : public CDW_KoltCutterModelSettings {
 };
 
 // A model whose device points keep the design's orientation (no output turn).
-class JobCutter : public CDW_KoltCutterModel {
+class JobCutter : public CDW_KoltCutter {
  public:
   JobCutterSettings settings;
   int GetKind() const override { return 0; }
-  CDW_KoltCutterModelSettings* GetModelSettings() override { return &settings; }
+  CDW_KoltDevice* CreateDevice() override { return nullptr; }
+  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
   void AdjustDevicePoint(double*, double*) override {}
 };
 
@@ -181,7 +182,7 @@ class CutJob {
   // around them: the fixtures hold one object), borrowed.
   std::vector<const CDW_KoltPath*> Contours() const;
   // Fills the job request of the settings.
-  void Request(CDW_KoltCutterModelSettings& settings);
+  void Request(CDW_KoltCutterSettings& settings);
 
  private:
   std::vector<CDW_KoltObject*> objects_;  // owned

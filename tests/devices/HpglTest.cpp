@@ -17,11 +17,12 @@
 
 namespace {
 
-class TestCutter : public CDW_KoltCutterModel {
+class TestCutter : public CDW_KoltCutter {
  public:
-  CDW_KoltCutterModelSettings settings;
+  CDW_KoltCutterSettings settings;
   int GetKind() const override { return 0; }
-  CDW_KoltCutterModelSettings* GetModelSettings() override { return &settings; }
+  CDW_KoltDevice* CreateDevice() override { return nullptr; }
+  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
   void AdjustDevicePoint(double* x, double* y) override {
     (void)x;
     (void)y;

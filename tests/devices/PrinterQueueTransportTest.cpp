@@ -182,7 +182,7 @@ TEST_F(PrinterQueue, RefusedJobsAndUnsafeOrMissingFilesAreFailures) {
 
 TEST_F(PrinterQueue, HolderOpensTheSavedQueue) {
   kolt::test::TestCutter cutter;
-  cutter.settings.port = QueuePort("Engraver");
+  cutter.port = QueuePort("Engraver");
   CDW_KoltUsb_QelEngraver holder;
   ASSERT_TRUE(holder.FindForCutter(&cutter));
   auto* device =

@@ -250,7 +250,7 @@ TEST(TcpTransport, HolderOpensTheSavedTcpPort) {
     ::close(client);
   });
   kolt::test::TestCutter cutter;
-  cutter.settings.port = TcpPort("127.0.0.1");
+  cutter.port = TcpPort("127.0.0.1");
   cutter.settings.connection.tcpPort = listener.Port();
   CDW_KoltUsb_Qel holder;
   ASSERT_TRUE(holder.FindForCutter(&cutter));
@@ -362,7 +362,7 @@ TEST(TcpTransport, PrintServerWithoutDirectoryServiceOrSocket) {
 
   // The Vantor holder falls back to the first discovered print server.
   kolt::test::TestCutter cutter;
-  cutter.settings.port.type = kPortAirPrint;
+  cutter.port.type = kPortAirPrint;
   CDW_KoltUsb_QelVantor holder;
   ASSERT_TRUE(holder.FindForCutter(&cutter));
   CDW_Device* network = holder.GetNetworkDevice();

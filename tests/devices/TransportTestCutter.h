@@ -1,27 +1,23 @@
-// A cutter model and settings for the transport tests: one port record and connection settings.
+// A cutter for the transport tests: the settings take the test's port record as the current one.
 #pragma once
 
 #include "devices/transports/CDW_KoltCutter.h"
 
 namespace kolt::test {
 
-class TestCutterSettings : public CDW_KoltCutterSettings {
- public:
-  int GetCurrentPortType() const override { return port.type; }
-  const TDW_DevicePort* GetCurrentPortRecord() const override { return &port; }
-  const TDW_ConnectionSettings& GetConnectionSettings() const override { return connection; }
-
-  TDW_DevicePort port;
-  TDW_ConnectionSettings connection;
-};
-
 class TestCutter : public CDW_KoltCutter {
  public:
-  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
-  int GetModelIndex() const override { return modelIndex; }
+  int GetKind() const override { return 0; }
+  CDW_KoltDevice* CreateDevice() override { return nullptr; }
+  // The port record becomes the current one of its type (an unknown type selects none).
+  CDW_KoltCutterSettings* GetSettings() override {
+    settings.currentPortType = port.type;
+    if (port.type >= 0 && port.type < CDW_KoltCutterSettings::kPortTypeCount) settings.ports[port.type] = port;
+    return &settings;
+  }
 
-  TestCutterSettings settings;
-  int modelIndex = 0;
+  TDW_DevicePort port;
+  CDW_KoltCutterSettings settings;
 };
 
 }  // namespace kolt::test

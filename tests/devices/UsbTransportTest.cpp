@@ -186,7 +186,7 @@ TEST(UsbTransport, HoldersFallThroughTheirSearches) {
   TDW_LogFile log;
   log.SetFile(CDW_FilePath(dir.File("holder.txt").c_str()));
   kolt::test::TestCutter cutter;
-  cutter.settings.port.type = kPortSerial;  // a serial port type without a saved path
+  cutter.port.type = kPortSerial;  // a serial port type without a saved path
   cutter.modelIndex = 4;
 
   CDW_KoltUsb_Qel qel;
@@ -218,12 +218,12 @@ TEST(UsbTransport, HoldersFallThroughTheirSearches) {
   EXPECT_FALSE(hpgl.IsOpen());
 
   // Ports that cannot be opened on this system are refused, not pretended.
-  cutter.settings.port.path = "00-11-22-33-44-55";
+  cutter.port.path = "00-11-22-33-44-55";
   for (int type : {int{kPortBluetooth}, int{kPortBluetoothLE}, int{kPortLocalNet}, 42}) {
-    cutter.settings.port.type = type;
+    cutter.port.type = type;
     EXPECT_FALSE(qel.OpenByPortType(&cutter)) << type;
   }
-  cutter.settings.port.type = kPortParallel;
+  cutter.port.type = kPortParallel;
   EXPECT_TRUE(qel.OpenByPortType(&cutter));
   EXPECT_FALSE(qel.Open(cutter.settings.connection));
   EXPECT_TRUE(qel.Close());
