@@ -47,8 +47,8 @@ void CDW_KoltDeviceHpgl::FillToolParams(CDW_KoltCutterSettings* settings) {
     set.overcutOn = settings->HasOvercut(index);
     int kind = tool->promptBladeOrPen ? CDW_KoltCutterSettingsToolData::kHolderByJob : tool->holderKind;
     if (kind == CDW_KoltCutterSettingsToolData::kHolderByJob && colourJob) {
-      if (colourJob->toolKind == 0) kind = CDW_KoltCutterSettingsToolData::kHolderBlade;
-      if (colourJob->toolKind == 1) kind = CDW_KoltCutterSettingsToolData::kHolderPen;
+      if (colourJob->kind == 0) kind = CDW_KoltCutterSettingsToolData::kHolderBlade;
+      if (colourJob->kind == 1) kind = CDW_KoltCutterSettingsToolData::kHolderPen;
     }
     if (kind == CDW_KoltCutterSettingsToolData::kHolderBlade) {
       set.compensationOn = set.bladeOffset > 0;
@@ -119,15 +119,15 @@ void CDW_KoltDeviceHpgl::SetUpCopies() {
   copyX = copyY = copyStepX = copyStepY = 0;
   copiesAlongY = copiesAlongX = 1;
   if (!jobList || !cutter) return;
-  double spacingA = cutter->DesignToDeviceY(jobList->spacingA * 96);
-  double spacingB = cutter->DesignToDeviceX(jobList->spacingB * 96);
-  if (!jobList->copies) return;
+  double spacingA = cutter->DesignToDeviceY(jobList->spacingVertical * 96);
+  double spacingB = cutter->DesignToDeviceX(jobList->spacingHorizontal * 96);
+  if (!jobList->copiesOn) return;
   double b[4];
   GetJobBounds(b);
   copyStepX = TruncToDeviceUnit((b[2] - b[0]) + spacingB);
   copyStepY = TruncToDeviceUnit(spacingA + (b[3] - b[1]));
-  copiesAlongY = jobList->copiesA > 0 ? jobList->copiesA : 1;
-  copiesAlongX = jobList->copiesB > 0 ? jobList->copiesB : 1;
+  copiesAlongY = jobList->copyColumns > 0 ? jobList->copyColumns : 1;
+  copiesAlongX = jobList->copyRows > 0 ? jobList->copyRows : 1;
   if (progress && builder) progress->SetRange(0, builder->GetCommandCount() * copiesAlongY * copiesAlongX);
 }
 

@@ -152,11 +152,11 @@ TEST_F(Qel, XDistancesTakeTheXUnitsAndYDistancesTheYUnits) {
   cutter.settings.afterCut = 1;
   cutter.settings.afterCutAdvance = 1.0;
   CutJob job(Shape::kSquare);
-  job.jobList.copies = true;
-  job.jobList.copiesA = 2;  // along Y
-  job.jobList.copiesB = 2;  // along X
-  job.jobList.spacingA = 0.5;
-  job.jobList.spacingB = 0.5;
+  job.jobList.copiesOn = true;
+  job.jobList.copyColumns = 2;  // along Y
+  job.jobList.copyRows = 2;  // along X
+  job.jobList.spacingVertical = 0.5;
+  job.jobList.spacingHorizontal = 0.5;
   ASSERT_TRUE(Send(job));
   PlotStream plot = ParseSemicolon(driver.record->bytes);
   std::vector<std::pair<int, int>> corners;
