@@ -63,11 +63,11 @@ Bytes Jpeg(int width, int height, int components, J_COLOR_SPACE space, bool prog
   const std::size_t rowBytes = static_cast<std::size_t>(width * components);
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = static_cast<std::uint8_t>((i % rowBytes) * 7 + (i / rowBytes) * 13);
-  kolt::test::JpegSpec spec(width, height, components, space, std::move(pixels));
-  spec.quality = 75;
-  spec.progressive = progressive;
-  spec.arithmetic = arithmetic;
-  const std::string bytes = kolt::test::MakeJpeg(spec);
+  kolt::test::JpegSpec fixture(width, height, components, space, std::move(pixels));
+  fixture.quality = 75;
+  fixture.progressive = progressive;
+  fixture.arithmetic = arithmetic;
+  const std::string bytes = kolt::test::MakeJpeg(fixture);
   return Bytes(bytes.begin(), bytes.end());
 }
 
