@@ -23,12 +23,6 @@ bool ReadBladeInt(const CDW_XmlAttributes& attributes, const char* key, std::int
   return true;
 }
 
-void WriteBladeAttribute(CDW_XmlWriter& writer, const char* key, std::int32_t value) {
-  writer.WriteRaw(" ").WriteRaw(key).WriteRaw("=\"");
-  writer << static_cast<int>(value);
-  writer.WriteRaw("\"");
-}
-
 const char* BladeKindText(std::int32_t kind) {
   return kind == CDW_KoltBladePreset::kKindCut ? "cut"
                                                : (kind == CDW_KoltBladePreset::kKindDraw ? "draw" : nullptr);
@@ -122,13 +116,12 @@ bool CDW_KoltBladePreset::ReadXml(const CDW_XmlNode& element) {
 }
 
 void CDW_KoltBladePreset::WriteXml(CDW_XmlWriter& writer) const {
-  writer.WriteRaw("<preset name=\"");
-  writer.WriteEscapedText(name.c_str(), true);
-  writer.WriteRaw("\"");
-  if (Has(kHasOffset)) WriteBladeAttribute(writer, "bo", bladeOffset);
-  if (Has(kHasOffsetIndex)) WriteBladeAttribute(writer, "boi", bladeOffsetIndex);
-  if (Has(kHasOvercut)) WriteBladeAttribute(writer, "ov", overcut);
-  if (Has(kHasOvercutIndex)) WriteBladeAttribute(writer, "ovi", overcutIndex);
+  writer.WriteRaw("<preset");
+  kolt_presets::WriteTextAttribute(writer, "name", name.c_str());
+  if (Has(kHasOffset)) kolt_presets::WriteIntAttribute(writer, "bo", bladeOffset);
+  if (Has(kHasOffsetIndex)) kolt_presets::WriteIntAttribute(writer, "boi", bladeOffsetIndex);
+  if (Has(kHasOvercut)) kolt_presets::WriteIntAttribute(writer, "ov", overcut);
+  if (Has(kHasOvercutIndex)) kolt_presets::WriteIntAttribute(writer, "ovi", overcutIndex);
   const char* type = BladeKindText(kind);
   writer.WriteRaw(" type=\"").WriteRaw(type ? type : "").WriteRaw("\" />\n");
 }

@@ -59,9 +59,7 @@ void ReadMaterialInt(const CDW_XmlAttributes& attributes, const MaterialIntField
 
 void WriteMaterialInt(CDW_XmlWriter& writer, const MaterialIntField& entry, const Material& preset) {
   if (!preset.Has(entry.bit)) return;
-  writer.WriteRaw(" ").WriteRaw(entry.attribute).WriteRaw("=\"");
-  writer << static_cast<int>(preset.*entry.field);
-  writer.WriteRaw("\"");
+  kolt_presets::WriteIntAttribute(writer, entry.attribute, preset.*entry.field);
 }
 
 const char* MaterialTypeText(std::int32_t type) {
@@ -202,20 +200,14 @@ bool CDW_KoltCutMaterialPreset::ReadXml(const CDW_XmlNode& element) {
 }
 
 void CDW_KoltCutMaterialPreset::WriteXml(CDW_XmlWriter& writer) const {
-  writer.WriteRaw("<preset name=\"");
-  writer.WriteEscapedText(name.c_str(), true);
-  writer.WriteRaw("\"");
+  writer.WriteRaw("<preset");
+  kolt_presets::WriteTextAttribute(writer, "name", name.c_str());
   for (const MaterialIntField& entry : kMaterialSpeedPressure) WriteMaterialInt(writer, entry, *this);
   const char* typeText = MaterialTypeText(type);
   writer.WriteRaw(" type=\"").WriteRaw(typeText ? typeText : "").WriteRaw("\"");
-  if (Has(kHasHolder)) {
-    writer.WriteRaw(" h=\"");
-    writer.WriteEscapedText(holderName.c_str(), true);
-    writer.WriteRaw("\"");
-  }
+  if (Has(kHasHolder)) kolt_presets::WriteTextAttribute(writer, "h", holderName.c_str());
   for (const MaterialIntField& entry : kMaterialOptional) {
-    if (entry.bit == kHasStartDepth && Has(kHasAbt))
-      writer.WriteRaw(abt ? " abt=\"true\"" : " abt=\"false\"");
+    if (entry.bit == kHasStartDepth && Has(kHasAbt)) kolt_presets::WriteBoolAttribute(writer, "abt", abt);
     WriteMaterialInt(writer, entry, *this);
   }
   writer.WriteRaw(" />\n");

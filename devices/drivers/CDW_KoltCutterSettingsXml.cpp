@@ -84,50 +84,30 @@ void ReadSettingsUnits(const CDW_XmlAttributes& attributes, const char* name, st
   if (value > 0) field = value;
 }
 
-void WriteIntAttribute(CDW_XmlWriter& writer, const char* name, std::int32_t value) {
-  writer.WriteRaw(" ").WriteRaw(name).WriteRaw("=\"") << static_cast<int>(value);
-  writer.WriteRaw("\"");
-}
-
-void WriteDoubleAttribute(CDW_XmlWriter& writer, const char* name, double value) {
-  writer.WriteRaw(" ").WriteRaw(name).WriteRaw("=\"") << value;
-  writer.WriteRaw("\"");
-}
-
-void WriteBoolAttribute(CDW_XmlWriter& writer, const char* name, bool value) {
-  writer.WriteRaw(" ").WriteRaw(name).WriteRaw("=\"").WriteRaw(value ? "true" : "false").WriteRaw("\"");
-}
-
-void WriteTextAttribute(CDW_XmlWriter& writer, const char* name, const char* text) {
-  writer.WriteRaw(" ").WriteRaw(name).WriteRaw("=\"");
-  writer.WriteEscapedText(text, true);
-  writer.WriteRaw("\"");
-}
-
 }  // namespace
 
 bool CDW_KoltCutterSettings::WriteModelXml(CDW_XmlWriter& writer) {
   writer.WriteRaw("<model");
-  WriteTextAttribute(writer, "n", modelName.c_str());
+  kolt_presets::WriteTextAttribute(writer, "n", modelName.c_str());
   writer.WriteRaw(" >\n<settings");
-  WriteIntAttribute(writer, "uix", unitsPerInchX);
-  WriteIntAttribute(writer, "uiy", unitsPerInchY);
-  WriteIntAttribute(writer, "lx", laserOffsetX);
-  WriteIntAttribute(writer, "ly", laserOffsetY);
-  WriteIntAttribute(writer, "cbw", compensationBladeWidth);
-  WriteIntAttribute(writer, "cma", compensationMinAngle);
-  WriteIntAttribute(writer, "box", originOffsetX);
-  WriteIntAttribute(writer, "boy", originOffsetY);
-  WriteIntAttribute(writer, "rtox", rotaryToolOffsetX);
-  WriteIntAttribute(writer, "rtoy", rotaryToolOffsetY);
-  WriteIntAttribute(writer, "tlsh", toolSurfaceHeight);
-  WriteBoolAttribute(writer, "use_softsp", useSoftwareSpeedForce);
-  WriteTextAttribute(writer, "cutmode", SettingsWord(kCutModeWords, cutMode));
-  WriteTextAttribute(writer, "aftercut", SettingsWord(kAfterCutWords, afterCut));
-  WriteDoubleAttribute(writer, "aftercut_adv", afterCutAdvance);
-  WriteBoolAttribute(writer, "cut_sel", cutSelectionOnly);
-  WriteBoolAttribute(writer, "cut_mh", mirrorHorizontal);
-  WriteBoolAttribute(writer, "cut_mv", mirrorVertical);
+  kolt_presets::WriteIntAttribute(writer, "uix", unitsPerInchX);
+  kolt_presets::WriteIntAttribute(writer, "uiy", unitsPerInchY);
+  kolt_presets::WriteIntAttribute(writer, "lx", laserOffsetX);
+  kolt_presets::WriteIntAttribute(writer, "ly", laserOffsetY);
+  kolt_presets::WriteIntAttribute(writer, "cbw", compensationBladeWidth);
+  kolt_presets::WriteIntAttribute(writer, "cma", compensationMinAngle);
+  kolt_presets::WriteIntAttribute(writer, "box", originOffsetX);
+  kolt_presets::WriteIntAttribute(writer, "boy", originOffsetY);
+  kolt_presets::WriteIntAttribute(writer, "rtox", rotaryToolOffsetX);
+  kolt_presets::WriteIntAttribute(writer, "rtoy", rotaryToolOffsetY);
+  kolt_presets::WriteIntAttribute(writer, "tlsh", toolSurfaceHeight);
+  kolt_presets::WriteBoolAttribute(writer, "use_softsp", useSoftwareSpeedForce);
+  kolt_presets::WriteTextAttribute(writer, "cutmode", SettingsWord(kCutModeWords, cutMode));
+  kolt_presets::WriteTextAttribute(writer, "aftercut", SettingsWord(kAfterCutWords, afterCut));
+  kolt_presets::WriteDoubleAttribute(writer, "aftercut_adv", afterCutAdvance);
+  kolt_presets::WriteBoolAttribute(writer, "cut_sel", cutSelectionOnly);
+  kolt_presets::WriteBoolAttribute(writer, "cut_mh", mirrorHorizontal);
+  kolt_presets::WriteBoolAttribute(writer, "cut_mv", mirrorVertical);
   WriteExtraSettingsAttributes(writer);
   writer.WriteRaw(">\n");
   WriteToolsXml(writer);
@@ -147,30 +127,30 @@ bool CDW_KoltCutterSettings::WriteToolsXml(CDW_XmlWriter& writer) {
     const CDW_KoltCutterSettingsToolData* record = GetTool(index);
     if (record == nullptr) continue;
     writer.WriteRaw("<tool");
-    WriteIntAttribute(writer, "i", index);
-    WriteTextAttribute(writer, "holder", SettingsWord(kHolderWords, record->holderKind));
-    WriteDoubleAttribute(writer, "bl_off", record->bladeOffset);
-    WriteIntAttribute(writer, "bl_offi", record->bladeOffsetIndex);
-    WriteDoubleAttribute(writer, "bl_ov", record->overcut);
-    WriteIntAttribute(writer, "bl_ovi", record->overcutIndex);
-    WriteIntAttribute(writer, "qi", record->qualityIndex);
-    WriteBoolAttribute(writer, "force_cd", record->forceCutDraw);
-    WriteBoolAttribute(writer, "bp_prompt", record->promptBladeOrPen);
-    WriteIntAttribute(writer, "spc", record->speed);
-    WriteIntAttribute(writer, "spu", record->upSpeed);
-    WriteIntAttribute(writer, "prs", record->pressure);
-    WriteIntAttribute(writer, "multic", record->passes);
-    WriteIntAttribute(writer, "zdepth0", record->startDepth);
-    WriteIntAttribute(writer, "zdepth1", record->endDepth);
-    WriteIntAttribute(writer, "sp_plunge", record->plungeSpeed);
-    WriteIntAttribute(writer, "sp_lift", record->liftSpeed);
+    kolt_presets::WriteIntAttribute(writer, "i", index);
+    kolt_presets::WriteTextAttribute(writer, "holder", SettingsWord(kHolderWords, record->holderKind));
+    kolt_presets::WriteDoubleAttribute(writer, "bl_off", record->bladeOffset);
+    kolt_presets::WriteIntAttribute(writer, "bl_offi", record->bladeOffsetIndex);
+    kolt_presets::WriteDoubleAttribute(writer, "bl_ov", record->overcut);
+    kolt_presets::WriteIntAttribute(writer, "bl_ovi", record->overcutIndex);
+    kolt_presets::WriteIntAttribute(writer, "qi", record->qualityIndex);
+    kolt_presets::WriteBoolAttribute(writer, "force_cd", record->forceCutDraw);
+    kolt_presets::WriteBoolAttribute(writer, "bp_prompt", record->promptBladeOrPen);
+    kolt_presets::WriteIntAttribute(writer, "spc", record->speed);
+    kolt_presets::WriteIntAttribute(writer, "spu", record->upSpeed);
+    kolt_presets::WriteIntAttribute(writer, "prs", record->pressure);
+    kolt_presets::WriteIntAttribute(writer, "multic", record->passes);
+    kolt_presets::WriteIntAttribute(writer, "zdepth0", record->startDepth);
+    kolt_presets::WriteIntAttribute(writer, "zdepth1", record->endDepth);
+    kolt_presets::WriteIntAttribute(writer, "sp_plunge", record->plungeSpeed);
+    kolt_presets::WriteIntAttribute(writer, "sp_lift", record->liftSpeed);
     if (const CDW_KoltCutMaterialPreset* material = record->GetMaterialPreset()) {
-      WriteTextAttribute(writer, "preset_m", material->name.c_str());
-      WriteBoolAttribute(writer, "preset_m_lk", material->isStandard);
+      kolt_presets::WriteTextAttribute(writer, "preset_m", material->name.c_str());
+      kolt_presets::WriteBoolAttribute(writer, "preset_m_lk", material->isStandard);
     }
     if (const CDW_KoltBladePreset* blade = record->GetBladePreset()) {
-      WriteTextAttribute(writer, "preset_h", blade->name.c_str());
-      WriteBoolAttribute(writer, "preset_h_lk", blade->isStandard);
+      kolt_presets::WriteTextAttribute(writer, "preset_h", blade->name.c_str());
+      kolt_presets::WriteBoolAttribute(writer, "preset_h_lk", blade->isStandard);
     }
     writer.WriteRaw(" />");
   }
@@ -180,16 +160,16 @@ bool CDW_KoltCutterSettings::WriteToolsXml(CDW_XmlWriter& writer) {
 bool CDW_KoltCutterSettings::WriteConnectionXml(CDW_XmlWriter& writer) {
   writer.WriteRaw("<connection baud=\"") << static_cast<unsigned int>(connection.baudRate);
   writer.WriteRaw("\"");
-  WriteTextAttribute(writer, "last", SettingsWord(kPortWords, currentPortType));
-  WriteTextAttribute(writer, "cmd_lang", SettingsWord(kLanguageWords, commandLanguage));
-  WriteTextAttribute(writer, "comm_sp", SettingsWord(kCommSpeedLetters, commSpeed));
-  WriteIntAttribute(writer, "p2c_regmark", printCutMarkMode);
-  WriteIntAttribute(writer, "score_pr", scoringPressure);
-  WriteBoolAttribute(writer, "use_move_sp", useMoveSpeed);
-  WriteIntAttribute(writer, "move_spv", moveSpeed);
-  WriteBoolAttribute(writer, "use_simple_sp", useSimpleSpeedForce);
-  WriteIntAttribute(writer, "jog_n", jogSteps[2]);
-  WriteIntAttribute(writer, "jog_f", jogSteps[3]);
+  kolt_presets::WriteTextAttribute(writer, "last", SettingsWord(kPortWords, currentPortType));
+  kolt_presets::WriteTextAttribute(writer, "cmd_lang", SettingsWord(kLanguageWords, commandLanguage));
+  kolt_presets::WriteTextAttribute(writer, "comm_sp", SettingsWord(kCommSpeedLetters, commSpeed));
+  kolt_presets::WriteIntAttribute(writer, "p2c_regmark", printCutMarkMode);
+  kolt_presets::WriteIntAttribute(writer, "score_pr", scoringPressure);
+  kolt_presets::WriteBoolAttribute(writer, "use_move_sp", useMoveSpeed);
+  kolt_presets::WriteIntAttribute(writer, "move_spv", moveSpeed);
+  kolt_presets::WriteBoolAttribute(writer, "use_simple_sp", useSimpleSpeedForce);
+  kolt_presets::WriteIntAttribute(writer, "jog_n", jogSteps[2]);
+  kolt_presets::WriteIntAttribute(writer, "jog_f", jogSteps[3]);
   writer.WriteRaw(" >\n");
   for (const PortWrapper& wrapper : kPortWrappers) {
     if ((portTypeMask & wrapper.maskBit) == 0) continue;
@@ -208,8 +188,8 @@ bool CDW_KoltCutterSettings::WriteRegMarksXml(CDW_XmlWriter& writer) {
 
 bool CDW_KoltCutterSettings::WriteJobSettingsXml(CDW_XmlWriter& writer) {
   writer.WriteRaw("<settings");
-  WriteIntAttribute(writer, "multicut", tool.passes);
-  WriteBoolAttribute(writer, "software_sp", useSoftwareSpeedForce);
+  kolt_presets::WriteIntAttribute(writer, "multicut", tool.passes);
+  kolt_presets::WriteBoolAttribute(writer, "software_sp", useSoftwareSpeedForce);
   writer.WriteRaw(" />\n");
   return true;
 }

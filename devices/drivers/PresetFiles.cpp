@@ -111,6 +111,26 @@ std::string PrefsKey(const char* prefix, const char* suffix) {
   return head + suffix;
 }
 
+void WriteIntAttribute(CDW_XmlWriter& writer, const char* name, std::int32_t value) {
+  writer.WriteRaw(" ").WriteRaw(name).WriteRaw("=\"") << static_cast<int>(value);
+  writer.WriteRaw("\"");
+}
+
+void WriteDoubleAttribute(CDW_XmlWriter& writer, const char* name, double value) {
+  writer.WriteRaw(" ").WriteRaw(name).WriteRaw("=\"") << value;
+  writer.WriteRaw("\"");
+}
+
+void WriteBoolAttribute(CDW_XmlWriter& writer, const char* name, bool value) {
+  writer.WriteRaw(" ").WriteRaw(name).WriteRaw("=\"").WriteRaw(value ? "true" : "false").WriteRaw("\"");
+}
+
+void WriteTextAttribute(CDW_XmlWriter& writer, const char* name, const char* text) {
+  writer.WriteRaw(" ").WriteRaw(name).WriteRaw("=\"");
+  writer.WriteEscapedText(text, true);
+  writer.WriteRaw("\"");
+}
+
 bool ReadPresetList(const CDW_FilePath& path, const char* rootName, std::string& listName,
                     const std::function<void(const CDW_XmlNode&)>& readPreset) {
   CDW_XmlReader reader;
@@ -130,9 +150,9 @@ bool ReadPresetList(const CDW_FilePath& path, const char* rootName, std::string&
 bool WritePresetList(const CDW_FilePath& path, const char* rootName, const std::string& listName,
                      const std::function<void(CDW_XmlWriter&)>& writePresets) {
   return WriteXmlFileReplacing(path, [&](CDW_XmlWriter& writer) {
-    writer.WriteRaw("<").WriteRaw(rootName).WriteRaw(" name=\"");
-    writer.WriteEscapedText(listName.c_str(), true);
-    writer.WriteRaw("\" >\n");
+    writer.WriteRaw("<").WriteRaw(rootName);
+    WriteTextAttribute(writer, "name", listName.c_str());
+    writer.WriteRaw(" >\n");
     writePresets(writer);
     writer.WriteRaw("</").WriteRaw(rootName).WriteRaw(">");
   });

@@ -41,6 +41,12 @@ bool HasAnyAttribute(const CDW_XmlNode& element);
 // Byte-wise ASCII case-insensitive comparison (negative, zero, positive).
 int CompareNoCase(const std::string& a, const std::string& b);
 
+// One attribute, with its leading space: name="value" (text escaped, booleans as true/false).
+void WriteIntAttribute(CDW_XmlWriter& writer, const char* name, std::int32_t value);
+void WriteDoubleAttribute(CDW_XmlWriter& writer, const char* name, double value);
+void WriteBoolAttribute(CDW_XmlWriter& writer, const char* name, bool value);
+void WriteTextAttribute(CDW_XmlWriter& writer, const char* name, const char* text);
+
 // Reads a preset file: the list element rootName (its name attribute into listName) and each
 // "preset" element in it through readPreset. False when the file cannot be read or holds no list.
 bool ReadPresetList(const CDW_FilePath& path, const char* rootName, std::string& listName,
