@@ -1,4 +1,16 @@
-// The program's entry: the application framework's start-up, event loop and shutdown.
+// The program's entry: the application framework's start-up, event loop and shutdown, with the
+// cutter families of this program and the workspace window as the main window.
+#include "cutting/ui/CutterFamilies.h"
 #include "framework/ApplicationStartup.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+namespace {
+CDW_KoltMainWindow* NewWorkspaceWindow() { return new CDW_KoltWorkspaceUI(); }
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Start-up fills the defaults cutter list before the main window exists.
+  RegisterCutterFamilies();
+  SetMainWindowFactory(NewWorkspaceWindow);
+  return RunProgram(argc, argv);
+}

@@ -144,6 +144,7 @@ class TDW_KoltDocument {
   double cutAreaRight = 0;
   double cutAreaTop = 0;
   double cutAreaBottom = 0;
+  std::int32_t companyId = 0;  // maker id of the current cutter; 0 without one
   double viewOriginX = 0;
   double viewOriginY = 0;
   double zoom = 1.0;

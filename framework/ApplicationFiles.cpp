@@ -1,5 +1,8 @@
 #include "framework/ApplicationFiles.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/CDW_FilePath.h"
 #include "framework/InstallerFiles.h"
 #include "framework/StartupLog.h"
@@ -39,7 +42,8 @@ std::string LoadStartupLanguage() {
 
 void CreateStartupCutterLists() {
   CreateCutterList(kConfiguredCutterList);
-  AddDefaultCutters(CreateCutterList(kBuiltInCutterList));
+  AddDefaultCutters(CreateCutterList(kDefaultCutterList));
+  RegisterCutterListSettings();
 }
 
 bool LoadStartupSettings(bool installerFileRead) {
@@ -48,10 +52,32 @@ bool LoadStartupSettings(bool installerFileRead) {
   if (!settings.GetSetAsidePreferencesPath().empty())
     StartupLogLine("Damaged preferences kept as %s", settings.GetSetAsidePreferencesPath().c_str());
   if (installerFileRead) ApplyInstallerKind(settings);
-  CDW_FilePath setup, cutters;
-  if (GetSharedSetupFolder(setup) && cutters.SetToFolderItem("Init_Cutter.xml", setup))
-    ImportCutterListFile(FindCutterList(kConfiguredCutterList), cutters);
   return loaded;
+}
+
+bool LoadStartupCutterFile() {
+  TDW_CutterList* configured = FindCutterList(kConfiguredCutterList);
+  CDW_FilePath setup, cutters;
+  return configured && GetSharedSetupFolder(setup) && cutters.SetToFolderItem("Init_Cutter.xml", setup) &&
+         configured->LoadFile(cutters);
+}
+
+bool LoadCutterPresetsAtStart() {
+  TDW_CutterList* defaults = FindCutterList(kDefaultCutterList);
+  CDW_FilePath folder;
+  // The folder quit saves into: presets saved in one run are there in the next.
+  return defaults && GetCutterPresetsFolder(folder) && defaults->LoadPresets(folder);
+}
+
+bool SaveCutterPresetsAtQuit() {
+  TDW_CutterList* configured = FindCutterList(kConfiguredCutterList);
+  CDW_FilePath folder;
+  if (!configured) return false;
+  if (configured->IsEmpty()) return true;  // nothing to save: no folder is made
+  if (!GetCutterPresetsFolder(folder)) return false;
+  std::error_code error;
+  std::filesystem::create_directories(folder.GetPosixText(), error);
+  return configured->SavePresets(folder);
 }
 
 bool GetUpdateCheckSettings(std::string& server, std::string& pingHost) {
@@ -74,6 +100,6 @@ bool SaveSettingsForQuit() {
 
 void ShutdownSettingsAndCutters() {
   GetAppSettings().ClearLists();
-  if (TDW_CutterList* builtIn = FindCutterList(kBuiltInCutterList)) ClearCutterList(builtIn, true);
-  FreeCutterLists();
+  if (TDW_CutterList* defaults = FindCutterList(kDefaultCutterList)) defaults->Clear(true);
+  DeleteCutterLists();
 }

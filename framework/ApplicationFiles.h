@@ -13,16 +13,24 @@ void PrepareSupportFolders();
 bool ReadStartupInstallerFile();
 // The language preference, then "Setup_Lang.xml" of the support folder; the settings' code.
 std::string LoadStartupLanguage();
-// Cutter lists 0 and 100, the latter with the built-in models.
+// The configured cutter list (0) and the defaults list (100) with the families of the installer
+// kind; from now on the settings load and save read and write the configured list.
 void CreateStartupCutterLists();
-// The settings from the preferences, the installer's adjustments when its file was read, and the
-// installer's cutter file; false when the preferences could not be opened.
+// The settings from the preferences (the configured cutters among them) and the installer's
+// adjustments when its file was read; false when the preferences could not be opened.
 bool LoadStartupSettings(bool installerFileRead);
+// "Init_Cutter.xml" of the shared Setup folder into the configured list, once (the file is
+// deleted); false when there is none or it could not be read.
+bool LoadStartupCutterFile();
+// As the main window starts: the presets of every family and model from the presets folder.
+bool LoadCutterPresetsAtStart();
+// At quit, before the settings are saved: the configured cutters' presets into that folder.
+bool SaveCutterPresetsAtQuit();
 // Where the update check asks; false when the check is off or no server is set.
 bool GetUpdateCheckSettings(std::string& server, std::string& pingHost);
 // "ZOL Vadav Help.pdf" next to the program.
 bool RegisterProgramHelp();
 // The quit command's file steps: the assets folder emptied, the settings saved.
 bool SaveSettingsForQuit();
-// Clears the settings' lists and frees the cutter lists.
+// Clears the settings' lists, destroys the cutter families and frees the cutter lists.
 void ShutdownSettingsAndCutters();

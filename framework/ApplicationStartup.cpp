@@ -29,6 +29,7 @@ constexpr int kVersionMajor = 1, kVersionMinor = 11;
 constexpr EventTimerInterval kUpdatePollSeconds = 0.25;
 
 TDW_MainWindowShownHook gShownHook = nullptr;
+TDW_MainWindowFactory gMainWindowFactory = nullptr;
 std::vector<std::string> gStartupDocuments;
 
 constexpr const char* kProgramName = "koltbeam";
@@ -79,6 +80,8 @@ void PollUpdateCheck(EventLoopTimerRef timer, void* userData) {
 
 void SetMainWindowShownHook(TDW_MainWindowShownHook hook) { gShownHook = hook; }
 
+void SetMainWindowFactory(TDW_MainWindowFactory factory) { gMainWindowFactory = factory; }
+
 TDW_CommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
   TDW_CommandLine result;
   bool optionsEnded = false;
@@ -122,6 +125,7 @@ bool InitApplication() {
   if (!LoadStartupSettings(installerRead)) StartupLogLine("Preferences could not be read");
   StartupLogLine("Settings done");
   RegisterLibraryServices();
+  if (LoadStartupCutterFile()) StartupLogLine("Cutter list file applied");
   return true;
 }
 
@@ -143,7 +147,8 @@ bool RunApplication() {
       watch.task.Start(server.c_str(), pingHost.c_str(), kProductCode, kVersionMajor, kVersionMinor))
     StartupLogLine("Update check started");
 
-  auto window = std::make_unique<CDW_KoltMainWindow>();
+  std::unique_ptr<CDW_KoltMainWindow> window(gMainWindowFactory ? gMainWindowFactory() : nullptr);
+  if (!window) window = std::make_unique<CDW_KoltMainWindow>();
   if (!window->CreateFromNib(nib, "IDD_WORKSPACE4", nullptr, 0) && !window->GetWindow()) {
     StartupLogLine("Main window missing");
     splash->Destroy();

@@ -20,7 +20,7 @@ TDW_CommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std::
 const std::vector<std::string>& GetStartupDocuments();
 
 // Working folder, support folders, interface file, installer and language files, the interface
-// language, cutter lists and settings; true.
+// language, cutter lists and settings, then the installer's cutter list file; true.
 bool InitApplication();
 // Splash, menu bar, help, the update check (on a worker thread), the main window and the event
 // loop; true after the loop has ended, false when the main window could not be made.
@@ -30,6 +30,11 @@ bool ShutdownApplication();
 // The whole program as main runs it: the command line, handlers, the three phases, handlers
 // removed. Returns the process status (0; the command line's status when it ends the run).
 int RunProgram(int argc, char** argv);
+
+// Makes the program's main window (the workspace window stands on this library's main window);
+// without one, or when it answers null, the plain main window is made. Set before RunApplication.
+using TDW_MainWindowFactory = CDW_KoltMainWindow* (*)();
+void SetMainWindowFactory(TDW_MainWindowFactory factory);
 
 // Called once the main window is shown, before the event loop starts (tests drive the program
 // through it); null clears it.

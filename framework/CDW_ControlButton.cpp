@@ -39,14 +39,17 @@ bool SetButtonIconFile(ControlRef button, const char* fileName, std::uint32_t ic
                        std::uint32_t* storedId) {
   const std::uint32_t id = iconId ? iconId : MakeUniqueIconId();
   IconRef fresh = nullptr;
-  return AdoptIcon(button, fileName && RegisterIconFile(fileName, id, &fresh), fresh, id, icon, storedId);
+  // Registered before the call: argument order is unspecified, and fresh must be read after.
+  const bool registered = fileName && RegisterIconFile(fileName, id, &fresh);
+  return AdoptIcon(button, registered, fresh, id, icon, storedId);
 }
 
 bool SetButtonIconResource(ControlRef button, int resourceId, std::uint32_t iconId, IconRef* icon,
                            std::uint32_t* storedId) {
   const std::uint32_t id = iconId ? iconId : MakeUniqueIconId();
   IconRef fresh = nullptr;
-  return AdoptIcon(button, RegisterIconResource(resourceId, id, &fresh), fresh, id, icon, storedId);
+  const bool registered = RegisterIconResource(resourceId, id, &fresh);
+  return AdoptIcon(button, registered, fresh, id, icon, storedId);
 }
 
 void ReleaseButtonIcon(IconRef* icon, std::uint32_t* storedId) {

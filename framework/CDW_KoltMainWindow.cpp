@@ -8,6 +8,7 @@
 #include "document/ObjectDrawing.h"
 
 bool CDW_KoltMainWindow::OnInitDialog() {
+  LoadCutterPresetsAtStart();
   GetAppSettings().firstRun = false;
   return true;
 }
@@ -27,6 +28,7 @@ bool CDW_KoltMainWindow::OnClose() {
 bool CDW_KoltMainWindow::Quit() {
   if (!quitting_) {
     quitting_ = true;
+    SaveCutterPresetsAtQuit();
     settingsSaved_ = SaveSettingsForQuit();
     QuitApplicationEventLoop();
   }

@@ -80,6 +80,12 @@ void SetOutputOrientation(double angle, double width, double height) {
   gOrientation = Orientation{angle, width, height};
 }
 
+void GetOutputOrientation(double* angle, double* width, double* height) {
+  if (angle) *angle = gOrientation.angle;
+  if (width) *width = gOrientation.width;
+  if (height) *height = gOrientation.height;
+}
+
 CDW_KoltCutter* GetCurrentCutter() { return gCurrentCutter; }
 void SetCurrentCutter(CDW_KoltCutter* cutter) { gCurrentCutter = cutter; }
 

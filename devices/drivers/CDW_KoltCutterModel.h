@@ -28,6 +28,8 @@ void SetRegMarkAlignment(double offsetX, double offsetY, double scaleX, double s
 // Process-wide output orientation that AdjustDevicePoint applies (angle in degrees, page width and
 // height in inches).
 void SetOutputOrientation(double angle, double width, double height);
+// The orientation last set (for the families whose machines turn points their own way).
+void GetOutputOrientation(double* angle, double* width, double* height);
 
 // The current cutter of the configured-cutter list, or null; borrowed.
 CDW_KoltCutter* GetCurrentCutter();

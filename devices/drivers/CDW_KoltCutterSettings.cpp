@@ -109,30 +109,17 @@ void CDW_KoltCutterSettings::Init(std::uint32_t groups) {
   tool.overcutIndex = 0;
   portTypeMask = 1;
   if (groups & 0x1) unitsPerInch = unitsPerInchX = unitsPerInchY = 1016;
-  if (groups & 0x2) {
-    compensationBladeWidth = 28;
-    compensationMinAngle = 33;
-    tool.bladeOffset = 12.0;
-    tool.overcut = 40.0;
-  }
+  if (groups & 0x2) ResetCompensation();
   if (groups & 0x4) printCutMarkMode = 1;
   if (groups & 0x8) originOffsetX = originOffsetY = 0;
   if (groups & 0x10) laserOffsetX = laserOffsetY = 0;
   if (groups & 0x20) scoringPressure = 5;
   if (groups & 0x40) previewSpeed = 5;
   if (groups & 0x80) {
-    connection.flowControl = TDW_ConnectionSettings::kFlowXonXoff;
-    connection.baudRate = 9600;
-    connection.parity = TDW_ConnectionSettings::kParityNone;
-    connection.dataBits = 8;
-    connection.stopBits = TDW_ConnectionSettings::kStopBitsOne;
-    connection.xonChar = 17;
-    connection.xoffChar = 19;
+    ResetSerialLine();
     currentPortType = kPortUsb;
   }
-  if (groups & 0x100) {
-    for (int type = 0; type < kPortTypeCount; ++type) ports[type].Reset(type);
-  }
+  if (groups & 0x100) ResetPortRecords((1u << kPortTypeCount) - 1);
   if (groups & 0x200) cutMode = 0;
   if (groups & 0x400) {
     tool.holderKind = CDW_KoltCutterSettingsToolData::kHolderBlade;
@@ -157,6 +144,29 @@ void CDW_KoltCutterSettings::Init(std::uint32_t groups) {
   if (groups & 0x20000) {
     useMoveSpeed = false;
     moveSpeed = 5;
+  }
+}
+
+void CDW_KoltCutterSettings::ResetCompensation() {
+  compensationBladeWidth = 28;
+  compensationMinAngle = 33;
+  tool.bladeOffset = 12.0;
+  tool.overcut = 40.0;
+}
+
+void CDW_KoltCutterSettings::ResetSerialLine() {
+  connection.flowControl = TDW_ConnectionSettings::kFlowXonXoff;
+  connection.baudRate = 9600;
+  connection.parity = TDW_ConnectionSettings::kParityNone;
+  connection.dataBits = 8;
+  connection.stopBits = TDW_ConnectionSettings::kStopBitsOne;
+  connection.xonChar = 17;
+  connection.xoffChar = 19;
+}
+
+void CDW_KoltCutterSettings::ResetPortRecords(std::uint32_t typeMask) {
+  for (int type = 0; type < kPortTypeCount; ++type) {
+    if (typeMask & (1u << type)) ports[type].Reset(type);
   }
 }
 

@@ -158,6 +158,16 @@ class CDW_KoltCutterSettings {
   // The combined preset lists as the drop lists show them (standard, custom, user).
   virtual void FillMaterialPresetList(std::vector<std::string>& list);
   virtual void FillBladePresetList(std::vector<std::string>& list);
+  // The model's tables for the material controls' lists; the models that have them fill them.
+  virtual void FillBladeOffsetList(std::vector<std::string>& list) { (void)list; }
+  virtual void FillQualityList(std::vector<std::string>& list) { (void)list; }
+  virtual void FillOvercutList(std::vector<std::string>& list) { (void)list; }
+  virtual void FillExtraListA(std::vector<std::string>& list) { (void)list; }
+  virtual void FillExtraListB(std::vector<std::string>& list) { (void)list; }
+  virtual void FillExtraListC(std::vector<std::string>& list) { (void)list; }
+  virtual void FillExtraListD(std::vector<std::string>& list) { (void)list; }
+  virtual void FillExtraListE(std::vector<std::string>& list) { (void)list; }
+  virtual void FillExtraListF(std::vector<std::string>& list) { (void)list; }
   virtual void CutterHook(int value) { (void)value; }
 
   virtual void AddDefaultBladePresets();
@@ -213,6 +223,12 @@ class CDW_KoltCutterSettings {
  protected:
   // Holds every persisted value in the range the drivers accept (after a file or prefs read).
   void KeepValuesInRange();
+  // Group resets shared with the subclasses' Init: blade compensation with the tool's blade offset
+  // and overcut lengths (0x2); the serial-line record without the port type (0x80); the port
+  // records whose type bit (1 << type) is in typeMask, each keeping its type (0x100).
+  void ResetCompensation();
+  void ResetSerialLine();
+  void ResetPortRecords(std::uint32_t typeMask);
 
  private:
   void InstallPresetDeletedHooks();

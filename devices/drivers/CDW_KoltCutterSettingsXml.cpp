@@ -11,6 +11,7 @@
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlWriter.h"
 #include "devices/drivers/CDW_KoltCutterSettings.h"
+#include "devices/drivers/CDW_KoltRegMarksBase.h"
 #include "devices/drivers/PresetFiles.h"
 
 namespace {
@@ -20,6 +21,7 @@ const char* const kAfterCutWords[] = {"rewind", "advance", "nothing"};
 const char* const kHolderWords[] = {"b", "p", "a"};
 const char* const kLanguageWords[] = {"custom", "hpgl", "dmpl", "gpgl"};
 const char* const kCommSpeedLetters[] = {"s", "m", "f"};
+const char* const kRegMarkLayoutWords[] = {"2", "3t", "3b", "4", "1tl", "1tr", "1bl", "1br", "paper"};
 // By port type; AirPrint's word lets its choice survive a save and load.
 const char* const kPortWords[] = {"usb",   "serial",        "bluetooth", "parallel", "printer",
                                   "local_network", "airprint", "tcpip",     "bluetoothle"};
@@ -182,7 +184,14 @@ bool CDW_KoltCutterSettings::WriteConnectionXml(CDW_XmlWriter& writer) {
 }
 
 bool CDW_KoltCutterSettings::WriteRegMarksXml(CDW_XmlWriter& writer) {
-  (void)writer;
+  CDW_KoltRegMarksBase* marks = GetRegMarkSettings();
+  if (marks == nullptr) return true;
+  writer.WriteRaw("<regmarks");
+  kolt_presets::WriteTextAttribute(writer, "t", SettingsWord(kRegMarkLayoutWords, marks->layoutMode));
+  kolt_presets::WriteDoubleAttribute(writer, "thick", marks->thickness);
+  kolt_presets::WriteDoubleAttribute(writer, "size", marks->markSize);
+  kolt_presets::WriteDoubleAttribute(writer, "margin", marks->markOffset);
+  writer.WriteRaw(" />\n");
   return true;
 }
 
@@ -346,7 +355,22 @@ bool CDW_KoltCutterSettings::ReadConnectionXml(const CDW_XmlNode& connectionElem
 }
 
 bool CDW_KoltCutterSettings::ReadRegMarksXml(const CDW_XmlNode& regmarks) {
-  (void)regmarks;
+  CDW_KoltRegMarksBase* marks = GetRegMarkSettings();
+  CDW_XmlAttributes attributes;
+  if (marks == nullptr || !regmarks.GetAttributes(attributes)) return true;
+  std::int32_t layout = marks->layoutMode;
+  ReadSettingsWord(attributes, "t", kRegMarkLayoutWords, layout);
+  marks->SetLayoutMode(layout);
+  // The setters refuse what lies outside the object's own ranges.
+  double value = std::numeric_limits<double>::quiet_NaN();
+  ReadSettingsDouble(attributes, "thick", value);
+  marks->SetThickness(value);
+  value = std::numeric_limits<double>::quiet_NaN();
+  ReadSettingsDouble(attributes, "size", value);
+  marks->SetSize(value);
+  value = std::numeric_limits<double>::quiet_NaN();
+  ReadSettingsDouble(attributes, "margin", value);
+  marks->SetMargin(value);
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "devices/drivers/CDW_KoltDevice.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -26,6 +27,8 @@ bool CDW_KoltDevice::SetCutMode(int mode) {
 }
 
 bool CDW_KoltDevice::Cleanup() {
+  queued_.clear();  // a job that ended early leaves its rest unsent
+  chunkSize_ = 0;
   builder.reset();
   CloseTransport();
   rendering = false;
@@ -75,6 +78,7 @@ void CDW_KoltDevice::NoteJobDevices(CDW_Device* network) {
 }
 
 void CDW_KoltDevice::FinishCollectedJob() {
+  EndBatchedWrites();
   if (error != kErrorNone || (!networkDevice && !printerQueue)) return;
   if (!WaitUntilDone()) error = kErrorWriteFailed;
 }
@@ -251,4 +255,47 @@ void CDW_KoltDevice::CloseOutputFile() {
   bool closed = std::fclose(outputFile) == 0;
   outputFile = nullptr;
   if (!flushed || !closed) error = kErrorWriteFailed;
+}
+
+void CDW_KoltDevice::BeginBatchedWrites() {
+  int chunk = !outputFile && holder ? holder->GetWriteChunkSize() : CDW_Device::kDefaultWriteChunkSize;
+  chunkSize_ = static_cast<size_t>(chunk > 0 ? chunk : 1);
+  queued_.clear();
+  queued_.reserve(chunkSize_);
+}
+
+bool CDW_KoltDevice::QueueBytes(const char* data, size_t length) {
+  if (error != kErrorNone) return false;
+  if (chunkSize_ == 0) return WriteBytes(data, length);
+  // Fill the gathered chunk first, then whole chunks straight from the data, then keep the rest.
+  if (!queued_.empty() || length < chunkSize_) {
+    size_t take = std::min(length, chunkSize_ - queued_.size());
+    queued_.append(data, take);
+    data += take;
+    length -= take;
+    if (queued_.size() < chunkSize_) return true;
+    bool ok = WriteBytes(queued_.data(), queued_.size());
+    queued_.clear();
+    if (!ok) return false;
+  }
+  while (length >= chunkSize_) {
+    if (!WriteBytes(data, chunkSize_)) return false;
+    data += chunkSize_;
+    length -= chunkSize_;
+  }
+  queued_.append(data, length);
+  return true;
+}
+
+bool CDW_KoltDevice::WriteQueuedBytes() {
+  if (queued_.empty()) return error == kErrorNone;
+  bool ok = error == kErrorNone && WriteBytes(queued_.data(), queued_.size());
+  queued_.clear();
+  return ok;
+}
+
+bool CDW_KoltDevice::EndBatchedWrites() {
+  bool ok = WriteQueuedBytes();
+  chunkSize_ = 0;
+  return ok;
 }

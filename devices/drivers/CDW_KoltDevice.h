@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "base/CDW_FilePath.h"
 #include "devices/drivers/CDW_KoltCommandBuilderBase.h"
@@ -136,6 +137,16 @@ class CDW_KoltDevice {
   // Writes bytes into the output file when one is open, else through the connection holder.
   // A failed or short write, or no open output, sets kErrorWriteFailed and answers false.
   bool WriteBytes(const char* data, size_t length, int* written = nullptr);
+  // Job writes gathered into the transport's chunk size: between BeginBatchedWrites and
+  // EndBatchedWrites, QueueBytes collects bytes and writes each full chunk; outside a batch it
+  // writes at once. The bytes and their order are those of unbatched writes. After a failed write
+  // (error set) nothing more is written.
+  void BeginBatchedWrites();
+  bool QueueBytes(const char* data, size_t length);
+  // Writes what is gathered; the batch stays open. False when a write failed.
+  bool WriteQueuedBytes();
+  // Writes what is gathered and ends the batch.
+  bool EndBatchedWrites();
   // Closes the output file; a failed close (data not stored) sets kErrorWriteFailed.
   void CloseOutputFile();
   void SetMessage(int id);
@@ -143,6 +154,10 @@ class CDW_KoltDevice {
   void NoteJobDevices(CDW_Device* network);
   // After rendering: finishes a collected job; a failure to finish sets kErrorWriteFailed.
   void FinishCollectedJob();
+
+ private:
+  std::string queued_;   // gathered job bytes not yet written
+  size_t chunkSize_ = 0;  // of the batch; 0 when no batch is open
 };
 
 // Suspends the calling thread.

@@ -328,6 +328,7 @@ bool CDW_KoltDeviceHpgl::RenderCommandList(CDW_KoltProgress* receiver) {
     originX = originY = 0;
     if (error == kErrorNone) Park();
   }
+  EndBatchedWrites();  // the machine has the whole job before the wait
   Settle(2000);
   return error == kErrorNone;
 }

@@ -29,11 +29,12 @@ bool CDW_KoltDeviceQel::Cleanup() {
 bool CDW_KoltDeviceQel::IsPresent() { return cutter && qelHolder.FindForCutter(cutter); }
 
 void CDW_KoltDeviceQel::Flush() {
-  if (!text.empty()) WriteBytes(text.data(), text.size());
+  if (!text.empty()) QueueBytes(text.data(), text.size());
   text.clear();
 }
 
 void CDW_KoltDeviceQel::FlushNow() {
+  WriteQueuedBytes();
   if (!text.empty()) {
     int written = 0;
     if (!WriteBytes(text.data(), text.size(), &written) && log) {
@@ -128,6 +129,7 @@ bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgre
   } else if (toFile) {
     text.clear();
   }
+  BeginBatchedWrites();
   text += "IN;PA;SP0;";
   if (model->useSoftwareSpeedForce) kolt_qel::AppendSpeedForce(*this, *model);
   kolt_qel::AppendToolTexts(*this, *model);

@@ -32,11 +32,12 @@ class CDW_KoltDeviceQel : public CDW_KoltDeviceHpglGeneric {
   void ComputeOrigin() override;
   void PenUp(int x, int y) override;
   void PenDown(int x, int y) override;
-  // Writes the whole buffer and empties it; a failed or short write sets kErrorWriteFailed.
+  // Hands the whole buffer to the transport and empties it; while a job is sent the bytes are
+  // gathered into the transport's chunk size. A failed or short write sets kErrorWriteFailed.
   void Flush() override;
   void PageEnd() override;
   void Park() override;
-  // As Flush, also logging a short write.
+  // Writes what is gathered, then the buffer at once, logging a short write.
   void FlushNow();
 
  private:

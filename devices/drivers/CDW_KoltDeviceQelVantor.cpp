@@ -35,12 +35,13 @@ bool CDW_KoltDeviceQelVantor::IsPresent() { return cutter && vantorHolder.FindFo
 void CDW_KoltDeviceQelVantor::Flush() {
   if (!text.empty()) {
     if (!outputFile && log) log->Write("%s", text.c_str());
-    WriteBytes(text.data(), text.size());
+    QueueBytes(text.data(), text.size());
   }
   text.clear();
 }
 
 void CDW_KoltDeviceQelVantor::FlushNow() {
+  WriteQueuedBytes();
   if (!text.empty()) WriteBytes(text.data(), text.size());
   text.clear();
 }
@@ -128,6 +129,7 @@ bool CDW_KoltDeviceQelVantor::SendJob(CDW_KoltCutterSettings* settings, CDW_Kolt
   } else {
     text.clear();
   }
+  BeginBatchedWrites();
   text += "IN;PA;SP0;";
   if (!toFile) {
     if (model->useSoftwareSpeedForce) kolt_qel::AppendSpeedForce(*this, *model);

@@ -30,10 +30,12 @@ class CDW_KoltDeviceQelVantor : public CDW_KoltDeviceHpgl {
   void ComputeOrigin() override;
   void PenUp(int x, int y) override;
   void PenDown(int x, int y) override;
-  // Writes the whole buffer (logging it first when sending to the machine) and empties it; a
+  // Hands the whole buffer to the transport (logging it first when sending to the machine) and
+  // empties it; while a job is sent the bytes are gathered into the transport's chunk size. A
   // failed or short write sets kErrorWriteFailed.
   void Flush() override;
   void PageEnd() override;
   void Park() override;
+  // Writes what is gathered, then the buffer at once.
   void FlushNow();
 };

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "document/CDW_KoltObject.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
 #include "document/TDW_Pen.h"
 
 namespace {
@@ -230,7 +232,30 @@ TDW_CutJobList::~TDW_CutJobList() { Clear(); }
 
 void TDW_CutJobList::Reset() {
   Clear();
+  outputSet.ClearClones();
   colorGroups.Clear();
+}
+
+bool TDW_CutJobList::BuildFromPage(TDW_KoltDocument* document, TDW_KoltPage* page, const TDW_KoltOutputArea& area) {
+  colorGroups.Clear();
+  outputSet.ClearClones();
+  if (document == nullptr || page == nullptr) return false;
+  page->RenumberObjects();
+  document->GetMatSizeHeightFirst(matHeight, matWidth);
+  matHorizontal = document->orientation == 0;
+  if (area.includeImages) {
+    outputSet.AddCuttableObjectsAndImages(page);
+  } else {
+    outputSet.AddCuttableObjects(page);
+  }
+  if (!outputSet.Build(area)) return false;
+  std::vector<CDW_KoltObject*> prepared;
+  if (area.includeImages) {
+    CollectOutputObjectsWithImages(outputSet, prepared, 4);
+  } else {
+    CollectOutputObjects(outputSet, prepared, 5);
+  }
+  return colorGroups.Build(prepared);
 }
 
 void TDW_CutJobList::Clear() {

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "base/CDW_String.h"
+#include "devices/drivers/TDW_KoltOutputSet.h"
 
 class CDW_KoltObject;
 class CDW_KoltGradient;
+class TDW_KoltDocument;
+class TDW_KoltPage;
 struct TDW_Pen;
 
 class TDW_CutColorJob {
@@ -98,8 +101,10 @@ class TDW_CutJobList {
   TDW_CutJobList& operator=(const TDW_CutJobList&) = delete;
 
   std::vector<TDW_CutColorJob*> jobs;  // owned
+  TDW_KoltOutputSet outputSet;         // the page's objects prepared for output
   CDW_KoltCutByColor::CUT_COLOR_GROUPS colorGroups;
   double matHeight = 1.0, matWidth = 1.0;  // the document's mat size when the jobs were built
+  bool matHorizontal = false;              // the document's mat orientation then
   bool copiesOn = false;                   // cut a grid of copies
   std::int32_t copyColumns = 1;            // copies along Y (columns of the serpentine)
   std::int32_t copyRows = 1;               // copies along X
@@ -110,6 +115,13 @@ class TDW_CutJobList {
   bool mirrorVertical = false;
 
   void Reset();
+  // Prepares the run from a page: numbers its objects, keeps the mat, builds the output set with
+  // the area (images too when the area says so) and sorts what it gives into colour groups. False
+  // for a missing document or page, and when the page needs a preparation step that cannot run
+  // yet (GetMissingSteps, DescribeMissingOutputSteps): the colour groups are then left empty.
+  bool BuildFromPage(TDW_KoltDocument* document, TDW_KoltPage* page, const TDW_KoltOutputArea& area);
+  // TDW_KoltOutputSet::MissingStep bits of the last BuildFromPage.
+  std::int32_t GetMissingSteps() const { return outputSet.GetMissingSteps(); }
   void Clear();
   bool Add(TDW_CutColorJob* job);  // takes the job; none is refused
   TDW_CutColorJob* At(std::int32_t index) const;

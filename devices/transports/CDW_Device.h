@@ -20,6 +20,9 @@ class TDW_LogFile;
 
 class CDW_Device {
  public:
+  // What a driver gathers into one Write when it sends a job.
+  static constexpr int kDefaultWriteChunkSize = 4096;
+
   CDW_Device() = default;
   CDW_Device(const CDW_Device&) = delete;
   CDW_Device& operator=(const CDW_Device&) = delete;
@@ -39,6 +42,8 @@ class CDW_Device {
   virtual bool Write(const void* data, int length, int& written) = 0;
   // Reads up to `size` bytes; `read` gets the count read.
   virtual bool Read(void* buffer, int size, int& read) = 0;
+  // The size in bytes of the writes this transport takes best (its packet or chunk size).
+  virtual int GetWriteChunkSize() const { return kDefaultWriteChunkSize; }
   // Stores the log (not owned; null turns logging off) and returns it.
   virtual TDW_LogFile* SetLog(TDW_LogFile* log);
   // Copies the record; null resets the port keeping its type.

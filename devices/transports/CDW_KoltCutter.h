@@ -108,8 +108,7 @@ class CDW_KoltCutter {
   // What an unknown model index gives; the families name their generic model here. The first
   // model in the base, null without models.
   virtual CDW_KoltCutterSettings* GetGenericSettings();
-
- private:
+  // The selected model's units per inch; a damaged value (0 or less) gives the default.
   double UnitsX();
   double UnitsY();
 };

@@ -36,6 +36,7 @@ class CDW_KoltDevice_GenericCh375 : public CDW_KoltDevice_GenericBase {
   bool Close() override;
   bool Write(const void* data, int length, int& written) override;
   bool Read(void* buffer, int size, int& read) override;
+  int GetWriteChunkSize() const override { return CDW_UsbDeviceCh375::kPacketPayload; }
   virtual bool IsOpen() const { return chip_ != nullptr; }
 
  private:

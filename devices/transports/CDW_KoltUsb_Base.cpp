@@ -218,3 +218,8 @@ bool CDW_KoltUsb_Base::FindUsbById(CDW_KoltCutter* cutter, int vendorId, int pro
 bool CDW_KoltUsb_Base::IsFtdiDriverInstalled() {
   return CDW_KoltDevice_GenericFtdi::IsFtdiSerialDriverLoaded();
 }
+
+int CDW_KoltUsb_Base::GetWriteChunkSize() const {
+  const CDW_Device* device = GetCurrentDevice();
+  return device != nullptr ? device->GetWriteChunkSize() : CDW_Device::kDefaultWriteChunkSize;
+}

@@ -55,6 +55,8 @@ class CDW_KoltUsb_Base {
   virtual bool Close();
   virtual bool Write(const void* data, int length, int& written);
   virtual bool Read(void* buffer, int size, int& read);
+  // The current device's write chunk size; the default one without a device.
+  int GetWriteChunkSize() const;
   virtual bool IsOpen() const;
   virtual bool ReadyHookC() { return true; }
   virtual bool HasSiliconLabsDevice(int argument);

@@ -29,6 +29,7 @@ class CDW_UsbDeviceCh375 : public CDW_Device {
   // Sends the data as packets of at most 64 bytes, each acknowledged; `written` counts the bytes
   // of acknowledged packets. False at the first packet that fails or goes unacknowledged.
   bool Write(const void* data, int length, int& written) override;
+  int GetWriteChunkSize() const override { return kPacketPayload; }
   bool Read(void* buffer, int size, int& read) override;
 
   virtual bool IsLibraryLoaded() { return true; }

@@ -309,6 +309,7 @@ bool RecordingTransport::Close() {
 bool RecordingTransport::Write(const void* data, int length, int& written) {
   written = 0;
   int index = record_->writes++;
+  record_->writeSizes.push_back(length);
   if (!open_ || length < 0) return false;
   if (index == record_->failAtWrite) return false;
   if (record_->closeAtWrite >= 0 && index >= record_->closeAtWrite) {
@@ -408,6 +409,7 @@ void ArmFailure(TransportRecord& record, const TransportFailure& failure) {
   record.shortAtWrite = failure.shortAt;
   record.closeAtWrite = failure.closeAt;
   record.refuseOpen = failure.refuseOpen;
+  record.chunkSize = 16;
 }
 
 void DriverJobTest::SetUp() {

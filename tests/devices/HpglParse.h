@@ -89,6 +89,7 @@ std::vector<PointD> DragTipTrace(const Polyline& axis, double offset);
 struct TransportRecord {
   std::string bytes;      // every byte the transport took
   int writes = 0;         // Write calls
+  std::vector<int> writeSizes;  // the length of each Write call
   int opens = 0;
   int closes = 0;
   // Behaviour: 0-based index of the Write call that fails outright, that takes only half of its
@@ -97,6 +98,8 @@ struct TransportRecord {
   int shortAtWrite = -1;
   int closeAtWrite = -1;
   bool refuseOpen = false;
+  // What the transport asks drivers to gather into one write.
+  int chunkSize = CDW_Device::kDefaultWriteChunkSize;
 };
 
 class RecordingTransport : public CDW_Device {
@@ -107,6 +110,7 @@ class RecordingTransport : public CDW_Device {
   bool Close() override;
   bool Write(const void* data, int length, int& written) override;
   bool Read(void* buffer, int size, int& read) override;
+  int GetWriteChunkSize() const override { return record_->chunkSize; }
 
  private:
   std::shared_ptr<TransportRecord> record_;
@@ -137,7 +141,8 @@ struct TransportFailure {
   int error;
 };
 
-// Makes the record's transport fail as the case says.
+// Makes the record's transport fail as the case says; its chunks are made small, so that a job
+// takes several writes and a failure can come in the middle of it.
 void ArmFailure(TransportRecord& record, const TransportFailure& failure);
 
 // ---- a job for the drivers ----

@@ -91,13 +91,13 @@ TEST_F(Qel, ShapesReachTheMachineAndTheFileAsDesigned) {
   }
 }
 
-TEST_F(Qel, EveryCommandLeavesAsItsOwnWrite) {
+TEST_F(Qel, CommandsLeaveInTheTransportsChunks) {
   CutJob job(Shape::kSquare);
+  driver.record->chunkSize = 32;
   ASSERT_TRUE(Send(job));
-  // Header, then one write per pen command: 1 pen-up and 4 sides plus the re-cut overcut, park,
-  // page end.
-  PlotStream plot = ParseSemicolon(driver.record->bytes);
-  EXPECT_GE(driver.record->writes, plot.penUps + 5);
+  // Header and pen commands gathered into 32-byte writes, the last one shorter.
+  const size_t bytes = driver.record->bytes.size();
+  EXPECT_EQ(driver.record->writes, static_cast<int>((bytes + 31) / 32));
 }
 
 TEST_F(Qel, FailingTransportsEndTheJobWithAnError) {

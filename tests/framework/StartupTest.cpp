@@ -13,6 +13,9 @@
 #include "framework/ApplicationStartup.h"
 #include "framework/CDW_KoltMainWindow.h"
 #include "framework/TDW_AppSettings.h"
+#include "framework/TDW_CutterList.h"
+#include "devices/drivers/CDW_KoltCutterModel.h"
+#include "devices/transports/CDW_KoltCutter.h"
 #include "platform/PreferencesFile.h"
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_ImagePng.h"
@@ -146,7 +149,7 @@ TEST(Startup, SettingsChangedWhileRunningSurviveAQuitAndTheNextStart) {
   SetFillClosedOnly(true);
 }
 
-TEST(Startup, LanguageFileAppliesOnceAndInstallerCuttersWaitForTheirReader) {
+TEST(Startup, LanguageFileAndInstallerCutterFileApplyOnce) {
   kolt::test::StartupTestHome home;
   ASSERT_EQ(mkdir(home.File("data/Tarn Welde").c_str(), 0700), 0);
   ASSERT_EQ(mkdir(home.File("data/Tarn Welde/Setup").c_str(), 0700), 0);
@@ -157,9 +160,88 @@ TEST(Startup, LanguageFileAppliesOnceAndInstallerCuttersWaitForTheirReader) {
   ASSERT_TRUE(kolt::test::WriteFileBytes(cutters, "<r><cutters/></r>"));
   EXPECT_EQ(RunOnce(), 0);
   EXPECT_FALSE(Exists(home.File("data/Tarn Welde/Setup/Setup_Lang.xml")));
-  // No cutter reader exists yet: the installer's cutters are kept for a later start.
-  EXPECT_TRUE(Exists(cutters));
+  EXPECT_FALSE(Exists(cutters));
   EXPECT_NE(kolt::test::ReadFileBytes(home.PreferencesFile()).find("lang_code DE"), std::string::npos);
+}
+
+namespace {
+
+// A family whose presets are one file in the folder it is given.
+class PresetFamily : public CDW_KoltCutter {
+ public:
+  PresetFamily() {
+    companyName = "qel";
+    prefsName = "QEL";
+  }
+  int GetKind() const override { return 0; }
+  CDW_KoltDevice* CreateDevice() override { return nullptr; }
+  CDW_KoltCutterSettings* GetSettings() override { return nullptr; }
+  void GetCompanyName(CDW_String& out) override { out = "QEL"; }
+  bool LoadPresets(const CDW_FilePath& folder, bool allModels) override;
+  bool SavePresets(const CDW_FilePath& folder, bool allModels) override;
+};
+
+struct CutterRunSeen {
+  std::vector<std::string> presetsRead;  // what LoadPresets found, one entry per call
+  std::string savedTo;
+  std::vector<std::string> configured;
+  std::string current;
+};
+CutterRunSeen gCutterRun;
+
+bool PresetFamily::LoadPresets(const CDW_FilePath& folder, bool allModels) {
+  EXPECT_TRUE(allModels);
+  gCutterRun.presetsRead.push_back(kolt::test::ReadFileBytes(folder.GetPosixText() + "/QEL_presets.txt"));
+  return true;
+}
+
+bool PresetFamily::SavePresets(const CDW_FilePath& folder, bool allModels) {
+  EXPECT_TRUE(allModels);
+  gCutterRun.savedTo = folder.GetPosixText();
+  return kolt::test::WriteFileBytes(gCutterRun.savedTo + "/QEL_presets.txt", "blade 45");
+}
+
+void AddPresetFamily(TDW_CutterList& list, std::int32_t) { list.InsertSorted(new PresetFamily); }
+
+void NoteConfiguredCutters(CDW_KoltMainWindow*) {
+  TDW_CutterList* list = FindCutterList(kConfiguredCutterList);
+  gCutterRun.configured.clear();
+  for (int i = 0; list && i < list->GetCount(); ++i) gCutterRun.configured.push_back(list->GetAt(i)->companyName.c_str());
+  gCutterRun.current = list && list->GetCurrent() ? list->GetCurrent()->companyName.c_str() : "(none)";
+  if (GetCurrentCutter() != (list ? list->GetCurrent() : nullptr)) gCutterRun.current += " (not process-wide)";
+}
+
+}  // namespace
+
+TEST(Startup, InstallerCuttersAndTheirPresetsSurviveAQuitAndTheNextStart) {
+  kolt::test::StartupTestHome home;
+  SetDefaultCuttersHook(AddPresetFamily);
+  gCutterRun = CutterRunSeen();
+  ASSERT_EQ(mkdir(home.File("data/TarnWelde").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(home.File("data/TarnWelde/Setup").c_str(), 0700), 0);
+  const std::string cutters = home.File("data/TarnWelde/Setup/Init_Cutter.xml");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(cutters, "<r><cutters><cutter company=\"qel\"/></cutters></r>"));
+  gWhileShown = NoteConfiguredCutters;
+  ASSERT_EQ(RunOnce(), 0);
+  EXPECT_FALSE(Exists(cutters));
+  EXPECT_EQ(gCutterRun.configured, std::vector<std::string>{"qel"});
+  EXPECT_EQ(gCutterRun.current, "qel");
+  EXPECT_EQ(gCutterRun.presetsRead, std::vector<std::string>{""});
+  EXPECT_EQ(gCutterRun.savedTo, home.File("Documents/Tarn Welde/Presets"));
+  EXPECT_EQ(GetCurrentCutter(), nullptr);  // the families are gone after shutdown
+  const std::string prefs = kolt::test::ReadFileBytes(home.PreferencesFile());
+  EXPECT_NE(prefs.find("total_cutters 1"), std::string::npos) << prefs;
+  EXPECT_NE(prefs.find("cutter_current qel"), std::string::npos) << prefs;
+  EXPECT_TRUE(Exists(home.File("Documents/Tarn Welde/Data/KOLTBEAM/Prefs/QEL.dat")));
+
+  // The next start reads the list from the preferences and the presets from where quit put them.
+  home.Restart();
+  gWhileShown = NoteConfiguredCutters;
+  ASSERT_EQ(RunOnce(), 0);
+  EXPECT_EQ(gCutterRun.configured, std::vector<std::string>{"qel"});
+  EXPECT_EQ(gCutterRun.current, "qel");
+  EXPECT_EQ(gCutterRun.presetsRead, (std::vector<std::string>{"", "blade 45"}));
+  SetDefaultCuttersHook(nullptr);
 }
 
 TEST(Startup, MakesOnlyTheProgramsOwnFoldersAndNeverTheDesktop) {

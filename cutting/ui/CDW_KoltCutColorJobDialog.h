@@ -1,0 +1,40 @@
+// The colour-job window "IDD_CUT_COLOR_JOB" (dialog ID 2918), shown by a run of two or more colour
+// jobs before each job: it names the job ("Job 2 of 5") and lets the user cut this job ('bCut'),
+// skip it ('bSkp') or stop the run ('bStp'). The document, driver, job list and settings belong to
+// the caller. Built on the caller's stack for one job; main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/CDW_ControlStaticText.h"
+#include "framework/CDW_Dialog.h"
+
+class CDW_KoltCutterSettings;
+class CDW_KoltDevice;
+class TDW_CutJobList;
+class TDW_KoltDocument;
+
+class CDW_KoltCutColorJobDialog : public CDW_Dialog {
+ public:
+  static constexpr std::int32_t kDialogId = 2918;
+
+  // index: the job's 0-based position in jobs.
+  CDW_KoltCutColorJobDialog(TDW_KoltDocument* document, CDW_KoltDevice* driver, TDW_CutJobList* jobs,
+                            std::int32_t index, CDW_KoltCutterSettings* settings);
+
+  bool OnInitDialog() override;
+  bool OnCommand(std::uint32_t id, EventRef* event) override;
+  // End with 'ok  ' and with 'not!'.
+  virtual bool Accept();
+  virtual bool Cancel();
+
+  CDW_ControlStaticText& JobCaption() { return caption_; }
+
+ private:
+  CDW_ControlStaticText caption_;
+  TDW_KoltDocument* document_;
+  TDW_CutJobList* jobs_;
+  CDW_KoltCutterSettings* settings_;
+  CDW_KoltDevice* driver_;
+  std::int32_t index_;
+};

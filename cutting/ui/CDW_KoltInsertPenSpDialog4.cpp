@@ -1,0 +1,59 @@
+#include "cutting/ui/CDW_KoltInsertPenSpDialog4.h"
+
+#include "devices/transports/CDW_KoltCutter.h"
+
+CDW_KoltInsertPenSpDialog4::CDW_KoltInsertPenSpDialog4(const TDW_Pen& pen, TDW_KoltDocument* currentDocument,
+                                                       CDW_KoltCutter* cutterModel, int toolIndex)
+    : CDW_KoltInsertPenDialog(pen),
+      CDW_KoltCutSettingsMaterialControls4(this, currentDocument, cutterModel),
+      toolIndex_(toolIndex) {
+  if (cutter == nullptr) return;
+  cutter->GetSpeedRange(&speedRange[0], &speedRange[1]);
+  cutter->GetForceRange(&forceRange[0], &forceRange[1]);
+  if (CDW_KoltCutMaterialPresetManager* manager = cutter->GetMaterialPresetManager()) {
+    manager->FilterByToolKind(CDW_KoltCutMaterialPresetManager::kFilterPen);
+  }
+}
+
+bool CDW_KoltInsertPenSpDialog4::OnInitDialog() {
+  singleTool = true;
+  penMode = true;
+  CDW_KoltCutSettingsMaterialControls4::BindControls();
+  CDW_KoltCutSettingsMaterialControls4::InitControls();
+  if (Has(kFlagQuality)) BindQualityList();
+  if (Has(kFlagPasses)) BindPassesList();
+  if (Has(kFlagHolder)) {
+    BindHolderControls();
+    holderList.Enable(false);
+    holderModeList.Enable(false);
+    penOptionBox.Enable(false);
+  }
+  if (Has(kFlagSpeedSlider)) {
+    speedLabel.Show(true);
+    speedSlider.Show(true);
+    speedText.Show(true);
+  }
+  if (Has(kFlagForceSlider)) {
+    pressureLabel.Show(true);
+    pressureSlider.Show(true);
+    pressureText.Show(true);
+  }
+  PrepareControls();
+  return CDW_KoltInsertPenDialog::OnInitDialog();
+}
+
+bool CDW_KoltInsertPenSpDialog4::OnCommand(std::uint32_t id, EventRef* event) {
+  if (CDW_KoltCutSettingsMaterialControls4::OnCommand(id)) return true;
+  return CDW_KoltInsertPenDialog::OnCommand(id, event);
+}
+
+bool CDW_KoltInsertPenSpDialog4::OnFocusChange(ControlRef newControl, ControlRef previousControl) {
+  return OnFocusChanged(newControl, previousControl);
+}
+
+void CDW_KoltInsertPenSpDialog4::PrepareControls() {
+  selectedTool = toolIndex_;
+  SyncTools();
+}
+
+bool CDW_KoltInsertPenSpDialog4::Validate() { return StoreToTool(); }

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/ApplicationStartup.h"
+#include "framework/CDW_Dialog.h"
+#include "framework/TDW_CutterList.h"
+#include "tests/framework/StartupTestHome.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/Menus.h"
+#include "windowing/QtTestHooks.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+
+namespace {
+
+struct WorkspaceStartSeen {
+  bool isWorkspace = false;
+  bool deviceMenuBound = false;
+  bool cutChosen = false;
+  std::vector<std::string> managerTexts;
+  bool quitChosen = false;
+};
+WorkspaceStartSeen gWorkspaceStart;
+
+CDW_KoltMainWindow* NewTestWorkspace() { return new CDW_KoltWorkspaceUI(); }
+
+// Once the event loop runs: 'Cut' from the device menu without a configured cutter, then Quit.
+void ChooseCutThenQuit(EventLoopTimerRef timer, void*) {
+  RemoveEventLoopTimer(timer);
+  TestQueueModalAnswer([](WindowRef w) {
+    gWorkspaceStart.managerTexts = TestWindowTexts(w);
+    TestHitControlByID(w, FourCC("ok  "));
+  });
+  gWorkspaceStart.cutChosen = TestChooseMenuCommand(FourCC("mClz"));
+  gWorkspaceStart.quitChosen = TestChooseMenuCommand(kHICommandQuit);
+}
+
+void OnWorkspaceShown(CDW_KoltMainWindow* window) {
+  auto* workspace = dynamic_cast<CDW_KoltWorkspaceUI*>(window);
+  gWorkspaceStart.isWorkspace = workspace != nullptr;
+  gWorkspaceStart.deviceMenuBound =
+      workspace != nullptr && workspace->DeviceMenu().IndexOfCommand(FourCC("mMgC")) >= 0 &&
+      workspace->CutterMenu().GetMenuRef() != nullptr;
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0, ChooseCutThenQuit, nullptr, &timer);
+}
+
+}  // namespace
+
+TEST(WorkspaceStartup, TheProgramRunsTheWorkspaceWindowWhoseDeviceMenuReachesTheCutterManager) {
+  kolt::test::StartupTestHome home;
+  gWorkspaceStart = WorkspaceStartSeen();
+  SetMainWindowFactory(NewTestWorkspace);
+  SetMainWindowShownHook(OnWorkspaceShown);
+  char name[] = "koltbeam";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunProgram(1, argv), 0);
+  SetMainWindowShownHook(nullptr);
+  SetMainWindowFactory(nullptr);
+  TestClearModalAnswers();
+  TestDisposeAllWindows();
+
+  EXPECT_TRUE(gWorkspaceStart.isWorkspace);
+  EXPECT_TRUE(gWorkspaceStart.deviceMenuBound);
+  EXPECT_TRUE(gWorkspaceStart.cutChosen);
+  // No cutter is configured on a first start, so the cut command opened the manager.
+  EXPECT_FALSE(gWorkspaceStart.managerTexts.empty());
+  EXPECT_TRUE(gWorkspaceStart.quitChosen);
+}

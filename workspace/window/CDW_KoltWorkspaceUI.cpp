@@ -1,0 +1,137 @@
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+
+#include "base/CDW_FilePath.h"
+#include "base/CDW_String.h"
+#include "cutting/ui/CDW_KoltCutUI.h"
+#include "devices/transports/CDW_KoltCutter.h"
+#include "document/TDW_KoltDocument.h"
+#include "framework/TDW_CutterList.h"
+#include "windowing/Menus.h"
+
+namespace {
+
+// The document's cutting area follows the unreachable margins of the current cutter.
+bool WorkspaceCurrentCutterMargins(double margins[4]) {
+  const CDW_KoltCutter* cutter = CDW_KoltWorkspaceUI::GetCurrentCutter();
+  if (cutter == nullptr) return false;
+  for (int i = 0; i < 4; ++i) margins[i] = cutter->outputMargins[i];
+  return true;
+}
+
+}  // namespace
+
+CDW_KoltWorkspaceUI::CDW_KoltWorkspaceUI() {
+  SetCutterMarginsProvider(WorkspaceCurrentCutterMargins);
+  cutUI_ = std::make_unique<CDW_KoltCutUI>(static_cast<CDW_KoltCutHost*>(this));
+  // Last: until the document exists GetDocument answers null.
+  document_ = std::make_unique<TDW_KoltDocument>();
+}
+
+CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
+  cutUI_.reset();
+  document_.reset();
+  SetCutterMarginsProvider(nullptr);
+}
+
+bool CDW_KoltWorkspaceUI::OnInitDialog() {
+  if (!CDW_KoltMainWindow::OnInitDialog()) return false;
+  LoadMenus();
+  RebuildCutterMenu();
+  CurrentCutterChanged();
+  return true;
+}
+
+bool CDW_KoltWorkspaceUI::OnCommand(std::uint32_t id, EventRef* event) {
+  if (HandleCutterCommand(id)) return true;
+  switch (id) {
+    case FourCC("mMgC"):
+      ShowCutterManager();
+      return true;
+    case FourCC("mP2c"):
+      StartCutJob(kCutModePrintAndCut);
+      return true;
+    case FourCC("mClz"):
+      StartCutJob(kCutModeByColor);
+      return true;
+    case FourCC("mCtS"):
+      StartCutJob(kCutModeSettings);
+      return true;
+    case FourCC("mClb"):
+      CalibrateCutter();
+      return true;
+    case FourCC("mClo"):
+      CalibrateOrigin();
+      return true;
+    default:
+      return CDW_KoltMainWindow::OnCommand(id, event);
+  }
+}
+
+TDW_KoltDocument* CDW_KoltWorkspaceUI::GetDocument() { return document_.get(); }
+
+TDW_KoltPage* CDW_KoltWorkspaceUI::GetCurrentPage() {
+  return document_ ? document_->GetCurrentPage() : nullptr;
+}
+
+CDW_KoltCutter* CDW_KoltWorkspaceUI::GetCurrentCutter() {
+  TDW_CutterList* list = FindCutterList(kConfiguredCutterList);
+  return list != nullptr ? list->GetCurrent() : nullptr;
+}
+
+bool CDW_KoltWorkspaceUI::LoadMenus() {
+  MenuRef device = GetMenuHandle(kDeviceMenuId);
+  MenuRef cutters = GetMenuHandle(kCutterMenuId);
+  if (device != nullptr) deviceMenu_.AttachMenuRef(device);
+  if (cutters != nullptr) cutterMenu_.AttachMenuRef(cutters);
+  cutterFixedItems_ = cutterMenu_.CountItems();
+  cutterItemCount_ = 0;
+  return device != nullptr && cutters != nullptr;
+}
+
+bool CDW_KoltWorkspaceUI::HandleCutterCommand(std::uint32_t code) {
+  if (code < kFirstCutterCommand || code >= kFirstCutterCommand + std::uint32_t(cutterItemCount_)) return false;
+  TDW_CutterList* list = FindCutterList(kConfiguredCutterList);
+  // A cutter that is no longer listed changes nothing (SetCurrent would take null as "none").
+  CDW_KoltCutter* cutter = list != nullptr ? list->GetAt(int(code - kFirstCutterCommand)) : nullptr;
+  if (cutter == nullptr || !list->SetCurrent(cutter)) return true;
+  cutterMenu_.UncheckAll();
+  cutterMenu_.CheckItem(code, false, true);
+  CurrentCutterChanged();
+  return true;
+}
+
+void CDW_KoltWorkspaceUI::RebuildCutterMenu() {
+  if (cutterMenu_.GetMenuRef() == nullptr) return;
+  while (cutterMenu_.CountItems() > cutterFixedItems_) cutterMenu_.RemoveLastItem();
+  cutterItemCount_ = 0;
+  TDW_CutterList* list = FindCutterList(kConfiguredCutterList);
+  if (list == nullptr) return;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    CDW_KoltCutter* cutter = list->GetAt(i);
+    CDW_String name;
+    if (cutter != nullptr) cutter->GetCompanyName(name);
+    cutterMenu_.AppendItem(kFirstCutterCommand + std::uint32_t(cutterItemCount_), name, 0, 0, false, false);
+    ++cutterItemCount_;
+  }
+  CheckCurrentCutterItem();
+}
+
+void CDW_KoltWorkspaceUI::CheckCurrentCutterItem() {
+  TDW_CutterList* list = FindCutterList(kConfiguredCutterList);
+  for (int i = 0; i < cutterItemCount_; ++i) {
+    const bool current = list != nullptr && list->GetCurrent() != nullptr && list->GetAt(i) == list->GetCurrent();
+    cutterMenu_.CheckItem(std::uint32_t(cutterFixedItems_ + i), true, current);
+  }
+}
+
+void CDW_KoltWorkspaceUI::CurrentCutterChanged() {
+  CDW_KoltCutter* cutter = GetCurrentCutter();
+  if (cutter != nullptr) {
+    CDW_FilePath folder;
+    if (GetCutterPrefsFolder(folder)) cutter->LoadPrefs(folder);
+  }
+  if (document_ == nullptr) return;
+  // The margins come from the current cutter through the document's margins provider.
+  document_->UpdateCutterOffsets();
+  document_->companyId = cutter != nullptr ? cutter->GetCompanyId() : 0;
+}
