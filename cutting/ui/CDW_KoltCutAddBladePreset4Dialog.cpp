@@ -71,28 +71,11 @@ void CDW_KoltCutAddBladePreset4Dialog::ShowPreset() {
   nameBox.SetText(p.name.c_str(), true);
 }
 
-bool CDW_KoltCutAddBladePreset4Dialog::OnCommand(std::uint32_t id, EventRef*) {
-  if (id == static_cast<std::uint32_t>(kDialogResultCancel)) {
-    EndDialog(kDialogResultCancel);
-    return true;
-  }
-  if (id == static_cast<std::uint32_t>(kDialogResultOk)) {
-    if (Apply()) EndDialog(kDialogResultOk);
-    return true;
-  }
-  return false;
-}
-
 bool CDW_KoltCutAddBladePreset4Dialog::Apply() {
   if (preset_ == nullptr || manager_ == nullptr) return false;
   const int kind = typeList.GetSelection();
   if (kind >= 0) preset_->kind = kind;
-  CDW_String name;
-  if (nameBox.GetText(name) <= 0 || name.GetText()[0] == '\0') {
-    ErrorAlertById(GetWindow(), 10000, 3074);
-    return false;
-  }
-  preset_->name = name.GetText();
+  if (!ReadName(preset_->name)) return false;
   if (CDW_KoltBladePreset* existing = manager_->FindUserByName(preset_->name.c_str(), nullptr)) {
     char shown[256];
     std::snprintf(shown, sizeof shown, "%s", preset_->name.c_str());

@@ -7,16 +7,15 @@
 #include <cstdint>
 
 #include "framework/CDW_ControlDropList.h"
-#include "framework/CDW_ControlEditBox.h"
 #include "framework/CDW_ControlStaticText.h"
-#include "framework/CDW_Dialog.h"
+#include "cutting/ui/CDW_KoltAddPresetDialogBase.h"
 
 class CDW_KoltBladePreset;
 class CDW_KoltBladePresetManager;
 class CDW_KoltCutter;
 class TDW_KoltDocument;
 
-class CDW_KoltCutAddBladePreset4Dialog : public CDW_Dialog {
+class CDW_KoltCutAddBladePreset4Dialog : public CDW_KoltAddPresetDialogBase {
  public:
   static constexpr std::int32_t kDialogId = 2986;
 
@@ -28,17 +27,15 @@ class CDW_KoltCutAddBladePreset4Dialog : public CDW_Dialog {
   bool BindControls() override;
   bool InitControls() override;
   bool OnInitDialog() override;
-  bool OnCommand(std::uint32_t id, EventRef* event) override;
 
   const CDW_KoltBladePreset* GetPreset() const { return preset_; }
 
-  CDW_ControlEditBox nameBox;
   CDW_ControlStaticText typeLabel, typeText, offsetLabel, offsetText, overcutLabel, overcutText;
   CDW_ControlDropList typeList;
 
  private:
   void ShowPreset();
-  bool Apply();
+  bool Apply() override;
 
   TDW_KoltDocument* document_;
   CDW_KoltCutter* cutter_;

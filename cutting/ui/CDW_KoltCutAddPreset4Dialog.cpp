@@ -161,26 +161,9 @@ void CDW_KoltCutAddPreset4Dialog::ShowPreset() {
   hideOr(kAddPresetLift, true, std::to_string(p.liftSpeed));
 }
 
-bool CDW_KoltCutAddPreset4Dialog::OnCommand(std::uint32_t id, EventRef*) {
-  if (id == static_cast<std::uint32_t>(kDialogResultCancel)) {
-    EndDialog(kDialogResultCancel);
-    return true;
-  }
-  if (id == static_cast<std::uint32_t>(kDialogResultOk)) {
-    if (Apply()) EndDialog(kDialogResultOk);
-    return true;
-  }
-  return false;
-}
-
 bool CDW_KoltCutAddPreset4Dialog::Apply() {
   if (preset_ == nullptr || manager_ == nullptr) return false;
-  CDW_String name;
-  if (nameBox.GetText(name) <= 0 || name.GetText()[0] == '\0') {
-    ErrorAlertById(GetWindow(), 10000, 3074);
-    return false;
-  }
-  preset_->name = name.GetText();
+  if (!ReadName(preset_->name)) return false;
   const std::int32_t offered = preset_->offeredFields;
   std::int32_t present = 0;
   auto tick = [&](int group, std::int32_t bits) {

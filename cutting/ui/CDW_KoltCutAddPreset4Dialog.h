@@ -6,16 +6,15 @@
 #include <cstdint>
 
 #include "framework/CDW_ControlButton.h"
-#include "framework/CDW_ControlEditBox.h"
 #include "framework/CDW_ControlStaticText.h"
-#include "framework/CDW_Dialog.h"
+#include "cutting/ui/CDW_KoltAddPresetDialogBase.h"
 
 class CDW_KoltCutMaterialPreset;
 class CDW_KoltCutMaterialPresetManager;
 class CDW_KoltCutter;
 class TDW_KoltDocument;
 
-class CDW_KoltCutAddPreset4Dialog : public CDW_Dialog {
+class CDW_KoltCutAddPreset4Dialog : public CDW_KoltAddPresetDialogBase {
  public:
   static constexpr std::int32_t kDialogId = 2148;
 
@@ -27,12 +26,10 @@ class CDW_KoltCutAddPreset4Dialog : public CDW_Dialog {
   bool BindControls() override;
   bool InitControls() override { return true; }
   bool OnInitDialog() override;
-  bool OnCommand(std::uint32_t id, EventRef* event) override;
 
   // The preset still owned (null once it went to the manager).
   const CDW_KoltCutMaterialPreset* GetPreset() const { return preset_; }
 
-  CDW_ControlEditBox nameBox;
   CDW_ControlStaticText typeText;
   // Per group: check box and value text, in the order speed, force, holder, blade offset, overcut,
   // passes, quality, depths, pen-up, plunge and lift speed.
@@ -43,7 +40,7 @@ class CDW_KoltCutAddPreset4Dialog : public CDW_Dialog {
  private:
   void ShowPreset();
   // False leaves the dialog open.
-  bool Apply();
+  bool Apply() override;
   bool Offered(int group) const;
 
   TDW_KoltDocument* document_;

@@ -1331,3 +1331,26 @@ void CDW_KoltCutSettingsMaterialControls4::OnRemoveHolderPreset() {
   holderList.SetSelection(holders->GetStandardCountPlusOne());
   removeHolderButton.Show(false);
 }
+
+void CDW_KoltCutSettingsMaterialControls4::TakeCutterRanges(int materialFilter) {
+  if (cutter == nullptr) return;
+  cutter->GetSpeedRange(&speedRange[0], &speedRange[1]);
+  cutter->GetForceRange(&forceRange[0], &forceRange[1]);
+  if (materialFilter == CDW_KoltCutMaterialPresetManager::kFilterAll) return;
+  if (CDW_KoltCutMaterialPresetManager* manager = cutter->GetMaterialPresetManager()) {
+    manager->FilterByToolKind(materialFilter);
+  }
+}
+
+void CDW_KoltCutSettingsMaterialControls4::ShowSlidersByCapability() {
+  if (Has(kFlagSpeedSlider)) {
+    speedLabel.Show(true);
+    speedSlider.Show(true);
+    speedText.Show(true);
+  }
+  if (Has(kFlagForceSlider)) {
+    pressureLabel.Show(true);
+    pressureSlider.Show(true);
+    pressureText.Show(true);
+  }
+}

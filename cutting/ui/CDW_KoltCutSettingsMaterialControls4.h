@@ -150,6 +150,11 @@ class CDW_KoltCutSettingsMaterialControls4 {
  protected:
   bool Has(std::uint32_t bit) const { return (flags & bit) != 0; }
   bool Has2(std::uint32_t bit) const { return (flags2 & bit) != 0; }
+  // The cutter's speed and force ranges; with a filter other than kFilterAll the material presets
+  // are narrowed to that tool kind.
+  void TakeCutterRanges(int materialFilter);
+  // The speed and force label, slider and value text show when the cutter's capability bits ask.
+  void ShowSlidersByCapability();
   CDW_KoltCutMaterialPresetManager* MaterialManager() const;
   CDW_KoltBladePresetManager* HolderManager() const;
   // The holder preset the tool uses: its own when it is the custom draw preset (which has no list

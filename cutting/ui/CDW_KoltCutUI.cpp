@@ -68,6 +68,15 @@ CDW_KoltCutUI::~CDW_KoltCutUI() {
 
 // ---- entries ---------------------------------------------------------------------------------
 
+bool CDW_KoltCutUI::MakeDriver(CDW_KoltCutter* cutter) {
+  DeleteDriver();
+  if (!TakeCurrentDocument()) return false;
+  driver_ = cutter->CreateDevice();
+  if (driver_ == nullptr) return false;
+  driver_->SetLog(&log_);
+  return true;
+}
+
 bool CDW_KoltCutUI::Start(CDW_KoltCutter* cutter, std::uint32_t flags) {
   if (cutter == nullptr) return false;
   runFlags_ = flags;
@@ -75,11 +84,7 @@ bool CDW_KoltCutUI::Start(CDW_KoltCutter* cutter, std::uint32_t flags) {
   if (flags & kRunNetworkJob) return true;
   if (flags & kRunSettingsOnly) {
     cutter_ = cutter;
-    DeleteDriver();
-    if (!TakeCurrentDocument()) return false;
-    driver_ = cutter->CreateDevice();
-    if (driver_ == nullptr) return false;
-    driver_->SetLog(&log_);
+    if (!MakeDriver(cutter)) return false;
     if (phases_.cutterSettingsPhase) {
       RunPhase(phases_.cutterSettingsPhase);
       return true;
@@ -94,11 +99,7 @@ bool CDW_KoltCutUI::StartCalibrate(CDW_KoltCutter* cutter) {
   ConfigurePhases(cutter);
   cutter_ = cutter;
   runFlags_ = kRunCalibrate;
-  DeleteDriver();
-  if (!TakeCurrentDocument()) return false;
-  driver_ = cutter->CreateDevice();
-  if (driver_ == nullptr) return false;
-  driver_->SetLog(&log_);
+  if (!MakeDriver(cutter)) return false;
   CDW_KoltCutterSettings* settings = Settings();
   RunPhase(settings && settings->GetDeviceFamily() == 2 ? phases_.calibrateAutoPhase
                                                         : phases_.calibratePhase);
@@ -110,11 +111,7 @@ bool CDW_KoltCutUI::StartCalibrateOrigin(CDW_KoltCutter* cutter) {
   ConfigurePhases(cutter);
   cutter_ = cutter;
   runFlags_ = kRunCalibrateOrigin;
-  DeleteDriver();
-  if (!TakeCurrentDocument()) return false;
-  driver_ = cutter->CreateDevice();
-  if (driver_ == nullptr) return false;
-  driver_->SetLog(&log_);
+  if (!MakeDriver(cutter)) return false;
   RunPhase(phases_.originCalibratePhase);
   return false;
 }
@@ -206,11 +203,7 @@ bool CDW_KoltCutUI::StartRun(CDW_KoltCutter* cutter, std::uint32_t flags) {
   if (cutter == nullptr) return false;
   cutter_ = cutter;
   runFlags_ = flags;
-  DeleteDriver();
-  if (!TakeCurrentDocument()) return false;
-  driver_ = cutter->CreateDevice();
-  if (driver_ == nullptr) return false;
-  driver_->SetLog(&log_);
+  if (!MakeDriver(cutter)) return false;
   PrepareOrientation();
   host_->BuildColorJobs(document_, colorJobs_, outputLeft_, outputTop_, outputRight_, outputBottom_);
   progress_ = std::make_unique<CDW_KoltProgressDialog>(host_, this);

@@ -223,6 +223,9 @@ class CDW_KoltCutUI {
   void DeleteDriver();
   // The current document and page of the main window; false (and no document) without either.
   bool TakeCurrentDocument();
+  // A fresh driver of the cutter for the current document, with the run's log; false (and no
+  // driver) without a document, page or driver.
+  bool MakeDriver(CDW_KoltCutter* cutter);
   CDW_KoltCutterSettings* Settings() const;
   void ResetRegMarkAlignment();
   void Send();

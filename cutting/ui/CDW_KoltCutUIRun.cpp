@@ -393,11 +393,7 @@ bool CDW_KoltCutUI::RunNetworkJob(CDW_KoltCutter* cutter, TDW_DirectCommandList*
   if (progress_ || cutter == nullptr || job == nullptr) return false;
   cutter_ = cutter;
   runFlags_ = flags;
-  DeleteDriver();
-  if (!TakeCurrentDocument()) return false;
-  driver_ = cutter->CreateDevice();
-  if (driver_ == nullptr) return false;
-  driver_->SetLog(&log_);
+  if (!MakeDriver(cutter)) return false;
   CDW_KoltCutterSettings* settings = cutter->GetSettings();
   if (settings == nullptr) return false;
   progress_ = std::make_unique<CDW_KoltProgressDialog>(host_, this);

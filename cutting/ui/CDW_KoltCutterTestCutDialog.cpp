@@ -12,10 +12,7 @@ CDW_KoltCutterTestCutDialog::CDW_KoltCutterTestCutDialog(CDW_KoltCutHost* host, 
       driver_(driver),
       host_(host),
       unused_(unused) {
-  if (cutter != nullptr) {
-    cutter->GetSpeedRange(&speedRange[0], &speedRange[1]);
-    cutter->GetForceRange(&forceRange[0], &forceRange[1]);
-  }
+  TakeCutterRanges(CDW_KoltCutMaterialPresetManager::kFilterAll);
   if (settings_ != nullptr) settings_->SaveState();
 }
 

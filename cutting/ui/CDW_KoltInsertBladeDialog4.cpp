@@ -6,12 +6,7 @@
 CDW_KoltInsertBladeDialog4::CDW_KoltInsertBladeDialog4(TDW_KoltDocument* currentDocument,
                                                        CDW_KoltCutter* cutterModel)
     : CDW_KoltCutSettingsMaterialControls4(this, currentDocument, cutterModel) {
-  if (cutter == nullptr) return;
-  cutter->GetSpeedRange(&speedRange[0], &speedRange[1]);
-  cutter->GetForceRange(&forceRange[0], &forceRange[1]);
-  if (CDW_KoltCutMaterialPresetManager* manager = cutter->GetMaterialPresetManager()) {
-    manager->FilterByToolKind(CDW_KoltCutMaterialPresetManager::kFilterBlade);
-  }
+  TakeCutterRanges(CDW_KoltCutMaterialPresetManager::kFilterBlade);
 }
 
 bool CDW_KoltInsertBladeDialog4::OnInitDialog() {
@@ -34,16 +29,7 @@ bool CDW_KoltInsertBladeDialog4::OnInitDialog() {
   if (Has(kFlagBladeOffsetList)) BindBladeOffsetList();
   if (Has(kFlagOvercutBox)) BindOvercutBox();
   if (Has(kFlagOvercutList)) BindOvercutList();
-  if (Has(kFlagSpeedSlider)) {
-    speedLabel.Show(true);
-    speedSlider.Show(true);
-    speedText.Show(true);
-  }
-  if (Has(kFlagForceSlider)) {
-    pressureLabel.Show(true);
-    pressureSlider.Show(true);
-    pressureText.Show(true);
-  }
+  ShowSlidersByCapability();
   PrepareControls();
   return true;
 }

@@ -7,12 +7,7 @@ CDW_KoltInsertPenSpDialog4::CDW_KoltInsertPenSpDialog4(const TDW_Pen& pen, TDW_K
     : CDW_KoltInsertPenDialog(pen),
       CDW_KoltCutSettingsMaterialControls4(this, currentDocument, cutterModel),
       toolIndex_(toolIndex) {
-  if (cutter == nullptr) return;
-  cutter->GetSpeedRange(&speedRange[0], &speedRange[1]);
-  cutter->GetForceRange(&forceRange[0], &forceRange[1]);
-  if (CDW_KoltCutMaterialPresetManager* manager = cutter->GetMaterialPresetManager()) {
-    manager->FilterByToolKind(CDW_KoltCutMaterialPresetManager::kFilterPen);
-  }
+  TakeCutterRanges(CDW_KoltCutMaterialPresetManager::kFilterPen);
 }
 
 bool CDW_KoltInsertPenSpDialog4::OnInitDialog() {
@@ -28,16 +23,7 @@ bool CDW_KoltInsertPenSpDialog4::OnInitDialog() {
     holderModeList.Enable(false);
     penOptionBox.Enable(false);
   }
-  if (Has(kFlagSpeedSlider)) {
-    speedLabel.Show(true);
-    speedSlider.Show(true);
-    speedText.Show(true);
-  }
-  if (Has(kFlagForceSlider)) {
-    pressureLabel.Show(true);
-    pressureSlider.Show(true);
-    pressureText.Show(true);
-  }
+  ShowSlidersByCapability();
   PrepareControls();
   return CDW_KoltInsertPenDialog::OnInitDialog();
 }
