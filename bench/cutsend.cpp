@@ -62,7 +62,11 @@ struct CutSendBenchPeer {
       pollfd waiting{master, POLLIN, 0};
       if (::poll(&waiting, 1, 20) != 1) continue;
       const ssize_t n = ::read(master, buffer, allowed);
-      if (n <= 0) break;
+      if (n <= 0) {
+        // No slave side open yet (or between opens): the master reports a hang-up.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
       if (!started) {
         first = std::chrono::steady_clock::now();
         started = true;

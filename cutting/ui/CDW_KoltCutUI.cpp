@@ -205,7 +205,11 @@ bool CDW_KoltCutUI::StartRun(CDW_KoltCutter* cutter, std::uint32_t flags) {
   runFlags_ = flags;
   if (!MakeDriver(cutter)) return false;
   PrepareOrientation();
-  host_->BuildColorJobs(document_, colorJobs_, outputLeft_, outputTop_, outputRight_, outputBottom_);
+  if (!host_->BuildColorJobs(document_, colorJobs_, outputLeft_, outputTop_, outputRight_, outputBottom_)) {
+    // The window has said why; nothing is sent unprepared.
+    DeleteDriver();
+    return false;
+  }
   progress_ = std::make_unique<CDW_KoltProgressDialog>(host_, this);
   Continue(flags);
   return true;

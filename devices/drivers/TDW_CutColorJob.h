@@ -118,7 +118,7 @@ class TDW_CutJobList {
   // Prepares the run from a page: numbers its objects, keeps the mat, builds the output set with
   // the area (images too when the area says so) and sorts what it gives into colour groups. False
   // for a missing document or page, and when the page needs a preparation step that cannot run
-  // yet (GetMissingSteps, DescribeMissingOutputSteps): the colour groups are then left empty.
+  // yet (GetMissingSteps, MissingOutputStepTextId): the colour groups are then left empty.
   bool BuildFromPage(TDW_KoltDocument* document, TDW_KoltPage* page, const TDW_KoltOutputArea& area);
   // TDW_KoltOutputSet::MissingStep bits of the last BuildFromPage.
   std::int32_t GetMissingSteps() const { return outputSet.GetMissingSteps(); }

@@ -170,12 +170,9 @@ void CollectOutputObjectsWithImages(const TDW_KoltOutputSet& set, std::vector<CD
   }
 }
 
-std::string DescribeMissingOutputSteps(std::int32_t missing) {
-  if (missing == TDW_KoltOutputSet::kMissingNone) return {};
-  std::string text = "This page cannot be sent yet:";
-  if (missing & TDW_KoltOutputSet::kMissingWeld) text += " overlapping objects are marked for welding;";
-  if (missing & TDW_KoltOutputSet::kMissingCrop) text += " objects reach past the cutting area and would have to be cropped;";
-  if (missing & TDW_KoltOutputSet::kMissingDashes) text += " objects have dashed lines;";
-  text.back() = '.';
-  return text;
+int MissingOutputStepTextId(std::int32_t missing) {
+  if (missing & TDW_KoltOutputSet::kMissingWeld) return 3196;
+  if (missing & TDW_KoltOutputSet::kMissingCrop) return 3197;
+  if (missing & TDW_KoltOutputSet::kMissingDashes) return 3198;
+  return 0;
 }

@@ -86,5 +86,6 @@ void CollectOutputObjects(const TDW_KoltOutputSet& set, std::vector<CDW_KoltObje
 void CollectOutputObjectsWithImages(const TDW_KoltOutputSet& set, std::vector<CDW_KoltObject*>& out,
                                     std::int32_t flags);
 
-// A sentence for the alert of a page that stops before sending (MissingStep bits); empty for 0.
-std::string DescribeMissingOutputSteps(std::int32_t missing);
+// The string id of the alert of a page that stops before sending (MissingStep bits, the first
+// missing step in the order weld, crop, dashes); 0 when nothing is missing.
+int MissingOutputStepTextId(std::int32_t missing);

@@ -24,7 +24,7 @@ using namespace kolt::test;
 using BufferedQel = RecordingDriver<CDW_KoltDeviceQel, &CDW_KoltDeviceQel::qelHolder>;
 using BufferedVantor = RecordingDriver<CDW_KoltDeviceQelVantor, &CDW_KoltDeviceQelVantor::vantorHolder>;
 
-enum class Dialect { kQel, kVantor };
+enum class BufferedDialect { kQel, kVantor };
 
 class BufferedWrites : public DriverJobTest {
  protected:
@@ -46,7 +46,7 @@ class BufferedWrites : public DriverJobTest {
 
   // Sends the job through a fresh driver whose transport asks for `chunk`-byte writes, with the
   // failure armed; the record of what the transport saw.
-  std::shared_ptr<TransportRecord> Send(Dialect dialect, int chunk, bool* sent, int* error,
+  std::shared_ptr<TransportRecord> Send(BufferedDialect dialect, int chunk, bool* sent, int* error,
                                         const TransportFailure* failure = nullptr) {
     cutter.settings.jobDocument = &document;
     cutter.settings.jobColorJob = &colourJob;
@@ -58,7 +58,7 @@ class BufferedWrites : public DriverJobTest {
       *error = driver.error;
       return driver.record;
     };
-    if (dialect == Dialect::kQel) {
+    if (dialect == BufferedDialect::kQel) {
       BufferedQel driver;
       return run(driver);
     }
@@ -67,7 +67,7 @@ class BufferedWrites : public DriverJobTest {
   }
 };
 
-int PenDowns(const std::string& bytes) {
+int BufferedPenDowns(const std::string& bytes) {
   int count = 0;
   for (const std::string& command : ParseSemicolon(bytes).commands)
     if (command.compare(0, 2, "PD") == 0) ++count;
@@ -77,14 +77,14 @@ int PenDowns(const std::string& bytes) {
 TEST_F(BufferedWrites, ChunksCarryTheSameBytesInFewWrites) {
   const int segments = 20000;
   MakeJob(segments);
-  for (Dialect dialect : {Dialect::kQel, Dialect::kVantor}) {
-    SCOPED_TRACE(dialect == Dialect::kQel ? "Qel" : "Vantor");
+  for (BufferedDialect dialect : {BufferedDialect::kQel, BufferedDialect::kVantor}) {
+    SCOPED_TRACE(dialect == BufferedDialect::kQel ? "Qel" : "Vantor");
     bool sent = false;
     int error = -1;
     // One byte per write is the stream as the machine reads it, whatever the gathering.
     const std::string reference = Send(dialect, 1, &sent, &error)->bytes;
     ASSERT_TRUE(sent) << error;
-    EXPECT_EQ(PenDowns(reference), segments) << "every segment reaches the machine";
+    EXPECT_EQ(BufferedPenDowns(reference), segments) << "every segment reaches the machine";
     EXPECT_EQ(reference.substr(reference.size() - 3), "PG;");
 
     for (int chunk : {7, CDW_UsbDeviceCh375::kPacketPayload, CDW_Device::kDefaultWriteChunkSize}) {
@@ -112,13 +112,13 @@ TEST_F(BufferedWrites, AFailedWriteMidJobEndsTheJobWithItsError) {
       {"a chunk is taken in part", -1, 5, -1, false, CDW_KoltDevice::kErrorWriteFailed},
       {"the stream closes", -1, -1, 5, false, CDW_KoltDevice::kErrorWriteFailed},
   };
-  for (Dialect dialect : {Dialect::kQel, Dialect::kVantor}) {
+  for (BufferedDialect dialect : {BufferedDialect::kQel, BufferedDialect::kVantor}) {
     bool sent = false;
     int error = -1;
     const std::string whole = Send(dialect, 1, &sent, &error)->bytes;
     ASSERT_TRUE(sent);
     for (const TransportFailure& c : cases) {
-      SCOPED_TRACE(std::string(dialect == Dialect::kQel ? "Qel: " : "Vantor: ") + c.name);
+      SCOPED_TRACE(std::string(dialect == BufferedDialect::kQel ? "Qel: " : "Vantor: ") + c.name);
       auto record = Send(dialect, 64, &sent, &error, &c);
       EXPECT_FALSE(sent);
       EXPECT_EQ(error, c.error);

@@ -26,7 +26,7 @@ class OutputSetTestImage : public CDW_KoltObject {
   OutputSetTestImage() { kind_ = kKindImage; }
 };
 
-struct Rect {
+struct InchRect {
   double left, top, right, bottom;  // inches
 };
 
@@ -36,7 +36,7 @@ class OutputSetTest : public ::testing::Test {
   TDW_KoltPage page{&document};
 
   // Adds an outlined object to the page; `object` defaults to a shape.
-  CDW_KoltObject* Add(const Rect& r, CDW_KoltObject* object = nullptr) {
+  CDW_KoltObject* Add(const InchRect& r, CDW_KoltObject* object = nullptr) {
     if (object == nullptr) object = new CDW_KoltObjectShape();
     auto* contour = new CDW_KoltPath();
     contour->MoveTo(r.left * 96, r.top * 96);
@@ -50,7 +50,7 @@ class OutputSetTest : public ::testing::Test {
     page.GetRoot()->AddChild(object);
     return object;
   }
-  CDW_KoltObject* AddFilled(const Rect& r, std::uint32_t color) {
+  CDW_KoltObject* AddFilled(const InchRect& r, std::uint32_t color) {
     CDW_KoltObject* object = Add(r);
     object->SetFillType(kFillColor);
     object->SetFillColor(color);
@@ -63,7 +63,7 @@ class OutputSetTest : public ::testing::Test {
     return image;
   }
 
-  static TDW_KoltOutputArea Area(const Rect& r) {
+  static TDW_KoltOutputArea Area(const InchRect& r) {
     TDW_KoltOutputArea area;
     area.left = r.left;
     area.right = r.right;
@@ -155,12 +155,12 @@ TEST_F(OutputSetTest, TheAreaDecidesWhatLiesOutsideInBothOrientations) {
   // A 12 x 24 inch mat: the caller hands the area with the ranges already exchanged for a vertical
   // mat. The objects are given in inches; an object wholly outside leaves nothing to cut, one that
   // reaches past an edge would need cropping.
-  const Rect horizontal{0, 0, 24, 12};
-  const Rect vertical{0, 0, 12, 24};
+  const InchRect horizontal{0, 0, 24, 12};
+  const InchRect vertical{0, 0, 12, 24};
   struct Case {
     const char* name;
-    Rect object;
-    Rect area;
+    InchRect object;
+    InchRect area;
     bool crop;
     bool built;
     bool sent;
@@ -187,7 +187,7 @@ TEST_F(OutputSetTest, TheAreaDecidesWhatLiesOutsideInBothOrientations) {
     EXPECT_EQ(Holds(Checked(list), object), c.sent);
     if (!c.built) {
       EXPECT_TRUE(list.outputSet.GetOutput().empty()) << "nothing goes out unprepared";
-      EXPECT_NE(DescribeMissingOutputSteps(list.GetMissingSteps()).find("cropped"), std::string::npos);
+      EXPECT_EQ(MissingOutputStepTextId(list.GetMissingSteps()), 3197);
     }
     EXPECT_EQ(object->IsOutsideArea(), c.crop && !(c.built && c.sent)) << "the preview's mark";
     page.GetRoot()->RemoveChild(object, true, nullptr);
@@ -225,22 +225,22 @@ TEST_F(OutputSetTest, WeldAndDashNeedsStopTheBuildWithTheirReason) {
     bool weldStep, dashStep;
     std::int32_t missing;
     std::vector<int> sent;  // indexes of the objects that come out
-    const char* wording;
+    int textId;
   } cases[] = {
-      {"overlapping weld-marked objects", true, true, true, nullptr, true, true, TDW_KoltOutputSet::kMissingWeld, {}, "weld"},
-      {"weld-marked objects apart", true, true, false, nullptr, true, true, 0, {0, 1}, ""},
-      {"one weld-marked object", true, false, true, nullptr, true, true, 0, {0, 1}, ""},
-      {"weld step off: marked objects stand for nothing", true, false, true, nullptr, false, true, 0, {1}, ""},
-      {"a dashed line", false, false, false, dashedStyle, true, true, TDW_KoltOutputSet::kMissingDashes, {}, "dashed"},
-      {"a dashed line, dash step off", false, false, false, dashedStyle, true, false, 0, {0, 1}, ""},
-      {"a style with no first dash", false, false, false, plainStyle, true, true, 0, {0, 1}, ""},
-      {"both", true, true, true, dashedStyle, true, true, TDW_KoltOutputSet::kMissingWeld, {}, "weld"},
-      {"a dashed weld-marked object apart", true, false, false, dashedStyle, true, true, TDW_KoltOutputSet::kMissingDashes, {}, "dashed"},
+      {"overlapping weld-marked objects", true, true, true, nullptr, true, true, TDW_KoltOutputSet::kMissingWeld, {}, 3196},
+      {"weld-marked objects apart", true, true, false, nullptr, true, true, 0, {0, 1}, 0},
+      {"one weld-marked object", true, false, true, nullptr, true, true, 0, {0, 1}, 0},
+      {"weld step off: marked objects stand for nothing", true, false, true, nullptr, false, true, 0, {1}, 0},
+      {"a dashed line", false, false, false, dashedStyle, true, true, TDW_KoltOutputSet::kMissingDashes, {}, 3198},
+      {"a dashed line, dash step off", false, false, false, dashedStyle, true, false, 0, {0, 1}, 0},
+      {"a style with no first dash", false, false, false, plainStyle, true, true, 0, {0, 1}, 0},
+      {"both", true, true, true, dashedStyle, true, true, TDW_KoltOutputSet::kMissingWeld, {}, 3196},
+      {"a dashed weld-marked object apart", true, false, false, dashedStyle, true, true, TDW_KoltOutputSet::kMissingDashes, {}, 3198},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CDW_KoltObject* first = AddFilled({1, 1, 3, 3}, 0x0000FF);
-    CDW_KoltObject* second = AddFilled(c.secondOverlaps ? Rect{2, 2, 4, 4} : Rect{6, 6, 7, 7}, 0x0000FF);
+    CDW_KoltObject* second = AddFilled(c.secondOverlaps ? InchRect{2, 2, 4, 4} : InchRect{6, 6, 7, 7}, 0x0000FF);
     first->SetWeld(c.weldFirst);
     second->SetWeld(c.weldSecond);
     first->SetCustomStroke(c.style, false);
@@ -254,9 +254,7 @@ TEST_F(OutputSetTest, WeldAndDashNeedsStopTheBuildWithTheirReason) {
     std::vector<CDW_KoltObject*> expected;
     for (int index : c.sent) expected.push_back(index == 0 ? first : second);
     EXPECT_EQ(Checked(list), expected);
-    EXPECT_EQ(DescribeMissingOutputSteps(c.missing).find(c.wording) != std::string::npos, true)
-        << DescribeMissingOutputSteps(c.missing);
-    EXPECT_EQ(DescribeMissingOutputSteps(c.missing).empty(), c.missing == 0);
+    EXPECT_EQ(MissingOutputStepTextId(c.missing), c.textId);
     // The weld flags the build cleared for a while are back.
     bool weld = false;
     first->GetWeld(weld);

@@ -13,6 +13,10 @@
 #include "devices/drivers/TDW_KoltOutputSet.h"
 #include "devices/transports/CDW_KoltCutter.h"
 #include "cutting/ui/CDW_KoltCutUI.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "framework/Alerts.h"
@@ -66,6 +70,7 @@ class RecordingWorkspace : public CDW_KoltWorkspaceUI {
   int builds = 0;
   TDW_KoltOutputArea builtArea;
   TDW_KoltPage* builtPage = nullptr;
+  bool realBuild = false;  // builds the jobs for real, after recording the call
 
  protected:
   std::int32_t RunDialogModal(CDW_Dialog&, const char* nibName, std::int32_t signature, WindowRef) override {
@@ -73,11 +78,12 @@ class RecordingWorkspace : public CDW_KoltWorkspaceUI {
     return answer;
   }
   void PassCutResult(CutResult which, std::uint32_t code) override { results.emplace_back(which, code); }
-  void BuildJobsFromPage(TDW_CutJobList&, TDW_KoltDocument*, TDW_KoltPage* page,
+  bool BuildJobsFromPage(TDW_CutJobList& jobs, TDW_KoltDocument* document, TDW_KoltPage* page,
                          const TDW_KoltOutputArea& area) override {
     ++builds;
     builtArea = area;
     builtPage = page;
+    return !realBuild || CDW_KoltWorkspaceUI::BuildJobsFromPage(jobs, document, page, area);
   }
 };
 
@@ -428,6 +434,38 @@ TEST_F(WorkspaceCutCommands, ARunBuildsItsColourJobsOnTheCuttingAreaTurnedWithTh
   EXPECT_DOUBLE_EQ(window.builtArea.top, 2);
   EXPECT_DOUBLE_EQ(window.builtArea.right, 3);
   EXPECT_DOUBLE_EQ(window.builtArea.bottom, 4);
+}
+
+// A page that needs an output step this program cannot do yet (here: cropping a shape that
+// reaches past the cutting area) stops before a driver sends anything, and the user is told why.
+TEST_F(WorkspaceCutCommands, APageThatNeedsAMissingOutputStepIsNotSentAndSaysWhy) {
+  FakeCutter cutter("Qel", 12, 10);
+  cutter.makesDriver = true;
+  ASSERT_TRUE(configured->Add(&cutter));
+  ASSERT_TRUE(configured->SetCurrent(&cutter));
+  RecordingWorkspace window;
+  window.realBuild = true;
+  TDW_KoltDocument& document = *window.GetDocument();
+  ASSERT_TRUE(document.SetMatSizeThousandths(12000, 12000));
+  auto* page = new TDW_KoltPage(&document);
+  ASSERT_TRUE(document.AddPage(page));
+  auto* shape = new CDW_KoltObjectShape();
+  auto* contour = new CDW_KoltPath();
+  contour->MoveTo(-96, -96);
+  contour->LineTo(2 * 96, -96);
+  contour->LineTo(2 * 96, 2 * 96);
+  contour->LineTo(-96, -96);
+  contour->closed = 1;
+  shape->GetPathList()->AppendPath(contour);
+  shape->UpdateBoundsFromPaths();
+  document.GetCurrentPage()->GetRoot()->AddChild(shape);
+
+  WatchNextAlert();
+  EXPECT_FALSE(window.GetCutUI()->Start(&cutter, 2));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  EXPECT_TRUE(AlertShowed(3197));
+  EXPECT_EQ(window.GetCutUI()->GetDriver(), nullptr) << "no driver is left to send anything";
+  EXPECT_FALSE(window.GetCutUI()->HasWorkerThread());
 }
 
 }  // namespace

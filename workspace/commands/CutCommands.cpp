@@ -203,13 +203,17 @@ bool CDW_KoltWorkspaceUI::BuildColorJobs(TDW_KoltDocument* document, TDW_CutJobL
   area.simplifyThreshold = settings.autoSimplifyThresh / 100.0;
   area.includeImages = true;
   TDW_KoltDocument* source = document != nullptr ? document : GetDocument();
-  BuildJobsFromPage(jobs, source, source != nullptr ? source->GetCurrentPage() : nullptr, area);
-  return true;
+  if (BuildJobsFromPage(jobs, source, source != nullptr ? source->GetCurrentPage() : nullptr, area)) return true;
+  // A page that needs an output step we cannot do yet is not sent at all; the user learns why.
+  if (const int textId = MissingOutputStepTextId(jobs.GetMissingSteps()); textId != 0) {
+    MessageBoxByIdMain(GetMainWindowRef(), 10000, textId);
+  }
+  return false;
 }
 
-void CDW_KoltWorkspaceUI::BuildJobsFromPage(TDW_CutJobList& jobs, TDW_KoltDocument* document, TDW_KoltPage* page,
+bool CDW_KoltWorkspaceUI::BuildJobsFromPage(TDW_CutJobList& jobs, TDW_KoltDocument* document, TDW_KoltPage* page,
                                             const TDW_KoltOutputArea& area) {
-  jobs.BuildFromPage(document, page, area);
+  return jobs.BuildFromPage(document, page, area);
 }
 
 bool CDW_KoltWorkspaceUI::FinishJob() {

@@ -136,7 +136,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
                                       WindowRef parent);
   virtual void PassCutResult(CutResult which, std::uint32_t code);
   // Has the colour-job list build its jobs from the page with the area.
-  virtual void BuildJobsFromPage(TDW_CutJobList& jobs, TDW_KoltDocument* document, TDW_KoltPage* page,
+  virtual bool BuildJobsFromPage(TDW_CutJobList& jobs, TDW_KoltDocument* document, TDW_KoltPage* page,
                                  const TDW_KoltOutputArea& area);
 
  private:
