@@ -18,14 +18,19 @@ macro(kolt_read_layers)
   endforeach()
 endmacro()
 
-# The existing kolt_ targets of the libraries that <name> uses directly.
+# The existing kolt_ targets of the libraries that <name> uses directly. A library still to come
+# stands for what it will use, so code above it links what it reaches through it.
 function(kolt_layer_links name out)
   set(links "")
   foreach(dep IN LISTS KOLT_LAYER_USES_${name})
     if(TARGET kolt_${dep})
       list(APPEND links kolt_${dep})
+    else()
+      kolt_layer_links(${dep} inner)
+      list(APPEND links ${inner})
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES links)
   set(${out} ${links} PARENT_SCOPE)
 endfunction()
 
