@@ -1,6 +1,7 @@
 #include "devices/drivers/QelDialect.h"
 #include "devices/drivers/DeviceRounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -46,7 +47,18 @@ void PenDown(CDW_KoltDeviceHpgl& device, int x, int y) {
 
 void AppendSpeedForce(CDW_KoltDeviceHpgl& device, CDW_KoltCutterSettings& settings) {
   CDW_KoltCutterSettingsToolData* tool = settings.GetTool(0);
-  AppendFormat(device.text, "VS%d;FS%d;", tool->speed * 3, tool->pressure * 5);
+  int speed = tool->speed;
+  int force = tool->pressure;
+  // A tool that no preset or control has set yet holds 0, at which the machine would not cut:
+  // such values are raised to the model's lowest.
+  if (device.cutter != nullptr) {
+    int lowest = 0, highest = 0;
+    device.cutter->GetSpeedRange(&lowest, &highest);
+    speed = std::max(speed, lowest);
+    device.cutter->GetForceRange(&lowest, &highest);
+    force = std::max(force, lowest);
+  }
+  AppendFormat(device.text, "VS%d;FS%d;", speed * 3, force * 5);
 }
 
 void AppendToolTexts(CDW_KoltDeviceHpgl& device, CDW_KoltCutterSettings& settings) {

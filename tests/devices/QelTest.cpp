@@ -147,6 +147,18 @@ TEST_F(Qel, HeaderWithoutSoftwareSpeedAndForce) {
   EXPECT_EQ(FileBytes().rfind("IN;PA;SP0;AS0.2;TO0.250;AB;PU", 0), 0u) << FileBytes();
 }
 
+// A tool that nothing has set yet holds speed and force 0; the machine gets the model's lowest
+// instead of a speed at which it would not cut.
+TEST_F(Qel, UnsetSpeedAndForceAreRaisedToTheModelsLowest) {
+  CDW_KoltCutterSettingsToolData* tool = cutter.settings.GetTool(0);
+  tool->speed = 0;
+  tool->pressure = 0;
+  CutJob job(Shape::kOpenPath);
+  ToFile();
+  ASSERT_TRUE(Send(job));
+  EXPECT_EQ(FileBytes().rfind("IN;PA;SP0;VS3;FS5;", 0), 0u) << FileBytes().substr(0, 40);
+}
+
 TEST_F(Qel, XDistancesTakeTheXUnitsAndYDistancesTheYUnits) {
   // Advance after the cut: one inch in X units past the farthest X cut (3 inches of the square).
   cutter.settings.afterCut = 1;
