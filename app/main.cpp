@@ -1,6 +1,7 @@
 // The program's entry: the application framework's start-up, event loop and shutdown, with the
 // cutter families of this program and the workspace window as the main window.
 #include "cutting/ui/CutterFamilies.h"
+#include "engrave/ui/EngraverFamilies.h"
 #include "framework/ApplicationStartup.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
@@ -11,6 +12,7 @@ CDW_KoltMainWindow* NewWorkspaceWindow() { return new CDW_KoltWorkspaceUI(); }
 int main(int argc, char** argv) {
   // Start-up fills the defaults cutter list before the main window exists.
   RegisterCutterFamilies();
+  RegisterEngraverFamilies();
   SetMainWindowFactory(NewWorkspaceWindow);
   return RunProgram(argc, argv);
 }

@@ -287,6 +287,8 @@ bool GetCutterPrefsFolder(CDW_FilePath& out) { return CutterListAppFolder(kAppFo
 
 bool GetCutterPresetsFolder(CDW_FilePath& out) { return CutterListAppFolder(kAppFolderPresets, out); }
 
+bool GetEngravePresetsFolder(CDW_FilePath& out) { return CutterListAppFolder(kAppFolderEngravePresets, out); }
+
 void RegisterCutterListSettings() {
   TDW_SettingsListHooks hooks;
   hooks.load = LoadCutterListSettings;

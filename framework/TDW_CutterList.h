@@ -92,6 +92,8 @@ void AddDefaultCutters(TDW_CutterList* list);
 // when the program's folders are not known.
 bool GetCutterPrefsFolder(CDW_FilePath& out);
 bool GetCutterPresetsFolder(CDW_FilePath& out);
+// The folder of the engravers' preset folders, one per model.
+bool GetEngravePresetsFolder(CDW_FilePath& out);
 
 // The settings load and save call the configured list's LoadFromPreferences, respectively
 // SaveCutterPrefs and SaveToPreferences, from now on.

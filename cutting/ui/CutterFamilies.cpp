@@ -5,6 +5,10 @@
 #include "framework/InstallerFiles.h"
 #include "framework/TDW_CutterList.h"
 
+namespace {
+TDW_EngraverFamilyFactory gCutterFamiliesEngraverFactory = nullptr;
+}  // namespace
+
 void AddCutterFamilies(TDW_CutterList& list, std::int32_t installerKind) {
   switch (installerKind) {
     case kInstallerQel:
@@ -14,9 +18,11 @@ void AddCutterFamilies(TDW_CutterList& list, std::int32_t installerKind) {
     case kInstallerTollent:
       break;
     default:
-      // The engraver family joins here once it exists; until then these kinds offer none.
+      if (gCutterFamiliesEngraverFactory != nullptr) list.InsertSorted(gCutterFamiliesEngraverFactory());
       break;
   }
 }
 
 void RegisterCutterFamilies() { SetDefaultCuttersHook(AddCutterFamilies); }
+
+void SetEngraverFamilyFactory(TDW_EngraverFamilyFactory factory) { gCutterFamiliesEngraverFactory = factory; }

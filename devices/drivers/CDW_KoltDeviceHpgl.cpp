@@ -219,35 +219,19 @@ void CDW_KoltDeviceHpgl::RenderPath(const CDW_KoltHpglCommandCutPath& path, CDW_
 void CDW_KoltDeviceHpgl::RenderCopy(CDW_KoltProgress* receiver) {
   auto* hpgl = dynamic_cast<CDW_KoltHpglCommandBuilder*>(builder.get());
   pierce = false;
-  bool skip = false;
+  TDW_HpglRenderState state;
   int lastTool = -1;
-  int currentSpeed = 0, currentForce = 0, sentSpeed = 0, sentForce = 0;
+  int sentSpeed = 0, sentForce = 0;
   int count = hpgl ? hpgl->list.GetCount() : 0;
   for (int i = 0; i < count && error == kErrorNone; ++i) {
     if (Cancelled(receiver)) break;
     CDW_KoltHpglCommand* command = hpgl->list.GetAt(i);
+    if (ApplyStateCommand(*command, speed, force, scoreForce, blackoutMode, state) ||
+        RenderStrokeCommand(*command)) {
+      if (receiver) receiver->Increment(1);
+      continue;
+    }
     switch (command->GetType()) {
-      case CDW_KoltHpglCommand::kActionDraw:
-      case CDW_KoltHpglCommand::kActionCut:
-        currentSpeed = speed;
-        currentForce = force;
-        break;
-      case CDW_KoltHpglCommand::kActionScore:
-        currentSpeed = speed;
-        currentForce = scoreForce;
-        break;
-      case CDW_KoltHpglCommand::kBeginBlackout:
-        if (blackoutMode) skip = true;
-        break;
-      case CDW_KoltHpglCommand::kEndBlackout:
-        skip = false;
-        break;
-      case CDW_KoltHpglCommand::kBeginPierce:
-        pierce = true;
-        break;
-      case CDW_KoltHpglCommand::kEndPierce:
-        pierce = false;
-        break;
       case CDW_KoltHpglCommand::kToolIndex: {
         int index = static_cast<CDW_KoltHpglCommandToolIndex*>(command)->value;
         if (index != lastTool) {
@@ -258,43 +242,14 @@ void CDW_KoltDeviceHpgl::RenderCopy(CDW_KoltProgress* receiver) {
       }
       case CDW_KoltHpglCommand::kCutPath: {
         auto* path = static_cast<CDW_KoltHpglCommandCutPath*>(command);
-        if (skip || path->outputPoints.empty()) break;
-        if (currentSpeed != sentSpeed || currentForce != sentForce) {
-          SetSpeedAndForce(currentSpeed, currentSpeed, currentForce);
+        if (state.blackout || path->outputPoints.empty()) break;
+        if (state.speed != sentSpeed || state.force != sentForce) {
+          SetSpeedAndForce(state.speed, state.speed, state.force);
           Flush();
-          sentSpeed = currentSpeed;
-          sentForce = currentForce;
+          sentSpeed = state.speed;
+          sentForce = state.force;
         }
         RenderPath(*path, receiver);
-        break;
-      }
-      case CDW_KoltHpglCommand::kCutLine: {
-        auto* line = static_cast<CDW_KoltHpglCommandCutLine*>(command);
-        PenDown(TruncToDeviceUnit(line->end.x), TruncToDeviceUnit(line->end.y));
-        break;
-      }
-      case CDW_KoltHpglCommand::kCutCurve: {
-        auto* curve = static_cast<CDW_KoltHpglCommandCutCurve*>(command);
-        if (curve->flattened.empty()) {
-          PenDown(TruncToDeviceUnit(curve->control[3].x), TruncToDeviceUnit(curve->control[3].y));
-        } else {
-          for (const auto& p : curve->flattened) PenDown(TruncToDeviceUnit(p->x), TruncToDeviceUnit(p->y));
-        }
-        break;
-      }
-      case CDW_KoltHpglCommand::kCutLineStart:
-      case CDW_KoltHpglCommand::kCutLineContinue: {
-        auto* arc = static_cast<CDW_KoltHpglCommandCutLineStart*>(command);
-        bool startUp = command->GetType() == CDW_KoltHpglCommand::kCutLineStart;
-        for (size_t k = 0; k < arc->outputPoints.size(); ++k) {
-          int x = TruncToDeviceUnit(arc->outputPoints[k]->x);
-          int y = TruncToDeviceUnit(arc->outputPoints[k]->y);
-          if (k == 0 && startUp) {
-            PenUp(x, y);
-          } else {
-            PenDown(x, y);
-          }
-        }
         break;
       }
       default:
@@ -303,6 +258,71 @@ void CDW_KoltDeviceHpgl::RenderCopy(CDW_KoltProgress* receiver) {
     if (receiver) receiver->Increment(1);
   }
   Flush();
+}
+
+bool CDW_KoltDeviceHpgl::ApplyStateCommand(const CDW_KoltHpglCommand& command, int toolSpeed, int toolForce,
+                                           int scoreForce, bool blackoutAllowed, TDW_HpglRenderState& state) {
+  switch (command.GetType()) {
+    case CDW_KoltHpglCommand::kActionDraw:
+    case CDW_KoltHpglCommand::kActionCut:
+      state.speed = toolSpeed;
+      state.force = toolForce;
+      return true;
+    case CDW_KoltHpglCommand::kActionScore:
+      state.speed = toolSpeed;
+      state.force = scoreForce;
+      return true;
+    case CDW_KoltHpglCommand::kBeginBlackout:
+      if (blackoutAllowed) state.blackout = true;
+      return true;
+    case CDW_KoltHpglCommand::kEndBlackout:
+      state.blackout = false;
+      return true;
+    case CDW_KoltHpglCommand::kBeginPierce:
+      pierce = true;
+      return true;
+    case CDW_KoltHpglCommand::kEndPierce:
+      pierce = false;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CDW_KoltDeviceHpgl::RenderStrokeCommand(const CDW_KoltHpglCommand& command) {
+  switch (command.GetType()) {
+    case CDW_KoltHpglCommand::kCutLine: {
+      const auto& line = static_cast<const CDW_KoltHpglCommandCutLine&>(command);
+      PenDown(TruncToDeviceUnit(line.end.x), TruncToDeviceUnit(line.end.y));
+      return true;
+    }
+    case CDW_KoltHpglCommand::kCutCurve: {
+      const auto& curve = static_cast<const CDW_KoltHpglCommandCutCurve&>(command);
+      if (curve.flattened.empty()) {
+        PenDown(TruncToDeviceUnit(curve.control[3].x), TruncToDeviceUnit(curve.control[3].y));
+      } else {
+        for (const auto& p : curve.flattened) PenDown(TruncToDeviceUnit(p->x), TruncToDeviceUnit(p->y));
+      }
+      return true;
+    }
+    case CDW_KoltHpglCommand::kCutLineStart:
+    case CDW_KoltHpglCommand::kCutLineContinue: {
+      const auto& arc = static_cast<const CDW_KoltHpglCommandCutLineStart&>(command);
+      const bool startUp = command.GetType() == CDW_KoltHpglCommand::kCutLineStart;
+      for (size_t k = 0; k < arc.outputPoints.size(); ++k) {
+        const int x = TruncToDeviceUnit(arc.outputPoints[k]->x);
+        const int y = TruncToDeviceUnit(arc.outputPoints[k]->y);
+        if (k == 0 && startUp) {
+          PenUp(x, y);
+        } else {
+          PenDown(x, y);
+        }
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 bool CDW_KoltDeviceHpgl::RenderCommandList(CDW_KoltProgress* receiver) {

@@ -12,6 +12,7 @@
 
 #include "devices/drivers/CDW_KoltDevice.h"
 
+class CDW_KoltHpglCommand;
 class CDW_KoltObject;
 
 class CDW_KoltDeviceHpgl : public CDW_KoltDevice {
@@ -69,6 +70,19 @@ class CDW_KoltDeviceHpgl : public CDW_KoltDevice {
   // The builder's bounds (min x, min y, max x, max y); zeros without a builder.
   void GetJobBounds(double out[4]) const;
   void RenderCopy(CDW_KoltProgress* receiver);
+
+  // The state a rendered list carries from command to command: the speed and force of the next
+  // path and whether a blackout span is being skipped.
+  struct TDW_HpglRenderState {
+    int speed = 0;
+    int force = 0;
+    bool blackout = false;
+  };
+  // Applies a command that only changes that state (actions, blackout, pierce); false for others.
+  bool ApplyStateCommand(const CDW_KoltHpglCommand& command, int toolSpeed, int toolForce, int scoreForce,
+                         bool blackoutAllowed, TDW_HpglRenderState& state);
+  // Draws a line, curve or swivel-arc command with pen moves; false for other commands.
+  bool RenderStrokeCommand(const CDW_KoltHpglCommand& command);
   void RenderPath(const class CDW_KoltHpglCommandCutPath& path, CDW_KoltProgress* receiver);
   static bool Cancelled(CDW_KoltProgress* receiver);
 };

@@ -14,6 +14,7 @@
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlReader.h"
 #include "base/xml/CDW_XmlWriter.h"
+#include "devices/drivers/DeviceRounding.h"
 #include "platform/SpecialFolders.h"
 
 namespace kolt_presets {
@@ -22,14 +23,7 @@ std::int32_t Clamp(std::int32_t value, std::int32_t low, std::int32_t high) {
   return value < low ? low : (value > high ? high : value);
 }
 
-std::int32_t TruncateToInt(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double kLow = std::numeric_limits<std::int32_t>::min();
-  constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
-  if (value <= kLow) return std::numeric_limits<std::int32_t>::min();
-  if (value >= kHigh) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(value);
-}
+std::int32_t TruncateToInt(double value) { return TruncToDeviceUnit(value); }
 
 namespace {
 
@@ -43,30 +37,40 @@ bool SyncFileData(const std::string& path) {
 
 }  // namespace
 
-bool WriteXmlFileReplacing(const CDW_FilePath& path, const std::function<void(CDW_XmlWriter&)>& body) {
+bool ReplaceFileWith(const CDW_FilePath& path,
+                     const std::function<bool(const CDW_FilePath& temporary)>& writeTemporary) {
   const std::string target = path.GetPosixText();
   const std::string name = path.GetFileNameText(false);
   if (name.empty()) return false;
   CDW_FilePath temporary(path);
   temporary.ReplaceFileName(("." + name + "." + std::to_string(::getpid()) + ".tmp").c_str());
   const std::string temporaryText = temporary.GetPosixText();
-
-  TDW_XmlFileOptions options;
-  InitXmlFileOptions(options);
-  options.type = FourCharCode("pVrn");
-  options.creator = FourCharCode("KOlt");
-  bool ok;
-  {
-    CDW_XmlWriter writer;
-    ok = writer.Open(temporary, options, true);
-    if (ok) {
-      body(writer);
-      ok = writer.Close();
-    }
-  }
+  bool ok = writeTemporary(temporary);
   ok = ok && SyncFileData(temporaryText) && std::rename(temporaryText.c_str(), target.c_str()) == 0;
   if (!ok) std::remove(temporaryText.c_str());
   return ok;
+}
+
+bool WriteXmlFileReplacing(const CDW_FilePath& path, const std::function<void(CDW_XmlWriter&)>& body) {
+  return ReplaceFileWith(path, [&](const CDW_FilePath& temporary) {
+    TDW_XmlFileOptions options;
+    InitXmlFileOptions(options);
+    options.type = FourCharCode("pVrn");
+    options.creator = FourCharCode("KOlt");
+    CDW_XmlWriter writer;
+    if (!writer.Open(temporary, options, true)) return false;
+    body(writer);
+    return writer.Close();
+  });
+}
+
+bool WriteTextFileReplacing(const CDW_FilePath& path, const std::string& text) {
+  return ReplaceFileWith(path, [&](const CDW_FilePath& temporary) {
+    std::FILE* file = std::fopen(temporary.GetPosixText().c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+  });
 }
 
 void ForEachChildNamed(const CDW_XmlNode& parent, const char* name,

@@ -30,6 +30,11 @@ std::int32_t TruncateToInt(double value);
 // Writes the file through a temporary file in the same folder that replaces the old one only when
 // every write and the close succeeded; otherwise the old file stays and the answer is false.
 bool WriteXmlFileReplacing(const CDW_FilePath& path, const std::function<void(CDW_XmlWriter&)>& body);
+// The same for a plain text file holding exactly text.
+bool WriteTextFileReplacing(const CDW_FilePath& path, const std::string& text);
+// The common part: writeTemporary fills the temporary file (true for success), which then
+// replaces the file at path.
+bool ReplaceFileWith(const CDW_FilePath& path, const std::function<bool(const CDW_FilePath& temporary)>& writeTemporary);
 
 // Calls visit for each child element of parent named name, in document order (one pass, so that
 // a file with many elements reads in linear time).

@@ -4,7 +4,9 @@
 #include <map>
 #include <set>
 
+#include "base/image/CDW_Image.h"
 #include "document/CDW_KoltObject.h"
+#include "draw/CDW_DrawContext.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_Pen.h"
@@ -19,6 +21,8 @@ bool IsCutType(std::int32_t type) {
 }
 
 bool IsImageObject(const CDW_KoltObject* object) { return object->GetKind() == kKindImage; }
+
+TDW_SwatchPatternLoader gSwatchPatternLoader = nullptr;
 
 bool MatchesTool(const CDW_KoltObject* object, std::int32_t tool) {
   if (tool < 0) return true;
@@ -58,53 +62,68 @@ void TDW_CutColorJob::SetPen(const TDW_Pen* source) {
     pen = nullptr;
     return;
   }
-  if (pen == source) return;
-  if (pen == nullptr) pen = new TDW_Pen;
-  *pen = *source;
+  if (pen == nullptr) {
+    pen = new TDW_Pen;
+    pen->Init();
+  }
+  pen->Assign(*source);
+  pen->toolNumber = toolIndex;
 }
 
-void TDW_CutColorJob::SetToolIndex(std::int32_t index) { toolIndex = index; }
+void TDW_CutColorJob::SetTool(std::int32_t tool) {
+  toolIndex = tool;
+  if (pen != nullptr) pen->toolNumber = tool;
+}
 
-void TDW_CutColorJob::TakeDrawObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out) {
+void TDW_CutColorJob::ExtractDrawObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out) {
   MoveObjectsOut(objects, out, [tool](CDW_KoltObject* object) {
+    const CDW_KoltObject* prepared = OutputFormOf(object);
+    if (prepared == nullptr) return false;
     std::int32_t type = kCutDrawCut;
-    object->GetCutDrawType(type);
-    return IsDrawType(type) && MatchesTool(object, tool);
+    prepared->GetCutDrawType(type);
+    return IsDrawType(type) && MatchesTool(prepared, tool);
   });
 }
 
-void TDW_CutColorJob::TakeCutObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out) {
+void TDW_CutColorJob::ExtractCutObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out) {
   MoveObjectsOut(objects, out, [tool](CDW_KoltObject* object) {
+    const CDW_KoltObject* prepared = OutputFormOf(object);
+    if (prepared == nullptr) return false;
     std::int32_t type = kCutDrawCut;
-    object->GetCutDrawType(type);
-    return IsCutType(type) && MatchesTool(object, tool);
+    prepared->GetCutDrawType(type);
+    return IsCutType(type) && MatchesTool(prepared, tool);
   });
 }
 
-void TDW_CutColorJob::DropUnselected() {
-  MoveObjectsOut(objects, nullptr, [](CDW_KoltObject* object) { return !object->IsSelected(); });
+void TDW_CutColorJob::ExtractUnselected(std::vector<CDW_KoltObject*>* out) {
+  MoveObjectsOut(objects, out, [](CDW_KoltObject* object) {
+    const CDW_KoltObject* prepared = OutputFormOf(object);
+    return prepared != nullptr && !prepared->IsSelected();
+  });
 }
 
-void TDW_CutColorJob::DropTagged() {
-  MoveObjectsOut(objects, nullptr, [](CDW_KoltObject* object) { return object->HasTags(); });
+void TDW_CutColorJob::ExtractTagged(std::vector<CDW_KoltObject*>* out) {
+  MoveObjectsOut(objects, out, [](CDW_KoltObject* object) {
+    const CDW_KoltObject* prepared = OutputFormOf(object);
+    return prepared != nullptr && prepared->HasTags();
+  });
 }
 
 CDW_KoltObject* TDW_CutColorJob::OutputFormOf(CDW_KoltObject* object) {
-  // The job holds prepared objects: each is sent as it is.
+  // The job holds prepared objects: each is sent as it is, under every key.
   return object;
 }
 
-void TDW_CutColorJob::CollectOutputObjects(std::vector<CDW_KoltObject*>& out) const {
-  for (CDW_KoltObject* object : objects)
-    if (object != nullptr)
-      if (CDW_KoltObject* form = OutputFormOf(object)) out.push_back(form);
+void TDW_CutColorJob::CollectStrokedObjects(std::vector<CDW_KoltObject*>& out, std::int32_t /*flags*/) const {
+  for (CDW_KoltObject* object : objects) {
+    if (object == nullptr || IsImageObject(object)) continue;
+    CDW_KoltObject* form = OutputFormOf(object);
+    if (form != nullptr && form->HasStroke()) out.push_back(form);
+  }
 }
 
-void TDW_CutColorJob::CollectColorJobObjects(std::vector<CDW_KoltObject*>& out) const {
-  ::CollectColorJobObjects(*this, out);
-}
-
-void TDW_CutColorJob::CollectAllObjects(std::vector<CDW_KoltObject*>& out) const {
+void TDW_CutColorJob::CollectPreparedObjectsWithImages(std::vector<CDW_KoltObject*>& out,
+                                                       std::int32_t /*flags*/) const {
   for (CDW_KoltObject* object : objects) {
     if (object == nullptr) continue;
     if (IsImageObject(object)) {
@@ -115,12 +134,65 @@ void TDW_CutColorJob::CollectAllObjects(std::vector<CDW_KoltObject*>& out) const
   }
 }
 
-void CollectColorJobObjects(const TDW_CutColorJob& job, std::vector<CDW_KoltObject*>& out) {
-  for (CDW_KoltObject* object : job.objects) {
-    if (object == nullptr || IsImageObject(object)) continue;
-    CDW_KoltObject* form = TDW_CutColorJob::OutputFormOf(object);
-    if (form != nullptr && form->HasStroke()) out.push_back(form);
+void TDW_CutColorJob::CollectPreparedObjects(std::vector<CDW_KoltObject*>& out, std::int32_t /*flags*/) const {
+  for (CDW_KoltObject* object : objects)
+    if (object != nullptr)
+      if (CDW_KoltObject* form = OutputFormOf(object)) out.push_back(form);
+}
+
+void TDW_CutColorJob::DrawSwatch(CDW_Image& image) const {
+  const CDW_KoltObject* first = nullptr;
+  for (const CDW_KoltObject* object : objects) {
+    if (object != nullptr) {
+      first = object;
+      break;
+    }
   }
+  if (first == nullptr) return;
+  std::int32_t fill = kFillNone;
+  first->GetFillType(fill);
+  const int width = image.GetWidth();
+  const int height = image.GetHeight();
+  switch (fill) {
+    case kFillNone: {
+      if (width <= 0 || height <= 0) return;
+      CDW_DrawContext context;
+      if (!context.Create(width, height, 1)) return;
+      context.FillRect(0, 0, width, height, 0xFFFFFFFFu);
+      context.SetColor(0xFF0000FFu);
+      context.SetLineWidth(1);
+      context.MoveTo(0, 0);
+      context.LineTo(width, height);
+      context.Stroke();
+      context.CopyToImage(image);
+      return;
+    }
+    case kFillColor: {
+      std::uint32_t color = 0;
+      first->GetFillColor(color);
+      image.Fill(color);
+      return;
+    }
+    case kFillPattern: {
+      if (gSwatchPatternLoader == nullptr) return;
+      CDW_Image picture;
+      if (!gSwatchPatternLoader(*first, picture)) return;
+      if (width > 0 && height > 0 && !picture.Resize(width, height, false)) return;
+      image.CopyFrom(picture);
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void RegisterSwatchPatternLoader(TDW_SwatchPatternLoader loader) { gSwatchPatternLoader = loader; }
+
+void ColorJobStartHook(TDW_CutColorJob* /*job*/) {}
+void ColorJobEndHook(TDW_CutColorJob* /*job*/) {}
+
+void CollectColorJobObjects(const TDW_CutColorJob& job, std::vector<CDW_KoltObject*>& out) {
+  job.CollectStrokedObjects(out, 0);
 }
 
 // ---- CUT_COLOR_GROUPS ---------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "base/CDW_String.h"
 #include "devices/drivers/TDW_KoltOutputSet.h"
 
+class CDW_Image;
 class CDW_KoltObject;
 class CDW_KoltGradient;
 class TDW_KoltDocument;
@@ -30,26 +31,55 @@ class TDW_CutColorJob {
   TDW_Pen* pen = nullptr;                // owned; the pen shown in the insert-pen prompt
   std::int32_t kind = kKindColorGroups;  // also picks the holder when the holder follows the job
   CDW_String label;
+  const void* owner = nullptr;  // a second key of the job's prepared objects; not owned
 
-  // Copies the pen (none deletes the job's pen).
+  // Copies the pen into the job's own record (made on first need) whose tool number becomes the
+  // job's tool; none deletes the job's pen.
   void SetPen(const TDW_Pen* source);
-  void SetToolIndex(std::int32_t index);
-  // Move the draw objects, respectively the cut objects (cut, score, print-and-cut cut,
-  // colour-layer cut) of a tool (-1: any tool) out of the job into `out`, or drop them.
-  void TakeDrawObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out);
-  void TakeCutObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out);
-  void DropUnselected();
-  void DropTagged();
-  // The output forms of the objects that have one.
-  void CollectOutputObjects(std::vector<CDW_KoltObject*>& out) const;
-  // The output forms that exist and have a stroke, images left out.
-  void CollectColorJobObjects(std::vector<CDW_KoltObject*>& out) const;
-  // Every object: images as they are, the others in their output form when it exists.
-  void CollectAllObjects(std::vector<CDW_KoltObject*>& out) const;
+  // Stores the tool, and in the job's pen as well when there is one.
+  void SetTool(std::int32_t tool);
+  void SetToolIndex(std::int32_t index) { SetTool(index); }
+
+  // Move out of the job, into `out` or dropped when there is none, the objects whose prepared
+  // counterpart is of type draw, respectively cut (cut, score, print-and-cut cut, colour-layer-key
+  // cut), of the tool (-1: any tool). Print-and-cut print objects are never taken.
+  void ExtractDrawObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out);
+  void ExtractCutObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out);
+  // Move out the objects whose counterpart is not selected, respectively has tags.
+  void ExtractUnselected(std::vector<CDW_KoltObject*>* out);
+  void ExtractTagged(std::vector<CDW_KoltObject*>* out);
+  void TakeDrawObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out) { ExtractDrawObjects(tool, out); }
+  void TakeCutObjects(std::int32_t tool, std::vector<CDW_KoltObject*>* out) { ExtractCutObjects(tool, out); }
+  void DropUnselected() { ExtractUnselected(nullptr); }
+  void DropTagged() { ExtractTagged(nullptr); }
+
+  // Append, leaving the job as it is: the stroked counterparts of the objects that are not images;
+  // every image itself and the other objects' counterparts; every counterpart. Objects without a
+  // counterpart are skipped.
+  void CollectStrokedObjects(std::vector<CDW_KoltObject*>& out, std::int32_t flags) const;
+  void CollectPreparedObjectsWithImages(std::vector<CDW_KoltObject*>& out, std::int32_t flags) const;
+  void CollectPreparedObjects(std::vector<CDW_KoltObject*>& out, std::int32_t flags) const;
+  void CollectOutputObjects(std::vector<CDW_KoltObject*>& out) const { CollectPreparedObjects(out, 0); }
+  void CollectColorJobObjects(std::vector<CDW_KoltObject*>& out) const { CollectStrokedObjects(out, 0); }
+  void CollectAllObjects(std::vector<CDW_KoltObject*>& out) const { CollectPreparedObjectsWithImages(out, 0); }
+
+  // The job's swatch by the first object's fill: none gives white crossed by a red diagonal, a
+  // colour fills every pixel, a pattern loads its picture at the image's size (through the
+  // registered loader); anything else, and a job without objects, leaves the image as it was.
+  void DrawSwatch(CDW_Image& image) const;
 
   // The object sent for a source object of this job; none when it has no output form.
   static CDW_KoltObject* OutputFormOf(CDW_KoltObject* object);
 };
+
+// Loads the source picture of an object's pattern fill into the image; false leaves it untouched.
+// The design library registers it; without one a pattern swatch stays as it was.
+using TDW_SwatchPatternLoader = bool (*)(const CDW_KoltObject& object, CDW_Image& image);
+void RegisterSwatchPatternLoader(TDW_SwatchPatternLoader loader);
+
+// Called just before a job is handed to the driver, and after a job was sent without error.
+void ColorJobStartHook(TDW_CutColorJob* job);
+void ColorJobEndHook(TDW_CutColorJob* job);
 
 // Appends the stroked output forms of a colour job's non-image objects, in job order.
 void CollectColorJobObjects(const TDW_CutColorJob& job, std::vector<CDW_KoltObject*>& out);

@@ -180,7 +180,7 @@ class CutterListPreferences : public CutterLists {
 struct StoredKey {
   const char* key;
   const char* text;  // null: an integer
-  std::int32_t number;
+  std::int32_t number = 0;
 };
 
 struct PreferenceCase {
@@ -329,7 +329,9 @@ TEST_F(CutterLists, AListFileIsAppliedOnceAndNeverKept) {
     SCOPED_TRACE(c.name);
     configured->Clear(false);
     const std::string path = dir.File("Init_Cutter.xml");
-    if (c.bytes) ASSERT_TRUE(kolt::test::WriteFileBytes(path, c.bytes));
+    if (c.bytes) {
+      ASSERT_TRUE(kolt::test::WriteFileBytes(path, c.bytes));
+    }
     EXPECT_EQ(configured->LoadFile(CDW_FilePath(path.c_str())), c.result);
     EXPECT_FALSE(FileExists(path));
     EXPECT_EQ(Companies(*configured), c.members);

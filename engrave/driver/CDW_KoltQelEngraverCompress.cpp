@@ -1,0 +1,56 @@
+#include "engrave/driver/CDW_KoltQelEngraverCompress.h"
+
+#include <cstring>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace {
+
+constexpr int kQelCompressMaxItem = 128;
+
+}  // namespace
+
+bool CDW_KoltQelEngraverCompress::Compress(TDW_CompressedRow* output, const std::uint8_t* data,
+                                           std::int32_t length) const {
+  if (!output) return false;
+  output->Release();
+  if (!data || length < 1) return false;
+  const std::int64_t capacity = WorstCaseLength(length);
+  if (capacity > std::numeric_limits<std::int32_t>::max()) return false;
+  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[capacity]());
+  if (!buffer) return false;
+
+  std::uint8_t* out = buffer.get();
+  std::int32_t p = 0;
+  while (p < length) {
+    const std::int32_t left = length - p;
+    if (left == 1) {
+      *out++ = 1;
+      *out++ = data[p++];
+    } else if (data[p] == data[p + 1]) {
+      std::int32_t run = 2;
+      while (run < kQelCompressMaxItem && run < left && data[p + run] == data[p]) ++run;
+      *out++ = std::uint8_t(run);
+      *out++ = data[p];
+      p += run;
+    } else {
+      // The literal stops on the first byte of a following equal pair, which it carries; the
+      // pair's second byte starts the next item.
+      std::int32_t i = 0;
+      while (i != kQelCompressMaxItem - 2 && i != left - 2 && data[p + i + 2] != data[p + i + 1]) ++i;
+      const std::int32_t literal = i + 2;
+      *out++ = 0x00;
+      *out++ = 0x03;
+      *out++ = std::uint8_t(literal);
+      std::memcpy(out, data + p, std::size_t(literal));
+      out += literal;
+      p += literal;
+    }
+  }
+  *out++ = 0x00;
+  *out++ = 0x00;
+  output->length = std::int32_t(out - buffer.get());
+  output->bytes = std::move(buffer);
+  return true;
+}

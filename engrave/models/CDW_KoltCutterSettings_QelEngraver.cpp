@@ -1,0 +1,163 @@
+#include "engrave/models/CDW_KoltCutterSettings_QelEngraver.h"
+
+#include "base/CDW_FilePath.h"
+#include "base/CDW_String.h"
+#include "cutting/settings/QelCutterTables.h"
+#include "engrave/models/CDW_KoltCutterSettings_QelEngraverModels.h"
+#include "engrave/settings/CDW_KoltEngravePreset.h"
+
+namespace {
+
+constexpr int kQelEngraverResolutionX[] = {127, 254, 381, 381, 508, 762, 762, 1016};
+constexpr int kQelEngraverResolutionY[] = {127, 254, 304, 381, 508, 609, 762, 1016};
+constexpr int kQelEngraverCalvoResolution[] = {200, 250, 300, 381, 500, 600, 762, 1000};
+
+template <std::size_t N>
+int QelEngraverResolutionOf(const int (&table)[N], int index, int outside) {
+  return index >= 0 && static_cast<std::size_t>(index) < N ? table[index] : outside;
+}
+
+}  // namespace
+
+CDW_KoltCutterSettings_QelEngraver::CDW_KoltCutterSettings_QelEngraver(CDW_KoltCutter* ownerCutter,
+                                                                       const char* name)
+    : CDW_KoltCutterSettings_Engrave(ownerCutter, name) {
+  // The same three values as the Qel cutter settings.
+  dialogOptions |= 0x80004;
+  extraOptions = 8;
+  defaultPassesToOne = true;
+}
+
+void CDW_KoltCutterSettings_QelEngraver::Init(std::uint32_t groups) { InitGroups(groups); }
+
+void CDW_KoltCutterSettings_QelEngraver::InitGroups(std::uint32_t groups) {
+  referenceLaserOffsetY = referenceLaserOffsetX = 0;
+  if (groups & 0x10) laserOffsetX = laserOffsetY = 0;
+  if (groups & 0x1) SetResolution(1016);
+  if (groups & 0x8) originOffsetX = originOffsetY = 0;
+  if (groups & 0x2) {
+    // The tool's blade offset and overcut lengths stay: the laser job has no blade compensation.
+    compensationBladeWidth = 0;
+    compensationMinAngle = 33;
+    tool.qualityIndex = tool.bladeOffsetIndex = tool.overcutIndex = 0;
+  }
+  overcutStyle = 1;
+  if (groups & 0x1000) useSoftwareSpeedForce = true;
+  if (groups & 0x200) cutMode = 0;
+  portTypeMask = 0x41;  // USB and printer queue
+  currentPortType = kPortUsb;
+  if (groups & 0x100) {
+    ResetPortRecords((1u << kPortUsb) | (1u << kPortSerial) | (1u << kPortParallel) | (1u << kPortBluetooth) |
+                     (1u << kPortLocalNet) | (1u << kPortAirPrint));
+  }
+  if (groups & 0x80) {
+    ResetSerialLine();
+    currentPortType = kPortPrinter;
+  }
+}
+
+int CDW_KoltCutterSettings_QelEngraver::GetResolutionX(int resolutionIndex) {
+  return QelEngraverResolutionOf(kQelEngraverResolutionX, resolutionIndex, 381);
+}
+
+int CDW_KoltCutterSettings_QelEngraver::GetResolutionY(int resolutionIndex) {
+  return QelEngraverResolutionOf(kQelEngraverResolutionY, resolutionIndex, 381);
+}
+
+void CDW_KoltCutterSettings_QelEngraver::ResetToModelDefaults(CDW_KoltEngravePreset& preset) {
+  preset.Reset(true);
+  // The preset's own reset takes the area of the family's selected model; every model's presets
+  // are reset at start-up whichever model is selected, so the field is set to this model's area.
+  preset.FIELD_X = workAreaWidth;
+  preset.FIELD_Y = workAreaHeight;
+}
+
+void CDW_KoltCutterSettings_QelEngraver::ResetPresets() {
+  CDW_KoltEngravePresetManager* manager = GetEngravePresetManager();
+  if (manager == nullptr) return;
+  auto* preset = new CDW_KoltEngravePreset(kFactoryPresetName, manager);
+  ResetToModelDefaults(*preset);
+  manager->AddFactoryPreset(preset, false);
+  ResetToModelDefaults(*manager->GetWorkingPreset());
+}
+
+bool CDW_KoltCutterSettings_QelEngraver::LoadPresets(const CDW_FilePath& folder) {
+  CDW_KoltCutterSettings_Engrave::LoadPresets(folder);
+  return true;
+}
+
+void CDW_KoltCutterSettings_QelEngraver::FillPresetList(std::vector<std::string>& list) {
+  list.clear();
+  CDW_KoltEngravePresetManager* manager = GetEngravePresetManager();
+  if (manager == nullptr) return;
+  const int count = manager->GetFactoryPresetCount() + 1 + manager->GetUserPresetCount();
+  for (int index = 0; index < count; ++index) {
+    const CDW_KoltEngravePreset* preset = manager->GetPresetByIndex(index);
+    list.push_back(preset != nullptr ? preset->name.ToStdString() : std::string());
+  }
+}
+
+double CDW_KoltCutterSettings_QelEngraver::GetBladeOffsetMm(int toolIndex) {
+  return BladeOffsetIndexToMm(GetTool(toolIndex)->bladeOffsetIndex);
+}
+
+double CDW_KoltCutterSettings_QelEngraver::BladeOffsetIndexToMm(int index) {
+  return kolt_qel_tables::BladeOffsetMm(index);
+}
+
+double CDW_KoltCutterSettings_QelEngraver::GetOvercutMm(int toolIndex) {
+  return OvercutIndexToMm(GetTool(toolIndex)->overcutIndex);
+}
+
+double CDW_KoltCutterSettings_QelEngraver::OvercutIndexToMm(int index) { return kolt_qel_tables::OvercutMm(index); }
+
+int CDW_KoltCutterSettings_QelEngraver::GetOvercutDevice(int toolIndex) {
+  return kolt_qel_tables::OvercutDeviceUnits(GetOvercutMm(toolIndex), unitsPerInchX);
+}
+
+bool CDW_KoltCutterSettings_QelEngraver::HasOvercut(int toolIndex) { return GetTool(toolIndex)->overcutIndex > 0; }
+
+void CDW_KoltCutterSettings_QelEngraver::QualityIndexToText(int index, CDW_String& out) {
+  kolt_qel_tables::QualityText(kolt_qel_tables::kTwoLevels, index, out);
+}
+
+void CDW_KoltCutterSettings_QelEngraver::FillBladeOffsetList(std::vector<std::string>& list) {
+  kolt_qel_tables::FillBladeOffsetTexts(list, "");
+}
+
+void CDW_KoltCutterSettings_QelEngraver::FillQualityList(std::vector<std::string>& list) {
+  kolt_qel_tables::FillQualityTexts(kolt_qel_tables::kTwoLevels, list);
+}
+
+void CDW_KoltCutterSettings_QelEngraver::FillOvercutList(std::vector<std::string>& list) {
+  kolt_qel_tables::FillOvercutTexts(list, "");
+}
+
+void CDW_KoltCutterSettings_QelEngraver::AddDefaultBladePresets() {
+  kolt_qel_tables::AddStandardBladePresets(bladePresets, 1349);
+}
+
+void CDW_KoltCutterSettings_QelEngraver::AddDefaultMaterialPresets() {
+  kolt_qel_tables::AddStandardMaterialPresets(materialPresets);
+}
+
+void CDW_KoltCutterSettings_QelEngraver::GetAccelerationText(int toolIndex, CDW_String& out) {
+  kolt_qel_tables::AccelerationText(kolt_qel_tables::kTwoLevels, GetTool(toolIndex)->qualityIndex, out);
+}
+
+void CDW_KoltCutterSettings_QelEngraver::GetToolOffsetText(int toolIndex, CDW_String& out) {
+  out.Set(kolt_qel_tables::ToolOffsetCommand(GetTool(toolIndex)->bladeOffsetIndex));
+}
+
+void CDW_KoltCutterSettings_QelEngraverModel::Init(std::uint32_t groups) {
+  (void)groups;
+  InitGroups(kAllGroups);
+}
+
+int CDW_KoltCutterSettings_QelEngraverCalvo::GetResolutionX(int resolutionIndex) {
+  return QelEngraverResolutionOf(kQelEngraverCalvoResolution, resolutionIndex, 300);
+}
+
+int CDW_KoltCutterSettings_QelEngraverCalvo::GetResolutionY(int resolutionIndex) {
+  return QelEngraverResolutionOf(kQelEngraverCalvoResolution, resolutionIndex, 300);
+}

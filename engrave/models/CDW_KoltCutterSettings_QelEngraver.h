@@ -1,0 +1,54 @@
+// The settings of the Qel laser engravers ("QELEngrave" and the model classes of
+// CDW_KoltCutterSettings_QelEngraverModels.h): the resolution tables of the laser job, the factory
+// preset "< Original Settings >", the preset list of the settings dialog, the defaults of a laser
+// model, and the Qel cutter line's answers to the cutter-side queries (the laser job does not use
+// them).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engrave/models/CDW_KoltCutterSettings_Engrave.h"
+
+class CDW_KoltCutterSettings_QelEngraver : public CDW_KoltCutterSettings_Engrave {
+ public:
+  static constexpr const char* kFactoryPresetName = "< Original Settings >";
+
+  explicit CDW_KoltCutterSettings_QelEngraver(CDW_KoltCutter* ownerCutter = nullptr, const char* name = "");
+
+  // Resets the groups asked; the model classes reset every group whatever they are asked. The
+  // engrave presets are left alone (ResetPresets resets them).
+  void Init(std::uint32_t groups) override;
+
+  // Resolution index 0..7 of a preset to the machine's resolutions; 381 outside the table.
+  int GetResolutionX(int resolutionIndex) override;
+  int GetResolutionY(int resolutionIndex) override;
+  // Appends one more factory preset "< Original Settings >" (the model's work area as its field)
+  // and resets the working preset the same way.
+  void ResetPresets() override;
+  // ResetPresets, then the ".GL" presets of the folder tree. True, also for a missing folder.
+  bool LoadPresets(const CDW_FilePath& folder) override;
+  // The names of the manager's presets in its combined order (factory, working, user).
+  virtual void FillPresetList(std::vector<std::string>& list);
+
+  double GetBladeOffsetMm(int toolIndex) override;
+  double BladeOffsetIndexToMm(int index) override;
+  double GetOvercutMm(int toolIndex) override;
+  double OvercutIndexToMm(int index) override;
+  int GetOvercutDevice(int toolIndex) override;
+  bool HasOvercut(int toolIndex) override;
+  void QualityIndexToText(int index, CDW_String& out) override;
+  void FillBladeOffsetList(std::vector<std::string>& list) override;
+  void FillQualityList(std::vector<std::string>& list) override;
+  void FillOvercutList(std::vector<std::string>& list) override;
+  void AddDefaultBladePresets() override;
+  void AddDefaultMaterialPresets() override;
+  void GetAccelerationText(int toolIndex, CDW_String& out) override;
+  void GetToolOffsetText(int toolIndex, CDW_String& out) override;
+
+ protected:
+  void InitGroups(std::uint32_t groups);
+  // Sets a preset to the defaults with this model's work area as its field.
+  void ResetToModelDefaults(CDW_KoltEngravePreset& preset);
+};

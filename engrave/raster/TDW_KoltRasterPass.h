@@ -1,0 +1,110 @@
+// One raster pass of a laser job: the objects of one pen rendered in bands of two inches, each
+// band turned into one byte per pixel (0 engraved, 255 not) by the engrave raster filter and
+// handed out row by row, top-down or bottom-up.
+//
+// Raster grid: column 0 at the left, row 0 at the top; columns run along the machine's x in both
+// document orientations. Only the band being read holds a picture; a band's picture is freed when
+// the scan leaves it. One thread (the job's worker) at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <cairo.h>
+
+#include "base/image/CDW_Image.h"
+#include "base/image/ImageLimits.h"
+#include "draw/CDW_DrawContext.h"
+#include "engrave/raster/CDW_KoltEngraveImageFilterGrayscale.h"
+#include "engrave/raster/TDW_KoltRasterBand.h"
+#include "engrave/raster/TDW_KoltRasterRequest.h"
+
+class CDW_KoltObject;
+class TDW_KoltRasterGroup;
+
+// A rectangle in raster pixels (left, top, right, bottom).
+struct TDW_KoltRasterRect {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+};
+
+// Draws an image object of another pen as a white footprint into a band. The image objects
+// register it; without one the object's outline is filled white.
+using TDW_RasterFootprintDrawer = void (*)(CDW_KoltObject& image, CDW_DrawContext& context, std::uint32_t flags);
+void SetRasterFootprintDrawer(TDW_RasterFootprintDrawer drawer);
+
+class TDW_KoltRasterPass {
+ public:
+  TDW_KoltRasterPass() = default;
+  ~TDW_KoltRasterPass();
+  TDW_KoltRasterPass(const TDW_KoltRasterPass&) = delete;
+  TDW_KoltRasterPass& operator=(const TDW_KoltRasterPass&) = delete;
+
+  // Sizes the raster, sets up the filter, the region and the bands for the group's objects.
+  // The request's settings and document must be set.
+  void Prepare(const TDW_KoltRasterRequest& request, const TDW_KoltRasterGroup& group,
+               const double areaBounds[4]);
+
+  // rect in raster pixels: top is the first row served, bottom one past the last. False when no
+  // band meets its rows; on true the first band to be read is rendered.
+  bool BeginRowsTopDown(const TDW_PixelRect& rect);
+  bool BeginRowsBottomUp(const TDW_PixelRect& rect);
+  // Column 0 of the next row of the scan (raster width bytes), or null outside the served rows.
+  // Valid until the scan leaves the row's band.
+  const unsigned char* NextRow();
+
+  std::uint32_t GetColor() const { return colour_; }
+  double GetAreaWidth() const { return areaWidth_; }
+  double GetAreaHeight() const { return areaHeight_; }
+  const std::vector<TDW_KoltRasterRect>& GetRegions() const { return regions_; }
+  const TDW_KoltRasterGroup* GetGroup() const { return group_; }
+  int GetRasterWidth() const { return rasterWidth_; }
+  int GetRasterRows() const { return rasterRows_; }
+  int GetBandRows() const { return bandRows_; }
+  int GetBandCount() const { return static_cast<int>(bands_.size()); }
+  // Bands whose picture is in memory now.
+  int CountRenderedBands() const;
+  const CDW_KoltEngraveImageFilterGrayscale& GetFilter() const { return filter_; }
+
+  // Maps a document point to raster pixels (before the band offset).
+  void MapPoint(double x, double y, double& column, double& row) const;
+
+ private:
+  bool BeginRows(const TDW_PixelRect& rect, bool bottomUp);
+  void SetMapping(cairo_matrix_t& matrix, int band) const;
+  void RenderBand(TDW_KoltRasterBand& band);
+  void InvertBand(TDW_KoltRasterBand& band) const;
+  void FreeAllPictures();
+
+  std::vector<std::unique_ptr<TDW_KoltRasterBand>> bands_;
+  std::vector<TDW_KoltRasterRect> regions_;
+  TDW_KoltRasterRequest request_;
+  const TDW_KoltRasterGroup* group_ = nullptr;
+  std::uint32_t colour_ = 0;
+  double areaBounds_[4] = {0, 0, 0, 0};
+
+  std::vector<TDW_KoltRasterBand*> selected_;
+  TDW_PixelRect scan_;
+  std::size_t cursor_ = 0;
+  int currentRow_ = 0;
+  bool bottomUp_ = false;
+
+  CDW_DrawContext context_;
+  CDW_KoltEngraveImageFilterGrayscale filter_;
+
+  int resolutionX_ = 0;  // columns, dots per inch
+  int resolutionY_ = 0;  // rows
+  double areaWidth_ = 1.0;
+  double areaHeight_ = 1.0;
+  double scaleX_ = 1.0;  // along the columns
+  double scaleY_ = 1.0;  // along the rows
+  int rasterWidth_ = 0;
+  int rasterRows_ = 0;
+  int bandRows_ = 0;
+  bool vertical_ = true;
+  bool mirror_ = false;
+  double mirrorCentre2_ = 0;  // twice the mirror centre, document units
+};
