@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engrave/pens/TDW_PenLibrary.h"
+#include "engrave/pens/TDW_PenSet.h"
 #include "framework/ApplicationStartup.h"
 #include "framework/CDW_Dialog.h"
 #include "framework/TDW_CutterList.h"
@@ -20,6 +23,7 @@ struct WorkspaceStartSeen {
   bool cutChosen = false;
   std::vector<std::string> managerTexts;
   bool quitChosen = false;
+  std::vector<std::string> penSets;
 };
 WorkspaceStartSeen gWorkspaceStart;
 
@@ -39,6 +43,9 @@ void ChooseCutThenQuit(EventLoopTimerRef timer, void*) {
 void OnWorkspaceShown(CDW_KoltMainWindow* window) {
   auto* workspace = dynamic_cast<CDW_KoltWorkspaceUI*>(window);
   gWorkspaceStart.isWorkspace = workspace != nullptr;
+  if (const TDW_PenLibrary* pens = FindPenLibrary(0)) {
+    for (std::int32_t i = 0; i < pens->SetCount(); ++i) gWorkspaceStart.penSets.emplace_back(pens->GetSet(i)->name.GetText());
+  }
   gWorkspaceStart.deviceMenuBound =
       workspace != nullptr && workspace->DeviceMenu().IndexOfCommand(FourCC("mMgC")) >= 0 &&
       workspace->CutterMenu().GetMenuRef() != nullptr;
@@ -67,4 +74,7 @@ TEST(WorkspaceStartup, TheProgramRunsTheWorkspaceWindowWhoseDeviceMenuReachesThe
   // No cutter is configured on a first start, so the cut command opened the manager.
   EXPECT_FALSE(gWorkspaceStart.managerTexts.empty());
   EXPECT_TRUE(gWorkspaceStart.quitChosen);
+  // The window has loaded the pen sets that come with the program.
+  EXPECT_NE(std::find(gWorkspaceStart.penSets.begin(), gWorkspaceStart.penSets.end(), "Standard"),
+            gWorkspaceStart.penSets.end());
 }

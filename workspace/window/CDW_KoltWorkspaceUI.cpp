@@ -5,6 +5,8 @@
 #include "cutting/ui/CDW_KoltCutUI.h"
 #include "devices/transports/CDW_KoltCutter.h"
 #include "document/TDW_KoltDocument.h"
+#include "engrave/pens/TDW_PenLibrary.h"
+#include "framework/TDW_AppData.h"
 #include "framework/TDW_CutterList.h"
 #include "windowing/Menus.h"
 
@@ -16,6 +18,14 @@ bool WorkspaceCurrentCutterMargins(double margins[4]) {
   if (cutter == nullptr) return false;
   for (int i = 0; i < 4; ++i) margins[i] = cutter->outputMargins[i];
   return true;
+}
+
+// The pen library: the sets that come with the program, then the user's own.
+void WorkspaceImportPens() {
+  CDW_FilePath resources, builtIn, user;
+  if (resources.SetToResourcesFolder()) builtIn.SetToFolderItem("Pens", resources);
+  if (const TDW_AppData* data = GetCurrentAppData()) user = data->paths[kAppFolderPens];
+  ImportPens(builtIn, user);
 }
 
 }  // namespace
@@ -35,6 +45,7 @@ CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
 
 bool CDW_KoltWorkspaceUI::OnInitDialog() {
   if (!CDW_KoltMainWindow::OnInitDialog()) return false;
+  WorkspaceImportPens();
   LoadMenus();
   RebuildCutterMenu();
   CurrentCutterChanged();
