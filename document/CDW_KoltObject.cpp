@@ -1,6 +1,7 @@
 #include "document/CDW_KoltObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectShape.h"
@@ -10,15 +11,17 @@
 #include "document/TDW_Pen.h"
 
 namespace {
-std::int32_t gNextObjectId = 1;
-double gDefaultShadowSize = 0.05;
-bool gDefaultKeepAspectRatio = false;
-double gDefaultFillAlpha = 0.8;
-double gCanvasZoom = 1.0;
-double gOutputResolutionX = 96.0;
-double gOutputResolutionY = 96.0;
-double gMatOriginX = 0.0;
-double gMatOriginY = 0.0;
+// Read while a send worker renders bands and the main thread draws: atomic, so neither sees a
+// torn value.
+std::atomic<std::int32_t> gNextObjectId{1};
+std::atomic<double> gDefaultShadowSize{0.05};
+std::atomic<bool> gDefaultKeepAspectRatio{false};
+std::atomic<double> gDefaultFillAlpha{0.8};
+std::atomic<double> gCanvasZoom{1.0};
+std::atomic<double> gOutputResolutionX{96.0};
+std::atomic<double> gOutputResolutionY{96.0};
+std::atomic<double> gMatOriginX{0.0};
+std::atomic<double> gMatOriginY{0.0};
 
 template <typename T>
 void DeleteAndClear(T*& p) {
@@ -63,7 +66,9 @@ CDW_KoltObject::~CDW_KoltObject() {
 std::int32_t CDW_KoltObject::PeekNextObjectId() { return gNextObjectId; }
 
 void CDW_KoltObject::RaiseNextObjectId(std::int32_t next) {
-  if (next > gNextObjectId) gNextObjectId = next;
+  std::int32_t current = gNextObjectId.load();
+  while (next > current && !gNextObjectId.compare_exchange_weak(current, next)) {
+  }
 }
 void CDW_KoltObject::SetDefaultShadowSize(double size) { gDefaultShadowSize = size; }
 double CDW_KoltObject::GetDefaultShadowSize() { return gDefaultShadowSize; }

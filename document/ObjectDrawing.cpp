@@ -1,5 +1,6 @@
 #include "document/ObjectDrawing.h"
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -17,8 +18,9 @@
 
 namespace {
 
-bool gFillClosedOnly = true;
-TDW_GradientPaintProvider gGradientProvider = nullptr;
+// Set on the main thread, read by band rendering on a send worker too.
+std::atomic<bool> gFillClosedOnly{true};
+std::atomic<TDW_GradientPaintProvider> gGradientProvider{nullptr};
 constexpr double kDimFactor = 0.8;
 
 // 0x00RRGGBB to the context's 0x00BBGGRR.
@@ -256,8 +258,8 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
     if (fill) {
       TDW_GradientPaint paint;
       const CDW_KoltGradient* gradient = object.GetGradientPtr();
-      if (fillType == kFillGradient && gradient != nullptr && gGradientProvider != nullptr &&
-          gGradientProvider(*gradient, paint)) {
+      const TDW_GradientPaintProvider provider = gGradientProvider.load();
+      if (fillType == kFillGradient && gradient != nullptr && provider != nullptr && provider(*gradient, paint)) {
         context.FillGradient(paint, fillAlpha * kDimFactor, strokeWanted);
       } else {
         context.SetColorAlpha(ToContext(fillColour), fillAlpha);

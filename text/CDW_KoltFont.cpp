@@ -15,6 +15,7 @@ FT_Library CDW_KoltFont::SharedLibrary() { return gLibrary; }
 int CDW_KoltFont::LibraryUsers() { return gLibraryUsers; }
 
 FT_Library CDW_KoltFont::AcquireLibrary() {
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   if (gLibrary == nullptr) {
     if (FT_Init_FreeType(&gLibrary) != 0) {
       gLibrary = nullptr;
@@ -28,6 +29,7 @@ FT_Library CDW_KoltFont::AcquireLibrary() {
 }
 
 void CDW_KoltFont::ReleaseLibrary() {
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   if (gLibrary == nullptr) return;
   if (gLibraryUsers-- <= 1) {
     FT_Done_FreeType(gLibrary);
@@ -39,7 +41,10 @@ void CDW_KoltFont::ReleaseLibrary() {
 CDW_KoltFont::CDW_KoltFont() { AcquireLibrary(); }
 
 CDW_KoltFont::~CDW_KoltFont() {
-  if (faceLink_ != nullptr) faceLink_->RemoveUser(this);
+  {
+    std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
+    if (faceLink_ != nullptr) faceLink_->RemoveUser(this);
+  }
   ReleaseLibrary();
 }
 
@@ -118,6 +123,7 @@ bool CDW_KoltFont::SetFileFont(const CDW_FilePath& path) {
   kind_ = kKindFile;
   filePath_ = path;
   if (strcasecmp(path.GetExtensionText(false).c_str(), "opf") == 0) singleLine_ = 1;
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   TDW_FontFaceEntry* entry =
       GetFontFaceCache().Find(*this, TDW_FontFaceCache::kMoveToFront | TDW_FontFaceCache::kCreate, nullptr);
   if (entry == nullptr || entry->face == nullptr) return false;
@@ -171,6 +177,7 @@ bool CDW_KoltFont::AssignWithSize(const CDW_KoltFont& other, std::int32_t size) 
 }
 
 void CDW_KoltFont::LinkTo(TDW_FontFaceEntry* entry) {
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   if (entry == faceLink_) return;
   if (faceLink_ != nullptr) faceLink_->RemoveUser(this);
   entry->AddUser(this);
@@ -178,6 +185,7 @@ void CDW_KoltFont::LinkTo(TDW_FontFaceEntry* entry) {
 
 FT_Face CDW_KoltFont::GetFace(const TDW_DigiKeyStore* context) {
   if (!IsFontFile()) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   TDW_FontFaceEntry* entry =
       GetFontFaceCache().Find(*this, TDW_FontFaceCache::kMoveToFront | TDW_FontFaceCache::kCreate, context);
   if (entry == nullptr) return nullptr;
@@ -187,6 +195,7 @@ FT_Face CDW_KoltFont::GetFace(const TDW_DigiKeyStore* context) {
 
 FT_Face CDW_KoltFont::GetSystemFace() {
   if (kind_ != kKindSystem || installed_ == nullptr) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   TDW_FontFaceEntry* entry =
       GetFontFaceCache().Find(*this, TDW_FontFaceCache::kMoveToFront | TDW_FontFaceCache::kCreate, nullptr);
   if (entry == nullptr) return nullptr;
@@ -198,6 +207,7 @@ bool CDW_KoltFont::GetMetrics(double& ascent, double& descent, double& leading, 
   ascent = 96;
   descent = 0;
   leading = 0;
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   FT_Face face = nullptr;
   if (IsFontFile()) {
     TDW_FontFaceEntry* entry = faceLink_;

@@ -7,6 +7,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltObjectGlyph.h"
+#include "text/TDW_FontFaceCache.h"
 
 struct GlyphOutlineBuilder {
   CDW_KoltObjectGlyph& glyph;
@@ -162,6 +163,8 @@ bool CDW_KoltObjectGlyph::LoadFaceOutline(void* faceHandle, bool singleLine) {
 }
 
 bool CDW_KoltObjectGlyph::LoadOutline(const TDW_DigiKeyStore* context, bool replaceTags) {
+  // The face is shared through the cache: sized and read under its lock.
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   freeTypeOutline_ = false;
   advanceWidth_ = 0;
   leftBearing_ = rightBearing_ = 0;

@@ -7,6 +7,11 @@
 #include "text/CDW_KoltFont.h"
 #include "text/FontFileBytes.h"
 
+std::recursive_mutex& GetFontFaceMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
 TDW_FontFaceCache& GetFontFaceCache() {
   static TDW_FontFaceCache cache(20);
   return cache;
@@ -20,6 +25,7 @@ std::string TDW_FontFaceCache::KeyOf(const CDW_KoltFont& record) {
 }
 
 TDW_FontFaceEntry* TDW_FontFaceCache::Find(CDW_KoltFont& record, int flags, const TDW_DigiKeyStore* context) {
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   const std::string key = KeyOf(record);
   if (key.empty()) return nullptr;
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -47,6 +53,7 @@ TDW_FontFaceEntry* TDW_FontFaceCache::Find(CDW_KoltFont& record, int flags, cons
 }
 
 void TDW_FontFaceCache::Clear() {
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   for (TDW_FontFaceEntry* entry : entries_) delete entry;
   entries_.clear();
 }

@@ -3,11 +3,14 @@
 // Ordered by recent use, bounded to 20 entries; records using an entry are listed so that an
 // evicted entry can clear their links.
 //
-// Ownership: the cache owns its entries; an entry owns its face and bytes. Main thread only.
+// Ownership: the cache owns its entries; an entry owns its face and bytes.
+// Threading: a send worker renders text while the main thread draws, so the cache, its entries
+// and every use of a cached face happen under GetFontFaceMutex (recursive: a holder may call on).
 #pragma once
 
 #include <cstdint>
 #include <list>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -78,3 +81,5 @@ class TDW_FontFaceCache {
 
 // The process-wide cache, cleared at exit.
 TDW_FontFaceCache& GetFontFaceCache();
+// Guards the cache, its entries, the faces in them and the FreeType library they share.
+std::recursive_mutex& GetFontFaceMutex();

@@ -5,6 +5,7 @@
 #include "cutting/ui/CDW_KoltCutterTestCutDialog.h"
 #include "cutting/ui/CDW_KoltInsertBladeDialog4.h"
 #include "cutting/ui/CDW_KoltInsertPenSpDialog4.h"
+#include "cutting/ui/CutRunSupport.h"
 #include "devices/drivers/CDW_KoltCutterModel.h"
 #include "devices/drivers/CDW_KoltCutterSettings.h"
 #include "devices/drivers/CDW_KoltDevice.h"
@@ -250,18 +251,7 @@ void CDW_KoltCutUI::PrepareOrientation() {
   if (document_ == nullptr || cutter_ == nullptr) return;
   // The run's output area is the cutting area; a vertical mat (the default) exchanges its x and
   // y ranges, as the cut preview does.
-  const bool vertical = document_->orientation == 1;
-  if (vertical) {
-    outputLeft_ = document_->GetCutAreaTop();
-    outputRight_ = document_->GetCutAreaBottom();
-    outputTop_ = document_->GetCutAreaLeft();
-    outputBottom_ = document_->GetCutAreaRight();
-  } else {
-    outputLeft_ = document_->GetCutAreaLeft();
-    outputRight_ = document_->GetCutAreaRight();
-    outputTop_ = document_->GetCutAreaTop();
-    outputBottom_ = document_->GetCutAreaBottom();
-  }
+  const bool vertical = GetRunOutputArea(*document_, outputLeft_, outputRight_, outputTop_, outputBottom_);
   double width = 0, height = 0;
   document_->GetMatSize(width, height);
   const std::int32_t code = cutter_->makerCode;
@@ -497,6 +487,5 @@ std::int32_t CDW_KoltCutUI::AskInsertBlade() {
 }
 
 std::int32_t CDW_KoltCutUI::AskColorJob(std::int32_t index) {
-  CDW_KoltCutColorJobDialog dialog(document_, driver_, &colorJobs_, index, Settings());
-  return dialog.DoModal(GetMainNibRef(), "IDD_CUT_COLOR_JOB", nullptr, CDW_KoltCutColorJobDialog::kDialogId);
+  return AskCutColorJob(document_, driver_, &colorJobs_, index, Settings());
 }

@@ -4,6 +4,7 @@
 
 #include "cutting/ui/CDW_KoltCutHost.h"
 #include "cutting/ui/CDW_KoltCutUI.h"
+#include "cutting/ui/CutRunSupport.h"
 #include "devices/drivers/CDW_KoltCutterSettings.h"
 #include "devices/drivers/CDW_KoltDevice.h"
 #include "devices/drivers/CDW_KoltProgress.h"
@@ -16,17 +17,16 @@ namespace {
 
 // Texts and alert flags of the run's messages.
 enum : int {
-  kCutRunHeading = 3005,
-  kCutRunCancelledText = 3000,
-  kCutRunDataSentText = 3081,
-  kCutRunSavedText = 1245,
+  kCutRunHeading = kRunAlertHeading,
+  kCutRunCancelledText = kRunAlertCancelledText,
+  kCutRunDataSentText = kRunAlertDataSentText,
+  kCutRunSavedText = kRunAlertSavedText,
   kCutRunRetryHeading = 3159,
   kCutRunRetryText = 3160,
   kCutRunRetryResendLabel = 1126,
   kCutRunRetrySkipLabel = 1125,
   kCutRunRepeatAgainLabel = 1196,
 };
-constexpr std::uint32_t kCutRunNoteFlags = kAlertFlagNoteIcon | kAlertFlagOk;               // 1025
 constexpr std::uint32_t kCutRunRetryFlags = kAlertFlagCautionIcon | kAlertFlagThreeLabels;  // 528
 constexpr std::uint32_t kCutRunRepeatFlags = kAlertFlagNoteIcon | kAlertFlagOkCancel;       // 1026
 // A driver error that asks whether to send the job again.
@@ -240,13 +240,7 @@ bool CDW_KoltCutUI::StartWorker(CDW_KoltProgress* progress) {
 }
 
 int CDW_KoltCutUI::CutSendWorker(WorkerBlock* block) {
-  bool result = false;
-  CDW_KoltCutterSettings* settings = block->jobSettings;
-  if (block->driver != nullptr && settings != nullptr) {
-    result = settings->directJob != nullptr ? block->driver->SendJobDirect(settings, block->progress)
-                                            : block->driver->SendJob(settings, block->progress);
-  }
-  block->result = result;
+  block->result = SendRunJob(block->driver, block->jobSettings, block->progress);
   if (block->progress) block->progress->SetFinished(true);
   return 0;
 }
@@ -360,10 +354,7 @@ void CDW_KoltCutUI::OnRepeatChoice(std::int32_t answer) {
 
 // ---- the run's messages ----------------------------------------------------------------------
 
-void CDW_KoltCutUI::ShowRunAlert(int textId) {
-  MessageBoxById(new CDW_AlertRequest(ParentWindow(), kCutRunNoteFlags, nullptr, nullptr), kCutRunHeading,
-                 textId);
-}
+void CDW_KoltCutUI::ShowRunAlert(int textId) { ShowRunNoteAlert(ParentWindow(), textId); }
 
 void CDW_KoltCutUI::AskRetry() {
   auto* request = new CDW_AlertRequest(

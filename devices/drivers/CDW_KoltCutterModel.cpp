@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/CDW_FilePath.h"
 #include "base/xml/CDW_XmlAttributes.h"
@@ -16,7 +17,7 @@ struct Alignment {
   double offsetX = 0, offsetY = 0, scaleX = 1, scaleY = 1, rotation = 0, pivotX = 0, pivotY = 0;
 };
 struct Orientation {
-  double angle = 0, width = 0, height = 0;
+  double angle = 0, width = 6.0, height = 6.0;
 };
 
 Alignment gAlignment;
@@ -71,9 +72,35 @@ const std::vector<RegistryRow>& Registry() {
 
 }  // namespace
 
-void SetRegMarkAlignment(double offsetX, double offsetY, double scaleX, double scaleY, double rotation,
+bool SetRegMarkAlignment(double offsetX, double offsetY, double scaleX, double scaleY, double rotation,
                          double pivotX, double pivotY) {
+  for (double value : {offsetX, offsetY, scaleX, scaleY, rotation, pivotX, pivotY}) {
+    if (!std::isfinite(value)) return false;
+  }
   gAlignment = Alignment{offsetX, offsetY, scaleX, scaleY, rotation, pivotX, pivotY};
+  return true;
+}
+
+void GetRegMarkAlignment(double* offsetX, double* offsetY, double* scaleX, double* scaleY, double* rotation,
+                         double* pivotX, double* pivotY) {
+  const Alignment& a = gAlignment;
+  if (offsetX) *offsetX = a.offsetX;
+  if (offsetY) *offsetY = a.offsetY;
+  if (scaleX) *scaleX = a.scaleX;
+  if (scaleY) *scaleY = a.scaleY;
+  if (rotation) *rotation = a.rotation;
+  if (pivotX) *pivotX = a.pivotX;
+  if (pivotY) *pivotY = a.pivotY;
+}
+
+void SetOutputRotation(int rotation, double matWidth, double matHeight) {
+  gOrientation = Orientation{static_cast<double>(rotation), matWidth, matHeight};
+}
+
+void GetOutputRotation(int* rotation, double* matWidth, double* matHeight) {
+  if (rotation) *rotation = static_cast<int>(gOrientation.angle);
+  if (matWidth) *matWidth = gOrientation.width;
+  if (matHeight) *matHeight = gOrientation.height;
 }
 
 void SetOutputOrientation(double angle, double width, double height) {

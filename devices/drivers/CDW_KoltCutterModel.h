@@ -22,13 +22,20 @@ class TDW_DirectCommandList {
 };
 
 // Process-wide alignment that MapDesignToDevice applies: offsets and pivot in inches, rotation in
-// degrees. (0, 0, 1, 1, 0, 0, 0) resets it. Set on the main thread before a send.
-void SetRegMarkAlignment(double offsetX, double offsetY, double scaleX, double scaleY, double rotation,
+// degrees. (0, 0, 1, 1, 0, 0, 0) resets it. Set on the main thread before a send (and reset by the
+// drivers' mark sensing on the send worker). A value that is not finite is refused with false and
+// the alignment stays as it was, so that no device point becomes NaN or infinite.
+bool SetRegMarkAlignment(double offsetX, double offsetY, double scaleX, double scaleY, double rotation,
                          double pivotX, double pivotY);
-// Process-wide output orientation that AdjustDevicePoint applies (angle in degrees, page width and
-// height in inches).
+// The alignment last set, in the order of SetRegMarkAlignment; null outputs are skipped.
+void GetRegMarkAlignment(double* offsetX, double* offsetY, double* scaleX, double* scaleY, double* rotation,
+                         double* pivotX, double* pivotY);
+// Process-wide output rotation that the output conversions apply: whole degrees and the mat's
+// width and height in inches (6 by 6 until first set).
+void SetOutputRotation(int rotation, double matWidth, double matHeight);
+void GetOutputRotation(int* rotation, double* matWidth, double* matHeight);
+// The same record under its older names, with the angle as a double.
 void SetOutputOrientation(double angle, double width, double height);
-// The orientation last set (for the families whose machines turn points their own way).
 void GetOutputOrientation(double* angle, double* width, double* height);
 
 // The current cutter of the configured-cutter list, or null; borrowed.

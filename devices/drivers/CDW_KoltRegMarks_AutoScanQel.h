@@ -1,10 +1,13 @@
 // The optical registration-mark set of the Qel cutters, owned by their settings. Built with the
-// owning cutter; the settings reset it once they have built it.
+// owning cutter; the settings reset it once they have built it. Black L marks with the cross
+// "1" on the right-hand side.
 #pragma once
 
-#include "devices/drivers/CDW_KoltRegMarksBase.h"
+#include "devices/drivers/CDW_KoltRegMarks.h"
 
-class CDW_KoltRegMarks_AutoScanQel : public CDW_KoltRegMarksBase {
+class CDW_KoltRegMarks_AutoScanQel : public CDW_KoltRegMarks_AutoScan {
  public:
-  explicit CDW_KoltRegMarks_AutoScanQel(CDW_KoltCutter* owner) : CDW_KoltRegMarksBase(owner) {}
+  explicit CDW_KoltRegMarks_AutoScanQel(CDW_KoltCutter* owner) : CDW_KoltRegMarks_AutoScan(owner) {}
+  using CDW_KoltRegMarksBase::BuildMarks;
+  bool BuildMarks(TDW_KoltDocument* document, TDW_KoltPage* page) override;
 };

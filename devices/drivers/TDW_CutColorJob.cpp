@@ -298,6 +298,20 @@ void CDW_KoltCutByColor::CUT_COLOR_GROUPS::CollectCheckedObjects(std::vector<CDW
     if (group->checked) out.insert(out.end(), group->members.begin(), group->members.end());
 }
 
+void CDW_KoltCutByColor::CUT_COLOR_GROUPS::CollectAllObjects(std::vector<CDW_KoltObject*>& out) const {
+  for (const Group* group : groups_) out.insert(out.end(), group->members.begin(), group->members.end());
+}
+
+bool CDW_KoltCutByColor::CUT_COLOR_GROUPS::GetCheckedBounds(double rect[4]) const {
+  std::vector<CDW_KoltObject*> checked;
+  CollectCheckedObjects(checked);
+  rect[0] = rect[1] = rect[2] = rect[3] = 0;
+  // Members without bounds do not widen the union; none with bounds gives no union at all.
+  const bool any = std::any_of(checked.begin(), checked.end(),
+                               [](const CDW_KoltObject* o) { return o != nullptr && !o->GetBounds().IsZero(); });
+  return any && CDW_KoltObject::UnionBoundsOf(checked, rect);
+}
+
 // ---- TDW_CutJobList -----------------------------------------------------------------------
 
 TDW_CutJobList::~TDW_CutJobList() { Clear(); }

@@ -112,6 +112,13 @@ class CDW_KoltCutByColor {
     void Clear();
     std::int32_t CountChecked() const;
     void CollectCheckedObjects(std::vector<CDW_KoltObject*>& out) const;
+    // Appends the members of every group, checked or not, group by group.
+    void CollectAllObjects(std::vector<CDW_KoltObject*>& out) const;
+    // Union of the checked groups' members' bounds (inches: left, top, right, bottom); false, with
+    // rect zeroed, when no member has bounds.
+    bool GetCheckedBounds(double rect[4]) const;
+    // A copy of the group list (the records stay owned here).
+    void CopyGroupList(std::vector<Group*>& out) const { out = groups_; }
     std::vector<Group*>& Groups() { return groups_; }
     const std::vector<Group*>& Groups() const { return groups_; }
 

@@ -18,7 +18,7 @@ bool CDW_KoltQelEngraverCompress::Compress(TDW_CompressedRow* output, const std:
   if (!data || length < 1) return false;
   const std::int64_t capacity = WorstCaseLength(length);
   if (capacity > std::numeric_limits<std::int32_t>::max()) return false;
-  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[capacity]());
+  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[capacity]);
   if (!buffer) return false;
 
   std::uint8_t* out = buffer.get();
@@ -30,7 +30,12 @@ bool CDW_KoltQelEngraverCompress::Compress(TDW_CompressedRow* output, const std:
       *out++ = data[p++];
     } else if (data[p] == data[p + 1]) {
       std::int32_t run = 2;
-      while (run < kQelCompressMaxItem && run < left && data[p + run] == data[p]) ++run;
+      const std::int32_t limit = left < kQelCompressMaxItem ? left : kQelCompressMaxItem;
+      // Eight bytes at a time while they all repeat the run's byte: rows are mostly blank.
+      const std::uint64_t repeated = 0x0101010101010101ull * data[p];
+      std::uint64_t eight = 0;
+      while (run + 8 <= limit && (std::memcpy(&eight, data + p + run, 8), eight == repeated)) run += 8;
+      while (run < limit && data[p + run] == data[p]) ++run;
       *out++ = std::uint8_t(run);
       *out++ = data[p];
       p += run;

@@ -30,6 +30,10 @@ class VadavEngraveRasterSource : public TDW_VadavRasterSource {
     rect.top = rectangle[1];
     rect.right = rectangle[2];
     rect.bottom = rectangle[3];
+    // One pass is read at a time: the others' band pictures can go.
+    for (int other = 0; other < GetPassCount(); ++other) {
+      if (other != pass) Pass(other).EndRows();
+    }
     return bottomUp ? Pass(pass).BeginRowsBottomUp(rect) : Pass(pass).BeginRowsTopDown(rect);
   }
   const std::uint8_t* NextRow(int pass) override { return Pass(pass).NextRow(); }

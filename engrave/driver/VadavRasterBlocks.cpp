@@ -2,8 +2,10 @@
 // block header, one compressed row per scan line (one bit per dot, grey levels or stamp rows) and
 // the block end.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engrave/driver/CDW_KoltDeviceQelEngraver.h"
@@ -35,6 +37,25 @@ void CDW_KoltDeviceQelEngraver::StampLevels(int curve, int width, int levels[16]
     levels[i] = v;
   }
 }
+
+namespace {
+
+// One bit per dot, most significant first: set for a dark dot (below 128). Eight dots at a time;
+// the multiply gathers the eight top bits into one byte in dot order.
+void VadavBlockPackDots(const std::uint8_t* pixels, int width, std::uint8_t* bits) {
+  const int whole = std::endian::native == std::endian::little ? width / 8 : 0;
+  for (int b = 0; b < whole; ++b) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, pixels + static_cast<size_t>(b) * 8, 8);
+    const std::uint64_t dark = (~v >> 7) & 0x0101010101010101ull;
+    bits[b] = dark == 0 ? 0 : static_cast<std::uint8_t>((dark * 0x8040201008040201ull) >> 56);
+  }
+  for (int c = whole * 8; c < width; ++c) {
+    if (pixels[c] < 128) bits[c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
+  }
+}
+
+}  // namespace
 
 void CDW_KoltDeviceQelEngraver::WriteBlockPieces(std::string& block, bool last) {
   constexpr size_t kPiece = 10240;
@@ -76,14 +97,20 @@ void CDW_KoltDeviceQelEngraver::EncodeBlockRows(int pass, const CDW_KoltEngraveP
   const int rectangle[4] = {left, top, left + w, top + rows};
   const bool walking = raster && w > 0 && raster->BeginRows(pass, rectangle, bottomUp);
   const int rowLength = raster ? raster->GetRowLength(pass) : 0;
-  // The pixel of column c of the next scan line; white where the walk has no pixels.
-  std::vector<std::uint8_t> pixels(static_cast<size_t>(w), 255);
+  // The pixel of column c of the next scan line; white where the walk has no pixels. A row that
+  // covers the whole block is read in place.
+  std::vector<std::uint8_t> padded(static_cast<size_t>(w), 255);
+  const std::uint8_t* pixels = padded.data();
   auto nextLine = [&]() {
-    std::fill(pixels.begin(), pixels.end(), 255);
     const std::uint8_t* row = walking ? raster->NextRow(pass) : nullptr;
-    if (!row) return;
-    const int available = std::clamp(rowLength - left, 0, w);
-    std::copy(row + left, row + left + available, pixels.begin());
+    const int available = row ? std::clamp(rowLength - left, 0, w) : 0;
+    if (row && w > 0 && available == w) {
+      pixels = row + left;
+      return;
+    }
+    std::fill(padded.begin(), padded.end(), 255);
+    if (row) std::copy(row + left, row + left + available, padded.begin());
+    pixels = padded.data();
   };
 
   if (preset.MARK_MODE == 3) {
@@ -125,10 +152,7 @@ void CDW_KoltDeviceQelEngraver::EncodeBlockRows(int pass, const CDW_KoltEngraveP
       }
     } else {
       data.assign(static_cast<size_t>(w8 / 8), 0);
-      for (int c = 0; c < w; ++c) {
-        if (pixels[static_cast<size_t>(c)] < 128)
-          data[static_cast<size_t>(c / 8)] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
-      }
+      VadavBlockPackDots(pixels, w, data.data());
     }
     AppendVadavRow(out, data.data(), static_cast<int>(data.size()));
     WriteBlockPieces(out, false);

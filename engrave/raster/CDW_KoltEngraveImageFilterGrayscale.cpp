@@ -6,99 +6,8 @@
 
 #include "base/image/CDW_Image.h"
 
-namespace {
-
-std::size_t EngraveFilterPixelCount(const CDW_Image& image) {
-  return static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
-}
-
-// Writes one output value; 24- and 32-bit targets repeat it in the colour bytes.
-void EngraveFilterPut(CDW_Image& target, std::size_t index, std::uint8_t value, std::uint8_t fourth) {
-  unsigned char* p = target.GetPixels();
-  switch (target.GetBitsPerPixel()) {
-    case 8:
-      p[index] = value;
-      break;
-    case 24:
-      p[index * 3] = p[index * 3 + 1] = p[index * 3 + 2] = value;
-      break;
-    case 32:
-      p[index * 4] = p[index * 4 + 1] = p[index * 4 + 2] = value;
-      p[index * 4 + 3] = fourth;
-      break;
-    default:
-      break;
-  }
-}
-
-bool EngraveFilterTargetUsable(const CDW_Image& target) {
-  const int bits = target.GetBitsPerPixel();
-  return target.GetPixels() != nullptr && (bits == 8 || bits == 24 || bits == 32);
-}
-
-// The rectangle limited to the image; the whole image without one.
-TDW_PixelRect EngraveFilterArea(const CDW_Image& image, const TDW_PixelRect* rect) {
-  TDW_PixelRect area{0, 0, image.GetWidth(), image.GetHeight()};
-  if (rect != nullptr) {
-    area.left = std::clamp(rect->left, 0, image.GetWidth());
-    area.top = std::clamp(rect->top, 0, image.GetHeight());
-    area.right = std::clamp(rect->right, area.left, image.GetWidth());
-    area.bottom = std::clamp(rect->bottom, area.top, image.GetHeight());
-  }
-  return area;
-}
-
-// Walks the source pixels of the area row by row and puts what toGrey makes of each (its value and
-// fourth byte) into the target in order, never past the target's pixels.
-template <typename PixelToGrey>
-void EngraveFilterWalk(const CDW_Image& source, CDW_Image& target, const TDW_PixelRect* rect,
-                       PixelToGrey toGrey) {
-  const TDW_PixelRect area = EngraveFilterArea(source, rect);
-  const std::size_t limit = EngraveFilterPixelCount(target);
-  const int bytes = source.GetBitsPerPixel() / 8;
-  std::size_t out = 0;
-  for (int y = area.top; y < area.bottom; ++y) {
-    const unsigned char* p = source.GetPixels() + static_cast<std::size_t>(y) * source.GetRowBytes();
-    for (int x = area.left; x < area.right && out < limit; ++x, ++out) {
-      const auto [value, fourth] = toGrey(p + static_cast<std::size_t>(x) * bytes);
-      EngraveFilterPut(target, out, value, fourth);
-    }
-  }
-}
-
-}  // namespace
-
-CDW_KoltEngraveImageFilterGrayscale::CDW_KoltEngraveImageFilterGrayscale() {
-  SetName("Grayscale");
-  BuildLevelTable();
-}
-
 CDW_ImageFilter* CDW_KoltEngraveImageFilterGrayscale::Clone() const {
   return new CDW_KoltEngraveImageFilterGrayscale;
-}
-
-void CDW_KoltEngraveImageFilterGrayscale::BuildLevelTable() {
-  greyLevels_ = std::clamp(greyLevels_, 2, 255);
-  const int step = 255 / (greyLevels_ - 1);
-  for (int i = 0; i < 256; ++i) {
-    const int value = step * static_cast<int>(static_cast<double>(i) / step + 0.5);
-    levelTable_[i] = static_cast<std::uint8_t>(std::min(255, value));
-  }
-}
-
-bool CDW_KoltEngraveImageFilterGrayscale::Apply(CDW_Image& image) {
-  BuildLevelTable();
-  const int bytes = image.GetBitsPerPixel() / 8;
-  // Steps by the picture's own pixel size: a 32-bit picture read in steps of three would mix
-  // its alpha into the colours.
-  if ((bytes != 3 && bytes != 4) || image.GetPixels() == nullptr) return true;
-  unsigned char* p = image.GetPixels();
-  const std::size_t count = EngraveFilterPixelCount(image);
-  for (std::size_t i = 0; i < count; ++i, p += bytes) {
-    const auto grey = static_cast<unsigned char>((3 * p[0] + 4 * p[1] + 2 * p[2]) / 9);
-    p[0] = p[1] = p[2] = grey;
-  }
-  return true;
 }
 
 void CDW_KoltEngraveImageFilterGrayscale::SetSize(int width, int height) {
@@ -108,13 +17,14 @@ void CDW_KoltEngraveImageFilterGrayscale::SetSize(int width, int height) {
   bufferWidth_ = rasterWidth_;
   bufferRows_ = kErrorRows;
   errors_.assign(static_cast<std::size_t>(bufferWidth_) * kErrorRows, 0.0f);
+  errorDirty_.clear();
 }
 
 bool CDW_KoltEngraveImageFilterGrayscale::Convert(const CDW_Image& source, CDW_Image& target,
                                                   const TDW_PixelRect* rect) {
-  if (kernel_ < 0 || kernel_ > 7) return false;
+  if (mode_ < 0 || mode_ >= kModeCount) return false;
   BuildLevelTable();
-  if (kernel_ == 0) {
+  if (mode_ == 0) {
     ConvertLaser(source, target, rect);
   } else {
     ConvertChannels(source, target, rect);
@@ -132,7 +42,7 @@ int CDW_KoltEngraveImageFilterGrayscale::LaserMethod() const {
 void CDW_KoltEngraveImageFilterGrayscale::ConvertLaser(const CDW_Image& source, CDW_Image& target,
                                                        const TDW_PixelRect* rect) {
   const int bits = source.GetBitsPerPixel();
-  if ((bits != 8 && bits != 32) || source.GetPixels() == nullptr || !EngraveFilterTargetUsable(target))
+  if ((bits != 8 && bits != 32) || source.GetPixels() == nullptr || !TargetUsable(target))
     return;
   if (GetDitherMethod() >= 1 && GetDitherMethod() <= 4) PrepareDither();
   const int method = LaserMethod();
@@ -149,7 +59,7 @@ void CDW_KoltEngraveImageFilterGrayscale::ConvertLaser(const CDW_Image& source, 
     }
     return;
   }
-  EngraveFilterWalk(source, target, rect, [&](const unsigned char* q) {
+  WalkPixels(source, target, rect, [&](const unsigned char* q) {
     std::uint8_t value = 0;
     if (bits == 32) {
       value = q[3] != 0 ? levelTable_[(q[0] + q[1] + q[2]) / 3] : 255;
@@ -187,7 +97,7 @@ void CDW_KoltEngraveImageFilterGrayscale::DitherRows(const CDW_Image& source, CD
         index = sum >= 255.0f ? 255 : sum > 0.0f ? static_cast<int>(sum) : 0;
       }
       const std::uint8_t value = levelTable_[index];
-      EngraveFilterPut(target, static_cast<std::size_t>(y) * stride + x, opaque ? value : 255, 255);
+      PutGrey(target, static_cast<std::size_t>(y) * stride + x, opaque ? value : 255, 255);
       if (method < 2 || index == value) continue;
       const double error = index - value;
       for (int j = 1; j <= right && x + j < width; ++j) {
@@ -207,40 +117,4 @@ void CDW_KoltEngraveImageFilterGrayscale::DitherRows(const CDW_Image& source, CD
     std::fill(errors.end() - stride, errors.end(), 0.0f);
     if (&errors == &errors_) ++rowCount_;
   }
-}
-
-void CDW_KoltEngraveImageFilterGrayscale::ConvertChannels(const CDW_Image& source, CDW_Image& target,
-                                                          const TDW_PixelRect* rect) {
-  const int bits = source.GetBitsPerPixel();
-  if ((bits != 24 && bits != 32) || source.GetPixels() == nullptr || !EngraveFilterTargetUsable(target))
-    return;
-  EngraveFilterWalk(source, target, rect, [&](const unsigned char* q) {
-    const int high = std::max({q[0], q[1], q[2]});
-    const int low = std::min({q[0], q[1], q[2]});
-    int grey = 0;
-    switch (kernel_) {
-      case 1:
-        grey = high;
-        break;
-      case 2:
-        grey = low;
-        break;
-      case 3:
-        grey = (high + low) / 2;
-        break;
-      case 4:
-        grey = static_cast<int>(0.299f * q[0] + 0.587f * q[1] + 0.114f * q[2]) % 256;
-        break;
-      case 5:
-        grey = q[0];
-        break;
-      case 6:
-        grey = q[1];
-        break;
-      default:
-        grey = q[2];
-        break;
-    }
-    return std::pair<std::uint8_t, std::uint8_t>(levelTable_[grey], 0);
-  });
 }

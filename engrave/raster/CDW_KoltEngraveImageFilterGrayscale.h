@@ -2,52 +2,61 @@
 // engraver (0 engraved, 255 not). Transparent pixels become white; grey values are optionally
 // dithered (ordered or error diffusion) and quantised through a table of grey levels.
 //
+// It is the "Grayscale" filter with the laser's own mode 0 (transparency and dithering that runs
+// on across bands); modes 1..7, the level table and Apply are the grayscale filter's.
+//
 // A raster pass makes one filter, sizes it once for the whole raster (SetSize) and converts its
 // bands top to bottom: the error rows and the row count persist between Convert calls, so the
 // dithering runs on across band seams. Only five error rows of the raster width are kept.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "raster/filters/CDW_ImageFilter.h"
-#include "raster/filters/CDW_ImageFilterDitherBase.h"
+#include "raster/filters/CDW_ImageFilterGrayscale.h"
 
 class CDW_Image;
 struct TDW_PixelRect;
 
-class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilter, public CDW_ImageFilterDitherBase {
+// Opaque pixels [begin, end) of one grey in a row of a band; the rest of the row is transparent.
+struct TDW_KoltGreySpan {
+  int begin = 0;
+  int end = 0;
+  std::uint8_t grey = 0;
+};
+
+class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilterGrayscale {
  public:
   static constexpr int kErrorRows = 5;
 
-  CDW_KoltEngraveImageFilterGrayscale();
+  CDW_KoltEngraveImageFilterGrayscale() = default;
 
   // A new filter with the default settings (nothing is copied).
   CDW_ImageFilter* Clone() const override;
-  // Grey (3 b0 + 4 b1 + 2 b2) / 9 in place in the three colour bytes of a 24- or 32-bit picture;
-  // no quantisation.
-  bool Apply(CDW_Image& image) override;
 
   // 2 for a two-level engraving, 255 for grey output; clamped to 2..255 when the table is built.
-  void SetGreyLevels(std::int32_t levels) { greyLevels_ = levels; }
+  void SetGreyLevels(std::int32_t levels) { SetLevelCount(levels); }
   // 0 the laser kernel; 1 max, 2 min, 3 mid, 4 luma, 5..7 one channel.
-  void SetKernel(std::int32_t selector) { kernel_ = selector; }
+  void SetKernel(std::int32_t selector) { SetMode(selector); }
   // Restarts the error rows and the row count for a raster of this size.
   void SetSize(int width, int height);
   // Converts the source into the target (same width and height; 8, 24 or 32 bits). False for a
   // kernel outside 0..7 (target untouched). Sources of other depths leave the target untouched.
   bool Convert(const CDW_Image& source, CDW_Image& target, const TDW_PixelRect* rect);
 
-  std::int32_t GetGreyLevels() const { return greyLevels_; }
-  std::int32_t GetKernel() const { return kernel_; }
+  std::int32_t GetGreyLevels() const { return GetGrayLevelCount(); }
+  std::int32_t GetKernel() const { return GetMode(); }
   int GetRowCount() const { return rowCount_; }
   int GetBufferWidth() const { return bufferWidth_; }
   int GetBufferRows() const { return bufferRows_; }
-  const std::uint8_t* GetLevelTable() const { return levelTable_; }
-  void BuildLevelTable();
 
- protected:
-  int QuantizeDither(int value) const override { return levelTable_[value < 0 ? 0 : value > 255 ? 255 : value]; }
+  // The same output as Convert of a 32-bit band, taken one row at a time from its opaque spans
+  // (sorted, not overlapping): transparent stretches that carry no error are skipped. Rows are
+  // the raster width; BeginSpanRows before a band's rows, EndSpanRows after them.
+  void BeginSpanRows();
+  void ConvertSpanRow(const TDW_KoltGreySpan* spans, std::size_t count, unsigned char* out);
+  void EndSpanRows();
 
  private:
   // The method the laser kernel runs: 0 when the stored one is outside 1..4 or has no tile.
@@ -57,15 +66,20 @@ class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilter, public CDW_I
   // firstRow is the phase and row number of the source's top row within a raster of rasterRows.
   void DitherRows(const CDW_Image& source, CDW_Image& target, int method, std::vector<float>& errors,
                   int width, int firstRow, int rasterRows);
-  void ConvertChannels(const CDW_Image& source, CDW_Image& target, const TDW_PixelRect* rect);
 
-  std::int32_t kernel_ = 0;
-  std::int32_t greyLevels_ = 255;
-  std::uint8_t levelTable_[256] = {};
   std::vector<float> errors_;  // kErrorRows rows of the buffer width
   int rasterWidth_ = 0;
   int rasterHeight_ = 0;
   int rowCount_ = 0;
   int bufferWidth_ = 0;
   int bufferRows_ = 0;
+  // Span rows: errors_ is a ring starting at errorBase_ between BeginSpanRows and EndSpanRows;
+  // per error row and chunk of kSpanChunk columns, whether it may hold an error (empty: unknown).
+  static constexpr int kSpanChunk = 32;
+  static constexpr int kSpanTaps = 8;  // kernel columns the share table holds per row
+  int spanMethod_ = 0;
+  int errorBase_ = 0;
+  int spanRowCount_ = -1;
+  std::vector<std::uint8_t> errorDirty_;
+  std::vector<float> spreadTable_;  // each kernel weight times every error -255..255, as floats
 };

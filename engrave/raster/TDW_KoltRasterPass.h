@@ -4,11 +4,17 @@
 //
 // Raster grid: column 0 at the left, row 0 at the top; columns run along the machine's x in both
 // document orientations. Only the band being read holds a picture; a band's picture is freed when
-// the scan leaves it. One thread (the job's worker) at a time.
+// the scan leaves it (one freed picture and, for plain fills, the drawing surface are kept for the
+// next band until EndRows). One thread (the job's worker) at a time.
+//
+// When every object of the draw list is a plain opaque fill, a band draws only the objects whose
+// boxes meet it, skips knock-outs that meet nothing drawn, wipes and reads only the boxes drawn
+// into, and dithers the opaque spans (the result is the same bytes as drawing it all).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <cairo.h>
@@ -55,6 +61,8 @@ class TDW_KoltRasterPass {
   // Column 0 of the next row of the scan (raster width bytes), or null outside the served rows.
   // Valid until the scan leaves the row's band.
   const unsigned char* NextRow();
+  // Ends the scan: every band picture is freed (rows handed out are no longer valid).
+  void EndRows();
 
   std::uint32_t GetColor() const { return colour_; }
   double GetAreaWidth() const { return areaWidth_; }
@@ -76,6 +84,14 @@ class TDW_KoltRasterPass {
   bool BeginRows(const TDW_PixelRect& rect, bool bottomUp);
   void SetMapping(cairo_matrix_t& matrix, int band) const;
   void RenderBand(TDW_KoltRasterBand& band);
+  bool BeginBandDrawing(const TDW_KoltRasterBand& band, bool clear);
+  // The band drawn into the kept surface, only where its objects' boxes reach, and read back
+  // as spans of opaque dots into the picture. Answers one of the kRasterPassBoxed results.
+  int RenderBoxedBand(TDW_KoltRasterBand& band, CDW_Image& picture);
+  void ComputeBoxes();
+  // An 8-bit picture of the band's size (bytes unset), reusing the last one freed.
+  std::unique_ptr<CDW_Image> TakePicture(const TDW_KoltRasterBand& band);
+  void FreePicture(TDW_KoltRasterBand& band);
   void InvertBand(TDW_KoltRasterBand& band) const;
   void FreeAllPictures();
 
@@ -93,6 +109,19 @@ class TDW_KoltRasterPass {
   bool bottomUp_ = false;
 
   CDW_DrawContext context_;
+  std::unique_ptr<CDW_Image> sparePicture_;
+  // Raster boxes of the draw list's objects (padded), when every one is a plain fill whose box
+  // holds all it draws; then bands are drawn and read only inside boxes.
+  struct Box {
+    int left, top, right, bottom;  // right and bottom excluded
+  };
+  std::vector<Box> boxes_;
+  bool boxed_ = false;
+  bool surfaceKept_ = false;  // context_ holds a surface that is clear outside dirty_
+  std::vector<Box> dirty_;    // surface boxes the last band drew into
+  std::vector<TDW_KoltGreySpan> spans_;
+  std::vector<std::size_t> spanRows_;
+  std::vector<std::pair<int, int>> rowIntervals_;
   CDW_KoltEngraveImageFilterGrayscale filter_;
 
   int resolutionX_ = 0;  // columns, dots per inch

@@ -1066,7 +1066,7 @@ TEST_F(CutUI, TheColourJobWindowNamesTheJobAndAnswersWithItsButtons) {
                         {9, FourCC("bCut"), "Job 10 of 5"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    CDW_KoltCutColorJobDialog dialog(&document, nullptr, &jobs, c.index, nullptr);
+    CDW_KoltCutColorJobPrompt dialog(&document, nullptr, &jobs, c.index, nullptr);
     std::vector<std::string> texts;
     TestQueueModalAnswer([&](WindowRef w) {
       texts = TestWindowTexts(w);
@@ -1074,7 +1074,7 @@ TEST_F(CutUI, TheColourJobWindowNamesTheJobAndAnswersWithItsButtons) {
       EXPECT_TRUE(TestHitControlByID(w, c.button));
     });
     EXPECT_EQ(
-        dialog.DoModal(GetMainNibRef(), "IDD_CUT_COLOR_JOB", nullptr, CDW_KoltCutColorJobDialog::kDialogId),
+        dialog.DoModal(GetMainNibRef(), "IDD_CUT_COLOR_JOB", nullptr, CDW_KoltCutColorJobPrompt::kDialogId),
         static_cast<std::int32_t>(c.button));
     EXPECT_NE(std::find(texts.begin(), texts.end(), c.caption), texts.end()) << CutUiJoined(texts);
   }

@@ -6,8 +6,10 @@
 #include "devices/transports/CDW_KoltCutter.h"
 #include "document/TDW_KoltDocument.h"
 #include "engrave/pens/TDW_PenLibrary.h"
+#include "engrave/ui/CDW_KoltEngraveUI.h"
 #include "framework/TDW_AppData.h"
 #include "framework/TDW_CutterList.h"
+#include "printcut/ui/CDW_KoltCutColorJobDialog.h"
 #include "windowing/Menus.h"
 
 namespace {
@@ -33,11 +35,13 @@ void WorkspaceImportPens() {
 CDW_KoltWorkspaceUI::CDW_KoltWorkspaceUI() {
   SetCutterMarginsProvider(WorkspaceCurrentCutterMargins);
   cutUI_ = std::make_unique<CDW_KoltCutUI>(static_cast<CDW_KoltCutHost*>(this));
+  engraveUI_ = std::make_unique<CDW_KoltEngraveUI>(static_cast<CDW_KoltEngraveUIHost*>(this));
   // Last: until the document exists GetDocument answers null.
   document_ = std::make_unique<TDW_KoltDocument>();
 }
 
 CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
+  engraveUI_.reset();
   cutUI_.reset();
   document_.reset();
   SetCutterMarginsProvider(nullptr);
@@ -46,6 +50,8 @@ CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
 bool CDW_KoltWorkspaceUI::OnInitDialog() {
   if (!CDW_KoltMainWindow::OnInitDialog()) return false;
   WorkspaceImportPens();
+  // Colour jobs of a run show with their preview.
+  InstallCutColorJobDialog();
   LoadMenus();
   RebuildCutterMenu();
   CurrentCutterChanged();
@@ -57,6 +63,9 @@ bool CDW_KoltWorkspaceUI::OnCommand(std::uint32_t id, EventRef* event) {
   switch (id) {
     case FourCC("mMgC"):
       ShowCutterManager();
+      return true;
+    case FourCC("mCut"):
+      SendToEngraver();
       return true;
     case FourCC("mP2c"):
       StartCutJob(kCutModePrintAndCut);

@@ -1,29 +1,30 @@
 // The main window's logic: the window "IDD_WORKSPACE4" with its document, the device menu and the
-// cutter submenu, the cut front end it owns, and everything the cut front end asks of the main
+// cutter submenu, the cut and engrave front ends it owns, and everything the cut front end asks of the main
 // window (the dialog runners, the colour jobs of a run, the end of a run and its error reports).
 // Quit, About and Preferences come from CDW_KoltMainWindow.
 //
 // The current cutter is the current cutter of the configured cutter list (list 0). Commands that
 // need one open the cutter manager when there is none.
 //
-// Ownership: the window owns its document and the cut front end for its whole life; each runner
+// Ownership: the window owns its document and both front ends for its whole life; each runner
 // takes over the dialog it is given and deletes it. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
-#include "cutting/ui/CDW_KoltCutHost.h"
 #include "cutting/ui/CDW_KoltCutterManagerDialog.h"
+#include "engrave/ui/CDW_KoltEngraveUIHost.h"
 #include "framework/CDW_KoltMainWindow.h"
 #include "framework/CDW_Menu.h"
 
 class CDW_KoltCutUI;
+class CDW_KoltEngraveUI;
 class CDW_KoltCutter;
 struct TDW_KoltOutputArea;
 
 class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
-                            public CDW_KoltCutHost,
+                            public CDW_KoltEngraveUIHost,
                             public CDW_KoltCutterManagerOwner {
  public:
   // Menu ids of the device menu and of its cutter submenu in the menu bar "IDR_MENU4_ENGRAVE".
@@ -50,6 +51,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   TDW_KoltPage* GetCurrentPage() override;
   WindowRef GetMainWindowRef() override { return GetWindow(); }
   CDW_KoltCutUI* GetCutUI() { return cutUI_.get(); }
+  CDW_KoltEngraveUI* GetEngraveUI() { return engraveUI_.get(); }
   // The current cutter of the configured cutter list, or null.
   static CDW_KoltCutter* GetCurrentCutter();
 
@@ -72,6 +74,13 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // 'mCtS' (0x800), 'mP2c' (1), 'mClz' (2): the cut front end with the current cutter. Answers 0
   // for 0x800, else 1 when a cutter was found; without one the cutter manager opens (0).
   virtual std::int32_t StartCutJob(std::uint32_t mode);
+  // 'mCut': the engrave front end with the current cutter (mode 0); answers 1. Without a cutter
+  // the cutter manager opens (0). A cutter that is no laser engraver does nothing.
+  virtual std::int32_t SendToEngraver();
+  // The engrave front end with the given cutter (mode 0); answers 1.
+  virtual std::int32_t EngraveWithCutter(CDW_KoltCutter* cutter);
+  // "IDD_ENGRAVE" (2207) over the main window; the answer goes to the engrave front end.
+  bool RunEngraveDialog(CDW_Dialog* dialog) override;
   // 'mClb': calibration with the current cutter (1); without one nothing (0).
   virtual std::int32_t CalibrateCutter();
   // 'mClo': origin calibration, only for a cutter of kind 44 (1); another kind shows why (0).
@@ -146,6 +155,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
 
   std::unique_ptr<TDW_KoltDocument> document_;
   std::unique_ptr<CDW_KoltCutUI> cutUI_;
+  std::unique_ptr<CDW_KoltEngraveUI> engraveUI_;
   CDW_Menu deviceMenu_;
   CDW_Menu cutterMenu_;
   int cutterFixedItems_ = 0;
