@@ -285,7 +285,8 @@ TEST(CutterFamilies, EachInstallerKindGetsItsFamiliesAndTheManagerConfiguresAQel
     const char* bundle;
     std::vector<std::string> prefsNames;
   };
-  // The engraver family of the other kinds is not part of this program yet.
+  // The engraver family of the other kinds registers from the engrave library, which this test
+  // does not link: without it those kinds offer no family.
   const KindCase kinds[] = {{"qel", {"QEL", "QEL Vantor"}}, {"tollent", {}}, {"marvid", {}}, {"none", {}}};
   for (const KindCase& k : kinds) {
     SCOPED_TRACE(k.bundle);
