@@ -5,14 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "cutting/settings/CDW_KoltCutterSettings_Hpgl.h"
-#include "cutting/settings/QelCutterTables.h"
+#include "cutting/settings/TDW_QelLineSettings.h"
 #include "devices/drivers/CDW_KoltRegMarks_AutoScanQel.h"
 
-class CDW_KoltCutterSettings_Qel : public CDW_KoltCutterSettings_Hpgl {
+class CDW_KoltCutterSettings_Qel : public TDW_QelLineSettings<CDW_KoltCutterSettings_Hpgl> {
  public:
   CDW_KoltRegMarks_AutoScanQel regMarks;
 
@@ -22,24 +20,4 @@ class CDW_KoltCutterSettings_Qel : public CDW_KoltCutterSettings_Hpgl {
   void Init(std::uint32_t groups) override;
   int GetDeviceFamily() override { return 2; }
   CDW_KoltRegMarksBase* GetRegMarkSettings() override { return &regMarks; }
-  // Millimetres from the tool's indexes; SetBladeOffsetMm and SetOvercutMm still set the lengths,
-  // which these do not read.
-  double GetBladeOffsetMm(int toolIndex) override;
-  double BladeOffsetIndexToMm(int index) override;
-  double GetOvercutMm(int toolIndex) override;
-  double OvercutIndexToMm(int index) override;
-  int GetOvercutDevice(int toolIndex) override;
-  bool HasOvercut(int toolIndex) override;
-  void QualityIndexToText(int index, CDW_String& out) override;
-  void FillBladeOffsetList(std::vector<std::string>& list) override;
-  void FillQualityList(std::vector<std::string>& list) override;
-  void FillOvercutList(std::vector<std::string>& list) override;
-  void AddDefaultBladePresets() override;
-  void AddDefaultMaterialPresets() override;
-  void GetAccelerationText(int toolIndex, CDW_String& out) override;
-  void GetToolOffsetText(int toolIndex, CDW_String& out) override;
-
- protected:
-  // The quality levels of the model: two ("Fine", "Draft") unless a model class says otherwise.
-  virtual const kolt_qel_tables::QualityLevels& GetQualityLevels() const { return kolt_qel_tables::kTwoLevels; }
 };

@@ -2,7 +2,6 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
-#include "cutting/settings/QelCutterTables.h"
 #include "engrave/models/CDW_KoltCutterSettings_QelEngraverModels.h"
 #include "engrave/settings/CDW_KoltEngravePreset.h"
 
@@ -21,7 +20,7 @@ int QelEngraverResolutionOf(const int (&table)[N], int index, int outside) {
 
 CDW_KoltCutterSettings_QelEngraver::CDW_KoltCutterSettings_QelEngraver(CDW_KoltCutter* ownerCutter,
                                                                        const char* name)
-    : CDW_KoltCutterSettings_Engrave(ownerCutter, name) {
+    : TDW_QelLineSettings(ownerCutter, name) {
   // The same three values as the Qel cutter settings.
   dialogOptions |= 0x80004;
   extraOptions = 8;
@@ -95,58 +94,6 @@ void CDW_KoltCutterSettings_QelEngraver::FillPresetList(std::vector<std::string>
     const CDW_KoltEngravePreset* preset = manager->GetPresetByIndex(index);
     list.push_back(preset != nullptr ? preset->name.ToStdString() : std::string());
   }
-}
-
-double CDW_KoltCutterSettings_QelEngraver::GetBladeOffsetMm(int toolIndex) {
-  return BladeOffsetIndexToMm(GetTool(toolIndex)->bladeOffsetIndex);
-}
-
-double CDW_KoltCutterSettings_QelEngraver::BladeOffsetIndexToMm(int index) {
-  return kolt_qel_tables::BladeOffsetMm(index);
-}
-
-double CDW_KoltCutterSettings_QelEngraver::GetOvercutMm(int toolIndex) {
-  return OvercutIndexToMm(GetTool(toolIndex)->overcutIndex);
-}
-
-double CDW_KoltCutterSettings_QelEngraver::OvercutIndexToMm(int index) { return kolt_qel_tables::OvercutMm(index); }
-
-int CDW_KoltCutterSettings_QelEngraver::GetOvercutDevice(int toolIndex) {
-  return kolt_qel_tables::OvercutDeviceUnits(GetOvercutMm(toolIndex), unitsPerInchX);
-}
-
-bool CDW_KoltCutterSettings_QelEngraver::HasOvercut(int toolIndex) { return GetTool(toolIndex)->overcutIndex > 0; }
-
-void CDW_KoltCutterSettings_QelEngraver::QualityIndexToText(int index, CDW_String& out) {
-  kolt_qel_tables::QualityText(kolt_qel_tables::kTwoLevels, index, out);
-}
-
-void CDW_KoltCutterSettings_QelEngraver::FillBladeOffsetList(std::vector<std::string>& list) {
-  kolt_qel_tables::FillBladeOffsetTexts(list, "");
-}
-
-void CDW_KoltCutterSettings_QelEngraver::FillQualityList(std::vector<std::string>& list) {
-  kolt_qel_tables::FillQualityTexts(kolt_qel_tables::kTwoLevels, list);
-}
-
-void CDW_KoltCutterSettings_QelEngraver::FillOvercutList(std::vector<std::string>& list) {
-  kolt_qel_tables::FillOvercutTexts(list, "");
-}
-
-void CDW_KoltCutterSettings_QelEngraver::AddDefaultBladePresets() {
-  kolt_qel_tables::AddStandardBladePresets(bladePresets, 1349);
-}
-
-void CDW_KoltCutterSettings_QelEngraver::AddDefaultMaterialPresets() {
-  kolt_qel_tables::AddStandardMaterialPresets(materialPresets);
-}
-
-void CDW_KoltCutterSettings_QelEngraver::GetAccelerationText(int toolIndex, CDW_String& out) {
-  kolt_qel_tables::AccelerationText(kolt_qel_tables::kTwoLevels, GetTool(toolIndex)->qualityIndex, out);
-}
-
-void CDW_KoltCutterSettings_QelEngraver::GetToolOffsetText(int toolIndex, CDW_String& out) {
-  out.Set(kolt_qel_tables::ToolOffsetCommand(GetTool(toolIndex)->bladeOffsetIndex));
 }
 
 void CDW_KoltCutterSettings_QelEngraverModel::Init(std::uint32_t groups) {

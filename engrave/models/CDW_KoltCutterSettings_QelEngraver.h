@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "cutting/settings/TDW_QelLineSettings.h"
 #include "engrave/models/CDW_KoltCutterSettings_Engrave.h"
 
-class CDW_KoltCutterSettings_QelEngraver : public CDW_KoltCutterSettings_Engrave {
+class CDW_KoltCutterSettings_QelEngraver : public TDW_QelLineSettings<CDW_KoltCutterSettings_Engrave> {
  public:
   static constexpr const char* kFactoryPresetName = "< Original Settings >";
 
@@ -31,21 +32,6 @@ class CDW_KoltCutterSettings_QelEngraver : public CDW_KoltCutterSettings_Engrave
   bool LoadPresets(const CDW_FilePath& folder) override;
   // The names of the manager's presets in its combined order (factory, working, user).
   virtual void FillPresetList(std::vector<std::string>& list);
-
-  double GetBladeOffsetMm(int toolIndex) override;
-  double BladeOffsetIndexToMm(int index) override;
-  double GetOvercutMm(int toolIndex) override;
-  double OvercutIndexToMm(int index) override;
-  int GetOvercutDevice(int toolIndex) override;
-  bool HasOvercut(int toolIndex) override;
-  void QualityIndexToText(int index, CDW_String& out) override;
-  void FillBladeOffsetList(std::vector<std::string>& list) override;
-  void FillQualityList(std::vector<std::string>& list) override;
-  void FillOvercutList(std::vector<std::string>& list) override;
-  void AddDefaultBladePresets() override;
-  void AddDefaultMaterialPresets() override;
-  void GetAccelerationText(int toolIndex, CDW_String& out) override;
-  void GetToolOffsetText(int toolIndex, CDW_String& out) override;
 
  protected:
   void InitGroups(std::uint32_t groups);

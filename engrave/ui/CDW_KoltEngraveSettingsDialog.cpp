@@ -314,7 +314,7 @@ void CDW_KoltEngraveSettingsDialog::RefreshPreview(std::int32_t flags) {
     jobs_->colorGroups.CollectCheckedObjects(objects);
     previewData_.AddObjects(objects);
   }
-  preview_.Refresh((flags & kPreviewFit) ? CDW_KoltControlCutPreview::kRefreshRebuild : 0);
+  preview_.Refresh((flags & kPreviewFit) ? std::uint32_t{CDW_KoltControlCutPreview::kRefreshRebuild} : std::uint32_t{0});
 }
 
 // ---- confirming ----
