@@ -333,6 +333,9 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   int AppendChildrenDeferred(const std::vector<CDW_KoltObject*>& children);
   // Detaches (baking in the ancestors' matrices) or deletes the child. outIndex may be null.
   virtual bool RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outIndex);
+  // RemoveChild for each listed child, with one bounds update at the end instead of one per child.
+  // Entries that are not children are skipped. Returns the number removed.
+  int RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& children, bool deleteThem);
   virtual bool RemoveFromParent();
   // new takes old's place; old is detached and owned by the caller.
   virtual bool ReplaceChild(CDW_KoltObject* oldChild, CDW_KoltObject* newChild);

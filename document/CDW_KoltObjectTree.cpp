@@ -1,7 +1,9 @@
 // Children, ancestors, z-order, tags, counts, collectors, kind tests and layer walks.
 #include <algorithm>
+#include <unordered_set>
 
 #include "document/CDW_KoltObject.h"
+
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/SegmentGeometry.h"
 #include "document/TDW_ObjectSelection.h"
@@ -106,6 +108,36 @@ bool CDW_KoltObject::RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outI
   UpdateAncestorBounds();
   if (wasLinked || (index >= 0 && linkedObject_ == child)) linkedObject_ = nullptr;
   return true;
+}
+
+int CDW_KoltObject::RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& children, bool deleteThem) {
+  std::unordered_set<const CDW_KoltObject*> doomed;
+  for (CDW_KoltObject* child : children) {
+    if (child != nullptr && child->GetParent() == this) doomed.insert(child);
+  }
+  if (doomed.empty()) return 0;
+  const TDW_Matrix3x3 product = AncestorProduct(this);
+  int removed = 0;
+  std::vector<CDW_KoltObject*> kept;
+  kept.reserve(children_.size());
+  for (CDW_KoltObject* child : children_) {
+    if (doomed.count(child) == 0) {
+      kept.push_back(child);
+      continue;
+    }
+    ++removed;
+    if (linkedObject_ == child) linkedObject_ = nullptr;
+    if (deleteThem) {
+      child->DeleteSelf();
+    } else {
+      child->ApplyMatrixToPaths(product, kTransformStore);
+      child->SetParent(nullptr);
+    }
+  }
+  children_.swap(kept);
+  MarkModified();
+  UpdateAncestorBounds();
+  return removed;
 }
 
 bool CDW_KoltObject::RemoveFromParent() {

@@ -1,0 +1,33 @@
+// Common base of the vector importers. An importer reads one file and hands back a newly built tree
+// of design objects (a group, or its single child); it never touches a document. One importer object
+// serves one import, on the thread that calls it.
+#pragma once
+
+#include <cstdint>
+
+class CDW_FilePath;
+class CDW_KoltObject;
+class CDW_KoltObjectGroup_Base;
+
+class CDW_KoltObjectImporter {
+ public:
+  CDW_KoltObjectImporter() = default;
+  virtual ~CDW_KoltObjectImporter() = default;
+  CDW_KoltObjectImporter(const CDW_KoltObjectImporter&) = delete;
+  CDW_KoltObjectImporter& operator=(const CDW_KoltObjectImporter&) = delete;
+
+  // A new object tree owned by the caller, or null when the file cannot be read. flags are the
+  // importer's own option bits. The base reads nothing.
+  virtual CDW_KoltObject* Import(const CDW_FilePath& path, std::uint32_t flags);
+  // Whether the file is of the importer's kind; callers choose importers by extension instead.
+  virtual bool CanImport(const CDW_FilePath& path);
+
+  // Turns children lying inside other children into holes of those (compound paths): the enclosing
+  // child takes copies of the enclosed one's contours after its own and the enclosed one is deleted.
+  // Placed images take no part. The result is that of repeatedly merging the first enclosing pair
+  // in child order and starting over, computed without the restarts. False only for null.
+  bool MergeNestedShapes(CDW_KoltObjectGroup_Base* group);
+
+  // Document units per unit of the file being read.
+  double scale = 72.0;
+};
