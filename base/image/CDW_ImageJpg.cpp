@@ -7,6 +7,9 @@
 #include <memory>
 #include <new>
 
+// jpeglib.h first: jerror.h lists some codes only once the library version is known.
+#include <cstdio>
+#include <jpeglib.h>
 #include <jerror.h>
 
 #include "base/CDW_FilePath.h"

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "base/CDW_FilePath.h"
+#include "base/image/CDW_Image.h"
+#include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "formats/CDW_KoltObjectImporter.h"
@@ -133,6 +135,29 @@ TEST(ImporterMerge, RandomLayoutsMatchTheRestartingWalk) {
     SCOPED_TRACE(round);
     ASSERT_EQ(FastMerge(boxes), RestartingMerge(boxes));
   }
+}
+
+TEST(ImporterMerge, PlacedImagesTakeNoPart) {
+  // An image of 50 x 50 units: it lies inside the big shape and encloses the small one.
+  CDW_Image picture;
+  ASSERT_TRUE(picture.Create(50, 50, 32, nullptr, false));
+  auto* image = new CDW_KoltObjectImage();
+  ASSERT_TRUE(image->SetFromImage(picture, CDW_KoltObjectImage::kSetImageThumbIsImage));
+  ASSERT_TRUE(image->SetPosition(20.0 / 96, 20.0 / 96));
+  const TDW_ObjectRect placed = image->GetBounds();
+  ASSERT_TRUE(Encloses({0, 0, 200, 200}, {placed.left, placed.top, placed.right, placed.bottom}));
+  ASSERT_TRUE(Encloses({placed.left, placed.top, placed.right, placed.bottom}, {30, 30, 40, 40}));
+
+  CDW_KoltObjectGroup group;
+  group.AddChild(image);
+  group.AddChild(RectShape({30, 30, 40, 40}));
+  group.AddChild(RectShape({0, 0, 200, 200}));
+  CDW_KoltObjectImporter importer;
+  ASSERT_TRUE(importer.MergeNestedShapes(&group));
+  // The image stays where it was; the shapes still merge with each other around it.
+  ASSERT_EQ(group.GetChildCount(), 2);
+  EXPECT_EQ(group.ChildAt(0), image);
+  EXPECT_EQ(group.ChildAt(1)->GetPathList()->PathCount(), 2);
 }
 
 }  // namespace
