@@ -243,9 +243,7 @@ StreamResult CDW_KoltObject::ReadAttributesFromStream(CDW_BitReader& reader) {
     if (!in.ok()) return StreamResult::kTruncated;
     if (dashCount > 4 || !IsFiniteAll(style.dash, 4) || !IsFiniteAll(style.gap, 4)) return StreamResult::kDamaged;
     TDW_DashStyleList& list = TDW_DashStyleList::Instance();
-    const TDW_DashStyle* found = list.FindEqual(style);
-    if (found == nullptr && style.custom) found = list.Add(style);
-    customStroke_ = found;
+    customStroke_ = style.custom ? list.FindOrAdd(style) : list.FindEqual(style);
   }
   const std::uint32_t marker2 = in.U32();
   if (!in.ok()) return StreamResult::kTruncated;

@@ -77,9 +77,7 @@ void ReadCustomStroke(CDW_KoltObject* object, const CDW_XmlAttributes& attribute
     ++style.segmentCount;
   GetBool(attributes, "stroke_custom", style.custom);
   TDW_DashStyleList& list = TDW_DashStyleList::Instance();
-  const TDW_DashStyle* entry = list.FindEqual(style);
-  if (entry == nullptr && style.custom) entry = list.Add(style);
-  object->SetCustomStroke(entry, false);
+  object->SetCustomStroke(style.custom ? list.FindOrAdd(style) : list.FindEqual(style), false);
 }
 
 }  // namespace
