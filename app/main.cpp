@@ -1,6 +1,8 @@
 // The program's entry: the application framework's start-up, event loop and shutdown, with the
 // cutter families of this program and the workspace window as the main window.
 #include "cutting/ui/CutterFamilies.h"
+#include "designtools/GradientFactory.h"
+#include "document/CDW_KoltObjectImage.h"
 #include "engrave/ui/EngraverFamilies.h"
 #include "framework/ApplicationStartup.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
   // Start-up fills the defaults cutter list before the main window exists.
   RegisterCutterFamilies();
   RegisterEngraverFamilies();
+  RegisterGradientFactory();
+  RegisterImageObjectService();
   SetMainWindowFactory(NewWorkspaceWindow);
   return RunProgram(argc, argv);
 }

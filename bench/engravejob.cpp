@@ -4,7 +4,8 @@
 // same resolution (the goal is at most 1.5), "peak_mb" the process's peak resident memory (below
 // 400 MB, and the wide page within 10 % of the square one since the raster goes in bands; run each
 // size in a process of its own, --benchmark_filter=/12 and /24, to compare the peaks). Peaks are
-// taken over the job only.
+// taken over the job only; "job_mb" is the job's own part of the peak, above what the process held
+// when the job began (the wide page holds twice the shapes), and is what the 10 % compares.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <stdlib.h>
@@ -63,14 +64,16 @@ std::vector<EngraveJobBenchShape> EngraveJobBenchShapes(double widthInches, doub
   return shapes;
 }
 
-double EngraveJobBenchPeakMegabytes() {
+double EngraveJobBenchStatusMegabytes(const char* key) {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    if (line.rfind(key, 0) == 0) return std::stod(line.substr(std::strlen(key))) / 1024.0;
   }
   return 0;
 }
+
+double EngraveJobBenchPeakMegabytes() { return EngraveJobBenchStatusMegabytes("VmHWM:"); }
 
 // Starts the peak anew (the page's shapes stay counted), so that the cairo picture is not.
 void EngraveJobBenchResetPeak() {
@@ -155,9 +158,10 @@ void BM_EngraveJobToFile(benchmark::State& state) {
     return;
   }
   const std::string file = std::string(folder) + "/page";
-  double jobSeconds = 0, cairoSeconds = 0, peak = 0;
+  double jobSeconds = 0, cairoSeconds = 0, peak = 0, before = 0;
   for (auto _ : state) {
     EngraveJobBenchResetPeak();
+    before = EngraveJobBenchStatusMegabytes("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     EngraveJobBenchDriver driver;
     CDW_FilePath path;
@@ -175,6 +179,7 @@ void BM_EngraveJobToFile(benchmark::State& state) {
   }
   state.counters["render_ratio"] = cairoSeconds > 0 ? jobSeconds / cairoSeconds : 0;
   state.counters["peak_mb"] = peak;
+  state.counters["job_mb"] = peak - before;
   std::remove((file + ".engrave").c_str());
   ::rmdir(folder);
   SetCurrentCutter(nullptr);

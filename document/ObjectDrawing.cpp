@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/CDW_KoltGradient.h"
+#include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -210,6 +211,13 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
       if (child != nullptr) DrawOutline(*child, context, flags, colour1, colour2);
     }
     return;
+  }
+  // A placed picture paints its pixels; the outline modes draw its rectangle like any outline.
+  if (object.GetKind() == kKindImage && (flags & (kDrawOutlineMode | kDrawShowUnstroked)) == 0) {
+    if (auto* image = dynamic_cast<CDW_KoltObjectImage*>(&object)) {
+      image->DrawPicture(context, false);
+      return;
+    }
   }
   const TDW_DashStyle* dash = object.GetCustomStroke();
   const bool customDash = dash != nullptr && dash->segmentCount > 0 && dash->dash[0] != 0;

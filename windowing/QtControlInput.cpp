@@ -120,7 +120,17 @@ class ControlInputFilter : public QObject {
       case QEvent::MouseButtonPress: {
         ControlRef c = ControlOfWidget(object);
         ControlExtras* e = c ? FindExtras(c) : nullptr;
-        if (e && e->sendsClicks) SendSimpleControlEvent(c, kEventControlClick);
+        if (e && e->sendsClicks) {
+          // The press names its button as the window's mouse events do: 1 left, 2 right, 3 middle.
+          const Qt::MouseButton pressed = static_cast<QMouseEvent*>(event)->button();
+          UInt16 button = pressed == Qt::RightButton ? 2 : pressed == Qt::MiddleButton ? 3 : 1;
+          EventRef click = nullptr;
+          CreateEvent(nullptr, kEventClassControl, kEventControlClick, 0, 0, &click);
+          SetEventParameter(click, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+          SetEventParameter(click, kEventParamMouseButton, typeMouseButton, sizeof button, &button);
+          SendEventToEventTarget(click, GetControlEventTarget(c));
+          ReleaseEvent(click);
+        }
         return false;
       }
       default: return false;

@@ -167,13 +167,17 @@ bool CDW_ImagePng::StoreRows(unsigned char* const* rows, int channels) {
       for (int column = 0; column < width_; ++column, in += 4, out += outStep) {
         const unsigned a = in[3];
         const double factor = a / 255.0;
-        for (int c = 0; c < 3; ++c) out[c] = a == 0 ? 0 : static_cast<unsigned char>(in[c] * factor);
+        if (straight_ && outStep == 4) {
+          for (int c = 0; c < 3; ++c) out[c] = in[c];
+        } else {
+          for (int c = 0; c < 3; ++c) out[c] = a == 0 ? 0 : static_cast<unsigned char>(in[c] * factor);
+        }
         // A 24-bit request gets the premultiplied colour, which is the picture over black.
         if (outStep == 4) out[3] = static_cast<unsigned char>(a);
         *alpha++ = static_cast<unsigned char>(a);
       }
     }
-    premultiplied_ = outStep == 4;
+    premultiplied_ = outStep == 4 && !straight_;
     return true;
   }
   alphaPlane_.reset();
@@ -190,6 +194,13 @@ bool CDW_ImagePng::StoreRows(unsigned char* const* rows, int channels) {
     }
   }
   return true;
+}
+
+bool CDW_ImagePng::DecodePngStraight(const unsigned char* data, std::size_t length) {
+  straight_ = true;
+  const bool ok = DecodePng(data, length, 32);
+  straight_ = false;
+  return ok;
 }
 
 bool CDW_ImagePng::LoadPngFile(const CDW_FilePath& path) {

@@ -26,6 +26,9 @@ class CDW_ImagePng : public CDW_Image {
   // premultiplied by alpha and also keep the alpha plane. False on any malformed, truncated or
   // oversized data; the pixels are then not to be relied on.
   bool DecodePng(const unsigned char* data, std::size_t length, int requestedDepth);
+  // DecodePng at 32 bits with straight colour: every pixel's red, green, blue and alpha exactly as
+  // the file holds them (IsPremultiplied false).
+  bool DecodePngStraight(const unsigned char* data, std::size_t length);
   // Alpha of a pixel when the decoded image had an alpha channel, else 0.
   unsigned char GetAlphaAt(int x, int y) const;
   bool SaveToFile(const CDW_FilePath& path) const;
@@ -54,6 +57,7 @@ class CDW_ImagePng : public CDW_Image {
   int channels_ = 0;
   std::unique_ptr<Background> background_;
   int requestedDepth_ = 0;
+  bool straight_ = false;
   std::unique_ptr<unsigned char[]> alphaPlane_;
 };
 

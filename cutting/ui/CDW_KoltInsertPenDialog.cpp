@@ -18,7 +18,7 @@ bool CDW_KoltInsertPenDialog::OnInitDialog() {
 bool CDW_KoltInsertPenDialog::OnCommand(std::uint32_t id, EventRef*) {
   switch (id) {
     case static_cast<std::uint32_t>(kDialogResultOk):
-      if (Validate()) EndDialog(kDialogResultOk);
+      if (SaveControls()) EndDialog(kDialogResultOk);
       return true;
     case static_cast<std::uint32_t>(kDialogResultCancel):
     case static_cast<std::uint32_t>(kResultSkipAll):

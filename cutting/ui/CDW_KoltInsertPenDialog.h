@@ -1,6 +1,8 @@
 // The insert-pen prompt: asks the user to put a pen into the holder before a pen job. Shows the
 // pen's colour ('uCol'), name ('sCol') and pen-set name ('sSet'). Results: 'ok  ' (insert and send,
-// once Validate agrees), 'not!' (skip this job), 'bSkp' (skip every pen job of the run).
+// once SaveControls agrees), 'not!' (skip this job), 'bSkp' (skip every pen job of the run).
+// Prompts with controls of their own fill them in LoadControls (from their own OnInitDialog,
+// before the base's) and check them in SaveControls.
 // Main thread only.
 #pragma once
 
@@ -21,10 +23,11 @@ class CDW_KoltInsertPenDialog : public CDW_Dialog {
 
   bool OnInitDialog() override;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
-  // Called before the prompt is shown; nothing in the base.
-  virtual void PrepareControls() {}
-  // Whether 'ok  ' may close the prompt; true in the base.
-  virtual bool Validate() { return true; }
+  // Fills a derived prompt's own controls; nothing in the base.
+  virtual void LoadControls() {}
+  // Checks and keeps a derived prompt's own controls: whether 'ok  ' may close the prompt; true in
+  // the base.
+  virtual bool SaveControls() { return true; }
 
   std::uint32_t GetPenColor() const { return color_; }
   const std::string& GetPenName() const { return name_; }

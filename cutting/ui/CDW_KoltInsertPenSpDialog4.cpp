@@ -24,7 +24,7 @@ bool CDW_KoltInsertPenSpDialog4::OnInitDialog() {
     penOptionBox.Enable(false);
   }
   ShowSlidersByCapability();
-  PrepareControls();
+  LoadControls();
   return CDW_KoltInsertPenDialog::OnInitDialog();
 }
 
@@ -37,9 +37,9 @@ bool CDW_KoltInsertPenSpDialog4::OnFocusChange(ControlRef newControl, ControlRef
   return OnFocusChanged(newControl, previousControl);
 }
 
-void CDW_KoltInsertPenSpDialog4::PrepareControls() {
+void CDW_KoltInsertPenSpDialog4::LoadControls() {
   selectedTool = toolIndex_;
   SyncTools();
 }
 
-bool CDW_KoltInsertPenSpDialog4::Validate() { return StoreToTool(); }
+bool CDW_KoltInsertPenSpDialog4::SaveControls() { return StoreToTool(); }

@@ -24,8 +24,8 @@ class CDW_KoltInsertPenSpDialog4 : public CDW_KoltInsertPenDialog,
   bool OnInitDialog() override;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
   bool OnFocusChange(ControlRef newControl, ControlRef previousControl) override;
-  void PrepareControls() override;
-  bool Validate() override;
+  void LoadControls() override;
+  bool SaveControls() override;
 
   int GetToolIndex() const { return toolIndex_; }
 

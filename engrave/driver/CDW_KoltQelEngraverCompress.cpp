@@ -1,5 +1,6 @@
 #include "engrave/driver/CDW_KoltQelEngraverCompress.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -43,6 +44,22 @@ bool CDW_KoltQelEngraverCompress::Compress(TDW_CompressedRow* output, const std:
       // The literal stops on the first byte of a following equal pair, which it carries; the
       // pair's second byte starts the next item.
       std::int32_t i = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Eight pairs at a time: the lowest byte where two neighbours agree ends the literal.
+        const std::int32_t stop = left - 2 < kQelCompressMaxItem - 2 ? left - 2 : kQelCompressMaxItem - 2;
+        while (i + 8 <= stop) {
+          std::uint64_t first = 0, second = 0;
+          std::memcpy(&first, data + p + i + 1, 8);
+          std::memcpy(&second, data + p + i + 2, 8);
+          const std::uint64_t differ = first ^ second;
+          const std::uint64_t same = (differ - 0x0101010101010101ull) & ~differ & 0x8080808080808080ull;
+          if (same != 0) {
+            i += std::countr_zero(same) / 8;
+            break;
+          }
+          i += 8;
+        }
+      }
       while (i != kQelCompressMaxItem - 2 && i != left - 2 && data[p + i + 2] != data[p + i + 1]) ++i;
       const std::int32_t literal = i + 2;
       *out++ = 0x00;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CDW_KoltObject;
@@ -32,6 +33,13 @@ class TDW_VadavRasterSource {
   // The next row of the walk (GetRowLength bytes), or null for a line no band covers.
   virtual const std::uint8_t* NextRow(int pass) = 0;
   virtual int GetRowLength(int pass) const = 0;
+  // Where the row NextRow gave last may hold dark dots: stretches [first, end) of columns, in
+  // order. False when that is not known (then anywhere).
+  virtual bool GetRowInk(int pass, std::vector<std::pair<int, int>>& stretches) const {
+    (void)pass;
+    (void)stretches;
+    return false;
+  }
   // x0, y0, x1, y1 of the raster objects, inches.
   virtual void GetBounds(double bounds[4]) const = 0;
 };

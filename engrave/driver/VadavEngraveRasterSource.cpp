@@ -38,6 +38,9 @@ class VadavEngraveRasterSource : public TDW_VadavRasterSource {
   }
   const std::uint8_t* NextRow(int pass) override { return Pass(pass).NextRow(); }
   int GetRowLength(int pass) const override { return Pass(pass).GetRasterWidth(); }
+  bool GetRowInk(int pass, std::vector<std::pair<int, int>>& stretches) const override {
+    return Pass(pass).GetLastRowInk(stretches);
+  }
   void GetBounds(double bounds[4]) const override {
     std::copy(raster.GetJobBounds(), raster.GetJobBounds() + 4, bounds);
   }

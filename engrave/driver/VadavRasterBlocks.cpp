@@ -2,11 +2,16 @@
 // block header, one compressed row per scan line (one bit per dot, grey levels or stamp rows) and
 // the block end.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engrave/driver/CDW_KoltDeviceQelEngraver.h"
 #include "engrave/driver/TDW_VadavRasterSource.h"
@@ -40,11 +45,40 @@ void CDW_KoltDeviceQelEngraver::StampLevels(int curve, int width, int levels[16]
 
 namespace {
 
-// One bit per dot, most significant first: set for a dark dot (below 128). Eight dots at a time;
-// the multiply gathers the eight top bits into one byte in dot order.
+#if defined(__SSE2__)
+// Each byte's bits in the opposite order.
+const std::array<std::uint8_t, 256>& VadavBlockReversedBits() {
+  static const std::array<std::uint8_t, 256> table = [] {
+    std::array<std::uint8_t, 256> reversed{};
+    for (int v = 0; v < 256; ++v) {
+      int r = 0;
+      for (int k = 0; k < 8; ++k) r |= ((v >> k) & 1) << (7 - k);
+      reversed[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>(r);
+    }
+    return reversed;
+  }();
+  return table;
+}
+#endif
+
+// One bit per dot, most significant first: set for a dark dot (below 128). Sixteen dots at a
+// time where the top bits can be gathered in one instruction, else eight: the multiply gathers
+// the eight top bits into one byte in dot order.
 void VadavBlockPackDots(const std::uint8_t* pixels, int width, std::uint8_t* bits) {
-  const int whole = std::endian::native == std::endian::little ? width / 8 : 0;
-  for (int b = 0; b < whole; ++b) {
+  int b = 0;
+#if defined(__SSE2__)
+  const std::array<std::uint8_t, 256>& reversed = VadavBlockReversedBits();
+  for (; b + 2 <= width / 8; b += 2) {
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + static_cast<size_t>(b) * 8));
+    // Top bit set: a light dot; the dark ones are the zeros.
+    const int dark = ~_mm_movemask_epi8(sixteen) & 0xFFFF;
+    if (dark == 0) continue;
+    bits[b] = reversed[static_cast<std::size_t>(dark & 0xFF)];
+    bits[b + 1] = reversed[static_cast<std::size_t>(dark >> 8)];
+  }
+#endif
+  const int whole = std::endian::native == std::endian::little ? width / 8 : b;
+  for (; b < whole; ++b) {
     std::uint64_t v = 0;
     std::memcpy(&v, pixels + static_cast<size_t>(b) * 8, 8);
     const std::uint64_t dark = (~v >> 7) & 0x0101010101010101ull;
@@ -101,8 +135,10 @@ void CDW_KoltDeviceQelEngraver::EncodeBlockRows(int pass, const CDW_KoltEngraveP
   // covers the whole block is read in place.
   std::vector<std::uint8_t> padded(static_cast<size_t>(w), 255);
   const std::uint8_t* pixels = padded.data();
+  bool rowGiven = false;
   auto nextLine = [&]() {
     const std::uint8_t* row = walking ? raster->NextRow(pass) : nullptr;
+    rowGiven = row != nullptr;
     const int available = row ? std::clamp(rowLength - left, 0, w) : 0;
     if (row && w > 0 && available == w) {
       pixels = row + left;
@@ -139,6 +175,7 @@ void CDW_KoltDeviceQelEngraver::EncodeBlockRows(int pass, const CDW_KoltEngraveP
   }
 
   std::vector<std::uint8_t> data;
+  std::vector<std::pair<int, int>> ink;
   const TDW_LaserPen* pen1 = preset.pens.GetPen(0);
   const double pen1Power = pen1 ? pen1->power : 0;
   for (int r = 0; r < rows; ++r) {
@@ -152,7 +189,15 @@ void CDW_KoltDeviceQelEngraver::EncodeBlockRows(int pass, const CDW_KoltEngraveP
       }
     } else {
       data.assign(static_cast<size_t>(w8 / 8), 0);
-      VadavBlockPackDots(pixels, w, data.data());
+      // Only where the row may hold dark dots: the rest of a mostly white row is not read.
+      if (rowGiven && raster->GetRowInk(pass, ink)) {
+        for (const auto& [first, end] : ink) {
+          const int from = std::max(0, first - left) / 8 * 8, to = std::min(w, end - left);
+          if (from < to) VadavBlockPackDots(pixels + from, to - from, data.data() + from / 8);
+        }
+      } else {
+        VadavBlockPackDots(pixels, w, data.data());
+      }
     }
     AppendVadavRow(out, data.data(), static_cast<int>(data.size()));
     WriteBlockPieces(out, false);

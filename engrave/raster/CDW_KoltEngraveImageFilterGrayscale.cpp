@@ -101,14 +101,14 @@ void CDW_KoltEngraveImageFilterGrayscale::DitherRows(const CDW_Image& source, CD
       if (method < 2 || index == value) continue;
       const double error = index - value;
       for (int j = 1; j <= right && x + j < width; ++j) {
-        current[x + j] += static_cast<float>(GetKernelWeight(0, j - 1) * error);
+        current[x + j] += GetKernelWeight(0, j - 1) * error;
       }
       for (int m = 1; m <= below && row + m < rasterRows; ++m) {
         float* lower = errors.data() + m * stride;
         for (int i = left; i <= right; ++i) {
           const int at = x + i;
           if (at < 0 || at >= width) continue;
-          lower[at] += static_cast<float>(GetKernelWeight(m, i - left) * error);
+          lower[at] += GetKernelWeight(m, i - left) * error;
         }
       }
     }

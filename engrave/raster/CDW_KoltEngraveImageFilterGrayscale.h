@@ -57,6 +57,23 @@ class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilterGrayscale {
   void BeginSpanRows();
   void ConvertSpanRow(const TDW_KoltGreySpan* spans, std::size_t count, unsigned char* out);
   void EndSpanRows();
+  // A whole band of span rows (rowStarts: rows + 1 offsets into spans) into the band picture's
+  // rows (rowBytes apart), with the same bytes and error state as BeginSpanRows, a
+  // ConvertSpanRow per row and EndSpanRows. whiteRows: the rows are all 255 already (only the
+  // opaque dots are written then).
+  void ConvertSpanBand(const TDW_KoltGreySpan* spans, const std::size_t* rowStarts, int rows,
+                       unsigned char* pixels, std::size_t rowBytes, bool whiteRows = false);
+  // The same a few rows at a time, so that rows are read while they are in the cache: Begin,
+  // Continue until at least the given rows of the band are converted (whole groups of eight
+  // where it can), End for the rest. The spans and pixels stay the caller's until End; nothing
+  // else may be converted in between.
+  void BeginSpanBand(const TDW_KoltGreySpan* spans, const std::size_t* rowStarts, int rows,
+                     unsigned char* pixels, std::size_t rowBytes, bool whiteRows);
+  void ContinueSpanBand(int rows);
+  void EndSpanBand();
+  // Rows converted since BeginSpanBand; false outside Begin..End.
+  int GetSpanBandRowsDone() const { return band_.done; }
+  bool IsSpanBandOpen() const { return band_.open; }
 
  private:
   // The method the laser kernel runs: 0 when the stored one is outside 1..4 or has no tile.
@@ -81,5 +98,41 @@ class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilterGrayscale {
   int errorBase_ = 0;
   int spanRowCount_ = -1;
   std::vector<std::uint8_t> errorDirty_;
-  std::vector<float> spreadTable_;  // each kernel weight times every error -255..255, as floats
+  std::vector<double> spreadTable_;  // each kernel weight times every error -255..255
+
+
+ public:
+  // From the step on, a row (lane) of a group of eight dithers this sixteenfold grey.
+  struct WaveEvent {
+    std::int32_t step;
+    std::int32_t lane;
+    std::int32_t grey;
+  };
+
+ private:
+  // Floyd-Steinberg of two levels on whole bands, eight rows at a time (see
+  // EngraveFloydWavefront.cpp). Errors are kept exactly, in sixteenths, as whole numbers.
+  bool WaveUsable() const;
+  bool WaveLoad();
+  void WaveGroup(const TDW_KoltGreySpan* spans, const std::size_t* rowStarts, unsigned char* pixels,
+                 std::size_t rowBytes, bool whiteRows);
+  void WaveStore();
+  std::vector<std::int32_t> waveIn_, waveOut_;    // error rows entering and leaving a group
+  std::vector<std::uint8_t> waveInMark_, waveOutMark_;  // blocks of eight columns that may hold errors
+  std::vector<std::uint8_t> waveInRun_, waveOutRun_;    // blocks with an error of one level or more
+  std::vector<std::uint8_t> waveMark_;            // blocks a group works on
+  std::vector<WaveEvent> waveEvents_;             // grey changes of a group's rows, by step
+  std::vector<std::int32_t> waveDots_;            // per block, each row's eight dots as bits
+  struct SpanBand {
+    const TDW_KoltGreySpan* spans = nullptr;
+    const std::size_t* rowStarts = nullptr;
+    unsigned char* pixels = nullptr;
+    std::size_t rowBytes = 0;
+    int rows = 0;
+    int done = 0;
+    bool white = false;
+    bool wave = false;  // eight rows at a time from the error state loaded
+    bool open = false;
+  };
+  SpanBand band_;
 };

@@ -43,18 +43,18 @@ void CDW_KoltEngraveImageFilterGrayscale::BeginSpanRows() {
     errorDirty_.assign(chunks * kErrorRows, 1);
   }
   errorBase_ = 0;
-  // Errors are whole numbers -255..255: every weighted share is looked up, the very float that
-  // DitherRows computes.
+  // Errors are whole numbers -255..255: every weighted share is looked up in double precision and
+  // added to the float entry as DitherRows adds it (one rounding, as the preview's dither does).
   const int taps = kErrorRows * kSpanTaps;
-  spreadTable_.assign(static_cast<std::size_t>(taps) * 511, 0.0f);
+  spreadTable_.assign(static_cast<std::size_t>(taps) * 511, 0.0);
   const int left = GetLeftReach(), right = GetRightReach();
   if (right - left + 1 > kSpanTaps || right > kSpanTaps) return;
   for (int m = 0; m < kErrorRows; ++m) {
     const int count = m == 0 ? right : right - left + 1;
     if (m > 0 && m > GetRowsBelow()) break;
     for (int t = 0; t < count; ++t) {
-      float* table = spreadTable_.data() + static_cast<std::size_t>(m * kSpanTaps + t) * 511 + 255;
-      for (int e = -255; e <= 255; ++e) table[e] = static_cast<float>(GetKernelWeight(m, t) * static_cast<double>(e));
+      double* table = spreadTable_.data() + static_cast<std::size_t>(m * kSpanTaps + t) * 511 + 255;
+      for (int e = -255; e <= 255; ++e) table[e] = GetKernelWeight(m, t) * static_cast<double>(e);
     }
   }
 }
@@ -115,10 +115,10 @@ void CDW_KoltEngraveImageFilterGrayscale::ConvertSpanRow(const TDW_KoltGreySpan*
     const bool floyd = tabled && left == -1 && right == 1 && below == 1;
     // Two levels: the table is a step at 128, a compare instead of a load on the critical path.
     const bool twoLevels = std::memcmp(levelTable_, SpanRowsStepTable().data(), 256) == 0;
-    const float* share0 = spreadTable_.data() + 255;
-    const float* share10 = share0 + static_cast<std::size_t>(kSpanTaps) * 511;
-    const float* share11 = share10 + 511;
-    const float* share12 = share11 + 511;
+    const double* share0 = spreadTable_.data() + 255;
+    const double* share10 = share0 + static_cast<std::size_t>(kSpanTaps) * 511;
+    const double* share11 = share10 + 511;
+    const double* share12 = share11 + 511;
     std::size_t s = 0;
     for (int c = 0; c < chunks; ++c) {
       const int x0 = c * kSpanChunk;
@@ -174,12 +174,12 @@ void CDW_KoltEngraveImageFilterGrayscale::ConvertSpanRow(const TDW_KoltGreySpan*
         spread = true;
         const int error = index - value;
         if (tabled) {
-          const float* share = spreadTable_.data() + 255 + error;
+          const double* share = spreadTable_.data() + 255 + error;
           for (int j = 1; j <= right && x + j < width; ++j) current[x + j] += share[(j - 1) * 511];
           const bool inside = x + left >= 0 && x + right < width;
           for (int m = 1; m <= rowsBelow; ++m) {
             float* lower = lowerRows[m];
-            const float* rowShare = share + static_cast<std::size_t>(m * kSpanTaps) * 511;
+            const double* rowShare = share + static_cast<std::size_t>(m * kSpanTaps) * 511;
             if (inside) {
               for (int i = 0; i < taps; ++i) lower[x + left + i] += rowShare[i * 511];
             } else {
@@ -193,14 +193,14 @@ void CDW_KoltEngraveImageFilterGrayscale::ConvertSpanRow(const TDW_KoltGreySpan*
           continue;
         }
         for (int j = 1; j <= right && x + j < width; ++j) {
-          current[x + j] += static_cast<float>(GetKernelWeight(0, j - 1) * static_cast<double>(error));
+          current[x + j] += GetKernelWeight(0, j - 1) * static_cast<double>(error);
         }
         for (int m = 1; m <= rowsBelow; ++m) {
           float* lower = lowerRows[m];
           for (int i = left; i <= right; ++i) {
             const int at = x + i;
             if (at < 0 || at >= width) continue;
-            lower[at] += static_cast<float>(GetKernelWeight(m, i - left) * static_cast<double>(error));
+            lower[at] += GetKernelWeight(m, i - left) * static_cast<double>(error);
           }
         }
       }

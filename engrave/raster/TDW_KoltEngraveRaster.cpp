@@ -21,9 +21,12 @@ bool TDW_KoltEngraveRaster::Prepare(const TDW_KoltRasterRequest& request) {
   }
   groups_.Build(request.objects, *request.settings);
   groups_.RemoveEmptyGroups();
+  // The passes are read one after another: one band surface serves them all.
+  auto surface = std::make_shared<TDW_KoltRasterBandSurface>();
   for (const auto& group : groups_.GetGroups()) {
     auto pass = std::make_unique<TDW_KoltRasterPass>();
     pass->Prepare(request_, *group, jobBounds_);
+    pass->ShareSurface(surface);
     passes_.push_back(std::move(pass));
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "document/CDW_KoltObject.h"
 #include "document/ObjectDrawing.h"
@@ -29,6 +30,11 @@ void RasterPassWhiteFootprint(CDW_KoltObject& object, CDW_DrawContext& context, 
 constexpr int kRasterPassBoxedDone = 0;
 constexpr int kRasterPassBoxedNotDrawn = 1;  // nothing drawn: draw it the plain way
 constexpr int kRasterPassBoxedMixed = 2;     // drawn, but a dot is part transparent
+
+typedef std::uint32_t RasterPassWords __attribute__((vector_size(16)));
+
+// Rows of the strips a band of plain fills is drawn in.
+constexpr int kRasterPassStripRows = 64;
 
 // Dots an object's raster box is widened by on every side, beyond its rounded bounds.
 constexpr int kRasterPassBoxMargin = 2;
@@ -66,10 +72,15 @@ double RasterPassClamp(double value, double low, double high) {
 
 void SetRasterFootprintDrawer(TDW_RasterFootprintDrawer drawer) { gRasterFootprintDrawer = drawer; }
 
+void TDW_KoltRasterPass::ShareSurface(std::shared_ptr<TDW_KoltRasterBandSurface> surface) {
+  if (surface != nullptr) surface_ = std::move(surface);
+}
+
 TDW_KoltRasterPass::~TDW_KoltRasterPass() = default;
 
 void TDW_KoltRasterPass::Prepare(const TDW_KoltRasterRequest& request, const TDW_KoltRasterGroup& group,
                                  const double areaBounds[4]) {
+  FinishPending();
   request_ = request;
   group_ = &group;
   std::copy(areaBounds, areaBounds + 4, areaBounds_);
@@ -144,9 +155,9 @@ void TDW_KoltRasterPass::Prepare(const TDW_KoltRasterRequest& request, const TDW
     regions_.push_back({std::min(c0, c1), std::min(r0, r1), std::max(c0, c1), std::max(r0, r1)});
   }
 
-  context_.Release();
-  surfaceKept_ = false;
-  dirty_.clear();
+  surface_->context.Release();
+  surface_->kept = false;
+  surface_->dirty.clear();
   ComputeBoxes();
 
   bands_.clear();
@@ -163,10 +174,10 @@ void TDW_KoltRasterPass::Prepare(const TDW_KoltRasterRequest& request, const TDW
   }
 }
 
-void TDW_KoltRasterPass::SetMapping(cairo_matrix_t& matrix, int band) const {
+void TDW_KoltRasterPass::SetMapping(cairo_matrix_t& matrix, int firstRow) const {
   const double a = resolutionX_ / UnitsPerInch * scaleX_;
   const double d = resolutionY_ / UnitsPerInch * scaleY_;
-  const double rowOffset = -static_cast<double>(band) * bandRows_;
+  const double rowOffset = -static_cast<double>(firstRow);
   if (vertical_) {
     // column = a x (x mirrored about the centre), row = d y
     cairo_matrix_init(&matrix, mirror_ ? -a : a, 0, 0, d, mirror_ ? a * mirrorCentre2_ : 0, rowOffset);
@@ -186,27 +197,34 @@ void TDW_KoltRasterPass::MapPoint(double x, double y, double& column, double& ro
 }
 
 bool TDW_KoltRasterPass::BeginBandDrawing(const TDW_KoltRasterBand& band, bool clear) {
-  if (!IsImageSizeAllowed(band.surfaceWidth, band.surfaceHeight, 32)) return false;
-  if (!context_.Create(band.surfaceWidth, band.surfaceHeight, CDW_DrawContext::kKindImage)) return false;
-  if (clear) context_.Clear();
-  cairo_t* cr = context_.GetContext();
+  return BeginSurfaceDrawing(band.surfaceWidth, band.surfaceHeight, band.index * bandRows_, clear);
+}
+
+bool TDW_KoltRasterPass::BeginSurfaceDrawing(int width, int height, int firstRow, bool clear) {
+  if (!IsImageSizeAllowed(width, height, 32)) return false;
+  if (!surface_->context.Create(width, height, CDW_DrawContext::kKindImage)) return false;
+  if (clear) surface_->context.Clear();
+  cairo_t* cr = surface_->context.GetContext();
   cairo_matrix_t matrix;
-  SetMapping(matrix, band.index);
-  context_.Save();
+  SetMapping(matrix, firstRow);
+  surface_->context.Save();
   cairo_set_matrix(cr, &matrix);
   // Every pixel is engraved or not: coverage sampled at pixel centres, no partial edges.
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-  context_.scale = resolutionX_ / UnitsPerInch * scaleX_;
-  context_.viewZoom = 1.0;
+  surface_->context.scale = resolutionX_ / UnitsPerInch * scaleX_;
+  surface_->context.viewZoom = 1.0;
   return true;
 }
 
 std::unique_ptr<CDW_Image> TDW_KoltRasterPass::TakePicture(const TDW_KoltRasterBand& band) {
   std::unique_ptr<CDW_Image> picture = std::move(sparePicture_);
+  // Another pass's last picture is as good (its bytes are unknown here).
+  if (picture == nullptr) picture = std::move(surface_->picture);
   if (picture != nullptr && picture->GetWidth() == band.surfaceWidth && picture->GetHeight() == band.surfaceHeight &&
       picture->GetBitsPerPixel() == 8 && picture->GetPixels() != nullptr) {
     return picture;
   }
+  if (picture.get() == whitePicture_) whitePicture_ = nullptr;
   picture = std::make_unique<CDW_Image>();
   if (!picture->Create(band.surfaceWidth, band.surfaceHeight, 8, nullptr, false)) return nullptr;
   return picture;
@@ -214,7 +232,10 @@ std::unique_ptr<CDW_Image> TDW_KoltRasterPass::TakePicture(const TDW_KoltRasterB
 
 void TDW_KoltRasterPass::FreePicture(TDW_KoltRasterBand& band) {
   // The next band is the same size: keeping one picture spares allocating and faulting it in.
-  if (band.picture != nullptr) sparePicture_ = std::move(band.picture);
+  if (&band == pending_.band) FinishPending();
+  if (band.picture == nullptr) return;
+  if (sparePicture_ != nullptr && sparePicture_.get() == whitePicture_) whitePicture_ = nullptr;
+  sparePicture_ = std::move(band.picture);
 }
 
 void TDW_KoltRasterPass::ComputeBoxes() {
@@ -245,45 +266,48 @@ void TDW_KoltRasterPass::ComputeBoxes() {
 }
 
 void TDW_KoltRasterPass::RenderBand(TDW_KoltRasterBand& band) {
+  FinishPending();
   FreePicture(band);
   if (group_ == nullptr || request_.settings == nullptr) return;
   const CDW_KoltEngravePreset& settings = *request_.settings;
-  bool drawn = false;
   if (boxed_) {
     std::unique_ptr<CDW_Image> picture = TakePicture(band);
     if (picture == nullptr) return;
     const int boxedResult = RenderBoxedBand(band, *picture);
     if (boxedResult == kRasterPassBoxedDone) {
       band.picture = std::move(picture);
-      if (settings.INVERT && settings.MARK_MODE != 2 && settings.MARK_MODE != 3) InvertBand(band);
+      if (settings.INVERT && settings.MARK_MODE != 2 && settings.MARK_MODE != 3) {
+        InvertBand(band);
+      } else {
+        whitePicture_ = band.picture.get();  // white but for the spans just written
+      }
       return;
     }
     sparePicture_ = std::move(picture);
-    // Dots that are neither opaque nor clear: the surface is converted whole, as drawn.
-    drawn = boxedResult == kRasterPassBoxedMixed;
-    surfaceKept_ = false;
+    // Dots that are neither opaque nor clear (the rows read so far are already wiped): the band
+    // is drawn again and converted whole.
+    surface_->kept = false;
   }
-  if (!drawn && !BeginBandDrawing(band, true)) return;
-  cairo_t* cr = context_.GetContext();
+  if (!BeginBandDrawing(band, true)) return;
+  cairo_t* cr = surface_->context.GetContext();
   for (const TDW_KoltRasterDrawEntry& entry : group_->GetDrawList()) {
-    if (drawn) break;
     if (entry.object == nullptr) continue;
     if (!entry.otherGroup) {
       cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-      DrawOutline(*entry.object, context_, kRasterPassOwnFlags, 0, 0);
+      DrawOutline(*entry.object, surface_->context, kRasterPassOwnFlags, 0, 0);
     } else if (entry.object->GetKind() == kKindImage) {
       cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
       (gRasterFootprintDrawer != nullptr ? gRasterFootprintDrawer : RasterPassWhiteFootprint)(
-          *entry.object, context_, kRasterPassOwnFlags);
+          *entry.object, surface_->context, kRasterPassOwnFlags);
     } else {
       cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-      DrawOutline(*entry.object, context_, kRasterPassKnockOutFlags, 0, 0);
+      DrawOutline(*entry.object, surface_->context, kRasterPassKnockOutFlags, 0, 0);
     }
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  if (!drawn) context_.Restore();
-  std::unique_ptr<CDW_Image> rgba(context_.ToImage());
-  context_.Release();
+  surface_->context.Restore();
+  std::unique_ptr<CDW_Image> rgba(surface_->context.ToImage());
+  surface_->context.Release();
   if (rgba == nullptr || rgba->GetPixels() == nullptr) return;
 
   if (settings.MARK_MODE == 0 && settings.CONTRAST != 0) {
@@ -294,6 +318,7 @@ void TDW_KoltRasterPass::RenderBand(TDW_KoltRasterBand& band) {
   }
   std::unique_ptr<CDW_Image> picture = TakePicture(band);
   if (picture == nullptr) return;
+  if (picture.get() == whitePicture_) whitePicture_ = nullptr;
   std::fill(picture->GetPixels(), picture->GetPixels() + picture->GetByteLength(), 255);
   filter_.Convert(*rgba, *picture, nullptr);
   rgba.reset();
@@ -301,80 +326,77 @@ void TDW_KoltRasterPass::RenderBand(TDW_KoltRasterBand& band) {
   if (settings.INVERT && settings.MARK_MODE != 2 && settings.MARK_MODE != 3) InvertBand(band);
 }
 
-int TDW_KoltRasterPass::RenderBoxedBand(TDW_KoltRasterBand& band, CDW_Image& picture) {
-  const int width = band.surfaceWidth, height = band.surfaceHeight;
-  if (width != rasterWidth_ || filter_.GetBufferWidth() != width || boxes_.size() != group_->GetDrawList().size()) {
-    return kRasterPassBoxedNotDrawn;
-  }
-  // The kept surface is clear but for what the last band drew: only that is wiped.
-  const bool keep = surfaceKept_;
-  surfaceKept_ = false;
-  if (!BeginBandDrawing(band, !keep)) return kRasterPassBoxedNotDrawn;
+int TDW_KoltRasterPass::RenderBoxedStrip(const TDW_KoltRasterBand& band, int top, int rows, int surfaceRows) {
+  const int width = band.surfaceWidth;
+  // The kept surface is clear but for what the last strip drew: only that is wiped.
+  const bool keep =
+      surface_->kept && surface_->context.GetWidth() == width && surface_->context.GetHeight() == surfaceRows;
+  surface_->kept = false;
+  if (!BeginSurfaceDrawing(width, surfaceRows, band.firstRow + top, !keep)) return kRasterPassBoxedNotDrawn;
   bool flipped = false;
-  if (keep) {
-    context_.Flush();
-    unsigned char* pixels = context_.GetPixels(flipped);
-    const int stride = context_.GetStride();
+  if (keep && !surface_->dirty.empty()) {
+    surface_->context.Flush();
+    unsigned char* pixels = surface_->context.GetPixels(flipped);
+    const int stride = surface_->context.GetStride();
     if (pixels == nullptr) {
-      context_.Restore();
+      surface_->context.Restore();
       return kRasterPassBoxedNotDrawn;
     }
-    for (const Box& box : dirty_) {
+    for (const Box& box : surface_->dirty) {
       for (int y = box.top; y < box.bottom; ++y) {
         std::fill(pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(box.left) * 4,
                   pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(box.right) * 4, 0);
       }
     }
-    context_.MarkDirty();
+    surface_->context.MarkDirty();
   }
-  surfaceKept_ = true;
-  dirty_.clear();
-  cairo_t* cr = context_.GetContext();
+  surface_->kept = true;
+  surface_->dirty.clear();
+  cairo_t* cr = surface_->context.GetContext();
   const std::vector<TDW_KoltRasterDrawEntry>& list = group_->GetDrawList();
   for (std::size_t i = 0; i < list.size(); ++i) {
     const TDW_KoltRasterDrawEntry& entry = list[i];
     if (entry.object == nullptr) continue;
-    // Nothing of an object outside the band reaches its surface.
+    // Nothing of an object outside the strip reaches its surface.
     Box box = boxes_[i];
-    box.top -= band.firstRow;
-    box.bottom -= band.firstRow;
+    box.top -= band.firstRow + top;
+    box.bottom -= band.firstRow + top;
     box.left = std::max(box.left, 0);
     box.top = std::max(box.top, 0);
     box.right = std::min(box.right, width);
-    box.bottom = std::min(box.bottom, height);
+    box.bottom = std::min(box.bottom, surfaceRows);
     if (box.left >= box.right || box.top >= box.bottom) continue;
     if (!entry.otherGroup) {
       cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-      DrawOutline(*entry.object, context_, kRasterPassOwnFlags, 0, 0);
-      dirty_.push_back(box);
+      DrawOutline(*entry.object, surface_->context, kRasterPassOwnFlags, 0, 0);
+      surface_->dirty.push_back(box);
       continue;
     }
     // A knock-out only matters where something was drawn before it.
-    const bool meets = std::any_of(dirty_.begin(), dirty_.end(), [&box](const Box& d) {
+    const bool meets = std::any_of(surface_->dirty.begin(), surface_->dirty.end(), [&box](const Box& d) {
       return d.left < box.right && box.left < d.right && d.top < box.bottom && box.top < d.bottom;
     });
     if (!meets) continue;
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    DrawOutline(*entry.object, context_, kRasterPassKnockOutFlags, 0, 0);
+    DrawOutline(*entry.object, surface_->context, kRasterPassKnockOutFlags, 0, 0);
   }
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-  context_.Restore();
-  context_.Flush();
-  const unsigned char* pixels = context_.GetPixels(flipped);
-  const int stride = context_.GetStride();
+  surface_->context.Restore();
+  surface_->context.Flush();
+  unsigned char* pixels = surface_->context.GetPixels(flipped);
+  const int stride = surface_->context.GetStride();
   if (pixels == nullptr) return kRasterPassBoxedNotDrawn;
 
   // Spans of opaque dots per row, read only inside the drawn boxes (sorted once, so each row's
-  // stretches come in column order).
-  std::sort(dirty_.begin(), dirty_.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
-  spans_.clear();
-  spanRows_.assign(1, 0);
-  for (int y = 0; y < height; ++y) {
+  // stretches come in column order). Each row is wiped right after it is read, while it is in
+  // the cache, which leaves the surface clear for the next strip.
+  std::sort(surface_->dirty.begin(), surface_->dirty.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+  for (int y = 0; y < rows; ++y) {
     rowIntervals_.clear();
-    for (const Box& box : dirty_) {
+    for (const Box& box : surface_->dirty) {
       if (box.top <= y && y < box.bottom) rowIntervals_.emplace_back(box.left, box.right);
     }
-    const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::size_t>(y) * stride);
+    auto* row = reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * stride);
     int from = 0;
     for (const auto& [left, right] : rowIntervals_) {
       // Runs of one pixel value: clear ones are skipped, opaque ones become (or extend) a span.
@@ -382,6 +404,17 @@ int TDW_KoltRasterPass::RenderBoxedBand(TDW_KoltRasterBand& band, CDW_Image& pic
       while (x < right) {
         const std::uint32_t word = row[x];
         int end = x + 1;
+        // Runs are long: four dots compared at a time.
+        const RasterPassWords same = RasterPassWords{} + word;
+        while (end + 4 <= right) {
+          RasterPassWords four;
+          std::memcpy(&four, row + end, sizeof four);
+          const RasterPassWords equal = four == same;
+          std::uint64_t halves[2];
+          std::memcpy(halves, &equal, sizeof halves);
+          if ((halves[0] & halves[1]) != ~std::uint64_t{0}) break;
+          end += 4;
+        }
         while (end < right && row[end] == word) ++end;
         const std::uint32_t alpha = word >> 24;
         if (alpha != 0) {
@@ -402,16 +435,82 @@ int TDW_KoltRasterPass::RenderBoxedBand(TDW_KoltRasterBand& band, CDW_Image& pic
       }
       from = std::max(from, right);
     }
+    int wiped = 0;
+    for (const auto& [left, right] : rowIntervals_) {
+      const int first = std::max(left, wiped);
+      if (first < right) std::memset(row + first, 0, static_cast<std::size_t>(right - first) * sizeof(std::uint32_t));
+      wiped = std::max(wiped, right);
+    }
     spanRows_.push_back(spans_.size());
   }
-  filter_.BeginSpanRows();
-  for (int y = 0; y < height; ++y) {
-    filter_.ConvertSpanRow(spans_.data() + spanRows_[static_cast<std::size_t>(y)],
-                           spanRows_[static_cast<std::size_t>(y) + 1] - spanRows_[static_cast<std::size_t>(y)],
-                           picture.GetPixels() + static_cast<std::size_t>(y) * picture.GetRowBytes());
+  // A last, shorter strip leaves drawn rows below it on the surface: they are wiped unread.
+  for (const Box& box : surface_->dirty) {
+    for (int y = std::max(box.top, rows); y < box.bottom; ++y) {
+      std::memset(pixels + static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(box.left) * 4, 0,
+                  static_cast<std::size_t>(box.right - box.left) * 4);
+    }
   }
-  filter_.EndSpanRows();
+  surface_->dirty.clear();
+  surface_->context.MarkDirty();
   return kRasterPassBoxedDone;
+}
+int TDW_KoltRasterPass::RenderBoxedBand(TDW_KoltRasterBand& band, CDW_Image& picture) {
+  const int width = band.surfaceWidth, height = band.surfaceHeight;
+  if (width != rasterWidth_ || filter_.GetBufferWidth() != width || boxes_.size() != group_->GetDrawList().size()) {
+    return kRasterPassBoxedNotDrawn;
+  }
+  spans_.clear();
+  spanRows_.assign(1, 0);
+  // The band is drawn and read a strip of rows at a time, on a surface small enough to stay in
+  // the cache while it is filled, read and wiped. Strips are whole rows apart, so every object
+  // lands on the same dots as on a surface of the whole band.
+  const int strips = std::max(1, (height + kRasterPassStripRows - 1) / kRasterPassStripRows);
+  const int strip = (height + strips - 1) / strips;
+  for (int top = 0; top < height; top += strip) {
+    const int result = RenderBoxedStrip(band, top, std::min(strip, height - top), strip);
+    if (result != kRasterPassBoxedDone) return result;
+  }
+  // Only the dots the last band wrote need to become white again.
+  pending_ = {&band, &picture, &picture == whitePicture_ && writtenRows_.size() == static_cast<std::size_t>(height) + 1,
+              0};
+  whitePicture_ = nullptr;
+  filter_.BeginSpanBand(spans_.data(), spanRows_.data(), height, picture.GetPixels(),
+                        static_cast<std::size_t>(picture.GetRowBytes()), true);
+  // A top-down scan converts rows as it reads them, while they are in the cache; the inversion
+  // needs the whole band.
+  const CDW_KoltEngravePreset& settings = *request_.settings;
+  if (bottomUp_ || (settings.INVERT && settings.MARK_MODE != 2 && settings.MARK_MODE != 3)) FinishPending();
+  return kRasterPassBoxedDone;
+}
+
+void TDW_KoltRasterPass::ConvertPendingRows(int rows) {
+  if (pending_.band == nullptr) return;
+  CDW_Image& picture = *pending_.picture;
+  const int height = picture.GetHeight();
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.GetRowBytes());
+  // Whole groups of eight rows, as the filter converts them.
+  const int target = std::min(height, (rows + 7) / 8 * 8);
+  for (int y = pending_.whiteRows; y < target; ++y) {
+    unsigned char* row = picture.GetPixels() + static_cast<std::size_t>(y) * rowBytes;
+    if (!pending_.clean) {
+      std::memset(row, 255, rowBytes);
+      continue;
+    }
+    for (std::size_t k = writtenRows_[static_cast<std::size_t>(y)]; k < writtenRows_[static_cast<std::size_t>(y) + 1]; ++k) {
+      std::memset(row + writtenSpans_[k].begin, 255, static_cast<std::size_t>(writtenSpans_[k].end - writtenSpans_[k].begin));
+    }
+  }
+  pending_.whiteRows = std::max(pending_.whiteRows, target);
+  filter_.ContinueSpanBand(target);
+}
+
+void TDW_KoltRasterPass::FinishPending() {
+  if (pending_.band == nullptr) return;
+  ConvertPendingRows(pending_.picture->GetHeight());
+  filter_.EndSpanBand();
+  writtenSpans_.swap(spans_);
+  writtenRows_.swap(spanRows_);
+  pending_ = Pending();
 }
 
 void TDW_KoltRasterPass::InvertBand(TDW_KoltRasterBand& band) const {
@@ -451,11 +550,22 @@ void TDW_KoltRasterPass::FreeAllPictures() {
 }
 
 void TDW_KoltRasterPass::EndRows() {
+  FinishPending();
+  whitePicture_ = nullptr;
+  // A shared surface stays for the next pass to draw on, with one picture.
+  if (surface_.use_count() > 1) {
+    for (auto& band : bands_) {
+      if (band->picture != nullptr) sparePicture_ = std::move(band->picture);
+    }
+    if (sparePicture_ != nullptr) surface_->picture = std::move(sparePicture_);
+  } else {
+    surface_->context.Release();
+    surface_->kept = false;
+    surface_->dirty.clear();
+    surface_->picture.reset();
+  }
   for (auto& band : bands_) band->picture.reset();
   sparePicture_.reset();
-  context_.Release();
-  surfaceKept_ = false;
-  dirty_.clear();
   selected_.clear();
   cursor_ = 0;
 }
@@ -491,7 +601,17 @@ bool TDW_KoltRasterPass::BeginRowsTopDown(const TDW_PixelRect& rect) { return Be
 
 bool TDW_KoltRasterPass::BeginRowsBottomUp(const TDW_PixelRect& rect) { return BeginRows(rect, true); }
 
+bool TDW_KoltRasterPass::GetLastRowInk(std::vector<std::pair<int, int>>& stretches) const {
+  stretches.clear();
+  if (!lastInkKnown_) return false;
+  for (std::size_t k = lastInkFirst_; k < lastInkEnd_ && k < spans_.size(); ++k) {
+    stretches.emplace_back(spans_[k].begin, spans_[k].end);
+  }
+  return true;
+}
+
 const unsigned char* TDW_KoltRasterPass::NextRow() {
+  lastInkKnown_ = false;
   if (cursor_ >= selected_.size()) return nullptr;
   TDW_KoltRasterBand* band = selected_[cursor_];
   const bool left = bottomUp_ ? currentRow_ < band->servedFirst : currentRow_ > band->servedLast;
@@ -505,6 +625,14 @@ const unsigned char* TDW_KoltRasterPass::NextRow() {
   const unsigned char* row = nullptr;
   if (currentRow_ >= band->servedFirst && currentRow_ <= band->servedLast && band->picture != nullptr) {
     const int at = currentRow_ - band->firstRow;
+    if (band == pending_.band) {
+      ConvertPendingRows(at + 1);
+      if (at >= 0 && static_cast<std::size_t>(at) + 1 < spanRows_.size()) {
+        lastInkKnown_ = true;
+        lastInkFirst_ = spanRows_[static_cast<std::size_t>(at)];
+        lastInkEnd_ = spanRows_[static_cast<std::size_t>(at) + 1];
+      }
+    }
     if (at >= 0 && at < band->picture->GetHeight()) {
       row = band->picture->GetPixels() + static_cast<std::size_t>(at) * band->picture->GetRowBytes();
     }

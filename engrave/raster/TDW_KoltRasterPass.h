@@ -5,11 +5,14 @@
 // Raster grid: column 0 at the left, row 0 at the top; columns run along the machine's x in both
 // document orientations. Only the band being read holds a picture; a band's picture is freed when
 // the scan leaves it (one freed picture and, for plain fills, the drawing surface are kept for the
-// next band until EndRows). One thread (the job's worker) at a time.
+// next band until EndRows; the passes of one job hand both on to each other). One thread (the
+// job's worker) at a time.
 //
-// When every object of the draw list is a plain opaque fill, a band draws only the objects whose
-// boxes meet it, skips knock-outs that meet nothing drawn, wipes and reads only the boxes drawn
-// into, and dithers the opaque spans (the result is the same bytes as drawing it all).
+// When every object of the draw list is a plain opaque fill, a band is drawn in strips of rows
+// that stay in the cache: each strip draws only the objects whose boxes meet it, skips knock-outs
+// that meet nothing drawn, and reads and wipes only the boxes drawn into. The opaque spans are
+// dithered as a top-down scan reads their rows (a whole band at once otherwise); the result is
+// the same bytes as drawing and converting the band whole.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +45,18 @@ struct TDW_KoltRasterRect {
 using TDW_RasterFootprintDrawer = void (*)(CDW_KoltObject& image, CDW_DrawContext& context, std::uint32_t flags);
 void SetRasterFootprintDrawer(TDW_RasterFootprintDrawer drawer);
 
+// The drawing surface of a pass's bands and what the last band drew into it. The passes of one
+// job take turns on one (they are read one at a time), so it is allocated once per job.
+struct TDW_KoltRasterBandSurface {
+  struct Box {
+    int left, top, right, bottom;  // right and bottom excluded
+  };
+  CDW_DrawContext context;
+  bool kept = false;       // context holds a surface that is clear outside dirty
+  std::vector<Box> dirty;  // surface boxes the last band drew into
+  std::unique_ptr<CDW_Image> picture;  // a band picture the last pass left, for the next one
+};
+
 class TDW_KoltRasterPass {
  public:
   TDW_KoltRasterPass() = default;
@@ -63,6 +78,9 @@ class TDW_KoltRasterPass {
   const unsigned char* NextRow();
   // Ends the scan: every band picture is freed (rows handed out are no longer valid).
   void EndRows();
+  // Where the row NextRow gave last may hold engraved dots ([first, end) columns, in order);
+  // false when that is not known.
+  bool GetLastRowInk(std::vector<std::pair<int, int>>& stretches) const;
 
   std::uint32_t GetColor() const { return colour_; }
   double GetAreaWidth() const { return areaWidth_; }
@@ -77,17 +95,29 @@ class TDW_KoltRasterPass {
   int CountRenderedBands() const;
   const CDW_KoltEngraveImageFilterGrayscale& GetFilter() const { return filter_; }
 
+  // Draws its bands on this surface from now on (shared with the other passes of the job).
+  void ShareSurface(std::shared_ptr<TDW_KoltRasterBandSurface> surface);
+
   // Maps a document point to raster pixels (before the band offset).
   void MapPoint(double x, double y, double& column, double& row) const;
 
  private:
   bool BeginRows(const TDW_PixelRect& rect, bool bottomUp);
-  void SetMapping(cairo_matrix_t& matrix, int band) const;
+  // Raster rows from firstRow on land on row 0 of the surface.
+  void SetMapping(cairo_matrix_t& matrix, int firstRow) const;
   void RenderBand(TDW_KoltRasterBand& band);
   bool BeginBandDrawing(const TDW_KoltRasterBand& band, bool clear);
+  bool BeginSurfaceDrawing(int width, int height, int firstRow, bool clear);
   // The band drawn into the kept surface, only where its objects' boxes reach, and read back
   // as spans of opaque dots into the picture. Answers one of the kRasterPassBoxed results.
   int RenderBoxedBand(TDW_KoltRasterBand& band, CDW_Image& picture);
+  // Rows top .. top + rows - 1 of the band drawn on a surface of surfaceRows rows; their spans
+  // are appended to spans_ and spanRows_.
+  int RenderBoxedStrip(const TDW_KoltRasterBand& band, int top, int rows, int surfaceRows);
+  // The band whose spans are converted as its rows are read: rows up to the given one (or more);
+  // all of them, and the spans kept as the written ones.
+  void ConvertPendingRows(int rows);
+  void FinishPending();
   void ComputeBoxes();
   // An 8-bit picture of the band's size (bytes unset), reusing the last one freed.
   std::unique_ptr<CDW_Image> TakePicture(const TDW_KoltRasterBand& band);
@@ -108,19 +138,29 @@ class TDW_KoltRasterPass {
   int currentRow_ = 0;
   bool bottomUp_ = false;
 
-  CDW_DrawContext context_;
+  std::shared_ptr<TDW_KoltRasterBandSurface> surface_ = std::make_shared<TDW_KoltRasterBandSurface>();
   std::unique_ptr<CDW_Image> sparePicture_;
   // Raster boxes of the draw list's objects (padded), when every one is a plain fill whose box
   // holds all it draws; then bands are drawn and read only inside boxes.
-  struct Box {
-    int left, top, right, bottom;  // right and bottom excluded
-  };
+  using Box = TDW_KoltRasterBandSurface::Box;
   std::vector<Box> boxes_;
   bool boxed_ = false;
-  bool surfaceKept_ = false;  // context_ holds a surface that is clear outside dirty_
-  std::vector<Box> dirty_;    // surface boxes the last band drew into
   std::vector<TDW_KoltGreySpan> spans_;
   std::vector<std::size_t> spanRows_;
+  // The picture that is all white but for the spans the last band wrote into it (none: unknown).
+  const CDW_Image* whitePicture_ = nullptr;
+  std::vector<TDW_KoltGreySpan> writtenSpans_;
+  std::vector<std::size_t> writtenRows_;
+  struct Pending {
+    TDW_KoltRasterBand* band = nullptr;  // null: none
+    CDW_Image* picture = nullptr;
+    bool clean = false;  // white but for writtenSpans_; else made white row by row
+    int whiteRows = 0;   // rows made white so far
+  };
+  Pending pending_;
+  // The spans of the row NextRow gave last, when its band is white but for them.
+  bool lastInkKnown_ = false;
+  std::size_t lastInkFirst_ = 0, lastInkEnd_ = 0;
   std::vector<std::pair<int, int>> rowIntervals_;
   CDW_KoltEngraveImageFilterGrayscale filter_;
 

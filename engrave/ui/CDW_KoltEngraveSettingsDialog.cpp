@@ -95,6 +95,11 @@ CDW_KoltEngravePreset* CDW_KoltEngraveSettingsDialog::CopyCurrentToWorkingPreset
 // ---- opening ----
 
 bool CDW_KoltEngraveSettingsDialog::OnInitDialog() {
+  // Cancel gives the document back the mat it had before the Paper pane changed it.
+  if (document_) {
+    document_->GetMatSizeRaw(openMatWidth_, openMatHeight_);
+    document_->GetMaterialSizeThousandths(openMaterialWidth_, openMaterialHeight_);
+  }
   BindControls();
   InitControls();
   FollowMatField();
@@ -414,6 +419,10 @@ void CDW_KoltEngraveSettingsDialog::OnLaser() {
 
 void CDW_KoltEngraveSettingsDialog::OnCancel() {
   if (driver_) driver_->Cleanup();
+  if (matChanged_ && document_ && document_->SetMatSizeThousandths(openMatWidth_, openMatHeight_)) {
+    document_->SetMaterialSize(openMaterialWidth_, openMaterialHeight_);
+    matChanged_ = false;
+  }
   CloseWithAnswer(kDialogResultCancel);
 }
 

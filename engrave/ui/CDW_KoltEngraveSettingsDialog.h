@@ -189,4 +189,6 @@ class CDW_KoltEngraveSettingsDialog : public CDW_Dialog {
   CDW_FilePath hintFolder_;
   CDW_KoltCutHost* mainWindow_;
   bool matChanged_ = false;
+  // The document's mat and material when the dialog opened (thousandths of an inch).
+  std::int32_t openMatWidth_ = 0, openMatHeight_ = 0, openMaterialWidth_ = 0, openMaterialHeight_ = 0;
 };

@@ -3,6 +3,9 @@
 // keeps a pointer to the dialog. Main thread only.
 #pragma once
 
+#include <cstdint>
+
+#include "framework/CDW_ControlEditBoxMeasure.h"
 #include "framework/CDW_Dialog.h"
 
 class CDW_KoltEngraveSettingsDialog;
@@ -19,6 +22,24 @@ class CDW_KoltEngraveSettingsPane : public CDW_Dialog {
   virtual void ReloadForModel() {}
 
   CDW_KoltEngraveSettingsDialog* GetSettingsDialog() const { return dialog_; }
+
+  // The edit-box unit of a unit kind (0 inches, 1 millimetres, 2 centimetres) and its factor from
+  // inches; any other kind shows inches and leaves the factor as it was.
+  static std::int32_t LengthUnitOfKind(std::int32_t unitKind, double& factor) {
+    switch (unitKind) {
+      case 0:
+        factor = 1.0;
+        return CDW_ControlEditBoxMeasure::kUnitInch;
+      case 1:
+        factor = 25.4;
+        return CDW_ControlEditBoxMeasure::kUnitMm;
+      case 2:
+        factor = 2.54;
+        return CDW_ControlEditBoxMeasure::kUnitCm;
+      default:
+        return CDW_ControlEditBoxMeasure::kUnitInch;
+    }
+  }
 
  protected:
   CDW_KoltEngraveSettingsDialog* dialog_;

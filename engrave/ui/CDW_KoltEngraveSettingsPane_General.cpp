@@ -263,6 +263,8 @@ void CDW_KoltEngraveSettingsPane_General::OnBoolChanged(CDW_ControlCheckBox& box
   if (!preset || !working) return;
   const bool value = box.IsChecked();
   if (preset->*field == value) return;
+  // The working preset takes what the pane shows, then the edit.
+  dialog_->CopyCurrentToWorkingPreset();
   working->*field = value;
   dialog_->NotifySettingChanged();
   if (redraw) dialog_->RedrawPreview(working);
@@ -275,6 +277,8 @@ void CDW_KoltEngraveSettingsPane_General::OnResolutionChanged() {
   const auto found = resolutionMap_.find(resolutionList_.GetSelection());
   const int value = found == resolutionMap_.end() ? 0 : found->second;
   if (preset->RESOLUTION == value) return;
+  // The working preset takes what the pane shows, then the edit.
+  dialog_->CopyCurrentToWorkingPreset();
   working->RESOLUTION = value;
   dialog_->NotifySettingChanged();
 }
@@ -293,6 +297,8 @@ void CDW_KoltEngraveSettingsPane_General::OnMarkModeChanged() {
   if (!preset || !working) return;
   const int mode = modeList_.GetSelection();
   if (mode < 0 || preset->MARK_MODE == mode) return;
+  // The working preset takes what the pane shows, then the edit.
+  dialog_->CopyCurrentToWorkingPreset();
   working->MARK_MODE = mode;
   dialog_->NotifySettingChanged();
   if (mode == 3)

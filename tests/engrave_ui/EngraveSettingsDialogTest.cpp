@@ -232,10 +232,13 @@ TEST_F(EngraveSettingsDialog, ShowingAndEditingLeavesFactoryAndUserPresetsAsThey
   EXPECT_TRUE(sameSettings(*Manager()->GetPresetByIndex(0), factoryBefore));
   EXPECT_TRUE(sameSettings(*Manager()->GetPresetByIndex(user), userBefore));
   EXPECT_EQ(EngraveFolderSnapshot(presetsRoot), filesBefore);
-  // The edits are in the working preset, which is current after the cancel.
+  // The edits are in the working preset, which is current after the cancel. An edit made while
+  // another preset is shown starts from that preset: the last one is the user preset and its
+  // resolution, with none of the earlier edits.
   EXPECT_EQ(Current(), Working());
   EXPECT_EQ(Working()->RESOLUTION, 6);
-  EXPECT_TRUE(Working()->IMMEDIATE);
+  EXPECT_EQ(Working()->IMMEDIATE, userBefore.IMMEDIATE);
+  EXPECT_EQ(Working()->MIRROR, userBefore.MIRROR);
 }
 
 TEST_F(EngraveSettingsDialog, AnEditOfAFactoryPresetSwitchesTheListToTheWorkingPreset) {

@@ -7,8 +7,10 @@
 #include "document/TDW_KoltDocument.h"
 #include "engrave/pens/TDW_PenLibrary.h"
 #include "engrave/ui/CDW_KoltEngraveUI.h"
+#include "formats/svg/CDW_KoltObjectImporterSvg.h"
 #include "framework/TDW_AppData.h"
 #include "framework/TDW_CutterList.h"
+#include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
 #include "printcut/ui/CDW_KoltCutColorJobDialog.h"
 #include "windowing/Menus.h"
 
@@ -30,6 +32,12 @@ void WorkspaceImportPens() {
   ImportPens(builtIn, user);
 }
 
+// The machine pictures of the cut and engrave previews are SVG artwork read from memory.
+CDW_KoltObject* WorkspaceImportMachineArtwork(const unsigned char* data, std::size_t size, std::uint32_t flags) {
+  CDW_KoltObjectImporterSvg importer;
+  return importer.ImportFromMemory(reinterpret_cast<const char*>(data), size, flags);
+}
+
 }  // namespace
 
 CDW_KoltWorkspaceUI::CDW_KoltWorkspaceUI() {
@@ -45,6 +53,7 @@ CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
   cutUI_.reset();
   document_.reset();
   SetCutterMarginsProvider(nullptr);
+  SetMachineArtworkImporter(nullptr);
 }
 
 bool CDW_KoltWorkspaceUI::OnInitDialog() {
@@ -52,6 +61,7 @@ bool CDW_KoltWorkspaceUI::OnInitDialog() {
   WorkspaceImportPens();
   // Colour jobs of a run show with their preview.
   InstallCutColorJobDialog();
+  SetMachineArtworkImporter(WorkspaceImportMachineArtwork);
   LoadMenus();
   RebuildCutterMenu();
   CurrentCutterChanged();

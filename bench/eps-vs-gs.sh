@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Times the EPS import beside Ghostscript running the same files to its null page device, and
+# checks that both find the same number of contours. Goal: at most 1.0x Ghostscript's time, for
+# an A4 page of about 10,000 curve contours and for a loop-heavy program building 100,000 segments.
+#
+# Usage: bench/eps-vs-gs.sh [build folder]   (a build with -DKOLT_BUILD_BENCH=ON and without
+# sanitizers, default build/bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+for tool in gs python3; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+bench="$build/bench/bench_psimport"
+[[ -x "$bench" ]] || { echo "missing $bench (configure with -DKOLT_BUILD_BENCH=ON)" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Best wall time of three runs of a command, in milliseconds.
+best_ms() {
+  local best=""
+  for _ in 1 2 3; do
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    local ms=$(( (end - start) / 1000000 ))
+    if [[ -z "$best" || $ms -lt $best ]]; then best=$ms; fi
+  done
+  echo "$best"
+}
+
+# The contours Ghostscript paints: every painting operator counts the subpaths of its path.
+cat >"$work/count.ps" <<'PS'
+/kolt_contours 0 def
+/kolt_count { { pop pop /kolt_contours kolt_contours 1 add def } { pop pop } { 6 { pop } repeat } { } pathforall newpath } def
+/fill { kolt_count } def
+/eofill { kolt_count } def
+/stroke { kolt_count } def
+PS
+gs_contours() {
+  gs -q -dNODISPLAY -dSAFER -dNOPAUSE -dBATCH "$work/count.ps" "$1" -c 'kolt_contours = quit' 2>/dev/null | tail -n 1
+}
+
+# The benchmark writes its files into the fixture folder; Ghostscript reads the same files.
+KOLT_BENCH_FIXTURE_DIR="$work" "$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
+  --benchmark_format=json >"$work/ps.json" 2>/dev/null
+
+status=0
+for case in "BM_ImportEpsDiscs discs.eps A4 page (discs, rings)" "BM_ImportEpsLoops loops.eps loops (100,000 segments)"; do
+  read -r name file label <<<"$case"
+  read -r ours_ms ours_contours < <(python3 - "$work/ps.json" "$name" <<'PY'
+import json, sys
+runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median" and b["run_name"].startswith(sys.argv[2])]
+scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6}[runs[0]["time_unit"]]
+print(runs[0]["real_time"] * scale, int(runs[0]["contours"]))
+PY
+)
+  gs_ms=$(best_ms gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=nullpage "$work/$file")
+  other_contours=$(gs_contours "$work/$file")
+  line=$(python3 - "$ours_ms" "$ours_contours" "$label" "$gs_ms" "$other_contours" <<'PY'
+import sys
+ours, oc, label, other, tc = sys.argv[1:]
+ratio = float(ours) / max(float(other), 1.0)
+ok = ratio <= 1.0 and oc == tc
+print(f"{label:30} ours {float(ours):8.1f} ms  gs nullpage {float(other):8.1f} ms  ratio {ratio:5.2f} (goal 1.0)"
+      f"  contours {oc} / {tc}  {'ok' if ok else 'MISSED'}")
+PY
+)
+  echo "$line"
+  [[ "$line" == *MISSED* ]] && status=1
+done
+exit $status

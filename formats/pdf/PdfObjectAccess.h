@@ -1,0 +1,31 @@
+// Small readers over PoDoFo objects shared by the PDF page interpreter: reference resolution,
+// numbers, number arrays and decoded streams. None of them throws for a missing or mistyped
+// entry; errors raised inside PoDoFo itself (a damaged stream) still pass on as PdfError.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace PoDoFo {
+class PdfMemDocument;
+class PdfObject;
+class PdfDictionary;
+}  // namespace PoDoFo
+
+// Follows references (a few hops at most) through the document; the object itself when it is no
+// reference, null when a reference leads nowhere or there is no document to resolve it in.
+PoDoFo::PdfObject* ResolvePdfObject(PoDoFo::PdfObject* object, const PoDoFo::PdfMemDocument* document);
+// The resolved dictionary entry, or null.
+PoDoFo::PdfObject* GetPdfEntry(const PoDoFo::PdfObject* dictionary, const char* key,
+                               const PoDoFo::PdfMemDocument* document);
+// An integer or real that is finite; false for anything else (out unchanged).
+bool ReadPdfNumber(const PoDoFo::PdfObject* object, double& out);
+// Reads up to `capacity` numbers of an array (resolved); the number of values in the array, or
+// -1 when the object is no array or holds something other than numbers.
+int ReadPdfNumberArray(const PoDoFo::PdfObject* array, const PoDoFo::PdfMemDocument* document, double* out,
+                       int capacity);
+// The fully decoded bytes of a stream object; false when the object has no stream.
+bool DecodePdfStream(const PoDoFo::PdfObject* object, std::vector<unsigned char>& out);
+// The bytes of an Indexed lookup or similar table: a decoded stream or a string's bytes.
+bool ReadPdfBytes(PoDoFo::PdfObject* object, const PoDoFo::PdfMemDocument* document,
+                  std::vector<unsigned char>& out);

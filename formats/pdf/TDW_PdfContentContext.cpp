@@ -1,0 +1,491 @@
+#include "formats/pdf/TDW_PdfContentContext.h"
+
+#include <podofo/podofo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "base/CDW_FilePath.h"
+#include "formats/pdf/CDW_PDFParser_Gradient.h"
+#include "formats/pdf/PdfContentLexer.h"
+#include "formats/pdf/PdfObjectAccess.h"
+#include "formats/pdf/TDW_PdfXObject.h"
+
+namespace {
+
+enum class PdfOp {
+  kNone,
+  kLineTo,
+  kMoveTo,
+  kCurveTo,
+  kCurveV,
+  kCurveY,
+  kRect,
+  kStroke,
+  kCloseStroke,
+  kFill,
+  kFillEvenOdd,
+  kFillStroke,
+  kFillStrokeEvenOdd,
+  kCloseFillStroke,
+  kCloseFillStrokeEvenOdd,
+  kEndPath,
+  kClosePath,
+  kLineWidth,
+  kStrokeRgb,
+  kFillRgb,
+  kStrokeGray,
+  kFillGray,
+  kStrokeCmyk,
+  kFillCmyk,
+  kStrokeSpace,
+  kFillSpace,
+  kStrokeColor,
+  kFillColor,
+  kStrokeColorN,
+  kFillColorN,
+  kConcat,
+  kSave,
+  kRestore,
+  kShading,
+  kDraw,
+  kClip,
+};
+
+PdfOp PdfOperatorOf(std::string_view k) {
+  // Operators are one to three characters; a switch on them beats a chain of comparisons.
+  if (k.size() == 1) {
+    switch (k[0]) {
+      case 'l':
+        return PdfOp::kLineTo;
+      case 'm':
+        return PdfOp::kMoveTo;
+      case 'c':
+        return PdfOp::kCurveTo;
+      case 'v':
+        return PdfOp::kCurveV;
+      case 'y':
+        return PdfOp::kCurveY;
+      case 'S':
+        return PdfOp::kStroke;
+      case 's':
+        return PdfOp::kCloseStroke;
+      case 'f':
+      case 'F':
+        return PdfOp::kFill;
+      case 'B':
+        return PdfOp::kFillStroke;
+      case 'b':
+        return PdfOp::kCloseFillStroke;
+      case 'n':
+        return PdfOp::kEndPath;
+      case 'h':
+        return PdfOp::kClosePath;
+      case 'w':
+        return PdfOp::kLineWidth;
+      case 'G':
+        return PdfOp::kStrokeGray;
+      case 'g':
+        return PdfOp::kFillGray;
+      case 'K':
+        return PdfOp::kStrokeCmyk;
+      case 'k':
+        return PdfOp::kFillCmyk;
+      case 'q':
+        return PdfOp::kSave;
+      case 'Q':
+        return PdfOp::kRestore;
+      case 'W':
+        return PdfOp::kClip;
+      default:
+        return PdfOp::kNone;
+    }
+  }
+  if (k == "re") return PdfOp::kRect;
+  if (k == "f*") return PdfOp::kFillEvenOdd;
+  if (k == "B*") return PdfOp::kFillStrokeEvenOdd;
+  if (k == "b*") return PdfOp::kCloseFillStrokeEvenOdd;
+  if (k == "RG") return PdfOp::kStrokeRgb;
+  if (k == "rg") return PdfOp::kFillRgb;
+  if (k == "CS") return PdfOp::kStrokeSpace;
+  if (k == "cs") return PdfOp::kFillSpace;
+  if (k == "SC") return PdfOp::kStrokeColor;
+  if (k == "sc") return PdfOp::kFillColor;
+  if (k == "SCN") return PdfOp::kStrokeColorN;
+  if (k == "scn") return PdfOp::kFillColorN;
+  if (k == "cm") return PdfOp::kConcat;
+  if (k == "sh") return PdfOp::kShading;
+  if (k == "Do") return PdfOp::kDraw;
+  return PdfOp::kNone;
+}
+
+// The operands an operator takes; it is skipped when the stack holds fewer.
+int PdfOperandCount(PdfOp op) {
+  switch (op) {
+    case PdfOp::kLineTo:
+    case PdfOp::kMoveTo:
+      return 2;
+    case PdfOp::kCurveTo:
+    case PdfOp::kConcat:
+      return 6;
+    case PdfOp::kCurveV:
+    case PdfOp::kCurveY:
+    case PdfOp::kRect:
+    case PdfOp::kStrokeCmyk:
+    case PdfOp::kFillCmyk:
+      return 4;
+    case PdfOp::kStrokeRgb:
+    case PdfOp::kFillRgb:
+      return 3;
+    case PdfOp::kLineWidth:
+    case PdfOp::kStrokeGray:
+    case PdfOp::kFillGray:
+    case PdfOp::kStrokeSpace:
+    case PdfOp::kFillSpace:
+    case PdfOp::kShading:
+    case PdfOp::kDraw:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void PdfCmykToRgb(const double* v, double rgb[3]) {
+  const double k = v[3];
+  if (k >= 1) {
+    rgb[0] = rgb[1] = rgb[2] = 0;
+    return;
+  }
+  for (int i = 0; i < 3; ++i) rgb[i] = 1 - (v[i] * (1 - k) + k);
+}
+
+// A PdfError for an operand of the wrong type, as the library raises it.
+const char* PdfNameOperand(const PoDoFo::PdfVariant& v) {
+  if (!v.IsName()) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_InvalidDataType);
+  return v.GetName().GetName().c_str();
+}
+
+void PdfLoadSpace(TDW_PdfContentContext& c, const char* name, bool fill) {
+  auto space = std::make_unique<TDW_PdfColorSpace>(
+      &c, fill ? TDW_PdfColorSpace::kModeFill : TDW_PdfColorSpace::kModeStroke);
+  // Installed whether it loaded or not: later colour operators then do nothing.
+  space->LoadByName(name, c.document);
+  TDW_PdfColorState& state = c.colorStates.GetCurrent();
+  if (fill) {
+    state.SetFillSpace(std::move(space));
+  } else {
+    state.SetStrokeSpace(std::move(space));
+  }
+}
+
+void PdfPaintShading(TDW_PdfContentContext& c, const char* name) {
+  PoDoFo::PdfObject* found = c.resources.FindShading(name);
+  if (found == nullptr || !found->IsDictionary()) return;
+  CDW_PDFParser_Gradient gradient(&c);
+  if (gradient.Load(found, c.document) && c.Shading != nullptr) c.Shading(&gradient, c.userData);
+}
+
+void PdfDrawXObject(TDW_PdfContentContext& c, const char* name) {
+  PoDoFo::PdfObject* found = c.resources.FindXObject(name);
+  if (found == nullptr || !found->IsDictionary()) return;
+  TDW_PdfXObject xobject(&c);
+  xobject.Draw(found, c.document, true);
+}
+
+}  // namespace
+
+void InitPdfContentContext(TDW_PdfContentContext& context) {
+  context = TDW_PdfContentContext();
+  context.colorStates.Bind(&context);
+}
+
+void FreePdfContentContext(TDW_PdfContentContext& context) {
+  context.colorStates.Clear();
+  context.resources.Clear();
+  context.activeContent.clear();
+}
+
+int CountPdfPages(TDW_PdfContentContext& context, const CDW_FilePath& path) {
+  try {
+    PoDoFo::PdfMemDocument document;
+    context.document = &document;
+    document.Load(path.GetPathText(0).c_str());
+    const int count = document.GetPageCount();
+    context.document = nullptr;
+    return std::max(count, 0);
+  } catch (const PoDoFo::PdfError&) {
+  } catch (const std::exception&) {
+  }
+  context.document = nullptr;
+  return 0;
+}
+
+bool RenderPdfPage(TDW_PdfContentContext& context, const CDW_FilePath& path, int pageIndex) {
+  bool ok = false;
+  try {
+    PoDoFo::PdfMemDocument document;
+    document.Load(path.GetPathText(0).c_str());
+    context.document = &document;
+    context.resources.SetDocument(&document);
+    context.nestedRunBudget = kPdfNestedRunBudget;
+    if (pageIndex >= 0 && pageIndex < document.GetPageCount()) {
+      PoDoFo::PdfPage* page = document.GetPage(pageIndex);
+      if (page != nullptr) {
+        const PoDoFo::PdfRect size = page->GetPageSize();
+        const double box[4] = {size.GetLeft(), size.GetBottom() + size.GetHeight(),
+                               size.GetLeft() + size.GetWidth(), size.GetBottom()};
+        std::copy(box, box + 4, context.pageBox);
+        if (context.SetPageBox != nullptr) context.SetPageBox(box, context.userData);
+        context.resources.Push(page->GetResources());
+        // The page's content streams, decoded and joined as one.
+        std::vector<unsigned char> content, part;
+        PoDoFo::PdfObject* contents = ResolvePdfObject(page->GetContents(), &document);
+        if (contents != nullptr && contents->IsArray()) {
+          for (PoDoFo::PdfObject& item : contents->GetArray()) {
+            if (DecodePdfStream(ResolvePdfObject(&item, &document), part)) {
+              content.insert(content.end(), part.begin(), part.end());
+              content.push_back('\n');
+            }
+          }
+        } else if (contents != nullptr) {
+          DecodePdfStream(contents, content);
+        }
+        ok = RunPdfContentBytes(context, reinterpret_cast<const char*>(content.data()), content.size(), 0, 0);
+      }
+    }
+  } catch (const PoDoFo::PdfError&) {
+    ok = false;
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  context.document = nullptr;
+  context.resources.SetDocument(nullptr);
+  context.resources.Clear();
+  context.activeContent.clear();
+  return ok;
+}
+
+bool RunNestedPdfContent(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner,
+                         const std::vector<unsigned char>& content, double ox, double oy) {
+  if (content.empty() || context.nestedRunBudget <= 0) return false;
+  if (static_cast<int>(context.activeContent.size()) >= kPdfMaxContentNesting) return false;
+  if (owner != nullptr && std::find(context.activeContent.begin(), context.activeContent.end(), owner) !=
+                              context.activeContent.end()) {
+    return false;
+  }
+  --context.nestedRunBudget;
+  context.activeContent.push_back(owner);
+  struct Leave {
+    TDW_PdfContentContext& c;
+    ~Leave() { c.activeContent.pop_back(); }
+  } leave{context};
+  return RunPdfContentBytes(context, reinterpret_cast<const char*>(content.data()), content.size(), ox, oy);
+}
+
+namespace {
+
+// The library's tokenizer as a token source of the operator loop.
+class PdfTokenizerSource {
+ public:
+  explicit PdfTokenizerSource(PoDoFo::PdfContentsTokenizer& tokenizer) : tokenizer_(tokenizer) {}
+  PdfContentLexer::Token Next(PoDoFo::PdfVariant& operand, std::string_view& keyword) {
+    PoDoFo::EPdfContentsType type;
+    const char* word = nullptr;
+    while (tokenizer_.ReadNext(type, word, operand)) {
+      if (type == PoDoFo::ePdfContentsType_Variant) return PdfContentLexer::Token::kOperand;
+      if (type == PoDoFo::ePdfContentsType_Keyword && word != nullptr) {
+        keyword = word;
+        return PdfContentLexer::Token::kKeyword;
+      }
+    }
+    return PdfContentLexer::Token::kEnd;
+  }
+
+ private:
+  PoDoFo::PdfContentsTokenizer& tokenizer_;
+};
+
+template <typename Source>
+bool RunPdfOperators(TDW_PdfContentContext& c, Source& source, double ox, double oy) {
+  std::vector<PoDoFo::PdfVariant> stack;
+  double cx = 0, cy = 0;
+  std::string_view keyword;
+  PoDoFo::PdfVariant value;
+  void* const user = c.userData;
+  double v[6];
+  // Saves made by this run: a Q never restores a state saved outside it, and saves left open
+  // are restored at its end, so forms and pattern cells cannot unbalance their caller.
+  int saves = 0;
+  for (PdfContentLexer::Token token; (token = source.Next(value, keyword)) != PdfContentLexer::Token::kEnd;) {
+    if (token == PdfContentLexer::Token::kOperand) {
+      stack.push_back(value);
+      continue;
+    }
+    const PdfOp op = PdfOperatorOf(keyword);
+    if (op == PdfOp::kNone) continue;
+    const int count = PdfOperandCount(op);
+    if (static_cast<int>(stack.size()) < count) continue;
+    // Numeric operands, the last one on top; a non-number raises the library's type error.
+    const bool numeric =
+        count > 1 || op == PdfOp::kLineWidth || op == PdfOp::kStrokeGray || op == PdfOp::kFillGray;
+    if (numeric) {
+      const std::size_t first = stack.size() - count;
+      for (int i = 0; i < count; ++i) v[i] = stack[first + i].GetReal();
+      stack.resize(first);
+    }
+    switch (op) {
+      case PdfOp::kLineTo:
+        cx = v[0] + ox, cy = v[1] + oy;
+        if (c.LineTo) c.LineTo(cx, cy, user);
+        break;
+      case PdfOp::kMoveTo:
+        cx = v[0] + ox, cy = v[1] + oy;
+        if (c.MoveTo) c.MoveTo(cx, cy, user);
+        break;
+      case PdfOp::kCurveTo:
+        if (c.CurveTo) c.CurveTo(v[0] + ox, v[1] + oy, v[2] + ox, v[3] + oy, v[4] + ox, v[5] + oy, user);
+        cx = v[4] + ox, cy = v[5] + oy;
+        break;
+      case PdfOp::kCurveV:
+        if (c.CurveTo) c.CurveTo(cx, cy, v[0] + ox, v[1] + oy, v[2] + ox, v[3] + oy, user);
+        cx = v[2] + ox, cy = v[3] + oy;
+        break;
+      case PdfOp::kCurveY:
+        if (c.CurveTo) c.CurveTo(v[0] + ox, v[1] + oy, v[2] + ox, v[3] + oy, v[2] + ox, v[3] + oy, user);
+        cx = v[2] + ox, cy = v[3] + oy;
+        break;
+      case PdfOp::kRect:
+        if (c.Rect) c.Rect(v[0] + ox, v[1] + oy, v[2], v[3], user);
+        cx = v[0] + ox, cy = v[1] + oy;
+        break;
+      case PdfOp::kStroke:
+        if (c.Stroke) c.Stroke(user);
+        break;
+      case PdfOp::kCloseStroke:
+        if (c.ClosePath) c.ClosePath(user);
+        if (c.Stroke) c.Stroke(user);
+        break;
+      case PdfOp::kFill:
+        if (c.Fill) c.Fill(0, user);
+        break;
+      case PdfOp::kFillEvenOdd:
+        if (c.Fill) c.Fill(1, user);
+        break;
+      case PdfOp::kFillStroke:
+        if (c.FillStroke) c.FillStroke(0, user);
+        break;
+      case PdfOp::kFillStrokeEvenOdd:
+        if (c.FillStroke) c.FillStroke(1, user);
+        break;
+      case PdfOp::kCloseFillStroke:
+        if (c.CloseFillStroke) c.CloseFillStroke(0, user);
+        break;
+      case PdfOp::kCloseFillStrokeEvenOdd:
+        if (c.CloseFillStroke) c.CloseFillStroke(1, user);
+        break;
+      case PdfOp::kEndPath:
+        if (c.EndPath) c.EndPath(user);
+        break;
+      case PdfOp::kClosePath:
+        if (c.ClosePath) c.ClosePath(user);
+        break;
+      case PdfOp::kClip:
+        if (c.Clip) c.Clip(user);
+        break;
+      case PdfOp::kLineWidth:
+        if (c.SetLineWidth) c.SetLineWidth(v[0], user);
+        break;
+      case PdfOp::kStrokeRgb:
+        if (c.SetStrokeRgb) c.SetStrokeRgb(v[0], v[1], v[2], user);
+        break;
+      case PdfOp::kFillRgb:
+        if (c.SetFillRgb) c.SetFillRgb(v[0], v[1], v[2], user);
+        break;
+      case PdfOp::kStrokeGray:
+        if (c.SetStrokeRgb) c.SetStrokeRgb(v[0], v[0], v[0], user);
+        break;
+      case PdfOp::kFillGray:
+        if (c.SetFillRgb) c.SetFillRgb(v[0], v[0], v[0], user);
+        break;
+      case PdfOp::kStrokeCmyk:
+      case PdfOp::kFillCmyk: {
+        double rgb[3];
+        PdfCmykToRgb(v, rgb);
+        if (op == PdfOp::kStrokeCmyk && c.SetStrokeRgb) c.SetStrokeRgb(rgb[0], rgb[1], rgb[2], user);
+        if (op == PdfOp::kFillCmyk && c.SetFillRgb) c.SetFillRgb(rgb[0], rgb[1], rgb[2], user);
+        break;
+      }
+      case PdfOp::kStrokeSpace:
+      case PdfOp::kFillSpace: {
+        const std::string name = PdfNameOperand(stack.back());
+        stack.pop_back();
+        PdfLoadSpace(c, name.c_str(), op == PdfOp::kFillSpace);
+        break;
+      }
+      case PdfOp::kStrokeColor:
+      case PdfOp::kStrokeColorN:
+      case PdfOp::kFillColor:
+      case PdfOp::kFillColorN: {
+        TDW_PdfColorState& state = c.colorStates.GetCurrent();
+        const bool fill = op == PdfOp::kFillColor || op == PdfOp::kFillColorN;
+        TDW_PdfColorSpace* space = fill ? state.fillSpace.get() : state.strokeSpace.get();
+        if (space == nullptr) break;
+        if (op == PdfOp::kStrokeColor || op == PdfOp::kFillColor) {
+          space->SetColor(stack);
+        } else {
+          space->SetColorN(stack);
+        }
+        break;
+      }
+      case PdfOp::kConcat:
+        if (c.ConcatMatrix) c.ConcatMatrix(v[0], v[1], v[2], v[3], v[4], v[5], user);
+        break;
+      case PdfOp::kSave:
+        ++saves;
+        c.colorStates.Push();
+        if (c.PushState) c.PushState(user);
+        break;
+      case PdfOp::kRestore:
+        if (saves == 0) break;
+        --saves;
+        c.colorStates.Pop();
+        if (c.PopState) c.PopState(user);
+        break;
+      case PdfOp::kShading: {
+        const std::string name = PdfNameOperand(stack.back());
+        PdfPaintShading(c, name.c_str());
+        stack.pop_back();
+        break;
+      }
+      case PdfOp::kDraw: {
+        // The name stays on the stack, as the operator leaves it.
+        const std::string name = PdfNameOperand(stack.back());
+        PdfDrawXObject(c, name.c_str());
+        break;
+      }
+      case PdfOp::kNone:
+        break;
+    }
+  }
+  for (; saves > 0; --saves) {
+    c.colorStates.Pop();
+    if (c.PopState) c.PopState(user);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool RunPdfContent(TDW_PdfContentContext& context, PoDoFo::PdfContentsTokenizer& tokenizer, double ox,
+                   double oy) {
+  PdfTokenizerSource source(tokenizer);
+  return RunPdfOperators(context, source, ox, oy);
+}
+
+bool RunPdfContentBytes(TDW_PdfContentContext& context, const char* data, std::size_t size, double ox,
+                        double oy) {
+  PdfContentLexer lexer(data, size);
+  return RunPdfOperators(context, lexer, ox, oy);
+}

@@ -1,0 +1,58 @@
+// An image XObject drawn by Do: read, decoded into a 24-bit picture (JPEG data through the JPEG
+// decoder, everything else through the PDF library's filters and the image's colour space) and
+// handed to the context's Image callback.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/image/CDW_Image.h"
+#include "formats/pdf/TDW_PdfColorSpace.h"
+
+class TDW_PdfImage {
+ public:
+  explicit TDW_PdfImage(TDW_PdfContentContext* context);
+  ~TDW_PdfImage();
+  TDW_PdfImage(const TDW_PdfImage&) = delete;
+  TDW_PdfImage& operator=(const TDW_PdfImage&) = delete;
+
+  // Reads and decodes the image; when a picture results, calls the Image callback. False when the
+  // image cannot be drawn (missing size, size beyond the limits, unsupported colour space, an
+  // image mask); true also for JPEG data that fails to decode.
+  bool Load(PoDoFo::PdfObject* image, const PoDoFo::PdfMemDocument* document);
+  // 24-bit pixels from decoded samples of `bitsPerComponent` (1, 2, 4, 8 or 16) in the colour
+  // space, rows padded to whole bytes; none when the space is unsupported or data is short.
+  CDW_Image* ConvertSamples(const std::vector<unsigned char>& data);
+
+  int GetWidth() const { return width_; }
+  int GetHeight() const { return height_; }
+  int GetBitsPerComponent() const { return bitsPerComponent_; }
+  const std::string& GetFilter() const { return filter_; }
+  const TDW_PdfColorSpace& GetColorSpace() const { return colorSpace_; }
+  // The decoded picture (owned) or null; TakePicture hands it over.
+  CDW_Image* GetPicture() const { return picture_.get(); }
+  CDW_Image* TakePicture() { return picture_.release(); }
+
+  // Sets what Load reads from the image dictionary.
+  void SetSize(int width, int height, int bitsPerComponent) {
+    width_ = width;
+    height_ = height;
+    bitsPerComponent_ = bitsPerComponent;
+  }
+  TDW_PdfColorSpace& ColorSpace() { return colorSpace_; }
+
+ private:
+  void Deliver(CDW_Image* picture);
+
+  TDW_PdfColorSpace colorSpace_;
+  TDW_PdfContentContext* context_;
+  int width_ = 0;
+  int height_ = 0;
+  int bitsPerComponent_ = 8;
+  bool imageMask_ = false;
+  std::string name_;
+  std::string intent_;
+  std::string filter_;
+  std::unique_ptr<CDW_Image> picture_;
+};

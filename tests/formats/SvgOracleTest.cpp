@@ -1,0 +1,238 @@
+// The import against two outside programs: rsvg-convert draws each SVG fixture into a PDF and
+// mutool traces the PDF's painted paths. Every painted path must come in as one shape with the
+// same control-point bounds (0.01 px at 96 DPI).
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "document/CDW_KoltObjectShape.h"
+#include "formats/svg/CDW_KoltObjectImporterSvg.h"
+#include "tests/formats/SvgImportSupport.h"
+
+namespace {
+
+using kolt::test::TempDir;
+using kolt::test::svgimport::ImportSvgText;
+using kolt::test::svgimport::NodeBox;
+using kolt::test::svgimport::SvgObjectPtr;
+
+bool SvgOracleToolsPresent() {
+  return std::system("command -v rsvg-convert >/dev/null 2>&1 && command -v mutool >/dev/null 2>&1") == 0;
+}
+
+std::string SvgOracleRun(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[8192];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+  pclose(pipe);
+  return out;
+}
+
+double SvgOracleAttribute(const std::string& line, const char* name, double fallback) {
+  const std::string key = std::string(" ") + name + "=\"";
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return fallback;
+  return std::strtod(line.c_str() + at + key.size(), nullptr);
+}
+
+// The control-point bounds of each painted path of the traced PDF, in px (96 per inch); a fill
+// and a stroke of the same outline count once.
+std::vector<NodeBox> SvgOraclePaintedPaths(const std::string& trace) {
+  std::vector<NodeBox> out;
+  std::size_t start = 0;
+  bool inPath = false;
+  NodeBox box;
+  double t[6] = {1, 0, 0, 1, 0, 0};
+  while (start < trace.size()) {
+    std::size_t end = trace.find('\n', start);
+    if (end == std::string::npos) end = trace.size();
+    const std::string line = trace.substr(start, end - start);
+    start = end + 1;
+    if (line.find("<fill_path") != std::string::npos || line.find("<stroke_path") != std::string::npos) {
+      inPath = true;
+      box = NodeBox();
+      const std::size_t at = line.find(" transform=\"");
+      if (at != std::string::npos) {
+        std::sscanf(line.c_str() + at + 12, "%lf %lf %lf %lf %lf %lf", &t[0], &t[1], &t[2], &t[3], &t[4], &t[5]);
+      }
+      continue;
+    }
+    if (line.find("</fill_path>") != std::string::npos || line.find("</stroke_path>") != std::string::npos) {
+      inPath = false;
+      const bool same = !out.empty() && std::abs(out.back().left - box.left) < 1e-6 &&
+                        std::abs(out.back().top - box.top) < 1e-6 && std::abs(out.back().right - box.right) < 1e-6 &&
+                        std::abs(out.back().bottom - box.bottom) < 1e-6;
+      if (!same && !box.empty()) out.push_back(box);
+      continue;
+    }
+    if (!inPath) continue;
+    auto add = [&](const char* xn, const char* yn) {
+      const double x = SvgOracleAttribute(line, xn, 1e300), y = SvgOracleAttribute(line, yn, 1e300);
+      if (x == 1e300 || y == 1e300) return;
+      const double px = t[0] * x + t[2] * y + t[4], py = t[1] * x + t[3] * y + t[5];
+      box.Add(px * 96.0 / 72.0, py * 96.0 / 72.0);
+    };
+    add("x", "y");
+    add("x1", "y1");
+    add("x2", "y2");
+    add("x3", "y3");
+  }
+  return out;
+}
+
+// The node bounds of each visible painted shape of the import.
+std::vector<NodeBox> SvgOracleImported(const CDW_KoltObject* result) {
+  std::vector<NodeBox> out;
+  for (const CDW_KoltObject* leaf : kolt::test::svgimport::Leaves(result)) {
+    std::int32_t fill = 0, stroke = 0;
+    leaf->GetFillType(fill);
+    leaf->GetStrokeType(stroke);
+    if (!leaf->IsVisible() || (fill == kFillNone && stroke == kStrokeNone)) continue;
+    out.push_back(kolt::test::svgimport::NodeBounds(leaf));
+  }
+  return out;
+}
+
+void SvgOracleSort(std::vector<NodeBox>& boxes) {
+  std::sort(boxes.begin(), boxes.end(), [](const NodeBox& a, const NodeBox& b) {
+    if (std::abs(a.left - b.left) > 0.05) return a.left < b.left;
+    if (std::abs(a.top - b.top) > 0.05) return a.top < b.top;
+    if (std::abs(a.right - b.right) > 0.05) return a.right < b.right;
+    return a.bottom < b.bottom;
+  });
+}
+
+// Imports the file at 96 DPI, keeping its position, and compares with the oracle's drawing.
+void SvgOracleCompare(const TempDir& dir, const std::string& name, const std::string& text) {
+  SCOPED_TRACE(name);
+  const std::string svg = dir.File(name + ".svg"), pdf = dir.File(name + ".pdf");
+  kolt::test::WriteFileBytes(svg, text);
+  SvgOracleRun("rsvg-convert -f pdf -o '" + pdf + "' '" + svg + "' 2>/dev/null");
+  std::vector<NodeBox> expected = SvgOraclePaintedPaths(SvgOracleRun("mutool draw -F trace -o - '" + pdf + "' 2>/dev/null"));
+  ASSERT_FALSE(expected.empty()) << "the oracle drew nothing for " << text;
+
+  const double saved = GetSvgImportDpi();
+  SetSvgImportDpi(96);
+  CDW_KoltObjectImporterSvg importer;
+  SvgObjectPtr result(importer.Import(CDW_FilePath(svg.c_str()), CDW_KoltObjectImporterSvg::kKeepPosition));
+  SetSvgImportDpi(saved);
+  ASSERT_NE(result, nullptr);
+  std::vector<NodeBox> actual = SvgOracleImported(result.get());
+  SvgOracleSort(expected);
+  SvgOracleSort(actual);
+  ASSERT_EQ(actual.size(), expected.size()) << text;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    SCOPED_TRACE("path " + std::to_string(i));
+    EXPECT_NEAR(actual[i].left, expected[i].left, 0.01);
+    EXPECT_NEAR(actual[i].top, expected[i].top, 0.01);
+    EXPECT_NEAR(actual[i].right, expected[i].right, 0.01);
+    EXPECT_NEAR(actual[i].bottom, expected[i].bottom, 0.01);
+  }
+}
+
+std::string SvgOracleDocument(const std::string& root, const std::string& body) {
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " + root + ">" +
+         body + "</svg>";
+}
+
+TEST(SvgOracle, HandMadeFixtures) {
+  if (!SvgOracleToolsPresent()) GTEST_SKIP() << "rsvg-convert or mutool missing";
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"shapes", SvgOracleDocument("width=\"300\" height=\"200\"",
+                                   "<rect x=\"10\" y=\"20\" width=\"50\" height=\"30\"/>"
+                                   "<circle cx=\"100\" cy=\"50\" r=\"20\" fill=\"red\" stroke=\"blue\"/>"
+                                   "<ellipse cx=\"200\" cy=\"60\" rx=\"30\" ry=\"10\" fill=\"none\" stroke=\"black\"/>"
+                                   "<line x1=\"5\" y1=\"150\" x2=\"95\" y2=\"190\" stroke=\"green\"/>"
+                                   "<rect x=\"150\" y=\"120\" width=\"60\" height=\"40\" rx=\"8\" ry=\"12\"/>")},
+      {"paths", SvgOracleDocument("width=\"300\" height=\"200\"",
+                                  "<path d=\"M10 10 h50 v30 h-50 z m70 0 l20 30 l20 -30 z\"/>"
+                                  "<path d=\"M10 100 C 20 60 60 60 70 100 S 120 140 130 100\" fill=\"none\" stroke=\"black\"/>"
+                                  "<path d=\"M150 100 Q 175 50 200 100 T 250 100\" fill=\"none\" stroke=\"black\"/>"
+                                  "<polygon points=\"200,10 250,40 220,60\"/>"
+                                  "<polyline points=\"10,150 40,180 70,150 100,180\" fill=\"none\" stroke=\"red\"/>")},
+      {"transforms", SvgOracleDocument("width=\"400\" height=\"300\"",
+                                       "<g transform=\"translate(50 40) rotate(30)\">"
+                                       "<rect width=\"40\" height=\"20\"/>"
+                                       "<g transform=\"scale(1.5 0.5) skewX(20)\"><circle cx=\"60\" cy=\"60\" r=\"15\"/></g></g>"
+                                       "<path transform=\"matrix(0.8 0.3 -0.2 1.1 200 50)\" d=\"M0 0 L60 0 L30 50 Z\"/>")},
+      {"uses and symbols", SvgOracleDocument("width=\"300\" height=\"200\"",
+                                             "<defs><path id=\"tri\" d=\"M0 0 L20 0 L10 15 Z\"/></defs>"
+                                             "<use xlink:href=\"#tri\" x=\"10\" y=\"10\"/>"
+                                             "<use xlink:href=\"#tri\" transform=\"translate(100 50) rotate(45)\"/>"
+                                             "<symbol id=\"s\"><rect width=\"10\" height=\"10\"/></symbol>"
+                                             "<use xlink:href=\"#s\" x=\"200\" y=\"100\"/>")},
+      {"millimetres with a view box", SvgOracleDocument("width=\"100mm\" height=\"50mm\" viewBox=\"0 0 200 100\"",
+                                                        "<rect x=\"20\" y=\"10\" width=\"100\" height=\"50\"/>"
+                                                        "<circle cx=\"150\" cy=\"50\" r=\"30\" fill=\"none\" stroke=\"black\"/>")},
+      {"view box with an origin", SvgOracleDocument("width=\"200\" height=\"100\" viewBox=\"-20 -10 100 50\"",
+                                                    "<rect x=\"0\" y=\"0\" width=\"40\" height=\"20\"/>")},
+      {"style sheet and hidden elements",
+       SvgOracleDocument("width=\"200\" height=\"100\"",
+                         "<style type=\"text/css\">.a { fill: #336699; stroke: none }</style>"
+                         "<rect class=\"a\" x=\"10\" y=\"10\" width=\"30\" height=\"30\"/>"
+                         "<rect style=\"fill:none;stroke:black\" x=\"60\" y=\"10\" width=\"30\" height=\"30\"/>"
+                         "<rect visibility=\"hidden\" x=\"100\" y=\"10\" width=\"30\" height=\"30\"/>"
+                         "<g display=\"none\"><rect x=\"140\" y=\"10\" width=\"30\" height=\"30\"/></g>"
+                         "<rect fill=\"none\" x=\"10\" y=\"50\" width=\"30\" height=\"30\"/>")},
+  };
+  for (const Case& c : cases) SvgOracleCompare(dir, c.name, c.text);
+}
+
+cairo_status_t SvgOracleAppend(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+TEST(SvgOracle, CairoWrittenFixture) {
+  if (!SvgOracleToolsPresent()) GTEST_SKIP() << "rsvg-convert or mutool missing";
+  std::string text;
+  cairo_surface_t* surface = cairo_svg_surface_create_for_stream(SvgOracleAppend, &text, 320, 240);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
+  cairo_rectangle(cr, 10, 10, 80, 50);
+  cairo_fill(cr);
+  cairo_arc(cr, 160, 60, 40, 0, 2 * 3.141592653589793);
+  cairo_set_source_rgb(cr, 1, 0, 0);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_translate(cr, 220, 150);
+  cairo_rotate(cr, 0.5);
+  cairo_move_to(cr, 0, 0);
+  cairo_curve_to(cr, 20, -40, 60, -40, 80, 0);
+  cairo_line_to(cr, 40, 50);
+  cairo_close_path(cr);
+  cairo_set_source_rgb(cr, 0, 0.6, 0);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  // A ring: two contours of one path.
+  cairo_new_path(cr);
+  cairo_arc(cr, 70, 170, 40, 0, 2 * 3.141592653589793);
+  cairo_new_sub_path(cr);
+  cairo_arc_negative(cr, 70, 170, 20, 0, -2 * 3.141592653589793);
+  cairo_set_source_rgb(cr, 0.5, 0, 0.5);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  ASSERT_NE(text.find("<svg"), std::string::npos);
+  TempDir dir;
+  SvgOracleCompare(dir, "cairo", text);
+}
+
+}  // namespace
