@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "base/CDW_FilePath.h"
@@ -124,9 +125,13 @@ bool RegisterIconFile(const char* name, std::uint32_t id, IconRef* iconRef) {
   return RegisterResourceFile(name, id != 0 ? id : MakeUniqueIconId(), iconRef);
 }
 
-bool RegisterIconResource(int /*resourceId*/, std::uint32_t /*id*/, IconRef* iconRef) {
-  if (iconRef != nullptr) *iconRef = nullptr;
-  return false;
+// Numbered icons ship as "icon_<number>.png" in the resources folder.
+bool RegisterIconResource(int resourceId, std::uint32_t id, IconRef* iconRef) {
+  if (iconRef == nullptr) return false;
+  *iconRef = nullptr;
+  if (resourceId <= 0) return false;
+  const std::string name = "icon_" + std::to_string(resourceId) + ".png";
+  return RegisterResourceFile(name.c_str(), id != 0 ? id : MakeUniqueIconId(), iconRef);
 }
 
 bool UnregisterIcon(std::uint32_t id, IconRef iconRef) {

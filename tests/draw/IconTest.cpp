@@ -137,6 +137,17 @@ TEST(Icon, RegistrationIsHeldUntilUnregistered) {
   EXPECT_FALSE(resource.LoadFromResourceFile(128, 0)) << "no resource forks here";
 }
 
+TEST(Icon, NumberedIconsComeFromTheResourcesFolder) {
+  IconRef icon = nullptr;
+  ASSERT_TRUE(RegisterIconResource(3531, kCreator + 2, &icon));
+  EXPECT_EQ(SurfaceWidth(GetIconRefImage(icon)), 32);
+  EXPECT_TRUE(UnregisterIcon(kCreator + 2, icon));
+  // A number without a picture gives none.
+  EXPECT_FALSE(RegisterIconResource(999999, kCreator + 2, &icon));
+  EXPECT_EQ(icon, nullptr);
+  EXPECT_FALSE(RegisterIconResource(-1, kCreator + 2, &icon));
+}
+
 TEST(Icon, ColourIconsDrawInBothContexts) {
   std::unique_ptr<TDW_Icon> icon(CreateColorIcon(0x0000FF, 16));  // red
   ASSERT_NE(icon, nullptr);
