@@ -26,6 +26,17 @@ int SvgStyleFindWord(const char* text, const char* const (&words)[N]) {
   return -1;
 }
 
+// A property whose value is one word of a list: the field takes the word's index.
+template <std::size_t N>
+SvgStatus SvgStyleSetWord(TDW_SvgStyle& style, const char* text, const char* const (&words)[N], int& field,
+                          SvgStyleProperty property) {
+  const int value = SvgStyleFindWord(text, words);
+  if (value < 0) return ParseError;
+  field = value;
+  style.MarkSet(property);
+  return Success;
+}
+
 SvgStatus SvgStyleClipPath(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup* ids) {
   if (std::strcmp(text, "none") == 0) {
     style.clip_path_id.clear();
@@ -102,11 +113,7 @@ SvgStatus SvgStyleFill(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLoo
 
 SvgStatus SvgStyleFillRule(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
   static constexpr const char* kRules[] = {"nonzero", "evenodd"};
-  const int rule = SvgStyleFindWord(text, kRules);
-  if (rule < 0) return ParseError;
-  style.fill_rule = rule;
-  style.MarkSet(SvgStyleProperty::FillRule);
-  return Success;
+  return SvgStyleSetWord(style, text, kRules, style.fill_rule, SvgStyleProperty::FillRule);
 }
 
 SvgStatus SvgStyleFontFamily(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
@@ -123,11 +130,7 @@ SvgStatus SvgStyleFontSize(TDW_SvgStyle& style, const char* text, const TDW_SvgI
 
 SvgStatus SvgStyleFontStyle(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
   static constexpr const char* kStyles[] = {"normal", "italic", "oblique"};
-  const int value = SvgStyleFindWord(text, kStyles);
-  if (value < 0) return ParseError;
-  style.font_style = value;
-  style.MarkSet(SvgStyleProperty::FontStyle);
-  return Success;
+  return SvgStyleSetWord(style, text, kStyles, style.font_style, SvgStyleProperty::FontStyle);
 }
 
 SvgStatus SvgStyleFontWeight(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
@@ -178,20 +181,12 @@ SvgStatus SvgStyleDashOffset(TDW_SvgStyle& style, const char* text, const TDW_Sv
 
 SvgStatus SvgStyleLineCap(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
   static constexpr const char* kCaps[] = {"butt", "round", "square"};
-  const int value = SvgStyleFindWord(text, kCaps);
-  if (value < 0) return ParseError;
-  style.line_cap = value;
-  style.MarkSet(SvgStyleProperty::StrokeLineCap);
-  return Success;
+  return SvgStyleSetWord(style, text, kCaps, style.line_cap, SvgStyleProperty::StrokeLineCap);
 }
 
 SvgStatus SvgStyleLineJoin(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
   static constexpr const char* kJoins[] = {"bevel", "miter", "round"};
-  const int value = SvgStyleFindWord(text, kJoins);
-  if (value < 0) return ParseError;
-  style.line_join = value;
-  style.MarkSet(SvgStyleProperty::StrokeLineJoin);
-  return Success;
+  return SvgStyleSetWord(style, text, kJoins, style.line_join, SvgStyleProperty::StrokeLineJoin);
 }
 
 SvgStatus SvgStyleMiterLimit(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
@@ -224,11 +219,7 @@ SvgStatus SvgStyleStrokeWidth(TDW_SvgStyle& style, const char* text, const TDW_S
 
 SvgStatus SvgStyleTextAnchor(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
   static constexpr const char* kAnchors[] = {"start", "middle", "end"};
-  const int value = SvgStyleFindWord(text, kAnchors);
-  if (value < 0) return ParseError;
-  style.text_anchor = value;
-  style.MarkSet(SvgStyleProperty::TextAnchor);
-  return Success;
+  return SvgStyleSetWord(style, text, kAnchors, style.text_anchor, SvgStyleProperty::TextAnchor);
 }
 
 SvgStatus SvgStyleVisibility(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
