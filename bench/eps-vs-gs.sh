@@ -33,13 +33,13 @@ best_ms() {
 # The contours Ghostscript paints: every painting operator counts the subpaths of its path.
 cat >"$work/count.ps" <<'PS'
 /kolt_contours 0 def
-/kolt_count { { pop pop /kolt_contours kolt_contours 1 add def } { pop pop } { 6 { pop } repeat } { } pathforall newpath } def
+/kolt_count { { pop pop userdict /kolt_contours kolt_contours 1 add put } { pop pop } { 6 { pop } repeat } { } pathforall newpath } def
 /fill { kolt_count } def
 /eofill { kolt_count } def
 /stroke { kolt_count } def
 PS
 gs_contours() {
-  gs -q -dNODISPLAY -dSAFER -dNOPAUSE -dBATCH "$work/count.ps" "$1" -c 'kolt_contours = quit' 2>/dev/null | tail -n 1
+  gs -q -dNODISPLAY -dSAFER -dNOPAUSE -dBATCH -dNOEPS "$work/count.ps" "$1" -c 'kolt_contours = quit' 2>/dev/null | tail -n 1
 }
 
 # The benchmark writes its files into the fixture folder; Ghostscript reads the same files.

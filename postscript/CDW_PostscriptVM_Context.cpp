@@ -1,0 +1,261 @@
+#include "postscript/CDW_PostscriptVM_Context.h"
+
+#include "postscript/CDW_PostscriptVM_DocumentSections.h"
+#include "postscript/CDW_PostscriptVM_Object.h"
+#include "postscript/CDW_PostscriptVM_Object_Array.h"
+#include "postscript/CDW_PostscriptVM_Object_CommentStructured.h"
+#include "postscript/CDW_PostscriptVM_Object_Dict.h"
+#include "postscript/operators/PsIllustratorOperators.h"
+
+namespace {
+
+// Values whose Share makes a copy: a token still held by a procedure is pushed as a copy, so
+// that an operator changing its operand in place cannot change the procedure.
+bool ContextIsSimpleValue(const CDW_PostscriptVM_Object* object) {
+  switch (object->type) {
+    case kPsTypeBoolean:
+    case kPsTypeInt:
+    case kPsTypeReal:
+    case kPsTypeName:
+    case kPsTypeNull:
+    case kPsTypeMark:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ContextIsMark(const CDW_PostscriptVM_Object* object, const char* characters) {
+  return object->type == kPsTypeMark && object->text == characters;
+}
+
+}  // namespace
+
+CDW_PostscriptVM_Context::CDW_PostscriptVM_Context() : scanner(*this) {}
+
+CDW_PostscriptVM_Context::~CDW_PostscriptVM_Context() {
+  scanner.Attach(nullptr);
+  operandStack.Clear();
+  dictStack.Clear();
+  gstateStack.ClearSaved();
+  halftoneStack.Clear();
+  categories.ClearCategories();
+  // Values that hold each other are freed only by emptying them.
+  memory_.EmptyAll();
+}
+
+bool CDW_PostscriptVM_Context::RunFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  const bool result = Run(file);
+  std::fclose(file);
+  return result;
+}
+
+bool CDW_PostscriptVM_Context::Run(std::FILE* file) { return Start(file) && Continue(); }
+
+bool CDW_PostscriptVM_Context::Start(std::FILE* file) {
+  errorCode = kPsErrorNone;
+  if (file == nullptr) return false;
+  CDW_PostscriptVM_Memory::Scope scope(&memory_);
+  scanner.Attach(file);
+  steps_ = 0;
+  nesting_ = 0;
+  randomState = 1;
+  if (!ReadHeader()) return false;
+  dictStack.CreateStandardDicts(*this);
+  // The Illustrator procedure set on top, searched first.
+  auto* illustrator = new CDW_PostscriptVM_Object_DictAi(NextDictSerial());
+  illustrator->Populate();
+  dictStack.Push(illustrator);
+  halftoneStack.SetUp(*this);
+  categories.CreateCategories(*this);
+  dictOpen = 0;
+  running = true;
+  return true;
+}
+
+bool CDW_PostscriptVM_Context::Continue() {
+  CDW_PostscriptVM_Memory::Scope scope(&memory_);
+  while (running) {
+    CDW_PostscriptVM_Object* token = scanner.ReadToken();
+    if (token == nullptr) {
+      // The input ended outside the document's end (or the scanner refused it with its code).
+      if (errorCode == kPsErrorNone) SetError(kPsErrorMissing);
+      EndRun();
+      return false;
+    }
+    const bool ok = token->type == kPsTypeCommentStructured ? HandleComment(token) : ExecuteToken(token);
+    if (!ok) {
+      EndRun();
+      return errorCode == kPsErrorNone || errorCode == kPsErrorQuit;
+    }
+  }
+  EndRun();
+  return true;
+}
+
+void CDW_PostscriptVM_Context::EndRun() {
+  running = false;
+  dictStack.Clear();
+  gstateStack.ClearSaved();
+  halftoneStack.Clear();
+  categories.ClearCategories();
+}
+
+bool CDW_PostscriptVM_Context::ReadHeader() {
+  header = TDW_PostscriptVM_Header();
+  if (!scanner.CheckHeader()) return false;
+  scanner.DropBuffered();
+  CDW_PostscriptVM_Object* token = scanner.ReadToken();
+  if (token == nullptr) return false;
+  if (token->type == kPsTypeCommentStructured) {
+    scanner.PutBack(token);
+  } else {
+    token->Release();
+  }
+  while ((token = scanner.ReadToken()) != nullptr) {
+    if (token->type == kPsTypeName) {
+      scanner.PutBack(token);
+      return true;
+    }
+    if (token->type == kPsTypeCommentStructured) {
+      auto* comment = static_cast<CDW_PostscriptVM_Object_CommentStructured*>(token);
+      if (comment->kind == kPsCommentEndComments) {
+        comment->Release();
+        return true;
+      }
+      const bool box = comment->text == "%%BoundingBox:";
+      if ((box || comment->text == "%%HiResBoundingBox:") && comment->ArgumentCount() == 4) {
+        for (std::int32_t i = 0; i < 4; ++i) {
+          const CDW_PostscriptVM_Object* value = comment->ArgumentAt(i);
+          if (!IsPostscriptNumber(value)) continue;
+          if (box) {
+            header.boundingBox[i] = value->IntValue();
+          } else {
+            header.hiResBoundingBox[i] = value->RealValue();
+          }
+        }
+      }
+    }
+    token->Release();
+  }
+  return false;
+}
+
+bool CDW_PostscriptVM_Context::HandleComment(CDW_PostscriptVM_Object* comment) {
+  return TDW_PostscriptVM_DocumentSections::HandleComment(*this, comment);
+}
+
+bool CDW_PostscriptVM_Context::LimitsExceeded() const {
+  return steps_ > stepLimit + scanner.TokensRead() || memory_.Exceeded() || operandStack.Overflowed() ||
+         dictStack.Overflowed();
+}
+
+bool CDW_PostscriptVM_Context::CountStep() {
+  ++steps_;
+  if (!LimitsExceeded()) return true;
+  SetError(kPsErrorRange);
+  return false;
+}
+
+bool CDW_PostscriptVM_Context::EnterNested() {
+  if (nesting_ >= kMaxNesting) {
+    SetError(kPsErrorRange);
+    return false;
+  }
+  ++nesting_;
+  return true;
+}
+
+CDW_PostscriptVM_Object_Dict* CDW_PostscriptVM_Context::NewDict(const std::string& name) {
+  return new CDW_PostscriptVM_Object_Dict(name, NextDictSerial());
+}
+
+bool CDW_PostscriptVM_Context::ExecuteToken(CDW_PostscriptVM_Object* token) {
+  if (token == nullptr) return false;
+  if (!CountStep()) {
+    token->Release();
+    return false;
+  }
+  bool result = true;
+  switch (token->type) {
+    case kPsTypeOperator:
+      if (token->executable == 1) {
+        result = token->Execute(*this);
+        token->Release();
+        return result;
+      }
+      break;
+    case kPsTypeName:
+      if (token->executable == 1) {
+        if (CDW_PostscriptVM_Object* found = dictStack.Lookup(token->text)) {
+          // The value may redefine its own name while it runs.
+          found->Retain();
+          result = found->Execute(*this);
+          found->Release();
+          token->Release();
+          return result;
+        }
+      }
+      break;  // defined nowhere: pushed
+    case kPsTypeMark:
+      return ExecuteMark(token);
+    case kPsTypeComment:
+    case kPsTypeCommentStructured:
+      token->Release();
+      return true;
+    default:
+      break;
+  }
+  if (token->references > 1 && ContextIsSimpleValue(token)) {
+    CDW_PostscriptVM_Object* copy = token->Share();
+    token->Release();
+    token = copy;
+  }
+  operandStack.Push(token);
+  operandStack.Changed();
+  return true;
+}
+
+bool CDW_PostscriptVM_Context::ExecuteMark(CDW_PostscriptVM_Object* mark) {
+  if (mark->text == "]") {
+    mark->Release();
+    CDW_PostscriptVM_Object_Array* array = operandStack.CollectToMark();
+    if (array == nullptr) {
+      SetError(kPsErrorType);
+      return false;
+    }
+    operandStack.Push(array);
+    operandStack.Changed();
+    return true;
+  }
+  if (mark->text == ">>") {
+    mark->Release();
+    // Build from the topmost "<<", so that dictionaries nest.
+    std::int32_t depth = 0;
+    const std::int32_t count = operandStack.Count();
+    while (depth < count && !ContextIsMark(operandStack.Peek(depth), "<<")) ++depth;
+    if (depth == count) return true;  // no "<<": nothing to close
+    dictOpen = 0;
+    if (depth % 2 != 0) {
+      for (std::int32_t i = 0; i <= depth; ++i) operandStack.Pop()->Release();
+      SetError(kPsErrorRange);
+      return false;
+    }
+    CDW_PostscriptVM_Object_Dict* dict = NewDict();
+    // Pairs from the deepest up, so that a repeated key keeps its last value.
+    for (std::int32_t i = depth - 1; i > 0; i -= 2) {
+      CDW_PostscriptVM_Object* key = operandStack.Peek(i);
+      dict->PutObject(key, operandStack.Peek(i - 1)->Retain());
+    }
+    for (std::int32_t i = 0; i <= depth; ++i) operandStack.Pop()->Release();
+    operandStack.Push(dict);
+    operandStack.Changed();
+    return true;
+  }
+  if (mark->text == "<<") dictOpen = 1;
+  operandStack.Push(mark);
+  operandStack.Changed();
+  return true;
+}

@@ -1,0 +1,59 @@
+#include "postscript/CDW_PostscriptVM_Memory.h"
+
+#include "postscript/CDW_PostscriptVM_Object.h"
+
+namespace {
+
+thread_local CDW_PostscriptVM_Memory* memoryActiveMeter = nullptr;
+
+}  // namespace
+
+TDW_PostscriptVM_Block::TDW_PostscriptVM_Block() : memory_(CDW_PostscriptVM_Memory::Active()) {
+  if (memory_ != nullptr) memory_->blocks_.insert(this);
+}
+
+TDW_PostscriptVM_Block::~TDW_PostscriptVM_Block() {
+  if (memory_ == nullptr) return;
+  memory_->used_ -= charged_;
+  memory_->blocks_.erase(this);
+}
+
+bool TDW_PostscriptVM_Block::Grow(std::size_t bytes) {
+  if (memory_ == nullptr) return true;
+  if (memory_->used_ > memory_->limit_ || bytes > memory_->limit_ - memory_->used_) {
+    memory_->exceeded_ = true;
+    return false;
+  }
+  memory_->used_ += bytes;
+  charged_ += bytes;
+  return true;
+}
+
+void TDW_PostscriptVM_Block::Shrink(std::size_t bytes) {
+  if (bytes > charged_) bytes = charged_;
+  charged_ -= bytes;
+  if (memory_ != nullptr) memory_->used_ -= bytes;
+}
+
+CDW_PostscriptVM_Memory::CDW_PostscriptVM_Memory(std::size_t limit) : limit_(limit) {}
+
+CDW_PostscriptVM_Memory::~CDW_PostscriptVM_Memory() {
+  for (TDW_PostscriptVM_Block* block : blocks_) block->memory_ = nullptr;
+  if (memoryActiveMeter == this) memoryActiveMeter = nullptr;
+}
+
+CDW_PostscriptVM_Memory* CDW_PostscriptVM_Memory::Active() { return memoryActiveMeter; }
+
+CDW_PostscriptVM_Memory::Scope::Scope(CDW_PostscriptVM_Memory* memory) : previous_(memoryActiveMeter) {
+  memoryActiveMeter = memory;
+}
+
+CDW_PostscriptVM_Memory::Scope::~Scope() { memoryActiveMeter = previous_; }
+
+void CDW_PostscriptVM_Memory::EmptyAll() {
+  // Take everything out first: releasing frees storage, which changes the set.
+  std::vector<CDW_PostscriptVM_Object*> orphans;
+  const std::vector<TDW_PostscriptVM_Block*> blocks(blocks_.begin(), blocks_.end());
+  for (TDW_PostscriptVM_Block* block : blocks) block->HandOverContents(orphans);
+  for (CDW_PostscriptVM_Object* object : orphans) object->Release();
+}

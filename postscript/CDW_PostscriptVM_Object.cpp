@@ -1,0 +1,168 @@
+#include "postscript/CDW_PostscriptVM_Object.h"
+
+#include <cmath>
+#include <limits>
+
+#include "postscript/CDW_PostscriptVM_Context.h"
+
+CDW_PostscriptVM_Object::CDW_PostscriptVM_Object(std::int32_t type, std::int32_t executable)
+    : type(type), executable(executable) {}
+
+CDW_PostscriptVM_Object::~CDW_PostscriptVM_Object() = default;
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object::Share() { return Retain(); }
+
+bool CDW_PostscriptVM_Object::CopyFrom(CDW_PostscriptVM_Object*) { return false; }
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object::CopyInto(CDW_PostscriptVM_Object*) { return nullptr; }
+
+std::int32_t CDW_PostscriptVM_Object::IntValue() const { return 0; }
+
+double CDW_PostscriptVM_Object::RealValue() const { return 0.0; }
+
+std::string CDW_PostscriptVM_Object::NameText() const { return text; }
+
+void CDW_PostscriptVM_Object::SetIntValue(std::int32_t) {}
+
+void CDW_PostscriptVM_Object::SetRealValue(double) {}
+
+bool CDW_PostscriptVM_Object::SetNameText(const std::string& bytes) {
+  text = bytes;
+  return true;
+}
+
+std::int32_t CDW_PostscriptVM_Object::Length() const { return 0; }
+
+void CDW_PostscriptVM_Object::Changed() {}
+
+bool CDW_PostscriptVM_Object::Execute(CDW_PostscriptVM_Context& context) {
+  context.operandStack.Push(Share());
+  return true;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object::Retain() {
+  ++references;
+  return this;
+}
+
+void CDW_PostscriptVM_Object::Release() {
+  if (--references > 0) return;
+  // Freed values go on a work list instead of being released from inside their holder's
+  // destructor, so a chain of nested arrays of any depth is freed in constant stack space.
+  std::vector<CDW_PostscriptVM_Object*> orphans;
+  CDW_PostscriptVM_Object* doomed = this;
+  while (doomed != nullptr) {
+    doomed->HandOverContents(orphans);
+    delete doomed;
+    doomed = nullptr;
+    while (doomed == nullptr && !orphans.empty()) {
+      CDW_PostscriptVM_Object* next = orphans.back();
+      orphans.pop_back();
+      if (--next->references <= 0) doomed = next;
+    }
+  }
+}
+
+void CDW_PostscriptVM_Object::HandOverContents(std::vector<CDW_PostscriptVM_Object*>&) {}
+
+CDW_PostscriptVM_Object_Null::CDW_PostscriptVM_Object_Null() : CDW_PostscriptVM_Object(kPsTypeNull, 0) {}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Null::Share() { return new CDW_PostscriptVM_Object_Null(); }
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Null::Clone() { return Share(); }
+
+CDW_PostscriptVM_Object_Boolean::CDW_PostscriptVM_Object_Boolean(bool value)
+    : CDW_PostscriptVM_Object(kPsTypeBoolean, 0), value(value ? 1 : 0) {}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Boolean::Share() {
+  auto* copy = new CDW_PostscriptVM_Object_Boolean(false);
+  copy->value = value;
+  return copy;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Boolean::Clone() { return Share(); }
+
+std::int32_t CDW_PostscriptVM_Object_Boolean::IntValue() const { return value; }
+
+void CDW_PostscriptVM_Object_Boolean::SetIntValue(std::int32_t v) { value = v; }
+
+CDW_PostscriptVM_Object_Int::CDW_PostscriptVM_Object_Int(std::int32_t value)
+    : CDW_PostscriptVM_Object(kPsTypeInt, 0), value(value) {}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Int::Share() {
+  return new CDW_PostscriptVM_Object_Int(value);
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Int::Clone() { return Share(); }
+
+std::int32_t CDW_PostscriptVM_Object_Int::IntValue() const { return value; }
+
+double CDW_PostscriptVM_Object_Int::RealValue() const { return value; }
+
+void CDW_PostscriptVM_Object_Int::SetIntValue(std::int32_t v) { value = v; }
+
+CDW_PostscriptVM_Object_Real::CDW_PostscriptVM_Object_Real(double value)
+    : CDW_PostscriptVM_Object(kPsTypeReal, 0), value(value) {}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Real::Share() {
+  return new CDW_PostscriptVM_Object_Real(value);
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Real::Clone() { return Share(); }
+
+std::int32_t CDW_PostscriptVM_Object_Real::IntValue() const {
+  // A plain cast of a value out of range is undefined; saturate instead.
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+double CDW_PostscriptVM_Object_Real::RealValue() const { return value; }
+
+void CDW_PostscriptVM_Object_Real::SetIntValue(std::int32_t v) { value = v; }
+
+void CDW_PostscriptVM_Object_Real::SetRealValue(double v) { value = v; }
+
+CDW_PostscriptVM_Object_Name::CDW_PostscriptVM_Object_Name(const std::string& name, bool executable)
+    : CDW_PostscriptVM_Object(kPsTypeName, executable ? 1 : 0) {
+  text = name;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Name::Share() {
+  auto* copy = new CDW_PostscriptVM_Object_Name(text, executable != 0);
+  copy->access = access;
+  return copy;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Name::Clone() { return Share(); }
+
+CDW_PostscriptVM_Object_Mark::CDW_PostscriptVM_Object_Mark(const std::string& characters)
+    : CDW_PostscriptVM_Object(kPsTypeMark, 0) {
+  text = characters;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Mark::Share() {
+  return new CDW_PostscriptVM_Object_Mark(text);
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Mark::Clone() { return Share(); }
+
+bool CDW_PostscriptVM_Object_Mark::Execute(CDW_PostscriptVM_Context&) { return true; }
+
+CDW_PostscriptVM_Object_File::CDW_PostscriptVM_Object_File() : CDW_PostscriptVM_Object(kPsTypeFile, 0) {}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_File::Clone() { return new CDW_PostscriptVM_Object_File(); }
+
+CDW_PostscriptVM_Object_Save::CDW_PostscriptVM_Object_Save() : CDW_PostscriptVM_Object(kPsTypeSave, 0) {}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Save::Clone() { return new CDW_PostscriptVM_Object_Save(); }
+
+CDW_PostscriptVM_Object_Comment::CDW_PostscriptVM_Object_Comment(const std::string& line)
+    : CDW_PostscriptVM_Object(kPsTypeComment, 0) {
+  text = line;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Comment::Clone() {
+  return new CDW_PostscriptVM_Object_Comment(text);
+}

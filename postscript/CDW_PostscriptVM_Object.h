@@ -1,0 +1,156 @@
+// The values of the PostScript interpreter. Every value is a heap object shared by counting
+// references: a new object has one reference owned by its maker; pushing or storing it hands that
+// reference over, popping hands it back, and releasing the last one destroys it. Objects are used
+// by one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDW_PostscriptVM_Context;
+
+enum TDW_PostscriptVM_Type : std::int32_t {
+  kPsTypeBoolean = 1,
+  kPsTypeInt = 3,
+  kPsTypeMark = 4,
+  kPsTypeName = 5,
+  kPsTypeNull = 6,
+  kPsTypeOperator = 7,
+  kPsTypeReal = 8,
+  kPsTypeArray = 9,  // arrays and procedures (executable arrays)
+  kPsTypeDict = 10,
+  kPsTypeFile = 11,
+  kPsTypeGState = 12,
+  kPsTypeSave = 14,
+  kPsTypeString = 15,
+  kPsTypeComment = 16,
+  kPsTypeCommentStructured = 17,
+};
+
+class CDW_PostscriptVM_Object {
+ public:
+  std::int32_t type;
+  std::int32_t executable;  // 1 executable, 0 literal
+  std::int32_t access = 0;  // 0 unlimited, 1 read-only, 2 execute-only, 3 none
+  std::string text;         // the name or text; empty for most values
+  std::int32_t references = 1;
+
+  CDW_PostscriptVM_Object(std::int32_t type, std::int32_t executable);
+  CDW_PostscriptVM_Object(const CDW_PostscriptVM_Object&) = delete;
+  CDW_PostscriptVM_Object& operator=(const CDW_PostscriptVM_Object&) = delete;
+
+  // The value for a second place: composites and comments give themselves with one more
+  // reference, simple values a new copy with one reference.
+  virtual CDW_PostscriptVM_Object* Share();
+  // A new object of the value's kind (composites: empty), with one reference.
+  virtual CDW_PostscriptVM_Object* Clone() = 0;
+  // Copies other's elements into this one's first elements; false when the kinds differ or this
+  // one is shorter.
+  virtual bool CopyFrom(CDW_PostscriptVM_Object* other);
+  // Copies this one's elements (or entries) into `other`; a new reference to what now holds the
+  // copy (the copied part of `other`), or none when the kinds differ or `other` is too short.
+  virtual CDW_PostscriptVM_Object* CopyInto(CDW_PostscriptVM_Object* other);
+  virtual std::int32_t IntValue() const;
+  virtual double RealValue() const;
+  virtual std::string NameText() const;
+  virtual void SetIntValue(std::int32_t value);
+  virtual void SetRealValue(double value);
+  virtual bool SetNameText(const std::string& bytes);
+  // Elements of an array or string, entries of a dictionary, 0 otherwise.
+  virtual std::int32_t Length() const;
+  virtual void Changed();
+  // Runs the value: the base pushes Share of it on the operand stack.
+  virtual bool Execute(CDW_PostscriptVM_Context& context);
+
+  CDW_PostscriptVM_Object* Retain();
+  // Destroys the object when this was its last reference; values it held are released without
+  // recursion, so deep nesting cannot exhaust the stack.
+  void Release();
+
+ protected:
+  virtual ~CDW_PostscriptVM_Object();
+  // Moves the references this object holds into `orphans` (containers only).
+  virtual void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans);
+};
+
+class CDW_PostscriptVM_Object_Null : public CDW_PostscriptVM_Object {
+ public:
+  CDW_PostscriptVM_Object_Null();
+  CDW_PostscriptVM_Object* Share() override;
+  CDW_PostscriptVM_Object* Clone() override;
+};
+
+class CDW_PostscriptVM_Object_Boolean : public CDW_PostscriptVM_Object {
+ public:
+  explicit CDW_PostscriptVM_Object_Boolean(bool value);
+  std::int32_t value;
+  CDW_PostscriptVM_Object* Share() override;
+  CDW_PostscriptVM_Object* Clone() override;
+  std::int32_t IntValue() const override;
+  void SetIntValue(std::int32_t v) override;
+};
+
+class CDW_PostscriptVM_Object_Int : public CDW_PostscriptVM_Object {
+ public:
+  explicit CDW_PostscriptVM_Object_Int(std::int32_t value);
+  std::int32_t value;
+  CDW_PostscriptVM_Object* Share() override;
+  CDW_PostscriptVM_Object* Clone() override;
+  std::int32_t IntValue() const override;
+  double RealValue() const override;
+  void SetIntValue(std::int32_t v) override;
+};
+
+class CDW_PostscriptVM_Object_Real : public CDW_PostscriptVM_Object {
+ public:
+  explicit CDW_PostscriptVM_Object_Real(double value);
+  double value;
+  CDW_PostscriptVM_Object* Share() override;
+  CDW_PostscriptVM_Object* Clone() override;
+  // Truncated toward zero, saturated at the 32-bit range (0 for NaN).
+  std::int32_t IntValue() const override;
+  double RealValue() const override;
+  void SetIntValue(std::int32_t v) override;
+  void SetRealValue(double v) override;
+};
+
+class CDW_PostscriptVM_Object_Name : public CDW_PostscriptVM_Object {
+ public:
+  CDW_PostscriptVM_Object_Name(const std::string& name, bool executable);
+  CDW_PostscriptVM_Object* Share() override;
+  CDW_PostscriptVM_Object* Clone() override;
+};
+
+// `text` is "[", "]", "<<" or ">>".
+class CDW_PostscriptVM_Object_Mark : public CDW_PostscriptVM_Object {
+ public:
+  explicit CDW_PostscriptVM_Object_Mark(const std::string& characters);
+  CDW_PostscriptVM_Object* Share() override;
+  CDW_PostscriptVM_Object* Clone() override;
+  bool Execute(CDW_PostscriptVM_Context& context) override;
+};
+
+class CDW_PostscriptVM_Object_File : public CDW_PostscriptVM_Object {
+ public:
+  CDW_PostscriptVM_Object_File();
+  CDW_PostscriptVM_Object* Clone() override;
+};
+
+class CDW_PostscriptVM_Object_Save : public CDW_PostscriptVM_Object {
+ public:
+  CDW_PostscriptVM_Object_Save();
+  CDW_PostscriptVM_Object* Clone() override;
+};
+
+// A plain comment; `text` is the line after the "%".
+class CDW_PostscriptVM_Object_Comment : public CDW_PostscriptVM_Object {
+ public:
+  explicit CDW_PostscriptVM_Object_Comment(const std::string& line);
+  CDW_PostscriptVM_Object* Clone() override;
+};
+
+// True for integers and reals.
+inline bool IsPostscriptNumber(const CDW_PostscriptVM_Object* object) {
+  return object != nullptr && (object->type == kPsTypeInt || object->type == kPsTypeReal);
+}

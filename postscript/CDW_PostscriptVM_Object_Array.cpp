@@ -1,0 +1,179 @@
+#include "postscript/CDW_PostscriptVM_Object_Array.h"
+
+#include "postscript/CDW_PostscriptVM_Context.h"
+
+TDW_PostscriptVM_ArrayStore::~TDW_PostscriptVM_ArrayStore() {
+  for (CDW_PostscriptVM_Object* item : items)
+    if (item != nullptr) item->Release();
+}
+
+void TDW_PostscriptVM_ArrayStore::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  for (CDW_PostscriptVM_Object* item : items)
+    if (item != nullptr) orphans.push_back(item);
+  items.clear();
+}
+
+CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(std::int32_t count)
+    : CDW_PostscriptVM_Object(kPsTypeArray, 0), store_(new TDW_PostscriptVM_ArrayStore()) {
+  if (count > 0 && store_->Grow(static_cast<std::size_t>(count) * kSlotBytes)) {
+    store_->items.reserve(count);
+    for (std::int32_t i = 0; i < count; ++i) store_->items.push_back(new CDW_PostscriptVM_Object_Null());
+    length_ = count;
+  }
+}
+
+CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(std::int32_t executable, std::nullptr_t)
+    : CDW_PostscriptVM_Object(kPsTypeArray, executable), store_(new TDW_PostscriptVM_ArrayStore()) {}
+
+CDW_PostscriptVM_Object_Array::~CDW_PostscriptVM_Object_Array() {
+  if (store_ != nullptr) LetGoOfStore();
+}
+
+void CDW_PostscriptVM_Object_Array::LetGoOfStore() {
+  if (--store_->shares <= 0) delete store_;
+  store_ = nullptr;
+}
+
+void CDW_PostscriptVM_Object_Array::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  if (store_ == nullptr) return;
+  if (store_->shares == 1) store_->HandOverContents(orphans);
+  LetGoOfStore();
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::Clone() {
+  return new CDW_PostscriptVM_Object_Array();
+}
+
+std::int32_t CDW_PostscriptVM_Object_Array::Length() const { return length_; }
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::ElementAt(std::int32_t index) const {
+  if (index < 0 || index >= length_) return nullptr;
+  return store_->items[offset_ + index];
+}
+
+bool CDW_PostscriptVM_Object_Array::SetElement(std::int32_t index, CDW_PostscriptVM_Object* object) {
+  if (index < 0 || index >= length_) return false;
+  CDW_PostscriptVM_Object*& slot = store_->items[offset_ + index];
+  CDW_PostscriptVM_Object* old = slot;
+  slot = object;
+  if (old != nullptr) old->Release();
+  return true;
+}
+
+std::int32_t CDW_PostscriptVM_Object_Array::IntAt(std::int32_t index) const {
+  const CDW_PostscriptVM_Object* element = ElementAt(index);
+  return element != nullptr ? element->IntValue() : 0;
+}
+
+double CDW_PostscriptVM_Object_Array::RealAt(std::int32_t index) const {
+  const CDW_PostscriptVM_Object* element = ElementAt(index);
+  return element != nullptr ? element->RealValue() : 0.0;
+}
+
+bool CDW_PostscriptVM_Object_Array::Detach() {
+  auto* own = new TDW_PostscriptVM_ArrayStore();
+  if (!own->Grow(static_cast<std::size_t>(length_) * kSlotBytes)) {
+    delete own;
+    return false;
+  }
+  own->items.reserve(length_ + 1);
+  for (std::int32_t i = 0; i < length_; ++i) {
+    CDW_PostscriptVM_Object* item = store_->items[offset_ + i];
+    own->items.push_back(item != nullptr ? item->Retain() : nullptr);
+  }
+  LetGoOfStore();
+  store_ = own;
+  offset_ = 0;
+  return true;
+}
+
+bool CDW_PostscriptVM_Object_Array::Append(CDW_PostscriptVM_Object* object) {
+  return InsertAt(object, length_);
+}
+
+bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, std::int32_t index) {
+  if (object == nullptr) return false;
+  if (index < 0) index = 0;
+  if (index > length_) index = length_;
+  // Other holders of the storage must not see elements shift or appear: growing anywhere but at
+  // the storage's end takes a copy first.
+  const bool atEnd = offset_ + length_ == static_cast<std::int32_t>(store_->items.size());
+  if (store_->shares > 1 && (index < length_ || !atEnd) && !Detach()) return false;
+  if (!store_->Grow(kSlotBytes)) return false;
+  store_->items.insert(store_->items.begin() + offset_ + index, object);
+  ++length_;
+  return true;
+}
+
+CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Object_Array::SubArray(std::int32_t index,
+                                                                       std::int32_t count) {
+  if (index < 0 || index > length_ || (count > 0 && count > length_ - index)) return nullptr;
+  auto* sub = new CDW_PostscriptVM_Object_Array();
+  if (count <= 0) return sub;
+  delete sub->store_;
+  sub->store_ = store_;
+  ++store_->shares;
+  sub->offset_ = offset_ + index;
+  sub->length_ = count;
+  return sub;
+}
+
+void CDW_PostscriptVM_Object_Array::Clear() {
+  std::vector<CDW_PostscriptVM_Object*> orphans;
+  if (store_->shares == 1) {
+    store_->HandOverContents(orphans);
+  }
+  LetGoOfStore();
+  store_ = new TDW_PostscriptVM_ArrayStore();
+  offset_ = length_ = 0;
+  for (CDW_PostscriptVM_Object* orphan : orphans) orphan->Release();
+}
+
+bool CDW_PostscriptVM_Object_Array::CopyFrom(CDW_PostscriptVM_Object* other) {
+  if (other == nullptr || other->type != kPsTypeArray || Length() < other->Length()) return false;
+  auto* source = static_cast<CDW_PostscriptVM_Object_Array*>(other);
+  for (std::int32_t i = 0; i < source->Length(); ++i) {
+    CDW_PostscriptVM_Object* element = source->ElementAt(i);
+    CDW_PostscriptVM_Object* copy = element != nullptr ? element->Share() : nullptr;
+    if (!SetElement(i, copy) && copy != nullptr) copy->Release();
+  }
+  return true;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::CopyInto(CDW_PostscriptVM_Object* other) {
+  if (other == nullptr || other->type != kPsTypeArray || other->Length() < Length()) return nullptr;
+  auto* target = static_cast<CDW_PostscriptVM_Object_Array*>(other);
+  if (!target->CopyFrom(this)) return nullptr;
+  return target->SubArray(0, Length());
+}
+
+bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure) {
+  if (!context.EnterNested()) return false;
+  Retain();  // the body may drop the last other reference to it
+  bool result = true;
+  for (std::int32_t i = 0; i < Length(); ++i) {
+    CDW_PostscriptVM_Object* element = ElementAt(i);
+    if (element == nullptr) continue;
+    if (!context.ExecuteToken(element->Retain()) && stopOnFailure) {
+      result = false;
+      break;
+    }
+  }
+  Release();
+  context.LeaveNested();
+  return result;
+}
+
+bool CDW_PostscriptVM_Object_Array::Execute(CDW_PostscriptVM_Context& context) {
+  if (executable != 1) return CDW_PostscriptVM_Object::Execute(context);
+  // Each step's answer is ignored; only a refused nesting ends it with false.
+  return RunElements(context, false);
+}
+
+CDW_PostscriptVM_Object_Proc::CDW_PostscriptVM_Object_Proc() : CDW_PostscriptVM_Object_Array(1, nullptr) {}
+
+bool CDW_PostscriptVM_Object_Proc::Execute(CDW_PostscriptVM_Context& context) {
+  return RunElements(context, true);
+}
+
+void CDW_PostscriptVM_Object_Proc::Closed() {}

@@ -1,0 +1,78 @@
+// Arrays and procedures. Elements live in storage that sub-arrays share: putting an element into a
+// sub-array shows in the array it was taken from. Each element slot holds one reference of its
+// object (or nothing).
+#pragma once
+
+#include <memory>
+
+#include "postscript/CDW_PostscriptVM_Memory.h"
+#include "postscript/CDW_PostscriptVM_Object.h"
+
+struct TDW_PostscriptVM_ArrayStore final : TDW_PostscriptVM_Block {
+  std::int32_t shares = 1;
+  std::vector<CDW_PostscriptVM_Object*> items;
+  ~TDW_PostscriptVM_ArrayStore() override;
+  void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) override;
+};
+
+class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
+ public:
+  // Bytes charged to the run for one element slot (the slot and a typical element).
+  static constexpr std::size_t kSlotBytes = 64;
+
+  // `count` elements, each a new null; an empty array when the run's memory refuses them.
+  explicit CDW_PostscriptVM_Object_Array(std::int32_t count = 0);
+
+  // A new empty literal array.
+  CDW_PostscriptVM_Object* Clone() override;
+  bool CopyFrom(CDW_PostscriptVM_Object* other) override;
+  // Copies into the first elements of another array; the result shares those elements.
+  CDW_PostscriptVM_Object* CopyInto(CDW_PostscriptVM_Object* other) override;
+  std::int32_t Length() const override;
+  // Literal: pushes itself. Executable: runs each element in turn, whatever each step answers.
+  bool Execute(CDW_PostscriptVM_Context& context) override;
+  // Lets go of every element.
+  virtual void Clear();
+
+  // The element without a new reference; none for a bad index or an empty slot.
+  CDW_PostscriptVM_Object* ElementAt(std::int32_t index) const;
+  // Stores `object` (its reference moves to the slot) and releases the old element; false for a
+  // bad index, and then `object` stays the caller's.
+  bool SetElement(std::int32_t index, CDW_PostscriptVM_Object* object);
+  std::int32_t IntAt(std::int32_t index) const;
+  double RealAt(std::int32_t index) const;
+  // Adds a slot at the end holding `object` (its reference moves); false for none or when the
+  // run's memory refuses the slot (then `object` stays the caller's).
+  bool Append(CDW_PostscriptVM_Object* object);
+  // Inserts before `index`, or at the end when `index` is past it; as Append otherwise.
+  bool InsertAt(CDW_PostscriptVM_Object* object, std::int32_t index);
+  // A new literal array sharing elements index .. index + count - 1 (empty for count <= 0);
+  // none unless 0 <= index and index + count <= Length().
+  CDW_PostscriptVM_Object_Array* SubArray(std::int32_t index, std::int32_t count);
+
+ protected:
+  CDW_PostscriptVM_Object_Array(std::int32_t executable, std::nullptr_t);
+  ~CDW_PostscriptVM_Object_Array() override;
+  void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) override;
+  // Runs the elements; stops at the first failing step when `stopOnFailure`. False when nesting
+  // is refused (code set) or a step failed and `stopOnFailure`.
+  bool RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure);
+
+ private:
+  // Gives this array storage of its own holding its elements; false when memory refuses it.
+  bool Detach();
+  void LetGoOfStore();
+
+  TDW_PostscriptVM_ArrayStore* store_;
+  std::int32_t offset_ = 0;
+  std::int32_t length_ = 0;
+};
+
+// A procedure: an executable array whose run ends at the first failing step.
+class CDW_PostscriptVM_Object_Proc : public CDW_PostscriptVM_Object_Array {
+ public:
+  CDW_PostscriptVM_Object_Proc();
+  bool Execute(CDW_PostscriptVM_Context& context) override;
+  // Called by the scanner once the closing brace has been read.
+  virtual void Closed();
+};

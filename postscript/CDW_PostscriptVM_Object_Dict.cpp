@@ -1,0 +1,182 @@
+#include "postscript/CDW_PostscriptVM_Object_Dict.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iterator>
+
+TDW_PostscriptVM_DictStore::~TDW_PostscriptVM_DictStore() {
+  for (auto& entry : entries) entry.second->Release();
+}
+
+void TDW_PostscriptVM_DictStore::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  for (auto& entry : entries) orphans.push_back(entry.second);
+  entries.clear();
+}
+
+namespace {
+
+// Keys that are not names begin with a zero byte and a letter for their kind; a name that begins
+// with a zero byte itself is kept apart by the letter N.
+constexpr char kDictKeyEscape = '\0';
+
+std::string DictNumberKey(double value) {
+  std::string key{kDictKeyEscape, '#'};
+  if (std::trunc(value) == value && std::fabs(value) < 9.0e15) {
+    key += std::to_string(static_cast<long long>(value));
+  } else {
+    char digits[40];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    key.append(digits, result.ptr);
+  }
+  return key;
+}
+
+}  // namespace
+
+CDW_PostscriptVM_Object_Dict::CDW_PostscriptVM_Object_Dict(const std::string& name, std::int32_t serial)
+    : CDW_PostscriptVM_Object(kPsTypeDict, 0), serial(serial) {
+  text = name.empty() ? "_" + std::to_string(serial) : name;
+}
+
+CDW_PostscriptVM_Object_Dict::~CDW_PostscriptVM_Object_Dict() = default;
+
+void CDW_PostscriptVM_Object_Dict::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  store_.HandOverContents(orphans);
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::Clone() {
+  return new CDW_PostscriptVM_Object_Dict(text, serial);
+}
+
+std::int32_t CDW_PostscriptVM_Object_Dict::Length() const {
+  return static_cast<std::int32_t>(store_.entries.size());
+}
+
+bool CDW_PostscriptVM_Object_Dict::Populate() { return true; }
+
+void CDW_PostscriptVM_Object_Dict::Clear() {
+  std::vector<CDW_PostscriptVM_Object*> orphans;
+  store_.HandOverContents(orphans);
+  store_.Shrink(SIZE_MAX);
+  for (CDW_PostscriptVM_Object* orphan : orphans) orphan->Release();
+}
+
+std::string CDW_PostscriptVM_Object_Dict::NameKey(const std::string& name) {
+  if (name.empty() || name[0] != kDictKeyEscape) return name;
+  return std::string{kDictKeyEscape, 'N'} + name;
+}
+
+std::string CDW_PostscriptVM_Object_Dict::KeyText(const CDW_PostscriptVM_Object* key) {
+  if (key == nullptr) return std::string();
+  switch (key->type) {
+    case kPsTypeInt:
+    case kPsTypeReal:
+      return DictNumberKey(key->RealValue());
+    case kPsTypeBoolean:
+      return std::string{kDictKeyEscape, 'b', key->IntValue() != 0 ? '1' : '0'};
+    case kPsTypeNull:
+      return std::string{kDictKeyEscape, 'n'};
+    default:
+      return NameKey(key->NameText());
+  }
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::NewKeyObject(const std::string& keyText) {
+  if (keyText.size() < 2 || keyText[0] != kDictKeyEscape)
+    return new CDW_PostscriptVM_Object_Name(keyText, false);
+  const char* begin = keyText.data() + 2;
+  const char* end = keyText.data() + keyText.size();
+  switch (keyText[1]) {
+    case '#': {
+      long long whole = 0;
+      const auto asInt = std::from_chars(begin, end, whole);
+      if (asInt.ec == std::errc() && asInt.ptr == end && whole >= INT32_MIN && whole <= INT32_MAX)
+        return new CDW_PostscriptVM_Object_Int(static_cast<std::int32_t>(whole));
+      double value = 0.0;
+      std::from_chars(begin, end, value);
+      return new CDW_PostscriptVM_Object_Real(value);
+    }
+    case 'b':
+      return new CDW_PostscriptVM_Object_Boolean(keyText.size() > 2 && keyText[2] == '1');
+    case 'n':
+      return new CDW_PostscriptVM_Object_Null();
+    default:
+      return new CDW_PostscriptVM_Object_Name(keyText.substr(2), false);
+  }
+}
+
+bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_Object* object) {
+  if (object == nullptr) return false;
+  const auto found = store_.entries.find(key);
+  if (found != store_.entries.end()) {
+    CDW_PostscriptVM_Object* old = found->second;
+    found->second = object;
+    old->Release();
+    return true;
+  }
+  if (!store_.Grow(kEntryBytes + key.size())) {
+    object->Release();
+    return false;
+  }
+  store_.entries.emplace(key, object);
+  return true;
+}
+
+bool CDW_PostscriptVM_Object_Dict::PutObject(const CDW_PostscriptVM_Object* key,
+                                             CDW_PostscriptVM_Object* value) {
+  if (key == nullptr || value == nullptr) return false;
+  return Put(KeyText(key), value);
+}
+
+bool CDW_PostscriptVM_Object_Dict::Register(const std::string& name, CDW_PostscriptVM_Object* object) {
+  if (object == nullptr) return false;
+  const bool named = object->SetNameText(name);
+  return Put(NameKey(name), object) && named;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::Get(const std::string& key) const {
+  const auto found = store_.entries.find(key);
+  return found != store_.entries.end() ? found->second : nullptr;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::GetObject(const CDW_PostscriptVM_Object* key) const {
+  return key != nullptr ? Get(KeyText(key)) : nullptr;
+}
+
+bool CDW_PostscriptVM_Object_Dict::Replace(const std::string& key, CDW_PostscriptVM_Object* object) {
+  const auto found = store_.entries.find(key);
+  if (found == store_.entries.end() || object == nullptr) return false;
+  CDW_PostscriptVM_Object* old = found->second;
+  found->second = object;
+  old->Release();
+  return true;
+}
+
+bool CDW_PostscriptVM_Object_Dict::Remove(const std::string& key) {
+  const auto found = store_.entries.find(key);
+  if (found == store_.entries.end()) return false;
+  CDW_PostscriptVM_Object* old = found->second;
+  store_.Shrink(kEntryBytes + key.size());
+  store_.entries.erase(found);
+  old->Release();
+  return true;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::EntryAt(std::int32_t n, std::string* key) const {
+  if (n < 0 || n >= Length()) return nullptr;
+  auto it = std::next(store_.entries.begin(), n);
+  if (key != nullptr) *key = it->first;
+  return it->second;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::CopyInto(CDW_PostscriptVM_Object* other) {
+  if (other == nullptr || other->type != kPsTypeDict) return nullptr;
+  auto* target = static_cast<CDW_PostscriptVM_Object_Dict*>(other);
+  if (target != this) {
+    for (const auto& entry : store_.entries) target->Put(entry.first, entry.second->Retain());
+  }
+  return target->Retain();
+}

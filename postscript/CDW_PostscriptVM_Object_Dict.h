@@ -1,0 +1,70 @@
+// Dictionaries map keys to values they own. A key is the key object's value: names and strings
+// by their bytes (so a string key and the name of the same bytes are one key), numbers by their
+// numeric value (1 and 1.0 are one key), booleans and null by value; other objects by their
+// name text. Entries walk in byte order of their keys.
+#pragma once
+
+#include <map>
+
+#include "postscript/CDW_PostscriptVM_Memory.h"
+#include "postscript/CDW_PostscriptVM_Object.h"
+
+struct TDW_PostscriptVM_DictStore final : TDW_PostscriptVM_Block {
+  std::map<std::string, CDW_PostscriptVM_Object*> entries;
+  ~TDW_PostscriptVM_DictStore() override;
+  void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) override;
+};
+
+class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
+ public:
+  // Bytes charged to the run for one entry besides its key.
+  static constexpr std::size_t kEntryBytes = 96;
+
+  // Named `name`, or "_<serial>" when the name is empty. The serial numbers the dictionaries of
+  // one run (CDW_PostscriptVM_Context::NewDict).
+  explicit CDW_PostscriptVM_Object_Dict(const std::string& name = std::string(), std::int32_t serial = 0);
+
+  std::int32_t serial;
+
+  // A new empty dictionary of the same name.
+  CDW_PostscriptVM_Object* Clone() override;
+  // Puts every entry into the dictionary `other`; a new reference to `other`.
+  CDW_PostscriptVM_Object* CopyInto(CDW_PostscriptVM_Object* other) override;
+  std::int32_t Length() const override;
+  // Registers the dictionary's predefined entries.
+  virtual bool Populate();
+  // Releases every value.
+  virtual void Clear();
+
+  // The key text of a key object (see above); Get, Put and the others take key texts.
+  static std::string KeyText(const CDW_PostscriptVM_Object* key);
+  // The key text of a name's bytes.
+  static std::string NameKey(const std::string& name);
+  // A new key object for a key text: a literal name, a number, a boolean or null.
+  static CDW_PostscriptVM_Object* NewKeyObject(const std::string& keyText);
+
+  // Stores `object` (its reference moves here) and releases a value it replaces; false (and
+  // `object` released) when the run's memory refuses a new entry.
+  bool Put(const std::string& key, CDW_PostscriptVM_Object* object);
+  // Put under the key object's key text; the key stays the caller's. False when either is none
+  // (then `value` stays the caller's).
+  bool PutObject(const CDW_PostscriptVM_Object* key, CDW_PostscriptVM_Object* value);
+  // Put that also names the object after the key (operators registered in a dictionary).
+  bool Register(const std::string& name, CDW_PostscriptVM_Object* object);
+  // The value without a new reference, or none.
+  CDW_PostscriptVM_Object* Get(const std::string& key) const;
+  CDW_PostscriptVM_Object* GetObject(const CDW_PostscriptVM_Object* key) const;
+  // Replaces an existing entry's value; false (and `object` stays the caller's) without one.
+  bool Replace(const std::string& key, CDW_PostscriptVM_Object* object);
+  // Releases the value and removes the entry; false without one.
+  bool Remove(const std::string& key);
+  // The n-th entry in key order (0 first) and its key text; none for n out of range.
+  CDW_PostscriptVM_Object* EntryAt(std::int32_t n, std::string* key) const;
+
+ protected:
+  ~CDW_PostscriptVM_Object_Dict() override;
+  void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) override;
+
+ private:
+  TDW_PostscriptVM_DictStore store_;
+};

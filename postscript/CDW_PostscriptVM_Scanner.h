@@ -1,0 +1,75 @@
+// Reads PostScript text into objects, one token at a time, a line at a time. Nothing is decoded:
+// strings keep their backslashes, hexadecimal and ASCII85 strings their characters. Structured
+// comments read their arguments from their own line only.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class CDW_PostscriptVM_Context;
+class CDW_PostscriptVM_Object;
+
+class CDW_PostscriptVM_Scanner {
+ public:
+  // Procedures nest at most this deep in the input.
+  static constexpr std::int32_t kMaxNesting = 500;
+  // A line or a string token holds at most this many bytes.
+  static constexpr std::size_t kMaxTokenBytes = std::size_t(64) << 20;
+
+  explicit CDW_PostscriptVM_Scanner(CDW_PostscriptVM_Context& context);
+  CDW_PostscriptVM_Scanner(const CDW_PostscriptVM_Scanner&) = delete;
+  CDW_PostscriptVM_Scanner& operator=(const CDW_PostscriptVM_Scanner&) = delete;
+  ~CDW_PostscriptVM_Scanner();
+
+  // Reads from `file` (not owned) from now on; forgets the line and a put-back token.
+  void Attach(std::FILE* file);
+  // Searches the file from its current byte for "%!PS-Adobe" and skips the rest of that line;
+  // false without the marker, or when the file is a PDF document.
+  bool CheckHeader();
+  // Forgets the unread bytes of the current line.
+  void DropBuffered();
+  // The next token with one reference for the caller; none at the end of the input or for a
+  // token that cannot be read. With `nameMode` a plain token is an executable name, never a
+  // number.
+  CDW_PostscriptVM_Object* ReadToken(bool nameMode = false);
+  // The next byte of the input exactly as the file holds it (for inline data that follows an
+  // operator): the rest of the current line with its own line end, then the file; -1 at its end.
+  int ReadRawByte();
+  // Tokens read from the file so far.
+  std::int64_t TokensRead() const { return tokensRead_; }
+  // Keeps one token (its reference) for the next ReadToken.
+  void PutBack(CDW_PostscriptVM_Object* token);
+  // An integer, a real, or an executable name for a plain token's bytes. Integers outside the
+  // 32-bit range become reals.
+  static CDW_PostscriptVM_Object* ParseNumberOrName(const std::string& text);
+
+ private:
+  bool Refill();
+  bool SkipWhitespace();
+  void SkipLineWhitespace();
+  int Peek() const { return remaining_ > 0 ? static_cast<unsigned char>(buffer_[cursor_]) : -1; }
+  int Take();
+  CDW_PostscriptVM_Object* ReadPlain(bool nameMode);
+  CDW_PostscriptVM_Object* ReadString();
+  CDW_PostscriptVM_Object* ReadHex();
+  CDW_PostscriptVM_Object* ReadAscii85();
+  CDW_PostscriptVM_Object* ReadName();
+  CDW_PostscriptVM_Object* ReadProc();
+  CDW_PostscriptVM_Object* ReadComment();
+  CDW_PostscriptVM_Object* ReadStructured(const std::string& keyword);
+  // Stops the scan for good: every later read gives none, and the run's code is 6.
+  CDW_PostscriptVM_Object* Refuse();
+
+  CDW_PostscriptVM_Context& context_;
+  std::FILE* file_ = nullptr;
+  std::string buffer_;
+  std::size_t cursor_ = 0;
+  std::size_t remaining_ = 0;
+  int lineEnd_ = -1;  // the byte that ended the current line in the file, -1 for the file's end
+  CDW_PostscriptVM_Object* putBack_ = nullptr;
+  std::int32_t depth_ = 0;
+  std::int64_t tokensRead_ = 0;
+  bool lineOnly_ = false;  // reading a comment's arguments: no further lines
+  bool refused_ = false;
+};

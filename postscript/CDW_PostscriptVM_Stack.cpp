@@ -1,0 +1,193 @@
+#include "postscript/CDW_PostscriptVM_Stack.h"
+
+#include <algorithm>
+
+#include "postscript/CDW_PostscriptVM_Context.h"
+#include "postscript/CDW_PostscriptVM_Object_Array.h"
+#include "postscript/CDW_PostscriptVM_Object_Dict.h"
+#include "postscript/CDW_PostscriptVM_Object_DictSystem.h"
+
+CDW_PostscriptVM_Stack::~CDW_PostscriptVM_Stack() { CDW_PostscriptVM_Stack::Clear(); }
+
+void CDW_PostscriptVM_Stack::Push(CDW_PostscriptVM_Object* object) {
+  if (object == nullptr) return;
+  if (static_cast<std::int32_t>(entries_.size()) >= limit_) {
+    overflowed_ = true;
+    object->Release();
+    return;
+  }
+  entries_.push_back(object);
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::Pop() {
+  if (entries_.empty()) return nullptr;
+  CDW_PostscriptVM_Object* top = entries_.back();
+  entries_.pop_back();
+  return top;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::Peek(std::int32_t i) const {
+  if (i < 0 || i >= Count()) return nullptr;
+  return entries_[entries_.size() - 1 - i];
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::At(std::int32_t i) const {
+  if (i < 0 || i >= Count()) return nullptr;
+  return entries_[i];
+}
+
+std::int32_t CDW_PostscriptVM_Stack::Count() const { return static_cast<std::int32_t>(entries_.size()); }
+
+CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
+  std::int32_t mark = Count() - 1;
+  while (mark >= 0 && !(entries_[mark]->type == kPsTypeMark && entries_[mark]->text == "[")) --mark;
+  if (mark < 0) {
+    Clear();
+    return nullptr;
+  }
+  auto* array = new CDW_PostscriptVM_Object_Array();
+  std::int32_t i = mark + 1;
+  for (; i < Count(); ++i) {
+    if (!array->Append(entries_[i])) break;
+  }
+  // Whatever the run's memory refused is released with the rest.
+  for (std::int32_t j = i; j < Count(); ++j) entries_[j]->Release();
+  entries_[mark]->Release();
+  entries_.resize(mark);
+  return array;
+}
+
+std::int32_t CDW_PostscriptVM_Stack::CountToMark() const {
+  for (std::int32_t i = Count() - 1; i >= 0; --i)
+    if (entries_[i]->type == kPsTypeMark) return Count() - 1 - i;
+  return Count();
+}
+
+void CDW_PostscriptVM_Stack::Clear() {
+  std::vector<CDW_PostscriptVM_Object*> entries;
+  entries.swap(entries_);
+  for (CDW_PostscriptVM_Object* entry : entries) entry->Release();
+  overflowed_ = false;
+}
+
+void CDW_PostscriptVM_Stack::ClearToMark() {
+  Changed();
+  while (!entries_.empty()) {
+    CDW_PostscriptVM_Object* top = Pop();
+    const bool isMark = top->type == kPsTypeMark;
+    top->Release();
+    if (isMark) break;
+  }
+  Changed();
+}
+
+bool CDW_PostscriptVM_Stack::CopyTop(std::int32_t n) {
+  if (n < 0 || n > Count()) return false;
+  const std::int32_t first = Count() - n;
+  for (std::int32_t i = 0; i < n; ++i) Push(entries_[first + i]->Share());
+  return true;
+}
+
+bool CDW_PostscriptVM_Stack::Index(std::int32_t n) {
+  CDW_PostscriptVM_Object* entry = Peek(n);
+  if (entry == nullptr) return false;
+  Push(entry->Share());
+  return true;
+}
+
+void CDW_PostscriptVM_Stack::StoreInto(CDW_PostscriptVM_Object_Array* array, std::int32_t offset) {
+  if (array == nullptr) return;
+  for (std::int32_t i = 0; i < Count(); ++i) {
+    CDW_PostscriptVM_Object* copy = entries_[i]->Share();
+    if (!array->SetElement(offset + i, copy)) copy->Release();
+  }
+}
+
+bool CDW_PostscriptVM_Stack::Roll(std::int32_t n, std::int32_t j) {
+  if (n < 0 || n > Count()) return false;
+  if (n == 0) return true;
+  // Turning by j places equals turning by j modulo n; done at once rather than place by place.
+  std::int32_t shift = static_cast<std::int32_t>(static_cast<std::int64_t>(j) % n);
+  if (shift < 0) shift += n;
+  const auto first = entries_.end() - n;
+  std::rotate(first, entries_.end() - shift, entries_.end());
+  return true;
+}
+
+void CDW_PostscriptVM_Stack::Changed() {}
+
+CDW_PostscriptVM_DictStack::~CDW_PostscriptVM_DictStack() { CDW_PostscriptVM_DictStack::Clear(); }
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::Pop() {
+  if (Count() <= 3) return nullptr;
+  return CDW_PostscriptVM_Stack::Pop();
+}
+
+void CDW_PostscriptVM_DictStack::Clear() {
+  CDW_PostscriptVM_Stack::Clear();
+  for (CDW_PostscriptVM_Object_Dict** side :
+       {&errordict, &internaldict, &pagedevicedict, &GlobalFontDirectory}) {
+    if (*side != nullptr) (*side)->Release();
+    *side = nullptr;
+  }
+  systemdict = userdict = globaldict = nullptr;
+}
+
+void CDW_PostscriptVM_DictStack::CreateStandardDicts(CDW_PostscriptVM_Context& context) {
+  Clear();
+  auto* system = new CDW_PostscriptVM_Object_DictSystem(context.NextDictSerial());
+  system->Populate();
+  systemdict = system;
+  Push(system);
+  globaldict = context.NewDict("globaldict");
+  Push(globaldict);
+  userdict = context.NewDict("userdict");
+  Push(userdict);
+  errordict = context.NewDict("errordict");
+  internaldict = context.NewDict("internaldict");
+  internaldict->Populate();
+  pagedevicedict = context.NewDict("pagedevicedict");
+  GlobalFontDirectory = context.NewDict("GlobalFontDirectory");
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::Find(const std::string& key,
+                                                          CDW_PostscriptVM_Object_Dict** holder) const {
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    if ((*it)->type != kPsTypeDict) continue;
+    auto* dict = static_cast<CDW_PostscriptVM_Object_Dict*>(*it);
+    if (CDW_PostscriptVM_Object* value = dict->Get(key)) {
+      if (holder != nullptr) *holder = dict;
+      return value;
+    }
+  }
+  return nullptr;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::Lookup(const std::string& name,
+                                                            CDW_PostscriptVM_Object_Dict** holder) const {
+  const bool plain = name.empty() || name[0] != '\0';
+  if (CDW_PostscriptVM_Object* value =
+          Find(plain ? name : CDW_PostscriptVM_Object_Dict::NameKey(name), holder))
+    return value;
+  static constexpr const char* kAliases[][2] = {
+      {"mo", "moveto"},   {"li", "lineto"},       {"cv", "curveto"},        {"cp", "closepath"},
+      {"f", "fill"},      {"ef", "eofill"},       {"s", "stroke"},          {"colr", "setcolor"},
+      {"gry", "setgray"}, {"rgb", "setrgbcolor"}, {"cmyk", "setcmykcolor"},
+  };
+  for (const auto& alias : kAliases)
+    if (name == alias[0]) return Find(alias[1], holder);
+  return nullptr;
+}
+
+CDW_PostscriptVM_Object_Dict* CDW_PostscriptVM_DictStack::FindByName(const std::string& name) const {
+  for (CDW_PostscriptVM_Object* entry : entries_)
+    if (entry->type == kPsTypeDict && entry->text == name)
+      return static_cast<CDW_PostscriptVM_Object_Dict*>(entry);
+  return nullptr;
+}
+
+bool CDW_PostscriptVM_DictStack::Store(const std::string& key, CDW_PostscriptVM_Object* object) {
+  CDW_PostscriptVM_Object_Dict* holder = nullptr;
+  if (Find(key, &holder) == nullptr) return false;
+  return holder->Replace(key, object);
+}

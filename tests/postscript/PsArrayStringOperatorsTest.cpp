@@ -1,0 +1,77 @@
+// Operators that make arrays and strings, move elements through the stack and search strings.
+#include <gtest/gtest.h>
+
+#include "tests/postscript/PsOperatorTable.h"
+
+namespace {
+
+const PsOperatorCase kArrayStringCases[] = {
+    {"3 array", "[[null null null]]"},
+    {"0 array", "[[]]"},
+    {"-1 array", "error 6"},
+    {"2.0 array", "error 2"},
+    {"(2) array", "error 2"},
+    {"2000000000 array", "error 6"},
+    {"array", "error 3"},
+    {"[1 2 3] aload", "[1 2 3 [1 2 3]]"},
+    {"{1 2} aload pop", "[1 2]"},
+    {"[] aload", "[[]]"},
+    {"[1 [2]] aload pop 0 9 put", "[1]"},
+    {"5 aload", "error 2"},
+    {"aload", "error 3"},
+    {"1 2 3 3 array astore", "[[1 2 3]]"},
+    {"(x) 1 2 2 array astore", "[(x) [1 2]]"},
+    {"0 array astore", "[[]]"},
+    {"1 2 3 array astore", "error 3"},
+    {"1 astore", "error 2"},
+    {"currentpacking", "[false]"},
+    {"true setpacking currentpacking", "[true]"},
+    {"true setpacking false setpacking currentpacking", "[false]"},
+    {"1 setpacking", "error 2"},
+    {"setpacking", "error 3"},
+    {"3 string length", "[3]"},
+    {"2 string", "[(\\000\\000)]"},
+    {"0 string", "[()]"},
+    {"3.0 string", "error 2"},
+    {"-1 string", "error 6"},
+    {"2000000000 string", "error 6"},
+    {"string", "error 3"},
+    {"(abcd) (b) search", "[(cd) (b) (a) true]"},
+    {"(abcd) (cd) search", "[() (cd) (ab) true]"},
+    {"(abab) (b) search", "[(ab) (b) (a) true]"},
+    {"(abc) (x) search", "[(abc) false]"},
+    {"(b) (abcd) search", "[(b) false]"},
+    {"(abc) () search", "[(abc) () () true]"},
+    {"() (a) search", "[() false]"},
+    {"(abcd) dup (b) search pop pop pop 0 88 put", "[(abXd)]"},
+    {"(ab) 5 search", "error 2"},
+    {"/abc (b) search", "error 2"},
+    {"(a) search", "error 3"},
+    {"(abc) (a) anchorsearch", "[(bc) (a) true]"},
+    {"(abc) (abc) anchorsearch", "[() (abc) true]"},
+    {"(abc) (b) anchorsearch", "[(abc) false]"},
+    {"(ab) (abc) anchorsearch", "[(ab) false]"},
+    {"(abc) /a anchorsearch", "error 2"},
+    {"anchorsearch", "error 3"},
+    // Kept: escapes in strings stay as written.
+    {"(a\\101) length", "[5]", "[2]"},
+    // Kept: token reads nothing.
+    {"(abc) token", "[false]", "[() abc true]"},
+    {"token", "error 3"},
+};
+
+TEST(PsArrayStringOperators, GiveTheirTableStacks) { ExpectPsTable(kArrayStringCases); }
+
+TEST(PsArrayStringOperators, TableMatchesGhostscript) { ExpectPsTableMatchesGhostscript(kArrayStringCases); }
+
+// What the run's memory cannot hold is refused with code 6 and the run goes no further.
+TEST(PsArrayStringOperators, MemoryOfARunIsBounded) {
+  const std::size_t limit = std::size_t(1) << 20;
+  EXPECT_EQ(RunPsProgram("100000 array", limit), "error 6");
+  EXPECT_EQ(RunPsProgram("1000 array length", limit), "[1000]");
+  EXPECT_EQ(RunPsProgram("2000000 string", limit), "error 6");
+  EXPECT_EQ(RunPsProgram("[ 3000 array 3000 array 3000 array 3000 array 3000 array 3000 array ]", limit),
+            "error 6");
+}
+
+}  // namespace

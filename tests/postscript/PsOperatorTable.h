@@ -1,0 +1,171 @@
+// Tables of PostScript programs and the operand stack each leaves, run through the interpreter
+// and, where it is installed, through Ghostscript as the reference.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <span>
+#include <string>
+
+#include "postscript/CDW_PostscriptVM_Context.h"
+#include "postscript/CDW_PostscriptVM_Object_Array.h"
+#include "postscript/CDW_PostscriptVM_Object_Dict.h"
+#include "tests/postscript/PsTestSupport.h"
+
+// One row: the program and the stack it leaves, written as Ghostscript's `==` prints the stack
+// gathered into an array ("[1 (a) /n]"), or "error N" for the error code it ends with.
+struct PsOperatorCase {
+  const char* program;
+  const char* expected;
+  // Where the interpreter departs from PostScript on purpose (or Ghostscript's integers are
+  // wider), what Ghostscript gives instead: "error /name" for an error without a code here.
+  const char* reference = nullptr;
+  // An operator the row needs besides the family under test; the row is skipped while it is not
+  // in systemdict.
+  const char* needs = nullptr;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const PsOperatorCase& row) { return out << row.program; }
+
+// A value as Ghostscript's `==` prints it.
+inline std::string PsPrinted(const CDW_PostscriptVM_Object* object) {
+  if (object == nullptr) return "?";
+  switch (object->type) {
+    case kPsTypeBoolean:
+      return object->IntValue() ? "true" : "false";
+    case kPsTypeInt:
+      return std::to_string(object->IntValue());
+    case kPsTypeReal: {
+      char text[64];
+      std::snprintf(text, sizeof text, "%g", object->RealValue());
+      std::string printed = text;
+      if (printed.find_first_of(".en") == std::string::npos) printed += ".0";
+      return printed;
+    }
+    case kPsTypeName:
+      return (object->executable ? "" : "/") + object->text;
+    case kPsTypeNull:
+      return "null";
+    case kPsTypeMark:
+      return "-mark-";
+    case kPsTypeOperator:
+      return "--" + object->text + "--";
+    case kPsTypeDict:
+      return "-dict-";
+    case kPsTypeArray: {
+      auto* array = static_cast<const CDW_PostscriptVM_Object_Array*>(object);
+      std::string text = object->executable ? "{" : "[";
+      for (std::int32_t i = 0; i < array->Length(); ++i)
+        text += (i ? " " : "") + PsPrinted(array->ElementAt(i));
+      return text + (object->executable ? "}" : "]");
+    }
+    case kPsTypeString: {
+      std::string text = "(";
+      for (unsigned char byte : object->NameText()) {
+        if (byte == '(' || byte == ')' || byte == '\\') {
+          text += '\\';
+          text += static_cast<char>(byte);
+        } else if (byte < 32 || byte >= 127) {
+          char octal[8];
+          std::snprintf(octal, sizeof octal, "\\%03o", byte);
+          text += octal;
+        } else {
+          text += static_cast<char>(byte);
+        }
+      }
+      return text + ")";
+    }
+    default:
+      return "-type" + std::to_string(object->type) + "-";
+  }
+}
+
+inline std::string PsStackPrinted(const CDW_PostscriptVM_Stack& stack) {
+  std::string text = "[";
+  for (std::int32_t i = 0; i < stack.Count(); ++i) text += (i ? " " : "") + PsPrinted(stack.At(i));
+  return text + "]";
+}
+
+// The file a program runs as: a header that ends at once, then the program.
+inline std::string PsProgramFile(const std::string& program) {
+  return "%!PS-Adobe-3.0\n%%EndComments\n" + program + "\n%%EOF\n";
+}
+
+// Runs the program; the stack it leaves, or "error N" when the run ended with an error code.
+inline std::string RunPsProgram(const std::string& program, std::size_t memoryLimit = 0) {
+  PsTextFile file(PsProgramFile(program));
+  CDW_PostscriptVM_Context context;
+  if (memoryLimit != 0) context.SetMemoryLimit(memoryLimit);
+  if (!context.Run(file.get())) return "error " + std::to_string(context.errorCode);
+  return PsStackPrinted(context.operandStack);
+}
+
+// Whether systemdict of a run registers `name`.
+inline bool PsSystemDictHas(const char* name) {
+  static std::map<std::string, bool> known;
+  const auto found = known.find(name);
+  if (found != known.end()) return found->second;
+  PsTextFile file(PsProgramFile(std::string("systemdict /") + name + " known"));
+  CDW_PostscriptVM_Context context;
+  const bool has = context.Run(file.get()) && context.operandStack.Count() == 1 &&
+                   context.operandStack.At(0)->type == kPsTypeBoolean &&
+                   context.operandStack.At(0)->IntValue() == 1;
+  known[name] = has;
+  return has;
+}
+
+inline bool GhostscriptAvailable() { return std::system("command -v gs >/dev/null 2>&1") == 0; }
+
+// What Ghostscript leaves for the program, printed as PsStackPrinted prints ours.
+inline std::string RunGhostscript(const std::string& program) {
+  char path[] = "/tmp/psoperatortableXXXXXX";
+  const int descriptor = mkstemp(path);
+  if (descriptor < 0) return "no temporary file";
+  const std::string text =
+      "{ " + program + "\n} stopped { $error /errorname get == } { count array astore == } ifelse quit\n";
+  const bool written = write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  close(descriptor);
+  std::string output;
+  if (written) {
+    const std::string command = std::string("gs -q -dNODISPLAY -dSAFER -dBATCH -dNOPAUSE ") + path + " 2>&1";
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+      std::array<char, 4096> buffer;
+      std::size_t got = 0;
+      while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
+      pclose(pipe);
+    }
+  }
+  std::remove(path);
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  if (output.empty() || output[0] != '/') return output;
+  static const std::map<std::string, int> kCodes = {
+      {"/typecheck", 2},  {"/stackunderflow", 3},  {"/dictstackunderflow", 3}, {"/rangecheck", 6},
+      {"/limitcheck", 6}, {"/VMerror", 6},         {"/stackoverflow", 6},      {"/dictstackoverflow", 6},
+      {"/undefined", 7},  {"/undefinedresult", 6},
+  };
+  const auto code = kCodes.find(output);
+  return code != kCodes.end() ? "error " + std::to_string(code->second) : "error " + output;
+}
+
+// Checks every row against the interpreter.
+inline void ExpectPsTable(std::span<const PsOperatorCase> rows) {
+  for (const PsOperatorCase& row : rows) {
+    if (row.needs != nullptr && !PsSystemDictHas(row.needs)) continue;
+    EXPECT_EQ(RunPsProgram(row.program), row.expected) << row.program;
+  }
+}
+
+// Checks every row against Ghostscript: what it gives must be what the row expects, or the
+// departure the row records.
+inline void ExpectPsTableMatchesGhostscript(std::span<const PsOperatorCase> rows) {
+  if (!GhostscriptAvailable()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
+  for (const PsOperatorCase& row : rows) {
+    EXPECT_EQ(RunGhostscript(row.program), row.reference != nullptr ? row.reference : row.expected)
+        << row.program;
+  }
+}
