@@ -131,7 +131,13 @@ bool CDW_ImageJpg::RunDecode(JpegDecodeState& state) {
   // budget; beyond it libjpeg fails instead of allocating.
   decompressor->mem->max_memory_to_use = static_cast<long>(kMaxImageBytes);
   SaveJpegIccMarkers(decompressor);
+  densityUnit_ = densityX_ = densityY_ = 0;
   if (jpeg_read_header(decompressor, TRUE) != JPEG_HEADER_OK) return false;
+  if (decompressor->saw_JFIF_marker) {
+    densityUnit_ = decompressor->density_unit;
+    densityX_ = decompressor->X_density;
+    densityY_ = decompressor->Y_density;
+  }
   // Refused before libjpeg allocates anything for the picture.
   if (!IsImageSizeAllowed(decompressor->image_width, decompressor->image_height, 32)) {
     return Refuse(state, kErrorSizeBeyondLimits);

@@ -30,6 +30,11 @@ class CDW_ImageJpg : public CDW_Image {
   // for null data or length 0.
   bool DecodeFromMemory(const unsigned char* data, std::size_t length);
   int GetErrorCode() const { return errorCode_; }
+  // The JFIF density of the last decode as the file gives it: unit 0 (none, aspect only), 1 (dots
+  // per inch) or 2 (dots per centimetre); all 0 without a JFIF marker.
+  int GetDensityUnit() const { return densityUnit_; }
+  int GetDensityX() const { return densityX_; }
+  int GetDensityY() const { return densityY_; }
 
   // Error codes of refusals made here; libjpeg's message codes are positive.
   enum : int {
@@ -43,6 +48,9 @@ class CDW_ImageJpg : public CDW_Image {
   bool ReadRows(JpegDecodeState& state);
 
   int errorCode_ = 0;
+  int densityUnit_ = 0;
+  int densityX_ = 0;
+  int densityY_ = 0;
 };
 
 // The baseline JPEG encoding of a 24-bit image in a new[] buffer (the caller deletes it) with its

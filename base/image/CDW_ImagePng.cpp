@@ -108,8 +108,14 @@ void CDW_ImagePng::ReadHeader(PngDecodeState& state) {
   RequestTransforms(state.png, state.info, bitDepth, colorType_);
 
   png_color_16p background = nullptr;
+  png_uint_32 physX = 0, physY = 0;
+  int physUnit = 0;
+  hasPhys_ = png_get_pHYs(state.png, state.info, &physX, &physY, &physUnit) != 0;
+  physX_ = hasPhys_ ? physX : 0;
+  physY_ = hasPhys_ ? physY : 0;
+  physUnit_ = hasPhys_ ? physUnit : 0;
   if (png_get_bKGD(state.png, state.info, &background) && background) {
-    png_set_background(state.png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+    if (composeOnBackground_) png_set_background(state.png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
     background_ = std::make_unique<Background>();
     background_->rgb[0] = static_cast<unsigned char>(background->red & 0xFF);
     background_->rgb[1] = static_cast<unsigned char>(background->green & 0xFF);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "base/image/CDW_Image.h"
@@ -41,6 +42,16 @@ class CDW_ImagePng : public CDW_Image {
   int GetColorType() const { return colorType_; }
   int GetInterlaceMethod() const { return interlaceMethod_; }
   int GetChannels() const { return channels_; }
+  // Off: a bKGD colour is only recorded, and transparency reaches the pixels as alpha instead of
+  // being composed onto it. On by default.
+  void SetComposeOnBackground(bool compose) { composeOnBackground_ = compose; }
+  // The pHYs chunk of the last decode: false when the file has none.
+  bool GetPhysicalDensity(std::uint32_t& x, std::uint32_t& y, int& unit) const {
+    x = physX_;
+    y = physY_;
+    unit = physUnit_;
+    return hasPhys_;
+  }
 
  private:
   struct Background {
@@ -58,6 +69,11 @@ class CDW_ImagePng : public CDW_Image {
   std::unique_ptr<Background> background_;
   int requestedDepth_ = 0;
   bool straight_ = false;
+  bool composeOnBackground_ = true;
+  bool hasPhys_ = false;
+  std::uint32_t physX_ = 0;
+  std::uint32_t physY_ = 0;
+  int physUnit_ = 0;
   std::unique_ptr<unsigned char[]> alphaPlane_;
 };
 

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "base/CDW_FilePath.h"
 #include "engrave/pens/TDW_PenLibrary.h"
 #include "engrave/pens/TDW_PenSet.h"
 #include "framework/ApplicationStartup.h"
 #include "framework/CDW_Dialog.h"
 #include "framework/TDW_CutterList.h"
+#include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
+#include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "tests/framework/StartupTestHome.h"
 #include "windowing/CarbonEvents.h"
 #include "windowing/Menus.h"
@@ -24,6 +27,8 @@ struct WorkspaceStartSeen {
   std::vector<std::string> managerTexts;
   bool quitChosen = false;
   std::vector<std::string> penSets;
+  bool pngImporter = false;
+  bool machineArtwork = false;
 };
 WorkspaceStartSeen gWorkspaceStart;
 
@@ -46,6 +51,11 @@ void OnWorkspaceShown(CDW_KoltMainWindow* window) {
   if (const TDW_PenLibrary* pens = FindPenLibrary(0)) {
     for (std::int32_t i = 0; i < pens->SetCount(); ++i) gWorkspaceStart.penSets.emplace_back(pens->GetSet(i)->name.GetText());
   }
+  // Pictures import through the application's registry; the previews' machine pictures through the
+  // SVG importer.
+  if (const TDW_MediaImporterRegistry* media = FindMediaImporterRegistry(nullptr))
+    gWorkspaceStart.pngImporter = media->FindByExtension(CDW_FilePath("/tmp/picture.png"), false, 0) != nullptr;
+  gWorkspaceStart.machineArtwork = GetMachineArtworkImporter() != nullptr;
   gWorkspaceStart.deviceMenuBound =
       workspace != nullptr && workspace->DeviceMenu().IndexOfCommand(FourCC("mMgC")) >= 0 &&
       workspace->CutterMenu().GetMenuRef() != nullptr;
@@ -77,4 +87,6 @@ TEST(WorkspaceStartup, TheProgramRunsTheWorkspaceWindowWhoseDeviceMenuReachesThe
   // The window has loaded the pen sets that come with the program.
   EXPECT_NE(std::find(gWorkspaceStart.penSets.begin(), gWorkspaceStart.penSets.end(), "Standard"),
             gWorkspaceStart.penSets.end());
+  EXPECT_TRUE(gWorkspaceStart.pngImporter);
+  EXPECT_TRUE(gWorkspaceStart.machineArtwork);
 }

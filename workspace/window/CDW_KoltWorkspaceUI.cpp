@@ -12,6 +12,7 @@
 #include "framework/TDW_CutterList.h"
 #include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
 #include "printcut/ui/CDW_KoltCutColorJobDialog.h"
+#include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "windowing/Menus.h"
 
 namespace {
@@ -54,10 +55,19 @@ CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
   document_.reset();
   SetCutterMarginsProvider(nullptr);
   SetMachineArtworkImporter(nullptr);
+  DestroyMediaImporterRegistries();
+}
+
+void CDW_KoltWorkspaceUI::RegisterMediaImporters() {
+  if (FindMediaImporterRegistry(nullptr) != nullptr) return;
+  // No platform media framework is registered ahead of the still-image importers.
+  if (TDW_MediaImporterRegistry* registry = CreateMediaImporterRegistry(nullptr))
+    RegisterStillImageImporters(*registry, nullptr);
 }
 
 bool CDW_KoltWorkspaceUI::OnInitDialog() {
   if (!CDW_KoltMainWindow::OnInitDialog()) return false;
+  RegisterMediaImporters();
   WorkspaceImportPens();
   // Colour jobs of a run show with their preview.
   InstallCutColorJobDialog();
