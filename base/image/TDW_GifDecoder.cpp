@@ -104,14 +104,16 @@ bool TDW_GifDecoder::ReadGraphicControl() {
   return SkipSubBlocks();
 }
 
-bool TDW_GifDecoder::Probe(const char* path) {
+bool TDW_GifDecoder::OpenFile(const char* path) {
   lastError_ = kErrorNone;
   Close();
   file_ = path != nullptr ? std::fopen(path, "rb") : nullptr;
-  if (file_ == nullptr) {
-    lastError_ = kErrorOpen;
-    return false;
-  }
+  if (file_ == nullptr) lastError_ = kErrorOpen;
+  return file_ != nullptr;
+}
+
+bool TDW_GifDecoder::Probe(const char* path) {
+  if (!OpenFile(path)) return false;
   unsigned char header[6];
   bool ok = ReadBytes(header, sizeof header);
   if (ok && std::memcmp(header, "GIF", 3) != 0) {
@@ -124,13 +126,7 @@ bool TDW_GifDecoder::Probe(const char* path) {
 }
 
 bool TDW_GifDecoder::DecodeFile(const char* path, CDW_Image& image, int depth) {
-  lastError_ = kErrorNone;
-  Close();
-  file_ = path != nullptr ? std::fopen(path, "rb") : nullptr;
-  if (file_ == nullptr) {
-    lastError_ = kErrorOpen;
-    return false;
-  }
+  if (!OpenFile(path)) return false;
   const bool ok = Decode(image, depth);
   Close();
   return ok;

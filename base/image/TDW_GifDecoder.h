@@ -55,6 +55,8 @@ class TDW_GifDecoder {
   struct FrameState;
 
   bool Decode(CDW_Image& image, int depth);
+  // Closes what was open and opens path for reading; false (error set) when it cannot.
+  bool OpenFile(const char* path);
   bool ReadBytes(unsigned char* out, std::size_t count);
   bool ReadByte(unsigned char& out);
   bool ReadScreenDescriptor();
