@@ -1,0 +1,207 @@
+#include "raster/trace/CDW_TraceBitmap4.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/CDW_FilePath.h"
+#include "base/image/CDW_Image.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "raster/trace/TDW_TraceParams.h"
+
+namespace {
+
+// Outlines first, then their holes, then what lies inside those holes, level by level.
+template <typename Emit>
+void TracerWalkTree(const TDW_TracePath* chain, Emit&& emit) {
+  for (const TDW_TracePath* p = chain; p != nullptr; p = p->sibling) {
+    emit(*p, false);
+    for (const TDW_TracePath* c = p->children; c != nullptr; c = c->sibling) emit(*c, true);
+    for (const TDW_TracePath* c = p->children; c != nullptr; c = c->sibling) TracerWalkTree(c->children, emit);
+  }
+}
+
+// Appends v as printf's "%.3f" would, without its cost in the common case.
+void TracerAppendFixed3(std::string& out, double v) {
+  const double scaled = std::fabs(v) * 1000.0;
+  const double frac = scaled - std::floor(scaled);
+  if (!(scaled < 9.0e15) || std::fabs(frac - 0.5) < 1e-6) {
+    // Near a tie (or huge): let printf decide from the exact binary value.
+    char buf[64];
+    const int len = std::snprintf(buf, sizeof buf, "%.3f", v);
+    if (len > 0) out.append(buf, static_cast<size_t>(std::min(len, 63)));
+    return;
+  }
+  const auto units = static_cast<uint64_t>(std::llround(scaled));
+  char buf[32];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  uint64_t fracDigits = units % 1000, whole = units / 1000;
+  for (int i = 0; i < 3; ++i) {
+    *--p = static_cast<char>('0' + fracDigits % 10);
+    fracDigits /= 10;
+  }
+  *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (std::signbit(v)) *--p = '-';
+  out.append(p, static_cast<size_t>(end - p));
+}
+
+class TracerSvgText {
+ public:
+  explicit TracerSvgText(std::FILE* f) : file_(f) {}
+  // lead (may be empty), then "x y " with three decimals each.
+  void Put(const char* lead, double a, double b) {
+    text_ += lead;
+    TracerAppendFixed3(text_, a);
+    text_ += ' ';
+    TracerAppendFixed3(text_, b);
+    text_ += ' ';
+    Spill();
+  }
+  void Put(const char* s) {
+    text_ += s;
+    Spill();
+  }
+  bool Finish() {
+    Spill(true);
+    return ok_;
+  }
+
+ private:
+  void Spill(bool all = false) {
+    if (text_.size() < 65536 && !all) return;
+    if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) ok_ = false;
+    text_.clear();
+  }
+  std::FILE* file_;
+  std::string text_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+int32_t CDW_TraceBitmap4::TracePixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,
+                                      int32_t rowBytes, const CDW_FilePath& svgPath,
+                                      const TDW_TraceParams& settings) {
+  // No pixels is a caller error, not an empty picture: the result is left as it was.
+  if (pixels == nullptr) return kTraceNoPixels;
+  scaleSource_ = settings.resolution;
+  TDW_TraceBitmap bitmap;
+  if (rowBytes < width || !PackTracePixels(pixels, width, height, depth, rowBytes, settings.invertInput != 0, bitmap))
+    return kTraceBitmapFailed;
+  TDW_TracePathList paths;
+  if (!DecomposeTraceBitmap(bitmap, settings, paths)) return kTraceDecomposeFailed;
+  if (ProcessTracePaths(paths, settings) != 0) return kTraceCurvesFailed;
+  result_ = BuildShape(paths, width, height);
+  if (settings.writeSvgFile != 0) {
+    CDW_FilePath target(svgPath);
+    // A fresh file, never written through an old one; a folder at the path is left alone.
+    if (!target.IsFolder()) target.DeleteFile(false);
+    if (!WriteSvg(target, paths, width, height)) return kTraceSvgWriteFailed;
+  }
+  return kTraceOk;
+}
+
+int32_t CDW_TraceBitmap4::TraceImage(const CDW_Image& image, const CDW_FilePath& svgPath,
+                                     const TDW_TraceParams& settings) {
+  if (image.GetBitsPerPixel() != 8) return kTraceBitmapFailed;
+  return TracePixels(image.GetPixels(), image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(),
+                     image.GetRowBytes(), svgPath, settings);
+}
+
+CDW_KoltObjectShape* CDW_TraceBitmap4::BuildShape(const TDW_TracePathList& paths, int32_t /*width*/,
+                                                  int32_t /*height*/) {
+  auto* shape = new CDW_KoltObjectShape();
+  const double f = scaleSource_ / 72.0;
+  // Contours are built in a list without an owner so that the shape's bounds are worked out once.
+  CDW_KoltPathList built;
+  TracerWalkTree(paths.first, [&](const TDW_TracePath& p, bool) {
+    const TDW_TraceCurve& cv = p.curve;
+    if (cv.n <= 0) return;
+    const auto& start = cv.c[cv.n - 1][2];
+    built.MoveTo(start.x * f, start.y * f, 0);
+    for (int i = 0; i < cv.n; ++i) {
+      const auto& c = cv.c[i];
+      if (cv.tag[i] == kTraceSegmentCurve) {
+        built.CurveTo(c[0].x * f, c[0].y * f, c[1].x * f, c[1].y * f, c[2].x * f, c[2].y * f);
+      } else if (cv.tag[i] == kTraceSegmentCorner) {
+        built.LineTo(c[1].x * f, c[1].y * f);
+        built.LineTo(c[2].x * f, c[2].y * f);
+      }
+    }
+    built.EndPath(CDW_KoltPathList::kEndClose);
+  });
+  CDW_KoltPathList* target = shape->GetPathList();
+  for (CDW_KoltPath* contour : built.paths) target->AppendPath(contour);
+  built.paths.clear();
+  target->UpdateBounds();
+  return shape;
+}
+
+bool CDW_TraceBitmap4::WriteSvg(const CDW_FilePath& path, const TDW_TracePathList& paths, int32_t width,
+                                int32_t height) {
+  lastSvgCommand_ = 0;
+  const std::string name = path.GetPathText();
+  std::FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "w");
+  if (file == nullptr) return false;
+  const int w = width > 0 ? width : 1;
+  const int h = height > 0 ? height : 1;
+  std::fprintf(file,
+               "<?xml version=\"1.0\" standalone=\"no\"?>\n"
+               "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n"
+               " \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n"
+               "<svg version=\"1.0\" xmlns=\"http://www.w3.org/2000/svg\"\n"
+               " width=\"%dpt\" height=\"%dpt\" viewBox=\"0 0 %d %d\"\n"
+               " >\n"
+               "<g transform=\"scale(%f,%f)\"\n"
+               "fill=\"#%06x\" stroke=\"none\">\n"
+               "<path d=\"",
+               w, h, w, h, 1.0, 1.0, 0u);
+  TracerSvgText out(file);
+  const double f = scaleSource_ / 72.0;
+  TracerWalkTree(paths.first, [&](const TDW_TracePath& p, bool inner) {
+    const TDW_TraceCurve& cv = p.curve;
+    if (cv.n <= 0) return;
+    const double px = cv.c[cv.n - 1][2].x * f, py = cv.c[cv.n - 1][2].y * f;
+    if (inner) {
+      out.Put("m", px - svgCursor_[0], py - svgCursor_[1]);
+      lastSvgCommand_ = 'm';
+    } else {
+      out.Put("M", px, py);
+      lastSvgCommand_ = 'M';
+    }
+    svgCursor_[0] = px;
+    svgCursor_[1] = py;
+    for (int i = 0; i < cv.n; ++i) {
+      const auto& c = cv.c[i];
+      if (cv.tag[i] == kTraceSegmentCurve) {
+        if (lastSvgCommand_ != 'c') out.Put("c");
+        for (int k = 0; k < 3; ++k) out.Put("", c[k].x * f - svgCursor_[0], c[k].y * f - svgCursor_[1]);
+        svgCursor_[0] = c[2].x * f;
+        svgCursor_[1] = c[2].y * f;
+        lastSvgCommand_ = 'c';
+      } else if (cv.tag[i] == kTraceSegmentCorner) {
+        if (lastSvgCommand_ != 'l') out.Put("l");
+        for (int k = 1; k < 3; ++k) {
+          out.Put("", c[k].x * f - svgCursor_[0], c[k].y * f - svgCursor_[1]);
+          svgCursor_[0] = c[k].x * f;
+          svgCursor_[1] = c[k].y * f;
+        }
+        lastSvgCommand_ = 'l';
+      }
+    }
+    out.Put("z ");
+  });
+  out.Put("\"/>\n</g>\n</svg>\n");
+  bool ok = out.Finish();
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) ok = false;
+  if (std::fclose(file) != 0) ok = false;
+  return ok;
+}

@@ -1,0 +1,54 @@
+// The pixel tracer: 8-bit black-and-white pixels in, one design shape of traced outlines out, and
+// on request the same outlines as an SVG file. Coordinates are traced pixels x resolution / 72,
+// y downwards. A front end makes one on the stack, calls one entry point and takes the result.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/trace/TraceOutline.h"
+
+class CDW_FilePath;
+class CDW_Image;
+class CDW_KoltObject;
+class CDW_KoltObjectShape;
+struct TDW_TraceParams;
+
+class CDW_TraceBitmap4 {
+ public:
+  using CURVE_TYPE = TDW_TraceCurve;
+  using PRIVATE_CURVE_TYPE = TDW_TracePrivateCurve;
+
+  // Result codes of the entry points.
+  static constexpr int32_t kTraceOk = 0;
+  static constexpr int32_t kTraceNoPixels = 1;
+  static constexpr int32_t kTraceBitmapFailed = 2;
+  static constexpr int32_t kTraceNoPalette = 3;
+  static constexpr int32_t kTraceSvgWriteFailed = 4;  // the result object is still set
+  static constexpr int32_t kTraceCurvesFailed = 5;
+  static constexpr int32_t kTraceDecomposeFailed = -1;
+
+  CDW_TraceBitmap4() = default;
+  virtual ~CDW_TraceBitmap4() = default;
+  CDW_TraceBitmap4(const CDW_TraceBitmap4&) = delete;
+  CDW_TraceBitmap4& operator=(const CDW_TraceBitmap4&) = delete;
+
+  // pixels: rows of one byte per pixel, rowBytes apart. svgPath is used only with writeSvgFile.
+  virtual int32_t TracePixels(const uint8_t* pixels, int32_t width, int32_t height, int32_t depth,
+                              int32_t rowBytes, const CDW_FilePath& svgPath, const TDW_TraceParams& settings);
+  // The image must hold one byte per pixel.
+  virtual int32_t TraceImage(const CDW_Image& image, const CDW_FilePath& svgPath, const TDW_TraceParams& settings);
+
+  // The last trace's shape (or group); not owned: the caller takes it.
+  CDW_KoltObject* GetResult() const { return result_; }
+
+  // Output stages for a processed path tree.
+  CDW_KoltObjectShape* BuildShape(const TDW_TracePathList& paths, int32_t width, int32_t height);
+  // False when the file could not be created or completely written.
+  bool WriteSvg(const CDW_FilePath& path, const TDW_TracePathList& paths, int32_t width, int32_t height);
+
+ protected:
+  double scaleSource_ = 72.0;
+  double svgCursor_[2] = {0, 0};
+  char lastSvgCommand_ = 0;
+  CDW_KoltObject* result_ = nullptr;
+};
