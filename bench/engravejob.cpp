@@ -1,11 +1,13 @@
 // The laser job of a full page: 2,000 filled shapes in 16 colours on a 12 x 12 inch page (and a
 // 24 x 12 inch one) engraved at 500 dpi with Floyd-Steinberg dithering, written to a file.
 // Counters: "render_ratio" is the job's time over a plain cairo render of the same shapes at the
-// same resolution (the goal is at most 1.5), "peak_mb" the process's peak resident memory (below
-// 400 MB, and the wide page within 10 % of the square one since the raster goes in bands; run each
-// size in a process of its own, --benchmark_filter=/12 and /24, to compare the peaks). Peaks are
-// taken over the job only; "job_mb" is the job's own part of the peak, above what the process held
-// when the job began (the wide page holds twice the shapes), and is what the 10 % compares.
+// same resolution, both timed in each iteration, as the median of the iterations' ratios (the
+// goal is at most 1.5; one slow moment of a busy machine, on either side, does not decide it).
+// "peak_mb" is the process's peak resident memory (below 400 MB, and the wide page within 10 %
+// of the square one since the raster goes in bands; run each size in a process of its own,
+// --benchmark_filter=/12 and /24, to compare the peaks). Peaks are taken over the job only, the
+// highest of the iterations; "job_mb" is the job's own part of the peak, above what the process
+// held when the job began (the wide page holds twice the shapes), and is what the 10 % compares.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <stdlib.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,10 +161,11 @@ void BM_EngraveJobToFile(benchmark::State& state) {
     return;
   }
   const std::string file = std::string(folder) + "/page";
-  double jobSeconds = 0, cairoSeconds = 0, peak = 0, before = 0;
+  double peak = 0, jobPeak = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
     EngraveJobBenchResetPeak();
-    before = EngraveJobBenchStatusMegabytes("VmRSS:");
+    const double before = EngraveJobBenchStatusMegabytes("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     EngraveJobBenchDriver driver;
     CDW_FilePath path;
@@ -171,21 +175,27 @@ void BM_EngraveJobToFile(benchmark::State& state) {
       state.SkipWithError("the job failed");
       break;
     }
-    jobSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peak = EngraveJobBenchPeakMegabytes();
+    const double jobSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double jobPeakNow = EngraveJobBenchPeakMegabytes();
+    peak = std::max(peak, jobPeakNow);
+    jobPeak = std::max(jobPeak, jobPeakNow - before);
     state.PauseTiming();
-    cairoSeconds = EngraveJobBenchCairoSeconds(shapes, width, height, 500);
+    // Every iteration writes a new file, as the first one does.
+    std::remove((file + ".engrave").c_str());
+    const double cairoSeconds = EngraveJobBenchCairoSeconds(shapes, width, height, 500);
     state.ResumeTiming();
+    ratios.push_back(cairoSeconds > 0 ? jobSeconds / cairoSeconds : 0);
   }
-  state.counters["render_ratio"] = cairoSeconds > 0 ? jobSeconds / cairoSeconds : 0;
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["render_ratio"] = ratios.empty() ? 0 : ratios[ratios.size() / 2];
   state.counters["peak_mb"] = peak;
-  state.counters["job_mb"] = peak - before;
+  state.counters["job_mb"] = jobPeak;
   std::remove((file + ".engrave").c_str());
   ::rmdir(folder);
   SetCurrentCutter(nullptr);
   SetOutputOrientation(0, 0, 0);
 }
 
-BENCHMARK(BM_EngraveJobToFile)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_EngraveJobToFile)->Arg(12)->Arg(24)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -21,8 +21,15 @@ bool CDW_KoltQelEngraverCompress::Compress(TDW_CompressedRow* output, const std:
   if (capacity > std::numeric_limits<std::int32_t>::max()) return false;
   std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[capacity]);
   if (!buffer) return false;
+  output->length = CompressInto(buffer.get(), data, length);
+  output->bytes = std::move(buffer);
+  return true;
+}
 
-  std::uint8_t* out = buffer.get();
+std::int32_t CDW_KoltQelEngraverCompress::CompressInto(std::uint8_t* buffer, const std::uint8_t* data,
+                                                       std::int32_t length) const {
+  if (!buffer || !data || length < 1) return -1;
+  std::uint8_t* out = buffer;
   std::int32_t p = 0;
   while (p < length) {
     const std::int32_t left = length - p;
@@ -72,7 +79,5 @@ bool CDW_KoltQelEngraverCompress::Compress(TDW_CompressedRow* output, const std:
   }
   *out++ = 0x00;
   *out++ = 0x00;
-  output->length = std::int32_t(out - buffer.get());
-  output->bytes = std::move(buffer);
-  return true;
+  return std::int32_t(out - buffer);
 }

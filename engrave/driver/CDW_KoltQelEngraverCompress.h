@@ -30,4 +30,7 @@ class CDW_KoltQelEngraverCompress {
   // The record's length is set to 0 first; false, with no buffer, for no record, no data, a
   // length below 1, or a row too long for a 32-bit encoded length.
   bool Compress(TDW_CompressedRow* output, const std::uint8_t* data, std::int32_t length) const;
+  // The same encoding into out, which has room for WorstCaseLength(length) bytes; answers its
+  // length, or -1 for no data or a length below 1 (out untouched).
+  std::int32_t CompressInto(std::uint8_t* out, const std::uint8_t* data, std::int32_t length) const;
 };

@@ -1,18 +1,43 @@
 #include "engrave/driver/VadavRowCompress.h"
 
+#include <charconv>
+#include <limits>
+#include <new>
+
 #include "engrave/driver/CDW_KoltQelEngraverCompress.h"
-#include "engrave/driver/VadavText.h"
 #include "engrave/raster/StampRowEncoder.h"
 
+namespace {
+
+// ESC "*b%dW": written for every row, so without the formatting machinery.
+void VadavRowAppendHeader(std::string& out, std::int32_t length) {
+  char text[24] = {'\x1B', '*', 'b'};
+  char* end = std::to_chars(text + 3, text + sizeof text - 1, length).ptr;
+  *end++ = 'W';
+  out.append(text, static_cast<std::size_t>(end - text));
+}
+
+}  // namespace
+
 void AppendVadavRow(std::string& out, const std::uint8_t* data, int length) {
-  TDW_CompressedRow row;
-  CDW_KoltQelEngraverCompress compressor;
-  if (length <= 0 || !compressor.Compress(&row, data, length)) {
-    kolt_vadav::AppendFormat(out, "\x1B*b%dW", 0);
+  // Rows are encoded one after another into one buffer that grows to the longest row.
+  thread_local std::vector<std::uint8_t> buffer;
+  const std::int64_t capacity = length > 0 ? CDW_KoltQelEngraverCompress::WorstCaseLength(length) : 0;
+  std::int32_t encoded = -1;
+  if (data && length > 0 && capacity <= std::numeric_limits<std::int32_t>::max()) {
+    try {
+      if (buffer.size() < static_cast<std::size_t>(capacity)) buffer.resize(static_cast<std::size_t>(capacity));
+      encoded = CDW_KoltQelEngraverCompress().CompressInto(buffer.data(), data, length);
+    } catch (const std::bad_alloc&) {
+      encoded = -1;  // no room: the row goes out empty, as a refused compression does
+    }
+  }
+  if (encoded < 0) {
+    VadavRowAppendHeader(out, 0);
     return;
   }
-  kolt_vadav::AppendFormat(out, "\x1B*b%dW", static_cast<int>(row.length));
-  out.append(reinterpret_cast<const char*>(row.bytes.get()), static_cast<size_t>(row.length));
+  VadavRowAppendHeader(out, encoded);
+  out.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(encoded));
 }
 
 bool EncodeVadavStampRows(const TDW_VadavStampJob& job, std::string& out) {

@@ -64,9 +64,9 @@ class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilterGrayscale {
   void ConvertSpanBand(const TDW_KoltGreySpan* spans, const std::size_t* rowStarts, int rows,
                        unsigned char* pixels, std::size_t rowBytes, bool whiteRows = false);
   // The same a few rows at a time, so that rows are read while they are in the cache: Begin,
-  // Continue until at least the given rows of the band are converted (whole groups of eight
-  // where it can), End for the rest. The spans and pixels stay the caller's until End; nothing
-  // else may be converted in between.
+  // Continue until at least the given rows of the band are converted (whole groups of sixteen
+  // rows where it can, then of eight), End for the rest. The spans and pixels stay the caller's
+  // until End; nothing else may be converted in between.
   void BeginSpanBand(const TDW_KoltGreySpan* spans, const std::size_t* rowStarts, int rows,
                      unsigned char* pixels, std::size_t rowBytes, bool whiteRows);
   void ContinueSpanBand(int rows);
@@ -102,7 +102,7 @@ class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilterGrayscale {
 
 
  public:
-  // From the step on, a row (lane) of a group of eight dithers this sixteenfold grey.
+  // From the step on, a row (lane) of a group dithers this sixteenfold grey.
   struct WaveEvent {
     std::int32_t step;
     std::int32_t lane;
@@ -110,18 +110,21 @@ class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilterGrayscale {
   };
 
  private:
-  // Floyd-Steinberg of two levels on whole bands, eight rows at a time (see
+  // Floyd-Steinberg of two levels on whole bands, sixteen or eight rows at a time (see
   // EngraveFloydWavefront.cpp). Errors are kept exactly, in sixteenths, as whole numbers.
   bool WaveUsable() const;
   bool WaveLoad();
+  // groupRows: 16 or 8 rows from rowStarts on.
   void WaveGroup(const TDW_KoltGreySpan* spans, const std::size_t* rowStarts, unsigned char* pixels,
-                 std::size_t rowBytes, bool whiteRows);
+                 std::size_t rowBytes, bool whiteRows, int groupRows);
   void WaveStore();
   std::vector<std::int32_t> waveIn_, waveOut_;    // error rows entering and leaving a group
   std::vector<std::uint8_t> waveInMark_, waveOutMark_;  // blocks of eight columns that may hold errors
   std::vector<std::uint8_t> waveInRun_, waveOutRun_;    // blocks with an error of one level or more
   std::vector<std::uint8_t> waveMark_;            // blocks a group works on
   std::vector<WaveEvent> waveEvents_;             // grey changes of a group's rows, by step
+  std::vector<std::uint64_t> waveKeys_, waveSorted_;  // the same as numbers, for sorting
+  std::vector<std::uint32_t> waveBucket_;         // where each block's keys go
   std::vector<std::int32_t> waveDots_;            // per block, each row's eight dots as bits
   struct SpanBand {
     const TDW_KoltGreySpan* spans = nullptr;
@@ -131,7 +134,7 @@ class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilterGrayscale {
     int rows = 0;
     int done = 0;
     bool white = false;
-    bool wave = false;  // eight rows at a time from the error state loaded
+    bool wave = false;  // groups of rows at a time from the error state loaded
     bool open = false;
   };
   SpanBand band_;

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "document/CDW_KoltObject.h"
 #include "document/ObjectDrawing.h"
 #include "document/TDW_DashStyle.h"
@@ -32,6 +36,17 @@ constexpr int kRasterPassBoxedNotDrawn = 1;  // nothing drawn: draw it the plain
 constexpr int kRasterPassBoxedMixed = 2;     // drawn, but a dot is part transparent
 
 typedef std::uint32_t RasterPassWords __attribute__((vector_size(16)));
+
+// True when every lane of a comparison holds.
+inline bool RasterPassAllSet(RasterPassWords equal) {
+#if defined(__SSE2__)
+  return _mm_movemask_epi8((__m128i)equal) == 0xFFFF;
+#else
+  std::uint64_t halves[2];
+  std::memcpy(halves, &equal, sizeof halves);
+  return (halves[0] & halves[1]) == ~std::uint64_t{0};
+#endif
+}
 
 // Rows of the strips a band of plain fills is drawn in.
 constexpr int kRasterPassStripRows = 64;
@@ -388,8 +403,8 @@ int TDW_KoltRasterPass::RenderBoxedStrip(const TDW_KoltRasterBand& band, int top
   if (pixels == nullptr) return kRasterPassBoxedNotDrawn;
 
   // Spans of opaque dots per row, read only inside the drawn boxes (sorted once, so each row's
-  // stretches come in column order). Each row is wiped right after it is read, while it is in
-  // the cache, which leaves the surface clear for the next strip.
+  // stretches come in column order). Each stretch is wiped right after it is read, while it is
+  // in the cache, which leaves the surface clear for the next strip.
   std::sort(surface_->dirty.begin(), surface_->dirty.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
   for (int y = 0; y < rows; ++y) {
     rowIntervals_.clear();
@@ -401,18 +416,24 @@ int TDW_KoltRasterPass::RenderBoxedStrip(const TDW_KoltRasterBand& band, int top
     for (const auto& [left, right] : rowIntervals_) {
       // Runs of one pixel value: clear ones are skipped, opaque ones become (or extend) a span.
       int x = std::max(left, from);
+      const int readFrom = x;
       while (x < right) {
         const std::uint32_t word = row[x];
         int end = x + 1;
-        // Runs are long: four dots compared at a time.
+        // Runs are long: sixteen dots compared at a time, then four.
         const RasterPassWords same = RasterPassWords{} + word;
+        while (end + 16 <= right) {
+          RasterPassWords sixteen[4];
+          std::memcpy(sixteen, row + end, sizeof sixteen);
+          const RasterPassWords equal =
+              (sixteen[0] == same) & (sixteen[1] == same) & (sixteen[2] == same) & (sixteen[3] == same);
+          if (!RasterPassAllSet(equal)) break;
+          end += 16;
+        }
         while (end + 4 <= right) {
           RasterPassWords four;
           std::memcpy(&four, row + end, sizeof four);
-          const RasterPassWords equal = four == same;
-          std::uint64_t halves[2];
-          std::memcpy(halves, &equal, sizeof halves);
-          if ((halves[0] & halves[1]) != ~std::uint64_t{0}) break;
+          if (!RasterPassAllSet(four == same)) break;
           end += 4;
         }
         while (end < right && row[end] == word) ++end;
@@ -433,13 +454,11 @@ int TDW_KoltRasterPass::RenderBoxedStrip(const TDW_KoltRasterBand& band, int top
         }
         x = end;
       }
+      // Wiped while it is in the cache; later intervals of the row start past it.
+      if (readFrom < right) {
+        std::memset(row + readFrom, 0, static_cast<std::size_t>(right - readFrom) * sizeof(std::uint32_t));
+      }
       from = std::max(from, right);
-    }
-    int wiped = 0;
-    for (const auto& [left, right] : rowIntervals_) {
-      const int first = std::max(left, wiped);
-      if (first < right) std::memset(row + first, 0, static_cast<std::size_t>(right - first) * sizeof(std::uint32_t));
-      wiped = std::max(wiped, right);
     }
     spanRows_.push_back(spans_.size());
   }
@@ -488,8 +507,8 @@ void TDW_KoltRasterPass::ConvertPendingRows(int rows) {
   CDW_Image& picture = *pending_.picture;
   const int height = picture.GetHeight();
   const std::size_t rowBytes = static_cast<std::size_t>(picture.GetRowBytes());
-  // Whole groups of eight rows, as the filter converts them.
-  const int target = std::min(height, (rows + 7) / 8 * 8);
+  // Whole groups of sixteen rows, as the filter converts them.
+  const int target = std::min(height, (rows + 15) / 16 * 16);
   for (int y = pending_.whiteRows; y < target; ++y) {
     unsigned char* row = picture.GetPixels() + static_cast<std::size_t>(y) * rowBytes;
     if (!pending_.clean) {

@@ -76,6 +76,7 @@ TEST(RasterSpanBandTest, WholeBandsMatchWholeBandConversion) {
       {"Floyd-Steinberg, raster ends mid band", 2, 2, 97, 40, 3, 101, 80},
       {"Floyd-Steinberg, dense wide rows", 2, 2, 1000, 24, 3, 72, 100},
       {"Floyd-Steinberg, sparse rows", 2, 2, 700, 32, 3, 96, 15},
+      {"Floyd-Steinberg, groups of sixteen and eight rows, then single rows", 2, 2, 517, 61, 3, 170, 60},
       {"Floyd-Steinberg, one column", 2, 2, 1, 20, 3, 60, 80},
       {"Floyd-Steinberg, narrower than a group's skew", 2, 2, 13, 20, 3, 60, 80},
       {"Floyd-Steinberg, four levels", 2, 4, 301, 23, 3, 69, 75},

@@ -140,3 +140,25 @@ TEST(RowCompressor, RefusesWhatCannotBeCompressed) {
   EXPECT_FALSE(compress.Compress(&out, data, 0x7fffffff));
   EXPECT_EQ(out.bytes, nullptr);
 }
+
+TEST(RowCompressor, EncodingIntoABufferGivesTheSameBytesWithinTheWorstCase) {
+  std::mt19937 random(7);
+  std::vector<RowBytes> rows = {RowBytes(1, 9), RowBytes(300, 0), RowBytes(201), RowBytes(777)};
+  for (std::size_t i = 0; i < rows[2].size(); ++i) rows[2][i] = static_cast<std::uint8_t>(i % 2 == 0 ? i : i + 1);
+  for (auto& byte : rows[3]) byte = static_cast<std::uint8_t>(random() % 3 == 0 ? 0 : random() & 0xFF);
+  const CDW_KoltQelEngraverCompress compress;
+  for (const RowBytes& row : rows) {
+    SCOPED_TRACE(row.size());
+    // Exactly the worst case: writing past it is caught by the sanitizers.
+    RowBytes buffer(static_cast<std::size_t>(CDW_KoltQelEngraverCompress::WorstCaseLength(std::int64_t(row.size()))));
+    const std::int32_t length = compress.CompressInto(buffer.data(), row.data(), std::int32_t(row.size()));
+    ASSERT_GT(length, 0);
+    EXPECT_EQ(RowBytes(buffer.begin(), buffer.begin() + length), RowCompressed(row));
+  }
+  RowBytes untouched(8, 0xAA);
+  const std::uint8_t data[] = {1, 2, 3};
+  EXPECT_EQ(compress.CompressInto(untouched.data(), data, 0), -1);
+  EXPECT_EQ(compress.CompressInto(untouched.data(), nullptr, 3), -1);
+  EXPECT_EQ(compress.CompressInto(nullptr, data, 3), -1);
+  EXPECT_EQ(untouched, RowBytes(8, 0xAA));
+}
