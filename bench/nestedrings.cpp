@@ -1,5 +1,6 @@
-// Hole marking of traced rings: 2,000 concentric rings beside 2,000 disjoint rings with the same
+// Hole marking of traced rings: concentric rings beside as many disjoint rings with the same
 // vertex count. Goal: the concentric case at most 3x the disjoint one (no growth with depth).
+// Arguments: rings, vertices per ring.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,12 +10,10 @@
 
 namespace {
 
-constexpr int kRingVertices = 64;
-
-// A closed polygon of kRingVertices points on a circle.
-void AddPolygonRing(CDW_KoltPathList& list, double cx, double cy, double r) {
-  for (int i = 0; i <= kRingVertices; ++i) {
-    const double a = 2 * M_PI * (i % kRingVertices) / kRingVertices;
+// A closed polygon of `vertices` points on a circle.
+void AddPolygonRing(CDW_KoltPathList& list, double cx, double cy, double r, int vertices) {
+  for (int i = 0; i <= vertices; ++i) {
+    const double a = 2 * M_PI * (i % vertices) / vertices;
     if (i == 0)
       list.MoveTo(cx + r * std::cos(a), cy + r * std::sin(a), 0);
     else
@@ -23,28 +22,39 @@ void AddPolygonRing(CDW_KoltPathList& list, double cx, double cy, double r) {
   list.EndPath(CDW_KoltPathList::kEndClose);
 }
 
-void BM_MarkConcentricRings(benchmark::State& state) {
-  const int rings = static_cast<int>(state.range(0));
-  CDW_KoltPathList list;
-  for (int i = 0; i < rings; ++i) AddPolygonRing(list, 0, 0, 100.0 + 30.0 * (rings - i));
+void MarkRepeatedly(benchmark::State& state, CDW_KoltPathList& list) {
   for (auto _ : state) {
     list.MarkInnerPaths();
     benchmark::DoNotOptimize(list.paths.front()->role);
   }
+  int inner = 0;
+  for (const CDW_KoltPath* p : list.paths) inner += p->role == CDW_KoltPath::kRoleInner ? 1 : 0;
+  state.counters["holes"] = inner;
+  state.SetItemsProcessed(state.iterations() * list.PathCount());
+}
+
+void BM_MarkConcentricRings(benchmark::State& state) {
+  const int rings = static_cast<int>(state.range(0)), vertices = static_cast<int>(state.range(1));
+  CDW_KoltPathList list;
+  for (int i = 0; i < rings; ++i) AddPolygonRing(list, 0, 0, 100.0 + 30.0 * (rings - i), vertices);
+  MarkRepeatedly(state, list);
 }
 
 void BM_MarkDisjointRings(benchmark::State& state) {
-  const int rings = static_cast<int>(state.range(0));
+  const int rings = static_cast<int>(state.range(0)), vertices = static_cast<int>(state.range(1));
   CDW_KoltPathList list;
   const int perRow = static_cast<int>(std::sqrt(rings)) + 1;
-  for (int i = 0; i < rings; ++i) AddPolygonRing(list, (i % perRow) * 300.0, (i / perRow) * 300.0, 100.0);
-  for (auto _ : state) {
-    list.MarkInnerPaths();
-    benchmark::DoNotOptimize(list.paths.front()->role);
-  }
+  for (int i = 0; i < rings; ++i)
+    AddPolygonRing(list, (i % perRow) * 300.0, (i / perRow) * 300.0, 100.0, vertices);
+  MarkRepeatedly(state, list);
 }
 
-BENCHMARK(BM_MarkConcentricRings)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MarkDisjointRings)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+void RingSizes(benchmark::internal::Benchmark* b) {
+  for (int rings : {250, 500, 1000, 2000}) b->Args({rings, 64});
+  b->Args({2000, 16})->Args({2000, 256})->Args({500, 1024});
+}
+
+BENCHMARK(BM_MarkConcentricRings)->Apply(RingSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkDisjointRings)->Apply(RingSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Marking inner contours (holes). A contour is inner when some other closed contour of the list
-// contains it. Only pairs whose bounds allow containment are tested: candidates are found through
-// a uniform grid over the contours' corners, and each contour is flattened once.
+// contains it: the bounds pass and every point of its polyline lies inside the other's polygon.
+// Each contour looks for one such container among the contours whose bounds nearly enclose its
+// own (a 4-d tree over the bound corners) and stops at the first; the point tests go through a
+// per-container index of edges by horizontal band, so nesting depth does not multiply the work.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "geometry/CDW_KoltPathList.h"
@@ -15,6 +19,11 @@ namespace {
 // The loose bounds test accepts a side that sticks out by less than slack + 1 (truncation).
 constexpr double kCandidateMargin = kolt_geometry::kContainmentSlack + 1.0;
 constexpr int kMaxGridSide = 1024;
+// Wider than the slack test's reach, so rounding never hides a pair the bounds test accepts.
+constexpr double kNestingEncloseMargin = kolt_geometry::kContainmentSlack + 12.0;
+// Beyond this the spans of the bounds could overflow; such lists take the grid path.
+constexpr double kNestingCoordinateLimit = 1e150;
+constexpr int kNestingLeafSize = 8;
 
 // Buckets contour indices by the minimum corner of their curve bounds.
 class CornerGrid {
@@ -78,18 +87,8 @@ class CornerGrid {
   std::vector<int> entries_;
 };
 
-}  // namespace
-
-void CDW_KoltPathList::MarkInnerPaths() {
-  rolesStale = 0;
-  for (CDW_KoltPath* p : paths) p->role = CDW_KoltPath::kRoleOrdinary;
-  if (paths.empty()) return;
-  if (paths.size() == 1) {
-    paths.front()->role = CDW_KoltPath::kRoleOnly;
-    return;
-  }
-  // A contour is inner when any other contour contains it, so the order of the tests does not
-  // change the result; each polyline is built at most once.
+// Lists whose bounds are not finite and ordered are marked by the grid over minimum corners.
+void MarkInnerPathsByGrid(std::vector<CDW_KoltPath*>& paths) {
   const size_t count = paths.size();
   std::vector<std::vector<CDW_PointD>> polylines(count);
   std::vector<uint8_t> flattened(count, 0);
@@ -113,5 +112,244 @@ void CDW_KoltPathList::MarkInnerPaths() {
                  if (kolt_geometry::PolylineInsidePolyline(polyline(a), polyline(index)))
                    inner->role = CDW_KoltPath::kRoleInner;
                });
+  }
+}
+
+bool NestingBoundsUsable(const CDW_KoltPath* p) {
+  const double* b = p->curveBounds;
+  for (int k = 0; k < 4; ++k)
+    if (!(std::fabs(b[k]) <= kNestingCoordinateLimit)) return false;
+  return b[0] <= b[2] && b[1] <= b[3];
+}
+
+// Key of a container candidate: {left, top, -right, -bottom}. A contour can only lie inside a
+// candidate whose key is at most its query key in every coordinate.
+using NestingKey = std::array<double, 4>;
+
+// A static 4-d tree over the keys of the closed contours.
+class NestingEncloserTree {
+ public:
+  NestingEncloserTree(std::vector<int> items, std::vector<NestingKey> keys)
+      : items_(std::move(items)), keys_(std::move(keys)) {
+    if (!items_.empty()) Build(0, static_cast<int>(items_.size()));
+  }
+
+  // Calls visit(index) for each candidate whose key is at most query until visit returns true.
+  template <typename Visit>
+  bool Find(const NestingKey& query, Visit visit) const {
+    if (nodes_.empty() || !AtMost(nodes_[0].low, query)) return false;
+    int stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+      const Node& node = nodes_[stack[--top]];
+      if (node.left < 0) {
+        for (int k = node.begin; k < node.end; ++k)
+          if (AtMost(keys_[items_[k]], query) && visit(items_[k])) return true;
+        continue;
+      }
+      // Lower keys first: larger candidates are likelier containers.
+      if (AtMost(nodes_[node.right].low, query)) stack[top++] = node.right;
+      if (AtMost(nodes_[node.left].low, query)) stack[top++] = node.left;
+    }
+    return false;
+  }
+
+ private:
+  struct Node {
+    NestingKey low;  // per-coordinate minimum over the subtree
+    int begin = 0, end = 0;
+    int left = -1, right = -1;
+  };
+
+  static bool AtMost(const NestingKey& a, const NestingKey& b) {
+    return a[0] <= b[0] && a[1] <= b[1] && a[2] <= b[2] && a[3] <= b[3];
+  }
+
+  int Build(int begin, int end) {
+    const int id = static_cast<int>(nodes_.size());
+    nodes_.push_back(Node{});
+    NestingKey low, high;
+    low.fill(HUGE_VAL);
+    high.fill(-HUGE_VAL);
+    for (int k = begin; k < end; ++k)
+      for (int d = 0; d < 4; ++d) {
+        low[d] = std::min(low[d], keys_[items_[k]][d]);
+        high[d] = std::max(high[d], keys_[items_[k]][d]);
+      }
+    nodes_[id].low = low;
+    nodes_[id].begin = begin;
+    nodes_[id].end = end;
+    if (end - begin <= kNestingLeafSize) return id;
+    int axis = 0;
+    for (int d = 1; d < 4; ++d)
+      if (high[d] - low[d] > high[axis] - low[axis]) axis = d;
+    const int middle = begin + (end - begin) / 2;
+    std::nth_element(items_.begin() + begin, items_.begin() + middle, items_.begin() + end,
+                     [&](int a, int b) { return keys_[a][axis] < keys_[b][axis]; });
+    const int left = Build(begin, middle);
+    const int right = Build(middle, end);
+    nodes_[id].left = left;
+    nodes_[id].right = right;
+    return id;
+  }
+
+  std::vector<int> items_;
+  std::vector<NestingKey> keys_;
+  std::vector<Node> nodes_;
+};
+
+// The even-odd crossing test of kolt_geometry::PolygonContainsPoint with the edges bucketed by
+// horizontal band: only edges whose y range reaches the point's band can cross its ray, and each
+// is tested with the same expression, so the answer is the same.
+class NestingPolygonIndex {
+ public:
+  NestingPolygonIndex(const CDW_PointD* polygon, size_t count) {
+    bool finite = true;
+    minY_ = HUGE_VAL;
+    maxY_ = -HUGE_VAL;
+    for (size_t i = 0; i < count; ++i) {
+      finite = finite && std::isfinite(polygon[i].x) && std::isfinite(polygon[i].y);
+      minY_ = std::min(minY_, polygon[i].y);
+      maxY_ = std::max(maxY_, polygon[i].y);
+    }
+    const double span = maxY_ - minY_;
+    banded_ = finite && count > 0 && std::isfinite(span);
+    bands_ = banded_ ? static_cast<int>(std::max<size_t>(count, 1)) : 1;
+    for (;;) {
+      SetBandHeight(span);
+      size_t total = 0;
+      ForEachEdge(polygon, count, [&](int first, int last, size_t) { total += last - first + 1; });
+      if (bands_ == 1 || total <= 8 * count + 16) break;
+      bands_ /= 2;
+    }
+    start_.assign(bands_ + 1, 0);
+    ForEachEdge(polygon, count, [&](int first, int last, size_t) {
+      for (int b = first; b <= last; ++b) ++start_[b + 1];
+    });
+    for (int b = 0; b < bands_; ++b) start_[b + 1] += start_[b];
+    edges_.resize(start_[bands_]);
+    std::vector<int> fill(start_.begin(), start_.end() - 1);
+    ForEachEdge(polygon, count, [&](int first, int last, size_t i) {
+      const CDW_PointD& current = polygon[i];
+      const CDW_PointD& previous = polygon[i == 0 ? count - 1 : i - 1];
+      for (int b = first; b <= last; ++b) edges_[fill[b]++] = Edge{current.x, current.y, previous.x, previous.y};
+    });
+  }
+
+  bool Contains(double x, double y) const {
+    if (banded_ && !(y >= minY_ && y < maxY_)) return false;
+    const int band = Band(y);
+    bool inside = false;
+    for (int k = start_[band]; k < start_[band + 1]; ++k) {
+      const Edge& e = edges_[k];
+      if (((y >= e.cy && y < e.py) || (y < e.cy && y >= e.py)) &&
+          x < (y - e.cy) * (e.px - e.cx) / (e.py - e.cy) + e.cx)
+        inside = !inside;
+    }
+    return inside;
+  }
+
+ private:
+  struct Edge {
+    double cx, cy, px, py;  // current point, previous point
+  };
+
+  void SetBandHeight(double span) {
+    height_ = banded_ ? span / bands_ : 1.0;
+    if (!(height_ > 0)) {
+      bands_ = 1;
+      height_ = 1.0;
+    }
+  }
+
+  // Monotone in y, so an edge's bands cover every y its crossing condition accepts.
+  int Band(double y) const {
+    if (!banded_) return 0;
+    const double v = (y - minY_) / height_;
+    if (!(v > 0)) return 0;
+    return v >= bands_ - 1 ? bands_ - 1 : static_cast<int>(v);
+  }
+
+  // Calls visit(firstBand, lastBand, index) for each edge that can cross a ray (not horizontal).
+  template <typename Visit>
+  void ForEachEdge(const CDW_PointD* polygon, size_t count, Visit visit) const {
+    for (size_t i = 0; i < count; ++i) {
+      const CDW_PointD& current = polygon[i];
+      const CDW_PointD& previous = polygon[i == 0 ? count - 1 : i - 1];
+      if (current.y == previous.y) continue;
+      const int a = Band(current.y), b = Band(previous.y);
+      visit(std::min(a, b), std::max(a, b), i);
+    }
+  }
+
+  bool banded_ = false;
+  int bands_ = 1;
+  double minY_ = 0, maxY_ = 0, height_ = 1;
+  std::vector<int> start_;
+  std::vector<Edge> edges_;
+};
+
+}  // namespace
+
+void CDW_KoltPathList::MarkInnerPaths() {
+  rolesStale = 0;
+  for (CDW_KoltPath* p : paths) p->role = CDW_KoltPath::kRoleOrdinary;
+  if (paths.empty()) return;
+  if (paths.size() == 1) {
+    paths.front()->role = CDW_KoltPath::kRoleOnly;
+    return;
+  }
+  if (!std::all_of(paths.begin(), paths.end(), NestingBoundsUsable)) {
+    MarkInnerPathsByGrid(paths);
+    return;
+  }
+  // A contour is inner when any other contour contains it, so one container is enough and the
+  // order of the tests does not change the result.
+  const size_t count = paths.size();
+  const double m = kNestingEncloseMargin;
+  std::vector<NestingKey> keys(count);
+  std::vector<int> closedPaths;
+  for (size_t i = 0; i < count; ++i) {
+    const double* b = paths[i]->curveBounds;
+    keys[i] = {b[0], b[1], -b[2], -b[3]};
+    if (paths[i]->closed != 0) closedPaths.push_back(static_cast<int>(i));
+  }
+  NestingEncloserTree tree(std::move(closedPaths), keys);
+
+  // Polylines are flattened once, on first use, into one buffer.
+  std::vector<CDW_PointD> points;
+  std::vector<size_t> begin(count, 0), end(count, 0);
+  std::vector<uint8_t> flattened(count, 0);
+  auto flatten = [&](size_t i) {
+    if (flattened[i] != 0) return;
+    begin[i] = points.size();
+    paths[i]->FlattenToList(kolt_geometry::kContainmentTolerance, 1, false, points);
+    end[i] = points.size();
+    flattened[i] = 1;
+  };
+  std::vector<std::unique_ptr<NestingPolygonIndex>> indexes(count);
+  auto inside = [&](size_t outer, size_t inner) {
+    flatten(outer);
+    flatten(inner);
+    if (begin[outer] == end[outer]) return begin[inner] == end[inner];
+    if (!indexes[outer])
+      indexes[outer] = std::make_unique<NestingPolygonIndex>(points.data() + begin[outer], end[outer] - begin[outer]);
+    const NestingPolygonIndex& index = *indexes[outer];
+    for (size_t k = begin[inner]; k < end[inner]; ++k)
+      if (!index.Contains(points[k].x, points[k].y)) return false;
+    return true;
+  };
+
+  for (size_t b = 0; b < count; ++b) {
+    CDW_KoltPath* inner = paths[b];
+    const double* box = inner->curveBounds;
+    const NestingKey query = {box[0] + m, box[1] + m, -(box[2] - m), -(box[3] - m)};
+    const bool found = tree.Find(query, [&](int a) {
+      if (static_cast<size_t>(a) == b) return false;
+      if (!kolt_geometry::ContainmentBoundsPass(*paths[a], *inner, true)) return false;
+      return inside(static_cast<size_t>(a), b);
+    });
+    if (found) inner->role = CDW_KoltPath::kRoleInner;
   }
 }

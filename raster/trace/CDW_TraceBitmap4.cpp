@@ -10,7 +10,9 @@
 #include "base/image/CDW_Image.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "raster/trace/TDW_HullParams.h"
 #include "raster/trace/TDW_TraceParams.h"
+#include "raster/trace/TraceWorkFolder.h"
 
 namespace {
 
@@ -92,6 +94,12 @@ int32_t CDW_TraceBitmap4::TracePixels(const uint8_t* pixels, int32_t width, int3
                                       const TDW_TraceParams& settings) {
   // No pixels is a caller error, not an empty picture: the result is left as it was.
   if (pixels == nullptr) return kTraceNoPixels;
+  if (settings.mode == 3) {
+    CDW_KoltObjectShape* hull = TraceOutlineHull(pixels, width, height, rowBytes);
+    if (hull == nullptr) return kTraceBitmapFailed;
+    result_ = hull;
+    return kTraceOk;
+  }
   scaleSource_ = settings.resolution;
   TDW_TraceBitmap bitmap;
   if (rowBytes < width || !PackTracePixels(pixels, width, height, depth, rowBytes, settings.invertInput != 0, bitmap))
@@ -102,8 +110,8 @@ int32_t CDW_TraceBitmap4::TracePixels(const uint8_t* pixels, int32_t width, int3
   result_ = BuildShape(paths, width, height);
   if (settings.writeSvgFile != 0) {
     CDW_FilePath target(svgPath);
-    // A fresh file, never written through an old one; a folder at the path is left alone.
-    if (!target.IsFolder()) target.DeleteFile(false);
+    // A fresh file, never written through an old one; only a regular file there is replaced.
+    ClearTraceOutputFile(target);
     if (!WriteSvg(target, paths, width, height)) return kTraceSvgWriteFailed;
   }
   return kTraceOk;
@@ -146,7 +154,7 @@ CDW_KoltObjectShape* CDW_TraceBitmap4::BuildShape(const TDW_TracePathList& paths
 }
 
 bool CDW_TraceBitmap4::WriteSvg(const CDW_FilePath& path, const TDW_TracePathList& paths, int32_t width,
-                                int32_t height) {
+                                int32_t height, bool bottomUpRows) {
   lastSvgCommand_ = 0;
   const std::string name = path.GetPathText();
   std::FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "w");
@@ -159,17 +167,23 @@ bool CDW_TraceBitmap4::WriteSvg(const CDW_FilePath& path, const TDW_TracePathLis
                " \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n"
                "<svg version=\"1.0\" xmlns=\"http://www.w3.org/2000/svg\"\n"
                " width=\"%dpt\" height=\"%dpt\" viewBox=\"0 0 %d %d\"\n"
-               " >\n"
-               "<g transform=\"scale(%f,%f)\"\n"
-               "fill=\"#%06x\" stroke=\"none\">\n"
-               "<path d=\"",
-               w, h, w, h, 1.0, 1.0, 0u);
+               " >\n",
+               w, h, w, h);
+  if (bottomUpRows) {
+    std::fprintf(file, "<g transform=\"translate(%.0f,%.0f) scale(%f,%f)\"\n", 0.0, static_cast<double>(h),
+                 1.0, -1.0);
+  } else {
+    std::fprintf(file, "<g transform=\"scale(%f,%f)\"\n", 1.0, 1.0);
+  }
+  std::fprintf(file, "fill=\"#%06x\" stroke=\"none\">\n<path d=\"", 0u);
   TracerSvgText out(file);
   const double f = scaleSource_ / 72.0;
+  // The cursor follows the written (rounded) points, so relative steps never drift from them.
+  const auto at = [f](double v) { return std::round(v * f * 1000.0) / 1000.0; };
   TracerWalkTree(paths.first, [&](const TDW_TracePath& p, bool inner) {
     const TDW_TraceCurve& cv = p.curve;
     if (cv.n <= 0) return;
-    const double px = cv.c[cv.n - 1][2].x * f, py = cv.c[cv.n - 1][2].y * f;
+    const double px = at(cv.c[cv.n - 1][2].x), py = at(cv.c[cv.n - 1][2].y);
     if (inner) {
       out.Put("m", px - svgCursor_[0], py - svgCursor_[1]);
       lastSvgCommand_ = 'm';
@@ -183,16 +197,16 @@ bool CDW_TraceBitmap4::WriteSvg(const CDW_FilePath& path, const TDW_TracePathLis
       const auto& c = cv.c[i];
       if (cv.tag[i] == kTraceSegmentCurve) {
         if (lastSvgCommand_ != 'c') out.Put("c");
-        for (int k = 0; k < 3; ++k) out.Put("", c[k].x * f - svgCursor_[0], c[k].y * f - svgCursor_[1]);
-        svgCursor_[0] = c[2].x * f;
-        svgCursor_[1] = c[2].y * f;
+        for (int k = 0; k < 3; ++k) out.Put("", at(c[k].x) - svgCursor_[0], at(c[k].y) - svgCursor_[1]);
+        svgCursor_[0] = at(c[2].x);
+        svgCursor_[1] = at(c[2].y);
         lastSvgCommand_ = 'c';
       } else if (cv.tag[i] == kTraceSegmentCorner) {
         if (lastSvgCommand_ != 'l') out.Put("l");
         for (int k = 1; k < 3; ++k) {
-          out.Put("", c[k].x * f - svgCursor_[0], c[k].y * f - svgCursor_[1]);
-          svgCursor_[0] = c[k].x * f;
-          svgCursor_[1] = c[k].y * f;
+          out.Put("", at(c[k].x) - svgCursor_[0], at(c[k].y) - svgCursor_[1]);
+          svgCursor_[0] = at(c[k].x);
+          svgCursor_[1] = at(c[k].y);
         }
         lastSvgCommand_ = 'l';
       }

@@ -44,7 +44,9 @@ class CDW_TraceBitmap4 {
   // Output stages for a processed path tree.
   CDW_KoltObjectShape* BuildShape(const TDW_TracePathList& paths, int32_t width, int32_t height);
   // False when the file could not be created or completely written.
-  bool WriteSvg(const CDW_FilePath& path, const TDW_TracePathList& paths, int32_t width, int32_t height);
+  // bottomUpRows: row 0 of the traced bitmap is the bottom of the picture, so the page flips it.
+  bool WriteSvg(const CDW_FilePath& path, const TDW_TracePathList& paths, int32_t width, int32_t height,
+                bool bottomUpRows = false);
 
  protected:
   double scaleSource_ = 72.0;

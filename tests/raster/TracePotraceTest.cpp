@@ -14,6 +14,7 @@
 #include "document/CDW_KoltObject.h"
 #include "raster/trace/CDW_TraceBitmap4.h"
 #include "raster/trace/TDW_TraceParams.h"
+#include "tests/raster/TracePotraceOracle.h"
 #include "tests/raster/TraceTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -22,105 +23,12 @@ namespace {
 using tracetest::Contour;
 using tracetest::Picture;
 using tracetest::Segment;
-
-bool PotraceAvailable() { return std::system("potrace --version >/dev/null 2>&1") == 0; }
-
-void WriteReversedPbm(const Picture& pic, const std::string& path) {
-  std::string bytes = "P4\n" + std::to_string(pic.width) + " " + std::to_string(pic.height) + "\n";
-  const int rowBytes = (pic.width + 7) / 8;
-  for (int y = pic.height - 1; y >= 0; --y) {
-    std::string row(static_cast<size_t>(rowBytes), '\0');
-    for (int x = 0; x < pic.width; ++x)
-      if (pic.IsInk(x, y)) row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
-    bytes += row;
-  }
-  ASSERT_TRUE(kolt::test::WriteFileBytes(path, bytes));
-}
-
-// The contours of potrace's flat SVG with -u 1000 (whole numbers, thousandths of a pixel).
-std::vector<Contour> ParsePotraceSvg(const std::string& svg) {
-  std::string data;
-  for (size_t at = svg.find(" d=\""); at != std::string::npos; at = svg.find(" d=\"", at)) {
-    const size_t end = svg.find('"', at + 4);
-    data += svg.substr(at + 4, end - at - 4) + " ";
-    at = end;
-  }
-  std::vector<Contour> out;
-  long cur[2] = {0, 0};
-  char command = 0;
-  size_t i = 0;
-  auto number = [&](long& v) {
-    while (i < data.size() && std::isspace(static_cast<unsigned char>(data[i]))) ++i;
-    char* end = nullptr;
-    v = std::strtol(data.c_str() + i, &end, 10);
-    i = static_cast<size_t>(end - data.c_str());
-  };
-  while (i < data.size()) {
-    const unsigned char ch = static_cast<unsigned char>(data[i]);
-    if (std::isspace(ch)) {
-      ++i;
-      continue;
-    }
-    if (std::isalpha(ch)) {
-      command = static_cast<char>(ch);
-      ++i;
-      if (command == 'z') command = 0;
-      continue;
-    }
-    if (command == 'M' || command == 'm') {
-      long x, y;
-      number(x);
-      number(y);
-      if (command == 'm') {
-        x += cur[0];
-        y += cur[1];
-      }
-      cur[0] = x;
-      cur[1] = y;
-      out.emplace_back();
-      out.back().start[0] = x / 1000.0;
-      out.back().start[1] = y / 1000.0;
-    } else if (command == 'c') {
-      Segment s;
-      s.kind = 'C';
-      s.count = 6;
-      long v[6];
-      for (long& n : v) number(n);
-      for (int k = 0; k < 6; ++k) s.pts[k] = (v[k] + cur[k % 2]) / 1000.0;
-      cur[0] += v[4];
-      cur[1] += v[5];
-      out.back().segments.push_back(s);
-    } else if (command == 'l') {
-      Segment s;
-      s.count = 2;
-      long v[2];
-      number(v[0]);
-      number(v[1]);
-      cur[0] += v[0];
-      cur[1] += v[1];
-      s.pts[0] = cur[0] / 1000.0;
-      s.pts[1] = cur[1] / 1000.0;
-      out.back().segments.push_back(s);
-    } else {
-      ADD_FAILURE() << "unexpected path data at " << i << ": " << data.substr(i, 20);
-      break;
-    }
-  }
-  return out;
-}
-
-const char* const kPolicyNames[] = {"black", "white", "left", "right", "minority", "majority", "random"};
-
-std::vector<Contour> RunPotrace(const Picture& pic, const TDW_TraceParams& s, const kolt::test::TempDir& dir) {
-  const std::string in = dir.File("in.pbm"), out = dir.File("out.svg");
-  WriteReversedPbm(pic, in);
-  char args[256];
-  std::snprintf(args, sizeof args, " -t %d -a %.6f -O %.6f -z %s %s", s.speckleSize, s.cornerThreshold,
-                s.curveTolerance, kPolicyNames[s.turnPolicy], s.optimizeCurves != 0 ? "" : "-n");
-  const std::string command = "potrace -b svg --flat -u 1000" + std::string(args) + " -o '" + out + "' '" + in + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  return ParsePotraceSvg(kolt::test::ReadFileBytes(out));
-}
+using tracetest::NamedPicture;
+using tracetest::OraclePictures;
+using tracetest::OracleSettings;
+using tracetest::PotraceAvailable;
+using tracetest::RunPotrace;
+using tracetest::kPolicyNames;
 
 std::vector<Contour> RunTracer(const Picture& pic, const TDW_TraceParams& s) {
   CDW_TraceBitmap4 tracer;
@@ -128,66 +36,6 @@ std::vector<Contour> RunTracer(const Picture& pic, const TDW_TraceParams& s) {
             CDW_TraceBitmap4::kTraceOk);
   std::unique_ptr<CDW_KoltObject> shape(tracer.GetResult());
   return tracetest::ContoursOf(shape.get());
-}
-
-struct NamedPicture {
-  std::string name;
-  Picture picture;
-};
-
-std::vector<NamedPicture> OraclePictures() {
-  std::vector<NamedPicture> list;
-  {
-    Picture p(5, 4);
-    p.Ink(2, 1);
-    list.push_back({"single pixel", p});
-  }
-  {
-    Picture p(40, 40);
-    p.Disc(20, 20, 17);
-    p.Disc(20, 20, 11, 255);
-    p.Disc(20, 21, 4);
-    list.push_back({"ring with a dot", p});
-  }
-  {
-    Picture p(12, 10);
-    for (int i = 0; i < 6; ++i) p.Ink(2 + i, 2 + i);
-    p.Rect(3, 7, 5, 9);
-    p.Ink(5, 6);
-    list.push_back({"diagonal pixels", p});
-  }
-  {
-    Picture p(33, 20);
-    p.Rect(0, 3, 33, 9);
-    p.Rect(30, 0, 33, 20);
-    p.Disc(12, 14, 5);
-    list.push_back({"width 33", p});
-  }
-  {
-    Picture p(120, 90);
-    p.Disc(30, 30, 25);
-    p.Disc(80, 50, 32);
-    p.Disc(80, 50, 20, 255);
-    p.Disc(75, 45, 6);
-    p.Disc(100, 15, 3.2);
-    list.push_back({"discs", p});
-  }
-  {
-    Picture p(64, 48);
-    p.Noise(7, 35);
-    list.push_back({"speckled noise", p});
-  }
-  return list;
-}
-
-TDW_TraceParams OracleSettings(int speckle, double alphaMax, bool optimize, double tolerance, int policy) {
-  TDW_TraceParams s;
-  s.speckleSize = speckle;
-  s.cornerThreshold = alphaMax;
-  s.optimizeCurves = optimize ? 1 : 0;
-  s.curveTolerance = tolerance;
-  s.turnPolicy = policy;
-  return s;
 }
 
 TEST(TracePotrace, GeneratedBitmapsTraceLikePotraceUnderEverySetting) {

@@ -272,6 +272,11 @@ TEST(TraceTracerSvg, WriteFailuresAreReportedAndTheShapeIsKept) {
     std::unique_ptr<CDW_KoltObject> shape(tracer.GetResult());
     TDW_TracePathList none;
     EXPECT_FALSE(tracer.WriteSvg(CDW_FilePath("/dev/full"), none, 6, 6));
+    // A trace pointed at it reports the failed write and leaves the device in place.
+    EXPECT_EQ(TracerTrace(pic, s, "/dev/full").code, CDW_TraceBitmap4::kTraceSvgWriteFailed);
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/full", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
   }
 }
 

@@ -1,0 +1,48 @@
+// The older bitmap tracer: the image goes out to a 24-bit BMP working file and comes back from it
+// as a one-bit bitmap cut at a brightness threshold, bottom row first; the outlines are traced by
+// the same stages as CDW_TraceBitmap4 and written only as an SVG file whose page turns the rows
+// the right way up. A front end makes one on the stack, calls Trace once and destroys it.
+#pragma once
+
+#include <cstdint>
+
+#include "raster/trace/CDW_TraceBitmap4.h"
+
+class CDW_FilePath;
+class CDW_Image;
+struct TDW_TraceBitmap;
+struct TDW_TraceParams;
+
+// Result codes of ReadTraceBmp (and of CDW_TraceBitmap::Trace, which passes them on).
+constexpr int32_t kTraceBmpOk = 0;
+constexpr int32_t kTraceBmpShortPixels = 1;  // the pixel data end early
+constexpr int32_t kTraceBmpCannotOpen = -1;
+constexpr int32_t kTraceBmpMalformed = -2;  // unsupported kind, or the headers or palette end early
+constexpr int32_t kTraceBmpEmptyFile = -3;
+constexpr int32_t kTraceBmpNoSignature = -4;
+
+// Reads a BMP file into a bitmap whose row 0 is the file's first (bottom) row. A pixel is
+// foreground when red + green + blue <= 3 x 255 x threshold; in 1-bit files the darker palette
+// entry (index 1 when both are as bright) is foreground whatever the threshold. Negative heights
+// (top-down files) and sizes beyond the image limits are refused as malformed; palette indexes
+// beyond the entries read are background. On a non-zero result the bitmap is unspecified.
+int32_t ReadTraceBmp(const CDW_FilePath& path, double threshold, TDW_TraceBitmap& out);
+
+class CDW_TraceBitmap : protected CDW_TraceBitmap4 {
+ public:
+  using CDW_TraceBitmap4::CURVE_TYPE;
+  using CDW_TraceBitmap4::PRIVATE_CURVE_TYPE;
+
+  // Results besides the BMP reading codes above.
+  static constexpr int32_t kTraceOk = 0;
+  static constexpr int32_t kTraceNoPixels = 1;  // no pixels, an empty size or no working BMP
+  static constexpr int32_t kTraceDecomposeFailed = -1;
+  static constexpr int32_t kTraceSvgWriteFailed = CDW_TraceBitmap4::kTraceSvgWriteFailed;
+
+  CDW_TraceBitmap() = default;
+  ~CDW_TraceBitmap() override = default;
+
+  // Writes the outlines of image (a depth WriteBmp24File accepts) to svgPath, replacing it; the
+  // working BMP "tmp_bmp.bmp" stays in the tracers' private working folder until the next trace.
+  virtual int32_t Trace(const CDW_Image& image, const CDW_FilePath& svgPath, const TDW_TraceParams& settings);
+};

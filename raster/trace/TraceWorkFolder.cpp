@@ -1,0 +1,35 @@
+#include "raster/trace/TraceWorkFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "base/CDW_FilePath.h"
+
+bool SetToTraceWorkingFile(const char* name, CDW_FilePath& out) {
+  if (name == nullptr || *name == '\0') return false;
+  CDW_FilePath folder;
+  const std::string leaf = "trace-" + std::to_string(static_cast<long>(getpid()));
+  if (!folder.SetToTemporaryItem(leaf.c_str(), true)) return false;
+  const std::string text = folder.GetPathText();
+  if (text.empty()) return false;
+  if (mkdir(text.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  // An existing item must be our own closed folder, never a link or someone else's.
+  struct stat st;
+  if (lstat(text.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+      (st.st_mode & 077) != 0)
+    return false;
+  CDW_FilePath file;
+  if (!file.SetToFolderItem(name, folder)) return false;
+  out.Assign(file);
+  return true;
+}
+
+void ClearTraceOutputFile(const CDW_FilePath& path) {
+  struct stat info {};
+  const std::string& text = path.GetPosixText();
+  if (text.empty() || ::lstat(text.c_str(), &info) != 0) return;
+  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) ::unlink(text.c_str());
+}
