@@ -13,13 +13,23 @@ for tool in gs python3; do
 done
 bench="$build/bench/bench_psimport"
 [[ -x "$bench" ]] || { echo "missing $bench (configure with -DKOLT_BUILD_BENCH=ON)" >&2; exit 2; }
+# A fair comparison needs an optimised build without sanitizers.
+cache="$build/CMakeCache.txt"
+if [[ -f "$cache" ]]; then
+  grep -q '^CMAKE_BUILD_TYPE:[A-Z]*=Release$' "$cache" ||
+    { echo "$build is not a Release build (-DCMAKE_BUILD_TYPE=Release)" >&2; exit 2; }
+  if grep -q '^KOLT_SANITIZE:[A-Z]*=ON$' "$cache"; then
+    echo "$build is built with sanitizers (-DKOLT_SANITIZE=OFF)" >&2
+    exit 2
+  fi
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Best wall time of three runs of a command, in milliseconds.
+# Best wall time of five runs of a command, in milliseconds.
 best_ms() {
   local best=""
-  for _ in 1 2 3; do
+  for _ in 1 2 3 4 5; do
     local start end
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1
@@ -42,9 +52,9 @@ gs_contours() {
   gs -q -dNODISPLAY -dSAFER -dNOPAUSE -dBATCH -dNOEPS "$work/count.ps" "$1" -c 'kolt_contours = quit' 2>/dev/null | tail -n 1
 }
 
-# The benchmark writes its files into the fixture folder; Ghostscript reads the same files.
-KOLT_BENCH_FIXTURE_DIR="$work" "$bench" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true \
-  --benchmark_format=json >"$work/ps.json" 2>/dev/null
+# The benchmark writes its files into the fixture folder; Ghostscript reads the same files. Both
+# sides count their best run.
+KOLT_BENCH_FIXTURE_DIR="$work" "$bench" --benchmark_repetitions=5 --benchmark_format=json >"$work/ps.json" 2>/dev/null
 
 status=0
 for case in "BM_ImportEpsDiscs discs.eps A4 page (discs, rings)" "BM_ImportEpsLoops loops.eps loops (100,000 segments)"; do
@@ -52,9 +62,10 @@ for case in "BM_ImportEpsDiscs discs.eps A4 page (discs, rings)" "BM_ImportEpsLo
   read -r ours_ms ours_contours < <(python3 - "$work/ps.json" "$name" <<'PY'
 import json, sys
 runs = [b for b in json.load(open(sys.argv[1]))["benchmarks"]
-        if b.get("aggregate_name") == "median" and b["run_name"].startswith(sys.argv[2])]
+        if b.get("run_type") == "iteration" and b["run_name"].startswith(sys.argv[2])]
 scale = {"ms": 1.0, "us": 1e-3, "ns": 1e-6}[runs[0]["time_unit"]]
-print(runs[0]["real_time"] * scale, int(runs[0]["contours"]))
+best = min(runs, key=lambda b: b["real_time"])
+print(best["real_time"] * scale, int(best["contours"]))
 PY
 )
   gs_ms=$(best_ms gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=nullpage "$work/$file")

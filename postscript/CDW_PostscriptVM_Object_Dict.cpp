@@ -14,6 +14,76 @@ TDW_PostscriptVM_DictStore::~TDW_PostscriptVM_DictStore() {
 void TDW_PostscriptVM_DictStore::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
   for (auto& entry : entries) orphans.push_back(entry.second);
   entries.clear();
+  std::vector<Slot>().swap(slots_);
+  indexed_ = true;
+}
+
+TDW_PostscriptVM_DictStore::Entry* TDW_PostscriptVM_DictStore::Find(std::string_view key,
+                                                                  std::size_t hash) const {
+  if (!indexed_) {
+    const auto found = const_cast<Entries&>(entries).find(key);
+    return found != entries.end() ? &*found : nullptr;
+  }
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  for (std::size_t probe = 0; probe <= kMaxProbe; ++probe, i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.entry == nullptr) return nullptr;
+    if (slot.hash == hash && slot.entry->first == key) return slot.entry;
+  }
+  return nullptr;
+}
+
+bool TDW_PostscriptVM_DictStore::Place(const Slot& slot) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = slot.hash & mask;
+  for (std::size_t probe = 0; slots_[i].entry != nullptr; ++probe, i = (i + 1) & mask)
+    if (probe == kMaxProbe) return false;
+  slots_[i] = slot;
+  return true;
+}
+
+void TDW_PostscriptVM_DictStore::DropIndex() {
+  indexed_ = false;
+  std::vector<Slot>().swap(slots_);
+}
+
+void TDW_PostscriptVM_DictStore::Rehash(std::size_t slotCount) {
+  std::vector<Slot> old(slotCount);
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.entry != nullptr && !Place(slot)) {
+      DropIndex();
+      return;
+    }
+  }
+}
+
+void TDW_PostscriptVM_DictStore::Index(Entry* entry, std::size_t hash) {
+  if (!indexed_) return;
+  // The tree already holds the new entry.
+  if (entries.size() * 2 > slots_.size()) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+  if (indexed_ && !Place(Slot{hash, entry})) DropIndex();
+}
+
+void TDW_PostscriptVM_DictStore::Unindex(const Entry* entry, std::size_t hash) {
+  if (!indexed_ || slots_.empty()) return;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = hash & mask;
+  while (slots_[hole].entry != entry) {
+    if (slots_[hole].entry == nullptr) return;
+    hole = (hole + 1) & mask;
+  }
+  // Moves later slots of the probe run back into the hole, so that no lookup stops short.
+  for (std::size_t i = (hole + 1) & mask; slots_[i].entry != nullptr; i = (i + 1) & mask) {
+    const std::size_t home = slots_[i].hash & mask;
+    if (((i - home) & mask) >= ((i - hole) & mask)) {
+      slots_[hole] = slots_[i];
+      hole = i;
+    }
+  }
+  slots_[hole] = Slot{};
 }
 
 namespace {
@@ -110,8 +180,8 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::NewKeyObject(const std::s
 
 bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_Object* object) {
   if (object == nullptr) return false;
-  const auto found = store_.entries.find(key);
-  if (found != store_.entries.end()) {
+  const std::size_t hash = TDW_PostscriptVM_DictStore::Hash(key);
+  if (TDW_PostscriptVM_DictStore::Entry* found = store_.Find(key, hash)) {
     CDW_PostscriptVM_Object* old = found->second;
     found->second = object;
     old->Release();
@@ -121,7 +191,8 @@ bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_
     object->Release();
     return false;
   }
-  store_.entries.emplace(key, object);
+  const auto added = store_.entries.emplace(key, object).first;
+  store_.Index(&*added, hash);
   return true;
 }
 
@@ -138,8 +209,7 @@ bool CDW_PostscriptVM_Object_Dict::Register(const std::string& name, CDW_Postscr
 }
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::Get(const std::string& key) const {
-  const auto found = store_.entries.find(key);
-  return found != store_.entries.end() ? found->second : nullptr;
+  return GetHashed(key, TDW_PostscriptVM_DictStore::Hash(key));
 }
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::GetObject(const CDW_PostscriptVM_Object* key) const {
@@ -147,8 +217,8 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::GetObject(const CDW_Posts
 }
 
 bool CDW_PostscriptVM_Object_Dict::Replace(const std::string& key, CDW_PostscriptVM_Object* object) {
-  const auto found = store_.entries.find(key);
-  if (found == store_.entries.end() || object == nullptr) return false;
+  TDW_PostscriptVM_DictStore::Entry* found = store_.Find(key, TDW_PostscriptVM_DictStore::Hash(key));
+  if (found == nullptr || object == nullptr) return false;
   CDW_PostscriptVM_Object* old = found->second;
   found->second = object;
   old->Release();
@@ -160,6 +230,7 @@ bool CDW_PostscriptVM_Object_Dict::Remove(const std::string& key) {
   if (found == store_.entries.end()) return false;
   CDW_PostscriptVM_Object* old = found->second;
   store_.Shrink(kEntryBytes + key.size());
+  store_.Unindex(&*found, TDW_PostscriptVM_DictStore::Hash(key));
   store_.entries.erase(found);
   old->Release();
   return true;

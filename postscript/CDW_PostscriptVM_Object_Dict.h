@@ -4,21 +4,50 @@
 // name text. Entries walk in byte order of their keys.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "postscript/CDW_PostscriptVM_Memory.h"
 #include "postscript/CDW_PostscriptVM_Object.h"
 
 struct TDW_PostscriptVM_DictStore final : TDW_PostscriptVM_Block {
-  std::map<std::string, CDW_PostscriptVM_Object*> entries;
+  using Entries = std::map<std::string, CDW_PostscriptVM_Object*, std::less<>>;
+  using Entry = Entries::value_type;
+
+  // Kept in key order for walking; `slots_` indexes the same entries by hash for lookups, so that
+  // a lookup costs one probe rather than a string compare per tree level. No entry sits further
+  // than kMaxProbe slots from its hash's place; keys that would (hostile ones) leave the
+  // dictionary to the tree alone, so no lookup ever walks a long run.
+  Entries entries;
   ~TDW_PostscriptVM_DictStore() override;
   void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) override;
+
+  static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+  Entry* Find(std::string_view key, std::size_t hash) const;
+  void Index(Entry* entry, std::size_t hash);
+  void Unindex(const Entry* entry, std::size_t hash);
+
+ private:
+  static constexpr std::size_t kMaxProbe = 32;
+  struct Slot {
+    std::size_t hash = 0;
+    Entry* entry = nullptr;  // none: free
+  };
+  void Rehash(std::size_t slotCount);
+  // Puts the slot into `slots_`; false when that would place it too far from its place.
+  bool Place(const Slot& slot);
+  void DropIndex();
+  std::vector<Slot> slots_;  // linear probing; the count a power of two, at most half full
+  bool indexed_ = true;
 };
 
 class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
  public:
-  // Bytes charged to the run for one entry besides its key.
-  static constexpr std::size_t kEntryBytes = 96;
+  // Bytes charged to the run for one entry besides its key: the tree node and up to four slots
+  // of the lookup index.
+  static constexpr std::size_t kEntryBytes = 160;
 
   // Named `name`, or "_<serial>" when the name is empty. The serial numbers the dictionaries of
   // one run (CDW_PostscriptVM_Context::NewDict).
@@ -53,6 +82,12 @@ class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
   bool Register(const std::string& name, CDW_PostscriptVM_Object* object);
   // The value without a new reference, or none.
   CDW_PostscriptVM_Object* Get(const std::string& key) const;
+  // Get with the key's TDW_PostscriptVM_DictStore::Hash, worked out once for several
+  // dictionaries.
+  CDW_PostscriptVM_Object* GetHashed(std::string_view key, std::size_t hash) const {
+    const TDW_PostscriptVM_DictStore::Entry* entry = store_.Find(key, hash);
+    return entry != nullptr ? entry->second : nullptr;
+  }
   CDW_PostscriptVM_Object* GetObject(const CDW_PostscriptVM_Object* key) const;
   // Replaces an existing entry's value; false (and `object` stays the caller's) without one.
   bool Replace(const std::string& key, CDW_PostscriptVM_Object* object);

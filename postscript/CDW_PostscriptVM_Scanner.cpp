@@ -1,5 +1,6 @@
 #include "postscript/CDW_PostscriptVM_Scanner.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -11,14 +12,17 @@
 
 namespace {
 
-bool ScannerIsWhitespace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// Byte classes: 1 whitespace, 2 a delimiter that ends a plain token.
+constexpr std::array<unsigned char, 256> kScannerByteClass = [] {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) classes[c] = 1;
+  for (unsigned char c : {'%', '(', '/', '<', '>', '[', ']', '{', '}'}) classes[c] = 2;
+  return classes;
+}();
 
-bool ScannerIsDelimiter(int c) {
-  return c == '%' || c == '(' || c == '/' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
-         c == '}';
-}
+bool ScannerIsWhitespace(int c) { return c >= 0 && kScannerByteClass[static_cast<unsigned>(c) & 0xff] == 1; }
+
+bool ScannerIsDelimiter(int c) { return c >= 0 && kScannerByteClass[static_cast<unsigned>(c) & 0xff] == 2; }
 
 bool ScannerIsDigit(int c) { return c >= '0' && c <= '9'; }
 
@@ -55,14 +59,43 @@ bool ScannerIsRealSyntax(std::string_view text) {
   return i == text.size();
 }
 
-CDW_PostscriptVM_Object* ScannerRealOrName(const std::string& text) {
+// The common real written [sign] digits . digits with at most 15 digits in all: the digits as
+// an integer divided by a power of ten, both exact in a double, so the quotient is the correctly
+// rounded value the general reader gives too. False for anything else.
+bool ScannerShortDecimal(std::string_view text, double& value) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+  std::uint64_t mantissa = 0;
+  std::size_t digits = 0;
+  std::size_t fraction = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!ScannerIsDigit(c) || ++digits > 15) return false;
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    if (point) ++fraction;
+  }
+  if (digits == 0) return false;
+  value = static_cast<double>(mantissa) / kPowersOfTen[fraction];
+  if (negative) value = -value;
+  return true;
+}
+
+CDW_PostscriptVM_Object* ScannerRealOrName(std::string_view text) {
   std::string_view digits(text);
   if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
   double value = 0.0;
   const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (result.ec == std::errc() && result.ptr == digits.data() + digits.size() && std::isfinite(value))
     return new CDW_PostscriptVM_Object_Real(value);
-  return new CDW_PostscriptVM_Object_Name(text, true);
+  return new CDW_PostscriptVM_Object_Name(std::string(text), true);
 }
 
 }  // namespace
@@ -71,12 +104,21 @@ CDW_PostscriptVM_Scanner::CDW_PostscriptVM_Scanner(CDW_PostscriptVM_Context& con
   buffer_.reserve(1024);
 }
 
+bool CDW_PostscriptVM_Scanner::FillChunk() {
+  if (file_ == nullptr) return false;
+  if (chunk_.empty()) chunk_.resize(std::size_t(64) << 10);
+  chunkPos_ = 0;
+  chunkEnd_ = std::fread(chunk_.data(), 1, chunk_.size(), file_);
+  return chunkEnd_ > 0;
+}
+
 CDW_PostscriptVM_Scanner::~CDW_PostscriptVM_Scanner() {
   if (putBack_ != nullptr) putBack_->Release();
 }
 
 void CDW_PostscriptVM_Scanner::Attach(std::FILE* file) {
   file_ = file;
+  chunkPos_ = chunkEnd_ = 0;
   buffer_.clear();
   cursor_ = remaining_ = 0;
   if (putBack_ != nullptr) putBack_->Release();
@@ -94,7 +136,7 @@ bool CDW_PostscriptVM_Scanner::CheckHeader() {
   char head[4];
   std::size_t read = 0;
   int c;
-  while (matched < kMarkerLength && (c = std::getc(file_)) != EOF) {
+  while (matched < kMarkerLength && (c = FileByte()) != EOF) {
     if (read < sizeof head) {
       head[read++] = static_cast<char>(c);
       // A PDF document (an Illustrator file with PDF content) is not PostScript to run.
@@ -107,7 +149,7 @@ bool CDW_PostscriptVM_Scanner::CheckHeader() {
     }
   }
   if (matched < kMarkerLength) return false;
-  while ((c = std::getc(file_)) != EOF && c != '\r' && c != '\n') {
+  while ((c = FileByte()) != EOF && c != '\r' && c != '\n') {
   }
   return true;
 }
@@ -131,16 +173,31 @@ bool CDW_PostscriptVM_Scanner::Refill() {
   buffer_.clear();
   int c;
   do {
-    c = getc_unlocked(file_);
+    c = FileByte();
   } while (c == '\r' || c == '\n');
   if (c == EOF) return false;
-  while (c != EOF && c != '\r' && c != '\n') {
-    buffer_.push_back(static_cast<char>(c));
+  buffer_.push_back(static_cast<char>(c));
+  // The rest of the line a run of the chunk at a time.
+  for (;;) {
+    if (chunkPos_ == chunkEnd_ && !FillChunk()) {
+      c = EOF;
+      break;
+    }
+    const char* begin = chunk_.data() + chunkPos_;
+    const char* end = chunk_.data() + chunkEnd_;
+    const char* stop = begin;
+    while (stop != end && *stop != '\r' && *stop != '\n') ++stop;
+    buffer_.append(begin, stop);
+    chunkPos_ += static_cast<std::size_t>(stop - begin);
     if (buffer_.size() > kMaxTokenBytes) {
       Refuse();
       return false;
     }
-    c = getc_unlocked(file_);
+    if (stop != end) {
+      c = static_cast<unsigned char>(*stop);
+      ++chunkPos_;
+      break;
+    }
   }
   lineEnd_ = c == EOF ? -1 : c;
   buffer_.push_back('\n');
@@ -162,7 +219,7 @@ int CDW_PostscriptVM_Scanner::ReadRawByte() {
     return lineEnd_;
   }
   if (file_ == nullptr || refused_) return -1;
-  const int c = getc_unlocked(file_);
+  const int c = FileByte();
   return c == EOF ? -1 : c;
 }
 
@@ -240,23 +297,21 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Scanner::ReadToken(bool nameMode) {
 }
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_Scanner::ReadPlain(bool nameMode) {
-  std::string text;
-  while (remaining_ > 0) {
-    const int c = Peek();
-    if (ScannerIsWhitespace(c)) {
-      Take();
-      break;
-    }
-    if (ScannerIsDelimiter(c)) break;
-    text.push_back(static_cast<char>(Take()));
-  }
+  // The token is read in place: the line stays put until the next Refill.
+  const char* start = buffer_.data() + cursor_;
+  std::size_t length = 0;
+  while (length < remaining_ && kScannerByteClass[static_cast<unsigned char>(start[length])] == 0) ++length;
+  const std::string_view text(start, length);
+  cursor_ += length;
+  remaining_ -= length;
+  if (remaining_ > 0 && ScannerIsWhitespace(Peek())) Take();
   SkipLineWhitespace();
-  if (nameMode) return new CDW_PostscriptVM_Object_Name(text, true);
+  if (nameMode) return new CDW_PostscriptVM_Object_Name(std::string(text), true);
   return ParseNumberOrName(text);
 }
 
-CDW_PostscriptVM_Object* CDW_PostscriptVM_Scanner::ParseNumberOrName(const std::string& text) {
-  if (text.empty()) return new CDW_PostscriptVM_Object_Name(text, true);
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Scanner::ParseNumberOrName(std::string_view text) {
+  if (text.empty()) return new CDW_PostscriptVM_Object_Name(std::string(), true);
   std::size_t i = (text[0] == '+' || text[0] == '-') ? 1 : 0;
   const std::size_t digitsStart = i;
   while (i < text.size() && ScannerIsDigit(text[i])) ++i;
@@ -286,10 +341,11 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Scanner::ParseNumberOrName(const std::
         if (std::isfinite(value)) return new CDW_PostscriptVM_Object_Real(value);
       }
     }
-    return new CDW_PostscriptVM_Object_Name(text, true);
+    return new CDW_PostscriptVM_Object_Name(std::string(text), true);
   }
+  if (double value = 0.0; ScannerShortDecimal(text, value)) return new CDW_PostscriptVM_Object_Real(value);
   if (ScannerIsRealSyntax(text)) return ScannerRealOrName(text);
-  return new CDW_PostscriptVM_Object_Name(text, true);
+  return new CDW_PostscriptVM_Object_Name(std::string(text), true);
 }
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_Scanner::ReadString() {

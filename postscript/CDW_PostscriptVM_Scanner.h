@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class CDW_PostscriptVM_Context;
 class CDW_PostscriptVM_Object;
@@ -42,10 +44,16 @@ class CDW_PostscriptVM_Scanner {
   void PutBack(CDW_PostscriptVM_Object* token);
   // An integer, a real, or an executable name for a plain token's bytes. Integers outside the
   // 32-bit range become reals.
-  static CDW_PostscriptVM_Object* ParseNumberOrName(const std::string& text);
+  static CDW_PostscriptVM_Object* ParseNumberOrName(std::string_view text);
 
  private:
   bool Refill();
+  // The next byte of the file through the read-ahead chunk; EOF at its end.
+  int FileByte() {
+    if (chunkPos_ == chunkEnd_ && !FillChunk()) return EOF;
+    return static_cast<unsigned char>(chunk_[chunkPos_++]);
+  }
+  bool FillChunk();
   bool SkipWhitespace();
   void SkipLineWhitespace();
   int Peek() const { return remaining_ > 0 ? static_cast<unsigned char>(buffer_[cursor_]) : -1; }
@@ -63,6 +71,10 @@ class CDW_PostscriptVM_Scanner {
 
   CDW_PostscriptVM_Context& context_;
   std::FILE* file_ = nullptr;
+  // The file is read a chunk at a time; only this scanner reads it.
+  std::vector<char> chunk_;
+  std::size_t chunkPos_ = 0;
+  std::size_t chunkEnd_ = 0;
   std::string buffer_;
   std::size_t cursor_ = 0;
   std::size_t remaining_ = 0;

@@ -152,10 +152,11 @@ void CDW_PostscriptVM_DictStack::CreateStandardDicts(CDW_PostscriptVM_Context& c
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::Find(const std::string& key,
                                                           CDW_PostscriptVM_Object_Dict** holder) const {
+  const std::size_t hash = TDW_PostscriptVM_DictStore::Hash(key);
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
     if ((*it)->type != kPsTypeDict) continue;
     auto* dict = static_cast<CDW_PostscriptVM_Object_Dict*>(*it);
-    if (CDW_PostscriptVM_Object* value = dict->Get(key)) {
+    if (CDW_PostscriptVM_Object* value = dict->GetHashed(key, hash)) {
       if (holder != nullptr) *holder = dict;
       return value;
     }

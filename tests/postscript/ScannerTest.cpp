@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 #include "postscript/CDW_PostscriptVM_Context.h"
 #include "postscript/CDW_PostscriptVM_Object_Operator.h"
 #include "postscript/CDW_PostscriptVM_Scanner.h"
@@ -171,4 +177,52 @@ TEST(PsScanner, RawBytesFollowTheFile) {
   token->Release();
   EXPECT_EQ(context.scanner.ReadRawByte(), -1);
   context.scanner.Attach(nullptr);
+}
+
+TEST(PsScanner, DecimalsReadAsTheirNearestDouble) {
+  // Short and long decimals, including ones no double holds exactly, near every digit count.
+  std::vector<std::string> numbers = {"0.1", "-0.3", "+12.345", "123456789012.345", "0.000000000000001",
+                                      "9999999999999.99", "999999999999999.9", "1234567890123456.7",
+                                      "3.", ".7", "-.25", "0.30000000000000004", "1.000000000000001"};
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const int digits = 1 + static_cast<int>((state >> 33) % 17);
+    const int point = static_cast<int>((state >> 40) % (digits + 1));
+    std::string number = (state >> 60) % 2 != 0 ? "-" : "";
+    std::uint64_t bits = state;
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) number += '.';
+      number += static_cast<char>('0' + bits % 10);
+      bits = bits / 10 + (state >> 20);
+    }
+    if (point == digits) number += '.';
+    numbers.push_back(number);
+  }
+  std::string text;
+  for (const std::string& number : numbers) text += number + "\n";
+  CDW_PostscriptVM_Context context;
+  PsTextFile file(text);
+  context.scanner.Attach(file.get());
+  for (const std::string& number : numbers) {
+    CDW_PostscriptVM_Object* token = context.scanner.ReadToken();
+    ASSERT_NE(token, nullptr) << number;
+    const std::string_view digits = number[0] == '+' ? std::string_view(number).substr(1) : number;
+    double expected = 0.0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), expected);
+    EXPECT_EQ(token->type, kPsTypeReal) << number;
+    const double value = token->RealValue();
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << number << " read as " << value;
+    token->Release();
+  }
+  context.scanner.Attach(nullptr);
+}
+
+TEST(PsScanner, LongLinesAndLineEndsAcrossReads) {
+  // Lines and line ends that straddle the blocks the file is read in.
+  const std::string longString(200000, 'a');
+  std::string text = "(" + longString + ") 1";
+  text += std::string(65535 - text.size() % 65536, ' ') + "\r\n2\r";
+  text += std::string(70000, ' ') + "x\ry";
+  EXPECT_EQ(ScannerTokens(text), "string " + longString + " | int 1 | int 2 | name x | name y");
 }

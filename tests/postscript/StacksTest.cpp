@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "postscript/CDW_PostscriptVM_Context.h"
@@ -220,4 +223,66 @@ TEST(PsDicts, StandardDictionariesAndLookup) {
   auto* unused = new CDW_PostscriptVM_Object_Int(4);
   EXPECT_FALSE(stack.Store("nothing", unused));
   unused->Release();
+}
+
+TEST(PsDicts, ManyPutsAndRemovesKeepEveryKeyFindable) {
+  // Enough keys to grow the lookup table several times, removed in a scattered order.
+  auto* dict = new CDW_PostscriptVM_Object_Dict("d", 4);
+  std::map<std::string, std::int32_t> model;
+  std::uint64_t state = 7;
+  for (std::int32_t step = 0; step < 20000; ++step) {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    const std::string key = "k" + std::to_string((state >> 33) % 700);
+    if ((state >> 20) % 3 == 0) {
+      EXPECT_EQ(dict->Remove(key), model.erase(key) == 1) << key;
+    } else {
+      ASSERT_TRUE(dict->Put(key, new CDW_PostscriptVM_Object_Int(step)));
+      model[key] = step;
+    }
+  }
+  EXPECT_EQ(dict->Length(), static_cast<std::int32_t>(model.size()));
+  for (std::int32_t k = 0; k < 700; ++k) {
+    const std::string key = "k" + std::to_string(k);
+    const auto found = model.find(key);
+    const CDW_PostscriptVM_Object* value = dict->Get(key);
+    if (found == model.end()) {
+      EXPECT_EQ(value, nullptr) << key;
+    } else {
+      ASSERT_NE(value, nullptr) << key;
+      EXPECT_EQ(value->IntValue(), found->second) << key;
+    }
+  }
+  std::string key;
+  auto expected = model.begin();
+  for (std::int32_t i = 0; dict->EntryAt(i, &key) != nullptr; ++i, ++expected) EXPECT_EQ(key, expected->first);
+  dict->Clear();
+  EXPECT_EQ(dict->Get("k1"), nullptr);
+  EXPECT_TRUE(dict->Put("k1", new CDW_PostscriptVM_Object_Int(1)));
+  EXPECT_NE(dict->Get("k1"), nullptr);
+  dict->Release();
+}
+
+TEST(PsDicts, KeysThatCollideStayFindable) {
+  // Keys chosen to share the low bits of their hash, as a hostile file could choose them.
+  std::vector<std::string> keys;
+  for (std::int32_t n = 0; keys.size() < 60; ++n) {
+    const std::string key = "c" + std::to_string(n);
+    if ((TDW_PostscriptVM_DictStore::Hash(key) & 1023) == 0) keys.push_back(key);
+  }
+  auto* dict = new CDW_PostscriptVM_Object_Dict("d", 5);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    ASSERT_TRUE(dict->Put(keys[i], new CDW_PostscriptVM_Object_Int(static_cast<std::int32_t>(i))));
+  for (std::size_t i = 0; i < keys.size(); i += 2) EXPECT_TRUE(dict->Remove(keys[i]));
+  EXPECT_TRUE(dict->Put(keys[1], new CDW_PostscriptVM_Object_Int(-1)));
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const CDW_PostscriptVM_Object* value = dict->Get(keys[i]);
+    if (i % 2 == 0) {
+      EXPECT_EQ(value, nullptr) << keys[i];
+    } else {
+      ASSERT_NE(value, nullptr) << keys[i];
+      EXPECT_EQ(value->IntValue(), i == 1 ? -1 : static_cast<std::int32_t>(i)) << keys[i];
+    }
+  }
+  EXPECT_EQ(dict->Length(), 30);
+  dict->Release();
 }
