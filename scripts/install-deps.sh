@@ -8,7 +8,7 @@ packages=(
   libcairo2-dev libpng-dev libjpeg-dev libtiff-dev liblcms2-dev libfreetype-dev
   libfontconfig-dev libpodofo-dev libpolyclipping-dev libopencv-dev libusb-1.0-0-dev
   libftdi1-dev libcurl4-openssl-dev libutfcpp-dev libudev-dev libavahi-compat-libdnssd-dev
-  libgif-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev libgeos-dev
+  libgif-dev libgdk-pixbuf-2.0-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev libgeos-dev
   fonts-dejavu-core fonts-liberation2
   libxml2-utils xvfb unzip zip hp2xx python3 librsvg2-bin mupdf-tools ghostscript potrace netpbm libjpeg-turbo-progs libtiff-tools imagemagick
   desktop-file-utils shared-mime-info libglib2.0-bin

@@ -9,9 +9,11 @@
 #include "engrave/ui/CDW_KoltEngraveUI.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
 #include "framework/TDW_AppData.h"
+#include "framework/TDW_AppSettings.h"
 #include "framework/TDW_CutterList.h"
 #include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
 #include "printcut/ui/CDW_KoltCutColorJobDialog.h"
+#include "raster/importers/CDW_MediaImporterQuickTime.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "windowing/Menus.h"
 
@@ -60,9 +62,10 @@ CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
 
 void CDW_KoltWorkspaceUI::RegisterMediaImporters() {
   if (FindMediaImporterRegistry(nullptr) != nullptr) return;
-  // No platform media framework is registered ahead of the still-image importers.
+  // The platform's media framework goes first, so that probing asks it first, unless turned off.
   if (TDW_MediaImporterRegistry* registry = CreateMediaImporterRegistry(nullptr))
-    RegisterStillImageImporters(*registry, nullptr);
+    RegisterStillImageImporters(*registry,
+                                GetAppSettings().disableQuicktime ? nullptr : new CDW_MediaImporterQuickTime);
 }
 
 bool CDW_KoltWorkspaceUI::OnInitDialog() {

@@ -54,8 +54,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   CDW_KoltEngraveUI* GetEngraveUI() { return engraveUI_.get(); }
   // The current cutter of the configured cutter list, or null.
   static CDW_KoltCutter* GetCurrentCutter();
-  // The application-wide media importer registry with the still-image importers; nothing when it
-  // exists already.
+  // The application-wide media importer registry: the platform's media framework first (unless the
+  // preference disable_quicktime is set), then the still-image importers; nothing when it exists
+  // already.
   static void RegisterMediaImporters();
 
   // ---- menus ----
