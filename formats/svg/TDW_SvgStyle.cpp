@@ -26,6 +26,21 @@ int SvgStyleFindWord(const char* text, const char* const (&words)[N]) {
   return -1;
 }
 
+// A property holding a fraction of one.
+SvgStatus SvgStyleSetFraction(TDW_SvgStyle& style, const char* text, double& field, SvgStyleProperty property) {
+  double value = 0.0;
+  if (!SvgStyleReadFraction(text, value)) return ParseError;
+  field = value;
+  style.MarkSet(property);
+  return Success;
+}
+
+// A property read by a value reader: marked set when the reader succeeded.
+SvgStatus SvgStyleMarkIfRead(TDW_SvgStyle& style, SvgStatus status, SvgStyleProperty property) {
+  if (status == Success) style.MarkSet(property);
+  return status;
+}
+
 // A property whose value is one word of a list: the field takes the word's index.
 template <std::size_t N>
 SvgStatus SvgStyleSetWord(TDW_SvgStyle& style, const char* text, const char* const (&words)[N], int& field,
@@ -98,17 +113,11 @@ SvgStatus SvgStyleDisplay(TDW_SvgStyle& style, const char* text, const TDW_SvgId
 }
 
 SvgStatus SvgStyleFillOpacity(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
-  double value = 0.0;
-  if (!SvgStyleReadFraction(text, value)) return ParseError;
-  style.fill_opacity = value;
-  style.MarkSet(SvgStyleProperty::FillOpacity);
-  return Success;
+  return SvgStyleSetFraction(style, text, style.fill_opacity, SvgStyleProperty::FillOpacity);
 }
 
 SvgStatus SvgStyleFill(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup* ids) {
-  const SvgStatus status = ReadPaint(style.fill, ids, text);
-  if (status == Success) style.MarkSet(SvgStyleProperty::Fill);
-  return status;
+  return SvgStyleMarkIfRead(style, ReadPaint(style.fill, ids, text), SvgStyleProperty::Fill);
 }
 
 SvgStatus SvgStyleFillRule(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
@@ -123,9 +132,7 @@ SvgStatus SvgStyleFontFamily(TDW_SvgStyle& style, const char* text, const TDW_Sv
 }
 
 SvgStatus SvgStyleFontSize(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
-  const SvgStatus status = ReadLength(style.font_size, text, SvgLengthUnit::Px);
-  if (status == Success) style.MarkSet(SvgStyleProperty::FontSize);
-  return status;
+  return SvgStyleMarkIfRead(style, ReadLength(style.font_size, text, SvgLengthUnit::Px), SvgStyleProperty::FontSize);
 }
 
 SvgStatus SvgStyleFontStyle(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
@@ -155,11 +162,7 @@ SvgStatus SvgStyleFontWeight(TDW_SvgStyle& style, const char* text, const TDW_Sv
 }
 
 SvgStatus SvgStyleOpacity(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
-  double value = 0.0;
-  if (!SvgStyleReadFraction(text, value)) return ParseError;
-  style.opacity = value;
-  style.MarkSet(SvgStyleProperty::Opacity);
-  return Success;
+  return SvgStyleSetFraction(style, text, style.opacity, SvgStyleProperty::Opacity);
 }
 
 SvgStatus SvgStyleDashArray(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
@@ -174,9 +177,7 @@ SvgStatus SvgStyleDashArray(TDW_SvgStyle& style, const char* text, const TDW_Svg
 }
 
 SvgStatus SvgStyleDashOffset(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
-  const SvgStatus status = ReadLength(style.dash_offset, text, SvgLengthUnit::Px);
-  if (status == Success) style.MarkSet(SvgStyleProperty::StrokeDashOffset);
-  return status;
+  return SvgStyleMarkIfRead(style, ReadLength(style.dash_offset, text, SvgLengthUnit::Px), SvgStyleProperty::StrokeDashOffset);
 }
 
 SvgStatus SvgStyleLineCap(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
@@ -198,23 +199,15 @@ SvgStatus SvgStyleMiterLimit(TDW_SvgStyle& style, const char* text, const TDW_Sv
 }
 
 SvgStatus SvgStyleStrokeOpacity(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
-  double value = 0.0;
-  if (!SvgStyleReadFraction(text, value)) return ParseError;
-  style.stroke_opacity = value;
-  style.MarkSet(SvgStyleProperty::StrokeOpacity);
-  return Success;
+  return SvgStyleSetFraction(style, text, style.stroke_opacity, SvgStyleProperty::StrokeOpacity);
 }
 
 SvgStatus SvgStyleStroke(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup* ids) {
-  const SvgStatus status = ReadPaint(style.stroke, ids, text);
-  if (status == Success) style.MarkSet(SvgStyleProperty::Stroke);
-  return status;
+  return SvgStyleMarkIfRead(style, ReadPaint(style.stroke, ids, text), SvgStyleProperty::Stroke);
 }
 
 SvgStatus SvgStyleStrokeWidth(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
-  const SvgStatus status = ReadLength(style.stroke_width, text, SvgLengthUnit::Px);
-  if (status == Success) style.MarkSet(SvgStyleProperty::StrokeWidth);
-  return status;
+  return SvgStyleMarkIfRead(style, ReadLength(style.stroke_width, text, SvgLengthUnit::Px), SvgStyleProperty::StrokeWidth);
 }
 
 SvgStatus SvgStyleTextAnchor(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
