@@ -63,6 +63,9 @@ class CDW_KoltEngraveImageFilterGrayscale : public CDW_ImageFilterGrayscale {
   // opaque dots are written then).
   void ConvertSpanBand(const TDW_KoltGreySpan* spans, const std::size_t* rowStarts, int rows,
                        unsigned char* pixels, std::size_t rowBytes, bool whiteRows = false);
+  // Whether band dithering may use the processor's wide vectors where it has them (the default);
+  // the plain path gives the same dots, and turning them off lets it run on any machine.
+  static void AllowWideVectors(bool allowed);
   // The same a few rows at a time, so that rows are read while they are in the cache: Begin,
   // Continue until at least the given rows of the band are converted (whole groups of sixteen
   // rows where it can, then of eight), End for the rest. The spans and pixels stay the caller's

@@ -12,6 +12,7 @@
 // are skipped: there every dot of every row is clear and diffuses nothing.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -158,9 +159,11 @@ void WaveRunPlain2(const WaveRow& row, const std::uint8_t* marks, int blocks, st
   WaveRunBody<2>(row, marks, blocks, outMarks);
 }
 
+std::atomic<bool> gWaveWideAllowed{true};
+
 bool WaveHasWideVectors() {
   static const bool wide = __builtin_cpu_supports("avx2");
-  return wide;
+  return wide && gWaveWideAllowed.load(std::memory_order_relaxed);
 }
 
 // The eight dots of a block's bits, the highest bit first: 255 for a set bit, else 0.
@@ -187,6 +190,10 @@ std::uint64_t WaveKey(int step, int lane, int grey) {
 int WaveBlocks(int width, int rows) { return (width + WaveTail(rows) + kWaveBlock - 1) / kWaveBlock; }
 
 }  // namespace
+
+void CDW_KoltEngraveImageFilterGrayscale::AllowWideVectors(bool allowed) {
+  gWaveWideAllowed.store(allowed, std::memory_order_relaxed);
+}
 
 bool CDW_KoltEngraveImageFilterGrayscale::WaveUsable() const {
   if (spanMethod_ != 2 || rasterWidth_ <= 0 || bufferWidth_ != rasterWidth_) return false;

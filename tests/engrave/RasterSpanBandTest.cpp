@@ -2,12 +2,12 @@
 // bands whole: for every dither method, rows as narrow as one column or wider than a vector
 // step, bands of any height (not a multiple of eight rows), a raster that ends inside a band,
 // dots at both edges, dense and sparse rows, and a band converted the plain way in between.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "base/image/CDW_Image.h"
 #include "engrave/raster/CDW_KoltEngraveImageFilterGrayscale.h"
@@ -34,13 +34,17 @@ SpanBandRows SpanBandMakeRows(const SpanBandCase& c, std::uint32_t seed) {
   SpanBandRows rows(static_cast<std::size_t>(c.bandRows * c.bands));
   for (auto& row : rows) {
     if (static_cast<int>(random() % 100) >= c.density) continue;
-    int x = random() % 3 == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(std::max(1, c.width / 4)));
+    int x =
+        random() % 3 == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(std::max(1, c.width / 4)));
     while (x < c.width) {
       TDW_KoltGreySpan span;
       span.begin = x;
       span.end = random() % 5 == 0 ? c.width : std::min(c.width, x + 1 + static_cast<int>(random() % 200));
       const int kind = static_cast<int>(random() % 6);
-      span.grey = static_cast<std::uint8_t>(kind == 0 ? 0 : kind == 1 ? 255 : kind == 2 ? 127 + random() % 3 : random() % 256);
+      span.grey = static_cast<std::uint8_t>(kind == 0   ? 0
+                                            : kind == 1 ? 255
+                                            : kind == 2 ? 127 + random() % 3
+                                                        : random() % 256);
       row.push_back(span);
       x = span.end + static_cast<int>(random() % 150);
     }
@@ -85,47 +89,54 @@ TEST(RasterSpanBandTest, WholeBandsMatchWholeBandConversion) {
       {"ordered", 1, 2, 301, 23, 3, 69, 75},
       {"no dither", 0, 2, 301, 23, 3, 69, 75},
   };
-  for (const SpanBandCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const SpanBandRows rows = SpanBandMakeRows(c, 1234);
-    for (int plainBand = -1; plainBand < c.bands; plainBand += 2) {
-      SCOPED_TRACE(plainBand);
-      CDW_KoltEngraveImageFilterGrayscale whole, bands;
-      SpanBandSetUp(whole, c);
-      SpanBandSetUp(bands, c);
-      for (int band = 0; band < c.bands; ++band) {
-        CDW_Image drawn, expected, got;
-        SpanBandDraw(rows, c, band, drawn);
-        ASSERT_TRUE(expected.Create(c.width, c.bandRows, 8, nullptr, false));
-        ASSERT_TRUE(got.Create(c.width, c.bandRows, 8, nullptr, false));
-        std::fill(expected.GetPixels(), expected.GetPixels() + expected.GetByteLength(), 255);
-        // Whatever an earlier band left in the picture is overwritten.
-        std::fill(got.GetPixels(), got.GetPixels() + got.GetByteLength(), 7);
-        ASSERT_TRUE(whole.Convert(drawn, expected, nullptr));
-        if (band == plainBand) {
-          std::fill(got.GetPixels(), got.GetPixels() + got.GetByteLength(), 255);
-          ASSERT_TRUE(bands.Convert(drawn, got, nullptr));
-        } else {
-          std::vector<TDW_KoltGreySpan> spans;
-          std::vector<std::size_t> starts{0};
-          for (int y = 0; y < c.bandRows; ++y) {
-            const auto& row = rows[static_cast<std::size_t>(band * c.bandRows + y)];
-            spans.insert(spans.end(), row.begin(), row.end());
-            starts.push_back(spans.size());
+  // The wide-vector path where the processor has one, then the plain path every machine runs.
+  for (const bool wide : {true, false}) {
+    SCOPED_TRACE(wide ? "wide vectors" : "plain");
+    CDW_KoltEngraveImageFilterGrayscale::AllowWideVectors(wide);
+    for (const SpanBandCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const SpanBandRows rows = SpanBandMakeRows(c, 1234);
+      for (int plainBand = -1; plainBand < c.bands; plainBand += 2) {
+        SCOPED_TRACE(plainBand);
+        CDW_KoltEngraveImageFilterGrayscale whole, bands;
+        SpanBandSetUp(whole, c);
+        SpanBandSetUp(bands, c);
+        for (int band = 0; band < c.bands; ++band) {
+          CDW_Image drawn, expected, got;
+          SpanBandDraw(rows, c, band, drawn);
+          ASSERT_TRUE(expected.Create(c.width, c.bandRows, 8, nullptr, false));
+          ASSERT_TRUE(got.Create(c.width, c.bandRows, 8, nullptr, false));
+          std::fill(expected.GetPixels(), expected.GetPixels() + expected.GetByteLength(), 255);
+          // Whatever an earlier band left in the picture is overwritten.
+          std::fill(got.GetPixels(), got.GetPixels() + got.GetByteLength(), 7);
+          ASSERT_TRUE(whole.Convert(drawn, expected, nullptr));
+          if (band == plainBand) {
+            std::fill(got.GetPixels(), got.GetPixels() + got.GetByteLength(), 255);
+            ASSERT_TRUE(bands.Convert(drawn, got, nullptr));
+          } else {
+            std::vector<TDW_KoltGreySpan> spans;
+            std::vector<std::size_t> starts{0};
+            for (int y = 0; y < c.bandRows; ++y) {
+              const auto& row = rows[static_cast<std::size_t>(band * c.bandRows + y)];
+              spans.insert(spans.end(), row.begin(), row.end());
+              starts.push_back(spans.size());
+            }
+            bands.ConvertSpanBand(spans.data(), starts.data(), c.bandRows, got.GetPixels(),
+                                  static_cast<std::size_t>(got.GetRowBytes()));
           }
-          bands.ConvertSpanBand(spans.data(), starts.data(), c.bandRows, got.GetPixels(),
-                                static_cast<std::size_t>(got.GetRowBytes()));
+          for (int y = 0; y < c.bandRows; ++y) {
+            const unsigned char* e =
+                expected.GetPixels() + static_cast<std::size_t>(y) * expected.GetRowBytes();
+            const unsigned char* g = got.GetPixels() + static_cast<std::size_t>(y) * got.GetRowBytes();
+            ASSERT_EQ(std::vector<unsigned char>(e, e + c.width), std::vector<unsigned char>(g, g + c.width))
+                << "band " << band << " row " << y;
+          }
+          EXPECT_EQ(whole.GetRowCount(), bands.GetRowCount());
         }
-        for (int y = 0; y < c.bandRows; ++y) {
-          const unsigned char* e = expected.GetPixels() + static_cast<std::size_t>(y) * expected.GetRowBytes();
-          const unsigned char* g = got.GetPixels() + static_cast<std::size_t>(y) * got.GetRowBytes();
-          ASSERT_EQ(std::vector<unsigned char>(e, e + c.width), std::vector<unsigned char>(g, g + c.width))
-              << "band " << band << " row " << y;
-        }
-        EXPECT_EQ(whole.GetRowCount(), bands.GetRowCount());
       }
     }
   }
+  CDW_KoltEngraveImageFilterGrayscale::AllowWideVectors(true);
 }
 
 }  // namespace
