@@ -99,7 +99,7 @@ TEST(TraceBmpReading, FilesOfEveryKindReadAsTheirInk) {
   kolt::test::TempDir dir;
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpSpec file;
     double threshold;
     const char* want;
   };
@@ -203,7 +203,7 @@ TEST(TraceBmpReading, FilesOfEveryKindReadAsTheirInk) {
     refused("RLE data ending early", s, "[1]");
   }
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadAsText(dir, BuildBmp(c.spec), c.threshold), c.want) << c.name;
+    EXPECT_EQ(ReadAsText(dir, BuildBmp(c.file), c.threshold), c.want) << c.name;
   }
   // Broken files that the builder cannot make.
   const std::string whole = BuildBmp(good);
