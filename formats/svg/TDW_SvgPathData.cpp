@@ -31,6 +31,30 @@ int SvgPathArgumentsOf(char letter) {
 
 bool SvgPathIsRelative(char letter) { return letter >= 'a' && letter <= 'z'; }
 
+// A cubic (3 points) or quadratic (2 points) curve; a smooth one takes its first control point from
+// the reflection of the previous curve of its kind, else the current point. The reflection of its
+// last control point is kept for the next smooth curve.
+SvgStatus SvgPathStoreCurve(TDW_SvgPathData& path, SvgPathOp op, bool smooth, int points, const double* n,
+                            double ox, double oy, double& reflectX, double& reflectY) {
+  double a[6];
+  int k = 0;
+  if (smooth) {
+    const bool reflect = path.has_last_op && path.last_op == op;
+    a[0] = reflect ? reflectX : path.current_x;
+    a[1] = reflect ? reflectY : path.current_y;
+    k = 2;
+  }
+  for (int i = 0; k < 2 * points; k += 2, i += 2) {
+    a[k] = n[i] + ox;
+    a[k + 1] = n[i + 1] + oy;
+  }
+  const SvgStatus status = AppendPathOp(path, op, a);
+  if (status != Success) return status;
+  reflectX = 2 * a[2 * points - 2] - a[2 * points - 4];
+  reflectY = 2 * a[2 * points - 1] - a[2 * points - 3];
+  return Success;
+}
+
 // Stores one complete set of the command; updates the current point and the reflections.
 SvgStatus SvgPathStoreSet(TDW_SvgPathData& path, char letter, const double* n, bool firstSet) {
   const char command = static_cast<char>(SvgPathIsRelative(letter) ? letter - 'a' + 'A' : letter);
@@ -63,43 +87,17 @@ SvgStatus SvgPathStoreSet(TDW_SvgPathData& path, char letter, const double* n, b
       status = AppendPathOp(path, SvgPathOp::LineTo, a);
       break;
     case 'C':
-    case 'S': {
-      int k = 0;
-      if (command == 'S') {
-        const bool reflect = path.has_last_op && path.last_op == SvgPathOp::CurveTo;
-        a[0] = reflect ? path.cubic_reflection_x : path.current_x;
-        a[1] = reflect ? path.cubic_reflection_y : path.current_y;
-        k = 2;
-      }
-      for (int i = 0; k < 6; k += 2, i += 2) {
-        a[k] = n[i] + ox;
-        a[k + 1] = n[i + 1] + oy;
-      }
-      status = AppendPathOp(path, SvgPathOp::CurveTo, a);
+    case 'S':
+      status = SvgPathStoreCurve(path, SvgPathOp::CurveTo, command == 'S', 3, n, ox, oy,
+                                 path.cubic_reflection_x, path.cubic_reflection_y);
       if (status != Success) return status;
-      path.cubic_reflection_x = 2 * a[4] - a[2];
-      path.cubic_reflection_y = 2 * a[5] - a[3];
       break;
-    }
     case 'Q':
-    case 'T': {
-      int k = 0;
-      if (command == 'T') {
-        const bool reflect = path.has_last_op && path.last_op == SvgPathOp::QuadraticCurveTo;
-        a[0] = reflect ? path.quadratic_reflection_x : path.current_x;
-        a[1] = reflect ? path.quadratic_reflection_y : path.current_y;
-        k = 2;
-      }
-      for (int i = 0; k < 4; k += 2, i += 2) {
-        a[k] = n[i] + ox;
-        a[k + 1] = n[i + 1] + oy;
-      }
-      status = AppendPathOp(path, SvgPathOp::QuadraticCurveTo, a);
+    case 'T':
+      status = SvgPathStoreCurve(path, SvgPathOp::QuadraticCurveTo, command == 'T', 2, n, ox, oy,
+                                 path.quadratic_reflection_x, path.quadratic_reflection_y);
       if (status != Success) return status;
-      path.quadratic_reflection_x = 2 * a[2] - a[0];
-      path.quadratic_reflection_y = 2 * a[3] - a[1];
       break;
-    }
     case 'A':
       // Only the end point is relative; the flags are whole numbers.
       a[0] = n[0];
