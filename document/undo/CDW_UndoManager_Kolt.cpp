@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/CDW_String.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
 #include "document/undo/UndoFolders.h"
 
 namespace {
@@ -89,4 +92,19 @@ void CDW_UndoManager_Kolt::DeleteStepFiles() {
   if (!processFolder.ListFolder(items)) return;
   for (CDW_FilePath* item : items.items)
     if (IsStepFileName(item->GetFileNameText(false))) item->DeleteFile(false);
+}
+
+CDW_UndoAction_Kolt* NewPageUndoStep(TDW_KoltPage* page, int labelId, std::int32_t flags) {
+  TDW_KoltDocument* document = page ? page->GetDocument() : nullptr;
+  CDW_UndoManager_Kolt* manager = document ? document->GetUndoManager() : nullptr;
+  return manager ? manager->NewStep(document, CDW_String(labelId).GetText(), flags) : nullptr;
+}
+
+void PushUndoStep(CDW_UndoAction_Kolt* step) {
+  TDW_KoltDocument* document = step ? step->GetDocument() : nullptr;
+  CDW_UndoManager_Kolt* manager = document ? document->GetUndoManager() : nullptr;
+  if (manager)
+    manager->AddStep(step);
+  else
+    delete step;
 }

@@ -65,3 +65,11 @@ class CDW_UndoManager_Kolt : public CDW_UndoManager {
   std::int32_t nextItemFile = 1;
   std::int32_t stepsSinceAutosave = 0;
 };
+
+class TDW_KoltPage;
+
+// A new step on the undo history of the page's document, labelled with the string resource; null
+// without a page, document or history. Owned by the caller until PushUndoStep.
+CDW_UndoAction_Kolt* NewPageUndoStep(TDW_KoltPage* page, int labelId, std::int32_t flags);
+// Puts the finished step on its document's history, which takes it; without one it is deleted.
+void PushUndoStep(CDW_UndoAction_Kolt* step);

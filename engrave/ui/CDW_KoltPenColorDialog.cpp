@@ -410,17 +410,7 @@ bool CDW_KoltPenColorDialog::OnCommand(std::uint32_t id, EventRef*) {
 // ---- the main window's defaults ----
 
 CDW_UndoAction_Kolt* CDW_KoltPenColorHost::CreateUndoAction(int labelId, std::int32_t flags) {
-  TDW_KoltPage* page = GetCurrentPage();
-  TDW_KoltDocument* document = page ? page->GetDocument() : nullptr;
-  CDW_UndoManager_Kolt* manager = document ? document->GetUndoManager() : nullptr;
-  return manager ? manager->NewStep(document, CDW_String(labelId).GetText(), flags) : nullptr;
+  return NewPageUndoStep(GetCurrentPage(), labelId, flags);
 }
 
-void CDW_KoltPenColorHost::CommitUndoAction(CDW_UndoAction_Kolt* step) {
-  TDW_KoltDocument* document = step ? step->GetDocument() : nullptr;
-  CDW_UndoManager_Kolt* manager = document ? document->GetUndoManager() : nullptr;
-  if (manager)
-    manager->AddStep(step);
-  else
-    delete step;
-}
+void CDW_KoltPenColorHost::CommitUndoAction(CDW_UndoAction_Kolt* step) { PushUndoStep(step); }
