@@ -13,6 +13,7 @@
 #include "raster/trace/TDW_HullParams.h"
 #include "raster/trace/TDW_TraceParams.h"
 #include "raster/trace/TraceWorkFolder.h"
+#include "shapes/CDW_KoltObjectUtilsRemoveDoubleLines.h"
 
 namespace {
 
@@ -107,7 +108,14 @@ int32_t CDW_TraceBitmap4::TracePixels(const uint8_t* pixels, int32_t width, int3
   TDW_TracePathList paths;
   if (!DecomposeTraceBitmap(bitmap, settings, paths)) return kTraceDecomposeFailed;
   if (ProcessTracePaths(paths, settings) != 0) return kTraceCurvesFailed;
-  result_ = BuildShape(paths, width, height);
+  CDW_KoltObjectShape* shape = BuildShape(paths, width, height);
+  if (shape != nullptr && settings.doubleLineTolerance > 0) {
+    // An outline drawing gives two contours per drawn line; keep one of each pair.
+    CDW_KoltObjectUtilsRemoveDoubleLines doubles;
+    doubles.AddObject(shape, 0);
+    doubles.Apply(static_cast<double>(settings.doubleLineTolerance));
+  }
+  result_ = shape;
   if (settings.writeSvgFile != 0) {
     CDW_FilePath target(svgPath);
     // A fresh file, never written through an old one; only a regular file there is replaced.

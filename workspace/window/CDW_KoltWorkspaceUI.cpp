@@ -52,6 +52,7 @@ CDW_KoltWorkspaceUI::CDW_KoltWorkspaceUI() {
 }
 
 CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
+  ClearPreviewObjects(true);
   engraveUI_.reset();
   cutUI_.reset();
   document_.reset();

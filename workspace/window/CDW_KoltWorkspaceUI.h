@@ -10,22 +10,28 @@
 // takes over the dialog it is given and deletes it. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "cutting/ui/CDW_KoltCutterManagerDialog.h"
 #include "engrave/ui/CDW_KoltEngraveUIHost.h"
 #include "framework/CDW_KoltMainWindow.h"
 #include "framework/CDW_Menu.h"
+#include "raster/trace/TDW_TraceParams.h"
+#include "raster/ui/CDW_KoltRasterUIHost.h"
 
 class CDW_KoltCutUI;
+class CDW_KoltObject;
 class CDW_KoltEngraveUI;
 class CDW_KoltCutter;
 struct TDW_KoltOutputArea;
 
 class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
                             public CDW_KoltEngraveUIHost,
-                            public CDW_KoltCutterManagerOwner {
+                            public CDW_KoltCutterManagerOwner,
+                            public CDW_KoltRasterUIHost {
  public:
   // Menu ids of the device menu and of its cutter submenu in the menu bar "IDR_MENU4_ENGRAVE".
   static constexpr MenuID kDeviceMenuId = 1006;
@@ -58,6 +64,14 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // preference disable_quicktime is set), then the still-image importers; nothing when it exists
   // already.
   static void RegisterMediaImporters();
+
+  // ---- the raster dialogs' main window ----
+  // The canvas's three overlay lists (the window owns what they hold until they are cleared).
+  void AddPreviewObject(CDW_KoltObject* object, std::int32_t list) override;
+  void ClearPreviewObjects(bool deleteObjects) override;
+  const std::vector<CDW_KoltObject*>& GetPreviewObjects(int list) const { return previewObjects_[list]; }
+  TDW_TraceParams& GetTraceParams() override { return traceParams_; }
+  TDW_TraceParams& GetBackupTraceParams() override { return traceParamsBackup_; }
 
   // ---- menus ----
   // Binds the device menu and the cutter submenu of the menu bar; false when the bar lacks them.
@@ -162,6 +176,10 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   std::unique_ptr<CDW_KoltEngraveUI> engraveUI_;
   CDW_Menu deviceMenu_;
   CDW_Menu cutterMenu_;
+  // Not saved to the preferences: both trace dialogs share them while the window lives.
+  TDW_TraceParams traceParams_;
+  TDW_TraceParams traceParamsBackup_;
+  std::array<std::vector<CDW_KoltObject*>, 3> previewObjects_;
   int cutterFixedItems_ = 0;
   int cutterItemCount_ = 0;
 };
