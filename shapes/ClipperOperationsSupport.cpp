@@ -1,0 +1,309 @@
+#include "shapes/ClipperOperationsSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+
+namespace {
+
+using ClipperLib::cInt;
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+// More proper crossings than this and a sweep takes minutes and gigabytes: refused.
+constexpr double kSupportCrossingBudget = 2e6;
+// Beyond these the estimate itself would cost too much; the input is then left to Clipper.
+constexpr std::size_t kSupportCellEntryCap = 40000000;
+constexpr double kSupportPairCap = 4e8;
+// Regions united in one Clipper call at the leaves of the union.
+constexpr std::size_t kSupportLeafRegions = 16;
+
+struct SupportSegment {
+  double x0, y0, x1, y1;
+};
+
+void SupportAddSegments(const Paths& paths, bool closed, std::vector<SupportSegment>& out) {
+  for (const Path& path : paths) {
+    const std::size_t n = path.size();
+    if (n < 2) continue;
+    const std::size_t edges = closed ? n : n - 1;
+    for (std::size_t i = 0; i < edges; ++i) {
+      const ClipperLib::IntPoint& a = path[i];
+      const ClipperLib::IntPoint& b = path[(i + 1) % n];
+      if (a == b) continue;
+      out.push_back({static_cast<double>(a.X), static_cast<double>(a.Y), static_cast<double>(b.X),
+                     static_cast<double>(b.Y)});
+    }
+  }
+}
+
+double SupportCross(double ax, double ay, double bx, double by, double cx, double cy) {
+  return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// Grid over the segments' extent; each segment is entered into the cells its line passes.
+class SupportCrossingGrid {
+ public:
+  explicit SupportCrossingGrid(const std::vector<SupportSegment>& segments) : segments_(segments) {
+    minX_ = minY_ = std::numeric_limits<double>::max();
+    double maxX = -minX_, maxY = -minY_;
+    for (const SupportSegment& s : segments_) {
+      minX_ = std::min({minX_, s.x0, s.x1});
+      minY_ = std::min({minY_, s.y0, s.y1});
+      maxX = std::max({maxX, s.x0, s.x1});
+      maxY = std::max({maxY, s.y0, s.y1});
+    }
+    const double side = std::ceil(std::sqrt(static_cast<double>(segments_.size())));
+    cells_ = static_cast<int>(std::clamp(side, 1.0, 2048.0));
+    cellW_ = std::max((maxX - minX_) / cells_, 1.0);
+    cellH_ = std::max((maxY - minY_) / cells_, 1.0);
+  }
+
+  // Calls visit(cell) for the cells of segment s; false when the entry cap was passed.
+  template <typename Visit>
+  bool Cover(const SupportSegment& s, Visit visit) const {
+    const bool alongX = std::fabs(s.x1 - s.x0) >= std::fabs(s.y1 - s.y0);
+    // Walk the major axis column by column, covering the minor axis range inside each column.
+    const double a0 = alongX ? s.x0 : s.y0, a1 = alongX ? s.x1 : s.y1;
+    const double b0 = alongX ? s.y0 : s.x0, b1 = alongX ? s.y1 : s.x1;
+    const double aMin = alongX ? minX_ : minY_, bMin = alongX ? minY_ : minX_;
+    const double aCell = alongX ? cellW_ : cellH_, bCell = alongX ? cellH_ : cellW_;
+    const double lo = std::min(a0, a1), hi = std::max(a0, a1);
+    const int c0 = Index(lo, aMin, aCell), c1 = Index(hi, aMin, aCell);
+    for (int c = c0; c <= c1; ++c) {
+      const double from = std::max(lo, aMin + c * aCell), to = std::min(hi, aMin + (c + 1) * aCell);
+      const double t0 = hi > lo ? (from - a0) / (a1 - a0) : 0.0, t1 = hi > lo ? (to - a0) / (a1 - a0) : 1.0;
+      const double p = b0 + (b1 - b0) * t0, q = b0 + (b1 - b0) * t1;
+      const int r0 = Index(std::min(p, q), bMin, bCell), r1 = Index(std::max(p, q), bMin, bCell);
+      for (int r = r0; r <= r1; ++r) {
+        if (!visit(alongX ? r * cells_ + c : c * cells_ + r)) return false;
+      }
+    }
+    return true;
+  }
+
+  bool CellHolds(int cell, double x, double y) const {
+    const int cx = Index(x, minX_, cellW_), cy = Index(y, minY_, cellH_);
+    return cy * cells_ + cx == cell;
+  }
+
+  int CellCount() const { return cells_ * cells_; }
+
+ private:
+  int Index(double v, double origin, double size) const {
+    const double i = std::floor((v - origin) / size);
+    return static_cast<int>(std::clamp(i, 0.0, static_cast<double>(cells_ - 1)));
+  }
+
+  const std::vector<SupportSegment>& segments_;
+  double minX_, minY_, cellW_, cellH_;
+  int cells_ = 1;
+};
+
+bool SupportCrossingsPassBudget(const std::vector<SupportSegment>& segments) {
+  const double m = static_cast<double>(segments.size());
+  if (m * (m - 1) / 2 <= kSupportCrossingBudget) return false;
+  SupportCrossingGrid grid(segments);
+  std::vector<std::uint32_t> start(static_cast<std::size_t>(grid.CellCount()) + 1, 0);
+  std::size_t entries = 0;
+  for (const SupportSegment& s : segments) {
+    const bool within = grid.Cover(s, [&](int cell) {
+      ++start[static_cast<std::size_t>(cell) + 1];
+      return ++entries <= kSupportCellEntryCap;
+    });
+    if (!within) return false;
+  }
+  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<std::uint32_t> members(entries);
+  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  for (std::uint32_t i = 0; i < segments.size(); ++i)
+    grid.Cover(segments[i], [&](int cell) {
+      members[fill[static_cast<std::size_t>(cell)]++] = i;
+      return true;
+    });
+  double crossings = 0, pairs = 0;
+  for (int cell = 0; cell < grid.CellCount(); ++cell) {
+    const std::uint32_t from = start[static_cast<std::size_t>(cell)], to = start[static_cast<std::size_t>(cell) + 1];
+    for (std::uint32_t i = from; i < to; ++i) {
+      const SupportSegment& a = segments[members[i]];
+      for (std::uint32_t j = i + 1; j < to; ++j) {
+        if (++pairs > kSupportPairCap) return false;
+        const SupportSegment& b = segments[members[j]];
+        const double d1 = SupportCross(a.x0, a.y0, a.x1, a.y1, b.x0, b.y0);
+        const double d2 = SupportCross(a.x0, a.y0, a.x1, a.y1, b.x1, b.y1);
+        if (!((d1 < 0 && d2 > 0) || (d1 > 0 && d2 < 0))) continue;
+        const double d3 = SupportCross(b.x0, b.y0, b.x1, b.y1, a.x0, a.y0);
+        const double d4 = SupportCross(b.x0, b.y0, b.x1, b.y1, a.x1, a.y1);
+        if (!((d3 < 0 && d4 > 0) || (d3 > 0 && d4 < 0))) continue;
+        // Counted once: in the cell that holds the crossing point.
+        const double t = d1 / (d1 - d2);
+        if (!grid.CellHolds(cell, b.x0 + (b.x1 - b.x0) * t, b.y0 + (b.y1 - b.y0) * t)) continue;
+        if (++crossings > kSupportCrossingBudget) return true;
+      }
+    }
+  }
+  return false;
+}
+
+struct SupportBox {
+  cInt minX = std::numeric_limits<cInt>::max(), minY = std::numeric_limits<cInt>::max();
+  cInt maxX = std::numeric_limits<cInt>::min(), maxY = std::numeric_limits<cInt>::min();
+  bool Empty() const { return minX > maxX; }
+  void Add(const Path& path) {
+    for (const ClipperLib::IntPoint& p : path) {
+      minX = std::min(minX, p.X), maxX = std::max(maxX, p.X);
+      minY = std::min(minY, p.Y), maxY = std::max(maxY, p.Y);
+    }
+  }
+  void Add(const SupportBox& b) {
+    minX = std::min(minX, b.minX), maxX = std::max(maxX, b.maxX);
+    minY = std::min(minY, b.minY), maxY = std::max(maxY, b.maxY);
+  }
+  bool Meets(const SupportBox& b) const {
+    return !Empty() && !b.Empty() && minX <= b.maxX && b.minX <= maxX && minY <= b.maxY && b.minY <= maxY;
+  }
+};
+
+bool SupportUnionCall(const Paths& subjects, Paths& out) {
+  out.clear();
+  try {
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(subjects, ClipperLib::ptSubject, true);
+    if (clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) return true;
+  } catch (...) {
+  }
+  out.clear();
+  return false;
+}
+
+// Union of two regions. Contours of one region whose box misses the other region's box cannot
+// change (the other region has nothing there), so only the contours near the seam go to Clipper;
+// the others are added back unchanged. Their outline does not cross the new contours, and because
+// every contour encloses winding 0 or 1 the whole set still describes the union.
+bool SupportMergeRegions(Paths& a, Paths& b, Paths& out) {
+  SupportBox boxA, boxB;
+  std::vector<SupportBox> boxesA(a.size()), boxesB(b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) boxesA[i].Add(a[i]), boxA.Add(boxesA[i]);
+  for (std::size_t i = 0; i < b.size(); ++i) boxesB[i].Add(b[i]), boxB.Add(boxesB[i]);
+  Paths seam, kept;
+  for (std::size_t i = 0; i < a.size(); ++i) (boxesA[i].Meets(boxB) ? seam : kept).push_back(std::move(a[i]));
+  for (std::size_t i = 0; i < b.size(); ++i) (boxesB[i].Meets(boxA) ? seam : kept).push_back(std::move(b[i]));
+  if (!seam.empty() && !SupportUnionCall(seam, out)) return false;
+  if (seam.empty()) out.clear();
+  out.reserve(out.size() + kept.size());
+  for (Path& path : kept) out.push_back(std::move(path));
+  return true;
+}
+
+// Interleaves the bits of two 16-bit cell numbers: neighbours in this order lie close together.
+std::uint32_t SupportMortonKey(std::uint32_t x, std::uint32_t y) {
+  std::uint32_t key = 0;
+  for (int bit = 0; bit < 16; ++bit) key |= ((x >> bit) & 1u) << (2 * bit) | ((y >> bit) & 1u) << (2 * bit + 1);
+  return key;
+}
+
+bool SupportUniteRange(std::vector<Paths>& regions, const std::vector<std::size_t>& order, std::size_t lo,
+                       std::size_t hi, Paths& out) {
+  if (hi - lo <= kSupportLeafRegions) {
+    Paths subjects;
+    for (std::size_t i = lo; i < hi; ++i)
+      for (Path& path : regions[order[i]]) subjects.push_back(std::move(path));
+    return SupportUnionCall(subjects, out);
+  }
+  const std::size_t mid = lo + (hi - lo) / 2;
+  Paths left, right;
+  if (!SupportUniteRange(regions, order, lo, mid, left)) return false;
+  if (!SupportUniteRange(regions, order, mid, hi, right)) return false;
+  return SupportMergeRegions(left, right, out);
+}
+
+}  // namespace
+
+namespace kolt_clipper {
+
+bool SimplifyEvenOdd(const ClipperLib::Paths& in, ClipperLib::Paths& out) {
+  out.clear();
+  try {
+    ClipperLib::SimplifyPolygons(in, out, ClipperLib::pftEvenOdd);
+    return true;
+  } catch (...) {
+    out.clear();
+    return false;
+  }
+}
+
+bool SimplifyAndClean(ClipperLib::Paths& paths) {
+  ClipperLib::Paths simple;
+  if (!SimplifyEvenOdd(paths, simple)) {
+    paths.clear();
+    return false;
+  }
+  try {
+    ClipperLib::CleanPolygons(simple, paths, 1.415);
+    return true;
+  } catch (...) {
+    paths.clear();
+    return false;
+  }
+}
+
+bool ExecuteTree(ClipperLib::Clipper& clipper, ClipperLib::ClipType type, ClipperLib::PolyTree& tree,
+                 ClipperLib::PolyFillType fill) {
+  try {
+    return clipper.Execute(type, tree, fill, fill);
+  } catch (...) {
+    return false;
+  }
+}
+
+bool AddPathsSafely(ClipperLib::Clipper& clipper, const ClipperLib::Paths& paths, ClipperLib::PolyType type,
+                    bool closed) {
+  try {
+    clipper.AddPaths(paths, type, closed);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
+                      const std::vector<const ClipperLib::Paths*>& openSets) {
+  try {
+    std::vector<SupportSegment> segments;
+    for (const Paths* set : closedSets) SupportAddSegments(*set, true, segments);
+    for (const Paths* set : openSets) SupportAddSegments(*set, false, segments);
+    return SupportCrossingsPassBudget(segments);
+  } catch (const std::bad_alloc&) {
+    // Too big even to look at: Clipper would not manage it either.
+    return true;
+  }
+}
+
+bool UniteRegions(std::vector<ClipperLib::Paths>& regions, ClipperLib::Paths& out) {
+  out.clear();
+  std::vector<SupportBox> boxes(regions.size());
+  SupportBox all;
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    for (const Path& path : regions[i]) boxes[i].Add(path);
+    if (boxes[i].Empty()) continue;
+    all.Add(boxes[i]);
+    order.push_back(i);
+  }
+  if (order.empty()) return true;
+  const double spanX = std::max(1.0, static_cast<double>(all.maxX) - static_cast<double>(all.minX));
+  const double spanY = std::max(1.0, static_cast<double>(all.maxY) - static_cast<double>(all.minY));
+  std::vector<std::uint32_t> keys(regions.size(), 0);
+  for (std::size_t i : order) {
+    const double cx = (static_cast<double>(boxes[i].minX) + static_cast<double>(boxes[i].maxX)) / 2;
+    const double cy = (static_cast<double>(boxes[i].minY) + static_cast<double>(boxes[i].maxY)) / 2;
+    keys[i] = SupportMortonKey(static_cast<std::uint32_t>((cx - static_cast<double>(all.minX)) / spanX * 65535.0),
+                               static_cast<std::uint32_t>((cy - static_cast<double>(all.minY)) / spanY * 65535.0));
+  }
+  std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  return SupportUniteRange(regions, order, 0, order.size(), out);
+}
+
+}  // namespace kolt_clipper

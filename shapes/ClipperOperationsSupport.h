@@ -1,0 +1,53 @@
+// Helpers shared by the Clipper operations: coordinate checks, Clipper calls that never throw,
+// the guard against inputs whose edges cross too often to finish, and the union of many regions.
+// Internal to the shapes library.
+#pragma once
+
+#include <polyclipping/clipper.hpp>
+
+#include <vector>
+
+class CDW_KoltObject;
+class CDW_KoltObjectShape;
+struct TDW_ClipperOptions;
+
+namespace kolt_clipper {
+
+// ClipperBooleanOfObjects telling a refusal (a refused coordinate, too many crossings, Clipper
+// failing) apart from a boolean that legitimately gave nothing: refused is set on the former.
+CDW_KoltObjectShape* BooleanOfObjects(const CDW_KoltObject* a, const CDW_KoltObject* b, int code,
+                                      const TDW_ClipperOptions& options, bool& refused);
+
+// Clipper units per internal unit.
+inline constexpr double kScale = 100.0;
+// Largest magnitude of an internal coordinate the layer accepts: x 100 it stays far inside
+// Clipper's range (about 4.6e18), leaving room for offsets and Clipper's own arithmetic.
+inline constexpr double kMaxUnits = 1e16;
+// Largest magnitude of a Clipper coordinate (or an offset result) the layer hands to Clipper.
+inline constexpr double kMaxClipperUnits = kMaxUnits * kScale;
+
+inline bool IsAcceptedCoordinate(double v) { return v >= -kMaxUnits && v <= kMaxUnits; }
+
+// Clipper's polygon simplification (the set united with itself into strictly simple polygons)
+// under even-odd. False when Clipper failed (out then empty).
+bool SimplifyEvenOdd(const ClipperLib::Paths& in, ClipperLib::Paths& out);
+// SimplifyEvenOdd in place, then Clipper's polygon clean-up at distance 1.415.
+bool SimplifyAndClean(ClipperLib::Paths& paths);
+// Executes into a polygon tree; false when Clipper failed or threw.
+bool ExecuteTree(ClipperLib::Clipper& clipper, ClipperLib::ClipType type, ClipperLib::PolyTree& tree,
+                 ClipperLib::PolyFillType fill);
+// Adds paths, false when Clipper refused them by throwing (empty and degenerate paths are skipped
+// by Clipper itself).
+bool AddPathsSafely(ClipperLib::Clipper& clipper, const ClipperLib::Paths& paths, ClipperLib::PolyType type,
+                    bool closed);
+// Whether the edges of the sets cross each other so often that a sweep would not finish in
+// reasonable time. Closed sets include each path's closing edge.
+bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
+                      const std::vector<const ClipperLib::Paths*>& openSets);
+// The union of regions, each given as Clipper output (non-crossing contours, outer and hole
+// orientations as Clipper writes them). Neighbouring regions are united first, so that a union of
+// many objects costs about n log n rather than one sweep over everything. False when Clipper
+// failed (out then empty).
+bool UniteRegions(std::vector<ClipperLib::Paths>& regions, ClipperLib::Paths& out);
+
+}  // namespace kolt_clipper
