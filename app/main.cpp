@@ -5,6 +5,7 @@
 #include "document/CDW_KoltObjectImage.h"
 #include "engrave/ui/EngraverFamilies.h"
 #include "framework/ApplicationStartup.h"
+#include "shapes/CDW_KoltObjectUtilsPath.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
 namespace {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   RegisterEngraverFamilies();
   RegisterGradientFactory();
   RegisterImageObjectService();
+  RegisterPathConversionServices();
   SetMainWindowFactory(NewWorkspaceWindow);
   return RunProgram(argc, argv);
 }

@@ -1,5 +1,7 @@
 #include "document/TDW_KoltPageGrouping.h"
 
+#include <unordered_set>
+
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupPath.h"
@@ -26,6 +28,26 @@ void OfferToErase(CDW_KoltObject* object, const CDW_KoltObject* shape, std::vect
   if (object->IsVisible() && !object->IsLocked()) operands.push_back(object);
 }
 
+// Clears the entries after index that are the object (or, with subtree, lie inside it): it is
+// about to be deleted, and a list naming it twice must not reach it again.
+void GroupingForgetLaterEntries(std::vector<CDW_KoltObject*>& list, std::size_t index, const CDW_KoltObject* object,
+                        bool subtree) {
+  std::unordered_set<const CDW_KoltObject*> doomed{object};
+  std::vector<const CDW_KoltObject*> stack;
+  if (subtree) stack.push_back(object);
+  while (!stack.empty()) {
+    const CDW_KoltObject* o = stack.back();
+    stack.pop_back();
+    for (const CDW_KoltObject* child : o->GetChildren()) {
+      doomed.insert(child);
+      stack.push_back(child);
+    }
+  }
+  for (std::size_t j = index + 1; j < list.size(); ++j) {
+    if (doomed.count(list[j]) != 0) list[j] = nullptr;
+  }
+}
+
 }  // namespace
 
 void SetEraseOperation(TDW_EraseOperation operation) { EraseOperation() = operation; }
@@ -47,10 +69,15 @@ CDW_KoltObject* GroupObjects(const std::vector<CDW_KoltObject*>& objects, bool a
 }
 
 bool UngroupObjects(const std::vector<CDW_KoltObject*>& objects) {
-  for (CDW_KoltObject* object : objects) {
+  std::vector<CDW_KoltObject*> list = objects;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    CDW_KoltObject* object = list[i];
     if (object == nullptr || !object->IsGroup()) continue;
     if (object->GetKind() == kKindText) {
-      if (TextServices().breakApart != nullptr) TextServices().breakApart(object);
+      if (TextServices().breakApart == nullptr) continue;
+      // Breaking a text apart deletes it and may delete its glyphs.
+      GroupingForgetLaterEntries(list, i, object, true);
+      TextServices().breakApart(object);
       continue;
     }
     CDW_KoltObject* parent = object->GetParent();
@@ -60,6 +87,7 @@ bool UngroupObjects(const std::vector<CDW_KoltObject*>& objects) {
       object->RemoveChild(child, false, nullptr);
       parent->AddChild(child);
     }
+    GroupingForgetLaterEntries(list, i, object, false);
     parent->RemoveChild(object, true, nullptr);
   }
   return true;

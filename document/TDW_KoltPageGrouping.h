@@ -1,7 +1,8 @@
 // Grouping, ungrouping and erasing for pages.
 //
-// The page groups and ungroups plain objects itself. Text objects are broken apart by the text
-// library (TDW_KoltPageTextServices.h). The boolean operation behind the erase tool belongs to the
+// The page groups and ungroups plain objects itself; the path utilities use these same functions.
+// Text objects are broken apart through the text services' breakApart
+// (TDW_KoltPageTextServices.h), which the path utilities register. The boolean operation behind the erase tool belongs to the
 // path geometry library, which registers it here; without it EraseWithShape changes nothing.
 #pragma once
 
@@ -22,7 +23,8 @@ namespace kolt_grouping {
 // the layer colour of the last entry. Null entries are skipped; null for an empty list.
 CDW_KoltObject* GroupObjects(const std::vector<CDW_KoltObject*>& objects, bool asGroupPath);
 // Every listed group gives its children (in order) to its parent's end and is deleted; text
-// objects are broken apart by the text library (left as they are without one). True.
+// objects are broken apart by the registered breakApart (left as they are without one). Entries
+// deleted by an earlier one (a repeated group, glyphs of a broken text) are skipped. True.
 bool UngroupObjects(const std::vector<CDW_KoltObject*>& objects);
 
 }  // namespace kolt_grouping

@@ -34,6 +34,13 @@ struct TDW_TextServices {
   // Ungrouping a text object: replaces it in its parent by its pieces (characters inside a
   // "<Text Folder>" folder, or paths for arched text and text on a path) and deletes it.
   bool (*breakApart)(CDW_KoltObject* text) = nullptr;
+  // Puts a glyph that is in no tree into the text at the caret without undo, keeping the glyph's
+  // own transform and line; the text owns it afterwards. False when refused (nothing changed).
+  bool (*insertGlyph)(CDW_KoltObject* text, CDW_KoltObject* glyph) = nullptr;
+  // The advance width of a glyph (user units); 0 for anything else.
+  double (*glyphAdvance)(const CDW_KoltObject* glyph) = nullptr;
+  // Gives a text object the guide point of another.
+  void (*copyGuidePoint)(const CDW_KoltObject* from, CDW_KoltObject* to) = nullptr;
 };
 
 void SetTextServices(const TDW_TextServices& services);

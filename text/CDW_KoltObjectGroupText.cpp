@@ -1,5 +1,7 @@
 #include "text/CDW_KoltObjectGroupText.h"
 
+#include <algorithm>
+
 #include "text/CDW_KoltObjectGlyph.h"
 
 CDW_KoltObjectGroupText::CDW_KoltObjectGroupText() { kind_ = kKindText; }
@@ -57,6 +59,36 @@ double CDW_KoltObjectGroupText::LineWidth(const std::vector<CDW_KoltObjectGlyph*
     width += glyph == last ? glyph->GetWidth() : glyph->GetAdvanceWidth();
   }
   return width;
+}
+
+// ---- editing ----------------------------------------------------------------------------------
+
+bool CDW_KoltObjectGroupText::InsertGlyph(CDW_KoltObjectGlyph* glyph) {
+  // A glyph that is already in a tree would end up owned twice.
+  if (glyph == nullptr || glyph->GetParent() != nullptr || IndexOfChild(glyph) >= 0) return false;
+  const int count = GetChildCount();
+  int first = std::clamp(caretIndex_, 0, count);
+  int last = std::clamp(selectionEnd_, 0, count);
+  if (last < first) std::swap(first, last);
+  double removedAdvance = 0;
+  if (first < last) {
+    std::vector<CDW_KoltObject*> doomed(children_.begin() + first, children_.begin() + last);
+    children_.erase(children_.begin() + first, children_.begin() + last);
+    for (CDW_KoltObject* child : doomed) {
+      if (child->GetKind() == kKindGlyph) removedAdvance += static_cast<CDW_KoltObjectGlyph*>(child)->GetAdvanceWidth();
+      child->DeleteSelf();
+    }
+  }
+  AdoptChild(glyph);
+  children_.insert(children_.begin() + first, glyph);
+  caretIndex_ = selectionEnd_ = first + 1;
+  const double shift = glyph->GetAdvanceWidth() - removedAdvance;
+  for (std::size_t i = static_cast<std::size_t>(first) + 1; i < children_.size(); ++i) {
+    children_[i]->Translate(shift, 0, kTransformKeepPoints | kTransformStore);
+  }
+  RecomputeGlyphs();
+  MarkModified();
+  return true;
 }
 
 void CDW_KoltObjectGroupText::RecomputeGlyphs() { ApplyMatrixToPaths(TDW_Matrix3x3(), 0); }

@@ -62,6 +62,14 @@ class CDW_KoltObjectGroupText : public CDW_KoltObjectGroup {
   virtual bool SetPathStart(double /*offset*/) { return true; }
   virtual void RebuildGuide() {}
 
+  // Puts an existing glyph at the caret without undo (restoring, copying, reading, splitting): a
+  // selection is deleted first, the glyphs after the caret move by the inserted advance less the
+  // deleted ones, and every glyph is recomputed with the text's transform. The glyph keeps its own
+  // transform and line; the text owns it afterwards. False for a null glyph.
+  virtual bool InsertGlyph(CDW_KoltObjectGlyph* glyph);
+
+  void GetGuidePoint(double& x, double& y) const { x = guideX_, y = guideY_; }
+  void SetGuidePoint(double x, double y) { guideX_ = x, guideY_ = y; }
   void GetLineSpacing(double& out) const { out = lspace_; }
   bool SetLineSpacing(double value);
   void SetSelectionVisible(bool on) { selectionShown_ = on ? 1 : 0; }

@@ -2,6 +2,7 @@
 #pragma once
 
 // Fills the page's text-services table with what the text library provides (layout queries and
-// new horizontal text objects); members it does not provide are left as they were. Call once at
+// new horizontal text objects, glyph insertion and advances, guide points); members it does not
+// provide are left as they were. Call once at
 // start-up, on the main thread.
 void RegisterTextServices();
