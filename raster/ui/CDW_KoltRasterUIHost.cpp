@@ -15,6 +15,13 @@ CDW_UndoAction_Kolt* CDW_KoltRasterUIHost::CreateUndoAction(int labelId, std::in
   return NewPageUndoStep(GetCurrentPage(), labelId, flags);
 }
 
+CDW_UndoAction_Kolt* CDW_KoltRasterUIHost::CreateUndoActionText(const char* label, std::int32_t flags) {
+  TDW_KoltPage* page = GetCurrentPage();
+  TDW_KoltDocument* document = page != nullptr ? page->GetDocument() : nullptr;
+  CDW_UndoManager_Kolt* manager = document != nullptr ? document->GetUndoManager() : nullptr;
+  return manager != nullptr ? manager->NewStep(document, label != nullptr ? label : "", flags) : nullptr;
+}
+
 void CDW_KoltRasterUIHost::CommitUndoAction(CDW_UndoAction_Kolt* step) { PushUndoStep(step); }
 
 bool CDW_KoltRasterUIHost::AddObject(CDW_KoltObject* object, std::uint32_t flags) {
@@ -28,6 +35,8 @@ bool CDW_KoltRasterUIHost::AddObject(CDW_KoltObject* object, std::uint32_t flags
   if ((flags & kAddAtInsertionPoint) != 0 && document != nullptr)
     object->SetPosition(document->insertPointX, document->insertPointY);
   CDW_UndoAction_Kolt* step = (flags & kAddWithoutUndo) != 0 ? nullptr : CreateUndoAction(kRasterHostAddObjectLabel, 0);
+  // The step keeps the whole page: one undo takes the new object away again.
+  if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   if (!page->AddObject(object, 1, step)) {
     delete step;
     delete object;
@@ -36,7 +45,7 @@ bool CDW_KoltRasterUIHost::AddObject(CDW_KoltObject* object, std::uint32_t flags
   page->GetSelection().Clear();
   page->GetSelection().Add(object, false, false);
   if (step != nullptr) {
-    step->StoreItems();
+    step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
     CommitUndoAction(step);
   }
   RefreshCanvas(0);

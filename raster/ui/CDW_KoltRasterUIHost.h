@@ -29,6 +29,8 @@ class CDW_KoltRasterUIHost {
   // A new undo step of the current page's document labelled with the string, not yet on the
   // history; null without one. Owned by the caller until CommitUndoAction.
   virtual CDW_UndoAction_Kolt* CreateUndoAction(int labelId, std::int32_t flags);
+  // The same with a label given as text (the effect dialogs' "FX").
+  virtual CDW_UndoAction_Kolt* CreateUndoActionText(const char* label, std::int32_t flags);
   // Puts the finished step on its document's history (which takes it).
   virtual void CommitUndoAction(CDW_UndoAction_Kolt* step);
   // Adds the object to the current page (the page takes it) in one undo step labelled 4009 unless

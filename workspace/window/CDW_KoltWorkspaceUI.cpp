@@ -106,6 +106,23 @@ bool CDW_KoltWorkspaceUI::OnCommand(std::uint32_t id, EventRef* event) {
     case FourCC("mClo"):
       CalibrateOrigin();
       return true;
+    case FourCC("mTbm"):
+      ShowAutotrace();
+      return true;
+    case FourCC("mIbw"):
+      ShowImageFx(1);
+      return true;
+    case FourCC("mIbr"):
+      ShowImageFx(2);
+      return true;
+    case FourCC("mIgr"):
+      ShowImageFx(3);
+      return true;
+    case FourCC("mIhf"):
+      ShowImageFx(4);
+      return true;
+    case FourCC("mIsp"):
+      return true;
     default:
       return CDW_KoltMainWindow::OnCommand(id, event);
   }

@@ -22,7 +22,9 @@
 #include "raster/trace/TDW_TraceParams.h"
 #include "raster/ui/CDW_KoltRasterUIHost.h"
 
+class CDW_KoltAutotraceDialog;
 class CDW_KoltCutUI;
+class CDW_KoltImageFxDialog;
 class CDW_KoltObject;
 class CDW_KoltEngraveUI;
 class CDW_KoltCutter;
@@ -64,6 +66,17 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // preference disable_quicktime is set), then the still-image importers; nothing when it exists
   // already.
   static void RegisterMediaImporters();
+
+  // ---- image commands ----
+  // 'mTbm': the trace dialog "IDD_AUTOTRACE4" (2964) over the window; false whatever it answered.
+  virtual bool ShowAutotrace();
+  // 'mIbw' (1), 'mIbr' (2), 'mIgr' (3), 'mIhf' (4): the image effect dialog of the kind on the
+  // current page's selection; 'mIsp' and other kinds do nothing.
+  virtual void ShowImageFx(std::int32_t kind);
+  // Runs the dialog on the window of its kind (2215) and deletes it; nothing for a null dialog.
+  virtual void RunImageFxDialog(CDW_KoltImageFxDialog* dialog);
+  // The older trace dialog on this window; no command shows it.
+  virtual CDW_KoltAutotraceDialog* CreateAutotraceDialog();
 
   // ---- the raster dialogs' main window ----
   // The canvas's three overlay lists (the window owns what they hold until they are cleared).
