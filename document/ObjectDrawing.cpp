@@ -24,11 +24,8 @@ std::atomic<bool> gFillClosedOnly{true};
 std::atomic<TDW_GradientPaintProvider> gGradientProvider{nullptr};
 constexpr double kDimFactor = 0.8;
 
-// 0x00RRGGBB to the context's 0x00BBGGRR.
-std::uint32_t ToContext(std::uint32_t rgb) {
-  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
-}
-std::uint32_t Rgb(int r, int g, int b) { return (static_cast<std::uint32_t>(r) << 16) | (g << 8) | b; }
+// Object, pen and argument colours and the context all carry red in the lowest byte (0x00BBGGRR).
+std::uint32_t Rgb(int r, int g, int b) { return (static_cast<std::uint32_t>(b) << 16) | (g << 8) | r; }
 
 bool IsBlackout(std::int32_t style) { return style == kStyleBlackout || style == kStyleShadowBlackout; }
 
@@ -73,7 +70,7 @@ void DrawMarks(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t f
   const double size = (small ? 4 : 6) / scale, half = (small ? 2 : 3) / scale;
   std::int32_t style = 0;
   object.GetStyle(style);
-  const std::uint32_t selectedColour = ToContext(Rgb(85, 85, 255));
+  const std::uint32_t selectedColour = Rgb(85, 85, 255);
   auto square = [&](const CDW_KoltPathNode* node, std::uint32_t colour) {
     context.AddRect(node->x - half, node->y - half, size, size);
     context.SetColor(colour);
@@ -116,7 +113,7 @@ void StrokeCutPreview(CDW_KoltObject& object, CDW_DrawContext& context, std::uin
   const double scale = Scale(context);
   if ((flags & kDrawStrokeColourOverride) != 0) {
     context.SetLineWidth(1 / scale);
-    context.SetColor(ToContext(colour2));
+    context.SetColor(colour2);
     return;
   }
   std::int32_t type = 0;
@@ -125,34 +122,34 @@ void StrokeCutPreview(CDW_KoltObject& object, CDW_DrawContext& context, std::uin
     case kCutDrawCut:
     case kCutDrawPrintCutCut:
       context.SetLineWidth(1 / scale);
-      context.SetColor(ToContext(Rgb(255, 0, 0)));
+      context.SetColor(Rgb(255, 0, 0));
       break;
     case kCutDrawDraw: {
       if ((flags & kDrawNoDrawHalo) == 0) {
         context.SetMiterLimit(5.0);
         context.SetLineWidth(10 / scale);
         const TDW_Pen* pen = object.GetPenPtr();
-        context.SetColorAlpha(pen != nullptr ? pen->color : ToContext(strokeColour), 0.6);  // pens hold 0x00BBGGRR
+        context.SetColorAlpha(pen != nullptr ? pen->color : strokeColour, 0.6);  // pens hold 0x00BBGGRR
         context.Stroke(true);
         context.SetMiterLimit(10.0);
       }
       context.SetLineWidth(1 / scale);
-      context.SetColor(ToContext(Rgb(0, 0, 255)));
+      context.SetColor(Rgb(0, 0, 255));
       break;
     }
     case kCutDrawScore:
       context.SetLineWidth(1 / scale);
-      context.SetColor(ToContext(Rgb(0, 255, 0)));
+      context.SetColor(Rgb(0, 255, 0));
       break;
     case kCutDrawPrintCutPrint:
       context.SetLineWidth(1 / scale);
       context.SetColor(0);
       break;
     case kCutDrawColorLayerKeyCut:
-      context.SetColor(ToContext(Rgb(99, 0, 210)));
+      context.SetColor(Rgb(99, 0, 210));
       break;
     default:
-      context.SetColor(ToContext(Rgb(0, 255, 0)));
+      context.SetColor(Rgb(0, 255, 0));
       break;
   }
 }
@@ -270,7 +267,7 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
       if (fillType == kFillGradient && gradient != nullptr && provider != nullptr && provider(*gradient, paint)) {
         context.FillGradient(paint, fillAlpha * kDimFactor, strokeWanted);
       } else {
-        context.SetColorAlpha(ToContext(fillColour), fillAlpha);
+        context.SetColorAlpha(fillColour, fillAlpha);
         context.Fill(strokeWanted);
       }
     }
@@ -280,7 +277,7 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
         StrokeCutPreview(object, context, flags, colour2, strokeColour);
       } else if (outlineMode) {
         if ((flags & kDrawForce) == 0) context.SetLineWidth(1 / Scale(context));
-        context.SetColor(ToContext(colour2));
+        context.SetColor(colour2);
       } else {
         std::int32_t cap = 0, join = 0;
         double miter = 10.0;
@@ -291,7 +288,7 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
         context.SetLineJoin(join);
         context.SetMiterLimit(miter);
         context.SetLineWidth(width);
-        context.SetColorAlpha(ToContext((flags & kDrawStrokeColourOverride) != 0 ? colour2 : strokeColour),
+        context.SetColorAlpha((flags & kDrawStrokeColourOverride) != 0 ? colour2 : strokeColour,
                               strokeAlpha);
       }
       if (customDash) SetCustomDash(context, *dash);
@@ -344,7 +341,7 @@ void DrawNodeMarks(const CDW_KoltObject& object, const CDW_KoltPathNode* node, C
   } else {
     context.AddRect(node->x - r, node->y - r, side, side);
   }
-  context.SetColor(ToContext(colour));
+  context.SetColor(colour);
   context.Fill(true);
   context.SetColor(0);
   context.SetLineWidth(1 / scale);

@@ -4,8 +4,8 @@
 //
 // Units: object points are internal units (1/96 inch); the context's transform maps them to
 // pixels and its `scale` field (pixels per internal unit, kept up to date by the caller) makes
-// widths and mark sizes the same at every zoom. Colours passed in are 0x00RRGGBB (the object's
-// convention); they are handed to the context as 0x00BBGGRR. Main thread only.
+// widths and mark sizes the same at every zoom. Colours, the objects' own and those passed in,
+// carry red in the lowest byte (0x00BBGGRR), as the context takes them. Main thread only.
 #pragma once
 
 #include <cstdint>

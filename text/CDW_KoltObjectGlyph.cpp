@@ -467,6 +467,6 @@ void CDW_KoltObjectGlyph::DrawHiliteBox(CDW_DrawContext& context) {
   std::uint32_t fill = 0;
   GetFillColor(fill);
   const bool light = ((fill >> 16) & 0xFF) > 170 && ((fill >> 8) & 0xFF) > 170 && (fill & 0xFF) > 170;
-  const std::uint32_t colour = light ? 0xFF8932u : 0xFFD5B5u;  // 0x00RRGGBB
+  const std::uint32_t colour = light ? 0x3289FFu : 0xB5D5FFu;  // red in the lowest byte
   DrawOutline(*hiliteBox_, context, kDrawFill | kDrawFillColourOverride | kDrawDimmed, colour, colour);
 }

@@ -8,10 +8,8 @@
 
 namespace {
 
-// Objects keep 0x00RRGGBB; pens compare against red in the low byte.
-std::uint32_t RasterGroupPenColour(std::uint32_t objectColour) {
-  return ((objectColour & 0xFFu) << 16) | (objectColour & 0xFF00u) | ((objectColour >> 16) & 0xFFu);
-}
+// Objects and pens both keep red in the low byte; the alpha byte takes no part.
+std::uint32_t RasterGroupPenColour(std::uint32_t objectColour) { return objectColour & 0xFFFFFFu; }
 
 }  // namespace
 

@@ -25,8 +25,8 @@ class CDW_KoltControlCutEngravePreview : public CDW_KoltControlCutPreview {
   static constexpr std::uint32_t kEngraveDesignFlags = 6151;
   static constexpr std::uint32_t kEngraveVectorFlags = 6165;
   static constexpr std::uint32_t kEngraveRasterColour = 0x00ff0000;
-  // Red as the object drawing reads colours (red in the third byte); the alpha byte is ignored.
-  static constexpr std::uint32_t kEngraveVectorColour = 0xffff0000;
+  // Red outlines (red in the lowest byte); the alpha byte is ignored.
+  static constexpr std::uint32_t kEngraveVectorColour = 0xff0000ff;
 
   explicit CDW_KoltControlCutEngravePreview(TDW_KoltDocument* document);
   ~CDW_KoltControlCutEngravePreview() override;

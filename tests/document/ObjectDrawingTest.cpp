@@ -68,7 +68,7 @@ CDW_KoltObjectShape* TextShape(const char* text, double x, double baseline, doub
     FT_Done_FreeType(library);
     return nullptr;
   }
-  auto* shape = Shape(0x203060, 0x000000, 0.5);
+  auto* shape = Shape(0x603020, 0x000000, 0.5);
   shape->SetStrokeType(kStrokeNone);
   OutlineSink sink{shape->GetPathList(), x, baseline, em / face->units_per_EM};
   FT_Outline_Funcs funcs{};
@@ -108,14 +108,14 @@ CDW_KoltObjectShape* TextShape(const char* text, double x, double baseline, doub
 // filled object (stroked on its own), a dashed stroke, a draw-type line in cut preview and text.
 std::unique_ptr<CDW_KoltObjectGroup> BuildPage() {
   auto page = std::make_unique<CDW_KoltObjectGroup>();
-  CDW_KoltObjectShape* holed = Shape(0xE04020, 0x000000, 2);
+  CDW_KoltObjectShape* holed = Shape(0x2040E0, 0x000000, 2);
   AddRect(*holed->GetPathList(), 10, 10, 70, 70);
   AddRect(*holed->GetPathList(), 25, 25, 55, 55);
   holed->GetPathList()->MarkInnerPaths();
   holed->GetPathList()->UpdateBounds();
   page->AddChild(holed);
 
-  CDW_KoltObjectShape* blackout = Shape(0x20A040, 0x000000, 1);
+  CDW_KoltObjectShape* blackout = Shape(0x40A020, 0x000000, 1);
   AddRect(*blackout->GetPathList(), 90, 10, 150, 70);
   AddRect(*blackout->GetPathList(), 105, 25, 135, 55);
   blackout->GetPathList()->MarkInnerPaths();
@@ -123,7 +123,7 @@ std::unique_ptr<CDW_KoltObjectGroup> BuildPage() {
   blackout->SetStyle(kStyleBlackout, false);
   page->AddChild(blackout);
 
-  CDW_KoltObjectShape* open = Shape(0x4060E0, 0x802080, 3);
+  CDW_KoltObjectShape* open = Shape(0xE06040, 0x802080, 3);
   CDW_KoltPathList& openList = *open->GetPathList();
   openList.MoveTo(170, 70, 0);
   openList.CurveTo(180, 0, 220, 0, 230, 70);
@@ -157,7 +157,7 @@ TEST(ObjectDrawingTest, PageOfShapesAndTextMatchesTheReference) {
   line.GetPathList()->LineTo(230, 150);
   line.GetPathList()->EndPath(0);
   line.SetCutDrawType(kCutDrawDraw);
-  line.SetStrokeColor(0xFFA000);
+  line.SetStrokeColor(0x00A0FF);
   DrawOutline(line, context, kDrawStroke | kDrawCutPreview, 0, 0);
 
   std::unique_ptr<CDW_Image> actual(context.ToImage());
@@ -191,11 +191,11 @@ TEST(ObjectDrawingTest, PageOfShapesAndTextMatchesTheReference) {
   EXPECT_LE(differing, kMaxDiffering) << "actual " << actualPath << ", expected " << referencePath;
 }
 
-// The pixel at (x, y) as 0x00RRGGBB.
+// The pixel at (x, y) as 0x00BBGGRR, the form object colours take (red in the lowest byte).
 std::uint32_t PixelAt(const CDW_DrawContext& context, int x, int y) {
   std::unique_ptr<CDW_Image> image(context.ToImage());
   const unsigned char* p = image->GetPixels() + static_cast<std::size_t>(y) * image->GetRowBytes() + x * 4;
-  return (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+  return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
 }
 
 TEST(ObjectDrawingTest, FillRulesAndFlags) {
@@ -204,9 +204,9 @@ TEST(ObjectDrawingTest, FillRulesAndFlags) {
   ASSERT_TRUE(context.Create(240, 160, CDW_DrawContext::kKindImage));
   context.FillAll(0xFFFFFF);
   for (CDW_KoltObject* child : page->GetChildren()) DrawOutline(*child, context, kAll, 0, 0);
-  EXPECT_EQ(PixelAt(context, 15, 15), 0xE04020u) << "filled ring";
+  EXPECT_EQ(PixelAt(context, 15, 15), 0x2040E0u) << "filled ring";
   EXPECT_EQ(PixelAt(context, 40, 40), 0xFFFFFFu) << "the hole stays empty";
-  EXPECT_EQ(PixelAt(context, 120, 40), 0x20A040u) << "blackout fills its hole";
+  EXPECT_EQ(PixelAt(context, 120, 40), 0x40A020u) << "blackout fills its hole";
   EXPECT_EQ(PixelAt(context, 200, 50), 0xFFFFFFu) << "an open contour is not filled";
 
   // Fill colour override and hidden objects.
@@ -223,7 +223,7 @@ TEST(ObjectDrawingTest, FillRulesAndFlags) {
   SetFillClosedOnly(false);
   DrawOutline(*page->ChildAt(2), context, kDrawFill, 0, 0);
   SetFillClosedOnly(true);
-  EXPECT_EQ(PixelAt(context, 200, 50), 0x4060E0u);
+  EXPECT_EQ(PixelAt(context, 200, 50), 0xE06040u);
 }
 
 TEST(ObjectDrawingTest, DrawInRectCentresAWideObject) {

@@ -46,7 +46,7 @@ struct RasterJob {
     request.areaHeight = 4;
   }
 
-  // A filled rectangle (document units) of colour 0xRRGGBB, or an ellipse inside it.
+  // A filled rectangle (document units) of colour 0x00BBGGRR, or an ellipse inside it.
   CDW_KoltObjectShape* AddShape(double l, double t, double r, double b, std::uint32_t fill, bool ellipse = false) {
     auto shape = std::make_unique<CDW_KoltObjectShape>();
     const double rect[4] = {l, t, r, b};
@@ -223,7 +223,7 @@ TEST(RasterPassTest, BandedWalkKeepsOnePictureAlive) {
 TEST(RasterPassTest, HigherObjectsOfOtherPensKnockOut) {
   RasterJob job;
   job.settings.MARK_MODE = 1;
-  job.AddShape(50, 50, 250, 250, 0xFF0000);
+  job.AddShape(50, 50, 250, 250, 0x0000FF);
   job.AddShape(100, 100, 300, 300, 0x000000, true);
   ASSERT_TRUE(job.Prepare());
   ASSERT_EQ(job.raster.GetPasses().size(), 2u);
@@ -272,7 +272,7 @@ TEST(RasterPassTest, ObjectsGoToTheDefaultPenOutsideColourMode) {
     for (int i = 0; i < job.settings.pens.GetCount(); ++i) {
       job.settings.pens.GetPen(i)->color = i == c.blackPen ? 0u : 0xFF000000u | (0x10u * (i + 1));
     }
-    job.AddShape(10, 10, 50, 50, 0xFF0000);
+    job.AddShape(10, 10, 50, 50, 0x0000FF);
     job.AddShape(60, 10, 90, 50, 0x00FF00);
     ASSERT_TRUE(job.Prepare());
     ASSERT_EQ(job.raster.GetPasses().size(), 1u) << c.markMode << " " << c.blackPen;
@@ -314,7 +314,7 @@ TEST(RasterPassTest, MappingFollowsOrientationMirrorAndScaling) {
     std::copy(c.jobBox, c.jobBox + 4, job.request.jobBox);
     job.settings.MARK_MODE = 1;
     job.AddShape(20, 100, 60, 140, 0x000000);
-    job.AddShape(200, 10, 220, 30, 0xFF0000);
+    job.AddShape(200, 10, 220, 30, 0x0000FF);
     ASSERT_TRUE(job.Prepare());
     TDW_KoltRasterPass& pass = *job.raster.GetPasses()[0];
     ASSERT_EQ(pass.GetRegions().size(), 1u);
