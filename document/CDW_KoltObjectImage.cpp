@@ -324,6 +324,8 @@ bool CDW_KoltObjectImage::SetFromImage(const CDW_Image& source, int flags) {
   ++refreshCount_;
   ReleaseFiles();
   if ((flags & kSetImageStore) != 0) {
+    // New names: undo snapshots still name the old picture's files, which must not be overwritten.
+    NewFileNumbers();
     std::size_t length = 0;
     std::unique_ptr<unsigned char[]> png(EncodePng(image, length));
     if (!png || !StorePngData(png.get(), length, true)) ClearPaths();
@@ -362,6 +364,33 @@ bool CDW_KoltObjectImage::LoadImage(CDW_Image& image) const {
   std::size_t length = 0;
   std::unique_ptr<unsigned char[]> data(ReadFile(imagePath_, length));
   return data && ImageDecodeBytes(data.get(), length, kind, image);
+}
+
+void CDW_KoltObjectImage::SetFileNumbers(std::int32_t seriesNumber, std::int32_t fileNumber) {
+  seriesNumber_ = seriesNumber;
+  fileNumber_ = fileNumber;
+}
+
+void CDW_KoltObjectImage::SetFilePaths(const CDW_FilePath& importPath, const CDW_FilePath& thumbnailPath,
+                                       const CDW_FilePath& imagePath) {
+  importPath_ = importPath;
+  thumbnailPath_ = thumbnailPath;
+  imagePath_ = imagePath;
+}
+
+void CDW_KoltObjectImage::SetPixelSize(double width, double height) {
+  pixelWidth_ = width;
+  pixelHeight_ = height;
+}
+
+void CDW_KoltObjectImage::SetResolution(std::int32_t horizontal, std::int32_t vertical) {
+  horizontalResolution_ = horizontal;
+  verticalResolution_ = vertical;
+}
+
+void CDW_KoltObjectImage::SetThumbnailSize(std::int32_t width, std::int32_t height) {
+  thumbnailWidth_ = width;
+  thumbnailHeight_ = height;
 }
 
 void CDW_KoltObjectImage::SetMatrices(const TDW_Matrix3x3& m) {

@@ -69,6 +69,25 @@ class CDW_KoltObjectImage : public CDW_KoltObject {
   // The outline becomes the pixel-size rectangle, mapped by the matrix.
   void RebuildOutline();
 
+  // ---- Project files -------------------------------------------------------------------------
+  // The project readers restore these fields as an element names them. They release the files'
+  // use before and add it again once paths and files agree.
+  void ReleaseFileUse() { ReleaseFiles(); }
+  void AddFileUse() { RegisterFiles(); }
+  // Fresh numbers, so that the files written next never overwrite another picture's files.
+  void DrawNewFileNumbers() { NewFileNumbers(); }
+  void SetFileNumbers(std::int32_t seriesNumber, std::int32_t fileNumber);
+  void SetFilePaths(const CDW_FilePath& importPath, const CDW_FilePath& thumbnailPath,
+                    const CDW_FilePath& imagePath);
+  void SetPixelSize(double width, double height);
+  void SetResolution(std::int32_t horizontal, std::int32_t vertical);
+  void SetImageType(std::int32_t type) { imageType_ = type == kImageTypeJpeg ? kImageTypeJpeg : kImageTypePng; }
+  void SetThumbnailSize(std::int32_t width, std::int32_t height);
+  // The preview is loaded again from the thumbnail on the next RefreshPreview.
+  void MarkPreviewStale() { ++refreshCount_; }
+  // The assets-folder path for a name pattern with two %d (series number, file number).
+  CDW_FilePath AssetFile(const char* pattern) const { return AssetPath(pattern); }
+
   // ---- Matrices --------------------------------------------------------------------------------
   void GetImageMatrix(TDW_Matrix3x3& out) const { out = imageMatrix_; }
   const TDW_Matrix3x3& GetImageMatrix() const { return imageMatrix_; }

@@ -58,6 +58,7 @@ CDW_KoltVrunV4::~CDW_KoltVrunV4() = default;
 
 bool CDW_KoltVrunV4::Read(const CDW_FilePath& path, TDW_KoltDocument* target, int readFlags) {
   status_ = kStatusOk;
+  fileRead_ = true;
   loadContext.readFlags |= ReadFlagBits(readFlags);
   if (target == nullptr) {
     status_ = kStatusRefused;
@@ -65,7 +66,8 @@ bool CDW_KoltVrunV4::Read(const CDW_FilePath& path, TDW_KoltDocument* target, in
   }
   document = target;
   CDW_XmlReader reader;
-  if (!reader.LoadFile(path)) {
+  // Pictures are embedded as base64, beyond libxml2's usual limit for one value.
+  if (!reader.LoadLargeFile(path, kMaxProjectFileBytes)) {
     status_ = kStatusNotXml;
     return false;
   }
@@ -176,7 +178,12 @@ bool CDW_KoltVrunV4::Write(const CDW_FilePath& path, TDW_KoltDocument* source, i
   }
   if ((writeFlags & kVrunSaveState) == 0) WriteProjectHelp(source->projectNotes, writer);
   loadContext.writeFlags = 0;
+  imageDataTooLarge_ = false;
   WriteData(source, writer);
+  if (imageDataTooLarge_) {
+    status_ = kStatusRefused;
+    return false;
+  }
   writer.WriteRaw("</koltwerk>\n");
   if (!file.Commit()) {
     status_ = kStatusWriteFailed;

@@ -20,6 +20,7 @@
 
 struct TDW_Matrix3x3;
 class CDW_KoltProjectNotes;
+class CDW_KoltObjectImage;
 
 class CDW_KoltVrunV4 : public CDW_KoltVrun {
  public:
@@ -65,6 +66,13 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   void WritePathGroup(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadPathGroup(CDW_KoltObject* object, const CDW_XmlNode& element) override;
 
+  // The image element (kind 13). A project write embeds the working file; a snapshot write
+  // (kVrunWriteSnapshot) names the working files and keeps a copy that outlives them. Reads
+  // outside Read are snapshot reads: only they take file paths, and only inside the assets folder.
+  void WriteImage(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadImage(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  bool ReadImageLegacy(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+
   void WriteObjectAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadObjectAttributes(CDW_KoltObject* object, const CDW_XmlNode& element,
                             const CDW_XmlAttributes& attributes) override;
@@ -97,6 +105,14 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   static void PairOffsets(std::uint32_t emx, std::uint32_t contourMask, std::uint32_t pairNumber, double& dx,
                           double& dy);
 
+  // Largest embedded picture, in bytes (the base64 text is 4/3 of it). A larger one reads as the
+  // blank picture, marked damaged; Write refuses to save one (kStatusRefused, file untouched).
+  static constexpr std::int64_t kMaxEmbeddedImageBytes = std::int64_t{256} << 20;
+  // Largest project file Read opens, in bytes.
+  static constexpr std::int64_t kMaxProjectFileBytes = std::int64_t{1} << 30;
+  // Largest image resolution accepted, in pixels per inch.
+  static constexpr std::int32_t kMaxImageResolution = 1000000;
+
   // Largest object id honoured from a file; larger ones (and ids of 0 or less) get fresh ids.
   static constexpr std::int32_t kMaxFileObjectId = 1 << 22;
 
@@ -114,9 +130,17 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   // Reads the objects and older direct shape/group children of a container element into it.
   void ReadContainerMembers(CDW_KoltObject* container, const CDW_XmlNode& element);
   void WriteEffectsAndFills(CDW_KoltObject* object, CDW_XmlWriter& writer);
+  CDW_KoltObject* ReadImageElement(const CDW_XmlNode& element);
+  void ReadImageData(CDW_KoltObjectImage* image, const CDW_XmlAttributes& attributes);
+  bool ReadEmbeddedImage(CDW_KoltObjectImage* image, const CDW_XmlAttributes& attributes, bool jpeg);
+  void PreserveImageData(CDW_KoltObjectImage* image);
   void WriteStartTag(const char* name, CDW_KoltObject* object, CDW_XmlWriter& writer);
 
   std::string importSuffix_;
+  // Set by Read: the elements come from a project file, not from this program's own snapshots.
+  bool fileRead_ = false;
+  // Set by WriteImage when a picture was too large to embed.
+  bool imageDataTooLarge_ = false;
   // Notes read before the data element, given to the document when the data was read.
   CDW_KoltProjectNotes* pendingNotes_ = nullptr;
 };

@@ -17,11 +17,11 @@ using namespace vrunxml;
 
 namespace {
 
-// Elements of object kinds (and effect records) whose readers come with the text, image and
-// effects libraries: skipped whole, the rest of the file is kept.
+// Elements of object kinds (and effect records) whose readers come with the text and effects
+// libraries: skipped whole, the rest of the file is kept.
 bool IsDeferredObjectElement(const std::string& name) {
   return name == "group_text" || name == "group_text_vert" || name == "group_text_path" ||
-         name == "group_text_arch" || name == "image" || name == "shape_rhinestone" || name == "glyph";
+         name == "group_text_arch" || name == "shape_rhinestone" || name == "glyph";
 }
 
 bool IsDeferredChildElement(const std::string& name) {
@@ -31,7 +31,7 @@ bool IsDeferredChildElement(const std::string& name) {
 
 bool IsObjectElement(const std::string& name) {
   return name == "shape" || name == "object" || name == "object_group" || name == "shape_svg" || name == "group" ||
-         name == "group_folder" || name == "group_path";
+         name == "group_folder" || name == "group_path" || name == "image";
 }
 
 // Guards the nesting depth of object elements for the duration of one element.
@@ -69,6 +69,7 @@ void CDW_KoltVrunV4::WriteObject(CDW_KoltObject* object, CDW_XmlWriter& writer) 
       break;
     case kKindFolder: WriteFolder(object, writer); break;
     case kKindGroupPath: WritePathGroup(object, writer); break;
+    case kKindImage: WriteImage(object, writer); break;
     default: WriteObjectElement(object, writer); break;
   }
 }
@@ -164,6 +165,7 @@ CDW_KoltObject* CDW_KoltVrunV4::ReadObjectByKind(const char* elementName, const 
     loadContext.MarkDamaged("an element that is not an object was skipped");
     return nullptr;
   }
+  if (name == "image") return ReadImageElement(element);
   std::unique_ptr<CDW_KoltObject> object;
   if (name == "group") object = std::make_unique<CDW_KoltObjectGroup>();
   else if (name == "group_folder") object = std::make_unique<CDW_KoltObjectGroupFolder>();
@@ -185,6 +187,7 @@ bool CDW_KoltVrunV4::ReadObject(CDW_KoltObject* object, const CDW_XmlNode& eleme
     case kKindShape: return ReadShape(object, element);
     case kKindFolder: return ReadFolder(object, element);
     case kKindGroupPath: return ReadPathGroup(object, element);
+    case kKindImage: return ReadImage(object, element);
     default: return ReadObjectElement(object, element);
   }
 }

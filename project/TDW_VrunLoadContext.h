@@ -81,7 +81,7 @@ class TDW_VrunLoadContext {
   std::int32_t readStatus = kVrunReadClean;
   // First reason given with MarkDamaged or Refuse (for logs and error messages).
   std::string readProblem;
-  // Elements of kinds this build does not read yet (text, images, rhinestone objects, effects),
+  // Elements of kinds this build does not read yet (text, rhinestone objects, effects),
   // skipped with the rest of the file kept.
   std::int32_t skippedElements = 0;
   // Depth of object elements being read (guards against hostile nesting).

@@ -1,6 +1,8 @@
 // Reads a whole XML document into a tree (libxml2) for walking with CDW_XmlNode handles.
 #pragma once
 
+#include <cstdint>
+
 #include "base/CDW_FilePath.h"
 
 typedef struct _xmlDoc xmlDoc;
@@ -21,6 +23,11 @@ class CDW_XmlReader {
   bool LoadMemory(const char* data, int length);
   // False when the file is missing, unreadable or not a well-formed document with a root.
   bool LoadFile(const CDW_FilePath& path);
+  // LoadFile for documents that embed large binary values (pictures in project files): text and
+  // attribute values beyond libxml2's usual 10,000,000 bytes are read. A file over maxBytes and a
+  // document with a DTD (where entities would be declared) are refused, so the lifted limits
+  // never apply to expanded entities.
+  bool LoadLargeFile(const CDW_FilePath& path, std::int64_t maxBytes);
   // out's element = the root element; false (out unchanged) when nothing is loaded.
   bool GetRoot(CDW_XmlNode& out) const;
 

@@ -87,7 +87,7 @@ TEST(ProjectHostile, UnknownAndDeferredContentIsSkippedNotLost) {
   TempDir dir;
   TDW_KoltDocument document;
   const std::string objects =
-      "<image id=\"40\" />"
+      "<shape_rhinestone id=\"40\" />"
       "<group_text id=\"41\"><glyph /></group_text>"
       "<page id=\"3\" />"
       "<shape id=\"42\" z=\"1000000000\" z1=\"7\" z3=\"8\" cutdraw_type=\"score\" name=\"" + std::string(300, 'n') +
