@@ -3,6 +3,11 @@
 // Each contour looks for one such container among the contours whose bounds nearly enclose its
 // own (a 4-d tree over the bound corners) and stops at the first; the point tests go through a
 // per-container index of edges by horizontal band, so nesting depth does not multiply the work.
+// Most contours are answered from their nodes without being flattened: a line's flattened points
+// are among its anchors, and a curve's lie in its control box; when every anchor is inside and no
+// edge of the container comes near any curve's box, every flattened point is inside too. Each
+// band keeps its widest stretch clear of edges with its answer, so a point there costs no edge
+// tests: deep nesting then costs about what as many side-by-side contours cost.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +18,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/ContourContainment.h"
+#include "geometry/ContourWalk.h"
 
 namespace {
 
@@ -24,6 +30,11 @@ constexpr double kNestingEncloseMargin = kolt_geometry::kContainmentSlack + 12.0
 // Beyond this the spans of the bounds could overflow; such lists take the grid path.
 constexpr double kNestingCoordinateLimit = 1e150;
 constexpr int kNestingLeafSize = 8;
+// Two bands per polygon point, at most this many, keep each band to a couple of edges.
+constexpr size_t kNestingMaxBands = size_t{1} << 26;
+// Relative distance a curve's box keeps from a container's edges: far above the rounding of the
+// curve evaluation and of the crossing test, so every point of the box gets the same answer.
+constexpr double kNestingBoxClearance = 1e-9;
 
 // Buckets contour indices by the minimum corner of their curve bounds.
 class CornerGrid {
@@ -201,7 +212,9 @@ class NestingEncloserTree {
 
 // The even-odd crossing test of kolt_geometry::PolygonContainsPoint with the edges bucketed by
 // horizontal band: only edges whose y range reaches the point's band can cross its ray, and each
-// is tested with the same expression, so the answer is the same.
+// is tested with the same expression (or, clear of its x range, a comparison that gives the same
+// answer), so the answer is the same. Horizontal edges never cross a ray but are kept: they tie
+// the polygon together for the clear-stretch and box tests.
 class NestingPolygonIndex {
  public:
   NestingPolygonIndex(const CDW_PointD* polygon, size_t count) {
@@ -212,10 +225,11 @@ class NestingPolygonIndex {
       finite = finite && std::isfinite(polygon[i].x) && std::isfinite(polygon[i].y);
       minY_ = std::min(minY_, polygon[i].y);
       maxY_ = std::max(maxY_, polygon[i].y);
+      magnitude_ = std::max({magnitude_, std::fabs(polygon[i].x), std::fabs(polygon[i].y)});
     }
     const double span = maxY_ - minY_;
     banded_ = finite && count > 0 && std::isfinite(span);
-    bands_ = banded_ ? static_cast<int>(std::max<size_t>(count, 1)) : 1;
+    bands_ = banded_ ? static_cast<int>(std::clamp<size_t>(2 * count, 1, kNestingMaxBands)) : 1;
     for (;;) {
       SetBandHeight(span);
       size_t total = 0;
@@ -233,27 +247,120 @@ class NestingPolygonIndex {
     ForEachEdge(polygon, count, [&](int first, int last, size_t i) {
       const CDW_PointD& current = polygon[i];
       const CDW_PointD& previous = polygon[i == 0 ? count - 1 : i - 1];
-      for (int b = first; b <= last; ++b) edges_[fill[b]++] = Edge{current.x, current.y, previous.x, previous.y};
+      const Edge edge = MakeEdge(current, previous);
+      for (int b = first; b <= last; ++b) edges_[fill[b]++] = edge;
     });
+    if (banded_) FindClearStretches();
   }
 
   bool Contains(double x, double y) const {
-    if (banded_ && !(y >= minY_ && y < maxY_)) return false;
-    const int band = Band(y);
-    bool inside = false;
-    for (int k = start_[band]; k < start_[band + 1]; ++k) {
-      const Edge& e = edges_[k];
-      if (((y >= e.cy && y < e.py) || (y < e.cy && y >= e.py)) &&
-          x < (y - e.cy) * (e.px - e.cx) / (e.py - e.cy) + e.cx)
-        inside = !inside;
+    if (!banded_) {
+      bool inside = false;
+      for (const Edge& e : edges_)
+        if (((y >= e.cy && y < e.py) || (y < e.cy && y >= e.py)) && x < Crossing(e, y)) inside = !inside;
+      return inside;
     }
-    return inside;
+    if (!(y >= minY_ && y < maxY_)) return false;
+    const int band = Band(y);
+    if (x > clearLow_[band] && x < clearHigh_[band]) return clearInside_[band] != 0;
+    return CrossingParity(band, x, y);
   }
+
+  // True when the box [x0, x1] x [y0, y1], widened by the clearance, meets no edge's range: then,
+  // as in a clear stretch, one point of the box answers for all of it.
+  bool BoxClear(double x0, double y0, double x1, double y1) const {
+    if (!banded_) return false;
+    const double m = 2 * kNestingBoxClearance *
+                     (1 + std::max({magnitude_, std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)}));
+    x0 -= m;
+    y0 -= m;
+    x1 += m;
+    y1 += m;
+    const int last = Band(y1);
+    for (int k = start_[Band(y0)]; k < start_[last + 1]; ++k) {
+      const Edge& e = edges_[k];
+      if (std::max(e.cy, e.py) < y0 || std::min(e.cy, e.py) > y1 || RangeHigh(e) < x0 || RangeLow(e) > x1)
+        continue;
+      return false;
+    }
+    return true;
+  }
+
+  bool Banded() const { return banded_; }
 
  private:
   struct Edge {
     double cx, cy, px, py;  // current point, previous point
+    // The computed crossing lies in [low, high]: left of low it is always counted, from high on
+    // never. Infinite where the rounding is not bounded (huge or nearly horizontal edges).
+    double low, high;
   };
+
+  // For each band the widest stretch of x between the edges' ranges. Inside it every edge of
+  // the band lies wholly right (crossed when its y range holds y) or wholly left (never crossed);
+  // at a vertex in the band both of its edges lie on the vertex's side, so the count changes by
+  // an even number along y. One exact test per band then answers for the whole stretch.
+  void FindClearStretches() {
+    clearLow_.assign(bands_, HUGE_VAL);
+    clearHigh_.assign(bands_, -HUGE_VAL);
+    clearInside_.assign(bands_, 0);
+    std::vector<std::pair<double, double>> ranges;
+    for (int b = 0; b < bands_; ++b) {
+      ranges.clear();
+      for (int k = start_[b]; k < start_[b + 1]; ++k) ranges.emplace_back(RangeLow(edges_[k]), RangeHigh(edges_[k]));
+      if (ranges.size() < 2) continue;
+      std::sort(ranges.begin(), ranges.end());
+      double reach = ranges.front().second, low = HUGE_VAL, high = -HUGE_VAL;
+      for (const auto& [from, to] : ranges) {
+        if (from > reach && from - reach > high - low) {
+          low = reach;
+          high = from;
+        }
+        reach = std::max(reach, to);
+      }
+      // A y of this band for the one exact test.
+      const double y = minY_ + (b + 0.5) * height_;
+      if (!(low < high) || Band(y) != b || !(y >= minY_ && y < maxY_)) continue;
+      clearInside_[b] = CrossingParity(b, low + (high - low) / 2, y) ? 1 : 0;
+      clearLow_[b] = low;
+      clearHigh_[b] = high;
+    }
+  }
+
+  // The crossing test over the edges of one band (finite polygon and y).
+  bool CrossingParity(int band, double x, double y) const {
+    bool inside = false;
+    for (int k = start_[band]; k < start_[band + 1]; ++k) {
+      const Edge& e = edges_[k];
+      // The half-open test of PolygonContainsPoint, without branches on the common path.
+      const bool spans = (y >= e.cy) != (y >= e.py);
+      bool crosses = spans & (x < e.low);
+      // Clear of the edge's x range the crossing's side is known without dividing.
+      if (spans & !(x < e.low) & (x < e.high)) crosses = x < Crossing(e, y);
+      inside ^= crosses;
+    }
+    return inside;
+  }
+
+  // The x range an edge can affect: where its crossing may fall; a horizontal edge is never
+  // crossed but links its end points, so its own extent.
+  static double RangeLow(const Edge& e) { return e.cy == e.py ? std::min(e.cx, e.px) : e.low; }
+  static double RangeHigh(const Edge& e) { return e.cy == e.py ? std::max(e.cx, e.px) : e.high; }
+
+  static double Crossing(const Edge& e, double y) { return (y - e.cy) * (e.px - e.cx) / (e.py - e.cy) + e.cx; }
+
+  static Edge MakeEdge(const CDW_PointD& current, const CDW_PointD& previous) {
+    Edge e{current.x, current.y, previous.x, previous.y, -HUGE_VAL, HUGE_VAL};
+    const double largest = std::max({std::fabs(e.cx), std::fabs(e.px), std::fabs(e.cy), std::fabs(e.py)});
+    // Below 1e150 the product cannot overflow, above 1e-250 of height the quotient keeps its
+    // relative precision; the crossing then strays from the x range by far less than the slack.
+    if (largest <= kNestingCoordinateLimit && std::fabs(e.py - e.cy) >= 1e-250) {
+      const double slack = 1e-14 * (std::fabs(e.cx) + std::fabs(e.px)) + 1e-60;
+      e.low = std::min(e.cx, e.px) - slack;
+      e.high = std::max(e.cx, e.px) + slack;
+    }
+    return e;
+  }
 
   void SetBandHeight(double span) {
     height_ = banded_ ? span / bands_ : 1.0;
@@ -261,23 +368,23 @@ class NestingPolygonIndex {
       bands_ = 1;
       height_ = 1.0;
     }
+    inverseHeight_ = 1.0 / height_;
   }
 
   // Monotone in y, so an edge's bands cover every y its crossing condition accepts.
   int Band(double y) const {
     if (!banded_) return 0;
-    const double v = (y - minY_) / height_;
+    const double v = (y - minY_) * inverseHeight_;
     if (!(v > 0)) return 0;
     return v >= bands_ - 1 ? bands_ - 1 : static_cast<int>(v);
   }
 
-  // Calls visit(firstBand, lastBand, index) for each edge that can cross a ray (not horizontal).
+  // Calls visit(firstBand, lastBand, index) for each edge.
   template <typename Visit>
   void ForEachEdge(const CDW_PointD* polygon, size_t count, Visit visit) const {
     for (size_t i = 0; i < count; ++i) {
       const CDW_PointD& current = polygon[i];
       const CDW_PointD& previous = polygon[i == 0 ? count - 1 : i - 1];
-      if (current.y == previous.y) continue;
       const int a = Band(current.y), b = Band(previous.y);
       visit(std::min(a, b), std::max(a, b), i);
     }
@@ -285,10 +392,57 @@ class NestingPolygonIndex {
 
   bool banded_ = false;
   int bands_ = 1;
-  double minY_ = 0, maxY_ = 0, height_ = 1;
+  double minY_ = 0, maxY_ = 0, height_ = 1, inverseHeight_ = 1, magnitude_ = 0;
   std::vector<int> start_;
   std::vector<Edge> edges_;
+  std::vector<double> clearLow_, clearHigh_;  // per band; empty stretch when low >= high
+  std::vector<uint8_t> clearInside_;
 };
+
+enum class NestingAnswer { kInside, kOutside, kUnknown };
+
+// Reused between contours: the control boxes of the curves of one contour.
+struct NestingScratch {
+  std::vector<std::array<double, 4>> boxes;  // min x, min y, max x, max y
+};
+
+// Answers from the nodes whether every flattened point of `inner` lies inside the indexed
+// polygon; kUnknown sends the contour to the full test of its flattened points.
+NestingAnswer NestingQuickAnswer(const NestingPolygonIndex& index, const CDW_KoltPath& inner,
+                                 NestingScratch& scratch) {
+  const int first = kolt_geometry::FirstAnchorIndex(inner.nodes);
+  if (first < 0 || !index.Banded()) return NestingAnswer::kUnknown;
+  // The first anchor is always a flattened point; later anchors may be dropped as too close.
+  const CDW_KoltPathNode* start = inner.nodes[first];
+  if (!index.Contains(start->x, start->y)) return NestingAnswer::kOutside;
+  scratch.boxes.clear();
+  bool inside = true;
+  kolt_geometry::WalkSegments(inner.nodes, [&](const kolt_geometry::ContourSegment& s) {
+    if (s.cubic) {
+      const CDW_KoltPathNode* n[4] = {s.start, s.handle1, s.handle2, s.end};
+      std::array<double, 4> box = {n[0]->x, n[0]->y, n[0]->x, n[0]->y};
+      for (const CDW_KoltPathNode* q : n) {
+        // Checked one by one: min and max pass a NaN over.
+        if (!std::isfinite(q->x) || !std::isfinite(q->y)) {
+          inside = false;
+          return false;
+        }
+        box[0] = std::min(box[0], q->x);
+        box[1] = std::min(box[1], q->y);
+        box[2] = std::max(box[2], q->x);
+        box[3] = std::max(box[3], q->y);
+      }
+      scratch.boxes.push_back(box);
+    }
+    inside = index.Contains(s.end->x, s.end->y);
+    return inside;
+  });
+  if (!inside) return NestingAnswer::kUnknown;
+  // Every curve starts at an anchor inside, so a box clear of the edges is inside as a whole.
+  for (const std::array<double, 4>& box : scratch.boxes)
+    if (!index.BoxClear(box[0], box[1], box[2], box[3])) return NestingAnswer::kUnknown;
+  return NestingAnswer::kInside;
+}
 
 }  // namespace
 
@@ -329,13 +483,19 @@ void CDW_KoltPathList::MarkInnerPaths() {
     flattened[i] = 1;
   };
   std::vector<std::unique_ptr<NestingPolygonIndex>> indexes(count);
+  NestingScratch scratch;
   auto inside = [&](size_t outer, size_t inner) {
     flatten(outer);
-    flatten(inner);
-    if (begin[outer] == end[outer]) return begin[inner] == end[inner];
+    if (begin[outer] == end[outer]) {
+      flatten(inner);
+      return begin[inner] == end[inner];
+    }
     if (!indexes[outer])
       indexes[outer] = std::make_unique<NestingPolygonIndex>(points.data() + begin[outer], end[outer] - begin[outer]);
     const NestingPolygonIndex& index = *indexes[outer];
+    const NestingAnswer quick = NestingQuickAnswer(index, *paths[inner], scratch);
+    if (quick != NestingAnswer::kUnknown) return quick == NestingAnswer::kInside;
+    flatten(inner);
     for (size_t k = begin[inner]; k < end[inner]; ++k)
       if (!index.Contains(points[k].x, points[k].y)) return false;
     return true;

@@ -3,6 +3,7 @@
 // random and structured layouts: deep nesting, touching and shared edges, equal bounds, empty,
 // open and zero-area contours, curves, self-intersecting polygons and non-finite coordinates.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -292,6 +293,112 @@ TEST(PathListNesting, RandomLayouts) {
   }
   EXPECT_GT(inner, total / 10);
   EXPECT_LT(inner, total * 9 / 10);
+}
+
+// Contours that a test of their nodes alone would misjudge: curves whose anchors lie inside a
+// container while the curve bulges out over its edge, and polylines whose anchors closer than
+// the flattening keeps stray over the edge (the dropped points must not count).
+TEST(PathListNesting, CurvesAndDroppedAnchorsNearEdges) {
+  std::mt19937 random(41);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int inner = 0, total = 0;
+  for (int round = 0; round < 150; ++round) {
+    CDW_KoltPathList list;
+    const bool curvedContainer = round % 3 == 0;
+    if (curvedContainer) {
+      const double rect[4] = {0, 0, 200, 200};
+      list.AddCircle(rect);
+    } else {
+      AddPolygon(list, RegularPolygon(100, 100, 100 * std::sqrt(2.0), 4, M_PI / 4 + 0.02 * (round % 5)), true);
+    }
+    const int count = 3 + round % 12;
+    for (int i = 0; i < count; ++i) {
+      // Near the right edge, at x = 200 give or take a little.
+      const double x = 200 - 12 * unit(random), y = 40 + 120 * unit(random), s = 2 + 6 * unit(random);
+      if (unit(random) < 0.5) {
+        // A closed cubic contour: anchors at the corners of a small square, handles reaching right.
+        const double reach = 20 * unit(random) - 4;
+        list.MoveTo(x - s, y, 0);
+        list.CurveTo(x + reach, y, x + reach, y + s, x - s, y + s);
+        list.CurveTo(x - 2 * s, y + s, x - 2 * s, y, x - s, y);
+        list.EndPath(CDW_KoltPathList::kEndClose);
+      } else {
+        // Anchors 0.2 to 0.45 apart, wandering over the edge and back.
+        std::vector<CDW_PointD> run;
+        double px = x - s, py = y;
+        for (int k = 0; k < 6; ++k) {
+          run.push_back({px, py});
+          px += 0.2 + 0.25 * unit(random);
+          py += 0.1 * unit(random);
+        }
+        run.push_back({x - s, y + s});
+        AddPolygon(list, run, true);
+      }
+    }
+    inner += ExpectSameAsReference(list, "near edges", round);
+    total += list.PathCount() - 1;
+  }
+  EXPECT_GT(inner, total / 5);
+  EXPECT_LT(inner, total * 4 / 5);
+}
+
+// Rectilinear combs: wide notches cut from the top with their floors at random heights, so that
+// horizontal edges split the bands of the polygon index, and small squares around the floors.
+TEST(PathListNesting, CombsWithFloorsInsideBands) {
+  std::mt19937 random(59);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int inner = 0, total = 0;
+  for (int round = 0; round < 200; ++round) {
+    CDW_KoltPathList list;
+    const int notches = 1 + round % 6;
+    std::vector<CDW_PointD> top;  // left to right: notch corners
+    std::vector<std::array<double, 3>> notchSpans;  // left, right, floor
+    double x = 5 + 10 * unit(random);
+    for (int k = 0; k < notches; ++k) {
+      const double left = x, right = x + 20 + 30 * unit(random), floor = 10 + 80 * unit(random);
+      notchSpans.push_back({left, right, floor});
+      x = right + 5 + 10 * unit(random);
+    }
+    std::vector<CDW_PointD> comb{{0, 0}, {x, 0}, {x, 100}};
+    for (auto it = notchSpans.rbegin(); it != notchSpans.rend(); ++it)
+      comb.insert(comb.end(), {{(*it)[1], 100}, {(*it)[1], (*it)[2]}, {(*it)[0], (*it)[2]}, {(*it)[0], 100}});
+    comb.push_back({0, 100});
+    AddPolygon(list, comb, true);
+    for (int i = 0; i < 12; ++i) {
+      const auto& notch = notchSpans[static_cast<size_t>(unit(random) * notches)];
+      const double px = notch[0] + 2 + (notch[1] - notch[0] - 4) * unit(random);
+      const double py = notch[2] + 6 * unit(random) - 3, size = 0.3 + unit(random);
+      kolt::test::AddSquare(list, px, py, size);
+    }
+    inner += ExpectSameAsReference(list, "combs", round);
+    total += list.PathCount() - 1;
+  }
+  EXPECT_GT(inner, total / 5);
+  EXPECT_LT(inner, total * 4 / 5);
+}
+
+// A curve whose handle is not finite inside a container with finite bounds: its flattened points
+// are not, so it is no hole, whatever the anchors say.
+TEST(PathListNesting, CurveWithNonFiniteHandleInsideAContainer) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double bad : {nan, inf, -inf}) {
+    for (int which = 0; which < 4; ++which) {
+      CDW_KoltPathList list;
+      kolt::test::AddSquare(list, 0, 0, 100);
+      double handles[4] = {45, 40, 55, 40};
+      handles[which] = bad;
+      list.MoveTo(40, 50, 0);
+      list.CurveTo(handles[0], handles[1], handles[2], handles[3], 60, 50);
+      list.LineTo(50, 60);
+      list.LineTo(40, 50);
+      list.EndPath(CDW_KoltPathList::kEndClose);
+      // Bounds as a caller that skips bad points would leave them.
+      double* b = list.paths.back()->curveBounds;
+      b[0] = 40, b[1] = 40, b[2] = 60, b[3] = 60;
+      ExpectSameAsReference(list, "bad handle", which);
+    }
+  }
 }
 
 // Bounds that are not finite or not ordered still give the reference marking.
