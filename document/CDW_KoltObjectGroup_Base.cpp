@@ -275,6 +275,8 @@ CDW_KoltObject* CDW_KoltObjectGroup_Base::NewStreamChild(std::uint8_t kind) {
 
 CDW_KoltObject* CDW_KoltObjectGroup_Base::CloneChildrenInto(CDW_KoltObject* copy, int flags, int attrFlags) const {
   if ((flags & kCloneKeepId) != 0) copy->SetId(id_);
+  // A duplicated clip group stays a clip group: the key goes with every copy.
+  copy->SetGroupKey(groupKey_);
   if ((attrFlags & kAttrNames) != 0) {
     copy->SetName(name_);
     copy->SetLibraryName(libraryName_);

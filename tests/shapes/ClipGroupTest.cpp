@@ -180,6 +180,10 @@ TEST_F(ClipGroupPage, TheKeyTravelsWithTheAttributes) {
   B(0)->CopyAttributesTo(*shape, 0);
   EXPECT_EQ(KeyOf(shape), kolt_clip::kGroupKeyPlain);
   delete shape;
+  // A duplicate of the group is a clip group too.
+  std::unique_ptr<CDW_KoltObject> duplicate(group->Clone(0, 0));
+  ASSERT_NE(duplicate, nullptr);
+  EXPECT_EQ(KeyOf(duplicate.get()), kolt_clip::kGroupKeyClipPath);
 }
 
 TEST(ClipGroupRelease, KeysAndOnlyTheirOwnNamesAreReset) {
