@@ -35,7 +35,7 @@ TDW_KoltPage::TDW_KoltPage(TDW_KoltDocument* owner) : selection(this), document(
   id = document != nullptr ? document->NextPageId(true) : 0;
   Reset();
   if (document != nullptr) ++document->pageNameCounter;
-  snapGuides = std::make_unique<TDW_KoltPageSnapGuides>();
+  snapGuides = std::make_unique<TDW_KoltSnapLines>();
 }
 
 TDW_KoltPage::~TDW_KoltPage() {

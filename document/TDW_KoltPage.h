@@ -3,7 +3,7 @@
 // its selection; each edit that takes an undo step records its item into the step when one is
 // given (see TDW_KoltDocumentUndoHooks.h) and otherwise acts directly.
 //
-// Ownership: the page owns its root (and through it the whole tree), its snap-guide record and its
+// Ownership: the page owns its root (and through it the whole tree), its snap lines and its
 // id list; an object removed with an undo step belongs to the undo item from then on, otherwise it
 // is destroyed. The document is not owned. Positions are user units (inches) unless stated.
 // Main thread only; nothing throws.
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/CDW_String.h"
+#include "document/TDW_KoltSnapLines.h"
 #include "document/TDW_ObjectSelection.h"
 
 class CDW_KoltObject;
@@ -21,12 +22,6 @@ class CDW_KoltObjectRoot;
 class CDW_KoltPath;
 class CDW_UndoAction_Kolt;
 class TDW_KoltDocument;
-
-// Edges of the page's objects gathered for snapping; filled and read by the canvas.
-struct TDW_KoltPageSnapGuides {
-  std::vector<double> xEdges;  // sorted
-  std::vector<double> yEdges;  // sorted
-};
 
 class TDW_KoltPage {
  public:
@@ -45,7 +40,8 @@ class TDW_KoltPage {
   void Reset();
 
   // ---- accessors ----
-  TDW_KoltPageSnapGuides* GetSnapGuides() const { return snapGuides.get(); }
+  // The page's snap lines, filled when a move starts.
+  TDW_KoltSnapLines* GetSnapGuides() const { return snapGuides.get(); }
   int GetPageIndex() const;
   void SetName(const char* text);
   const CDW_String& GetName() const { return name; }
@@ -124,7 +120,7 @@ class TDW_KoltPage {
 
   CDW_String name;
   std::uint32_t color = 0;
-  std::unique_ptr<TDW_KoltPageSnapGuides> snapGuides;
+  std::unique_ptr<TDW_KoltSnapLines> snapGuides;
   TDW_ObjectSelection selection;
   CDW_KoltObjectRoot* root = nullptr;  // owned
   std::vector<std::int32_t> idList;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
+#include "platform/KeyMap.h"
 #include "windowing/QtWindowWidget.h"
 
 bool FeedMouseTracker(const QPointF& global, Qt::KeyboardModifiers modifiers, MouseTrackingResult result);
@@ -54,6 +55,32 @@ bool StandardKey(WindowRef window, const QKeyEvent* key) {
   if (!IsLive(button) || !button->widget || !button->widget->isVisible() || !button->widget->isEnabled()) return false;
   SendControlHit(button, 0);
   return true;
+}
+
+// The key map that code without an event reads (GetKeys): the keys with a code, modifiers included.
+void TrackKeyState(const QKeyEvent* key) {
+  if (key->isAutoRepeat()) return;
+  const bool down = key->type() == QEvent::KeyPress;
+  int code = -1;
+  switch (key->key()) {
+    case Qt::Key_Shift: code = kKeyCodeShift; break;
+    case Qt::Key_Alt: code = kKeyCodeOption; break;
+    case Qt::Key_Control: code = kKeyCodeCommand; break;
+    case Qt::Key_Meta: code = kKeyCodeControl; break;
+    default:
+      for (const KeyCodes& k : kKeys)
+        if (k.qtKey == key->key()) code = int(k.virtualKey);
+  }
+  SetKeyState(code, down);
+}
+
+// A modifier released while another program had the keyboard sends no key event here: the
+// modifiers of every input event are the truth.
+void TrackModifierState(Qt::KeyboardModifiers modifiers) {
+  SetKeyState(kKeyCodeShift, modifiers & Qt::ShiftModifier);
+  SetKeyState(kKeyCodeOption, modifiers & Qt::AltModifier);
+  SetKeyState(kKeyCodeCommand, modifiers & Qt::ControlModifier);
+  SetKeyState(kKeyCodeControl, modifiers & Qt::MetaModifier);
 }
 
 bool HandleKey(WindowRef window, QKeyEvent* key) {
@@ -112,6 +139,14 @@ class InputFilter : public QObject {
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: TrackKeyState(static_cast<QKeyEvent*>(event)); break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove: TrackModifierState(static_cast<QMouseEvent*>(event)->modifiers()); break;
+      default: break;
+    }
+    switch (event->type()) {
       case QEvent::MouseMove:
       case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(event);
@@ -165,6 +200,8 @@ void InstallInputFilter() {
   if (filter) return;
   filter = new InputFilter;
   qApp->installEventFilter(filter);
+  // Modifiers held at launch count before the first event arrives.
+  TrackModifierState(QGuiApplication::queryKeyboardModifiers());
 }
 
 void SendControlHit(ControlRef control, UInt32 modifiers) {
