@@ -5,7 +5,10 @@
 #include "document/CDW_KoltObjectImage.h"
 #include "engrave/ui/EngraverFamilies.h"
 #include "framework/ApplicationStartup.h"
+#include "shapes/CDW_KoltObjectUtilsBoolOp.h"
+#include "shapes/CDW_KoltObjectUtilsOffset.h"
 #include "shapes/CDW_KoltObjectUtilsPath.h"
+#include "shapes/OutputPreparation.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
 namespace {
@@ -19,6 +22,9 @@ int main(int argc, char** argv) {
   RegisterGradientFactory();
   RegisterImageObjectService();
   RegisterPathConversionServices();
+  RegisterEraseOperation();
+  RegisterShadowOutlineBuilder();
+  RegisterOutputPreparationServices();
   SetMainWindowFactory(NewWorkspaceWindow);
   return RunProgram(argc, argv);
 }

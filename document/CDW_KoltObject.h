@@ -177,6 +177,18 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   void SetThumbnailDirty(bool b) { thumbnailDirty_ = b; }
   bool IsOutsideArea() const { return outsideArea_; }
   void GetOutsideAreaExtent(double& minX, double& maxX, double& minY, double& maxY) const;
+  void SetOutsideArea(bool outside) { outsideArea_ = outside; }
+  // Output links the output set leaves on its sources (not owned; valid while the set keeps its
+  // results). The weld link is the united shape standing for this object's weld cluster, else the
+  // self link of a weld-marked object that overlapped no other; setting one clears the other.
+  CDW_KoltObject* GetWeldLink() const { return weldPartner_ != nullptr ? weldPartner_ : weldResult_; }
+  void SetWeldLink(CDW_KoltObject* link, bool self) {
+    weldPartner_ = self ? nullptr : link;
+    weldResult_ = self ? link : nullptr;
+  }
+  // The part of this object inside the output area.
+  CDW_KoltObject* GetCropResult() const { return outputReplacement_; }
+  void SetCropResult(CDW_KoltObject* result) { outputReplacement_ = result; }
   // Layer thumbnail: 0 for a size means 26 pixels. The cached context is redrawn when the object
   // changed; null when the drawing library is not registered. The object owns the context.
   CDW_DrawContext* GetThumbnail(int width, int height);
@@ -266,8 +278,10 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   virtual int GetCutDrawType(std::int32_t& out) const;
   virtual void SetCutDrawType(std::int32_t type);
 
-  // Style and shadow. rebuild asks for the shadow outline to be rebuilt through the registered
-  // shadow builder; without one the outline is dropped and the call answers false.
+  // Style and shadow. rebuild asks for the outlines of the new style: a shadow outline made by
+  // the registered shadow builder (an existing one is kept), inner contours marked for blackout;
+  // then the own matrix is applied again. A style without shadow drops the shadow outline. False
+  // when a shadow outline was wanted but the builder is missing or failed.
   virtual int GetStyle(std::int32_t& out) const;
   virtual bool SetStyle(std::int32_t style, bool rebuild);
   virtual int GetShadowType(std::int32_t& out) const;
@@ -276,6 +290,17 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   virtual bool SetShadowSize(double size);
   virtual int GetShadowDetail(double& out) const;
   virtual bool SetShadowDetail(double value);
+  double GetShadowSizeInternal() const { return shadowSize_ * UnitsPerInch; }
+  // Makes the shadow outline through the registered builder, placed by the product of the
+  // ancestors' matrices. Nothing (true) when one exists or the own outline has no nodes; false
+  // without a builder or when it gave nothing.
+  virtual bool BuildShadow();
+  // Marks the inner contours of the shadow outline (onShadow, built when missing) or of the own
+  // outline. Nothing while blackout-done is set.
+  virtual void BuildBlackout(bool onShadow);
+  // The shadow outline, when there is one, becomes the own outline (outer contours only for the
+  // blackout styles) and the style becomes normal. Returns the former style (0: nothing done).
+  virtual int RemoveStyle();
 
   // Custom stroke (not owned; the dash-style list owns it).
   const TDW_DashStyle* GetCustomStroke() const { return customStroke_; }

@@ -201,23 +201,6 @@ void CDW_KoltObject::SetCutDrawType(std::int32_t type) {
 
 // ---- style and shadow ---------------------------------------------------------------------
 
-// Rebuilds or drops the shadow outline after a style or shadow parameter changed.
-static bool RefreshShadow(CDW_KoltObject& object, std::int32_t style, bool rebuild) {
-  if (!IsShadowStyle(style)) {
-    object.SetShadowObject(nullptr);
-    return true;
-  }
-  if (!rebuild) return true;
-  auto build = ObjectServices().buildShadow;
-  if (build == nullptr) {
-    object.SetShadowObject(nullptr);
-    return false;
-  }
-  CDW_KoltObjectShape* shadow = build(object);
-  object.SetShadowObject(shadow);
-  return shadow != nullptr;
-}
-
 int CDW_KoltObject::GetStyle(std::int32_t& out) const {
   out = style_;
   return 0;
@@ -230,7 +213,76 @@ bool CDW_KoltObject::SetStyle(std::int32_t style, bool rebuild) {
     style_ = style;
     blackoutDone_ = false;
   }
-  return RefreshShadow(*this, style_, rebuild);
+  // A shadow outline kept under another style would come back on RemoveStyle or a later shadow
+  // style although it no longer matches the object: it goes with the shadow style.
+  const bool hadShadow = shadowObject_ != nullptr;
+  if (!IsShadowStyle(style_)) SetShadowObject(nullptr);
+  if (!rebuild) return true;
+  bool ok = true;
+  switch (style_) {
+    case kStyleNormal:
+      if (!hadShadow) return true;
+      break;
+    case kStyleShadow:
+      ok = BuildShadow();
+      break;
+    case kStyleBlackout:
+      BuildBlackout(false);
+      break;
+    case kStyleShadowBlackout:
+      ok = BuildShadow();
+      BuildBlackout(true);
+      break;
+    default:
+      return true;
+  }
+  SetMatrix(matrix_, 0);
+  return ok;
+}
+
+bool CDW_KoltObject::BuildShadow() {
+  if (shadowObject_ != nullptr) return true;
+  auto build = ObjectServices().buildShadow;
+  if (build == nullptr) return false;
+  if (paths_->CountNodes() == 0) return true;
+  CDW_KoltObjectShape* shadow = build(*this);
+  if (shadow == nullptr) return false;
+  TDW_Matrix3x3 product;
+  AccumulateAncestorMatrices(this, product);
+  shadow->ApplyMatrixToPaths(product, kTransformKeepPoints);
+  shadow->SetSource(this);
+  SetShadowObject(shadow);
+  return true;
+}
+
+void CDW_KoltObject::BuildBlackout(bool onShadow) {
+  if (blackoutDone_) return;
+  if (onShadow) {
+    BuildShadow();
+    if (shadowObject_ != nullptr) shadowObject_->GetPathList()->MarkInnerPaths();
+    return;
+  }
+  paths_->MarkInnerPaths();
+}
+
+int CDW_KoltObject::RemoveStyle() {
+  const std::int32_t old = style_;
+  if (old == kStyleNormal) return 0;
+  if (shadowObject_ != nullptr) {
+    CDW_KoltPathList* shadow = shadowObject_->GetPathList();
+    int flags = CDW_KoltPathList::kCopyResetLocal;
+    if (old == kStyleBlackout || old == kStyleShadowBlackout) {
+      shadow->MarkInnerPaths();
+      flags |= CDW_KoltPathList::kCopySkipInner;
+    }
+    paths_->Clear();
+    paths_->AppendCopiesOf(shadow, flags);
+    SetShadowObject(nullptr);
+    paths_->UpdateBounds();
+  }
+  style_ = kStyleNormal;
+  MarkModified();
+  return old;
 }
 
 int CDW_KoltObject::GetShadowType(std::int32_t& out) const {
@@ -241,11 +293,16 @@ int CDW_KoltObject::GetShadowType(std::int32_t& out) const {
 bool CDW_KoltObject::SetShadowType(std::int32_t type, bool rebuild) {
   if (type == kShadowMixed) return false;
   if (type != shadowType_) {
-    MarkModified();
     shadowType_ = type;
-    blackoutDone_ = false;
+    BumpChange();
   }
-  return RefreshShadow(*this, style_, rebuild);
+  if (!rebuild) return true;
+  SetShadowObject(nullptr);
+  if (style_ == kStyleShadowBlackout) {
+    blackoutDone_ = false;
+    BuildBlackout(true);
+  }
+  return SetStyle(style_, true);
 }
 
 int CDW_KoltObject::GetShadowSize(double& out) const {
@@ -253,12 +310,26 @@ int CDW_KoltObject::GetShadowSize(double& out) const {
   return 0;
 }
 
-bool CDW_KoltObject::SetShadowSize(double size) {
-  if (size != shadowSize_) {
-    MarkModified();
-    shadowSize_ = size;
-    blackoutDone_ = false;
+// The shadow outline after a change of its size or point parameter.
+static void AttributesRebuildShadow(CDW_KoltObject& object, std::int32_t style) {
+  object.SetShadowObject(nullptr);
+  if (style == kStyleShadowBlackout) {
+    object.BuildShadow();
+    object.SetBlackoutDone(false);
+    object.BuildBlackout(true);
+  } else if (style == kStyleShadow) {
+    object.BuildShadow();
   }
+  object.SetStyle(style, true);
+}
+
+bool CDW_KoltObject::SetShadowSize(double size) {
+  if (size == shadowSize_) return true;
+  // A size that is not a number would make every later shadow outline fail.
+  if (!std::isfinite(size)) return false;
+  shadowSize_ = size;
+  MarkModified();
+  AttributesRebuildShadow(*this, style_);
   return true;
 }
 
@@ -268,12 +339,10 @@ int CDW_KoltObject::GetShadowDetail(double& out) const {
 }
 
 bool CDW_KoltObject::SetShadowDetail(double value) {
-  if (!(value >= 0)) return false;
-  if (value != shadowPointParam_) {
-    MarkModified();
-    shadowPointParam_ = value;
-    blackoutDone_ = false;
-  }
+  if (!(value >= 0) || !std::isfinite(value)) return false;
+  shadowPointParam_ = value;
+  MarkModified();
+  AttributesRebuildShadow(*this, style_);
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CDW_BitReader;
 class CDW_BitStream;
@@ -40,6 +41,15 @@ struct TDW_ObjectServices {
 
   // Raster image objects (kind 13) made by readers of object streams; owned by the caller.
   CDW_KoltObject* (*createImageObject)() = nullptr;
+
+  // Output preparation. weldObjects: one shape uniting two or more objects' outlines, carrying
+  // the first one's attributes (simplified when asked), or null. cropObject: a new object with the
+  // part of an object inside a rectangle (left, top, right, bottom in internal units; mode as the
+  // crop utility's), or null. Both owned by the caller.
+  CDW_KoltObjectShape* (*weldObjects)(const std::vector<CDW_KoltObject*>& objects, bool simplify,
+                                      double threshold) = nullptr;
+  CDW_KoltObject* (*cropObject)(CDW_KoltObject& object, double left, double top, double right, double bottom,
+                                int mode) = nullptr;
 };
 
 // The registered services; every member is null until a library fills it in.

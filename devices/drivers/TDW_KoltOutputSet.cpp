@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "devices/drivers/TDW_OverlapClusters.h"
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectServices.h"
 #include "document/TDW_DashStyle.h"
 #include "document/TDW_KoltPage.h"
+#include "geometry/CDW_KoltPathList.h"
 
 namespace {
 
@@ -28,6 +32,19 @@ void OutputSetPrepend(std::vector<CDW_KoltObject*>& list, const std::vector<CDW_
   list.swap(merged);
 }
 
+// The outside-area marks of an object and of the parts below it.
+void OutputSetClearOutsideMarks(CDW_KoltObject* object) {
+  object->SetOutsideArea(false);
+  for (CDW_KoltObject* child : object->GetChildren()) OutputSetClearOutsideMarks(child);
+}
+
+// A crop result that kept nothing (the object lay wholly outside) stands for nothing: an empty
+// object would only give a colour job with nothing to cut.
+CDW_KoltObject* OutputSetKeptPart(CDW_KoltObject* part) {
+  if (part == nullptr || part->GetPathList() == nullptr || part->GetPathList()->CountNodes() == 0) return nullptr;
+  return part;
+}
+
 bool OutputSetPasses(const CDW_KoltObject* object, std::int32_t flags) {
   if (object == nullptr || !object->IsVisible()) return false;
   if ((flags & 8) != 0 && !object->IsSelected()) return false;
@@ -41,7 +58,16 @@ bool OutputSetPasses(const CDW_KoltObject* object, std::int32_t flags) {
 
 }  // namespace
 
-TDW_KoltOutputSet::~TDW_KoltOutputSet() = default;
+TDW_KoltOutputSet::~TDW_KoltOutputSet() {
+  DestroyAll(weldResults_);
+  DestroyAll(cropResults_);
+}
+
+void TDW_KoltOutputSet::DestroyAll(std::vector<CDW_KoltObject*>& objects) {
+  std::vector<CDW_KoltObject*> doomed;
+  doomed.swap(objects);
+  for (CDW_KoltObject* object : doomed) delete object;
+}
 
 void TDW_KoltOutputSet::AddVisibleObjects(TDW_KoltPage* page) {
   if (page == nullptr) return;
@@ -66,84 +92,138 @@ void TDW_KoltOutputSet::AddCuttableObjectsAndImages(TDW_KoltPage* page) {
 }
 
 void TDW_KoltOutputSet::ClearClones() {
+  DestroyAll(weldResults_);
+  DestroyAll(cropResults_);
   sources_.clear();
   output_.clear();
   images_.clear();
   restore_.clear();
 }
 
-void TDW_KoltOutputSet::ClearOutsideMarks() {
-  // No outline reaches past an area this large, so every object clears its mark.
-  constexpr double kEverywhere = 1e12;
-  std::vector<CDW_KoltObject*> none;
+void TDW_KoltOutputSet::WeldSources(bool simplify, double threshold) {
+  DestroyAll(weldResults_);
+  std::vector<CDW_KoltObject*> marked;
   for (CDW_KoltObject* source : sources_)
-    if (!OutputSetIsImage(source)) source->CollectIfOutsideArea(-kEverywhere, kEverywhere, -kEverywhere, kEverywhere, none);
-}
-
-bool TDW_KoltOutputSet::NeedsWeld() const {
-  std::vector<const CDW_KoltObject*> marked;
-  for (const CDW_KoltObject* source : sources_)
     if (OutputSetWeldMarked(source)) marked.push_back(source);
-  for (size_t i = 0; i < marked.size(); ++i)
-    for (size_t j = i + 1; j < marked.size(); ++j)
-      if (marked[i]->OverlapsBounds(marked[j])) return true;
-  return false;
+  if (marked.empty()) return;
+  TDW_OverlapClusterList clusters;
+  BuildOverlapClusters(clusters, marked);
+  const auto weld = ObjectServices().weldObjects;
+  for (const std::unique_ptr<TDW_OverlapCluster>& cluster : clusters) {
+    const std::vector<CDW_KoltObject*>& members = cluster->members;
+    if (members.empty()) continue;
+    if (members.size() == 1) {
+      // Overlapping no other weld-marked object, it is output like any unmarked object.
+      CDW_KoltObject* lone = members.front();
+      lone->SetWeldLink(lone, true);
+      lone->SetWeld(false);
+      restore_.push_back(lone);
+      continue;
+    }
+    if (weld == nullptr) {
+      missing_ |= kMissingWeld;
+      continue;
+    }
+    CDW_KoltObjectShape* united = weld(members, simplify, threshold);
+    if (united == nullptr) {
+      // The members would otherwise vanish from the output without a word.
+      missing_ |= kFailedWeld;
+      continue;
+    }
+    united->SetWeld(false);
+    members.front()->SetWeldLink(united, false);
+    weldResults_.push_back(united);
+  }
+  FreeClusters(clusters);
 }
 
-bool TDW_KoltOutputSet::MarkOutsideSources(const TDW_KoltOutputArea& area) {
-  const double left = area.left * UnitsPerInch, right = area.right * UnitsPerInch;
-  const double top = area.top * UnitsPerInch, bottom = area.bottom * UnitsPerInch;
-  bool needsCrop = false;
+void TDW_KoltOutputSet::CropToArea(double left, double right, double top, double bottom) {
+  DestroyAll(cropResults_);
+  std::vector<CDW_KoltObject*> outside;
+  std::vector<bool> fromSource;  // listed for a source itself, not for a part of one
+  auto collect = [&](CDW_KoltObject* object) {
+    const std::size_t before = outside.size();
+    object->CollectIfOutsideArea(left, right, top, bottom, outside);
+    for (std::size_t i = before; i < outside.size(); ++i) fromSource.push_back(outside[i] == object);
+  };
   for (CDW_KoltObject* source : sources_) {
-    if (OutputSetIsImage(source)) continue;  // images are never cropped
-    std::vector<CDW_KoltObject*> outside;
-    source->CollectIfOutsideArea(area.left, area.right, area.top, area.bottom, outside);
-    for (CDW_KoltObject* object : outside) {
+    source->SetCropResult(nullptr);
+    if (!OutputSetIsImage(source)) collect(source);  // images are never cropped
+  }
+  for (CDW_KoltObject* united : weldResults_) {
+    united->SetCropResult(nullptr);
+    collect(united);
+  }
+  const auto crop = ObjectServices().cropObject;
+  const double l = left * UnitsPerInch, r = right * UnitsPerInch;
+  const double t = top * UnitsPerInch, b = bottom * UnitsPerInch;
+  for (std::size_t i = 0; i < outside.size(); ++i) {
+    CDW_KoltObject* object = outside[i];
+    if (crop == nullptr) {
+      // Without the crop an object wholly outside still comes out right: as nothing.
       double minX = 0, maxX = 0, minY = 0, maxY = 0;
       object->GetOutsideAreaExtent(minX, maxX, minY, maxY);
-      const bool whollyOutside = maxX <= left || minX >= right || maxY <= top || minY >= bottom;
-      if (object != source || !whollyOutside) needsCrop = true;
+      const bool whollyOutside = maxX <= l || minX >= r || maxY <= t || minY >= b;
+      if (!fromSource[i] || !whollyOutside) missing_ |= kMissingCrop;
+      continue;
     }
+    CDW_KoltObject* part = crop(*object, l, t, r, b, 0);
+    if (part == nullptr) {
+      missing_ |= kFailedCrop;
+      continue;
+    }
+    object->SetCropResult(part);
+    cropResults_.push_back(part);
   }
-  return needsCrop;
 }
 
 bool TDW_KoltOutputSet::NeedsDashes() const {
-  for (const CDW_KoltObject* source : sources_) {
-    if (OutputSetWeldMarked(source) || source->IsOutsideArea()) continue;
-    const TDW_DashStyle* style = source->GetCustomStroke();
-    if (style != nullptr && style->dash[0] != 0) return true;
-  }
+  auto dashed = [](const CDW_KoltObject* object) {
+    if (OutputSetWeldMarked(object) || object->IsOutsideArea()) return false;
+    const TDW_DashStyle* style = object->GetCustomStroke();
+    return style != nullptr && style->dash[0] != 0;
+  };
+  for (const CDW_KoltObject* united : weldResults_)
+    if (united->GetCropResult() == nullptr && dashed(united)) return true;
+  for (const CDW_KoltObject* part : cropResults_)
+    if (dashed(part)) return true;
+  for (const CDW_KoltObject* source : sources_)
+    if (dashed(source)) return true;
   return false;
 }
 
+CDW_KoltObject* TDW_KoltOutputSet::OutputFormOf(CDW_KoltObject* source) const {
+  if (source->IsOutsideArea()) return OutputSetKeptPart(source->GetCropResult());
+  if (OutputSetWeldMarked(source)) {
+    CDW_KoltObject* link = source->GetWeldLink();
+    if (link == nullptr || link == source) return link;
+    if (link->IsOutsideArea()) return OutputSetKeptPart(link->GetCropResult());
+    return link;
+  }
+  return source;
+}
+
 bool TDW_KoltOutputSet::Build(const TDW_KoltOutputArea& area) {
+  for (CDW_KoltObject* source : sources_) {
+    source->SetWeldLink(nullptr, false);
+    source->SetCropResult(nullptr);
+    OutputSetClearOutsideMarks(source);
+  }
   output_.clear();
   area_ = area;
   restore_.clear();
   missing_ = kMissingNone;
 
-  if (area.weld) {
-    if (NeedsWeld()) {
-      missing_ |= kMissingWeld;
-    } else {
-      // A weld-marked object that overlaps no other one is output like any unmarked object.
-      for (CDW_KoltObject* source : sources_) {
-        if (!OutputSetWeldMarked(source)) continue;
-        source->SetWeld(false);
-        restore_.push_back(source);
-      }
-    }
-  }
-  ClearOutsideMarks();  // after the weld step, so that lone weld-marked objects clear theirs too
-  if (area.crop && MarkOutsideSources(area)) missing_ |= kMissingCrop;
+  if (area.weld) WeldSources(area.simplify, area.simplifyThreshold);
+  if (area.crop) CropToArea(area.left, area.right, area.top, area.bottom);
   if (area.dashes && NeedsDashes()) missing_ |= kMissingDashes;
 
   if (missing_ == kMissingNone) {
     for (CDW_KoltObject* source : sources_) {
-      // Outside-marked sources here lie wholly outside the area: cropping leaves nothing of them.
-      if (source->IsOutsideArea() || OutputSetWeldMarked(source)) continue;
-      output_.push_back(source);
+      CDW_KoltObject* form = OutputFormOf(source);
+      if (form == nullptr) continue;
+      if (form != source) form->SetSelected(source->IsSelected(), false);
+      output_.push_back(form);
     }
   }
   for (CDW_KoltObject* object : restore_) object->SetWeld(true);
@@ -172,7 +252,9 @@ void CollectOutputObjectsWithImages(const TDW_KoltOutputSet& set, std::vector<CD
 
 int MissingOutputStepTextId(std::int32_t missing) {
   if (missing & TDW_KoltOutputSet::kMissingWeld) return 3196;
+  if (missing & TDW_KoltOutputSet::kFailedWeld) return 3199;
   if (missing & TDW_KoltOutputSet::kMissingCrop) return 3197;
+  if (missing & TDW_KoltOutputSet::kFailedCrop) return 3200;
   if (missing & TDW_KoltOutputSet::kMissingDashes) return 3198;
   return 0;
 }

@@ -3,14 +3,16 @@
 // overlap are united, objects reaching past the area are cropped to it and dashed strokes are
 // replaced by their dash objects.
 //
-// Weld, crop and dash need geometry operations this system does not have yet. Until it does, a
-// build that would need one of them stops: Build answers false, names the missing steps
-// (GetMissingSteps) and leaves the output list empty, so nothing is sent unprepared. What needs no
-// geometry still happens: a lone weld-marked object comes out as itself, an object wholly outside
-// the area comes out as nothing (cropping would leave nothing of it).
+// Welding and cropping run through the object services (weldObjects, cropObject) that the shape
+// library registers at start-up. A build that needs a step it cannot run (a service missing, or
+// dashes, which this system cannot make yet) or whose step failed on an outline stops: Build
+// answers false, names the steps (GetMissingSteps) and leaves the output list empty, so nothing
+// is sent unprepared. A lone weld-marked object comes out as itself.
 //
 // Units: the area in inches; objects in document units (96 per inch). Ownership: sources and
-// images are the page's; the set owns nothing it does not create. Main thread only.
+// images are the page's; the set owns the weld and crop results it makes, until ClearClones, the
+// next build of the same step or its destruction. Sources keep links to them (CDW_KoltObject::
+// GetWeldLink, GetCropResult) that are valid only as long as the set keeps them. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +37,17 @@ struct TDW_KoltOutputArea {
 
 class TDW_KoltOutputSet {
  public:
-  // The preparation steps a page needs that cannot run yet (GetMissingSteps).
-  enum MissingStep : std::int32_t { kMissingNone = 0, kMissingWeld = 1, kMissingCrop = 2, kMissingDashes = 4 };
+  // Why a build stopped (GetMissingSteps): kMissing..., a step the page needs that cannot run
+  // (service not registered, dashes); kFailed..., a step that ran but gave no result for an
+  // outline (refused coordinates).
+  enum MissingStep : std::int32_t {
+    kMissingNone = 0,
+    kMissingWeld = 1,
+    kMissingCrop = 2,
+    kMissingDashes = 4,
+    kFailedWeld = 8,
+    kFailedCrop = 16,
+  };
 
   TDW_KoltOutputSet() = default;
   ~TDW_KoltOutputSet();
@@ -49,31 +60,42 @@ class TDW_KoltOutputSet {
   void AddCuttableObjects(TDW_KoltPage* page);
   // AddCuttableObjects, then the page's visible images in front of the images list.
   void AddCuttableObjectsAndImages(TDW_KoltPage* page);
-  // Prepares the output list with the area. False, with an empty output list, when the page needs
-  // a step that cannot run (GetMissingSteps tells which).
+  // Prepares the output list with the area. False, with an empty output list, when a step the page
+  // needs cannot run or failed (GetMissingSteps tells which).
   bool Build(const TDW_KoltOutputArea& area);
-  // Empties sources, output and images; object state on the former sources stays.
+  // Destroys the weld and crop results and empties sources, output and images; object state on the
+  // former sources stays.
   void ClearClones();
+
+  // The weld step: clusters the weld-marked sources whose bounds overlap; each cluster of two or
+  // more becomes one united shape linked from its first member, a lone object gets a self link
+  // and has its weld flag cleared until the build ends.
+  void WeldSources(bool simplify, double threshold);
+  // The crop step: marks the sources and weld results reaching past the area (inches) and links
+  // each to the part of it inside the area.
+  void CropToArea(double left, double right, double top, double bottom);
 
   const std::vector<CDW_KoltObject*>& GetSources() const { return sources_; }
   const std::vector<CDW_KoltObject*>& GetOutput() const { return output_; }
   const std::vector<CDW_KoltObject*>& GetImages() const { return images_; }
   const TDW_KoltOutputArea& GetArea() const { return area_; }
+  const std::vector<CDW_KoltObject*>& GetWeldResults() const { return weldResults_; }
+  const std::vector<CDW_KoltObject*>& GetCropResults() const { return cropResults_; }
   // MissingStep bits of the last Build; 0 when it prepared the page.
   std::int32_t GetMissingSteps() const { return missing_; }
 
  private:
-  // True when two weld-marked sources overlap (they would have to be united).
-  bool NeedsWeld() const;
-  // Marks the sources reaching past the area; true when one of them is not wholly outside.
-  bool MarkOutsideSources(const TDW_KoltOutputArea& area);
   bool NeedsDashes() const;
-  void ClearOutsideMarks();
+  // The object standing for a source in the output, or null.
+  CDW_KoltObject* OutputFormOf(CDW_KoltObject* source) const;
+  static void DestroyAll(std::vector<CDW_KoltObject*>& objects);
 
   std::vector<CDW_KoltObject*> sources_;  // not owned
   std::vector<CDW_KoltObject*> output_;   // not owned
   std::vector<CDW_KoltObject*> images_;   // not owned
   std::vector<CDW_KoltObject*> restore_;  // lone weld-marked sources whose flag Build clears
+  std::vector<CDW_KoltObject*> weldResults_;  // owned
+  std::vector<CDW_KoltObject*> cropResults_;  // owned
   TDW_KoltOutputArea area_;
   std::int32_t missing_ = kMissingNone;
 };
@@ -87,5 +109,5 @@ void CollectOutputObjectsWithImages(const TDW_KoltOutputSet& set, std::vector<CD
                                     std::int32_t flags);
 
 // The string id of the alert of a page that stops before sending (MissingStep bits, the first
-// missing step in the order weld, crop, dashes); 0 when nothing is missing.
+// missing or failed step in the order weld, crop, dashes); 0 when nothing is missing.
 int MissingOutputStepTextId(std::int32_t missing);
