@@ -1,0 +1,377 @@
+// The canvas: the view of the main window that shows the current page lying on a picture of the
+// cutting mat. Everything is painted into offscreen layers (cairo surfaces) and the finished display
+// layer is handed to the view when it draws:
+//   mat layer      the mat picture (ARGB), painted only when the mat, zoom, scroll or style changes
+//   object layer   the mat plus the page's objects
+//   display layer  what the view shows: objects, selection overlay, rulers, pointer guides
+//   saved layer    the output and print previews
+//   scratch layer  the object layer with the node tool's marks
+//   two rulers     the top and left rulers
+//
+// Coordinates: view pixels (y down, from the view's top left); content pixels (view plus scroll
+// offset); inches from the top-left corner of the mat's cutting area; internal units of 1/96 inch
+// (what design objects store; one internal unit is one pixel at zoom 1).
+//
+// Ownership: the owner (the window logic) is not owned; the layers, the preview object lists'
+// objects and the caret timer are. Main thread only.
+#pragma once
+
+#include <cairo.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canvas/CDW_KoltMatOwner.h"
+#include "draw/CDW_DrawContext.h"
+#include "framework/CDW_Control.h"
+#include "windowing/ControlDefinitions.h"
+
+class CDW_Image;
+class CDW_KoltObject;
+class TDW_KoltDocument;
+class TDW_KoltOutputSet;
+class TDW_KoltPage;
+
+// The colours, rectangles and label of one mat picture (content pixels; colours 0x00BBGGRR).
+struct TDW_MatStyle {
+  TDW_Rect outer, innerA, innerB, cutArea;
+  std::uint32_t background = 0, body = 0, cutAreaColor = 0, minorGrid = 0, majorGrid = 0;
+  std::uint32_t ticks = 0, label = 0, numbers = 0;
+  CDW_String labelText;
+};
+
+class CDW_KoltControlMatUI : public CDW_Control {
+ public:
+  // Refresh flags.
+  static constexpr std::uint32_t kRefreshMat = 1;
+  static constexpr std::uint32_t kRefreshNoSelection = 2;
+  // Orientation flags of SetMatSize and its neighbours.
+  static constexpr int kMatHorizontal = 1;
+  static constexpr int kMatVertical = 2;
+  static constexpr int kMatRepaint = 4;
+  // Preview object lists.
+  enum PreviewList : std::int32_t { kOverlayList = 0, kUnderlayList = 1, kReplacementList = 2 };
+  enum LayerId : int { kMatLayer, kObjectLayer, kDisplayLayer, kSavedLayer, kScratchLayer, kRulerH, kRulerV };
+  static constexpr int kLayerCount = 7;
+  static constexpr int kNodeToolId = 1;
+  static constexpr int kGradientToolId = 18;
+  // The zoom range the canvas keeps to (the document's limits).
+  static constexpr double kMinZoom = 0.01;
+  static constexpr double kMaxZoom = 100.0;
+  // The largest mat extent laid out, in inches.
+  static constexpr double kMaxMatInches = 1000.0;
+
+  explicit CDW_KoltControlMatUI(CDW_KoltMatOwner* owner);
+  ~CDW_KoltControlMatUI() override;
+
+  // ---- framework ----
+  // Installs the draw, resize and scrollable handlers, lays out a default 12 x 6 mat and asks the
+  // scroll view for its ranges.
+  bool OnAttached() override;
+  bool DestroyControl() override;
+  bool GetClientRect(TDW_Rect& rect) override;
+  // The scrollable size: content width and height plus twice the margin.
+  void GetScrollOffset(int& width, int& height) override;
+  using CDW_Control::GetMouseInView;
+
+  // ---- redrawing ----
+  // Flag 1 also repaints the mat layer; flag 2 leaves out the selection overlay.
+  virtual void Refresh(std::uint32_t flags);
+  virtual void RebuildDisplay();
+  // Mat plus page into the layer (pass 255 normally; 2 hides selected objects, 1 unselected;
+  // 0x100 adds the node tool's marks), then onto the display layer.
+  virtual void RedrawObjectLayer(CDW_DrawContext& layer, std::uint32_t pass);
+  virtual void RequestRedraw();
+  virtual void InvalidateView();
+  virtual void InvalidateRect(const TDW_Rect& rect);
+  virtual void InvalidateArea(const TDW_Rect* rect, bool withRulers);
+  virtual void RequestDisplay();
+  virtual void InvalidateDisplay();
+  void SetDrawMode(int mode);
+  int GetDrawMode() const { return drawMode_; }
+  // A new image of the display layer; the caller deletes it.
+  virtual CDW_Image* CreateDisplayImage();
+  // The saved layer as PNG scaled to fit 240 x 240 pixels.
+  virtual bool WritePreviewPng(std::string& out);
+  virtual void DumpLayers() {}
+  // Draws the display layer (or, by the draw mode, another frame) into the view's context.
+  virtual void OnDrawEvent(cairo_t* context);
+  virtual void DrawPending();
+  ControlRef GetViewRef() const { return control_; }
+
+  // ---- preview object lists (the canvas owns their objects) ----
+  // Lists 0 overlay, 1 underlay, 2 replacement; an object for another list is deleted.
+  virtual void AddPreviewObject(CDW_KoltObject* object, std::int32_t list);
+  virtual void ClearPreviewObjects(bool deleteObjects);
+  const std::vector<CDW_KoltObject*>& GetPreviewObjects(std::int32_t list) const;
+  bool HasPreviewObjects() const;
+
+  // ---- output and print previews ----
+  virtual void ShowOutputPreview(TDW_KoltOutputSet* setA, TDW_KoltOutputSet* setB, int mode);
+  void SetPreviewFlags(int mode) { previewMode_ = mode; }
+  virtual void EndOutputPreview();
+  virtual void ShowPrintPreview(std::uint32_t flags);
+  virtual void ShowLayerPreview();
+  bool IsPreviewing() const { return previewing_; }
+  int GetPreviewMode() const { return previewMode_; }
+
+  // ---- text caret ----
+  virtual void SetCaretBlinking(bool on);
+  virtual void BlinkCaret();
+  // Document units (1/96 inch).
+  virtual void SetCaretLine(double x1, double y1, double x2, double y2);
+  virtual void UpdateCaret();
+  virtual void BeginTextCaret();
+  bool IsCaretTimerRunning() const { return caretTimer_ != nullptr; }
+  const TDW_Rect& GetCaretRect() const { return caretRect_; }
+  bool GetCaretPhase() const { return caretPhase_; }
+
+  // ---- view coordinates (see the header comment for the spaces) ----
+  void ViewToDocument(double vx, double vy, double& x, double& y) const;
+  void DocumentToView(double x, double y, double& vx, double& vy) const;
+  TDW_Rect DocumentRectToView(double left, double top, double right, double bottom) const;
+  TDW_Rect InternalRectToView(const TDW_Rect& rect) const;
+  // Leaves the context drawing internal units; its scale field holds the zoom.
+  void ApplyViewTransform(CDW_DrawContext& context) const;
+  // Inches to the document's display unit: 25.4 for millimetres, 2.54 for centimetres, else 1.
+  double GetUnitFactor();
+  // The pointer in view pixels (0, 0 without a view).
+  virtual void GetMouseInView(int& x, int& y);
+  void GetMouseDocumentPoint(double& x, double& y);
+  void GetViewCenter(double& x, double& y) const;
+  void GetZoomAnchor(double& x, double& y) const;
+  void GetPlacementPoint(double& x, double& y) const;
+  bool IsPointInView(double x, double y) const;
+  bool IsPointOnMat(double vx, double vy) const;
+
+  // ---- layout ----
+  virtual void SetMatSize(double width, double height, int flags);
+  virtual void SetMaterialSize(double width, double height, int flags);
+  virtual void RelayoutMat(int flags);
+  virtual void UpdateMat(int unit, int flags);
+  virtual TDW_Rect LayoutMat(int wholeWidth, int wholeHeight);
+  virtual void OnResize();
+  int GetMarginX() const { return marginX_; }
+  int GetMarginY() const { return marginY_; }
+  int GetRulerThickness() const { return rulerThickness_; }
+  int GetFrameX() const { return frameX_; }
+  int GetGapX() const { return gapX_; }
+  const TDW_Rect& GetContentRect() const { return contentRect_; }
+  int GetMatOriginX() const { return matOriginX_; }
+  int GetMatOriginY() const { return matOriginY_; }
+  void GetMatOriginInWindow(int& x, int& y) const {
+    x = matOriginWindowX_;
+    y = matOriginWindowY_;
+  }
+  int GetWholeMatWidth() const { return wholeWidth_; }
+  int GetWholeMatHeight() const { return wholeHeight_; }
+  bool IsLandscape() const { return landscape_; }
+  void GetViewBounds(TDW_Rect& rect);
+  void GetMaxScroll(int& x, int& y) const;
+  TDW_Rect GetUnzoomedContentRect(int wholeWidth, int wholeHeight) const;
+  const TDW_Rect& GetRulerStripH() const { return rulerStripH_; }
+  const TDW_Rect& GetRulerStripV() const { return rulerStripV_; }
+  void GetKeepOnMatBounds(double bounds[4]) const;
+  int GetViewWidth() const { return viewWidth_; }
+  int GetViewHeight() const { return viewHeight_; }
+
+  // ---- zoom and scrolling ----
+  // Non-finite or non-positive zooms are ignored; others are kept within kMinZoom..kMaxZoom.
+  virtual void SetZoomFactor(double zoom);
+  double GetZoom() const { return zoom_; }
+  virtual void ZoomAroundPoint(double zoom, double x, double y);
+  // Internal units; answers the zoom applied (the current one for an empty rectangle).
+  virtual double ZoomToRect(const TDW_Rect& rect);
+  virtual double GetFitZoom();
+  virtual OSStatus OnScrollableGetInfo(EventRef event);
+  virtual OSStatus OnScrollableScrollTo(EventRef event);
+  virtual void InvalidateScrollInfo();
+  virtual void RenderAfterScroll();
+  // The window's scroll operation when it does not take it: stores the offset (at least 0) and
+  // announces the change.
+  void StoreScrollOffset(int x, int y);
+  int GetScrollX() const { return scrollX_; }
+  int GetScrollY() const { return scrollY_; }
+
+  // ---- rulers ----
+  virtual void SetRulersVisible(bool visible, bool redraw);
+  bool AreRulersVisible() const { return rulersVisible_; }
+  virtual void DrawRulers();
+  virtual void Flush(bool invalidate);
+
+  // ---- mat pictures ----
+  virtual void PaintMatBackground(CDW_DrawContext& layer);
+  virtual void PaintMatStyle(TDW_MatStyle& style, CDW_DrawContext& layer);
+  virtual void PaintMatDefault(CDW_DrawContext& layer);
+  virtual void PaintMatBlackCat(CDW_DrawContext& layer);
+  virtual void PaintMatCraftRobo(CDW_DrawContext& layer);
+  virtual void PaintMatECraft(CDW_DrawContext& layer);
+  virtual void PaintMatMarvid(CDW_DrawContext& layer);
+  virtual void PaintMatGazelle(CDW_DrawContext& layer);
+  virtual void PaintMatKoala(CDW_DrawContext& layer);
+  virtual void PaintMatMyDigiDi(CDW_DrawContext& layer);
+  virtual void PaintMatPazzles(const char* label, CDW_DrawContext& layer);
+  virtual void PaintMatDieCutter(int variant, CDW_DrawContext& layer);
+  virtual void PaintMatSilhouette(CDW_DrawContext& layer);
+  virtual void PaintMatSilverBullet(CDW_DrawContext& layer);
+  virtual void PaintMatPraskon(CDW_DrawContext& layer);
+  virtual void PaintMatQelVantor(CDW_DrawContext& layer);
+  virtual void PaintMatGeneric(const char* label, CDW_DrawContext& layer);
+  // Called by every painter just before the rulers are drawn.
+  virtual void OnMatPainted(CDW_DrawContext& layer) { (void)layer; }
+  virtual void DrawMatGrid(const TDW_Rect& k, std::uint32_t minor, std::uint32_t major,
+                           CDW_DrawContext& layer);
+  virtual void DrawCakeCircles(const TDW_Rect& k, std::uint32_t minor, std::uint32_t major,
+                               CDW_DrawContext& layer);
+  virtual void DrawMatNumbers(const TDW_MatStyle& style, const TDW_Rect& b, std::uint32_t colour,
+                              CDW_DrawContext& layer);
+  virtual void DrawMatTicks(const TDW_MatStyle& style, const TDW_Rect& b, std::uint32_t colour,
+                            CDW_DrawContext& layer);
+  virtual void DrawMatLabels(const char* text, const TDW_Rect& rect, std::uint32_t colour,
+                             CDW_DrawContext& layer);
+  virtual void DrawMaterialArea(const TDW_Rect& k, CDW_DrawContext& layer);
+  // offset null: internal units under the view transform; else pixels shifted by the offset.
+  virtual void DrawPrintArea(CDW_DrawContext& layer, const TDW_Rect* offset);
+  // The label the Silhouette style shows for the current cutter.
+  static const char* SilhouetteLabel();
+  // The label of a die-cutter variant (1 or 2).
+  static const char* DieCutterLabel(int variant);
+
+  // ---- drawing the page ----
+  virtual void DrawPage(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass);
+  virtual void DrawObjectTree(CDW_KoltObject& object, CDW_DrawContext& layer, std::uint32_t pass);
+  virtual void DrawOverlayObjects(CDW_DrawContext& layer);
+  virtual void DrawUnderlayObjects(CDW_DrawContext& layer);
+  virtual void DrawReplacementObjects(CDW_DrawContext& layer);
+  virtual void DrawPrintPreviewLayer(CDW_DrawContext& layer, std::uint32_t pass);
+  virtual void DrawLayerPreviewLayer(CDW_DrawContext& layer, std::uint32_t pass);
+  // Objects of a preview page; empty on purpose (the previews show no page objects).
+  virtual void DrawPreviewPage(TDW_KoltPage& page, CDW_DrawContext& layer, int kind) {
+    (void)page;
+    (void)layer;
+    (void)kind;
+  }
+  virtual void DrawPreviewLegend(CDW_DrawContext& layer);
+  virtual void ResizeDisplayLayer(int width, int height);
+  // The selection frame and grips; drawn by the selection feedback code. The redraw paths call it
+  // only while every preview object list is empty.
+  virtual void DrawSelectionOverlay(CDW_DrawContext& layer) { (void)layer; }
+  // The node marks of the selection (drawing flags 64).
+  virtual void DrawSelectionNodeMarks(CDW_DrawContext& layer);
+  // Empty hooks: the page's extra-layer flag, the caret line of a text object (answers false).
+  virtual void DrawPageFlagLayer(CDW_DrawContext& layer) { (void)layer; }
+  virtual bool GetTextCaretLine(CDW_KoltObject& object, double line[4]) {
+    (void)object;
+    (void)line;
+    return false;
+  }
+  virtual void DrawCaretFrame(cairo_t* context);
+  virtual void RedrawCaretFrame();
+
+  // ---- state the tools and feedback set ----
+  CDW_DrawContext& Layer(LayerId id) { return layers_[id]; }
+  CDW_KoltMatOwner* GetOwner() const { return owner_; }
+  TDW_KoltDocument* GetDocument() const;
+  TDW_KoltPage* GetCurrentPage() const;
+  int GetCurrentToolId() const { return currentToolId_; }
+  void SetCurrentToolId(int id) { currentToolId_ = id; }
+  int GetFeedbackKind() const { return feedbackKind_; }
+  void SetFeedbackKind(int kind) { feedbackKind_ = kind; }
+  void SetCursorHotSpot(int x, int y) {
+    hotSpotX_ = x;
+    hotSpotY_ = y;
+  }
+  int GetTextMode() const { return textMode_; }
+  void SetTextMode(int mode) { textMode_ = mode; }
+
+ protected:
+  // The view size from the client rectangle (kept when there is no view).
+  void ReadViewSize();
+  void CreateLayers(int width, int height);
+  void CopyLayer(const CDW_DrawContext& source, CDW_DrawContext& target) const;
+  void DrawPreviewList(std::int32_t list, CDW_DrawContext& layer);
+  // DrawSelectionOverlay unless a preview object list holds something.
+  void DrawOverlayUnlessPreviewing(CDW_DrawContext& layer);
+  void StrokeCaretLine(cairo_t* context) const;
+  // Paints the mat into the layer with the grid and cake-circle preferences switched off.
+  void PaintMatWithoutGrid(CDW_DrawContext& layer);
+  void DrawPreviewRegMarks(CDW_DrawContext& layer);
+  std::int32_t MakerId() const;
+  bool DocumentIsVertical() const;
+  void ComputeMatRects(TDW_MatStyle& style, bool wholeInches) const;
+  void FinishPainter(CDW_DrawContext& layer);
+  // The feed arrow and the origin marker of the table styles.
+  void DrawFeedTriangle(const TDW_MatStyle& style, std::uint32_t colour, CDW_DrawContext& layer);
+  void DrawCornerMarker(const TDW_MatStyle& style, double leg, int corner, std::uint32_t colour,
+                        CDW_DrawContext& layer);
+  void PaintTableStyle(const TDW_MatStyle& style, int arrow, int marker, std::uint32_t arrowColour,
+                       std::uint32_t markerColour, CDW_DrawContext& layer);
+  static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
+  static void CaretTimerFired(EventLoopTimerRef timer, void* self);
+  void RemoveHandlers();
+
+  CDW_KoltMatOwner* owner_;
+  std::array<CDW_DrawContext, kLayerCount> layers_;
+
+  // Layout.
+  int scrollX_ = 0, scrollY_ = 0;
+  double matWidth_ = 12.0, matHeight_ = 6.0;
+  double materialWidth_ = 12.0, materialHeight_ = 6.0;
+  double matExtentX_ = 12.0, matExtentY_ = 6.0;
+  double materialExtentX_ = 12.0, materialExtentY_ = 6.0;
+  int wholeWidth_ = 12, wholeHeight_ = 6;
+  int matFlags_ = kMatHorizontal;
+  bool landscape_ = true;
+  int rulerThickness_ = 20;
+  int marginX_ = 36, marginY_ = 36;
+  int frameX_ = 40, frameY_ = 40;
+  int gapX_ = 12, gapY_ = 12;
+  int tickUnit_ = 6;
+  int labelFontSize_ = 10;
+  TDW_Rect contentRect_;
+  int matOriginX_ = 88, matOriginY_ = 88;
+  int matOriginWindowX_ = 88, matOriginWindowY_ = 88;
+  double keepOnMat_[4] = {0, 0, 12, 6};
+  double zoom_ = 1.0;
+  int viewWidth_ = 1, viewHeight_ = 1;
+  bool scrollInfoChanged_ = false;
+
+  // Rulers.
+  bool rulersVisible_ = true;
+  TDW_Rect rulerStripH_;
+  TDW_Rect rulerStripV_;
+
+  // Drawing state.
+  int drawMode_ = 0;
+  cairo_t* lastContext_ = nullptr;  // the context of the current draw event, not owned
+  int currentToolId_ = 0;
+  int feedbackKind_ = 0;
+  int textMode_ = 0;
+  int hotSpotX_ = 0, hotSpotY_ = 0;
+
+  // Previews.
+  bool previewing_ = false;
+  int previewMode_ = 0;
+  TDW_KoltOutputSet* previewSetA_ = nullptr;  // not owned
+  TDW_KoltOutputSet* previewSetB_ = nullptr;  // not owned
+  std::array<std::vector<CDW_KoltObject*>, 3> previewObjects_;
+
+  // Caret.
+  double caretLine_[4] = {0, 0, 0, 0};
+  TDW_Rect caretRect_;
+  bool caretPhase_ = false;
+  EventLoopTimerRef caretTimer_ = nullptr;
+  TDW_Rect overlayDirty_;
+
+  EventHandlerRef handler_ = nullptr;
+  HIViewTrackingAreaRef trackingArea_ = nullptr;  // pointer enter and exit over the whole view
+};
+
+// The class the window instantiates and binds to its view "uPgv".
+class CDW_KoltControlMat : public CDW_KoltControlMatUI {
+ public:
+  using CDW_KoltControlMatUI::CDW_KoltControlMatUI;
+  ~CDW_KoltControlMat() override = default;
+};

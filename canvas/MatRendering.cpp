@@ -1,0 +1,305 @@
+// The canvas's rendering pipeline: the object layer over the cached mat, the preview object lists,
+// and the output, print and layer previews.
+#include <vector>
+
+#include "canvas/CDW_KoltControlMatUI.h"
+#include "devices/drivers/CDW_KoltCutterModel.h"
+#include "devices/drivers/CDW_KoltRegMarksBase.h"
+#include "devices/drivers/TDW_KoltOutputSet.h"
+#include "devices/transports/CDW_KoltCutter.h"
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "document/ObjectDrawing.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "draw/TDW_Font.h"
+#include "framework/TDW_AppSettings.h"
+
+namespace {
+constexpr std::uint32_t kRenderOutlineFlags = 16385;  // stroke, unstroked outlines shown
+constexpr std::uint32_t kRenderNormalFlags = 35;      // stroke, fill, dimmed fill
+constexpr std::uint32_t kRenderGradientToolFlag = 0x800000;
+constexpr std::uint32_t kRenderPassBits = 0x1000000 | 0x100000;
+constexpr std::uint32_t kRenderPreviewOutlineFlags = 5;
+constexpr std::uint32_t kRenderPreviewNormalFlags = 39;
+constexpr std::uint32_t kRenderRed = 0x0000FF;
+constexpr std::uint32_t kRenderGreen = 0x00FF00;
+constexpr std::uint32_t kRenderLightGrey = 0xC8C8C8;
+constexpr std::uint32_t kRenderHeldSourceFlags = 0x4010;
+constexpr std::uint32_t kRenderOutputFlags = 0x42800;
+constexpr std::uint32_t kRenderOutputPenFlags = 0x2800;
+constexpr std::uint32_t kRenderTwiceFlags = 0xc0;
+constexpr std::uint32_t kRenderNodeMarkFlags = 64;
+
+std::uint32_t RenderRgb(int r, int g, int b) {
+  return static_cast<std::uint32_t>(r) | (static_cast<std::uint32_t>(g) << 8) |
+         (static_cast<std::uint32_t>(b) << 16);
+}
+
+// Switches the grid and the cake circles off for one mat picture and back afterwards.
+class RenderGridOff {
+ public:
+  RenderGridOff()
+      : settings_(GetAppSettings()), grid_(settings_.showGrid), cake_(settings_.showMatCakeCircles) {
+    settings_.showGrid = false;
+    settings_.showMatCakeCircles = false;
+  }
+  ~RenderGridOff() {
+    settings_.showGrid = grid_;
+    settings_.showMatCakeCircles = cake_;
+  }
+
+ private:
+  TDW_AppSettings& settings_;
+  bool grid_, cake_;
+};
+}  // namespace
+
+void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
+  if ((flags & kRefreshMat) != 0) PaintMatBackground(layers_[kMatLayer]);
+  if (previewing_) {
+    if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
+    return;
+  }
+  RedrawObjectLayer(layers_[kObjectLayer], 255);
+  CopyLayer(layers_[kObjectLayer], layers_[kScratchLayer]);
+  CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
+  if ((flags & kRefreshNoSelection) == 0) DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
+  DrawRulers();
+  Flush(false);
+  InvalidateView();
+}
+
+void CDW_KoltControlMatUI::RebuildDisplay() {
+  CopyLayer(layers_[kMatLayer], layers_[kObjectLayer]);
+  if (previewing_) {
+    if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
+    return;
+  }
+  RedrawObjectLayer(layers_[kObjectLayer], 255);
+  CopyLayer(layers_[kObjectLayer], layers_[kScratchLayer]);
+  CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
+  DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
+  Flush(false);
+  InvalidateView();
+}
+
+void CDW_KoltControlMatUI::RedrawObjectLayer(CDW_DrawContext& layer, std::uint32_t pass) {
+  // Without a page the layer still shows the mat picture (dark grey without a document).
+  CopyLayer(layers_[kMatLayer], layer);
+  TDW_KoltPage* page = GetCurrentPage();
+  if (page == nullptr) return;
+  layer.Save();
+  ApplyViewTransform(layer);
+  if (!previewObjects_[kReplacementList].empty()) pass = 2;
+  DrawUnderlayObjects(layer);
+  DrawPage(*page, layer, pass);
+  DrawReplacementObjects(layer);
+  DrawOverlayObjects(layer);
+  if ((pass & 0x100) != 0 && currentToolId_ == kNodeToolId) DrawSelectionNodeMarks(layer);
+  if (!page->displayFlag) DrawPageFlagLayer(layer);
+  layer.Restore();
+  CopyLayer(layer, layers_[kDisplayLayer]);
+  Flush(false);
+}
+
+void CDW_KoltControlMatUI::DrawPage(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass) {
+  if (page.GetRoot() != nullptr) DrawObjectTree(*page.GetRoot(), layer, pass);
+}
+
+void CDW_KoltControlMatUI::DrawObjectTree(CDW_KoltObject& object, CDW_DrawContext& layer,
+                                          std::uint32_t pass) {
+  if (!object.IsVisible()) return;
+  const std::uint32_t mode = pass & 0xff;
+  if (object.GetChildCount() == 0) {
+    if (mode == 2 && object.IsSelected()) return;
+    if (mode == 1 && !object.IsSelected()) return;
+    std::uint32_t flags = GetAppSettings().outlinesOnly ? kRenderOutlineFlags : kRenderNormalFlags;
+    if (currentToolId_ == kGradientToolId) flags |= kRenderGradientToolFlag;
+    flags |= pass & kRenderPassBits;
+    DrawOutline(object, layer, flags, 0, 0);
+    return;
+  }
+  // A selected group is hidden as a whole in pass 2; in pass 1 the leaves' own flags decide (a
+  // selected group's children carry its flag).
+  if (mode == 2 && object.IsSelected()) return;
+  for (CDW_KoltObject* child : object.GetChildren())
+    if (child != nullptr) DrawObjectTree(*child, layer, pass);
+}
+
+void CDW_KoltControlMatUI::DrawPreviewList(std::int32_t list, CDW_DrawContext& layer) {
+  const std::uint32_t flags =
+      GetAppSettings().outlinesOnly ? kRenderPreviewOutlineFlags : kRenderPreviewNormalFlags;
+  for (CDW_KoltObject* object : previewObjects_[list])
+    if (object != nullptr) DrawOutline(*object, layer, flags, kRenderRed, kRenderGreen);
+}
+
+void CDW_KoltControlMatUI::DrawOverlayObjects(CDW_DrawContext& layer) {
+  DrawPreviewList(kOverlayList, layer);
+}
+void CDW_KoltControlMatUI::DrawUnderlayObjects(CDW_DrawContext& layer) {
+  DrawPreviewList(kUnderlayList, layer);
+}
+void CDW_KoltControlMatUI::DrawReplacementObjects(CDW_DrawContext& layer) {
+  DrawPreviewList(kReplacementList, layer);
+}
+
+void CDW_KoltControlMatUI::DrawSelectionNodeMarks(CDW_DrawContext& layer) {
+  TDW_KoltPage* page = GetCurrentPage();
+  if (page == nullptr) return;
+  for (CDW_KoltObject* object : page->GetSelection().objects)
+    if (object != nullptr) DrawOutline(*object, layer, kRenderNodeMarkFlags, 0, 0);
+}
+
+void CDW_KoltControlMatUI::DrawOverlayUnlessPreviewing(CDW_DrawContext& layer) {
+  if (!HasPreviewObjects()) DrawSelectionOverlay(layer);
+}
+
+void CDW_KoltControlMatUI::ResizeDisplayLayer(int width, int height) {
+  layers_[kDisplayLayer].Create(width, height, CDW_DrawContext::kKindWindow);
+}
+
+// ---- previews ----
+
+void CDW_KoltControlMatUI::PaintMatWithoutGrid(CDW_DrawContext& layer) {
+  RenderGridOff off;
+  PaintMatBackground(layer);
+}
+
+void CDW_KoltControlMatUI::DrawPreviewRegMarks(CDW_DrawContext& layer) {
+  CDW_KoltCutter* cutter = GetCurrentCutter();
+  CDW_KoltRegMarksBase* marks = cutter != nullptr ? cutter->GetRegMarks() : nullptr;
+  if (marks != nullptr) marks->DrawPreview(layer);
+}
+
+void CDW_KoltControlMatUI::ShowOutputPreview(TDW_KoltOutputSet* setA, TDW_KoltOutputSet* setB, int mode) {
+  previewing_ = true;
+  previewMode_ = mode;
+  previewSetA_ = setA;
+  previewSetB_ = setB;
+  SetCaretBlinking(false);
+  std::vector<CDW_KoltObject*> objectsA, objectsB;
+  if (setA != nullptr) CollectOutputObjects(*setA, objectsA, 0);
+  if (setB != nullptr) CollectOutputObjects(*setB, objectsB, 0);
+  const TDW_AppSettings& settings = GetAppSettings();
+  CDW_DrawContext& saved = layers_[kSavedLayer];
+  PaintMatWithoutGrid(saved);
+  saved.Save();
+  ApplyViewTransform(saved);
+  if (settings.showPreviewPrintMargins) DrawPrintArea(saved, nullptr);
+  if (setA != nullptr) {
+    for (CDW_KoltObject* source : setA->GetSources()) {
+      bool weld = false;
+      if (source == nullptr) continue;
+      source->GetWeld(weld);
+      if (weld || source->IsOutsideArea())
+        DrawOutline(*source, saved, kRenderHeldSourceFlags, kRenderLightGrey, kRenderLightGrey);
+    }
+  }
+  const std::uint32_t flags = settings.showPreviewPenColors ? kRenderOutputPenFlags : kRenderOutputFlags;
+  for (CDW_KoltObject* object : objectsA) {
+    std::int32_t type = 0;
+    const int answer = object->GetCutDrawType(type);
+    bool shown = true;
+    if (answer != 2) {
+      switch (type) {
+        case kCutDrawCut:
+          shown = settings.showPreviewCut || settings.showPreviewPrint;
+          break;
+        case kCutDrawDraw:
+          shown = settings.showPreviewDraw;
+          break;
+        case 2:
+          shown = settings.showPreviewScore;
+          break;
+        case 3:
+          shown = settings.showPreviewCut;
+          break;
+        case 4:
+          shown = settings.showPreviewPrint;
+          break;
+        default:
+          break;
+      }
+    }
+    if (!shown) continue;
+    std::uint32_t fill = 0, stroke = 0;
+    object->GetFillColor(fill);
+    object->GetStrokeColor(stroke);
+    if ((mode & 1) != 0) DrawOutline(*object, saved, kRenderTwiceFlags, fill, stroke);
+    DrawOutline(*object, saved, flags, fill, stroke);
+  }
+  if (settings.showPreviewPrint)
+    for (CDW_KoltObject* object : objectsB) DrawOutline(*object, saved, flags, 0, 0);
+  if ((mode & 2) != 0 && settings.showPreviewRegMarks) DrawPreviewRegMarks(saved);
+  saved.Restore();
+  CopyLayer(saved, layers_[kDisplayLayer]);
+  Flush(false);
+  RequestRedraw();
+}
+
+void CDW_KoltControlMatUI::EndOutputPreview() {
+  if (previewSetA_ != nullptr) previewSetA_->ClearClones();
+  previewSetA_ = previewSetB_ = nullptr;
+  previewing_ = false;
+  Refresh(0);
+}
+
+void CDW_KoltControlMatUI::ShowPrintPreview(std::uint32_t flags) {
+  previewing_ = true;
+  previewMode_ = static_cast<int>(flags);
+  SetCaretBlinking(false);
+  std::uint32_t pass = ((flags & 2) != 0 && GetAppSettings().showPreviewRegMarks) ? 767 : 255;
+  if ((flags & 1) != 0) pass |= 0x100;
+  DrawPrintPreviewLayer(layers_[kSavedLayer], pass);
+}
+
+void CDW_KoltControlMatUI::ShowLayerPreview() {
+  previewing_ = true;
+  SetCaretBlinking(false);
+  DrawLayerPreviewLayer(layers_[kSavedLayer], 255);
+}
+
+void CDW_KoltControlMatUI::DrawPrintPreviewLayer(CDW_DrawContext& layer, std::uint32_t pass) {
+  PaintMatWithoutGrid(layer);
+  layer.Save();
+  ApplyViewTransform(layer);
+  if (GetAppSettings().showPreviewPrintMargins) DrawPrintArea(layer, nullptr);
+  if (TDW_KoltPage* page = GetCurrentPage()) DrawPreviewPage(*page, layer, 1);
+  if ((pass & 0x200) != 0) DrawPreviewRegMarks(layer);
+  layer.Restore();
+  CopyLayer(layer, layers_[kDisplayLayer]);
+  Flush(false);
+  DrawPreviewLegend(layers_[kDisplayLayer]);
+  RequestRedraw();
+}
+
+void CDW_KoltControlMatUI::DrawLayerPreviewLayer(CDW_DrawContext& layer, std::uint32_t pass) {
+  (void)pass;
+  CopyLayer(layers_[kMatLayer], layer);
+  layer.Save();
+  ApplyViewTransform(layer);
+  if (TDW_KoltDocument* document = GetDocument())
+    for (int i = document->PageCount() - 1; i >= 0; --i)
+      if (TDW_KoltPage* page = document->PageAt(i)) DrawPreviewPage(*page, layer, 3);
+  layer.Restore();
+  CopyLayer(layer, layers_[kDisplayLayer]);
+  DrawPreviewLegend(layers_[kDisplayLayer]);
+  Flush(false);
+  RequestRedraw();
+}
+
+void CDW_KoltControlMatUI::DrawPreviewLegend(CDW_DrawContext& layer) {
+  const int w = viewWidth_, h = viewHeight_;
+  layer.Save();
+  layer.FillRectAlpha({w - 90, h - 60, w - 10, h - 10}, RenderRgb(136, 136, 136), 0.5);
+  layer.FillRectAlpha({w - 86, h - 56, w - 70, h - 48}, RenderRgb(255, 0, 0), 0.8);
+  layer.FillRectAlpha({w - 86, h - 44, w - 70, h - 36}, RenderRgb(0, 0, 255), 0.8);
+  TDW_Font font;
+  font.SetSize(10);
+  layer.SetFont(font);
+  layer.SetColor(0);
+  layer.DrawText("Cut", w - 62, h - 48);
+  layer.DrawText("Draw", w - 62, h - 36);
+  layer.Restore();
+}

@@ -1,0 +1,261 @@
+// The canvas's layers: what each refresh puts on the display layer, the preview object lists, the
+// previews, the draw modes and the caret.
+#include <cairo.h>
+
+#include <string>
+
+#include "devices/drivers/TDW_KoltOutputSet.h"
+#include "tests/canvas/MatTestSupport.h"
+#include "windowing/CarbonEvents.h"
+
+using kolt::test::FilledRect;
+using kolt::test::MatOwner;
+using kolt::test::MatPreferences;
+using kolt::test::PixelAt;
+using kolt::test::Rgb;
+using kolt::test::TestMat;
+
+namespace {
+
+constexpr std::uint32_t kRed = 0x0000FF;
+constexpr std::uint32_t kBlue = 0xFF0000;
+const Rgb kWhite{255, 255, 255};
+
+bool IsReddish(const Rgb& c) { return c.r > 200 && c.g < 120 && c.b < 120; }
+bool IsBluish(const Rgb& c) { return c.b > 200 && c.r < 120 && c.g < 120; }
+
+class MatLayers : public MatPreferences {
+ protected:
+  void SetUp() override {
+    MatPreferences::SetUp();
+    GetAppSettings().showGrid = false;
+    GetAppSettings().showMatCakeCircles = false;
+    GetAppSettings().outlinesOnly = false;
+    mat.SetMatSize(3, 2, 1 | 4);
+  }
+  TDW_KoltPage& Page() { return *owner.GetCurrentPage(); }
+  // The display pixel at a point given in inches.
+  Rgb DisplayAt(double x, double y) {
+    double vx, vy;
+    mat.DocumentToView(x, y, vx, vy);
+    return PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), int(vx), int(vy));
+  }
+
+  MatOwner owner;
+  TestMat mat{&owner, 420, 320};
+};
+
+TEST_F(MatLayers, WithoutADocumentTheCanvasIsDarkGrey) {
+  MatOwner empty(false);
+  TestMat bare(&empty, 120, 80);
+  bare.SetMatSize(12, 6, 1 | 4);
+  bare.Refresh(CDW_KoltControlMatUI::kRefreshMat);
+  EXPECT_EQ(PixelAt(bare.Layer(CDW_KoltControlMatUI::kDisplayLayer), 60, 60), (Rgb{30, 30, 30}));
+  EXPECT_EQ(PixelAt(bare.Layer(CDW_KoltControlMatUI::kMatLayer), 5, 5), (Rgb{30, 30, 30}));
+}
+
+TEST_F(MatLayers, ObjectsAreDrawnOverTheCachedMatOnlyIntoTheObjectAndDisplayLayers) {
+  Page().AddObject(FilledRect(0.5, 0.5, 1, 1, kRed), 0, nullptr);
+  mat.Refresh(0);
+  EXPECT_TRUE(IsReddish(DisplayAt(1, 1))) << DisplayAt(1, 1);
+  EXPECT_EQ(DisplayAt(2.5, 1.5), kWhite);
+  double vx, vy;
+  mat.DocumentToView(1, 1, vx, vy);
+  EXPECT_EQ(PixelAt(mat.Layer(CDW_KoltControlMatUI::kMatLayer), int(vx), int(vy)), kWhite);
+  EXPECT_TRUE(IsReddish(PixelAt(mat.Layer(CDW_KoltControlMatUI::kObjectLayer), int(vx), int(vy))));
+  EXPECT_TRUE(IsReddish(PixelAt(mat.Layer(CDW_KoltControlMatUI::kScratchLayer), int(vx), int(vy))));
+}
+
+TEST_F(MatLayers, OnlyFlagOneRepaintsTheMat) {
+  const int x = 36 + 20, y = 150;  // inside the mat frame
+  const Rgb before = PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), x, y);
+  EXPECT_EQ(before, (Rgb{195, 218, 234}));
+  owner.document->companyId = 3;  // another maker's mat
+  mat.Refresh(0);
+  EXPECT_EQ(PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), x, y), before);
+  mat.Refresh(CDW_KoltControlMatUI::kRefreshMat);
+  EXPECT_EQ(PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), x, y), (Rgb{232, 71, 16}));
+}
+
+TEST_F(MatLayers, ReplacementListHidesTheSelectedObjects) {
+  CDW_KoltObject* selected = FilledRect(0.25, 0.25, 0.5, 0.5, kRed);
+  CDW_KoltObject* other = FilledRect(1.25, 0.25, 0.5, 0.5, kRed);
+  Page().AddObject(selected, 0, nullptr);
+  Page().AddObject(other, 0, nullptr);
+  Page().GetSelection().Add(selected, false, false);
+  mat.AddPreviewObject(FilledRect(0.25, 1.25, 0.5, 0.5, kBlue), CDW_KoltControlMatUI::kReplacementList);
+  mat.Refresh(0);
+  EXPECT_EQ(DisplayAt(0.5, 0.5), kWhite);
+  EXPECT_TRUE(IsReddish(DisplayAt(1.5, 0.5)));
+  EXPECT_TRUE(IsBluish(DisplayAt(0.5, 1.5)));
+  mat.ClearPreviewObjects(true);
+  mat.Refresh(0);
+  EXPECT_TRUE(IsReddish(DisplayAt(0.5, 0.5)));
+  EXPECT_EQ(DisplayAt(0.5, 1.5), kWhite);
+}
+
+TEST_F(MatLayers, OverlayAndUnderlayListsDrawAroundThePage) {
+  Page().AddObject(FilledRect(0.5, 0.5, 1, 1, kRed), 0, nullptr);
+  mat.AddPreviewObject(FilledRect(0.25, 0.25, 1, 1, kBlue), CDW_KoltControlMatUI::kUnderlayList);
+  mat.AddPreviewObject(FilledRect(1.25, 1.25, 0.5, 0.5, kBlue), CDW_KoltControlMatUI::kOverlayList);
+  mat.Refresh(0);
+  EXPECT_TRUE(IsBluish(DisplayAt(0.35, 0.35)));  // underlay alone
+  EXPECT_TRUE(IsReddish(DisplayAt(1.0, 1.0)));   // the page covers the underlay
+  EXPECT_TRUE(IsBluish(DisplayAt(1.4, 1.4)));    // the overlay covers the page
+}
+
+TEST_F(MatLayers, OutlinesOnlyLeavesTheInsideUnfilled) {
+  Page().AddObject(FilledRect(0.5, 0.5, 1, 1, kRed), 0, nullptr);
+  GetAppSettings().outlinesOnly = true;
+  mat.Refresh(0);
+  EXPECT_EQ(DisplayAt(1, 1), kWhite);
+}
+
+TEST_F(MatLayers, SelectionOverlayIsLeftOutByFlagTwoAndDuringPreviewLists) {
+  struct CountingMat : TestMat {
+    using TestMat::TestMat;
+    void DrawSelectionOverlay(CDW_DrawContext&) override { ++overlays; }
+    int overlays = 0;
+  } counting(&owner, 120, 90);
+  struct Case {
+    std::uint32_t flags;
+    bool withPreview;
+    int overlays;
+  };
+  for (const Case& c : {Case{0, false, 1}, Case{CDW_KoltControlMatUI::kRefreshNoSelection, false, 0},
+                        Case{CDW_KoltControlMatUI::kRefreshMat, true, 0}, Case{0, true, 0}}) {
+    counting.overlays = 0;
+    if (c.withPreview)
+      counting.AddPreviewObject(FilledRect(0, 0, 1, 1, kRed), CDW_KoltControlMatUI::kUnderlayList);
+    counting.Refresh(c.flags);
+    EXPECT_EQ(counting.overlays, c.overlays) << "flags " << c.flags << " preview " << c.withPreview;
+    counting.ClearPreviewObjects(true);
+  }
+}
+
+TEST_F(MatLayers, PreviewListsOwnWhatTheyAreGiven) {
+  // An object for no list is destroyed (the leak checker watches); null is ignored.
+  mat.AddPreviewObject(FilledRect(0, 0, 1, 1, kRed), 7);
+  mat.AddPreviewObject(FilledRect(0, 0, 1, 1, kRed), -1);
+  mat.AddPreviewObject(nullptr, 0);
+  EXPECT_FALSE(mat.HasPreviewObjects());
+  EXPECT_TRUE(mat.GetPreviewObjects(9).empty());
+  CDW_KoltObject* kept = FilledRect(0, 0, 1, 1, kRed);
+  mat.AddPreviewObject(kept, CDW_KoltControlMatUI::kOverlayList);
+  ASSERT_EQ(mat.GetPreviewObjects(0).size(), 1u);
+  mat.ClearPreviewObjects(false);
+  EXPECT_FALSE(mat.HasPreviewObjects());
+  delete kept;
+  // What is still listed when the canvas goes is destroyed with it.
+  mat.AddPreviewObject(FilledRect(0, 0, 1, 1, kRed), CDW_KoltControlMatUI::kUnderlayList);
+}
+
+TEST_F(MatLayers, OutputPreviewHidesTheGridAndKeepsThePreferences) {
+  GetAppSettings().showGrid = true;
+  GetAppSettings().showMatCakeCircles = true;
+  mat.Refresh(CDW_KoltControlMatUI::kRefreshMat);
+  double vx, vy;
+  mat.DocumentToView(1, 0.5, vx, vy);  // on the one-inch grid line
+  const Rgb gridLine = PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), int(vx), int(vy));
+  EXPECT_NE(gridLine, kWhite);
+  TDW_KoltOutputSet a, b;
+  a.AddVisibleObjects(owner.GetCurrentPage());
+  mat.ShowOutputPreview(&a, &b, 3);
+  EXPECT_TRUE(mat.IsPreviewing());
+  EXPECT_EQ(mat.GetPreviewMode(), 3);
+  EXPECT_EQ(PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), int(vx), int(vy)), kWhite);
+  EXPECT_TRUE(GetAppSettings().showGrid);
+  EXPECT_TRUE(GetAppSettings().showMatCakeCircles);
+  // A refresh during the preview keeps showing the preview.
+  mat.Refresh(0);
+  EXPECT_EQ(PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), int(vx), int(vy)), kWhite);
+
+  std::string png;
+  ASSERT_TRUE(mat.WritePreviewPng(png));
+  ASSERT_GT(png.size(), 8u);
+  EXPECT_EQ(png.compare(1, 3, "PNG"), 0);
+  struct Reader {
+    const std::string* data;
+    std::size_t at = 0;
+  } reader{&png};
+  cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(
+      [](void* closure, unsigned char* out, unsigned int length) {
+        auto* r = static_cast<Reader*>(closure);
+        if (r->at + length > r->data->size()) return CAIRO_STATUS_READ_ERROR;
+        r->data->copy(reinterpret_cast<char*>(out), length, r->at);
+        r->at += length;
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &reader);
+  EXPECT_EQ(cairo_image_surface_get_width(decoded), 240);
+  EXPECT_EQ(cairo_image_surface_get_height(decoded), 182);  // 420 x 320 scaled to fit 240 x 240
+  cairo_surface_destroy(decoded);
+
+  mat.EndOutputPreview();
+  EXPECT_FALSE(mat.IsPreviewing());
+  EXPECT_EQ(PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), int(vx), int(vy)), gridLine);
+}
+
+TEST_F(MatLayers, PrintPreviewShowsTheLegend) {
+  mat.ShowPrintPreview(0);
+  EXPECT_TRUE(mat.IsPreviewing());
+  const Rgb swatch = PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), 420 - 80, 320 - 52);
+  EXPECT_GT(swatch.r, 200);
+  EXPECT_LT(swatch.g, 100);
+  const Rgb draw = PixelAt(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer), 420 - 80, 320 - 40);
+  EXPECT_GT(draw.b, 200);
+  EXPECT_LT(draw.r, 100);
+}
+
+TEST_F(MatLayers, DrawEventsPaintTheDisplayLayerAndResetTheMode) {
+  Page().AddObject(FilledRect(0.5, 0.5, 1, 1, kRed), 0, nullptr);
+  mat.Refresh(0);
+  cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 420, 320);
+  cairo_t* cr = cairo_create(target);
+  mat.RequestDisplay();
+  EXPECT_EQ(mat.GetDrawMode(), 3);
+  mat.OnDrawEvent(cr);
+  EXPECT_EQ(mat.GetDrawMode(), 0);
+  cairo_surface_flush(target);
+  const CDW_DrawContext& display = mat.Layer(CDW_KoltControlMatUI::kDisplayLayer);
+  const unsigned char* a = cairo_image_surface_get_data(target);
+  bool flipped = false;
+  const unsigned char* b = display.GetPixels(flipped);
+  ASSERT_NE(b, nullptr);
+  int differing = 0;
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 420; ++x) {
+      const auto pa =
+          *reinterpret_cast<const std::uint32_t*>(a + y * cairo_image_surface_get_stride(target) + x * 4);
+      const auto pb = *reinterpret_cast<const std::uint32_t*>(b + y * display.GetStride() + x * 4);
+      differing += (pa & 0xffffff) != (pb & 0xffffff);
+    }
+  EXPECT_EQ(differing, 0);
+  cairo_destroy(cr);
+  cairo_surface_destroy(target);
+}
+
+TEST_F(MatLayers, CaretLineRectangleAndBlinkTimer) {
+  mat.SetCaretLine(30, 40, 10, 90);
+  EXPECT_EQ(mat.GetCaretRect(), (TDW_Rect{2, 32, 38, 98}));
+  mat.SetCaretLine(std::nan(""), 1e300, 0, 0);  // no undefined conversion
+  EXPECT_EQ(mat.GetCaretRect().left, -8);
+
+  MatOwner empty(false);
+  TestMat bare(&empty);
+  bare.SetCaretBlinking(true);  // nothing without a page
+  EXPECT_FALSE(bare.IsCaretTimerRunning());
+
+  mat.SetCaretBlinking(true);
+  EXPECT_TRUE(mat.IsCaretTimerRunning());
+  EXPECT_TRUE(Page().GetSelection().textCaret);
+  // The timer fires at once: wait for the blink's draw mode, bounded.
+  for (int i = 0; i < 200 && mat.GetDrawMode() != 4; ++i) RunCurrentEventLoop(0.05);
+  EXPECT_EQ(mat.GetDrawMode(), 4);
+  mat.SetCaretBlinking(false);
+  EXPECT_FALSE(mat.IsCaretTimerRunning());
+  EXPECT_FALSE(mat.GetCaretPhase());
+  EXPECT_EQ(mat.GetDrawMode(), 4);
+}
+
+}  // namespace
