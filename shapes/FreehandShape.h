@@ -1,0 +1,14 @@
+// A drawn freehand stroke made into a shape: the stroke's points are thinned to within one
+// document unit, joined by straight lines and fitted with a chain of cubics within the smoothing
+// value (a bound on squared distances). Document units (1/96 inch). Main thread, like the objects.
+#pragma once
+
+#include <vector>
+
+#include "base/CDW_Point.h"
+
+class CDW_KoltObjectShape;
+
+// A new shape (caller owns it) holding the fitted open contour, its matrix the identity; a shape
+// without contours when the stroke has no finite point.
+CDW_KoltObjectShape* BuildFreehandShape(const std::vector<CDW_PointD>& points, double smoothing);
