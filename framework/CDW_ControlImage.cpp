@@ -58,11 +58,7 @@ bool CDW_ControlImage::OnAttached() {
   SetControlReference(control_, this);
   sourceRect_ = destRect_ = {0, 0, client.Width(), client.Height()};
   Invalidate();
-  static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlClick},
-                                          {kEventClassControl, kEventControlDraw}};
-  if (InstallControlEventHandler(control_, HandleEvent, 2, kEvents, this, &handler_) != noErr) return false;
-  // Presses reach a plain view only through a tracking area.
-  return HIViewNewTrackingArea(control_, nullptr, 0, &trackingArea_) == noErr;
+  return InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_);
 }
 
 TDW_Rect CDW_ControlImage::Fit(int width, int height, std::uint32_t flags) {
@@ -132,11 +128,8 @@ OSStatus CDW_ControlImage::HandleEvent(EventHandlerCallRef, EventRef event, void
   if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
   switch (GetEventKind(event)) {
     case kEventControlDraw: {
-      cairo_t* context = nullptr;
-      if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context,
-                            nullptr, &context) != noErr ||
-          !context)
-        return eventNotHandledErr;
+      cairo_t* context = DrawEventContext(event);
+      if (!context) return eventNotHandledErr;
       control->Draw(context);
       return noErr;
     }

@@ -63,11 +63,7 @@ bool CDW_ControlSplitBar::OnAttached() {
     }
   }
   thickness_ = cairo_image_surface_get_width(images_[kVSplitter]);
-  static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlClick},
-                                          {kEventClassControl, kEventControlDraw}};
-  if (InstallControlEventHandler(control_, HandleEvent, 2, kEvents, this, &handler_) != noErr) return false;
-  // Presses reach a plain view only through a tracking area.
-  return HIViewNewTrackingArea(control_, nullptr, 0, &trackingArea_) == noErr;
+  return InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_);
 }
 
 bool CDW_ControlSplitBar::DestroyControl() {
@@ -95,11 +91,8 @@ OSStatus CDW_ControlSplitBar::HandleEvent(EventHandlerCallRef, EventRef event, v
       return noErr;
     }
     case kEventControlDraw: {
-      cairo_t* context = nullptr;
-      if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context,
-                            nullptr, &context) != noErr ||
-          !context)
-        return eventNotHandledErr;
+      cairo_t* context = DrawEventContext(event);
+      if (!context) return eventNotHandledErr;
       bar->Draw(context);
       return noErr;
     }

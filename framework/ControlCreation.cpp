@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "draw/CDW_DrawContext.h"
 #include "draw/IconServices.h"
 #include "windowing/ControlDefinitions.h"
 
@@ -23,6 +24,32 @@ OSStatus NewBevelButton(WindowRef window, const TDW_Rect& rect, const char* titl
   const Rect bounds = ToQDRect(rect);
   ScopedCFString cfTitle(title);
   return CreateBevelButtonControl(window, &bounds, cfTitle.get(), thickness, behavior, nullptr, 0, 0, 0, out);
+}
+
+bool InstallClickDrawHandlers(ControlRef control, EventHandlerUPP proc, void* user, EventHandlerRef& handler,
+                              HIViewTrackingAreaRef& trackingArea) {
+  static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlClick},
+                                          {kEventClassControl, kEventControlDraw}};
+  if (InstallControlEventHandler(control, proc, 2, kEvents, user, &handler) != noErr) return false;
+  return HIViewNewTrackingArea(control, nullptr, 0, &trackingArea) == noErr;
+}
+
+CGContextRef DrawEventContext(EventRef event) {
+  CGContextRef context = nullptr;
+  if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context, nullptr,
+                        &context) != noErr)
+    return nullptr;
+  return context;
+}
+
+bool PaintOffscreen(CGContextRef context, CDW_DrawContext& offscreen) {
+  if (!offscreen.IsValid()) return false;
+  offscreen.Flush();
+  cairo_save(context);
+  cairo_set_source_surface(context, offscreen.GetSurface(), 0, 0);
+  cairo_paint(context);
+  cairo_restore(context);
+  return true;
 }
 
 void RemoveViewHandlers(EventHandlerRef& handler, HIViewTrackingAreaRef& trackingArea) {

@@ -1,4 +1,4 @@
-// Helpers shared by the widget classes' creation in code. Main thread only.
+// Helpers shared by the widget classes' creation in code and their event handlers. Main thread only.
 #pragma once
 
 #include <cstdarg>
@@ -11,6 +11,7 @@
 #include "windowing/CarbonTypes.h"
 #include "windowing/ControlDefinitions.h"
 
+class CDW_DrawContext;
 struct ControlImageRec;
 
 // A QuickDraw rectangle of an integer one (each value truncated to 16 bits).
@@ -39,8 +40,16 @@ bool KeepCreatedControl(OSStatus status, ControlRef created, ControlRef& control
 // CreateBevelButtonControl takes them. The caller owns the control put in out.
 OSStatus NewBevelButton(WindowRef window, const TDW_Rect& rect, const char* title, UInt16 thickness,
                         UInt16 behavior, ControlRef* out);
+// Installs proc as the view's handler of clicks and drawing, with the tracking area through which
+// presses reach a plain view; false when either fails. RemoveViewHandlers undoes both.
+bool InstallClickDrawHandlers(ControlRef control, EventHandlerUPP proc, void* user, EventHandlerRef& handler,
+                              HIViewTrackingAreaRef& trackingArea);
 // Removes a view's event handler and disposes of its tracking area; both end up null.
 void RemoveViewHandlers(EventHandlerRef& handler, HIViewTrackingAreaRef& trackingArea);
+// The cairo context a draw event carries; null when it has none.
+CGContextRef DrawEventContext(EventRef event);
+// Paints the offscreen picture at the context's origin; false (nothing drawn) when it has none.
+bool PaintOffscreen(CGContextRef context, CDW_DrawContext& offscreen);
 
 // The localized string of the ID; false (out unchanged) when the string tables lack it.
 bool LoadLocalizedString(int stringId, CDW_String& out);

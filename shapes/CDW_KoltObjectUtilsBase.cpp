@@ -1,6 +1,7 @@
 #include "shapes/CDW_KoltObjectUtilsBase.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/TDW_KoltPage.h"
@@ -193,4 +194,21 @@ bool CDW_KoltObjectUtilsBase::SourceBoundsUnion(const std::vector<CDW_KoltObject
 
 void CDW_KoltObjectUtilsBase::RemoveAdjacentRepeats(std::vector<CDW_KoltObject*>& list) {
   list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+void CDW_KoltObjectUtilsBase::ForgetSubtree(const CDW_KoltObject* object,
+                                            std::initializer_list<std::vector<CDW_KoltObject*>*> lists) {
+  std::unordered_set<const CDW_KoltObject*> doomed;
+  std::vector<const CDW_KoltObject*> stack{object};
+  while (!stack.empty()) {
+    const CDW_KoltObject* o = stack.back();
+    stack.pop_back();
+    doomed.insert(o);
+    for (const CDW_KoltObject* child : o->GetChildren()) stack.push_back(child);
+  }
+  for (std::vector<CDW_KoltObject*>* list : lists) {
+    for (CDW_KoltObject*& entry : *list) {
+      if (doomed.count(entry) != 0) entry = nullptr;
+    }
+  }
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "document/CDW_KoltObject.h"
@@ -88,6 +89,9 @@ class CDW_KoltObjectUtilsBase {
   void SetChanged(bool changed) { changed_ = changed; }
   // Removes adjacent repeated entries in place.
   static void RemoveAdjacentRepeats(std::vector<CDW_KoltObject*>& list);
+  // Clears the entries of the lists that are object or lie inside it: it is about to be deleted.
+  static void ForgetSubtree(const CDW_KoltObject* object,
+                            std::initializer_list<std::vector<CDW_KoltObject*>*> lists);
 
   std::vector<CDW_KoltObject*> sources_;
   std::vector<CDW_KoltObject*> leaves_;

@@ -45,6 +45,22 @@ CDW_KoltObjectShape* BoolOpPiece(const CDW_KoltObject* a, const CDW_KoltObject* 
   return shape;
 }
 
+// Each piece combined by code with other (the piece as A when pieceFirst, else as B), given the
+// piece's attributes, into container; without a container the first result comes back alone.
+CDW_KoltObject* BoolOpPieces(const CDW_KoltObject* other, const std::vector<CDW_KoltObject*>& pieces,
+                             bool pieceFirst, int code, bool simplify, int attributes,
+                             CDW_KoltObject* container, bool& failed) {
+  for (CDW_KoltObject* piece : pieces) {
+    CDW_KoltObjectShape* shape = pieceFirst ? BoolOpPiece(piece, other, code, simplify, failed)
+                                            : BoolOpPiece(other, piece, code, simplify, failed);
+    if (shape == nullptr) continue;
+    piece->CopyAttributesTo(*shape, attributes);
+    if (container == nullptr) return shape;
+    container->AddChild(shape);
+  }
+  return container;
+}
+
 CDW_KoltObject* BoolOpNewContainer(bool plainGroup, const char* name) {
   CDW_KoltObject* container = plainGroup ? static_cast<CDW_KoltObject*>(new CDW_KoltObjectGroup)
                                          : static_cast<CDW_KoltObject*>(new CDW_KoltObjectGroupFolder);
@@ -134,28 +150,36 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::Union(unsigned flags) {
   return PlaceResult(shape, flags);
 }
 
-CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::Intersect(unsigned flags) {
+CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::PiecesWithOther(bool ofFront, int code, bool plainGroup,
+                                                           const char* name, unsigned flags) {
   if (!HasTwoSources()) return nullptr;
   CDW_KoltObject *front = nullptr, *back = nullptr;
   FrontAndBack(front, back);
-  anchor_ = back;
+  CDW_KoltObject* side = ofFront ? front : back;
+  anchor_ = side;
   std::vector<CDW_KoltObject*> pieces;
-  CollectPathObjectsOf(back, pieces);
+  CollectPathObjectsOf(side, pieces);
   if (pieces.empty()) return nullptr;
   CDW_KoltObject* owned = nullptr;
-  CDW_KoltObject* united = UnitedOperand(front, owned, false);
-  CDW_KoltObject* container = BoolOpNewContainer((flags & kBoolPlainGroup) != 0, "<Intersection>");
+  CDW_KoltObject* united = UnitedOperand(ofFront ? back : front, owned, false);
+  CDW_KoltObject* container = BoolOpNewContainer(plainGroup, name);
   bool failed = false;
-  for (CDW_KoltObject* piece : pieces) {
-    CDW_KoltObjectShape* shape =
-        BoolOpPiece(united, piece, kClipperIntersection, (flags & kBoolSimplify) != 0, failed);
-    if (shape == nullptr) continue;
-    piece->CopyAttributesTo(*shape, kBoolOpAttributes);
-    container->AddChild(shape);
-  }
+  // The front's pieces are operand A, the back's operand B.
+  BoolOpPieces(united, pieces, ofFront, code, (flags & kBoolSimplify) != 0, kBoolOpAttributes, container,
+               failed);
   delete owned;
+  if (failed) {
+    delete container;
+    return nullptr;
+  }
+  return container;
+}
+
+CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::Intersect(unsigned flags) {
+  CDW_KoltObject* container =
+      PiecesWithOther(false, kClipperIntersection, (flags & kBoolPlainGroup) != 0, "<Intersection>", flags);
   // Objects that do not overlap: replacing them by an empty container would delete both.
-  if (failed || ((flags & kBoolReplace) != 0 && container->GetChildCount() == 0)) {
+  if (container != nullptr && (flags & kBoolReplace) != 0 && container->GetChildCount() == 0) {
     delete container;
     return nullptr;
   }
@@ -182,70 +206,12 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::Exclude(unsigned flags) {
 }
 
 CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::FrontMinusBack(unsigned flags) {
-  if (!HasTwoSources()) return nullptr;
-  CDW_KoltObject *front = nullptr, *back = nullptr;
-  FrontAndBack(front, back);
-  anchor_ = front;
-  std::vector<CDW_KoltObject*> pieces;
-  CollectPathObjectsOf(front, pieces);
-  if (pieces.empty()) return nullptr;
-  CDW_KoltObject* owned = nullptr;
-  CDW_KoltObject* united = UnitedOperand(back, owned, false);
-  CDW_KoltObject* folder = BoolOpNewContainer(false, "<F-B>");
-  bool failed = false;
-  for (CDW_KoltObject* piece : pieces) {
-    CDW_KoltObjectShape* shape = BoolOpPiece(piece, united, kClipperAMinusB, (flags & kBoolSimplify) != 0, failed);
-    if (shape == nullptr) continue;
-    piece->CopyAttributesTo(*shape, kBoolOpAttributes);
-    folder->AddChild(shape);
-  }
-  delete owned;
-  if (failed) {
-    delete folder;
-    return nullptr;
-  }
-  return PlaceResult(folder, flags);
+  return PlaceResult(PiecesWithOther(true, kClipperAMinusB, false, "<F-B>", flags), flags);
 }
 
 CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::BackMinusFront(unsigned flags) {
-  if (!HasTwoSources()) return nullptr;
-  CDW_KoltObject *front = nullptr, *back = nullptr;
-  FrontAndBack(front, back);
-  anchor_ = back;
-  std::vector<CDW_KoltObject*> pieces;
-  CollectPathObjectsOf(back, pieces);
-  if (pieces.empty()) return nullptr;
-  CDW_KoltObject* owned = nullptr;
-  CDW_KoltObject* united = UnitedOperand(front, owned, false);
-  CDW_KoltObject* container = BoolOpNewContainer((flags & kBoolPlainGroup) != 0, "<B-F>");
   const int code = (flags & kBoolLines) != 0 ? kClipperLinesOfBMinusA : kClipperBMinusA;
-  bool failed = false;
-  for (CDW_KoltObject* piece : pieces) {
-    CDW_KoltObjectShape* shape = BoolOpPiece(united, piece, code, (flags & kBoolSimplify) != 0, failed);
-    if (shape == nullptr) continue;
-    piece->CopyAttributesTo(*shape, kBoolOpAttributes);
-    container->AddChild(shape);
-  }
-  delete owned;
-  if (failed) {
-    delete container;
-    return nullptr;
-  }
-  return PlaceResult(container, flags);
-}
-
-CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::SubtractPieces(CDW_KoltObject* cutter,
-                                                          const std::vector<CDW_KoltObject*>& pieces,
-                                                          CDW_KoltObject* container, unsigned flags, int code,
-                                                          int attributeFlags, bool& failed) {
-  for (CDW_KoltObject* piece : pieces) {
-    CDW_KoltObjectShape* shape = BoolOpPiece(cutter, piece, code, (flags & kBoolSimplify) != 0, failed);
-    if (shape == nullptr) continue;
-    piece->CopyAttributesTo(*shape, attributeFlags);
-    if (container == nullptr) return shape;
-    container->AddChild(shape);
-  }
-  return container;
+  return PlaceResult(PiecesWithOther(false, code, (flags & kBoolPlainGroup) != 0, "<B-F>", flags), flags);
 }
 
 CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::SubtractFirstFromOthers(unsigned flags) {
@@ -261,6 +227,7 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::SubtractFirstFromOthers(unsigned flag
   const bool replace = (flags & kBoolReplace) != 0;
   CDW_KoltObject* results = replace ? nullptr : BoolOpNewContainer(false, "");
   const int code = (flags & kBoolLines) != 0 ? kClipperLinesOfBMinusA : kClipperBMinusA;
+  const bool simplify = (flags & kBoolSimplify) != 0;
   for (std::size_t i = 1; i < sources_.size(); ++i) {
     CDW_KoltObject* source = sources_[i];
     // The cutter is never cut, also when the caller listed it elsewhere.
@@ -272,11 +239,11 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::SubtractFirstFromOthers(unsigned flag
     CDW_KoltObject* result = nullptr;
     bool failed = false;
     if (pieces.size() == 1) {
-      result = SubtractPieces(cutter, pieces, nullptr, flags, code, kBoolOpAttributesNamed, failed);
+      result = BoolOpPieces(cutter, pieces, false, code, simplify, kBoolOpAttributesNamed, nullptr, failed);
     } else {
       CDW_KoltObject* folder = BoolOpNewContainer(false, "");
       folder->SetName(source->GetName());
-      SubtractPieces(cutter, pieces, folder, flags, code, kBoolOpAttributesNamed, failed);
+      BoolOpPieces(cutter, pieces, false, code, simplify, kBoolOpAttributesNamed, folder, failed);
       if (folder->GetChildCount() > 0) {
         result = folder;
       } else {

@@ -53,9 +53,10 @@ class CDW_KoltObjectUtilsBoolOp : public CDW_KoltObjectUtilsBase {
   void FrontAndBack(CDW_KoltObject*& front, CDW_KoltObject*& back) const;
   // ReplaceSources, deleting the result when it cannot be placed; the result, or null.
   CDW_KoltObject* PlaceResult(CDW_KoltObject* result, unsigned flags);
-  CDW_KoltObject* SubtractPieces(CDW_KoltObject* cutter, const std::vector<CDW_KoltObject*>& pieces,
-                                 CDW_KoltObject* container, unsigned flags, int code, int attributeFlags,
-                                 bool& failed);
+  // The pieces of one source (the front with ofFront, else the back; it becomes the anchor) each
+  // combined by code with the other source united, in a new container named name. Null without two
+  // sources or pieces, or when the Clipper layer refused an operand.
+  CDW_KoltObject* PiecesWithOther(bool ofFront, int code, bool plainGroup, const char* name, unsigned flags);
 
   CDW_KoltObject* anchor_ = nullptr;  // not owned
 };

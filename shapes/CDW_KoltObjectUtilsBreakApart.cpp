@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "document/CDW_KoltObjectGroupFolder.h"
@@ -194,20 +193,7 @@ CDW_KoltObject* CDW_KoltObjectUtilsBreakApart::MakeBreakFolder(const CDW_KoltObj
 void CDW_KoltObjectUtilsBreakApart::DeleteBroken(CDW_KoltObject* object) {
   if (object == nullptr || object->GetKind() == kKindRoot) return;
   // Whatever is still inside goes with the object: its list entries must not be used afterwards.
-  std::unordered_set<const CDW_KoltObject*> doomed;
-  std::vector<const CDW_KoltObject*> stack{object};
-  while (!stack.empty()) {
-    const CDW_KoltObject* o = stack.back();
-    stack.pop_back();
-    doomed.insert(o);
-    for (const CDW_KoltObject* child : o->GetChildren()) stack.push_back(child);
-  }
-  for (CDW_KoltObject*& entry : sources_) {
-    if (doomed.count(entry) != 0) entry = nullptr;
-  }
-  for (CDW_KoltObject*& entry : leaves_) {
-    if (doomed.count(entry) != 0) entry = nullptr;
-  }
+  ForgetSubtree(object, {&sources_, &leaves_});
   if (object->GetParent() != nullptr) object->RemoveFromParent();
   object->DeleteSelf();
 }

@@ -45,30 +45,6 @@ void CropSnapToLine(CDW_PointD& p, const CDW_PointD& linePoint, int side) {
   }
 }
 
-// The next segment of a contour from the anchor at index from: a line to nodes[next], or a cubic
-// through nodes[next - 2] and nodes[next - 1]. A handle run that is not two handles before an
-// anchor is passed over as a line. False at the end of the contour.
-bool CropNextSegment(const std::vector<CDW_KoltPathNode*>& nodes, std::size_t from, std::size_t& next,
-                     bool& cubic) {
-  std::size_t j = from + 1;
-  if (j >= nodes.size()) return false;
-  if (!nodes[j]->IsHandle()) {
-    next = j;
-    cubic = false;
-    return true;
-  }
-  if (j + 2 < nodes.size() && nodes[j + 1]->IsHandle() && !nodes[j + 2]->IsHandle()) {
-    next = j + 2;
-    cubic = true;
-    return true;
-  }
-  while (j < nodes.size() && nodes[j]->IsHandle()) ++j;
-  if (j >= nodes.size()) return false;
-  next = j;
-  cubic = false;
-  return true;
-}
-
 // The open piece CropByLine builds in the shape's path list.
 class CropPieceBuilder {
  public:
@@ -108,7 +84,7 @@ void CropContourByLine(const CDW_KoltPath& contour, const CDW_PointD& p1, const 
   std::size_t next = 0;
   bool cubic = false;
   std::vector<TDW_BezierSegment> pieces;
-  while (CropNextSegment(nodes, i, next, cubic)) {
+  while (CDW_KoltObjectUtilsCrop::NextSegment(nodes, i, next, cubic)) {
     const CDW_PointD s = PointOf(nodes[i]);
     const CDW_PointD e = PointOf(nodes[next]);
     if (!cubic) {
@@ -241,6 +217,27 @@ CDW_KoltObject* CDW_KoltObjectUtilsCrop::CropToIntRect(CDW_KoltObject* object, s
                                                        std::int32_t top, std::int32_t right,
                                                        std::int32_t bottom, int mode) {
   return Crop(object, left, top, right, bottom, mode);
+}
+
+bool CDW_KoltObjectUtilsCrop::NextSegment(const std::vector<CDW_KoltPathNode*>& nodes, std::size_t from,
+                                          std::size_t& next, bool& cubic) {
+  std::size_t j = from + 1;
+  if (j >= nodes.size()) return false;
+  if (!nodes[j]->IsHandle()) {
+    next = j;
+    cubic = false;
+    return true;
+  }
+  if (j + 2 < nodes.size() && nodes[j + 1]->IsHandle() && !nodes[j + 2]->IsHandle()) {
+    next = j + 2;
+    cubic = true;
+    return true;
+  }
+  while (j < nodes.size() && nodes[j]->IsHandle()) ++j;
+  if (j >= nodes.size()) return false;
+  next = j;
+  cubic = false;
+  return true;
 }
 
 CDW_KoltObjectShape* CDW_KoltObjectUtilsCrop::CropByLine(const CDW_KoltObject* object, const CDW_PointD& p1,

@@ -10,6 +10,7 @@
 // the Clipper layer refuses the object (non-finite or huge coordinates). Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "shapes/CDW_KoltObjectUtilsBase.h"
 
 class CDW_KoltObjectShape;
+class CDW_KoltPathNode;
 
 class CDW_KoltObjectUtilsCrop : public CDW_KoltObjectUtilsBase {
  public:
@@ -59,4 +61,9 @@ class CDW_KoltObjectUtilsCrop : public CDW_KoltObjectUtilsBase {
   // strictly between its end points (the crossings SplitCubicAtLine splits at).
   static void CubicCrossings(const TDW_BezierSegment& cubic, const CDW_PointD& p1, const CDW_PointD& p2,
                              std::vector<double>& parameters);
+  // The next segment of a contour's nodes from the anchor at index from, as CDW_KoltPath stores
+  // them: a line to nodes[next], or a cubic through nodes[next - 2] and nodes[next - 1]. A handle
+  // run that is not two handles before an anchor is passed over as a line. False at the end.
+  static bool NextSegment(const std::vector<CDW_KoltPathNode*>& nodes, std::size_t from, std::size_t& next,
+                          bool& cubic);
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <vector>
 
 #include "document/CDW_KoltObjectGroupFolder.h"
@@ -29,30 +28,6 @@ bool KnifeFinite(const CDW_PointD& p) { return std::isfinite(p.x) && std::isfini
 
 bool KnifeIsMarker(const CDW_KoltPathNode* node) {
   return node->kind == CDW_KoltObjectUtilsKnife::kMarkerNode;
-}
-
-// The next segment from the node at index from, as CDW_KoltPath stores them: a line to
-// nodes[next], or a cubic through the two handles before nodes[next]. A stray handle run is passed
-// over as a line. False at the end.
-bool KnifeNextSegment(const std::vector<CDW_KoltPathNode*>& nodes, std::size_t from, std::size_t& next,
-                      bool& cubic) {
-  std::size_t j = from + 1;
-  if (j >= nodes.size()) return false;
-  if (!nodes[j]->IsHandle()) {
-    next = j;
-    cubic = false;
-    return true;
-  }
-  if (j + 2 < nodes.size() && nodes[j + 1]->IsHandle() && !nodes[j + 2]->IsHandle()) {
-    next = j + 2;
-    cubic = true;
-    return true;
-  }
-  while (j < nodes.size() && nodes[j]->IsHandle()) ++j;
-  if (j >= nodes.size()) return false;
-  next = j;
-  cubic = false;
-  return true;
 }
 
 TDW_BezierSegment KnifeCubic(const std::vector<CDW_KoltPathNode*>& nodes, std::size_t start,
@@ -315,18 +290,7 @@ std::int32_t CDW_KoltObjectUtilsKnife::CutLeaf(CDW_KoltObject* object, const CDW
 bool CDW_KoltObjectUtilsKnife::ReplaceCut(CDW_KoltObject* oldObject, CDW_KoltObject* newObject) {
   CDW_KoltObject* parent = oldObject->GetParent();
   if (parent == nullptr || !parent->ReplaceChild(oldObject, newObject)) return false;
-  std::unordered_set<const CDW_KoltObject*> doomed;
-  std::vector<const CDW_KoltObject*> stack{oldObject};
-  while (!stack.empty()) {
-    const CDW_KoltObject* o = stack.back();
-    stack.pop_back();
-    doomed.insert(o);
-    for (const CDW_KoltObject* child : o->GetChildren()) stack.push_back(child);
-  }
-  for (std::vector<CDW_KoltObject*>* list : {&sources_, &leaves_}) {
-    for (CDW_KoltObject*& entry : *list)
-      if (doomed.count(entry) != 0) entry = nullptr;
-  }
+  ForgetSubtree(oldObject, {&sources_, &leaves_});
   oldObject->DeleteSelf();
   parent->UpdateBounds();
   return true;
@@ -350,7 +314,7 @@ CDW_KoltPath* CDW_KoltObjectUtilsKnife::SplitContourAtLine(const CDW_KoltPath& c
   std::vector<Segment> segments;
   std::size_t next = 0;
   bool cubic = false;
-  for (std::size_t i = first; KnifeNextSegment(nodes, i, next, cubic); i = next)
+  for (std::size_t i = first; CDW_KoltObjectUtilsCrop::NextSegment(nodes, i, next, cubic); i = next)
     segments.push_back({i, next, cubic, line.SideOf(KnifeSegmentMiddle(nodes, i, next, cubic))});
 
   split->AppendFirstNode(
@@ -417,8 +381,8 @@ bool CDW_KoltObjectUtilsKnife::DistributePieces(const CDW_KoltPath& split) {
   auto sideOfPieceAt = [&](std::size_t start) {
     std::size_t next = 0;
     bool cubic = false;
-    if (!KnifeNextSegment(nodes, start, next, cubic)) {
-      if (!closed || !KnifeNextSegment(nodes, first, next, cubic)) return 0;
+    if (!CDW_KoltObjectUtilsCrop::NextSegment(nodes, start, next, cubic)) {
+      if (!closed || !CDW_KoltObjectUtilsCrop::NextSegment(nodes, first, next, cubic)) return 0;
       start = first;
     }
     const CDW_PointD middle = KnifeSegmentMiddle(nodes, start, next, cubic);
@@ -440,7 +404,8 @@ bool CDW_KoltObjectUtilsKnife::DistributePieces(const CDW_KoltPath& split) {
   auto walk = [&](std::size_t from, std::size_t to, bool alternate) {
     std::size_t next = 0;
     bool cubic = false;
-    for (std::size_t i = from; i < to && KnifeNextSegment(nodes, i, next, cubic); i = next) {
+    for (std::size_t i = from; i < to && CDW_KoltObjectUtilsCrop::NextSegment(nodes, i, next, cubic);
+         i = next) {
       if (next > to) break;
       if (cubic) {
         lists[side]->CurveToNodes(KnifeOutputNode(nodes[next - 2]), KnifeOutputNode(nodes[next - 1]),

@@ -226,25 +226,9 @@ bool CDW_KoltObjectUtilsPath::ReplaceConverted(CDW_KoltObject* object, CDW_KoltO
     return false;
   }
   results_.push_back(replacement);
-  ForgetSubtree(object);
+  ForgetSubtree(object, {&sources_, &leaves_, &results_});
   object->DeleteSelf();
   return true;
-}
-
-void CDW_KoltObjectUtilsPath::ForgetSubtree(const CDW_KoltObject* object) {
-  std::unordered_set<const CDW_KoltObject*> doomed;
-  std::vector<const CDW_KoltObject*> stack{object};
-  while (!stack.empty()) {
-    const CDW_KoltObject* o = stack.back();
-    stack.pop_back();
-    doomed.insert(o);
-    for (const CDW_KoltObject* child : o->GetChildren()) stack.push_back(child);
-  }
-  for (std::vector<CDW_KoltObject*>* list : {&sources_, &leaves_, &results_}) {
-    for (CDW_KoltObject*& entry : *list) {
-      if (doomed.count(entry) != 0) entry = nullptr;
-    }
-  }
 }
 
 void RegisterPathConversionServices() {

@@ -65,8 +65,6 @@ class CDW_KoltObjectUtilsPath : public CDW_KoltObjectUtilsBase {
   // replacement takes object's place in its parent; object is deleted. False (replacement
   // deleted) when object is not a child of its parent.
   bool ReplaceConverted(CDW_KoltObject* object, CDW_KoltObject* replacement);
-  // Clears the list entries of object's subtree before it is deleted.
-  void ForgetSubtree(const CDW_KoltObject* object);
 
   std::vector<CDW_KoltObject*> results_;
 };

@@ -13,6 +13,12 @@ bool ClipGroupHolds(const CDW_KoltObject* object, const CDW_KoltObject* containe
   return false;
 }
 
+CDW_KoltObject* MarkClipGroup(CDW_KoltObject* group, std::int32_t key, const char* name) {
+  group->SetGroupKey(key);
+  group->SetName(CDW_String(name));
+  return group;
+}
+
 CDW_KoltObject* MakeClipGroup(const std::vector<CDW_KoltObject*>& objects, std::int32_t key, const char* name) {
   std::vector<CDW_KoltObject*> list;
   kolt_clip::CollectObjects(list, objects);
@@ -20,9 +26,7 @@ CDW_KoltObject* MakeClipGroup(const std::vector<CDW_KoltObject*>& objects, std::
   if (list.size() == 1) {
     CDW_KoltObject* group = list.front();
     if (group->GetKind() != kKindGroup || group->GetChildCount() < 2) return nullptr;
-    group->SetGroupKey(key);
-    group->SetName(CDW_String(name));
-    return group;
+    return MarkClipGroup(group, key, name);
   }
   CDW_KoltObject::SortByOrderNumber(list);
   CDW_KoltObject* target = list.front()->GetParent();
@@ -36,9 +40,7 @@ CDW_KoltObject* MakeClipGroup(const std::vector<CDW_KoltObject*>& objects, std::
   const std::vector<CDW_KoltObject*> reversed(list.rbegin(), list.rend());
   CDW_KoltObject* group = kolt_grouping::GroupObjects(reversed, false);
   if (group == nullptr) return nullptr;
-  group->SetGroupKey(key);
-  group->SetName(CDW_String(name));
-  target->InsertChild(group, index);
+  target->InsertChild(MarkClipGroup(group, key, name), index);
   return group;
 }
 

@@ -38,11 +38,7 @@ bool CDW_KoltControlPenColors::OnAttached() {
   GetClientRect(client);
   offscreen_.Create(client.Width(), client.Height(), CDW_DrawContext::kKindImage);
   Paint();
-  static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlClick},
-                                          {kEventClassControl, kEventControlDraw}};
-  if (InstallControlEventHandler(control_, HandleEvent, 2, kEvents, this, &handler_) != noErr) return false;
-  // Presses reach a plain view only through a tracking area.
-  if (HIViewNewTrackingArea(control_, nullptr, 0, &trackingArea_) != noErr) return false;
+  if (!InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_)) return false;
   RefreshScrollInfo();
   return true;
 }
@@ -52,17 +48,8 @@ OSStatus CDW_KoltControlPenColors::HandleEvent(EventHandlerCallRef, EventRef eve
   if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
   switch (GetEventKind(event)) {
     case kEventControlDraw: {
-      cairo_t* context = nullptr;
-      if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context, nullptr,
-                            &context) != noErr ||
-          !context || !list->offscreen_.IsValid())
-        return eventNotHandledErr;
-      list->offscreen_.Flush();
-      cairo_save(context);
-      cairo_set_source_surface(context, list->offscreen_.GetSurface(), 0, 0);
-      cairo_paint(context);
-      cairo_restore(context);
-      return noErr;
+      cairo_t* context = DrawEventContext(event);
+      return context && PaintOffscreen(context, list->offscreen_) ? noErr : eventNotHandledErr;
     }
     case kEventControlClick: {
       UInt16 button = 1;

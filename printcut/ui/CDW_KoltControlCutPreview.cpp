@@ -91,11 +91,7 @@ bool CDW_KoltControlCutPreview::OnAttached() {
   if (!CDW_ControlScrollViewContent::OnAttached()) return false;
   SetControlReference(control_, this);
   Rebuild();
-  static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlClick},
-                                          {kEventClassControl, kEventControlDraw}};
-  if (InstallControlEventHandler(control_, HandleEvent, 2, kEvents, this, &handler_) != noErr) return false;
-  // Presses reach a plain view only through a tracking area.
-  if (HIViewNewTrackingArea(control_, nullptr, 0, &trackingArea_) != noErr) return false;
+  if (!InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_)) return false;
   PostScrollInfoChanged();
   return true;
 }
@@ -107,11 +103,8 @@ OSStatus CDW_KoltControlCutPreview::HandleEvent(EventHandlerCallRef, EventRef ev
   if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
   switch (GetEventKind(event)) {
     case kEventControlDraw: {
-      cairo_t* context = nullptr;
-      if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context, nullptr,
-                            &context) != noErr ||
-          !context)
-        return eventNotHandledErr;
+      cairo_t* context = DrawEventContext(event);
+      if (!context) return eventNotHandledErr;
       view->cgContext_ = context;
       cairo_save(context);
       view->PaintView(context);

@@ -34,11 +34,7 @@ bool CDW_KoltControlAutotrace4Palette::OnAttached() {
   surface_.Release();
   surface_.Create(std::max(1, viewWidth_), std::max(1, viewHeight_), CDW_DrawContext::kKindWindow);
   Render();
-  static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlClick},
-                                          {kEventClassControl, kEventControlDraw}};
-  if (InstallControlEventHandler(control_, HandleEvent, 2, kEvents, this, &handler_) != noErr) return false;
-  // Presses reach a plain view only through a tracking area.
-  if (HIViewNewTrackingArea(control_, nullptr, 0, &trackingArea_) != noErr) return false;
+  if (!InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_)) return false;
   RefreshScrollInfo();
   return true;
 }
@@ -48,11 +44,8 @@ OSStatus CDW_KoltControlAutotrace4Palette::HandleEvent(EventHandlerCallRef, Even
   if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
   switch (GetEventKind(event)) {
     case kEventControlDraw: {
-      cairo_t* context = nullptr;
-      if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context,
-                            nullptr, &context) != noErr ||
-          !context || !palette->surface_.IsValid())
-        return eventNotHandledErr;
+      cairo_t* context = DrawEventContext(event);
+      if (!context || !palette->surface_.IsValid()) return eventNotHandledErr;
       palette->surface_.Flush();
       cairo_save(context);
       cairo_set_source_surface(context, palette->surface_.GetSurface(), 0, 0);

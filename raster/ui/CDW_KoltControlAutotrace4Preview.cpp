@@ -44,11 +44,7 @@ bool CDW_KoltControlAutotrace4Preview::OnAttached() {
   RemoveHandler();
   if (!CDW_ControlScrollViewContent::OnAttached()) return false;
   ResetView();
-  static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlClick},
-                                          {kEventClassControl, kEventControlDraw}};
-  if (InstallControlEventHandler(control_, HandleEvent, 2, kEvents, this, &handler_) != noErr) return false;
-  // Presses reach a plain view only through a tracking area.
-  if (HIViewNewTrackingArea(control_, nullptr, 0, &trackingArea_) != noErr) return false;
+  if (!InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_)) return false;
   RefreshScrollInfo();
   return true;
 }
@@ -58,11 +54,8 @@ OSStatus CDW_KoltControlAutotrace4Preview::HandleEvent(EventHandlerCallRef, Even
   if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
   switch (GetEventKind(event)) {
     case kEventControlDraw: {
-      cairo_t* context = nullptr;
-      if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context,
-                            nullptr, &context) != noErr ||
-          !context)
-        return eventNotHandledErr;
+      cairo_t* context = DrawEventContext(event);
+      if (!context) return eventNotHandledErr;
       preview->Paint(context);
       return noErr;
     }

@@ -108,15 +108,6 @@ OSStatus CDW_KoltControlAutotracePreview::HandleEvent(EventHandlerCallRef, Event
   auto* view = static_cast<CDW_KoltControlAutotracePreview*>(self);
   if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlDraw)
     return eventNotHandledErr;
-  cairo_t* context = nullptr;
-  if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context, nullptr,
-                        &context) != noErr ||
-      context == nullptr || !view->surface_.IsValid())
-    return eventNotHandledErr;
-  view->surface_.Flush();
-  cairo_save(context);
-  cairo_set_source_surface(context, view->surface_.GetSurface(), 0, 0);
-  cairo_paint(context);
-  cairo_restore(context);
-  return noErr;
+  cairo_t* context = DrawEventContext(event);
+  return context && PaintOffscreen(context, view->surface_) ? noErr : eventNotHandledErr;
 }

@@ -34,11 +34,7 @@ bool CDW_KoltControlImageFxPreview::OnAttached() {
   if (!CDW_ControlScrollViewContent::OnAttached()) return false;
   SetControlReference(control_, this);
   ResetView();
-  static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlClick},
-                                          {kEventClassControl, kEventControlDraw}};
-  if (InstallControlEventHandler(control_, HandleEvent, 2, kEvents, this, &handler_) != noErr) return false;
-  // Presses reach a plain view only through a tracking area.
-  if (HIViewNewTrackingArea(control_, nullptr, 0, &trackingArea_) != noErr) return false;
+  if (!InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_)) return false;
   ScrollHome();
   return true;
 }
@@ -230,17 +226,8 @@ OSStatus CDW_KoltControlImageFxPreview::HandleEvent(EventHandlerCallRef, EventRe
   if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
   switch (GetEventKind(event)) {
     case kEventControlDraw: {
-      cairo_t* context = nullptr;
-      if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context, nullptr,
-                            &context) != noErr ||
-          context == nullptr || !view->offscreen_.IsValid())
-        return eventNotHandledErr;
-      view->offscreen_.Flush();
-      cairo_save(context);
-      cairo_set_source_surface(context, view->offscreen_.GetSurface(), 0, 0);
-      cairo_paint(context);
-      cairo_restore(context);
-      return noErr;
+      cairo_t* context = DrawEventContext(event);
+      return context && PaintOffscreen(context, view->offscreen_) ? noErr : eventNotHandledErr;
     }
     case kEventControlClick: {
       UInt16 button = 1;

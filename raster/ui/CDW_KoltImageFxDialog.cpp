@@ -19,6 +19,16 @@ namespace {
 constexpr const char* kImageFxDialogNibs[] = {"IDD_IMAGE_FX_BLACKWHITE", "IDD_IMAGE_FX_BRIGHTNESS",
                                               "IDD_IMAGE_FX_GRAYSCALE", "IDD_IMAGE_FX_HALFTONE"};
 constexpr int kImageFxMatrixSizes[] = {2, 4, 8};
+// The matrix and pattern lists of the dithering and halftone dialogs.
+constexpr const char* kImageFxMatrixNames[] = {"2x2", "4x4", "8x8"};
+constexpr const char* kImageFxPatternNames[] = {"Dot", "Bayer", "Corner", "45 Degree"};
+
+template <std::size_t N>
+void ImageFxFillList(CDW_ControlDropList& list, const char* const (&texts)[N]) {
+  list.RemoveAll();
+  for (const char* text : texts) list.AddItem(text);
+  list.EndUpdate();
+}
 
 }  // namespace
 
@@ -160,6 +170,12 @@ bool CDW_KoltImageFxDialog::UpdatePreviewIfValid() {
   return true;
 }
 
+void CDW_KoltImageFxDialog::TakeSetting(std::int32_t& field, int value) {
+  if (field == value) return;
+  field = value;
+  if (IsLive()) UpdatePreview();
+}
+
 void CDW_KoltImageFxDialog::UpdatePreview() {
   if (effect_ != nullptr) effect_->Update();
   ++previewUpdates_;
@@ -292,17 +308,9 @@ void CDW_KoltImageFxDialog_DitherBase::BindDitherControls() {
 
 void CDW_KoltImageFxDialog_DitherBase::InitDitherControls() {
   static const char* const kMethods[] = {"None", "Ordered", "Floyd", "Jarvis", "Stucki"};
-  static const char* const kMatrices[] = {"2x2", "4x4", "8x8"};
-  static const char* const kPatterns[] = {"Dot", "Bayer", "Corner", "45 Degree"};
-  methodList_.RemoveAll();
-  for (const char* text : kMethods) methodList_.AddItem(text);
-  methodList_.EndUpdate();
-  matrixList_.RemoveAll();
-  for (const char* text : kMatrices) matrixList_.AddItem(text);
-  matrixList_.EndUpdate();
-  patternList_.RemoveAll();
-  for (const char* text : kPatterns) patternList_.AddItem(text);
-  patternList_.EndUpdate();
+  ImageFxFillList(methodList_, kMethods);
+  ImageFxFillList(matrixList_, kImageFxMatrixNames);
+  ImageFxFillList(patternList_, kImageFxPatternNames);
 }
 
 void CDW_KoltImageFxDialog_DitherBase::ShowForMethod(std::int32_t method) {
@@ -343,25 +351,22 @@ void CDW_KoltImageFxDialog_DitherBase::OnMethodChanged() {
   CDW_KoltImageFxDitherBaseSettings* settings = Settings();
   const int method = methodList_.GetSelection();
   if (settings == nullptr || method < 0 || method > 4 || method == settings->ditherMethod) return;
-  settings->ditherMethod = method;
   ShowForMethod(method);
-  if (CDW_KoltImageFxDialog::IsLive()) owner_->UpdatePreview();
+  owner_->TakeSetting(settings->ditherMethod, method);
 }
 
 void CDW_KoltImageFxDialog_DitherBase::OnMatrixChanged() {
   CDW_KoltImageFxDitherBaseSettings* settings = Settings();
   const std::int32_t size = MatrixSizeOfItem(matrixList_.GetSelection());
-  if (settings == nullptr || size < 0 || size == settings->matrixSize) return;
-  settings->matrixSize = size;
-  if (CDW_KoltImageFxDialog::IsLive()) owner_->UpdatePreview();
+  if (settings == nullptr || size < 0) return;
+  owner_->TakeSetting(settings->matrixSize, size);
 }
 
 void CDW_KoltImageFxDialog_DitherBase::OnPatternChanged() {
   CDW_KoltImageFxDitherBaseSettings* settings = Settings();
   const int pattern = patternList_.GetSelection();
-  if (settings == nullptr || pattern < 0 || pattern > 3 || pattern == settings->orderedPattern) return;
-  settings->orderedPattern = pattern;
-  if (CDW_KoltImageFxDialog::IsLive()) owner_->UpdatePreview();
+  if (settings == nullptr || pattern < 0 || pattern > 3) return;
+  owner_->TakeSetting(settings->orderedPattern, pattern);
 }
 
 // ---- brightness and contrast ----
@@ -420,10 +425,7 @@ bool CDW_KoltImageFxDialog_Brightness::OnCommand(std::uint32_t id, EventRef* eve
     default:
       return false;
   }
-  if (Settings().*field != value) {
-    Settings().*field = value;
-    if (IsLive()) UpdatePreview();
-  }
+  TakeSetting(Settings().*field, value);
   return true;
 }
 
@@ -480,11 +482,7 @@ bool CDW_KoltImageFxDialog_BlackWhite::OnCommand(std::uint32_t id, EventRef* eve
   if (CDW_KoltImageFxDialog::OnCommand(id, event)) return true;
   if (OnDitherCommand(id)) return true;
   if (id != FourCC("slTh")) return false;
-  const int value = TakeSlider(thresholdSlider_, thresholdBox_, 0, 255);
-  if (Settings().threshold != value) {
-    Settings().threshold = value;
-    if (IsLive()) UpdatePreview();
-  }
+  TakeSetting(Settings().threshold, TakeSlider(thresholdSlider_, thresholdBox_, 0, 255));
   return true;
 }
 
@@ -528,9 +526,7 @@ bool CDW_KoltImageFxDialog_Grayscale::InitControls() {
   CDW_KoltImageFxDialog::InitControls();
   InitDitherControls();
   TakeEffect(std::make_unique<CDW_KoltImageFxGrayscale>());
-  typeList_.RemoveAll();
-  for (const char* text : kTypes) typeList_.AddItem(text);
-  typeList_.EndUpdate();
+  ImageFxFillList(typeList_, kTypes);
   SetUpBox(levelsBox_, CDW_ControlEditBox::kFilterDigits, 2, 255);
   levelsSlider_.SetRange(2, 255, false);
   return true;
@@ -563,10 +559,7 @@ bool CDW_KoltImageFxDialog_Grayscale::OnCommand(std::uint32_t id, EventRef* even
     default:
       return false;
   }
-  if (*field != value) {
-    *field = value;
-    if (IsLive()) UpdatePreview();
-  }
+  TakeSetting(*field, value);
   return true;
 }
 
@@ -603,19 +596,12 @@ bool CDW_KoltImageFxDialog_Halftone::BindControls() {
 bool CDW_KoltImageFxDialog_Halftone::InitControls() {
   static const char* const kTypes[] = {"Dithering", "Error Diffusion"};
   static const char* const kDiffusions[] = {"Floyd", "Stucki", "Jarvis"};
-  static const char* const kMatrices[] = {"2x2", "4x4", "8x8"};
-  static const char* const kPatterns[] = {"Dot", "Bayer", "Corner", "45 Degree"};
   CDW_KoltImageFxDialog::InitControls();
   TakeEffect(std::make_unique<CDW_KoltImageFxHalftone>());
-  const auto fill = [](CDW_ControlDropList& list, const char* const* texts, int count) {
-    list.RemoveAll();
-    for (int i = 0; i < count; ++i) list.AddItem(texts[i]);
-    list.EndUpdate();
-  };
-  fill(typeList_, kTypes, 2);
-  fill(diffusionList_, kDiffusions, 3);
-  fill(matrixList_, kMatrices, 3);
-  fill(patternList_, kPatterns, 4);
+  ImageFxFillList(typeList_, kTypes);
+  ImageFxFillList(diffusionList_, kDiffusions);
+  ImageFxFillList(matrixList_, kImageFxMatrixNames);
+  ImageFxFillList(patternList_, kImageFxPatternNames);
   return true;
 }
 
@@ -671,10 +657,7 @@ bool CDW_KoltImageFxDialog_Halftone::OnCommand(std::uint32_t id, EventRef* event
     default:
       return false;
   }
-  if (*field != value) {
-    *field = value;
-    if (IsLive()) UpdatePreview();
-  }
+  TakeSetting(*field, value);
   return true;
 }
 

@@ -61,6 +61,8 @@ class CDW_KoltImageFxDialog : public CDW_Dialog {
   virtual bool RestoreCanvas();
   virtual bool UpdatePreviewIfValid();
   virtual void UpdatePreview();
+  // Stores a changed setting; when live the preview follows.
+  void TakeSetting(std::int32_t& field, int value);
 
   bool BindControls() override;
   bool InitControls() override;

@@ -156,6 +156,17 @@ class BSplineScipy : public ::testing::Test {
     python_ = ScipyPython();
     if (python_.empty()) GTEST_SKIP() << "python3 with SciPy is not available";
   }
+  // Our values of every case agree with SciPy's within tolerance; failures name the case.
+  void ExpectOracleAgrees(const std::vector<std::string>& cases, const std::vector<std::vector<float>>& ours,
+                          double tolerance) {
+    const auto rows = RunOracle(python_, cases);
+    ASSERT_EQ(rows.size(), cases.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      ASSERT_EQ(rows[i].size(), ours[i].size()) << cases[i];
+      for (std::size_t j = 0; j < rows[i].size(); ++j)
+        EXPECT_NEAR(ours[i][j], rows[i][j], tolerance) << cases[i] << ", value " << j;
+    }
+  }
   std::string python_;
 };
 
@@ -179,13 +190,7 @@ TEST_F(BSplineScipy, EvaluationAgrees) {
     cases.push_back(CaseJson(r.spline, "eval", extra.str()));
     ours.push_back(values);
   }
-  const auto rows = RunOracle(python_, cases);
-  ASSERT_EQ(rows.size(), cases.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), ours[i].size()) << splines[i].description;
-    for (std::size_t j = 0; j < rows[i].size(); ++j)
-      EXPECT_NEAR(ours[i][j], rows[i][j], 1e-3) << cases[i] << ", value " << j;
-  }
+  ExpectOracleAgrees(cases, ours, 1e-3);
 }
 
 TEST_F(BSplineScipy, KnotInsertionAgrees) {
@@ -226,13 +231,7 @@ TEST_F(BSplineScipy, KnotInsertionAgrees) {
     r.description += ", " + std::to_string(m) + " x " + std::to_string(net.u);
   }
   ASSERT_GT(cases.size(), 40u);
-  const auto rows = RunOracle(python_, cases);
-  ASSERT_EQ(rows.size(), cases.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), ours[i].size()) << cases[i];
-    for (std::size_t j = 0; j < rows[i].size(); ++j)
-      EXPECT_NEAR(ours[i][j], rows[i][j], 1e-3) << cases[i] << ", value " << j;
-  }
+  ExpectOracleAgrees(cases, ours, 1e-3);
 }
 
 // A cubic segment's point by de Casteljau.
@@ -282,13 +281,7 @@ TEST_F(BSplineScipy, BezierSegmentsFollowTheCurve) {
     cases.push_back(CaseJson(s, "eval", extra.str()));
     ours.push_back(values);
   }
-  const auto rows = RunOracle(python_, cases);
-  ASSERT_EQ(rows.size(), cases.size());
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), ours[i].size()) << splines[i].description;
-    for (std::size_t j = 0; j < rows[i].size(); ++j)
-      EXPECT_NEAR(ours[i][j], rows[i][j], 2e-3) << splines[i].description << ", value " << j;
-  }
+  ExpectOracleAgrees(cases, ours, 2e-3);
 }
 
 }  // namespace bspline_scipy_test

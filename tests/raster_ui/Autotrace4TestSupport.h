@@ -17,7 +17,7 @@
 #include "framework/InterfaceBundle.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "raster/ui/CDW_KoltAutotrace4Dialog.h"
-#include "tests/raster_ui/FakeRasterHost.h"
+#include "tests/raster_ui/RasterDialogBench.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "windowing/ControlTestHooks.h"
 #include "windowing/MacWindows.h"
@@ -69,12 +69,11 @@ struct TestPicture {
   }
 };
 
-class AutotraceBench : public UndoEnvironmentTest {
+class AutotraceBench : public RasterDialogBench {
  protected:
   void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
+    RasterDialogBench::SetUp();
+    if (HasFatalFailure()) return;
     if (FindMediaImporterRegistry(nullptr) == nullptr)
       RegisterStillImageImporters(*CreateMediaImporterRegistry(nullptr), nullptr);
     host.MakeDocument();
@@ -83,13 +82,9 @@ class AutotraceBench : public UndoEnvironmentTest {
     TestClearModalAnswers();
     TestClearControlAnswers();
     dialog.reset();
-    host.ClearPreviewObjects(true);
-    host.DropDocument();
-    TestDisposeAllWindows();
+    CloseDocumentAndWindows();
     DestroyMediaImporterRegistries();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-    UndoEnvironmentTest::TearDown();
+    RasterDialogBench::TearDown();
   }
 
   // A PNG of the picture with a pHYs chunk for the resolution (0: none).
@@ -128,7 +123,6 @@ class AutotraceBench : public UndoEnvironmentTest {
   int Objects() { return host.page->GetRoot()->GetChildCount(); }
   CDW_KoltObject* Object(int index) { return host.page->GetRoot()->GetChildren()[std::size_t(index)]; }
 
-  FakeRasterHost host;
   std::unique_ptr<TestAutotraceDialog> dialog;
 
  private:

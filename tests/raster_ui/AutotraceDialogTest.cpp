@@ -25,7 +25,7 @@
 #include "raster/importers/CDW_MediaImporterTiff.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "raster/ui/CDW_KoltAutotraceDialog.h"
-#include "tests/raster_ui/FakeRasterHost.h"
+#include "tests/raster_ui/RasterDialogBench.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "windowing/NavServices.h"
 #include "windowing/QtApplication.h"
@@ -33,18 +33,12 @@
 
 namespace {
 
-using kolt::test::FakeRasterHost;
-
-class AutotraceDialog : public kolt::test::UndoEnvironmentTest {
+class AutotraceDialog : public kolt::test::RasterDialogBench {
  protected:
   void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    savedCreate_ = ObjectServices().createImageObject;
-    RegisterImageObjectService();
-    TDW_ImageFileRegistry::Get().Clear();
-    CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath((temp_.path() + "/").c_str()));
+    RasterDialogBench::SetUp();
+    if (HasFatalFailure()) return;
+    UseImageObjects();
     RegisterStillImageImporters(*CreateMediaImporterRegistry(nullptr), nullptr);
     host.MakeDocument();
     host.document->insertPointX = 2.0;
@@ -54,15 +48,10 @@ class AutotraceDialog : public kolt::test::UndoEnvironmentTest {
     TestClearModalAnswers();
     TestClearNavAnswers();
     dialog.reset();
-    host.ClearPreviewObjects(true);
-    host.DropDocument();
-    TestDisposeAllWindows();
+    CloseDocumentAndWindows();
     DestroyMediaImporterRegistries();
-    CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath());
-    ObjectServices().createImageObject = savedCreate_;
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-    UndoEnvironmentTest::TearDown();
+    RestoreImageObjects();
+    RasterDialogBench::TearDown();
   }
 
   // White, with a black rectangle (30, 30)-(180, 120) and, when coloured, a red one beside it.
@@ -142,11 +131,7 @@ class AutotraceDialog : public kolt::test::UndoEnvironmentTest {
     return out;
   }
 
-  FakeRasterHost host;
   std::unique_ptr<CDW_KoltAutotraceDialog> dialog;
-
- private:
-  CDW_KoltObject* (*savedCreate_)() = nullptr;
 };
 
 TEST_F(AutotraceDialog, WithoutAnImageOnlyBrowsingAndClosingWork) {

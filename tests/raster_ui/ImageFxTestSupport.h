@@ -20,23 +20,19 @@
 #include "framework/InterfaceBundle.h"
 #include "framework/TDW_AppSettings.h"
 #include "raster/ui/CDW_KoltImageFxDialog.h"
-#include "tests/raster_ui/FakeRasterHost.h"
+#include "tests/raster_ui/RasterDialogBench.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
 
 namespace kolt::test {
 
-class ImageFxBench : public UndoEnvironmentTest {
+class ImageFxBench : public RasterDialogBench {
  protected:
   void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    savedCreate_ = ObjectServices().createImageObject;
-    RegisterImageObjectService();
-    TDW_ImageFileRegistry::Get().Clear();
-    CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath((temp_.path() + "/").c_str()));
+    RasterDialogBench::SetUp();
+    if (HasFatalFailure()) return;
+    UseImageObjects();
     savedLive_ = GetAppSettings().fxAutoUpdate;
     GetAppSettings().fxAutoUpdate = true;
     BuildPage();
@@ -59,15 +55,10 @@ class ImageFxBench : public UndoEnvironmentTest {
   void TearDown() override {
     TestClearModalAnswers();
     dialog.reset();
-    host.ClearPreviewObjects(true);
-    host.DropDocument();
-    TestDisposeAllWindows();
+    CloseDocumentAndWindows();
     GetAppSettings().fxAutoUpdate = savedLive_;
-    CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath());
-    ObjectServices().createImageObject = savedCreate_;
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-    UndoEnvironmentTest::TearDown();
+    RestoreImageObjects();
+    RasterDialogBench::TearDown();
   }
 
   // A colourful 32-bit picture: red along x, green along y, blue from the seed, alpha 255.
@@ -154,7 +145,6 @@ class ImageFxBench : public UndoEnvironmentTest {
     return true;
   }
 
-  FakeRasterHost host;
   CDW_KoltImageFxDialog* Dialog() { return dialog.get(); }
   std::unique_ptr<CDW_KoltImageFxDialog> dialog;
   CDW_KoltObjectImage* first = nullptr;
@@ -162,7 +152,6 @@ class ImageFxBench : public UndoEnvironmentTest {
   CDW_KoltObject* shape = nullptr;
 
  private:
-  CDW_KoltObject* (*savedCreate_)() = nullptr;
   bool savedLive_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "shapes/ClipGroups.h"
+#include "tests/shapes/BoolOpTestPage.h"
 #include "tests/undo/UndoTestSupport.h"
 
 namespace kolt::test {
@@ -48,13 +49,10 @@ CDW_KoltObject* MakeGroupOf(int children, double x) {
 }
 
 // A page with two layers: layer A holds shapes a0..a2 and a group of two, layer B shapes b0, b1.
-class ClipGroupPage : public UndoEnvironmentTest {
+class ClipGroupPage : public cliptest::UtilityPageTest {
  protected:
   void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    document_ = std::make_unique<TDW_KoltDocument>();
-    page_ = new TDW_KoltPage(document_.get());
-    document_->AddPage(page_);
+    UtilityPageTest::SetUp();
     layerA_ = new CDW_KoltObjectGroupFolder();
     layerB_ = new CDW_KoltObjectGroupFolder();
     for (int i = 0; i < 3; ++i) layerA_->AddChild(MakeRectShape(20.0 * i, 0, 20.0 * i + 10, 10));
@@ -68,17 +66,10 @@ class ClipGroupPage : public UndoEnvironmentTest {
     page_->RenumberObjects();
   }
 
-  void TearDown() override {
-    document_.reset();
-    UndoEnvironmentTest::TearDown();
-  }
-
   CDW_KoltObject* A(int i) const { return layerA_->GetChildren()[static_cast<std::size_t>(i)]; }
   CDW_KoltObject* B(int i) const { return layerB_->GetChildren()[static_cast<std::size_t>(i)]; }
   std::string Tree() const { return DumpTree(page_->GetRoot()); }
 
-  std::unique_ptr<TDW_KoltDocument> document_;
-  TDW_KoltPage* page_ = nullptr;
   CDW_KoltObject* layerA_ = nullptr;
   CDW_KoltObject* layerB_ = nullptr;
 };

@@ -15,6 +15,7 @@
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathNode.h"
 
 namespace cliptest {
 
@@ -80,6 +81,34 @@ inline std::vector<Ring> ClosedRingsOf(const CDW_KoltObject& object) {
     if (ring.size() >= 3) rings.push_back(ring);
   }
   return rings;
+}
+
+// The nodes of a contour, handles included, in order.
+inline Ring NodePointsOf(const CDW_KoltPath& contour) {
+  Ring points;
+  for (const CDW_KoltPathNode* node : contour.nodes) points.push_back(PointOf(node));
+  return points;
+}
+
+// The drawn polyline of a contour, each cubic sampled in steps (the node-dropping flattening of
+// the contours is too coarse for comparing short arcs).
+inline Ring SampledContour(const CDW_KoltPath& contour, int steps) {
+  Ring line;
+  const std::vector<CDW_KoltPathNode*>& nodes = contour.nodes;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i]->IsHandle()) continue;
+    if (line.empty() || i < 2 || !nodes[i - 1]->IsHandle()) {
+      line.push_back(PointOf(nodes[i]));
+      continue;
+    }
+    const CDW_PointD p0 = line.back(), p1 = PointOf(nodes[i - 2]), p2 = PointOf(nodes[i - 1]),
+                     p3 = PointOf(nodes[i]);
+    for (int k = 1; k <= steps; ++k) {
+      const double t = static_cast<double>(k) / steps, u = 1 - t;
+      line.push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t));
+    }
+  }
+  return line;
 }
 
 inline double OpenLength(const CDW_KoltObject& object) {

@@ -21,6 +21,7 @@ namespace croptest {
 
 using Crop = CDW_KoltObjectUtilsCrop;
 using cliptest::Geos;
+using cliptest::NodePointsOf;
 using cliptest::Ring;
 
 constexpr double kCropNaN = std::numeric_limits<double>::quiet_NaN();
@@ -32,12 +33,6 @@ struct CropRect {
 std::unique_ptr<CDW_KoltObject> RunCrop(CDW_KoltObject& object, const CropRect& r, int mode) {
   Crop crop;
   return std::unique_ptr<CDW_KoltObject>(crop.Crop(&object, r.left, r.top, r.right, r.bottom, mode));
-}
-
-std::vector<CDW_PointD> NodePoints(const CDW_KoltPath& contour) {
-  std::vector<CDW_PointD> points;
-  for (const CDW_KoltPathNode* node : contour.nodes) points.push_back(PointOf(node));
-  return points;
 }
 
 // Every node of every contour (handles included) lies inside the rectangle, up to rounding.
@@ -54,31 +49,8 @@ void ExpectAllInside(const CDW_KoltObject& shape, const CropRect& r) {
   }
 }
 
-// The drawn polyline of a contour, cubics sampled densely (the node-dropping flattening of the
-// contours is too coarse for comparing short arcs).
-Ring Flattened(const CDW_KoltPath& contour) {
-  Ring line;
-  const std::vector<CDW_KoltPathNode*>& nodes = contour.nodes;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (nodes[i]->IsHandle()) continue;
-    if (line.empty() || i < 2 || !nodes[i - 1]->IsHandle()) {
-      line.push_back(PointOf(nodes[i]));
-      continue;
-    }
-    TDW_BezierSegment cubic;
-    cubic.p0 = line.back();
-    cubic.p1 = PointOf(nodes[i - 2]);
-    cubic.p2 = PointOf(nodes[i - 1]);
-    cubic.p3 = PointOf(nodes[i]);
-    constexpr int kSteps = 200;
-    for (int k = 1; k <= kSteps; ++k) {
-      const double t = static_cast<double>(k) / kSteps, u = 1 - t;
-      line.push_back(cubic.p0 * (u * u * u) + cubic.p1 * (3 * u * u * t) + cubic.p2 * (3 * u * t * t) +
-                     cubic.p3 * (t * t * t));
-    }
-  }
-  return line;
-}
+// The drawn polyline of a contour, cubics sampled densely.
+Ring Flattened(const CDW_KoltPath& contour) { return cliptest::SampledContour(contour, 200); }
 
 // The even-odd area of an object's closed contours, densely flattened.
 double DenseArea(const Geos& geos, const CDW_KoltObject& object) {
@@ -194,14 +166,14 @@ TEST(CropOpen, SquareWhollyInsideComesBackClosedWithTheSamePoints) {
   ASSERT_EQ(1, result->GetPathList()->PathCount());
   const CDW_KoltPath* contour = result->GetPathList()->PathAt(0);
   EXPECT_NE(0, contour->closed);
-  EXPECT_EQ(NodePoints(*square->GetPathList()->PathAt(0)), NodePoints(*contour));
+  EXPECT_EQ(NodePointsOf(*square->GetPathList()->PathAt(0)), NodePointsOf(*contour));
 }
 
 TEST(CropOpen, LineCrossingGivesThePartBetweenTheCrossings) {
   std::unique_ptr<CDW_KoltObject> line(cliptest::PolygonShape({{{-50, 50}, {150, 50}}}, false));
   std::unique_ptr<CDW_KoltObject> result = RunCrop(*line, {0, 0, 100, 100}, 0);
   ASSERT_EQ(1, result->GetPathList()->PathCount());
-  EXPECT_EQ((std::vector<CDW_PointD>{{0, 50}, {100, 50}}), NodePoints(*result->GetPathList()->PathAt(0)));
+  EXPECT_EQ((std::vector<CDW_PointD>{{0, 50}, {100, 50}}), NodePointsOf(*result->GetPathList()->PathAt(0)));
 }
 
 TEST(CropOpen, CircleLargerThanTheRectangleGivesFourArcsEndingOnTheSides) {
@@ -236,7 +208,7 @@ TEST(CropOpen, ResultTakesTheObjectsStyleAndIntRectMatches) {
   a->GetStrokeColor(stroke);
   EXPECT_EQ(0x123456u, fill);
   EXPECT_EQ(0x654321u, stroke);
-  EXPECT_EQ(NodePoints(*a->GetPathList()->PathAt(0)), NodePoints(*b->GetPathList()->PathAt(0)));
+  EXPECT_EQ(NodePointsOf(*a->GetPathList()->PathAt(0)), NodePointsOf(*b->GetPathList()->PathAt(0)));
 }
 
 TEST(CropByLine, KeepsTheInnerSideOfEachSideLine) {
@@ -254,15 +226,15 @@ TEST(CropByLine, KeepsTheInnerSideOfEachSideLine) {
     std::unique_ptr<CDW_KoltObject> kept(Crop::CropByLine(line.get(), c.p1, c.p2, c.side));
     ASSERT_EQ(1, kept->GetPathList()->PathCount());
     EXPECT_EQ((std::vector<CDW_PointD>{{c.keptFrom, 0}, {c.keptTo, 0}}),
-              NodePoints(*kept->GetPathList()->PathAt(0)));
+              NodePointsOf(*kept->GetPathList()->PathAt(0)));
   }
   std::unique_ptr<CDW_KoltObject> vertical(cliptest::PolygonShape({{{0, 0}, {0, 100}}}, false));
   std::unique_ptr<CDW_KoltObject> top(
       Crop::CropByLine(vertical.get(), {-10, 40}, {10, 40}, Crop::kCropSideTop));
   std::unique_ptr<CDW_KoltObject> bottom(
       Crop::CropByLine(vertical.get(), {-10, 40}, {10, 40}, Crop::kCropSideBottom));
-  EXPECT_EQ((std::vector<CDW_PointD>{{0, 40}, {0, 100}}), NodePoints(*top->GetPathList()->PathAt(0)));
-  EXPECT_EQ((std::vector<CDW_PointD>{{0, 0}, {0, 40}}), NodePoints(*bottom->GetPathList()->PathAt(0)));
+  EXPECT_EQ((std::vector<CDW_PointD>{{0, 40}, {0, 100}}), NodePointsOf(*top->GetPathList()->PathAt(0)));
+  EXPECT_EQ((std::vector<CDW_PointD>{{0, 0}, {0, 40}}), NodePointsOf(*bottom->GetPathList()->PathAt(0)));
 }
 
 // ---- closed crop --------------------------------------------------------------------------
@@ -414,7 +386,7 @@ TEST(CropHostile, BadRectanglesAndObjectsGiveNoResultOrACleanOne) {
   EXPECT_EQ(nullptr, crop.Crop(huge.get(), 0, 0, 10, 10, Crop::kCropClosed));
   std::unique_ptr<CDW_KoltObject> hugeOpen(crop.Crop(huge.get(), 0, 0, 10, 10, 0));
   ASSERT_EQ(1, hugeOpen->GetPathList()->PathCount());
-  EXPECT_EQ((std::vector<CDW_PointD>{{0, 5}, {10, 5}}), NodePoints(*hugeOpen->GetPathList()->PathAt(0)));
+  EXPECT_EQ((std::vector<CDW_PointD>{{0, 5}, {10, 5}}), NodePointsOf(*hugeOpen->GetPathList()->PathAt(0)));
 }
 
 TEST(CropHostile, LongZigzagIsCroppedInOnePass) {

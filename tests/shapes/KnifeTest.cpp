@@ -27,36 +27,14 @@ namespace knifetest {
 
 using Knife = CDW_KoltObjectUtilsKnife;
 using cliptest::Geos;
+using cliptest::NodePointsOf;
 using cliptest::Ring;
 
 constexpr double kKnifeNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kKnifeInf = std::numeric_limits<double>::infinity();
 
-std::vector<CDW_PointD> Points(const CDW_KoltPath& contour) {
-  std::vector<CDW_PointD> points;
-  for (const CDW_KoltPathNode* node : contour.nodes) points.push_back(PointOf(node));
-  return points;
-}
-
 // The drawn polyline of a contour, cubics sampled densely.
-Ring Dense(const CDW_KoltPath& contour) {
-  Ring line;
-  const std::vector<CDW_KoltPathNode*>& nodes = contour.nodes;
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    if (nodes[i]->IsHandle()) continue;
-    if (line.empty() || i < 2 || !nodes[i - 1]->IsHandle()) {
-      line.push_back(PointOf(nodes[i]));
-      continue;
-    }
-    const CDW_PointD p0 = line.back(), p1 = PointOf(nodes[i - 2]), p2 = PointOf(nodes[i - 1]),
-                     p3 = PointOf(nodes[i]);
-    for (int k = 1; k <= 100; ++k) {
-      const double t = k / 100.0, u = 1 - t;
-      line.push_back(p0 * (u * u * u) + p1 * (3 * u * u * t) + p2 * (3 * u * t * t) + p3 * (t * t * t));
-    }
-  }
-  return line;
-}
+Ring Dense(const CDW_KoltPath& contour) { return cliptest::SampledContour(contour, 100); }
 
 std::vector<Ring> DenseRings(const CDW_KoltObject& object) {
   std::vector<Ring> rings;
@@ -148,9 +126,9 @@ TEST_F(KnifeOnPage, VerticalCutThroughASquareGivesTwoThreeSidedPiecesWithTheRigh
     EXPECT_EQ(0, side->GetPathList()->PathAt(0)->closed);
   }
   EXPECT_EQ((std::vector<CDW_PointD>{{48, 96}, {0, 96}, {0, 0}, {48, 0}}),
-            Points(*sideA->GetPathList()->PathAt(0)));
+            NodePointsOf(*sideA->GetPathList()->PathAt(0)));
   EXPECT_EQ((std::vector<CDW_PointD>{{48, 0}, {96, 0}, {96, 96}, {48, 96}}),
-            Points(*sideB->GetPathList()->PathAt(0)));
+            NodePointsOf(*sideB->GetPathList()->PathAt(0)));
 }
 
 TEST_F(KnifeOnPage, CutsThatMissOrHaveNoLengthChangeNothing) {
@@ -290,7 +268,7 @@ TEST_F(KnifeOnPage, CutEndingInsideOpensTheContourOnceIntoOneOpenContour) {
   ASSERT_EQ(1, list->PathCount());
   EXPECT_EQ(0, list->PathAt(0)->closed);
   EXPECT_EQ((std::vector<CDW_PointD>{{48, 0}, {96, 0}, {96, 96}, {0, 96}, {0, 0}, {48, 0}}),
-            Points(*list->PathAt(0)));
+            NodePointsOf(*list->PathAt(0)));
 }
 
 TEST_F(KnifeOnPage, LockedObjectAloneIsNotCut) {
@@ -328,8 +306,8 @@ TEST_F(KnifeInLayer, CutThroughCornersOpensTheContourThereWithoutEmptyPieces) {
   const CDW_KoltPathList* b = folder->ChildAt(1)->GetPathList();
   ASSERT_EQ(1, a->PathCount());
   ASSERT_EQ(1, b->PathCount());
-  EXPECT_EQ((std::vector<CDW_PointD>{{0, 48}, {48, 0}, {96, 48}}), Points(*a->PathAt(0)));
-  EXPECT_EQ((std::vector<CDW_PointD>{{96, 48}, {48, 96}, {0, 48}}), Points(*b->PathAt(0)));
+  EXPECT_EQ((std::vector<CDW_PointD>{{0, 48}, {48, 0}, {96, 48}}), NodePointsOf(*a->PathAt(0)));
+  EXPECT_EQ((std::vector<CDW_PointD>{{96, 48}, {48, 96}, {0, 48}}), NodePointsOf(*b->PathAt(0)));
 }
 
 TEST_F(KnifeInLayer, SlantedCutsPutTheCornerOnTheRegionsSideOnSideB) {
@@ -348,9 +326,9 @@ TEST_F(KnifeInLayer, SlantedCutsPutTheCornerOnTheRegionsSideOnSideB) {
     EXPECT_EQ(1, CutOne(objutilstest::Shape("square", {{0, 0, 96, 96}}), c.p1, c.p2));
     const CDW_KoltObject* folder = layer_->ChildAt(0);
     ASSERT_EQ(2, folder->GetChildCount());
-    const std::vector<CDW_PointD> b = Points(*folder->ChildAt(1)->GetPathList()->PathAt(0));
+    const std::vector<CDW_PointD> b = NodePointsOf(*folder->ChildAt(1)->GetPathList()->PathAt(0));
     EXPECT_NE(b.end(), std::find(b.begin(), b.end(), c.cornerOnB));
-    const std::vector<CDW_PointD> a = Points(*folder->ChildAt(0)->GetPathList()->PathAt(0));
+    const std::vector<CDW_PointD> a = NodePointsOf(*folder->ChildAt(0)->GetPathList()->PathAt(0));
     EXPECT_EQ(a.end(), std::find(a.begin(), a.end(), c.cornerOnB));
   }
 }
@@ -437,7 +415,7 @@ void ExpectSidesMatchGeos(CDW_KoltObject* object, CDW_PointD p1, CDW_PointD p2, 
   knife.AddObject(object, 0);
   ASSERT_GT(knife.Cut(p1, p2), 0);
   ASSERT_NE(nullptr, knife.GetRegion());
-  const std::vector<Ring> region{Points(*knife.GetRegion())};
+  const std::vector<Ring> region{NodePointsOf(*knife.GetRegion())};
   const CDW_KoltObject* folder = layer->ChildAt(0);
   ASSERT_EQ(2, folder->GetChildCount());
   const double insideRegion = geos.BooleanArea(region, rings, 1);
