@@ -35,6 +35,9 @@ struct TDW_UndoItemFactory {
                                                             int option) = nullptr;
   // Appends the item to the step; the step owns it afterwards.
   void (*addItem)(CDW_UndoAction_Kolt* step, CDW_UndoActionItem_Kolt* item) = nullptr;
+  // The step's whole-page snapshot around an edit made outside the page's own functions.
+  void (*beginPageSnapshot)(CDW_UndoAction_Kolt* step, int mode) = nullptr;
+  void (*endPageSnapshot)(CDW_UndoAction_Kolt* step, int mode) = nullptr;
 
   // The document's own undo history: made when the document is constructed (with a back link to
   // it) and destroyed with it.

@@ -7,6 +7,7 @@
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "shapes/ClipperOperationsSupport.h"
+#include "shapes/TDW_KoltSimplifyPreview.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using ClipperLib::Path;
 using ClipperLib::Paths;
 
 constexpr double kClipperFlattenTolerance = 0.4;
+constexpr double kClipperSimplifyTolerance = 0.1;
 
 bool ClipperContourAccepted(const CDW_KoltPath& contour, bool localPoints) {
   for (const CDW_KoltPathNode* node : contour.nodes) {
@@ -102,9 +104,6 @@ bool ClipperSplitContours(const CDW_KoltObject* object, ClipperLib::Paths& close
 
 void ClipperAppendContour(const ClipperLib::Path& path, CDW_KoltObjectShape& shape, const TDW_ClipperOptions& options,
                           bool closed) {
-  // options.simplifyResult asks for the preview's outline simplification, which no library below
-  // this one offers; the contour stays as Clipper gave it.
-  (void)options;
   if (path.empty()) return;
   auto* contour = new CDW_KoltPath(CDW_KoltPath::kRoleOrdinary);
   for (const ClipperLib::IntPoint& p : path) {
@@ -118,7 +117,17 @@ void ClipperAppendContour(const ClipperLib::Path& path, CDW_KoltObjectShape& sha
   }
   if (closed) contour->Close();
   contour->RecomputeBounds();
-  shape.GetPathList()->AppendPath(contour);
+  if (!options.simplifyResult) {
+    shape.GetPathList()->AppendPath(contour);
+    return;
+  }
+  // Each contour is simplified once, on its own: simplifying the whole growing shape after every
+  // contour would refit the earlier contours again each time, their errors adding up.
+  CDW_KoltObjectShape single;
+  single.GetPathList()->AppendPath(contour);
+  TDW_KoltSimplifyPreview preview;
+  preview.Build({&single}, kClipperSimplifyTolerance, true, nullptr);
+  shape.GetPathList()->AppendCopiesOf(single.GetPathList(), 0);
 }
 
 CDW_KoltObjectShape* ClipperShapeFromPaths(const ClipperLib::Paths& closedSet, const ClipperLib::Paths& openSet,

@@ -19,6 +19,14 @@ void AddItem(CDW_UndoAction_Kolt* step, CDW_UndoActionItem_Kolt* item) {
   }
 }
 
+void BeginPageSnapshot(CDW_UndoAction_Kolt* step, int mode) {
+  if (step != nullptr) step->BeginPageSnapshot(mode);
+}
+
+void EndPageSnapshot(CDW_UndoAction_Kolt* step, int mode) {
+  if (step != nullptr) step->EndPageSnapshot(mode);
+}
+
 }  // namespace
 
 void RegisterUndoHistory() {
@@ -28,5 +36,7 @@ void RegisterUndoHistory() {
   factory.newManager = NewManager;
   factory.deleteManager = DeleteManager;
   factory.addItem = AddItem;
+  factory.beginPageSnapshot = BeginPageSnapshot;
+  factory.endPageSnapshot = EndPageSnapshot;
   SetUndoItemFactory(factory);
 }

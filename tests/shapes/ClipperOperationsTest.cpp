@@ -176,6 +176,9 @@ TEST(ClipperBoolean, MissingOrEmptyOperandsGiveNothing) {
 TEST(ClipperBoolean, RandomPolygonsAgreeWithGeos) {
   std::mt19937 random(20);
   Geos geos;
+  // The areas of Clipper's own polygons: the simplification of results is tested on its own.
+  TDW_ClipperOptions exact;
+  exact.simplifyResult = false;
   for (int round = 0; round < 12; ++round) {
     const bool cross = round % 2 == 1;
     std::vector<Ring> ringsA = {cliptest::RandomRing(random, 100, 100, 80, 9 + round, cross)};
@@ -184,7 +187,7 @@ TEST(ClipperBoolean, RandomPolygonsAgreeWithGeos) {
     Owned a(cliptest::PolygonShape(ringsA)), b(cliptest::PolygonShape(ringsB));
     const auto flatA = cliptest::ClosedRingsOf(*a), flatB = cliptest::ClosedRingsOf(*b);
     for (int code = 0; code <= 4; ++code) {
-      Owned result(ClipperBooleanOfObjects(a.get(), b.get(), code, TDW_ClipperOptions()));
+      Owned result(ClipperBooleanOfObjects(a.get(), b.get(), code, exact));
       ASSERT_NE(nullptr, result);
       const std::string what = "round " + std::to_string(round) + " code " + std::to_string(code);
       cliptest::ExpectAreaNear(geos.BooleanArea(flatA, flatB, code), cliptest::ResultArea(geos, *result),
@@ -237,7 +240,10 @@ TEST(ClipperUnion, ManyCirclesAgreeWithGeos) {
       list.push_back(circles.back().get());
       rings.push_back(cliptest::ClosedRingsOf(*circles.back()));
     }
-    Owned result(ClipperUnionOfObjects(list, TDW_ClipperOptions()));
+    // The areas of Clipper's own polygons: the simplification of results is tested on its own.
+    TDW_ClipperOptions exact;
+    exact.simplifyResult = false;
+    Owned result(ClipperUnionOfObjects(list, exact));
     ASSERT_NE(nullptr, result);
     Geos geos;
     cliptest::ExpectAreaNear(geos.UnionArea(rings), cliptest::ResultArea(geos, *result),
@@ -275,6 +281,7 @@ TEST(ClipperOffset, SquareGrowsByTheJoinsShape) {
     TDW_ClipperOptions options;
     options.joinKind = c.join;
     options.distance = c.distance;
+    options.simplifyResult = false;  // the exact offset polygon; simplification is tested on its own
     Owned result(ClipperOffsetObject(square.get(), options));
     ASSERT_NE(nullptr, result) << c.join;
     EXPECT_NEAR(c.area, cliptest::ResultArea(geos, *result), c.tolerance) << c.join << " " << c.distance;
