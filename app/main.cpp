@@ -9,10 +9,10 @@
 #include "shapes/CDW_KoltObjectUtilsOffset.h"
 #include "shapes/CDW_KoltObjectUtilsPath.h"
 #include "shapes/OutputPreparation.h"
-#include "workspace/window/CDW_KoltWorkspaceUI.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
 namespace {
-CDW_KoltMainWindow* NewWorkspaceWindow() { return new CDW_KoltWorkspaceUI(); }
+CDW_KoltMainWindow* NewWorkspaceWindow() { return new CDW_KoltWorkspaceDialog(); }
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -55,7 +55,7 @@ std::string MenuTitle(MenuRef menu) {
 constexpr MenuCommand kBarCommands[] = {kHICommandQuit, kHICommandPreferences, kHICommandAbout};
 
 void NoteMenuBar() {
-  for (MenuID id : {MenuID(1000), MenuID(1001), MenuID(1002)}) gSeen.menuTitles.push_back(MenuTitle(GetMenuHandle(id)));
+  for (MenuID id : {MenuID(1000), MenuID(1001), MenuID(9999)}) gSeen.menuTitles.push_back(MenuTitle(GetMenuHandle(id)));
   for (MenuCommand command : kBarCommands) {
     MenuRef menu = nullptr;
     MenuItemIndex item = 0;

@@ -15,13 +15,13 @@
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
-#include "workspace/window/CDW_KoltWorkspaceUI.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
 namespace {
 
 // The window with the modal runs recorded; with runForReal the dialogs really run (a queued
 // answer closes them).
-class ImageCommandsWorkspace : public CDW_KoltWorkspaceUI {
+class ImageCommandsWorkspace : public CDW_KoltWorkspaceDialog {
  public:
   struct ModalRun {
     std::string nib;

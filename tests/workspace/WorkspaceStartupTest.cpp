@@ -16,7 +16,7 @@
 #include "windowing/CarbonEvents.h"
 #include "windowing/Menus.h"
 #include "windowing/QtTestHooks.h"
-#include "workspace/window/CDW_KoltWorkspaceUI.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
 namespace {
 
@@ -32,21 +32,21 @@ struct WorkspaceStartSeen {
 };
 WorkspaceStartSeen gWorkspaceStart;
 
-CDW_KoltMainWindow* NewTestWorkspace() { return new CDW_KoltWorkspaceUI(); }
+CDW_KoltMainWindow* NewTestWorkspace() { return new CDW_KoltWorkspaceDialog(); }
 
-// Once the event loop runs: 'Cut' from the device menu without a configured cutter, then Quit.
+// Once the event loop runs: 'Engrave' from the device menu without a configured cutter, then Quit.
 void ChooseCutThenQuit(EventLoopTimerRef timer, void*) {
   RemoveEventLoopTimer(timer);
   TestQueueModalAnswer([](WindowRef w) {
     gWorkspaceStart.managerTexts = TestWindowTexts(w);
     TestHitControlByID(w, FourCC("ok  "));
   });
-  gWorkspaceStart.cutChosen = TestChooseMenuCommand(FourCC("mClz"));
+  gWorkspaceStart.cutChosen = TestChooseMenuCommand(FourCC("mCut"));
   gWorkspaceStart.quitChosen = TestChooseMenuCommand(kHICommandQuit);
 }
 
 void OnWorkspaceShown(CDW_KoltMainWindow* window) {
-  auto* workspace = dynamic_cast<CDW_KoltWorkspaceUI*>(window);
+  auto* workspace = dynamic_cast<CDW_KoltWorkspaceDialog*>(window);
   gWorkspaceStart.isWorkspace = workspace != nullptr;
   if (const TDW_PenLibrary* pens = FindPenLibrary(0)) {
     for (std::int32_t i = 0; i < pens->SetCount(); ++i) gWorkspaceStart.penSets.emplace_back(pens->GetSet(i)->name.GetText());
@@ -81,7 +81,7 @@ TEST(WorkspaceStartup, TheProgramRunsTheWorkspaceWindowWhoseDeviceMenuReachesThe
   EXPECT_TRUE(gWorkspaceStart.isWorkspace);
   EXPECT_TRUE(gWorkspaceStart.deviceMenuBound);
   EXPECT_TRUE(gWorkspaceStart.cutChosen);
-  // No cutter is configured on a first start, so the cut command opened the manager.
+  // No cutter is configured on a first start, so the engrave command opened the manager.
   EXPECT_FALSE(gWorkspaceStart.managerTexts.empty());
   EXPECT_TRUE(gWorkspaceStart.quitChosen);
   // The window has loaded the pen sets that come with the program.

@@ -1,5 +1,6 @@
 // The image commands of the main window: the trace dialogs, the image effect dialogs, and what
 // those dialogs ask of the window (the canvas's preview overlays and the shared trace settings).
+#include "canvas/CDW_KoltControlMatUI.h"
 #include "document/CDW_KoltObject.h"
 #include "document/TDW_KoltPage.h"
 #include "raster/ui/CDW_KoltAutotrace4Dialog.h"
@@ -34,18 +35,20 @@ CDW_KoltAutotraceDialog* CDW_KoltWorkspaceUI::CreateAutotraceDialog() { return n
 
 void CDW_KoltWorkspaceUI::AddPreviewObject(CDW_KoltObject* object, std::int32_t list) {
   if (object == nullptr) return;
-  if (list < 0 || list >= static_cast<std::int32_t>(previewObjects_.size())) {
-    // The lists take what they are given; an object for no list would otherwise be lost.
-    delete object;
+  if (CDW_KoltControlMatUI* canvas = GetCanvas()) {
+    canvas->AddPreviewObject(object, list);
     return;
   }
-  previewObjects_[list].push_back(object);
+  // Nothing could show it; the lists would otherwise lose it.
+  delete object;
 }
 
 void CDW_KoltWorkspaceUI::ClearPreviewObjects(bool deleteObjects) {
-  for (std::vector<CDW_KoltObject*>& list : previewObjects_) {
-    if (deleteObjects)
-      for (CDW_KoltObject* object : list) delete object;
-    list.clear();
-  }
+  if (CDW_KoltControlMatUI* canvas = GetCanvas()) canvas->ClearPreviewObjects(deleteObjects);
+}
+
+const std::vector<CDW_KoltObject*>& CDW_KoltWorkspaceUI::GetPreviewObjects(int list) {
+  static const std::vector<CDW_KoltObject*> kRasterCommandsNoPreviews;
+  CDW_KoltControlMatUI* canvas = GetCanvas();
+  return canvas != nullptr ? canvas->GetPreviewObjects(list) : kRasterCommandsNoPreviews;
 }

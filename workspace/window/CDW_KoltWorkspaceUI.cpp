@@ -2,9 +2,13 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
+#include "canvas/CDW_KoltControlMatUI.h"
 #include "cutting/ui/CDW_KoltCutUI.h"
 #include "devices/transports/CDW_KoltCutter.h"
 #include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "document/TDW_KoltWorkspace.h"
+#include "document/undo/CDW_UndoManager_Kolt.h"
 #include "engrave/pens/TDW_PenLibrary.h"
 #include "engrave/ui/CDW_KoltEngraveUI.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
@@ -41,21 +45,46 @@ CDW_KoltObject* WorkspaceImportMachineArtwork(const unsigned char* data, std::si
   return importer.ImportFromMemory(reinterpret_cast<const char*>(data), size, flags);
 }
 
+// Windows alive in this process (one in the program; tests make several).
+int gWorkspaceWindowCount = 0;
+
+// Entry 0 of the workspace registry holds the window's documents. A window made after an earlier
+// one of this process (which closed its documents when it went) gets a fresh empty document.
+TDW_KoltWorkspace* WorkspaceTakeDocumentEntry() {
+  TDW_KoltWorkspace* entry = CreateWorkspace(0);
+  if (entry == nullptr) {
+    entry = FindWorkspace(0);
+    if (entry != nullptr && entry->DocumentCount() == 0) entry->AddDocument(new TDW_KoltDocument());
+  }
+  if (entry != nullptr)
+    for (TDW_KoltDocument* document : entry->documents)
+      if (CDW_UndoManager_Kolt* manager = document->GetUndoManager()) manager->SetLimit(CDW_KoltWorkspaceUI::kUndoMaximum);
+  return entry;
+}
+
 }  // namespace
 
 CDW_KoltWorkspaceUI::CDW_KoltWorkspaceUI() {
   SetCutterMarginsProvider(WorkspaceCurrentCutterMargins);
   cutUI_ = std::make_unique<CDW_KoltCutUI>(static_cast<CDW_KoltCutHost*>(this));
   engraveUI_ = std::make_unique<CDW_KoltEngraveUI>(static_cast<CDW_KoltEngraveUIHost*>(this));
-  // Last: until the document exists GetDocument answers null.
-  document_ = std::make_unique<TDW_KoltDocument>();
+  undoLabel_ = CDW_String(kUndoLabelText);
+  redoLabel_ = CDW_String(kRedoLabelText);
+  // Last: until the entry exists GetDocument answers null.
+  documentEntry_ = WorkspaceTakeDocumentEntry();
+  ++gWorkspaceWindowCount;
 }
 
 CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
-  ClearPreviewObjects(true);
+  // The front ends go first: a run's objects refer to the document.
   engraveUI_.reset();
   cutUI_.reset();
-  document_.reset();
+  objectClipboard_.Clear();
+  // The window's documents end with it; the registry entry itself stays.
+  if (--gWorkspaceWindowCount == 0 && documentEntry_ != nullptr)
+    while (documentEntry_->DocumentCount() > 0)
+      documentEntry_->RemoveDocument(documentEntry_->DocumentAt(documentEntry_->DocumentCount() - 1)->GetDocumentId());
+  documentEntry_ = nullptr;
   SetCutterMarginsProvider(nullptr);
   SetMachineArtworkImporter(nullptr);
   DestroyMediaImporterRegistries();
@@ -76,62 +105,38 @@ bool CDW_KoltWorkspaceUI::OnInitDialog() {
   // Colour jobs of a run show with their preview.
   InstallCutColorJobDialog();
   SetMachineArtworkImporter(WorkspaceImportMachineArtwork);
+  LoadUndoLabels();
   LoadMenus();
+  ConfigureMenus();
   RebuildCutterMenu();
   CurrentCutterChanged();
+  UpdateUndoMenu();
+  clipboard_.RegisterFormat(kObjectFlavor, kObjectFlavorCode);
+  windowRef_ = GetWindow();
   return true;
 }
 
-bool CDW_KoltWorkspaceUI::OnCommand(std::uint32_t id, EventRef* event) {
-  if (HandleCutterCommand(id)) return true;
-  switch (id) {
-    case FourCC("mMgC"):
-      ShowCutterManager();
-      return true;
-    case FourCC("mCut"):
-      SendToEngraver();
-      return true;
-    case FourCC("mP2c"):
-      StartCutJob(kCutModePrintAndCut);
-      return true;
-    case FourCC("mClz"):
-      StartCutJob(kCutModeByColor);
-      return true;
-    case FourCC("mCtS"):
-      StartCutJob(kCutModeSettings);
-      return true;
-    case FourCC("mClb"):
-      CalibrateCutter();
-      return true;
-    case FourCC("mClo"):
-      CalibrateOrigin();
-      return true;
-    case FourCC("mTbm"):
-      ShowAutotrace();
-      return true;
-    case FourCC("mIbw"):
-      ShowImageFx(1);
-      return true;
-    case FourCC("mIbr"):
-      ShowImageFx(2);
-      return true;
-    case FourCC("mIgr"):
-      ShowImageFx(3);
-      return true;
-    case FourCC("mIhf"):
-      ShowImageFx(4);
-      return true;
-    case FourCC("mIsp"):
-      return true;
-    default:
-      return CDW_KoltMainWindow::OnCommand(id, event);
-  }
+bool CDW_KoltWorkspaceUI::OnActivate(bool active) {
+  (void)active;
+  std::uint32_t code = 0;
+  if (clipboard_.HasData(CDW_Clipboard::kWantRegistered, &code) == CDW_Clipboard::kHasRegistered &&
+      code == kObjectFlavorCode)
+    EnablePaste(true);
+  return false;
 }
 
-TDW_KoltDocument* CDW_KoltWorkspaceUI::GetDocument() { return document_.get(); }
+TDW_KoltDocument* CDW_KoltWorkspaceUI::GetDocument() {
+  return documentEntry_ != nullptr ? documentEntry_->GetCurrentDocument() : nullptr;
+}
 
 TDW_KoltPage* CDW_KoltWorkspaceUI::GetCurrentPage() {
-  return document_ ? document_->GetCurrentPage() : nullptr;
+  TDW_KoltDocument* document = GetDocument();
+  return document != nullptr ? document->GetCurrentPage() : nullptr;
+}
+
+CDW_UndoManager_Kolt* CDW_KoltWorkspaceUI::GetUndoManager() {
+  TDW_KoltDocument* document = GetDocument();
+  return document != nullptr ? document->GetUndoManager() : nullptr;
 }
 
 CDW_KoltCutter* CDW_KoltWorkspaceUI::GetCurrentCutter() {
@@ -139,15 +144,20 @@ CDW_KoltCutter* CDW_KoltWorkspaceUI::GetCurrentCutter() {
   return list != nullptr ? list->GetCurrent() : nullptr;
 }
 
-bool CDW_KoltWorkspaceUI::LoadMenus() {
-  MenuRef device = GetMenuHandle(kDeviceMenuId);
-  MenuRef cutters = GetMenuHandle(kCutterMenuId);
-  if (device != nullptr) deviceMenu_.AttachMenuRef(device);
-  if (cutters != nullptr) cutterMenu_.AttachMenuRef(cutters);
-  cutterFixedItems_ = cutterMenu_.CountItems();
-  cutterItemCount_ = 0;
-  return device != nullptr && cutters != nullptr;
+int CDW_KoltWorkspaceUI::GetSelectionCount() {
+  TDW_KoltPage* page = GetCurrentPage();
+  return page != nullptr ? page->GetSelection().CountObjects(nullptr) : 0;
 }
+
+void CDW_KoltWorkspaceUI::SelectPage(int index) {
+  TDW_KoltDocument* document = GetDocument();
+  if (document == nullptr || document->PageAt(index) == nullptr) return;
+  document->SelectPage(index);
+  RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
+  UpdateLayerMenu();
+}
+
+// ---- cutters ----
 
 bool CDW_KoltWorkspaceUI::HandleCutterCommand(std::uint32_t code) {
   if (code < kFirstCutterCommand || code >= kFirstCutterCommand + std::uint32_t(cutterItemCount_)) return false;
@@ -191,8 +201,21 @@ void CDW_KoltWorkspaceUI::CurrentCutterChanged() {
     CDW_FilePath folder;
     if (GetCutterPrefsFolder(folder)) cutter->LoadPrefs(folder);
   }
-  if (document_ == nullptr) return;
-  // The margins come from the current cutter through the document's margins provider.
-  document_->UpdateCutterOffsets();
-  document_->companyId = cutter != nullptr ? cutter->GetCompanyId() : 0;
+  if (deviceMenu_.GetMenuRef() != nullptr && deviceMenu_.IndexOfCommand(FourCC("mCut")) >= 0) {
+    CDW_String text(cutter != nullptr ? 1340 : 1341);
+    if (cutter != nullptr) {
+      CDW_String name;
+      cutter->GetCompanyName(name);
+      text.AppendString(name);
+    }
+    deviceMenu_.SetItemText(text, FourCC("mCut"), false);
+  }
+  TDW_KoltDocument* document = GetDocument();
+  if (document != nullptr) {
+    // The margins come from the current cutter through the document's margins provider.
+    document->UpdateCutterOffsets();
+    document->companyId = cutter != nullptr ? cutter->GetCompanyId() : 0;
+  }
+  RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
+  RefreshPropertiesPanel();
 }

@@ -1,0 +1,183 @@
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
+
+#include <algorithm>
+
+#include "framework/InterfaceBundle.h"
+#include "framework/TDW_AppSettings.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+
+namespace {
+
+CDW_KoltWorkspaceDialog* gMainWorkspace = nullptr;
+
+struct WindowDispatchEntry {
+  std::uint32_t code;
+  void (*call)(CDW_KoltWorkspaceDialog& window);
+};
+
+}  // namespace
+
+CDW_KoltWorkspaceDialog::CDW_KoltWorkspaceDialog() : canvas_(static_cast<CDW_KoltMatOwner*>(this)) {
+  startupLogPath_.SetToDesktopItem("KOLTLog.txt");
+  gMainWorkspace = this;
+}
+
+CDW_KoltWorkspaceDialog::~CDW_KoltWorkspaceDialog() {
+  if (gMainWorkspace == this) gMainWorkspace = nullptr;
+  // The overlays refer to nothing of the document, but they are the window's to free.
+  canvas_.ClearPreviewObjects(true);
+}
+
+CDW_KoltWorkspaceDialog* CDW_KoltWorkspaceDialog::GetMainWorkspace() { return gMainWorkspace; }
+
+bool CDW_KoltWorkspaceDialog::OnInitDialog() {
+  if (!CDW_KoltWorkspaceUI::OnInitDialog()) return false;
+  canvas_.AttachByControlId(FourCC("uPgv"), GetWindowPtr(), 0);
+  if (pageMenu_.LoadFromNib(GetMainNibRef(), "IDR_MENU_PAGES"))
+    for (std::uint32_t code : {FourCC("mPgn"), FourCC("mPgp"), FourCC("mPgd")}) EnableCommand(pageMenu_, code, true);
+  started_ = true;
+  return true;
+}
+
+void CDW_KoltWorkspaceDialog::RefreshCanvas(std::uint32_t flags) { canvas_.Refresh(flags); }
+
+void CDW_KoltWorkspaceDialog::SetWindowTitle(const char* text) { SetTitle(text != nullptr ? text : ""); }
+
+bool CDW_KoltWorkspaceDialog::OnCommand(std::uint32_t id, EventRef* event) {
+  // Recent projects: the list's entries, opened through the save-changes question.
+  if (id >= kFirstRecentCommand && id - kFirstRecentCommand < GetRecentList().GetCount()) {
+    if (const CDW_FilePath* path = GetRecentList().GetAt(id - kFirstRecentCommand)) {
+      OpenFile(*path, 4);
+      return true;
+    }
+  }
+  // Fonts (7000 + i) come with the font manager; saved workspace layouts.
+  TDW_AppSettings& settings = GetAppSettings();
+  if (id >= kFirstWorkspaceCommand && id - kFirstWorkspaceCommand < std::uint32_t(settings.GetWorkspaceLayoutCount())) {
+    const int index = int(id - kFirstWorkspaceCommand);
+    settings.currentWorkspace = index + 100;
+    RefreshCanvas(0);
+    ApplySavedWorkspace(index);
+    if (settings.autoScaleMatToFitWindow) ZoomToFit();
+    RefreshCanvas(0);
+    return true;
+  }
+  if (HandleCutterCommand(id)) return true;
+  if (CDW_KoltWorkspaceUI::OnCommand(id, event)) return true;
+  return DispatchWindowCommand(id);
+}
+
+bool CDW_KoltWorkspaceDialog::DispatchWindowCommand(std::uint32_t code) {
+  static const std::vector<WindowDispatchEntry> table = [] {
+    std::vector<WindowDispatchEntry> entries = {
+      {FourCC("abou"), [](CDW_KoltWorkspaceDialog& w) { w.ShowAboutCommand(); }},
+      {FourCC("bPgm"), [](CDW_KoltWorkspaceDialog& w) { w.ShowPageMenu(); }},
+      {FourCC("help"), [](CDW_KoltWorkspaceDialog& w) { w.OpenHelpBook(); }},
+      {FourCC("mDWM"), [](CDW_KoltWorkspaceDialog& w) { w.ShowDownloadManager(0); }},
+      {FourCC("mFrm"), [](CDW_KoltWorkspaceDialog& w) { w.OpenSupportForum(); }},
+      {FourCC("mLct"), [](CDW_KoltWorkspaceDialog& w) { w.ImportLibraryFile(); }},
+      {FourCC("mMCb"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMCc"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMCe"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMCg"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMCh"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMCo"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMCp"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMCr"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMCv"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMCx"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMGc"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMGp"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMKk"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMKo"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMUc"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMVx"), [](CDW_KoltWorkspaceDialog& w) { w.RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat); }},
+      {FourCC("mMoH"), [](CDW_KoltWorkspaceDialog& w) { w.SetMatOrientationCommand(FourCC("mMoH")); }},
+      {FourCC("mMoV"), [](CDW_KoltWorkspaceDialog& w) { w.SetMatOrientationCommand(FourCC("mMoV")); }},
+      {FourCC("mN2C"), [](CDW_KoltWorkspaceDialog& w) { w.SetSelectedNodeKind(FourCC("mN2C")); }},
+      {FourCC("mN2E"), [](CDW_KoltWorkspaceDialog& w) { w.SetSelectedNodeKind(FourCC("mN2E")); }},
+      {FourCC("mN2P"), [](CDW_KoltWorkspaceDialog& w) { w.SetSelectedNodeKind(FourCC("mN2P")); }},
+      {FourCC("mN2S"), [](CDW_KoltWorkspaceDialog& w) { w.SetSelectedNodeKind(FourCC("mN2S")); }},
+      {FourCC("mNdt"), [](CDW_KoltWorkspaceDialog& w) { w.ShowPathDetails(); }},
+      {FourCC("mOxx"), [](CDW_KoltWorkspaceDialog& w) { w.OnDeleteKey(); }},
+      {FourCC("mPbC"), [](CDW_KoltWorkspaceDialog& w) { w.ShowPublishEditor(); }},
+      {FourCC("mPrO"), [](CDW_KoltWorkspaceDialog& w) { w.TogglePrintOutlinesOnly(); }},
+      {FourCC("mPro"), [](CDW_KoltWorkspaceDialog& w) { w.ShowPreviewOptions(); }},
+      {FourCC("mPsf"), [](CDW_KoltWorkspaceDialog& w) { w.PasteSpecial(); }},
+      {FourCC("mPst"), [](CDW_KoltWorkspaceDialog& w) { w.PasteInPlace(); }},
+      {FourCC("mPz1"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMaterialSize(FourCC("mPz1")); }},
+      {FourCC("mPz2"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMaterialSize(FourCC("mPz2")); }},
+      {FourCC("mPz3"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMaterialSize(FourCC("mPz3")); }},
+      {FourCC("mPz4"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMaterialSize(FourCC("mPz4")); }},
+      {FourCC("mPz5"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMaterialSize(FourCC("mPz5")); }},
+      {FourCC("mPz6"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMaterialSize(FourCC("mPz6")); }},
+      {FourCC("mPz7"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMaterialSize(FourCC("mPz7")); }},
+      {FourCC("mShr"), [](CDW_KoltWorkspaceDialog& w) { w.ShareProject(); }},
+      {FourCC("mSup"), [](CDW_KoltWorkspaceDialog& w) { w.OpenSupportPage(); }},
+      {FourCC("mSys"), [](CDW_KoltWorkspaceDialog& w) { w.WriteSystemReport(); }},
+      {FourCC("mSz1"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSz1")); }},
+      {FourCC("mSz2"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSz2")); }},
+      {FourCC("mSz3"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSz3")); }},
+      {FourCC("mSz4"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSz4")); }},
+      {FourCC("mSz5"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSz5")); }},
+      {FourCC("mSz6"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSz6")); }},
+      {FourCC("mSz7"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSz7")); }},
+      {FourCC("mSz8"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSz8")); }},
+      {FourCC("mSz9"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSz9")); }},
+      {FourCC("mSzA"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSzA")); }},
+      {FourCC("mSzB"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSzB")); }},
+      {FourCC("mSzC"), [](CDW_KoltWorkspaceDialog& w) { w.SelectMatSize(FourCC("mSzC")); }},
+      {FourCC("mTlf"), [](CDW_KoltWorkspaceDialog& w) { w.InstallFontCommand(); }},
+      {FourCC("mTs0"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs0")); }},
+      {FourCC("mTs1"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs1")); }},
+      {FourCC("mTs2"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs2")); }},
+      {FourCC("mTs3"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs3")); }},
+      {FourCC("mTs4"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs4")); }},
+      {FourCC("mTs5"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs5")); }},
+      {FourCC("mTs6"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs6")); }},
+      {FourCC("mTs7"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs7")); }},
+      {FourCC("mTs8"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs8")); }},
+      {FourCC("mTs9"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTs9")); }},
+      {FourCC("mTso"), [](CDW_KoltWorkspaceDialog& w) { w.SetFontSize(FourCC("mTso")); }},
+      {FourCC("mUpd"), [](CDW_KoltWorkspaceDialog& w) { w.CheckForUpdates(); }},
+      {FourCC("mUsb"), [](CDW_KoltWorkspaceDialog& w) { w.InstallUsbDriver(); }},
+      {FourCC("mVSs"), [](CDW_KoltWorkspaceDialog& w) { w.SnapExtraHook2(); }},
+      {FourCC("mVSt"), [](CDW_KoltWorkspaceDialog& w) { w.SnapExtraHook(); }},
+      {FourCC("mVid"), [](CDW_KoltWorkspaceDialog& w) { w.OpenTutorials(); }},
+      {FourCC("mWNt"), [](CDW_KoltWorkspaceDialog& w) { w.ShowProjectInfo(); }},
+      {FourCC("mWka"), [](CDW_KoltWorkspaceDialog& w) { w.ApplyAdvancedWorkspace(); }},
+      {FourCC("mWkb"), [](CDW_KoltWorkspaceDialog& w) { w.ApplyBasicWorkspace(); }},
+      {FourCC("mWkm"), [](CDW_KoltWorkspaceDialog& w) { w.ManageWorkspaces(); }},
+      {FourCC("mWks"), [](CDW_KoltWorkspaceDialog& w) { w.SaveWorkspace(); }},
+      {FourCC("mWlb"), [](CDW_KoltWorkspaceDialog& w) { w.ToggleLibrary(); }},
+      {FourCC("mlD1"), [](CDW_KoltWorkspaceDialog& w) { w.SetLanguage(FourCC("mlD1")); }},
+      {FourCC("mlDE"), [](CDW_KoltWorkspaceDialog& w) { w.SetLanguage(FourCC("mlDE")); }},
+      {FourCC("mlEN"), [](CDW_KoltWorkspaceDialog& w) { w.SetLanguage(FourCC("mlEN")); }},
+      {FourCC("mlES"), [](CDW_KoltWorkspaceDialog& w) { w.SetLanguage(FourCC("mlES")); }},
+      {FourCC("mlFR"), [](CDW_KoltWorkspaceDialog& w) { w.SetLanguage(FourCC("mlFR")); }},
+      {FourCC("mlIT"), [](CDW_KoltWorkspaceDialog& w) { w.SetLanguage(FourCC("mlIT")); }},
+      {FourCC("mlNL"), [](CDW_KoltWorkspaceDialog& w) { w.SetLanguage(FourCC("mlNL")); }},
+      {FourCC("mlPT"), [](CDW_KoltWorkspaceDialog& w) { w.SetLanguage(FourCC("mlPT")); }},
+      {FourCC("mlZH"), [](CDW_KoltWorkspaceDialog& w) { w.SetLanguage(FourCC("mlZH")); }},
+      {FourCC("page"), [](CDW_KoltWorkspaceDialog& w) { w.ShowPageSetup(); }},
+      {FourCC("prnt"), [](CDW_KoltWorkspaceDialog& w) { w.PrintDesign(0); }},
+      {FourCC("quit"), [](CDW_KoltWorkspaceDialog& w) { w.QuitCommand(); }},
+      {FourCC("mCon"), [](CDW_KoltWorkspaceDialog& w) { (void)w; }},
+      {FourCC("mNsh"), [](CDW_KoltWorkspaceDialog& w) { (void)w; }},
+      {FourCC("mPra"), [](CDW_KoltWorkspaceDialog& w) { (void)w; }},
+      {FourCC("mWh?"), [](CDW_KoltWorkspaceDialog& w) { (void)w; }},
+      {FourCC("mWnf"), [](CDW_KoltWorkspaceDialog& w) { (void)w; }},
+      {FourCC("mWnl"), [](CDW_KoltWorkspaceDialog& w) { (void)w; }},
+      {FourCC("mWpl"), [](CDW_KoltWorkspaceDialog& w) { (void)w; }},
+    };
+    std::sort(entries.begin(), entries.end(),
+              [](const WindowDispatchEntry& a, const WindowDispatchEntry& b) { return a.code < b.code; });
+    return entries;
+  }();
+  const auto found =
+      std::lower_bound(table.begin(), table.end(), code,
+                       [](const WindowDispatchEntry& entry, std::uint32_t value) { return entry.code < value; });
+  if (found == table.end() || found->code != code) return false;
+  found->call(*this);
+  return true;
+}

@@ -1,0 +1,308 @@
+// The main window's menus: binding the wrappers to the menu bar, what this edition removes, the
+// check marks from the settings and the enabling that follows the selection and the history.
+#include <algorithm>
+#include <iterator>
+
+#include "base/CDW_String.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
+#include "framework/InstallerFiles.h"
+#include "framework/TDW_AppSettings.h"
+#include "windowing/Menus.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+
+namespace {
+
+// The commands the window carries out today. The items of every other code of the command tables
+// belong to operations still to come and stay disabled.
+constexpr std::uint32_t kMenusOfferedCommands[] = {
+    FourCC("clos"), FourCC("copy"), FourCC("cut "), FourCC("past"), FourCC("mPst"), FourCC("sall"),
+    FourCC("mDsl"), FourCC("undV"), FourCC("redV"), FourCC("pref"), FourCC("quit"), FourCC("abou"),
+    FourCC("mTbm"), FourCC("mIbw"), FourCC("mIbr"), FourCC("mIgr"), FourCC("mIhf"), FourCC("mIsp"),
+    FourCC("mMgC"), FourCC("mCut"), FourCC("mClz"), FourCC("mCtS"), FourCC("mP2c"), FourCC("mClb"),
+    FourCC("mClo"),
+};
+
+// The language submenu, in order, with its item texts' ids.
+struct MenusLanguageItem {
+  std::uint32_t code;
+  int textId;
+};
+constexpr MenusLanguageItem kMenusLanguages[] = {
+    {FourCC("mlD1"), 1420}, {FourCC("mlEN"), 1421}, {FourCC("mlZH"), 1422},
+    {FourCC("mlNL"), 1423}, {FourCC("mlFR"), 1424}, {FourCC("mlDE"), 1425},
+    {FourCC("mlIT"), 1426}, {FourCC("mlPT"), 1427}, {FourCC("mlES"), 1428},
+};
+
+constexpr const char* kMenusPathIcons[] = {"bool_union.icns", "bool_intersect.icns", "bool_exclude.icns",
+                                           "bool_minusab.icns", "bool_minusba.icns"};
+
+// Installer kind 1 is the edition without the FCM converter and the USB driver installer.
+constexpr std::int32_t kMenusInstallerKindBasic = 1;
+
+void MenusDisableNotOffered(CDW_Menu& menu) {
+  MenuRef ref = menu.GetMenuRef();
+  if (ref == nullptr) return;
+  const UInt16 count = CountMenuItems(ref);
+  for (UInt16 item = 1; item <= count; ++item) {
+    MenuCommand command = 0;
+    if (GetMenuItemCommandID(ref, item, &command) != noErr || command == 0) continue;
+    if (!CDW_KoltWorkspaceUI::IsCommandOffered(command)) DisableMenuItem(ref, item);
+  }
+}
+
+}  // namespace
+
+bool CDW_KoltWorkspaceUI::IsCommandOffered(std::uint32_t code) {
+  return std::find(std::begin(kMenusOfferedCommands), std::end(kMenusOfferedCommands), code) !=
+         std::end(kMenusOfferedCommands);
+}
+
+void CDW_KoltWorkspaceUI::EnableCommand(CDW_Menu& menu, std::uint32_t code, bool enable) {
+  if (menu.GetMenuRef() == nullptr) return;
+  menu.EnableItem(code, false, enable && IsCommandOffered(code));
+}
+
+void CDW_KoltWorkspaceUI::BindSubmenu(CDW_Menu& parent, int index, CDW_Menu& target) {
+  if (parent.GetMenuRef() == nullptr || index >= parent.CountItems()) return;
+  parent.GetSubmenu(index, target);
+}
+
+bool CDW_KoltWorkspaceUI::LoadMenus() {
+  menuBar_.SetWindow(GetWindow());
+  menuBar_.AttachMenu(appMenu_, kAppMenuId);
+  if (appMenu_.GetMenuRef() != nullptr) appMenu_.SetItemText("About ZOL Vadav", 0, true);
+  menuBar_.AttachMenu(fileMenu_, kFileMenuId);
+  menuBar_.AttachMenu(editMenu_, kEditMenuId);
+  menuBar_.AttachMenu(objectMenu_, kObjectMenuId);
+  BindSubmenu(objectMenu_, 0, objectSubmenuA_);
+  BindSubmenu(objectMenu_, 1, objectSubmenuB_);
+  BindSubmenu(objectMenu_, 2, alignMenu_);
+  BindSubmenu(objectMenu_, 3, distributeMenu_);
+  menuBar_.AttachMenu(pathMenu_, kPathMenuId);
+  if (pathMenu_.GetMenuRef() != nullptr) {
+    pathMenu_.CreateItemRecords();
+    for (int i = 0; i < int(std::size(kMenusPathIcons)); ++i) pathMenu_.SetItemIcon(kMenusPathIcons[i], i);
+  }
+  menuBar_.AttachMenu(layerMenu_, kLayerMenuId);
+  menuBar_.AttachMenu(imageMenu_, kImageMenuId);
+  menu1004Items_ = imageMenu_.GetMenuRef() != nullptr ? imageMenu_.CountItems() : 0;
+  menuBar_.AttachMenu(viewMenu_, kViewMenuId);
+  BindSubmenu(viewMenu_, 8, viewSubmenuA_);
+  BindSubmenu(viewMenu_, 9, viewSubmenuB_);
+  BindSubmenu(viewMenu_, 12, viewSubmenuC_);
+  menuBar_.AttachMenu(deviceMenu_, kDeviceMenuId);
+  BindSubmenu(deviceMenu_, 0, matSizeMenu_);
+  BindSubmenu(deviceMenu_, 1, orientationMenu_);
+  BindSubmenu(deviceMenu_, 2, materialSizeMenu_);
+  BindSubmenu(deviceMenu_, 10, cutterMenu_);
+  BindSubmenu(deviceMenu_, 16, deviceSubmenu_);
+  // A menu bar laid out differently still finds its cutter submenu by id.
+  if (cutterMenu_.GetMenuRef() == nullptr || GetMenuID(cutterMenu_.GetMenuRef()) != kCutterMenuId)
+    if (MenuRef cutters = GetMenuHandle(kCutterMenuId)) cutterMenu_.AttachMenuRef(cutters);
+  menuBar_.AttachMenu(windowMenu_, kWindowMenuId);
+  BindSubmenu(windowMenu_, 4, workspaceMenu_);
+  menuBar_.AttachMenu(textMenu_, kTextMenuId);
+  BindSubmenu(textMenu_, 1, textSizeMenu_);
+  menuBar_.AttachMenu(effectsMenu_, kEffectsMenuId);
+  menuBar_.AttachMenu(helpMenu_, kHelpMenuId);
+  BindSubmenu(helpMenu_, 10, languageMenu_);
+  // The recent projects list has its own submenu under item 23 of the file menu.
+  menuBar_.AttachMenu(recentMenu_, kRecentMenuId);
+  if (recentMenu_.GetMenuRef() == nullptr && fileMenu_.GetMenuRef() != nullptr) {
+    recentMenu_.Create(kRecentMenuId, "Open Recent");
+    if (kRecentMenuItem < fileMenu_.CountItems())
+      SetMenuItemHierarchicalMenu(fileMenu_.GetMenuRef(), MenuItemIndex(kRecentMenuItem + 1), recentMenu_.GetMenuRef());
+  }
+  cutterFixedItems_ = cutterMenu_.CountItems();
+  cutterItemCount_ = 0;
+  return deviceMenu_.GetMenuRef() != nullptr && cutterMenu_.GetMenuRef() != nullptr;
+}
+
+void CDW_KoltWorkspaceUI::ConfigureMenus() {
+  const TDW_AppSettings& settings = GetAppSettings();
+  const std::int32_t installerKind = GetInstallerKind();
+  for (std::uint32_t code : {FourCC("mOWd"), FourCC("mO3d"), FourCC("mOTl"), FourCC("mOBg"), FourCC("mOAr"), FourCC("mOPr"), FourCC("mORe"), FourCC("mOSm")})
+    effectsMenu_.RemoveItem(code, false);
+  for (std::uint32_t code : {FourCC("mP2c"), FourCC("mClz"), FourCC("mClb"), FourCC("mClb")})
+    deviceMenu_.RemoveItem(code, false);
+  // The material size submenu goes with its item; emptied first, while the wrapper still holds it.
+  materialSizeMenu_.RemoveAll();
+  materialSizeMenu_.Detach();
+  deviceMenu_.RemoveItem(2, true);
+  for (std::uint32_t code : {FourCC("mCon"), FourCC("mClo"), FourCC("mMTl"), FourCC("mMTu"), FourCC("mPra")})
+    deviceMenu_.RemoveItem(code, false);
+  matSizeMenu_.RemoveItem(FourCC("mSz1"), false);
+  matSizeMenu_.RemoveItem(FourCC("mSz4"), false);
+  EnableCommand(fileMenu_, FourCC("mPbC"), true);
+  EnableCommand(fileMenu_, FourCC("mShr"), true);
+  if (installerKind == kMenusInstallerKindBasic) fileMenu_.RemoveItem(FourCC("mFCM"), false);
+  fileMenu_.RemoveItem(FourCC("mS2C"), false);
+  fileMenu_.RemoveItem(FourCC("mFCM"), false);
+  deviceMenu_.RemoveItem(FourCC("mCtS"), false);
+  fileMenu_.CheckItem(FourCC("mPrO"), false, settings.printOutlinesOnly);
+  viewMenu_.CheckItem(FourCC("mGrd"), false, settings.showGrid);
+  UpdateObjectMenu(false, nullptr);
+  UpdatePathMenu(false, nullptr);
+  UpdateLayerMenu();
+  UpdateAlignMenu();
+  UpdateDistributeMenu();
+  for (std::uint32_t code : {FourCC("mWnf"), FourCC("mWns"), FourCC("mWpl")}) windowMenu_.RemoveItem(code, false);
+  viewMenu_.CheckItem(FourCC("mSrl"), false, settings.showRulers);
+  viewMenu_.CheckItem(FourCC("mScc"), false, settings.showMatCakeCircles);
+  viewMenu_.CheckItem(FourCC("mDou"), false, settings.outlinesOnly);
+  if (languageMenu_.GetMenuRef() != nullptr) {
+    languageMenu_.RemoveAll();
+    for (const MenusLanguageItem& language : kMenusLanguages)
+      languageMenu_.AppendItem(language.code, CDW_String(language.textId), 0, 0, false, false);
+  }
+  if (effectsMenu_.GetMenuRef() != nullptr && effectsMenu_.CountItems() > 0) {
+    CDW_Menu last;
+    const int index = effectsMenu_.CountItems() - 1;
+    if (effectsMenu_.GetSubmenu(index, last) && last.GetMenuRef() != nullptr) {
+      last.Detach();
+      effectsMenu_.RemoveItem(std::uint32_t(index), true);
+    }
+  }
+  if (helpMenu_.GetMenuRef() != nullptr) helpMenu_.SetItemText("About ZOL Vadav...", 0, true);
+  helpMenu_.RemoveItem(FourCC("mVid"), false);
+  // The window's own part of the configuration.
+  helpMenu_.RemoveItem(FourCC("mWh?"), false);
+  if (installerKind == kMenusInstallerKindBasic) helpMenu_.RemoveItem(FourCC("mUsb"), false);
+  deviceMenu_.RemoveItem(FourCC("mWif"), false);
+  DisableCommandsNotOffered();
+}
+
+void CDW_KoltWorkspaceUI::DisableCommandsNotOffered() {
+  for (CDW_Menu* menu :
+       {&appMenu_, &fileMenu_, &editMenu_, &objectMenu_, &objectSubmenuA_, &objectSubmenuB_, &alignMenu_,
+        &distributeMenu_, &pathMenu_, &layerMenu_, &imageMenu_, &viewMenu_, &viewSubmenuA_, &viewSubmenuB_,
+        &viewSubmenuC_, &deviceMenu_, &matSizeMenu_, &orientationMenu_, &deviceSubmenu_, &windowMenu_,
+        &workspaceMenu_, &textMenu_, &textSizeMenu_, &effectsMenu_, &helpMenu_, &languageMenu_})
+    MenusDisableNotOffered(*menu);
+}
+
+bool CDW_KoltWorkspaceUI::HandleListCommand(std::uint32_t code) {
+  if (code < kFirstPageCommand || code >= kFirstPageCommand + std::uint32_t(std::max(pageListCount_, 0))) return false;
+  SelectPage(int(code - kFirstPageCommand));
+  return true;
+}
+
+bool CDW_KoltWorkspaceUI::HandleCustomMatCommand(std::uint32_t code) {
+  // The custom mat size list is not kept yet: no entry exists, so the range is empty.
+  (void)code;
+  return false;
+}
+
+bool CDW_KoltWorkspaceUI::HandleExtraCommand(std::uint32_t code) {
+  (void)code;
+  return false;
+}
+
+// ---- enabling ----
+
+void CDW_KoltWorkspaceUI::UpdateObjectMenu(bool enabled, TDW_ObjectSelection* selection) {
+  const int n = selection != nullptr ? selection->CountObjects(nullptr) : 0;
+  const bool ungroupable = selection != nullptr && selection->CanUngroup();
+  const bool effects = selection != nullptr && selection->HasEffects();
+  // Merging needs at least two objects.
+  const bool mergeable = n > 1;
+  EnableCommand(objectMenu_, FourCC("mObg"), enabled && n > 1);
+  EnableCommand(objectMenu_, FourCC("mObu"), enabled && ungroupable);
+  for (std::uint32_t code : {FourCC("mObh"), FourCC("mObl"), FourCC("mOdu"), FourCC("mOdr"), FourCC("mObb")})
+    EnableCommand(objectMenu_, code, enabled && n > 0);
+  EnableCommand(objectMenu_, FourCC("mOrx"), enabled && effects);
+  EnableCommand(objectMenu_, FourCC("mOmg"), enabled && mergeable);
+  if (objectMenu_.GetMenuRef() != nullptr) {
+    objectMenu_.EnableItem(0, true, enabled);
+    objectMenu_.EnableItem(1, true, enabled);
+    objectMenu_.EnableItem(2, true, enabled && n > 0);
+    objectMenu_.EnableItem(3, true, enabled && n > 1);
+  }
+  EnableCopy(n > 0);
+  EnableCut(n > 0);
+  EnableDelete(n > 0);
+  EnableSelectAll(true);
+  for (std::uint32_t code : {FourCC("mOrh"), FourCC("mOLt"), FourCC("mOsh"), FourCC("mOWd"), FourCC("mO3r"),
+                             FourCC("mOAr"), FourCC("mOBr"), FourCC("mOBl"), FourCC("mOWv"), FourCC("mOWr"),
+                             FourCC("mOTc"), FourCC("mOTu"), FourCC("mOlf"), FourCC("mOpc")})
+    EnableCommand(effectsMenu_, code, enabled && n > 0);
+  EnableCommand(effectsMenu_, FourCC("mOKn"), enabled && n > 1);
+  EnableCommand(effectsMenu_, FourCC("mOOp"), enabled && n > 1);
+}
+
+void CDW_KoltWorkspaceUI::UpdatePathMenu(bool enabled, TDW_ObjectSelection* selection) {
+  if (pathMenu_.GetMenuRef() == nullptr) return;
+  const int n = selection != nullptr ? selection->CountObjects(nullptr) : 0;
+  pathMenu_.EnableAll(true);
+  EnableCommand(pathMenu_, FourCC("mNun"), enabled && n > 1);
+  for (std::uint32_t code : {FourCC("mNin"), FourCC("mNex"), FourCC("mNab"), FourCC("mNba")})
+    EnableCommand(pathMenu_, code, enabled && n == 2);
+  for (std::uint32_t code : {FourCC("mNsm"), FourCC("mNsp"), FourCC("mNrv"), FourCC("mNcl"), FourCC("mNof"),
+                             FourCC("mNtx")})
+    EnableCommand(pathMenu_, code, enabled && n > 0);
+  EnableCommand(pathMenu_, FourCC("mNjn"), enabled && n > 1);
+  MenusDisableNotOffered(pathMenu_);
+}
+
+void CDW_KoltWorkspaceUI::UpdatePathMenuFor(CDW_Menu& menu) {
+  if (menu.GetMenuRef() == nullptr) return;
+  TDW_KoltPage* page = GetCurrentPage();
+  if (page == nullptr) {
+    menu.EnableAll(false);
+    return;
+  }
+  const int n = page->GetSelection().CountObjects(nullptr);
+  menu.EnableAll(true);
+  EnableCommand(menu, FourCC("mNun"), n > 1);
+  for (std::uint32_t code : {FourCC("mNin"), FourCC("mNex"), FourCC("mNab"), FourCC("mNba")})
+    EnableCommand(menu, code, n == 2);
+  for (std::uint32_t code : {FourCC("mNsm"), FourCC("mNrv"), FourCC("mNcl"), FourCC("mNof")})
+    EnableCommand(menu, code, n > 0);
+  EnableCommand(menu, FourCC("mNjn"), n > 1);
+  MenusDisableNotOffered(menu);
+}
+
+void CDW_KoltWorkspaceUI::UpdateLayerMenu() {
+  TDW_KoltPage* page = GetCurrentPage();
+  TDW_KoltDocument* document = GetDocument();
+  const bool hasPage = page != nullptr;
+  const bool selected = hasPage && page->GetSelection().CountObjects(nullptr) > 0;
+  for (std::uint32_t code : {FourCC("mLyf"), FourCC("mLsw"), FourCC("mLhd"), FourCC("mLvt"), FourCC("mLlk"),
+                             FourCC("mLun"), FourCC("mLlt")})
+    EnableCommand(layerMenu_, code, hasPage);
+  for (std::uint32_t code : {FourCC("mLyd"), FourCC("mLyc"), FourCC("mLy0"), FourCC("mLy1"), FourCC("mLy2"),
+                             FourCC("mLy3"), FourCC("mLyp")})
+    EnableCommand(layerMenu_, code, selected);
+  EnableCommand(layerMenu_, FourCC("mLyv"), selected && document != nullptr && document->PageCount() > 1);
+}
+
+void CDW_KoltWorkspaceUI::UpdateAlignMenu() {
+  // The align reference is the selection until the align commands keep a setting of their own.
+  alignMenu_.CheckItem(FourCC("mOlP"), false, false);
+  alignMenu_.CheckItem(FourCC("mOlS"), false, true);
+}
+
+void CDW_KoltWorkspaceUI::UpdateDistributeMenu() {
+  // Distribution mode 0 until the distribute commands keep a setting of their own.
+  distributeMenu_.CheckItem(FourCC("mODp"), false, true);
+  distributeMenu_.CheckItem(FourCC("mODs"), false, false);
+  distributeMenu_.CheckItem(FourCC("mODB"), false, false);
+}
+
+void CDW_KoltWorkspaceUI::EnableUndo(bool enable) { EnableCommand(editMenu_, FourCC("undV"), enable); }
+
+void CDW_KoltWorkspaceUI::EnableRedo(bool enable) { EnableCommand(editMenu_, FourCC("redV"), enable); }
+
+void CDW_KoltWorkspaceUI::EnableCut(bool enable) { EnableCommand(editMenu_, FourCC("cut "), enable); }
+
+void CDW_KoltWorkspaceUI::EnableCopy(bool enable) { EnableCommand(editMenu_, FourCC("copy"), enable); }
+
+void CDW_KoltWorkspaceUI::EnablePaste(bool enable) {
+  EnableCommand(editMenu_, FourCC("past"), enable);
+  EnableCommand(editMenu_, FourCC("mPst"), enable);
+  EnableCommand(editMenu_, FourCC("mPsf"), enable);
+}
+
+void CDW_KoltWorkspaceUI::EnableSelectAll(bool enable) { EnableCommand(editMenu_, FourCC("sall"), enable); }
