@@ -26,9 +26,9 @@ using ContourSpec = std::vector<NodeSpec>;
 // the document points, so that a split that read the local points would show it.
 CDW_KoltObjectShape* MakeSplitShape(const std::vector<ContourSpec>& contours, bool offsetLocal = true) {
   auto* shape = new CDW_KoltObjectShape;
-  for (const ContourSpec& spec : contours) {
+  for (const ContourSpec& contourNodes : contours) {
     auto* contour = new CDW_KoltPath;
-    for (const NodeSpec& n : spec) {
+    for (const NodeSpec& n : contourNodes) {
       const bool handle = n.tag == 'h' || n.tag == 'H';
       auto* node = new CDW_KoltPathNode(
           n.x, n.y, handle ? CDW_KoltPathNode::kHandle : CDW_KoltPathNode::kAnchor, CDW_KoltPathNode::kCusp);
