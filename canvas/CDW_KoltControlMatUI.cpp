@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/tools/CDW_KoltToolTable.h"
+#include "canvas/tools/CDW_KoltToolUI.h"
 #include "document/CDW_KoltObject.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "framework/ControlCreation.h"
+#include "windowing/DataBrowser.h"
 #include "windowing/HIView.h"
 #include "windowing/ScrollViews.h"
 
@@ -22,9 +25,15 @@ cairo_status_t MatAppendPngBytes(void* closure, const unsigned char* data, unsig
 }
 }  // namespace
 
-CDW_KoltControlMatUI::CDW_KoltControlMatUI(CDW_KoltMatOwner* owner) : owner_(owner) {}
+CDW_KoltControlMatUI::CDW_KoltControlMatUI(CDW_KoltMatOwner* owner) : owner_(owner) {
+  for (int id = 0; id < kToolIdCount; ++id) InstallTool(id, CreateEditingTool(id, this));
+  currentTool_ = GetTool(kToolArrow);
+}
 
 CDW_KoltControlMatUI::~CDW_KoltControlMatUI() {
+  // The tools go before the canvas they point at is half gone.
+  currentTool_ = parkedTool_ = nullptr;
+  for (auto& tool : tools_) tool.reset();
   RemoveHandlers();
   if (caretTimer_ != nullptr) RemoveEventLoopTimer(caretTimer_);
   caretTimer_ = nullptr;
@@ -45,10 +54,18 @@ bool CDW_KoltControlMatUI::OnAttached() {
   SetControlReference(control_, this);
   ReadViewSize();
   static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlDraw},
+                                          {kEventClassControl, kEventControlContextualMenuClick},
+                                          {kEventClassControl, kEventControlClick},
+                                          {kEventClassControl, kEventControlTrackingAreaEntered},
+                                          {kEventClassControl, kEventControlTrackingAreaExited},
+                                          {kEventClassMouse, kEventMouseWheelMoved},
                                           {kEventClassScrollable, kEventScrollableGetInfo},
                                           {kEventClassScrollable, kEventScrollableScrollTo}};
-  if (InstallControlEventHandler(control_, HandleEvent, 3, kEvents, this, &handler_) != noErr) return false;
+  if (InstallControlEventHandler(control_, HandleEvent, 8, kEvents, this, &handler_) != noErr) return false;
   if (HIViewNewTrackingArea(control_, nullptr, 0, &trackingArea_) != noErr) return false;
+  LoadCursors();
+  LoadGripImages();
+  LoadContextMenus();
   rulersVisible_ = true;
   const int flags = DocumentIsVertical() ? kMatVertical : kMatHorizontal;
   SetMatSize(12.0, 6.0, flags);
@@ -60,25 +77,7 @@ bool CDW_KoltControlMatUI::OnAttached() {
 bool CDW_KoltControlMatUI::GetClientRect(TDW_Rect& rect) { return CDW_Control::GetClientRect(rect); }
 
 OSStatus CDW_KoltControlMatUI::HandleEvent(EventHandlerCallRef, EventRef event, void* self) {
-  auto* mat = static_cast<CDW_KoltControlMatUI*>(self);
-  const UInt32 eventClass = GetEventClass(event), kind = GetEventKind(event);
-  if (eventClass == kEventClassScrollable && kind == kEventScrollableGetInfo)
-    return mat->OnScrollableGetInfo(event);
-  if (eventClass == kEventClassScrollable && kind == kEventScrollableScrollTo)
-    return mat->OnScrollableScrollTo(event);
-  if (eventClass == kEventClassControl && kind == kEventControlDraw) {
-    cairo_t* context = nullptr;
-    if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context, nullptr,
-                          &context) != noErr ||
-        context == nullptr)
-      return eventNotHandledErr;
-    cairo_save(context);
-    mat->OnDrawEvent(context);
-    cairo_restore(context);
-    mat->lastContext_ = nullptr;
-    return noErr;
-  }
-  return eventNotHandledErr;
+  return static_cast<CDW_KoltControlMatUI*>(self)->OnControlEvent(event);
 }
 
 TDW_KoltDocument* CDW_KoltControlMatUI::GetDocument() const {

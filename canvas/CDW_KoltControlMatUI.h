@@ -12,24 +12,34 @@
 // offset); inches from the top-left corner of the mat's cutting area; internal units of 1/96 inch
 // (what design objects store; one internal unit is one pixel at zoom 1).
 //
-// Ownership: the owner (the window logic) is not owned; the layers, the preview object lists'
-// objects and the caret timer are. Main thread only.
+// Input: clicks, keys, the wheel and context clicks go to the current editing tool, one instance of
+// each built with the canvas; temporary tools (the hand while Space is held) sit on a stack of ids.
+// A tool's drag shows live feedback through the canvas, which owns the drag's undo action until the
+// tool commits it.
+//
+// Ownership: the owner (the window logic) is not owned; the layers, the tools, the preview object
+// lists' objects, the feedback record's undo action and the caret timer are. Main thread only.
 #pragma once
 
 #include <cairo.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "canvas/CDW_KoltMatOwner.h"
 #include "draw/CDW_DrawContext.h"
 #include "framework/CDW_Control.h"
+#include "framework/CDW_ControlSmallControls.h"
+#include "framework/CDW_Menu.h"
 #include "windowing/ControlDefinitions.h"
 
 class CDW_Image;
 class CDW_KoltObject;
+class CDW_KoltToolUI;
+class CDW_UndoAction_Kolt;
 class TDW_KoltDocument;
 class TDW_KoltOutputSet;
 class TDW_KoltPage;
@@ -40,6 +50,35 @@ struct TDW_MatStyle {
   std::uint32_t background = 0, body = 0, cutAreaColor = 0, minorGrid = 0, majorGrid = 0;
   std::uint32_t ticks = 0, label = 0, numbers = 0;
   CDW_String labelText;
+};
+
+// The state a drag keeps on the canvas while a tool shows live feedback (points in inches). The
+// record owns its undo action until the tool commits it or the drag ends.
+struct TDW_KoltFeedback {
+  TDW_KoltFeedback() = default;
+  TDW_KoltFeedback(const TDW_KoltFeedback&) = delete;
+  TDW_KoltFeedback& operator=(const TDW_KoltFeedback&) = delete;
+  ~TDW_KoltFeedback();
+
+  // Destroys an action still held, takes the new one (the change counter reset and its page
+  // snapshot begun when there is one) and starts the drag at (x, y).
+  void Begin(double x, double y, int feedbackKind, CDW_UndoAction_Kolt* action);
+  // Kind 0, inactive, the held action destroyed, the tool words cleared.
+  void End();
+  // Hands the held action out (the record no longer holds it).
+  CDW_UndoAction_Kolt* TakeUndoAction();
+  // Kinds 2 to 8: a move, resize, rotate or skew by a grip.
+  bool IsTransform() const { return kind >= 2 && kind <= 8; }
+
+  double startX = 0, startY = 0;
+  double currentX = 0, currentY = 0;
+  double offsetX = 0, offsetY = 0;
+  double centreX = 0, centreY = 0;
+  double startAngle = 0;
+  CDW_UndoAction_Kolt* undoAction = nullptr;  // owned
+  bool active = false, moved = false;
+  int kind = 0;
+  std::intptr_t toolWord1 = 0, toolWord2 = 0;
 };
 
 class CDW_KoltControlMatUI : public CDW_Control {
@@ -255,9 +294,8 @@ class CDW_KoltControlMatUI : public CDW_Control {
   }
   virtual void DrawPreviewLegend(CDW_DrawContext& layer);
   virtual void ResizeDisplayLayer(int width, int height);
-  // The selection frame and grips; drawn by the selection feedback code. The redraw paths call it
-  // only while every preview object list is empty.
-  virtual void DrawSelectionOverlay(CDW_DrawContext& layer) { (void)layer; }
+  // The selection frame and grips (see the grips section). The redraw paths call it only while
+  // every preview object list is empty.
   // The node marks of the selection (drawing flags 64).
   virtual void DrawSelectionNodeMarks(CDW_DrawContext& layer);
   // Empty hooks: the page's extra-layer flag, the caret line of a text object (answers false).
@@ -269,6 +307,146 @@ class CDW_KoltControlMatUI : public CDW_Control {
   }
   virtual void DrawCaretFrame(cairo_t* context);
   virtual void RedrawCaretFrame();
+
+  // ---- input from the view and the window ----
+  // Carbon events of the view: draw, contextual click, click, tracking area entered and exited,
+  // the wheel and the scrollable protocol; eventNotHandledErr for the rest.
+  virtual OSStatus OnControlEvent(EventRef event);
+  // The pointer is read again from the view; the tool gets it plus the hot-spot offset.
+  virtual bool OnMouseDown(std::uint32_t modifiers);
+  virtual bool OnMouseUp(int x, int y, std::uint32_t modifiers);
+  // Shows the pointer's document position and passes the raw view position to the tool.
+  virtual bool OnMouseMoved(int x, int y, std::uint32_t modifiers);
+  // View coordinates; false offers the double click to the page bar.
+  virtual bool OnDoubleClick(int x, int y, std::uint32_t modifiers);
+  virtual void OnPointerEntered();
+  virtual void OnPointerExited();
+  virtual void OnContextClick();
+  // Zooms with Option held (delta above 0 in); eventNotHandledErr without Option.
+  virtual OSStatus OnMouseWheel(std::int32_t delta, std::uint32_t modifiers);
+  bool IsButtonDown() const { return buttonDown_; }
+
+  // ---- keys (the window forwards keys typed without Command) ----
+  // Enter, Backspace, Return, Esc, arrows, Space and forward Delete; false for any other character.
+  virtual bool OnSpecialKey(signed char character);
+  void OnEnterKey();
+  void OnBackspaceKey();
+  void OnReturnKey();
+  void OnEscapeKey();
+  void OnArrowLeftKey();
+  void OnArrowRightKey();
+  void OnArrowUpKey();
+  void OnArrowDownKey();
+  void OnDeleteKey();
+  // Pushes the hand tool over the arrow, node and zoom tools (not during a drag that counts Space).
+  virtual bool OnSpaceKey();
+  // The tool first, then the one-letter tool shortcuts (never while a text tool is current).
+  virtual bool OnKeyDown(EventRef event);
+  virtual void OnKeyUp();
+  virtual void OnModifiersChanged(std::uint32_t modifiers);
+  void ReleaseModifiers();
+  std::uint32_t GetLastModifiers() const { return lastModifiers_; }
+  // The keys held now (the key map), not the event's.
+  static bool IsShiftDown();
+  static bool IsControlDown();
+  static bool IsCommandDown();
+  static bool IsOptionDown();
+  static bool IsSpaceDown();
+  int GetSpaceCounter() const { return spaceCounter_; }
+  void AddSpaceCount() { ++spaceCounter_; }
+
+  // ---- tool registry and the stack of temporary tools ----
+  virtual void SelectToolById(int id, bool clearStack);
+  bool PushTool(int id);
+  void PopTemporaryTool();
+  void PushHandTool();
+  void PushArrowTool();
+  void PushNodeTool();
+  void PushZoomOutTool();
+  void PushZoomTool();
+  void CommandKeyTool();
+  void OptionKeyTool();
+  bool HasTemporaryTool() const { return toolStack_.size() >= 2; }
+  int GetBaseToolId() const { return toolStack_.empty() ? 0 : toolStack_.front(); }
+  CDW_KoltToolUI* GetToolBelowTop(int& id) const;
+  void ResetTools();
+  void SelectAllWithTool();
+  void ClearCanvasSelection();
+  // The instance of an id; null for ids without a tool.
+  CDW_KoltToolUI* GetTool(int id) const;
+  CDW_KoltToolUI* GetCurrentTool() const { return currentTool_; }
+  const std::vector<std::int32_t>& GetToolStack() const { return toolStack_; }
+
+  // ---- cursors (kinds 0 to 35) ----
+  virtual void SetCursor(int kind, bool force);
+  void LoadCursors();
+  int GetCursorKind() const { return cursorKind_; }
+  int GetHotSpotX() const { return hotSpotX_; }
+  int GetHotSpotY() const { return hotSpotY_; }
+  static constexpr int kCursorCount = 36;
+
+  // ---- context menus (global points) ----
+  void LoadContextMenus();
+  virtual void ShowDocumentMenu(int x, int y);
+  virtual void ShowObjectMenu(int x, int y);
+  CDW_Menu& GetDocumentMenu() { return documentMenu_; }
+  CDW_Menu& GetObjectMenu() { return objectMenu_; }
+
+  // ---- selection grips and live transform feedback ----
+  // 0 basic, 1 advanced, 2 rotate and skew (one drag); other values are kept without new images.
+  void SetHandleStyle(int style);
+  int GetHandleStyle() const { return handleStyle_; }
+  void LoadGripImages();
+  // Loads the grip images again and lays out the default mat without repainting.
+  void ResetMatLayout();
+  virtual void DrawSelectionOverlay(CDW_DrawContext& layer);
+  void DrawDistortHandles(CDW_DrawContext& layer);
+  // Inches: left, top, right, bottom.
+  void DrawCropHandles(CDW_DrawContext& layer, double left, double top, double right, double bottom);
+  bool GetSelectionViewRect(TDW_Rect& rect);
+  // The grip size and offset of the arrow tool's grip mode (32 and 0 basic, 6 and -3 advanced).
+  virtual void GetGripMetrics(int& size, int& offset) const;
+  // The distort tool's corners (inches, point order), its active corner (1 to 4, 0 none) and handle
+  // size; false when there is no distort tool.
+  virtual bool GetDistortHandles(double corners[8], int& active, int& size) {
+    (void)corners;
+    (void)active;
+    (void)size;
+    return false;
+  }
+  // The crop tool's handle size and active handle (1 to 8, 0 none).
+  virtual void GetCropHandleState(int& size, int& active) {
+    size = 8;
+    active = 0;
+  }
+  void BeginFeedback(double x, double y, int kind, CDW_UndoAction_Kolt* action);
+  void EndFeedback(bool restoreTool);
+  // Commits the held undo action when the change counter moved, else destroys it; true when committed.
+  bool CommitFeedbackUndo();
+  virtual void OnFeedbackBegun() {}
+  virtual void OnFeedbackEnded() {}
+  TDW_KoltFeedback& GetFeedback() { return feedback_; }
+  // Flags: 1 horizontally, 2 vertically, 0x400 in steps of 45 degrees.
+  void MoveFeedback(double x, double y, std::uint32_t flags);
+  // Grip bits 1 TL, 2 TM, 4 TR, 8 LM, 16 RM, 32 BL, 64 BM, 128 BR; 0x400 about the centre.
+  void ResizeFeedback(double offsetX, double offsetY, double growX, double growY, bool proportional,
+                      std::uint32_t flags);
+  void ResizeByFactorFeedback(double factorX, double factorY, bool proportional, std::uint32_t flags);
+  // dx, dy: view pixels from the rotation centre; flags 1 rotate, 2 skew horizontally, 4 vertically.
+  void RotateFeedback(double dx, double dy, std::uint32_t flags);
+  void RotateByFeedback(double delta);
+  // Internal units.
+  void MoveByFeedback(double dx, double dy);
+  // 0 left, 1 right, 2 up, 3 down by "arrow_key_increment", one undo step.
+  void Nudge(int direction);
+  void SetDragStartSize(double width, double height) {
+    dragStartWidth_ = width;
+    dragStartHeight_ = height;
+  }
+  double GetRotationAngle() const { return rotationAngle_; }
+  const TDW_Rect& GetOverlayDirty() const { return overlayDirty_; }
+  // The grip image of a position (0 TL, 1 TM, 2 TR, 3 LM, 4 RM, 5 BL, 6 BM, 7 BR); null when none.
+  const TDW_Icon* GetGripImage(int position) const;
 
   // ---- state the tools and feedback set ----
   CDW_DrawContext& Layer(LayerId id) { return layers_[id]; }
@@ -308,6 +486,16 @@ class CDW_KoltControlMatUI : public CDW_Control {
                         CDW_DrawContext& layer);
   void PaintTableStyle(const TDW_MatStyle& style, int arrow, int marker, std::uint32_t arrowColour,
                        std::uint32_t markerColour, CDW_DrawContext& layer);
+  // Makes the instance of an id (replacing one there); the canvas builds its tools with it.
+  void InstallTool(int id, std::unique_ptr<CDW_KoltToolUI> tool);
+  // Shows a context menu at a global point; the chosen item reaches the window as a command.
+  virtual void PopUpContextMenu(CDW_Menu& menu, int x, int y);
+  // The current page's selection drawn under the view transform with outline flags (green).
+  void DrawSelectionOutlines(CDW_DrawContext& layer, std::uint32_t flags);
+  // The bounds text of the feedback into the status bar's first field.
+  void ShowSelectionBoundsStatus();
+  // The selection's view rectangle grown by 8 pixels, empty without a page or selection.
+  TDW_Rect SelectionDirtyRect();
   static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
   static void CaretTimerFired(EventLoopTimerRef timer, void* self);
   void RemoveHandlers();
@@ -364,6 +552,29 @@ class CDW_KoltControlMatUI : public CDW_Control {
   bool caretPhase_ = false;
   EventLoopTimerRef caretTimer_ = nullptr;
   TDW_Rect overlayDirty_;
+
+  // Input and tools.
+  std::array<std::unique_ptr<CDW_KoltToolUI>, 31> tools_;
+  CDW_KoltToolUI* currentTool_ = nullptr;  // one of tools_
+  CDW_KoltToolUI* parkedTool_ = nullptr;   // one of tools_
+  std::vector<std::int32_t> toolStack_;
+  int spaceCounter_ = 0;
+  std::uint32_t lastModifiers_ = 0;
+  bool buttonDown_ = false;
+  std::array<TDW_Cursor, kCursorCount> cursors_;
+  TDW_Cursor textCursor_, textVertCursor_;
+  int cursorKind_ = 0;
+  CDW_Menu documentMenu_, objectMenu_;
+  CDW_Menu matSizeMenu_, orientationMenu_, materialSizeMenu_, unitsMenu_, pathMenu_;
+
+  // Grips and feedback.
+  std::array<TDW_Icon, 8> gripFiles_;
+  std::array<TDW_Icon, 11> gripResources_;
+  std::array<const TDW_Icon*, 8> grips_{};
+  int handleStyle_ = 0;
+  TDW_KoltFeedback feedback_;
+  double dragStartWidth_ = 0, dragStartHeight_ = 0;
+  double rotationAngle_ = 0;
 
   EventHandlerRef handler_ = nullptr;
   HIViewTrackingAreaRef trackingArea_ = nullptr;  // pointer enter and exit over the whole view

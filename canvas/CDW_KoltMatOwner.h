@@ -1,13 +1,16 @@
 // What the mat control asks of the window that holds it: the current document and page, the scroll
-// position the hosting scroll view keeps, and the printer's page for the print-area frame. The
-// window logic lives above this library and implements these; an answer of false (or null) leaves
-// the control to its own behaviour. Main thread only.
+// position the hosting scroll view keeps, the printer's page for the print-area frame, and the
+// window operations its input routing and live feedback call (tool shortcuts, zoom, status bar,
+// context-menu submenus). The window logic lives above this library and implements these; an
+// answer of false (or null) leaves the control to its own behaviour, and the empty defaults do
+// nothing. Main thread only.
 #pragma once
 
 #include <cstdint>
 
 #include "base/CDW_String.h"
 
+class CDW_Menu;
 class TDW_KoltDocument;
 class TDW_KoltPage;
 
@@ -48,4 +51,31 @@ class CDW_KoltMatOwner {
     (void)page;
     return false;
   }
+
+  // ---- what the canvas's input routing and live feedback ask of the window ----
+  // A one-letter tool shortcut: the window stores the id in the tool data, switches the footer and
+  // selects the tool on the canvas (SelectToolById with the stack cleared).
+  virtual void SelectTool(int id) { (void)id; }
+  // The pointer in the document's display unit, for the status bar.
+  virtual void ShowCursorPosition(double x, double y) {
+    (void)x;
+    (void)y;
+  }
+  // The zoom commands the wheel gives with Option held.
+  virtual void ZoomIn() {}
+  virtual void ZoomOut() {}
+  virtual void LeavePreviewMode(bool redraw) { (void)redraw; }
+  // False while another view of the window is active (the canvas then ignores pointer moves).
+  virtual bool IsCanvasActive() { return true; }
+  // The context menus' submenus and check marks.
+  virtual void UpdateMatSizeMenu(CDW_Menu& menu) { (void)menu; }
+  virtual void UpdateMaterialSizeMenu(CDW_Menu& menu) { (void)menu; }
+  virtual void UpdateUnitsMenu(CDW_Menu& menu) { (void)menu; }
+  virtual void UpdatePathMenuFor(CDW_Menu& menu) { (void)menu; }
+  // The status bar's first field (plain) and second field.
+  virtual void SetStatusString(const char* text) { (void)text; }
+  virtual void SetStatusText(const char* text) { (void)text; }
+  virtual void RefreshPositionSection() {}
+  virtual void RefreshProperties() {}
+  virtual void RefreshLayersPanel(bool reset) { (void)reset; }
 };

@@ -32,6 +32,7 @@ enum : UInt32 {
   kEventMouseUp = 2,
   kEventMouseMoved = 5,
   kEventMouseDragged = 6,
+  kEventMouseWheelMoved = 10,  // to views with a tracking area; unhandled, the scroll view scrolls
   kEventRawKeyDown = 1,
   kEventRawKeyRepeat = 2,
   kEventRawKeyUp = 3,
@@ -68,6 +69,8 @@ enum : UInt32 {
   kEventParamMouseButton = FourCC("mbtn"),          // UInt16: 1 left, 2 right, 3 middle
   kEventParamClickCount = FourCC("ccnt"),           // UInt32
   kEventParamKeyModifiers = FourCC("kmod"),         // UInt32 modifier flags
+  kEventParamMouseWheelDelta = FourCC("mwdl"),      // SInt32 notches, above 0 away from the user
+  kEventParamMouseWheelAxis = FourCC("mwax"),       // UInt16: 0 vertical, 1 horizontal
   kEventParamKeyCode = FourCC("kcod"),              // UInt32 virtual key code
   kEventParamKeyMacCharCodes = FourCC("kchr"),      // char
   kEventParamKeyUnicodes = FourCC("kuni"),          // UTF-16 code units

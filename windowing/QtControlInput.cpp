@@ -9,9 +9,11 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
 #include <deque>
 
 #include "windowing/ControlTestHooks.h"
+#include "windowing/DataBrowser.h"
 #include "windowing/Menus.h"
 #include "windowing/QtControlExtras.h"
 #include "windowing/QtWindowWidget.h"
@@ -122,16 +124,52 @@ class ControlInputFilter : public QObject {
         ControlExtras* e = c ? FindExtras(c) : nullptr;
         if (e && e->sendsClicks) {
           // The press names its button as the window's mouse events do: 1 left, 2 right, 3 middle.
-          const Qt::MouseButton pressed = static_cast<QMouseEvent*>(event)->button();
+          auto* mouse = static_cast<QMouseEvent*>(event);
+          const Qt::MouseButton pressed = mouse->button();
           UInt16 button = pressed == Qt::RightButton ? 2 : pressed == Qt::MiddleButton ? 3 : 1;
+          const UInt32 modifiers = ModifiersFromQt(mouse->modifiers());
+          // A secondary press of a tracked view is first offered as a contextual-menu click.
+          if (button == 2 && e->tracking) {
+            EventRef contextual = nullptr;
+            CreateEvent(nullptr, kEventClassControl, kEventControlContextualMenuClick, 0, 0, &contextual);
+            const HIPoint global{mouse->globalPosition().x(), mouse->globalPosition().y()};
+            SetEventParameter(contextual, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+            SetEventParameter(contextual, kEventParamMouseLocation, typeHIPoint, sizeof global, &global);
+            const OSStatus status = SendEventToEventTarget(contextual, GetControlEventTarget(c));
+            ReleaseEvent(contextual);
+            if (status != eventNotHandledErr || !IsLive(c)) return false;
+          }
           EventRef click = nullptr;
           CreateEvent(nullptr, kEventClassControl, kEventControlClick, 0, 0, &click);
           SetEventParameter(click, kEventParamDirectObject, typeControlRef, sizeof c, &c);
           SetEventParameter(click, kEventParamMouseButton, typeMouseButton, sizeof button, &button);
+          SetEventParameter(click, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
           SendEventToEventTarget(click, GetControlEventTarget(c));
           ReleaseEvent(click);
         }
         return false;
+      }
+      case QEvent::Wheel: {
+        // Tracked views see the wheel first (with its modifiers); what they leave scrolls as usual.
+        ControlRef c = ControlOfWidget(object);
+        ControlExtras* e = c ? FindExtras(c) : nullptr;
+        if (!e || !e->tracking) return false;
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint angle = wheel->angleDelta();
+        const UInt16 axis = angle.y() == 0 && angle.x() != 0 ? 1 : 0;
+        const SInt32 delta = (axis == 1 ? angle.x() : angle.y()) / 120;
+        const UInt32 modifiers = ModifiersFromQt(wheel->modifiers());
+        EventRef moved = nullptr;
+        CreateEvent(nullptr, kEventClassMouse, kEventMouseWheelMoved, 0, 0, &moved);
+        SetEventParameter(moved, kEventParamDirectObject, typeControlRef, sizeof c, &c);
+        SetEventParameter(moved, kEventParamMouseWheelDelta, typeSInt32, sizeof delta, &delta);
+        SetEventParameter(moved, kEventParamMouseWheelAxis, typeUInt32, sizeof axis, &axis);
+        SetEventParameter(moved, kEventParamKeyModifiers, typeUInt32, sizeof modifiers, &modifiers);
+        const OSStatus status = SendEventToEventTarget(moved, GetControlEventTarget(c));
+        ReleaseEvent(moved);
+        if (status == eventNotHandledErr) return false;
+        wheel->accept();
+        return true;
       }
       default: return false;
     }

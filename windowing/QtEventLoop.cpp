@@ -45,6 +45,7 @@ struct TrackedMouse {
   HIPoint point;
   UInt32 modifiers = 0;
   MouseTrackingResult result = kMouseTrackingTimedOut;
+  bool scripted = false;  // queued by a test drag: the pointer moves there when it is answered
 };
 struct Tracker {
   QEventLoop loop;
@@ -246,6 +247,7 @@ OSStatus TrackMouseLocationWithOptions(void*, UInt32, EventTimeout timeout, HIPo
   if (!gTracked.empty()) {
     mouse = gTracked.front();
     gTracked.pop_front();
+    if (mouse.scripted) QCursor::setPos(QPoint(int(mouse.point.x), int(mouse.point.y)));
   }
   if (mouse.result == kMouseTrackingMouseReleased) gTracked.clear();
   if (outPoint) *outPoint = mouse.point;
@@ -262,6 +264,14 @@ OSStatus TrackMouseLocation(void* port, Point* outPoint, MouseTrackingResult* ou
     outPoint->v = SInt16(p.y);
   }
   return status;
+}
+
+// A test drag's tracking results, answered in order by the next tracking loop; clear drops the rest.
+void QueueScriptedMouseTracking(const QPointF& global, UInt32 modifiers, MouseTrackingResult result) {
+  gTracked.push_back({{global.x(), global.y()}, modifiers, result, true});
+}
+void ClearScriptedMouseTracking() {
+  std::erase_if(gTracked, [](const TrackedMouse& m) { return m.scripted; });
 }
 
 // Ends a tracking loop when the windows go away under it.

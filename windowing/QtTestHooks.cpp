@@ -141,6 +141,24 @@ bool TestSendMouseMove(WindowRef window, int x, int y, UInt32 modifiers) {
   return true;
 }
 
+void QueueScriptedMouseTracking(const QPointF& global, UInt32 modifiers, MouseTrackingResult result);
+void ClearScriptedMouseTracking();
+
+bool TestSendMouseDrag(WindowRef window, const std::vector<Point>& points, UInt32 modifiers) {
+  if (points.empty() || !IsLive(window) || !window->root || !window->root->widget) return false;
+  QWidget* root = window->root->widget;
+  const QPoint first(points.front().h, points.front().v), last(points.back().h, points.back().v);
+  for (std::size_t i = 1; i < points.size(); ++i)
+    QueueScriptedMouseTracking(QPointF(root->mapToGlobal(QPoint(points[i].h, points[i].v))), modifiers,
+                               kMouseTrackingMouseDragged);
+  QueueScriptedMouseTracking(QPointF(root->mapToGlobal(last)), modifiers, kMouseTrackingMouseReleased);
+  QCursor::setPos(root->mapToGlobal(first));
+  SendMouse(window, QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton, modifiers);
+  ClearScriptedMouseTracking();
+  if (IsLive(window)) SendMouse(window, QEvent::MouseButtonRelease, last, Qt::LeftButton, Qt::NoButton, modifiers);
+  return true;
+}
+
 void TestQueueModalAnswer(TestModalAnswer answer) { gAnswers.push_back(std::move(answer)); }
 
 void TestQueueModalHit(OSType signature) {

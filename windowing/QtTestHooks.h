@@ -24,6 +24,12 @@ bool TestSendKey(WindowRef window, char16_t character, UInt32 virtualKeyCode = 0
 // clickCount 2 makes the press a double click.
 bool TestSendMouseClick(WindowRef window, int x, int y, int button = 1, int clickCount = 1, UInt32 modifiers = 0);
 bool TestSendMouseMove(WindowRef window, int x, int y, UInt32 modifiers = 0);
+// One press-drag-release of the left button through the window points (content coordinates): the
+// press at the first point, then a tracking loop that the press starts (TrackMouseLocation) answers
+// a drag for each further point, with the pointer moved there, and a release at the last one.
+// Results a press does not track are dropped. False for fewer than one point or a window that is
+// gone.
+bool TestSendMouseDrag(WindowRef window, const std::vector<Point>& points, UInt32 modifiers = 0);
 // Drags data from outside the program onto the window's content at (x, y) and drops it, as the
 // system does: enter, move, drop. urls are encoded URL texts; otherData pairs a MIME type with its
 // bytes. True when the window accepted the drop (false at once when it refused the entry).

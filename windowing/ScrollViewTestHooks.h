@@ -7,7 +7,9 @@
 // Turns the mouse wheel at a point of the window's content by the number of notches (positive
 // scrolls towards the top or left, as a wheel turned away from the user); horizontal with
 // the Shift modifier as a user would. False when the window is gone.
-bool TestSendMouseWheel(WindowRef window, int x, int y, int notches, bool horizontal = false);
+// modifiers are Carbon's (Option 0x0800 ...).
+bool TestSendMouseWheel(WindowRef window, int x, int y, int notches, bool horizontal = false,
+                        UInt32 modifiers = 0);
 // The scroll bar of a scroll view in window content coordinates; an empty Rect when the bar is
 // hidden or the view is no scroll view.
 Rect TestScrollBarBounds(HIViewRef scrollView, bool vertical);

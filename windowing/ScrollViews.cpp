@@ -137,6 +137,15 @@ KoltScrollableArea* MakeScrollable(HIViewRef scrollView) {
   return area;
 }
 
+Qt::KeyboardModifiers ScrollWheelModifiers(UInt32 m) {
+  Qt::KeyboardModifiers out;
+  if (m & cmdKey) out |= Qt::ControlModifier;
+  if (m & shiftKey) out |= Qt::ShiftModifier;
+  if (m & optionKey) out |= Qt::AltModifier;
+  if (m & controlKey) out |= Qt::MetaModifier;
+  return out;
+}
+
 QWidget* ContentRootWidget(WindowRef window) {
   return IsLive(window) && window->root ? window->root->widget.data() : nullptr;
 }
@@ -156,7 +165,7 @@ HIViewRef HIScrollViewGetScrollable(HIViewRef scrollView) {
   return area ? area->Content() : nullptr;
 }
 
-bool TestSendMouseWheel(WindowRef window, int x, int y, int notches, bool horizontal) {
+bool TestSendMouseWheel(WindowRef window, int x, int y, int notches, bool horizontal, UInt32 modifiers) {
   QWidget* root = ContentRootWidget(window);
   if (!root) return false;
   const QPoint local(x, y);
@@ -167,7 +176,7 @@ bool TestSendMouseWheel(WindowRef window, int x, int y, int notches, bool horizo
   // Qt passes only system wheel events on to parents: the walk up is done here, as it would be.
   for (QWidget* w = target; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
     QWheelEvent event(QPointF(w->mapFromGlobal(global)), QPointF(global), QPoint(), angle, Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+                      ScrollWheelModifiers(modifiers), Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &event);
     if (event.isAccepted()) break;
   }
