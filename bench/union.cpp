@@ -1,8 +1,9 @@
 // Union of many overlapping circles spread at constant density (the square they lie in grows with
-// the count): the boolean utility's Union beside one plain Clipper union of the same polygons.
-// Union unites neighbouring regions first and should stay near n log n from 10,000 to 100,000
-// circles (at most 15x); the single Clipper call, whose sweep keeps every circle crossing the
-// scan line active, grows faster.
+// the count): the boolean utility's Union and the polygon engine's rebuild under the non-zero rule
+// beside one plain Clipper union of the same polygons. Union should stay within 1.2x Clipper at
+// 10,000 circles and the rebuild within 2x; both should grow no faster than n log n allows (15x)
+// from 10,000 to 100,000 circles, while the single Clipper call, whose sweep keeps every circle
+// crossing the scan line active, grows faster.
 #include <benchmark/benchmark.h>
 
 #include <polyclipping/clipper.hpp>
@@ -14,6 +15,7 @@
 
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "geometry/livarot/LivarotGraph.h"
 #include "shapes/CDW_KoltObjectUtilsBoolOp.h"
 #include "shapes/ClipperOperations.h"
 
@@ -65,6 +67,25 @@ void BM_UnionUtility(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_UnionUtility)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same polygons (Clipper holds them at x100) as one raw graph, rebuilt under the non-zero rule.
+void BM_LivarotRebuildUnion(benchmark::State& state) {
+  const UnionBenchCircles& circles = CirclesFor(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    LivarotGraph raw, result;
+    for (const ClipperLib::Path& polygon : circles.polygons) {
+      const int32_t first = raw.PointCount();
+      for (const ClipperLib::IntPoint& p : polygon) raw.AppendPoint(p.X / 100.0, p.Y / 100.0);
+      const int32_t n = static_cast<int32_t>(polygon.size());
+      for (int32_t k = 0; k < n; ++k) raw.AppendEdge(first + k, first + (k + 1) % n);
+    }
+    if (result.BuildFromRaw(raw, LivarotGraph::kFillNonZero, false) != LivarotGraph::kOk)
+      state.SkipWithError("rebuild failed");
+    benchmark::DoNotOptimize(result.EdgeCount());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LivarotRebuildUnion)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_ClipperSingleUnion(benchmark::State& state) {
   const UnionBenchCircles& circles = CirclesFor(static_cast<int>(state.range(0)));
