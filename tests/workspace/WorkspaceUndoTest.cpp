@@ -138,6 +138,25 @@ TEST_F(WorkspaceUndo, CutThenUndoAndRedoRestoreAndRepeatThePageWithLabelledItems
   EXPECT_EQ(Dump(), after);
 }
 
+TEST_F(WorkspaceUndo, TheToolsDeleteGoesThroughTheWindowInOneStep) {
+  // The editing tools reach the window's delete through their host interface.
+  CDW_KoltToolHost* host = window.get();
+  EXPECT_EQ(host->DeleteSelection(), 1);  // nothing selected: answered, no step
+  EXPECT_EQ(StepCount(), 0);
+
+  AddSelectedRect(0, "gone");
+  AddSelectedRect(200, "kept");
+  page->GetSelection().Remove(page->GetSelection().At(1));
+  const std::string before = Dump();
+  EXPECT_EQ(host->DeleteSelection(), 1);
+  EXPECT_EQ(StepCount(), 1);
+  EXPECT_NE(Dump(), before);
+  window->UpdateUndoMenu();
+  EXPECT_EQ(ItemText(window->EditMenu(), FourCC("undV")), "Undo (Delete)");
+  Choose("undV");
+  EXPECT_EQ(Dump(), before);
+}
+
 TEST_F(WorkspaceUndo, EditsThatChangeNothingLeaveNoStep) {
   Choose("cut ");  // nothing selected
   Choose("past");  // nothing copied

@@ -31,6 +31,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
 #include "canvas/CDW_KoltMatOwner.h"
+#include "canvas/tools/CDW_KoltToolHost.h"
 #include "cutting/ui/CDW_KoltCutterManagerDialog.h"
 #include "engrave/ui/CDW_KoltEngraveUIHost.h"
 #include "framework/CDW_KoltMainWindow.h"
@@ -56,7 +57,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
                             public CDW_KoltEngraveUIHost,
                             public CDW_KoltCutterManagerOwner,
                             public CDW_KoltRasterUIHost,
-                            public CDW_KoltMatOwner {
+                            public CDW_KoltMatOwner,
+                            public CDW_KoltToolHost {
  public:
   // Menu ids of the menu bar "IDR_MENU4_ENGRAVE".
   static constexpr MenuID kAppMenuId = 1;
@@ -91,6 +93,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   static constexpr int kUndoLabelText = 4011;
   static constexpr int kRedoLabelText = 4012;
   static constexpr int kCutStepText = 4033;
+  static constexpr int kDeleteStepText = 4010;
   static constexpr int kPasteStepText = 4034;
   static constexpr int kPasteInPlaceStepText = 4035;
   // The longest Undo or Redo item text, in bytes with its terminating NUL.
@@ -163,7 +166,10 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void DeselectAll();
   // The selection changed: the properties panel and the object, path and layer menus follow it;
   // redraw also refreshes the layers panel. (Typing into selected text comes with the text tool.)
-  virtual void SelectionChanged(TDW_ObjectSelection* selection, bool redraw);
+  void SelectionChanged(TDW_ObjectSelection* selection, bool redraw) override;
+  // Deletes the current page's selection in one step labelled 4010 (a page snapshot until the
+  // undo items exist); 1, or 0 without a page.
+  int DeleteSelection() override;
   // Character 127 (Delete) to the canvas's key handling.
   virtual void SendCanvasKey();
   // Text from the clipboard for the text being edited (typing comes later).
@@ -467,6 +473,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   void BindSubmenu(CDW_Menu& parent, int index, CDW_Menu& target);
   void DisableCommandsNotOffered();
   void PutObjectMarkerOnClipboard();
+  // Deletes the page's selection in one page-snapshot step with the label; false (no step) when
+  // nothing changed.
+  bool DeleteSelectionInStep(TDW_KoltPage& page, int labelId);
 
   // Members in construction order.
   std::int32_t pendingAction_ = 0;

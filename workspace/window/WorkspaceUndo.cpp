@@ -145,27 +145,42 @@ void CDW_KoltWorkspaceUI::CopySelection() {
 void CDW_KoltWorkspaceUI::CutSelection() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
-  ResetChangeCounter();
-  CDW_UndoAction_Kolt* step = CreateUndoAction(kCutStepText, 0);
-  if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   const int copied = objectClipboard_.Copy(page->GetSelection());
-  // The snapshot keeps the page: the removed objects need no items of their own.
-  page->DeleteSelection(nullptr);
-  if (GetChangeCounter(false) == 0) {
-    delete step;
-    return;
-  }
-  if (step != nullptr) {
-    step->StoreItems();
-    step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-    CommitUndoAction(step);
-  }
+  if (!DeleteSelectionInStep(*page, kCutStepText)) return;
   RefreshCanvas(0);
   RefreshLayersPanel(false);
   if (copied > 0) PutObjectMarkerOnClipboard();
   EnablePaste(copied > 0);
   UpdateObjectMenu(true, &page->GetSelection());
   UpdatePathMenu(true, &page->GetSelection());
+}
+
+bool CDW_KoltWorkspaceUI::DeleteSelectionInStep(TDW_KoltPage& page, int labelId) {
+  ResetChangeCounter();
+  CDW_UndoAction_Kolt* step = CreateUndoAction(labelId, 0);
+  if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+  // The snapshot keeps the page: the removed objects need no items of their own.
+  page.DeleteSelection(nullptr);
+  if (GetChangeCounter(false) == 0) {
+    delete step;
+    return false;
+  }
+  if (step != nullptr) {
+    step->StoreItems();
+    step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+    CommitUndoAction(step);
+  }
+  return true;
+}
+
+int CDW_KoltWorkspaceUI::DeleteSelection() {
+  TDW_KoltPage* page = GetCurrentPage();
+  if (page == nullptr) return 0;
+  if (DeleteSelectionInStep(*page, kDeleteStepText)) {
+    RefreshPropertiesPanel();
+    RefreshLayersList(true);
+  }
+  return 1;
 }
 
 void CDW_KoltWorkspaceUI::PasteObjects(int labelId, bool withOffset) {
