@@ -111,6 +111,15 @@ enum AttributeFlags : int {
 // Clone flags (first argument of Clone).
 enum CloneFlags : int { kCloneGeometry = 1, kCloneKeepId = 2 };
 
+// Effect flags of RemoveEffects and of the settings setters' shared rules.
+enum EffectFlags : int {
+  kEffectRhinestones = 1,
+  kEffectLattice = 2,
+  kEffectLineFill = 4,
+  kEffectPierce = 8,
+  kEffectAll = 0xF,
+};
+
 inline constexpr std::uint32_t kDefaultObjectColor = 0xFF888888u;
 
 // A rectangle in internal units.
@@ -307,8 +316,10 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   bool HasCustomStroke() const { return customStroke_ != nullptr; }
   virtual void SetCustomStroke(const TDW_DashStyle* style, bool rebuildDash);
 
-  // Effect settings: copies of the records are stored (null removes them); rebuild builds the
-  // effect object through the registered builder. False when a requested rebuild cannot run.
+  // Effect settings: copies of the records are stored (null removes them) after the effects that
+  // cannot stand beside this one are removed; rebuild builds the effect object through the
+  // registered builder (without one the settings are kept and nothing is built). False only when a
+  // rhinestone build failed.
   virtual bool SetRhinestoneSettings(const TDW_ObjectRecord* settings, bool rebuild);
   virtual const TDW_ObjectRecord* GetRhinestoneSettings() const { return rhinestoneSettings_; }
   virtual bool SetLatticeSettings(const TDW_ObjectRecord* settings, bool rebuild);
@@ -321,6 +332,27 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // A copy of the record becomes the object's pattern fill; false without the pattern service.
   virtual bool SetPatternFill(const TDW_ObjectRecord* record);
   virtual int GetPatternFillPtr(const TDW_ObjectRecord*& out) const;
+
+  // ---- Effects (CDW_KoltObjectEffects.cpp) ------------------------------------------------
+  // Each effect object made again from its settings through the registered builders (with
+  // children: in every child). A missing builder leaves the settings without an object.
+  virtual void RebuildEffects();
+  // With settings: laid out into the existing object or a new one; without settings an existing
+  // object is laid out again from what it carries.
+  void RebuildRhinestones();
+  // By the lattice update mode when a lattice object exists: 0 keeps it, 1 moves it to this
+  // object's position and sets the mode back to 0, others build it anew.
+  void RebuildLattice();
+  void RebuildLineFill();
+  void RebuildPierce();
+  // flags: EffectFlags. Settings and objects go, in every child first.
+  virtual void RemoveEffects(int flags);
+  // Any effect object here or in a child.
+  virtual bool HasEffects() const;
+  void SetLatticeUpdateModeRecursive(std::int32_t mode);
+  // The contours this object cuts, in list (emptied first; they stay owned by their objects):
+  // an effect object's, else the shadow or own outline as the style asks.
+  virtual void CollectCutPaths(CDW_KoltPathListReference& list);
 
   // Flags.
   virtual bool IsSelected() const;
@@ -608,6 +640,11 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   void AdoptChild(CDW_KoltObject* child);  // link, layer colour, parent and page of a new child
   void CopyRectsFrom(const CDW_KoltPathList& list);
   void DeleteEffectObjects();
+  // The rules the four effect settings setters share (effect: one EffectFlags bit). An object
+  // with a path guide takes no effects. Settings are copied before anything is removed, so a
+  // record of this object's own may be passed. False for a value naming no single effect and
+  // when a registered rhinestone builder failed.
+  bool ApplyEffectSettings(int effect, const TDW_ObjectRecord* settings, bool build);
 
   std::int32_t latticeUpdateMode_ = 0;
   std::int32_t kind_ = kKindBase;

@@ -358,60 +358,21 @@ void CDW_KoltObject::SetCustomStroke(const TDW_DashStyle* style, bool /*rebuildD
 
 // ---- effect settings ----------------------------------------------------------------------
 
-namespace {
-// Replaces an owned record by a copy of settings (null removes it). True when the value changed.
-bool StoreRecord(TDW_ObjectRecord*& field, const TDW_ObjectRecord* settings) {
-  if (settings == field) return false;
-  if (settings == nullptr) {
-    const bool had = field != nullptr;
-    delete field;
-    field = nullptr;
-    return had;
-  }
-  const bool changed = field == nullptr || field->IsDifferent(*settings);
-  TDW_ObjectRecord* copy = settings->Copy();
-  delete field;
-  field = copy;
-  return changed;
-}
-
-template <typename T, typename Builder>
-bool RebuildEffect(CDW_KoltObject& owner, const TDW_ObjectRecord* settings, T*& object, Builder build) {
-  if (object != nullptr) {
-    CDW_KoltObject* old = object;
-    object = nullptr;
-    old->DeleteSelf();
-  }
-  if (settings == nullptr) return true;
-  if (build == nullptr) return false;
-  object = build(*settings, owner);
-  if (object != nullptr) object->SetSource(&owner);
-  return object != nullptr;
-}
-}  // namespace
-
+// Each setter first removes the effects that cannot stand beside its own (see ApplyEffectSettings).
 bool CDW_KoltObject::SetRhinestoneSettings(const TDW_ObjectRecord* settings, bool rebuild) {
-  if (StoreRecord(rhinestoneSettings_, settings)) MarkModified();
-  if (!rebuild && settings != nullptr) return true;
-  return RebuildEffect(*this, rhinestoneSettings_, rhinestoneObject_, ObjectServices().buildRhinestones);
+  return ApplyEffectSettings(kEffectRhinestones, settings, rebuild);
 }
 
 bool CDW_KoltObject::SetLatticeSettings(const TDW_ObjectRecord* settings, bool rebuild) {
-  if (StoreRecord(latticeSettings_, settings)) MarkModified();
-  if (!rebuild && settings != nullptr) return true;
-  return RebuildEffect(*this, latticeSettings_, latticeObject_, ObjectServices().buildLattice);
+  return ApplyEffectSettings(kEffectLattice, settings, rebuild);
 }
 
 bool CDW_KoltObject::SetLineFillSettings(const TDW_ObjectRecord* settings, bool rebuild) {
-  if (StoreRecord(lineFillSettings_, settings)) MarkModified();
-  if (!rebuild && settings != nullptr) return true;
-  return RebuildEffect(*this, lineFillSettings_, lineFillObject_, ObjectServices().buildLineFill);
+  return ApplyEffectSettings(kEffectLineFill, settings, rebuild);
 }
 
 bool CDW_KoltObject::SetPierceSettings(const TDW_ObjectRecord* settings, bool rebuild) {
-  if (StoreRecord(pierceSettings_, settings)) MarkModified();
-  if (!rebuild && settings != nullptr) return true;
-  return RebuildEffect(*this, pierceSettings_, pierceObject_, ObjectServices().buildPierce);
+  return ApplyEffectSettings(kEffectPierce, settings, rebuild);
 }
 
 bool CDW_KoltObject::SetPatternFill(const TDW_ObjectRecord* record) {

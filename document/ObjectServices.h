@@ -20,6 +20,13 @@ struct TDW_ObjectServices {
   CDW_KoltObjectShape* (*buildLattice)(const TDW_ObjectRecord& settings, CDW_KoltObject& source) = nullptr;
   CDW_KoltObjectShape* (*buildLineFill)(const TDW_ObjectRecord& settings, CDW_KoltObject& source) = nullptr;
   CDW_KoltObject* (*buildPierce)(const TDW_ObjectRecord& settings, CDW_KoltObject& source) = nullptr;
+  // Lays an existing rhinestone object out again for source, from settings or, when null, from
+  // the stones it carries; false when it cannot.
+  bool (*rebuildRhinestones)(CDW_KoltObject& rhinestones, const TDW_ObjectRecord* settings,
+                             CDW_KoltObject& source) = nullptr;
+  // The keep-outline flag of a line fill settings record: the object's own contours are cut
+  // beside the fill lines. Unregistered: not kept.
+  bool (*lineFillKeepsOutline)(const TDW_ObjectRecord& settings) = nullptr;
   // Shadow outline of an object for its style, shadow type and size; owned by the caller.
   CDW_KoltObjectShape* (*buildShadow)(CDW_KoltObject& source) = nullptr;
 

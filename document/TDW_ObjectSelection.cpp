@@ -24,15 +24,6 @@ bool IsTextPathPair(const CDW_KoltObject* object) {
   return CDW_KoltObject::GetTextPathPair(object, text, path);
 }
 
-bool HasEffectObjects(const CDW_KoltObject* object) {
-  if (object->GetRhinestoneObject() != nullptr || object->GetLatticeObject() != nullptr ||
-      object->GetLineFillObject() != nullptr || object->GetPierceObject() != nullptr)
-    return true;
-  for (const CDW_KoltObject* child : object->GetChildren())
-    if (HasEffectObjects(child)) return true;
-  return false;
-}
-
 }  // namespace
 
 TDW_ObjectSelection::TDW_ObjectSelection(TDW_KoltPage* owningPage)
@@ -206,7 +197,7 @@ bool TDW_ObjectSelection::IsAllTextOnPath() const {
 }
 
 bool TDW_ObjectSelection::HasEffects() const {
-  return std::any_of(objects.begin(), objects.end(), HasEffectObjects);
+  return std::any_of(objects.begin(), objects.end(), [](const CDW_KoltObject* o) { return o->HasEffects(); });
 }
 
 // ---- bounds -------------------------------------------------------------------------------------

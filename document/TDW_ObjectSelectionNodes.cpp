@@ -19,11 +19,6 @@ bool IsBlackoutStyle(const CDW_KoltObject* object) {
   return style == kStyleBlackout || style == kStyleShadowBlackout;
 }
 
-void SetLatticeUpdateModeRecursive(CDW_KoltObject* object, std::int32_t mode) {
-  object->SetLatticeUpdateMode(mode);
-  for (CDW_KoltObject* child : object->GetChildren()) SetLatticeUpdateModeRecursive(child, mode);
-}
-
 void RecordSimpleAppearance(TDW_KoltPage* page, CDW_KoltObject* object, CDW_UndoAction_Kolt* step, int option) {
   kolt_undo::Append(step, GetUndoItemFactory().newEditObjectAppearanceSimple(page, object, option));
   if (!object->IsGroup()) return;
@@ -123,7 +118,7 @@ void TDW_ObjectSelection::RestoreTransformState() {
 }
 
 void TDW_ObjectSelection::SetLatticeUpdateMode(std::int32_t mode) {
-  for (CDW_KoltObject* object : objects) SetLatticeUpdateModeRecursive(object, mode);
+  for (CDW_KoltObject* object : objects) object->SetLatticeUpdateModeRecursive(mode);
 }
 
 CDW_KoltObject* TDW_ObjectSelection::GetBackmostObject() const {

@@ -19,13 +19,14 @@ int SorterPassCount(CDW_KoltCutter* cutter, const CDW_KoltCommandBuilderBase& bu
   return tool ? tool->passes : 1;
 }
 
-// The contours an object cuts: those of its own path list.
-std::vector<CDW_KoltPath*> SorterCutContours(const CDW_KoltObject& object) {
+// The contours an object cuts, as the object chooses them: an effect object's, the shadow outline
+// of a shadowed shape, the outer contours of a blackout one.
+std::vector<CDW_KoltPath*> SorterCutContours(CDW_KoltObject& object) {
+  CDW_KoltPathListReference collected;
+  object.CollectCutPaths(collected);
   std::vector<CDW_KoltPath*> contours;
-  if (const CDW_KoltPathList* paths = object.GetPathList()) {
-    for (CDW_KoltPath* contour : paths->paths)
-      if (contour) contours.push_back(contour);
-  }
+  for (CDW_KoltPath* contour : collected.paths)
+    if (contour) contours.push_back(contour);
   return contours;
 }
 

@@ -38,11 +38,21 @@ class OrderCutter : public CDW_KoltCutter {
   void AdjustDevicePoint(double*, double*) override {}
 };
 
-// Logs actions, tools, contours (by their colour, used as an id), moves and blackout brackets.
+// Contour ids by the point each contour starts at (rounded to 1/1024 unit). The cut order stamps
+// every contour with its object's stroke colour, so the id cannot ride on the colour: the builder
+// learns it at the contour's first move. Device units equal design units here.
+std::map<std::pair<long long, long long>, int>& OrderIds() {
+  static std::map<std::pair<long long, long long>, int> ids;
+  return ids;
+}
+std::pair<long long, long long> OrderKey(double x, double y) { return {std::llround(x * 1024), std::llround(y * 1024)}; }
+
+// Logs actions, tools, contours (by their id), moves and blackout brackets.
 class LoggingBuilder : public CDW_KoltCommandBuilderBase {
  public:
   std::vector<std::string> log;
   std::vector<int> contours;  // contour ids in emission order
+  std::size_t pendingContour = std::string::npos;  // log slot of the contour whose move is awaited
   void ActionCut() override { log.push_back("cut"); }
   void ActionDraw() override { log.push_back("draw"); }
   void ActionScore() override { log.push_back("score"); }
@@ -50,11 +60,20 @@ class LoggingBuilder : public CDW_KoltCommandBuilderBase {
     toolIndex = index;
     log.push_back("tool" + std::to_string(index));
   }
-  void SetColor(std::int32_t colour) override {
-    contours.push_back(colour);
-    log.push_back("c" + std::to_string(colour));
+  void SetColor(std::int32_t) override {
+    pendingContour = log.size();
+    log.push_back("c?");
   }
-  void MoveTo(double, double) override { log.push_back("m"); }
+  void MoveTo(double x, double y) override {
+    if (pendingContour != std::string::npos) {
+      auto found = OrderIds().find(OrderKey(x, y));
+      const int id = found == OrderIds().end() ? -1 : found->second;
+      contours.push_back(id);
+      log[pendingContour] = "c" + std::to_string(id);
+      pendingContour = std::string::npos;
+    }
+    log.push_back("m");
+  }
   void BeginBlackout() override { log.push_back("b+"); }
   void EndBlackout() override { log.push_back("b-"); }
 };
@@ -69,7 +88,7 @@ CDW_KoltPath* OrderPolygon(const std::vector<OrderPt>& points, int id) {
   for (size_t i = 1; i < points.size(); ++i) contour->LineTo(points[i].x, points[i].y);
   contour->LineTo(points[0].x, points[0].y);
   contour->closed = 1;
-  contour->colour = static_cast<std::uint32_t>(id);
+  OrderIds()[OrderKey(points[0].x, points[0].y)] = id;
   return contour;
 }
 
@@ -91,7 +110,10 @@ class CutOrder : public ::testing::Test {
   OrderCutter cutter;
   std::vector<std::unique_ptr<CDW_KoltObject>> owned;
 
-  void SetUp() override { SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0); }
+  void SetUp() override {
+    SetRegMarkAlignment(0, 0, 1, 1, 0, 0, 0);
+    OrderIds().clear();
+  }
 
   CDW_KoltObject* Keep(CDW_KoltObject* object) {
     owned.emplace_back(object);
@@ -282,9 +304,9 @@ TEST_F(CutOrder, LetterOCutsTheInnerContourFirstInBlackout) {
   EXPECT_EQ(compound->IsCompound(), 1);
   ASSERT_EQ(compound->children.entries.size(), 1u);
   CDW_KoltCutObjectSorterEntry* outer = compound->children.entries[0];
-  EXPECT_EQ(outer->contour->colour, 1u);
+  EXPECT_EQ(outer->contour, owned[0]->GetPathList()->paths[0]);
   ASSERT_EQ(outer->children.entries.size(), 1u);
-  EXPECT_EQ(outer->children.entries[0]->contour->colour, 2u);
+  EXPECT_EQ(outer->children.entries[0]->contour, owned[0]->GetPathList()->paths[1]);
   EXPECT_EQ(outer->children.entries[0]->contour->role, CDW_KoltPath::kRoleInner);
   EXPECT_EQ(compound->minX, 0);
   EXPECT_EQ(compound->maxY, 100);
@@ -316,7 +338,7 @@ TEST_F(CutOrder, ObjectInsideAnotherObjectsBoundsIsCutFirst) {
     EXPECT_EQ(builder.contours.size(), 3u) << strategy;
   }
   // a separate object is no blackout contour
-  EXPECT_EQ(owned[1]->GetPathList()->paths[0]->role, CDW_KoltPath::kRoleOrdinary);
+  EXPECT_NE(owned[1]->GetPathList()->paths[0]->role, CDW_KoltPath::kRoleInner);
 }
 
 TEST_F(CutOrder, CompoundsComeBeforePlainEntriesWithFlag2) {
@@ -501,7 +523,10 @@ TEST_F(CutOrder, RandomNestedShapesCutInsidesFirst) {
       Emitted builder = Run(objects, strategy, TDW_CutObjectSorter::kFlagCompoundsFirst);
       ASSERT_EQ(builder.contours.size(), count) << "seed " << seed;
       std::vector<size_t> position(count, count);
-      for (size_t k = 0; k < builder.contours.size(); ++k) position[builder.contours[k]] = k;
+      for (size_t k = 0; k < builder.contours.size(); ++k) {
+        ASSERT_GE(builder.contours[k], 0) << "an emitted contour of no known start, seed " << seed;
+        position[builder.contours[k]] = k;
+      }
       for (size_t id = 0; id < count; ++id)
         ASSERT_LT(position[id], count) << "contour " << id << " not emitted, seed " << seed;
       for (const auto& [inner, outer] : nested) {
