@@ -42,18 +42,6 @@ CDW_KoltObject* OffsetTextOfGlyph(const CDW_KoltObject* object) {
   return text;
 }
 
-// The object's effect objects made again from their settings after its outline changed.
-void OffsetRebuildEffects(CDW_KoltObject& object) {
-  if (!object.GetChildren().empty()) {
-    for (CDW_KoltObject* child : object.GetChildren()) OffsetRebuildEffects(*child);
-    return;
-  }
-  if (const TDW_ObjectRecord* s = object.GetRhinestoneSettings()) object.SetRhinestoneSettings(s, true);
-  if (const TDW_ObjectRecord* s = object.GetLatticeSettings()) object.SetLatticeSettings(s, true);
-  if (const TDW_ObjectRecord* s = object.GetLineFillSettings()) object.SetLineFillSettings(s, true);
-  if (const TDW_ObjectRecord* s = object.GetPierceSettings()) object.SetPierceSettings(s, true);
-}
-
 // The list's contours replaced by copies of the source's, their current points made the stored ones.
 void OffsetReplaceContours(CDW_KoltPathList& list, const CDW_KoltPathList& source) {
   list.Clear();
@@ -211,7 +199,7 @@ int CDW_KoltObjectUtilsOffset::Apply() {
     if (!target->GetObjectMatrix().IsIdentity()) target->RefreshTransform(kTransformCommit);
     OffsetReplaceContours(*target->GetPathList(), *record->result->GetPathList());
     record->key = target->GetPathList();
-    OffsetRebuildEffects(*target);
+    target->RebuildEffects();
     target->MarkModified();
     ++changed;
   }
