@@ -19,6 +19,9 @@ constexpr double kOffsetArcTolerance = 0.25;
 // (and the time) explode. Below them the tolerance is the usual 0.25.
 constexpr double kOffsetMaxStepsPerTurn = 20000;
 constexpr double kOffsetPointBudget = 4e7;
+// The joined outlines of neighbouring edges cross each other, which the estimate of the sweep's
+// work does not count: the offset gets a smaller budget than a plain sweep.
+constexpr double kOffsetSweepBudget = 2e8;
 
 ClipperLib::JoinType OffsetJoinOf(std::int32_t kind) {
   switch (kind) {
@@ -58,8 +61,17 @@ bool OffsetExecute(const Paths& closedSet, const Paths& openSet, const TDW_Clipp
   const double steps = std::clamp(kOffsetPointBudget / std::max(points, 1.0), 64.0, kOffsetMaxStepsPerTurn);
   // steps = pi / acos(1 - tolerance / |delta|), about pi * sqrt(|delta| / (2 tolerance)).
   const double floorTolerance = std::fabs(delta) * (M_PI / steps) * (M_PI / steps) / 2;
+  const double tolerance = std::max(kOffsetArcTolerance, floorTolerance);
+  // Points per full turn of a round join at that tolerance; the sweep over the joined outlines is
+  // refused past the budget (a long spiky outline would keep Clipper busy for minutes).
+  const double roundSteps = options.joinKind == TDW_ClipperOptions::kJoinRound && std::fabs(delta) > tolerance
+                                ? M_PI / std::acos(1 - tolerance / std::fabs(delta))
+                                : 0.0;
+  const double visits = kolt_clipper::OffsetSweepVisits(closedSet, delta, roundSteps) +
+                        kolt_clipper::OffsetSweepVisits(openSet, delta, roundSteps);
+  if (visits > kOffsetSweepBudget) return false;
   try {
-    ClipperLib::ClipperOffset offset(options.miterLimit, std::max(kOffsetArcTolerance, floorTolerance));
+    ClipperLib::ClipperOffset offset(options.miterLimit, tolerance);
     const ClipperLib::JoinType join = OffsetJoinOf(options.joinKind);
     offset.AddPaths(closedSet, join, ClipperLib::etClosedPolygon);
     offset.AddPaths(openSet, join, ClipperLib::etOpenButt);

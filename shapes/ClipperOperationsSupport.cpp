@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <unordered_map>
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr std::size_t kSupportCellEntryCap = 40000000;
 constexpr double kSupportPairCap = 4e8;
 // Regions united in one Clipper call at the leaves of the union.
 constexpr std::size_t kSupportLeafRegions = 16;
+// Up to this many points Clipper's own strictly simple pass runs; beyond, its cost grows with a
+// high power of the point count on spiky outlines, and the layer splits touching rings itself.
+constexpr std::size_t kSupportStrictPoints = 2000;
 
 struct SupportSegment {
   double x0, y0, x1, y1;
@@ -147,6 +151,59 @@ bool SupportCrossingsPassBudget(const std::vector<SupportSegment>& segments) {
   return false;
 }
 
+// Sum over the vertices of the edges whose y range (widened by reach) holds the vertex, each
+// vertex counted weight(vertex) times: what Clipper's sweep walks through.
+template <typename Weight>
+double SupportSweepVisits(const std::vector<const Paths*>& sets, double reach, Weight weight) {
+  std::vector<double> lows, highs;
+  for (const Paths* set : sets)
+    for (const Path& path : *set)
+      for (std::size_t i = 0; i < path.size(); ++i) {
+        const double a = static_cast<double>(path[i].Y), b = static_cast<double>(path[(i + 1) % path.size()].Y);
+        lows.push_back(std::min(a, b) - reach);
+        highs.push_back(std::max(a, b) + reach);
+      }
+  std::sort(lows.begin(), lows.end());
+  std::sort(highs.begin(), highs.end());
+  double visits = 0;
+  for (const Paths* set : sets)
+    for (const Path& path : *set)
+      for (std::size_t i = 0; i < path.size(); ++i) {
+        const double y = static_cast<double>(path[i].Y);
+        const auto below = std::lower_bound(lows.begin(), lows.end(), y) - lows.begin();
+        const auto ended = std::upper_bound(highs.begin(), highs.end(), y) - highs.begin();
+        visits += weight(path, i) * (static_cast<double>(std::max<std::ptrdiff_t>(below - ended, 0)) + 1);
+      }
+  return visits;
+}
+
+struct SupportPointHash {
+  std::size_t operator()(const ClipperLib::IntPoint& p) const {
+    return std::hash<cInt>()(p.X) * 1000003u ^ std::hash<cInt>()(p.Y);
+  }
+};
+
+// Splits a ring at every vertex it passes twice into rings that pass none twice, each keeping its
+// direction (a pinched-off hole stays wound as a hole). Linear in the ring's length.
+void SupportSplitAtRepeats(const Path& ring, Paths& out) {
+  Path stack;
+  std::unordered_map<ClipperLib::IntPoint, std::size_t, SupportPointHash> at;
+  for (const ClipperLib::IntPoint& p : ring) {
+    const auto found = at.find(p);
+    if (found == at.end()) {
+      at.emplace(p, stack.size());
+      stack.push_back(p);
+      continue;
+    }
+    const std::size_t from = found->second;
+    Path loop(stack.begin() + static_cast<std::ptrdiff_t>(from), stack.end());
+    for (std::size_t k = from + 1; k < stack.size(); ++k) at.erase(stack[k]);
+    stack.resize(from + 1);
+    if (loop.size() >= 3) out.push_back(std::move(loop));
+  }
+  if (stack.size() >= 3) out.push_back(std::move(stack));
+}
+
 struct SupportBox {
   cInt minX = std::numeric_limits<cInt>::max(), minY = std::numeric_limits<cInt>::max();
   cInt maxX = std::numeric_limits<cInt>::min(), maxY = std::numeric_limits<cInt>::min();
@@ -226,12 +283,45 @@ namespace kolt_clipper {
 bool SimplifyEvenOdd(const ClipperLib::Paths& in, ClipperLib::Paths& out) {
   out.clear();
   try {
-    ClipperLib::SimplifyPolygons(in, out, ClipperLib::pftEvenOdd);
+    std::size_t points = 0;
+    for (const Path& path : in) points += path.size();
+    if (points <= kSupportStrictPoints) {
+      ClipperLib::SimplifyPolygons(in, out, ClipperLib::pftEvenOdd);
+      return true;
+    }
+    if (SweepVisits({&in}) > kSweepBudget) return false;
+    // Collinear points kept as the strictly simple pass keeps them; rings touching themselves
+    // are then split at the shared vertices.
+    ClipperLib::Clipper clipper;
+    clipper.PreserveCollinear(true);
+    clipper.AddPaths(in, ClipperLib::ptSubject, true);
+    Paths region;
+    if (!clipper.Execute(ClipperLib::ctUnion, region, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) return false;
+    for (const Path& ring : region) SupportSplitAtRepeats(ring, out);
     return true;
   } catch (...) {
     out.clear();
     return false;
   }
+}
+
+double SweepVisits(const std::vector<const ClipperLib::Paths*>& sets) {
+  return SupportSweepVisits(sets, 0.0, [](const Path&, std::size_t) { return 1.0; });
+}
+
+double OffsetSweepVisits(const ClipperLib::Paths& paths, double delta, double stepsPerTurn) {
+  return SupportSweepVisits({&paths}, std::fabs(delta), [stepsPerTurn](const Path& path, std::size_t i) {
+    // Every vertex makes up to three points, plus the arc of a round join over its turn.
+    const std::size_t n = path.size();
+    if (stepsPerTurn <= 0 || n < 3) return 3.0;
+    const ClipperLib::IntPoint& a = path[(i + n - 1) % n];
+    const ClipperLib::IntPoint& b = path[i];
+    const ClipperLib::IntPoint& c = path[(i + 1) % n];
+    const double ux = static_cast<double>(b.X - a.X), uy = static_cast<double>(b.Y - a.Y);
+    const double vx = static_cast<double>(c.X - b.X), vy = static_cast<double>(c.Y - b.Y);
+    const double turn = std::fabs(std::atan2(ux * vy - uy * vx, ux * vx + uy * vy));
+    return 3.0 + stepsPerTurn * turn / (2 * M_PI);
+  });
 }
 
 bool SimplifyAndClean(ClipperLib::Paths& paths) {
@@ -274,6 +364,10 @@ bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
     std::vector<SupportSegment> segments;
     for (const Paths* set : closedSets) SupportAddSegments(*set, true, segments);
     for (const Paths* set : openSets) SupportAddSegments(*set, false, segments);
+    // The sweep's estimate first: it is cheap where counting the crossings of dense edges is not.
+    std::vector<const Paths*> all(closedSets);
+    all.insert(all.end(), openSets.begin(), openSets.end());
+    if (SweepVisits(all) > kSweepBudget) return true;
     return SupportCrossingsPassBudget(segments);
   } catch (const std::bad_alloc&) {
     // Too big even to look at: Clipper would not manage it either.

@@ -29,7 +29,9 @@ inline constexpr double kMaxClipperUnits = kMaxUnits * kScale;
 inline bool IsAcceptedCoordinate(double v) { return v >= -kMaxUnits && v <= kMaxUnits; }
 
 // Clipper's polygon simplification (the set united with itself into strictly simple polygons)
-// under even-odd. False when Clipper failed (out then empty).
+// under even-odd. Large sets are united without Clipper's strictly simple pass (whose cost grows
+// with a high power of the point count on spiky outlines) and their rings split where they touch
+// themselves. False when Clipper failed or the sweep would pass the work budget (out then empty).
 bool SimplifyEvenOdd(const ClipperLib::Paths& in, ClipperLib::Paths& out);
 // SimplifyEvenOdd in place, then Clipper's polygon clean-up at distance 1.415.
 bool SimplifyAndClean(ClipperLib::Paths& paths);
@@ -40,10 +42,18 @@ bool ExecuteTree(ClipperLib::Clipper& clipper, ClipperLib::ClipType type, Clippe
 // by Clipper itself).
 bool AddPathsSafely(ClipperLib::Clipper& clipper, const ClipperLib::Paths& paths, ClipperLib::PolyType type,
                     bool closed);
-// Whether the edges of the sets cross each other so often that a sweep would not finish in
-// reasonable time. Closed sets include each path's closing edge.
+// Whether the edges of the sets cross each other so often, or a sweep would walk so many active
+// edges, that it would not finish in reasonable time. Closed sets include each path's closing edge.
 bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
                       const std::vector<const ClipperLib::Paths*>& openSets);
+// Estimated work of Clipper's sweep over the sets: at every vertex, the edges spanning its height.
+double SweepVisits(const std::vector<const ClipperLib::Paths*>& sets);
+// The same for the sweep inside Clipper's offset of the paths by delta, whose joins add up to
+// stepsPerTurn points per full turn (0: no round joins).
+double OffsetSweepVisits(const ClipperLib::Paths& paths, double delta, double stepsPerTurn);
+// Work past which a sweep is refused: beyond it Clipper runs for tens of seconds.
+inline constexpr double kSweepBudget = 3e8;
+
 // The union of regions, each given as Clipper output (non-crossing contours, outer and hole
 // orientations as Clipper writes them). Neighbouring regions are united first, so that a union of
 // many objects costs about n log n rather than one sweep over everything. False when Clipper

@@ -7,6 +7,7 @@
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/FreehandPointRun.h"
+#include "shapes/CDW_KoltObjectLivarot.h"
 
 namespace {
 
@@ -45,4 +46,14 @@ CDW_KoltObjectShape* BuildFreehandShape(const std::vector<CDW_PointD>& points, d
   identity.SetIdentity();
   shape->SetMatrix(identity, kTransformStore);
   return shape;
+}
+
+CDW_KoltObjectLivarot* MakeSimplifiedCopy(CDW_KoltObject* object, double tolerance) {
+  if (object == nullptr) return nullptr;
+  auto* copy = new CDW_KoltObjectLivarot;
+  copy->SetCurveMode(true);
+  copy->BuildSimplified(object, tolerance);
+  copy->MergeTagsFrom(*object);
+  copy->SetMatrix(TDW_Matrix3x3{}, kTransformStore);
+  return copy;
 }

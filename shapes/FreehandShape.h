@@ -7,8 +7,15 @@
 
 #include "base/CDW_Point.h"
 
+class CDW_KoltObject;
+class CDW_KoltObjectLivarot;
 class CDW_KoltObjectShape;
 
 // A new shape (caller owns it) holding the fitted open contour, its matrix the identity; a shape
 // without contours when the stroke has no finite point.
 CDW_KoltObjectShape* BuildFreehandShape(const std::vector<CDW_PointD>& points, double smoothing);
+
+// The smoothed copy of an object (caller owns it): its outline from the nodes' saved points,
+// flattened and refitted within the tolerance (0.01 when not above 0), its tags, the identity as
+// its transform. Null for a null object.
+CDW_KoltObjectLivarot* MakeSimplifiedCopy(CDW_KoltObject* object, double tolerance);

@@ -4,22 +4,7 @@
 #include "document/CDW_KoltObject.h"
 #include "document/TDW_KoltDocumentUndoHooks.h"
 #include "shapes/CDW_KoltObjectLivarot.h"
-
-namespace {
-
-// The simplified copy of one object: its outline from the saved points, flattened and refitted
-// within the tolerance, its tags, and the identity as its transform.
-CDW_KoltObject* SimplifyPreviewCopy(CDW_KoltObject* object, double tolerance) {
-  if (object == nullptr) return nullptr;
-  auto* copy = new CDW_KoltObjectLivarot;
-  copy->SetCurveMode(true);
-  copy->BuildSimplified(object, tolerance);
-  copy->MergeTagsFrom(*object);
-  copy->SetMatrix(TDW_Matrix3x3{}, kTransformStore);
-  return copy;
-}
-
-}  // namespace
+#include "shapes/FreehandShape.h"
 
 TDW_KoltSimplifyPreview::~TDW_KoltSimplifyPreview() { Release(); }
 
@@ -55,7 +40,7 @@ void TDW_KoltSimplifyPreview::Build(const std::vector<CDW_KoltObject*>& objects,
   pairs_.reserve(leaves_.size());
   copies_.reserve(leaves_.size());
   for (CDW_KoltObject* leaf : leaves_) {
-    CDW_KoltObject* copy = SimplifyPreviewCopy(leaf, tolerance);
+    CDW_KoltObject* copy = MakeSimplifiedCopy(leaf, tolerance);
     copy->SetTags(leaf->GetTags());
     pairs_.push_back(new Pair{leaf, copy});
     copies_.push_back(copy);

@@ -10,6 +10,7 @@
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "shapes/CDW_KoltObjectLivarot.h"
 #include "shapes/FreehandShape.h"
 
 namespace {
@@ -91,3 +92,31 @@ TEST(FreehandShape, LongShakyStroke) {
 }
 
 }  // namespace
+
+// The smoothed copy the simplify preview shows: a new object with the tags, no transform, and the
+// outline within the tolerance; nothing for no object.
+TEST(FreehandSimplifiedCopy, KeepsTagsDropsTheTransformAndStaysWithinTheTolerance) {
+  EXPECT_EQ(MakeSimplifiedCopy(nullptr, 0.5), nullptr);
+
+  FreehandShapePtr circle(new CDW_KoltObjectShape);
+  const double rect[4] = {0, 0, 192, 192};
+  circle->GetPathList()->AddCircle(rect);
+  circle->GetPathList()->UpdateBounds();
+  circle->UpdateBounds();
+  circle->AddTag(7, true);
+  circle->Translate(1, 0, kTransformStore);
+  ASSERT_FALSE(circle->GetObjectMatrix().IsIdentity());
+
+  for (double tolerance : {-1.0, 0.0, 0.5}) {
+    SCOPED_TRACE(tolerance);
+    std::unique_ptr<CDW_KoltObjectLivarot> copy(MakeSimplifiedCopy(circle.get(), tolerance));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->GetObjectMatrix().IsIdentity());
+    EXPECT_EQ(copy->GetTags(), std::vector<std::int32_t>{7});
+    ASSERT_EQ(copy->GetPathList()->PathCount(), 1);
+    copy->GetPathList()->UpdateBounds();
+    const double* bounds = copy->GetPathList()->curveBounds;
+    EXPECT_NEAR(bounds[0], 0, 1);
+    EXPECT_NEAR(bounds[2], 192, 1);
+  }
+}
