@@ -67,7 +67,7 @@ class UtilityPageTest : public kolt::test::UndoEnvironmentTest {
     return result;
   }
 
-  std::string Dump() { return kolt::test::DumpPage(page_); }
+  virtual std::string Dump() { return kolt::test::DumpPage(page_); }
 
   // Undo gives back the page before the command exactly, redo the page after it.
   void ExpectUndoneExactly(const std::string& before) {

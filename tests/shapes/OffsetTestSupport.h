@@ -19,6 +19,7 @@
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "shapes/CDW_KoltObjectUtilsOffset.h"
+#include "tests/shapes/BoolOpTestPage.h"
 #include "tests/shapes/ClipperTestGeometry.h"
 #include "tests/undo/UndoTestSupport.h"
 
@@ -146,31 +147,10 @@ inline void DumpStyles(const CDW_KoltObject* object, int depth, std::string& out
   for (const CDW_KoltObject* child : object->GetChildren()) DumpStyles(child, depth + 1, out);
 }
 
-// A document page; commands run as the main window runs them, one undo step each.
-class OffsetPageTest : public kolt::test::UndoEnvironmentTest {
+// A document page; commands run as the main window runs them, one undo step each. The dump also
+// shows the styles and shadow outlines.
+class OffsetPageTest : public cliptest::UtilityPageTest {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    document_ = std::make_unique<TDW_KoltDocument>();
-    page_ = new TDW_KoltPage(document_.get());
-    document_->AddPage(page_);
-  }
-
-  void TearDown() override {
-    document_.reset();
-    UndoEnvironmentTest::TearDown();
-  }
-
-  template <typename T>
-  T* Add(T* object) {
-    page_->AddObject(object, 0, nullptr);
-    return object;
-  }
-
-  void Select(std::initializer_list<CDW_KoltObject*> objects) {
-    for (CDW_KoltObject* object : objects) page_->GetSelection().Add(object, false, true);
-  }
-
   // The page renumbered, the selection as the utility's sources, the selection cleared, then the
   // command; one undo step when it changed anything.
   bool RunOnSelection(const std::function<void(CDW_KoltObjectUtilsOffset&)>& command) {
@@ -189,25 +169,11 @@ class OffsetPageTest : public kolt::test::UndoEnvironmentTest {
     return kolt::test::RunSnapshotEdit(*document_, "Style", [&](CDW_UndoAction_Kolt*) { edit(); });
   }
 
-  std::string Dump() {
+  std::string Dump() override {
     std::string out = kolt::test::DumpPage(page_);
     for (const CDW_KoltObject* child : page_->GetRoot()->GetChildren()) DumpStyles(child, 0, out);
     return out;
   }
-
-  // Undo gives back the page before the command exactly, redo the page after it.
-  void ExpectUndoneExactly(const std::string& before) {
-    const std::string after = Dump();
-    CDW_UndoManager_Kolt* manager = document_->GetUndoManager();
-    ASSERT_EQ(1, manager->GetStepCount());
-    ASSERT_TRUE(manager->Undo());
-    EXPECT_EQ(before, Dump());
-    ASSERT_TRUE(manager->Redo());
-    EXPECT_EQ(after, Dump());
-  }
-
-  std::unique_ptr<TDW_KoltDocument> document_;
-  TDW_KoltPage* page_ = nullptr;
 };
 
 }  // namespace offsettest
