@@ -43,6 +43,9 @@ class CDW_UndoAction_Kolt;
 class TDW_KoltDocument;
 class TDW_KoltOutputSet;
 class TDW_KoltPage;
+class TDW_KoltSnapLines;
+class TDW_ObjectSelection;
+struct TDW_KoltSnapResult;
 
 // The colours, rectangles and label of one mat picture (content pixels; colours 0x00BBGGRR).
 struct TDW_MatStyle {
@@ -494,6 +497,10 @@ class CDW_KoltControlMatUI : public CDW_Control {
   void DrawSelectionOutlines(CDW_DrawContext& layer, std::uint32_t flags);
   // The bounds text of the feedback into the status bar's first field.
   void ShowSelectionBoundsStatus();
+  // One frame of a drag: the selection's outlines over the object layer, the snap guides when
+  // given, the old and new dirty areas redrawn and the bounds shown.
+  void DrawFeedbackFrame(TDW_ObjectSelection& selection, TDW_KoltSnapLines* snaps, const TDW_KoltSnapResult& found,
+                         const TDW_Rect& oldDirty);
   // The selection's view rectangle grown by 8 pixels, empty without a page or selection.
   TDW_Rect SelectionDirtyRect();
   static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);

@@ -408,6 +408,28 @@ void CDW_KoltControlMatUI::ShowSelectionBoundsStatus() {
   owner_->SetStatusString(text);
 }
 
+void CDW_KoltControlMatUI::DrawFeedbackFrame(TDW_ObjectSelection& selection, TDW_KoltSnapLines* snaps,
+                                             const TDW_KoltSnapResult& found, const TDW_Rect& oldDirty) {
+  CDW_DrawContext& display = layers_[kDisplayLayer];
+  // The previous frame (and, on the first, the resting overlay) gives way to the object layer.
+  CopyLayer(layers_[kObjectLayer], display);
+  DrawSelectionOutlines(display, kGripsMoveFlags);
+  TDW_Rect dirty = SelectionDirtyRect();
+  if (snaps != nullptr) {
+    TDW_Rect guides;
+    display.Save();
+    ApplyViewTransform(display);
+    snaps->DrawGuides(selection, found, &display, guides);
+    display.Restore();
+    if (guides.Width() > 0 || guides.Height() > 0) dirty = GripsUnion(dirty, InternalRectToView(guides));
+  }
+  overlayDirty_ = dirty;
+  Flush(false);
+  const TDW_Rect both = GripsUnion(oldDirty, dirty);
+  InvalidateArea(&both, true);
+  ShowSelectionBoundsStatus();
+}
+
 void CDW_KoltControlMatUI::MoveFeedback(double x, double y, std::uint32_t flags) {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
@@ -464,24 +486,7 @@ void CDW_KoltControlMatUI::MoveFeedback(double x, double y, std::uint32_t flags)
   GripsSelMoveTo(selection, x, y, (flags & 1) != 0, (flags & 2) != 0);
   if (owner_ != nullptr) owner_->RefreshPositionSection();
 
-  CDW_DrawContext& display = layers_[kDisplayLayer];
-  // The previous frame (and, on the first, the resting overlay) gives way to the object layer.
-  CopyLayer(layers_[kObjectLayer], display);
-  DrawSelectionOutlines(display, kGripsMoveFlags);
-  TDW_Rect dirty = SelectionDirtyRect();
-  if (snapped && snaps != nullptr) {
-    TDW_Rect guides;
-    display.Save();
-    ApplyViewTransform(display);
-    snaps->DrawGuides(selection, found, &display, guides);
-    display.Restore();
-    if (guides.Width() > 0 || guides.Height() > 0) dirty = GripsUnion(dirty, InternalRectToView(guides));
-  }
-  overlayDirty_ = dirty;
-  Flush(false);
-  const TDW_Rect both = GripsUnion(oldDirty, dirty);
-  InvalidateArea(&both, true);
-  ShowSelectionBoundsStatus();
+  DrawFeedbackFrame(selection, snapped ? snaps : nullptr, found, oldDirty);
 }
 
 void CDW_KoltControlMatUI::ResizeFeedback(double offsetX, double offsetY, double growX, double growY,
@@ -625,23 +630,7 @@ void CDW_KoltControlMatUI::ResizeFeedback(double offsetX, double offsetY, double
   GripsSelMoveTo(selection, x, y, true, true);
   if (owner_ != nullptr) owner_->RefreshPositionSection();
 
-  CDW_DrawContext& display = layers_[kDisplayLayer];
-  CopyLayer(layers_[kObjectLayer], display);
-  DrawSelectionOutlines(display, kGripsMoveFlags);
-  TDW_Rect dirty = SelectionDirtyRect();
-  if (snapped && snaps != nullptr) {
-    TDW_Rect guides;
-    display.Save();
-    ApplyViewTransform(display);
-    snaps->DrawGuides(selection, found, &display, guides);
-    display.Restore();
-    if (guides.Width() > 0 || guides.Height() > 0) dirty = GripsUnion(dirty, InternalRectToView(guides));
-  }
-  overlayDirty_ = dirty;
-  Flush(false);
-  const TDW_Rect both = GripsUnion(oldDirty, dirty);
-  InvalidateArea(&both, true);
-  ShowSelectionBoundsStatus();
+  DrawFeedbackFrame(selection, snapped ? snaps : nullptr, found, oldDirty);
 }
 
 void CDW_KoltControlMatUI::ResizeByFactorFeedback(double factorX, double factorY, bool proportional,
