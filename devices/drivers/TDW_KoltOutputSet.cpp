@@ -109,15 +109,17 @@ void TDW_KoltOutputSet::WeldSources(bool simplify, double threshold) {
   TDW_OverlapClusterList clusters;
   BuildOverlapClusters(clusters, marked);
   const auto weld = ObjectServices().weldObjects;
+  // Output like any unmarked object; Build sets the weld flag again at its end.
+  auto asItself = [this](CDW_KoltObject* member) {
+    member->SetWeldLink(member, true);
+    member->SetWeld(false);
+    restore_.push_back(member);
+  };
   for (const std::unique_ptr<TDW_OverlapCluster>& cluster : clusters) {
     const std::vector<CDW_KoltObject*>& members = cluster->members;
     if (members.empty()) continue;
     if (members.size() == 1) {
-      // Overlapping no other weld-marked object, it is output like any unmarked object.
-      CDW_KoltObject* lone = members.front();
-      lone->SetWeldLink(lone, true);
-      lone->SetWeld(false);
-      restore_.push_back(lone);
+      asItself(members.front());
       continue;
     }
     if (weld == nullptr) {
@@ -126,8 +128,9 @@ void TDW_KoltOutputSet::WeldSources(bool simplify, double threshold) {
     }
     CDW_KoltObjectShape* united = weld(members, simplify, threshold);
     if (united == nullptr) {
-      // The members would otherwise vanish from the output without a word.
-      missing_ |= kFailedWeld;
+      // A cluster the weld gives no shape for would otherwise vanish from the output: its members
+      // go out unwelded instead.
+      for (CDW_KoltObject* member : members) asItself(member);
       continue;
     }
     united->SetWeld(false);
@@ -252,7 +255,6 @@ void CollectOutputObjectsWithImages(const TDW_KoltOutputSet& set, std::vector<CD
 
 int MissingOutputStepTextId(std::int32_t missing) {
   if (missing & TDW_KoltOutputSet::kMissingWeld) return 3196;
-  if (missing & TDW_KoltOutputSet::kFailedWeld) return 3199;
   if (missing & TDW_KoltOutputSet::kMissingCrop) return 3197;
   if (missing & TDW_KoltOutputSet::kFailedCrop) return 3200;
   if (missing & TDW_KoltOutputSet::kMissingDashes) return 3198;

@@ -5,9 +5,10 @@
 //
 // Welding and cropping run through the object services (weldObjects, cropObject) that the shape
 // library registers at start-up. A build that needs a step it cannot run (a service missing, or
-// dashes, which this system cannot make yet) or whose step failed on an outline stops: Build
+// dashes, which this system cannot make yet) or whose crop failed on an outline stops: Build
 // answers false, names the steps (GetMissingSteps) and leaves the output list empty, so nothing
-// is sent unprepared. A lone weld-marked object comes out as itself.
+// is sent unprepared. A lone weld-marked object comes out as itself, and so do the members of a
+// cluster the weld gives no shape for (weld flags set again when the build ends).
 //
 // Units: the area in inches; objects in document units (96 per inch). Ownership: sources and
 // images are the page's; the set owns the weld and crop results it makes, until ClearClones, the
@@ -39,13 +40,13 @@ class TDW_KoltOutputSet {
  public:
   // Why a build stopped (GetMissingSteps): kMissing..., a step the page needs that cannot run
   // (service not registered, dashes); kFailed..., a step that ran but gave no result for an
-  // outline (refused coordinates).
+  // outline (refused coordinates). A cluster the weld refuses is no failure: it comes out as its
+  // members.
   enum MissingStep : std::int32_t {
     kMissingNone = 0,
     kMissingWeld = 1,
     kMissingCrop = 2,
     kMissingDashes = 4,
-    kFailedWeld = 8,
     kFailedCrop = 16,
   };
 
@@ -68,8 +69,9 @@ class TDW_KoltOutputSet {
   void ClearClones();
 
   // The weld step: clusters the weld-marked sources whose bounds overlap; each cluster of two or
-  // more becomes one united shape linked from its first member, a lone object gets a self link
-  // and has its weld flag cleared until the build ends.
+  // more becomes one united shape linked from its first member; a lone object, and each member of
+  // a cluster the weld gives no shape for, gets a self link and has its weld flag cleared until the
+  // build ends.
   void WeldSources(bool simplify, double threshold);
   // The crop step: marks the sources and weld results reaching past the area (inches) and links
   // each to the part of it inside the area.

@@ -1,12 +1,15 @@
 // The output set's weld and crop steps on the shape operations the program registers at start-up:
 // united clusters of weld-marked objects (areas against GEOS), parts inside the area, the order and
-// links the build leaves, failures that stop the build, and the results the set owns and frees.
+// links the build leaves, clusters the weld gives no shape for, failures that stop the build, the
+// clusters of many boxes, and the results the set owns and frees.
 #include <gtest/gtest.h>
 #include <geos_c.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "devices/drivers/TDW_KoltOutputSet.h"
@@ -64,6 +67,16 @@ CDW_KoltObject* WcCountedCrop(CDW_KoltObject&, double left, double top, double r
   return shape;
 }
 CDW_KoltObjectShape* WcRefusingWeld(const std::vector<CDW_KoltObject*>&, bool, double) { return nullptr; }
+// Refuses clusters of three or more, welds the others.
+CDW_KoltObjectShape* WcRefusingBigWeld(const std::vector<CDW_KoltObject*>& objects, bool simplify, double threshold) {
+  return objects.size() >= 3 ? nullptr : WcCountedWeld(objects, simplify, threshold);
+}
+// Records each cluster it is given, then refuses it.
+std::vector<std::vector<CDW_KoltObject*>> wcWeldCalls;
+CDW_KoltObjectShape* WcRecordingWeld(const std::vector<CDW_KoltObject*>& objects, bool, double) {
+  wcWeldCalls.push_back(objects);
+  return nullptr;
+}
 CDW_KoltObject* WcRefusingCrop(CDW_KoltObject&, double, double, double, double, int) { return nullptr; }
 
 // Polygon areas from GEOS: the reference the united outlines are measured against.
@@ -418,12 +431,10 @@ TEST_F(OutputSetPrepared, AStepThatFailsOrCannotRunStopsTheBuildWithItsAlert) {
     std::int32_t missing;
     int textId;
   } cases[] = {
-      {"weld refused", &WcRefusingWeld, nullptr, true, false, TDW_KoltOutputSet::kFailedWeld, 3199},
       {"crop refused", nullptr, &WcRefusingCrop, false, true, TDW_KoltOutputSet::kFailedCrop, 3200},
       {"no weld service", nullptr, &WcRefusingCrop, true, false, TDW_KoltOutputSet::kMissingWeld, 3196},
       {"no crop service", &WcRefusingWeld, nullptr, false, true, TDW_KoltOutputSet::kMissingCrop, 3197},
-      {"weld refused and crop missing", &WcRefusingWeld, nullptr, true, true,
-       TDW_KoltOutputSet::kFailedWeld | TDW_KoltOutputSet::kMissingCrop, 3199},
+      {"weld refused and crop missing", &WcRefusingWeld, nullptr, true, true, TDW_KoltOutputSet::kMissingCrop, 3197},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -444,19 +455,142 @@ TEST_F(OutputSetPrepared, AStepThatFailsOrCannotRunStopsTheBuildWithItsAlert) {
   }
 }
 
-TEST_F(OutputSetPrepared, HostileOutlinesGiveAClearFailure) {
-  // A weld-marked outline with a point beyond what Clipper holds: the union is refused, and the
-  // build says so instead of dropping both objects from the output.
-  Add(Square(1, 1, 3, 3), true);
+TEST_F(OutputSetPrepared, AClusterTheWeldGivesNoShapeForComesOutAsItsMembers) {
+  // Area 0..10 inches square; crop on.
+  struct Case {
+    const char* name;
+    CDW_KoltObjectShape* (*weld)(const std::vector<CDW_KoltObject*>&, bool, double);
+    std::vector<WcPolygon> shapes;  // all weld-marked
+    std::vector<int> output;        // source index, or -1 for a united outline, -2 for a cropped part
+  } cases[] = {
+      {"two overlapping, refused", &WcRefusingWeld, {Square(1, 1, 3, 3), Square(2, 2, 4, 4)}, {0, 1}},
+      {"a chain of three, refused", &WcRefusingWeld,
+       {Square(1, 1, 3, 3), Square(2, 2, 4, 4), Square(3.5, 3.5, 5, 5)}, {0, 1, 2}},
+      {"a refused cluster beside a welded one", &WcRefusingBigWeld,
+       {Square(1, 1, 3, 3), Square(6, 6, 7, 7), Square(2, 2, 4, 4), Square(6.5, 6.5, 8, 8), Square(3.5, 3.5, 5, 5)},
+       {0, 2, -1, 4}},
+      {"a refused member reaching past the area is cropped", &WcRefusingWeld,
+       {Square(8, 1, 11, 3), Square(9, 2, 9.5, 4)}, {-2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ObjectServices().weldObjects = c.weld;
+    ObjectServices().cropObject = &WcCountedCrop;
+    std::vector<CDW_KoltObject*> objects;
+    for (const WcPolygon& shape : c.shapes) objects.push_back(Add(shape, true));
+    TDW_KoltOutputSet set;
+    set.AddCuttableObjects(&page);
+    ASSERT_TRUE(set.Build(Area(0, 0, 10, 10)));
+    EXPECT_EQ(set.GetMissingSteps(), TDW_KoltOutputSet::kMissingNone);
+    EXPECT_EQ(MissingOutputStepTextId(set.GetMissingSteps()), 0);
+    std::vector<int> output;
+    for (CDW_KoltObject* out : set.GetOutput()) {
+      const auto at = std::find(objects.begin(), objects.end(), out);
+      if (at != objects.end())
+        output.push_back(static_cast<int>(at - objects.begin()));
+      else
+        output.push_back(std::find(set.GetWeldResults().begin(), set.GetWeldResults().end(), out) !=
+                                 set.GetWeldResults().end()
+                             ? -1
+                             : -2);
+    }
+    EXPECT_EQ(output, c.output);
+    for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_TRUE(Welded(objects[i])) << "flag back on " << i;
+    // A second build gives the same: the restored flags put the members back into the weld step.
+    ASSERT_TRUE(set.Build(Area(0, 0, 10, 10)));
+    EXPECT_EQ(set.GetOutput().size(), c.output.size());
+    Clear();
+  }
+}
+
+TEST_F(OutputSetPrepared, WeldClustersOfManyBoxesMatchAllPairs) {
+  // The weld sees each cluster of two or more; the reference merges any two groups whose boxes
+  // touch, all pairs, until none do.
+  ObjectServices().weldObjects = &WcRecordingWeld;
+  std::mt19937 random(108);
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    std::uniform_real_distribution<double> where(0, 11), size(0.02, round % 2 == 0 ? 0.2 : 0.35);
+    struct Box {
+      double left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    std::vector<CDW_KoltObject*> objects;
+    for (int i = 0; i < 250; ++i) {
+      double x = where(random), y = where(random);
+      double w = size(random), h = size(random);
+      if (i % 4 == 0) {  // whole tenths now and then, so that touching edges occur
+        x = std::round(x * 10) / 10, y = std::round(y * 10) / 10;
+        w = std::round(w * 10) / 10 + 0.1, h = std::round(h * 10) / 10 + 0.1;
+      }
+      objects.push_back(Add(Square(x, y, x + w, y + h), i % 5 != 4));
+      const TDW_ObjectRect& r = objects.back()->GetBounds();
+      boxes.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    std::vector<std::set<std::size_t>> groups;
+    std::vector<Box> groupBox;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (!Welded(objects[i])) continue;
+      groups.push_back({i});
+      groupBox.push_back(boxes[i]);
+    }
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (std::size_t a = 0; a < groups.size() && !merged; ++a)
+        for (std::size_t b = a + 1; b < groups.size() && !merged; ++b) {
+          const Box& p = groupBox[a];
+          const Box& q = groupBox[b];
+          if (p.right < q.left || q.right < p.left || p.bottom < q.top || q.bottom < p.top) continue;
+          groups[a].insert(groups[b].begin(), groups[b].end());
+          groupBox[a] = {std::min(p.left, q.left), std::min(p.top, q.top), std::max(p.right, q.right),
+                         std::max(p.bottom, q.bottom)};
+          groups.erase(groups.begin() + static_cast<long>(b));
+          groupBox.erase(groupBox.begin() + static_cast<long>(b));
+          merged = true;
+        }
+    }
+    std::set<std::set<std::size_t>> expected;
+    for (const auto& group : groups)
+      if (group.size() >= 2) expected.insert(group);
+    ASSERT_GT(expected.size(), 2u) << "the boxes should form some clusters";
+
+    wcWeldCalls.clear();
+    TDW_KoltOutputSet set;
+    set.AddCuttableObjects(&page);
+    TDW_KoltOutputArea area = Area(0, 0, 12, 12);
+    area.crop = false;
+    ASSERT_TRUE(set.Build(area));
+    std::set<std::set<std::size_t>> actual;
+    for (const auto& call : wcWeldCalls) {
+      std::set<std::size_t> group;
+      for (CDW_KoltObject* m : call)
+        group.insert(static_cast<std::size_t>(std::find(objects.begin(), objects.end(), m) - objects.begin()));
+      EXPECT_EQ(group.size(), call.size()) << "each member once";
+      actual.insert(group);
+    }
+    EXPECT_EQ(wcWeldCalls.size(), expected.size());
+    EXPECT_EQ(actual, expected);
+    // Every cluster was refused: everything comes out as itself, in page order.
+    EXPECT_EQ(set.GetOutput(), objects);
+    Clear();
+  }
+}
+
+TEST_F(OutputSetPrepared, HostileOutlinesComeOutAsThemselves) {
+  // A weld-marked outline with a point beyond what Clipper holds: the union is refused, and both
+  // objects go out unwelded instead of being dropped from the output.
+  CDW_KoltObject* square = Add(Square(1, 1, 3, 3), true);
   CDW_KoltObject* huge = Add({{2, 2}, {4, 2}, {4, 4}, {1e300, 3}}, true);
   huge->UpdateBoundsFromPaths();
   TDW_KoltOutputSet set;
   set.AddCuttableObjects(&page);
   TDW_KoltOutputArea area = Area(0, 0, 10, 10);
   area.crop = false;
-  EXPECT_FALSE(set.Build(area));
-  EXPECT_EQ(set.GetMissingSteps(), TDW_KoltOutputSet::kFailedWeld);
+  EXPECT_TRUE(set.Build(area));
+  EXPECT_EQ(set.GetMissingSteps(), TDW_KoltOutputSet::kMissingNone);
   EXPECT_TRUE(set.GetWeldResults().empty());
+  EXPECT_EQ(set.GetOutput(), (std::vector<CDW_KoltObject*>{square, huge}));
+  EXPECT_TRUE(Welded(square) && Welded(huge));
 }
 
 }  // namespace
