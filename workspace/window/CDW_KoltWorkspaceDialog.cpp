@@ -32,6 +32,7 @@ CDW_KoltWorkspaceDialog* CDW_KoltWorkspaceDialog::GetMainWorkspace() { return gM
 
 bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   if (!CDW_KoltWorkspaceUI::OnInitDialog()) return false;
+  scrollView_.AttachByControlId(FourCC("uPgs"), GetWindowPtr(), 0);
   canvas_.AttachByControlId(FourCC("uPgv"), GetWindowPtr(), 0);
   if (pageMenu_.LoadFromNib(GetMainNibRef(), "IDR_MENU_PAGES"))
     for (std::uint32_t code : {FourCC("mPgn"), FourCC("mPgp"), FourCC("mPgd")}) EnableCommand(pageMenu_, code, true);

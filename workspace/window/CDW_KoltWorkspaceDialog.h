@@ -16,6 +16,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "canvas/CDW_KoltControlMatUI.h"
+#include "workspace/window/CDW_KoltControlMatScrollView.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
 class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
@@ -33,6 +34,8 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   bool OnCommand(std::uint32_t id, EventRef* event) override;
 
   CDW_KoltControlMatUI* GetCanvas() override { return &canvas_; }
+  // The scroll view around the canvas ("uPgs").
+  CDW_KoltControlMatScrollView& GetMatScrollView() { return scrollView_; }
   CDW_Menu& PageMenu() { return pageMenu_; }
   // The canvas redraws (flag 1 also the mat, flag 2 without the selection overlay).
   void RefreshCanvas(std::uint32_t flags) override;
@@ -103,6 +106,8 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
  private:
   std::vector<void*> emptyList_;
   CDW_KoltControlMat canvas_;
+  // After the canvas, so it goes first.
+  CDW_KoltControlMatScrollView scrollView_{this};
   // The page pop-up menu "IDR_MENU_PAGES" under the page menu button.
   CDW_Menu pageMenu_;
   CDW_FilePath startupLogPath_;

@@ -285,11 +285,17 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ToggleLibrary() {}
   virtual void ToggleSnapOption(std::uint32_t code) { (void)code; }
   virtual void SetUnitsCommand(std::uint32_t code) { (void)code; }
-  virtual void ZoomActualSize() {}
-  virtual void ZoomToFit() {}
-  virtual void ZoomIn() {}
-  virtual void ZoomOut() {}
-  virtual void ZoomToSelection() {}
+  // The document takes the zoom (or keeps its own when it refuses); the canvas zooms about the
+  // document point (x, y) in inches.
+  void ApplyZoom(double zoom, double x, double y);
+  virtual void SetZoom(double zoom, double x, double y) { ApplyZoom(zoom, x, y); }
+  virtual void ZoomActualSize();
+  virtual void ZoomToFit();
+  // Steps of 0.1; zooming out stops at 0.1.
+  virtual void ZoomIn();
+  virtual void ZoomOut();
+  // The selection grown by half an inch; a selection without width or height fits the mat.
+  virtual void ZoomToSelection();
   virtual void AddPage() {}
   virtual void DeletePageAsk() {}
   virtual void ShowPageProperties() {}

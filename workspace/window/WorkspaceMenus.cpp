@@ -21,7 +21,7 @@ constexpr std::uint32_t kMenusOfferedCommands[] = {
     FourCC("mDsl"), FourCC("undV"), FourCC("redV"), FourCC("pref"), FourCC("quit"), FourCC("abou"),
     FourCC("mTbm"), FourCC("mIbw"), FourCC("mIbr"), FourCC("mIgr"), FourCC("mIhf"), FourCC("mIsp"),
     FourCC("mMgC"), FourCC("mCut"), FourCC("mClz"), FourCC("mCtS"), FourCC("mP2c"), FourCC("mClb"),
-    FourCC("mClo"),
+    FourCC("mClo"), FourCC("mZmi"), FourCC("mZmo"), FourCC("mZmf"), FourCC("mZma"), FourCC("mZms"),
 };
 
 // The language submenu, in order, with its item texts' ids.
