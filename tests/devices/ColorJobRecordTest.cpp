@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/devices/BoxClusterReference.h"
 #include "base/image/CDW_Image.h"
 #include "devices/drivers/TDW_CutColorJob.h"
 #include "devices/drivers/TDW_OverlapClusters.h"
@@ -334,26 +335,12 @@ TEST_F(OverlapClusterTest, MatchesPairwiseClosureOnRandomBoxes) {
     const std::vector<CDW_KoltObject*> objects = Objects(boxes);
 
     std::vector<std::set<std::size_t>> groups;
-    std::vector<ClusterBox> groupBox;
+    std::vector<kolt::test::ReferenceBox> groupBox;
     for (std::size_t i = boxes.size(); i-- > 0;) {
       groups.push_back({i});
-      groupBox.push_back(boxes[i]);
+      groupBox.push_back({boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom});
     }
-    for (bool merged = true; merged;) {
-      merged = false;
-      for (std::size_t a = 0; a < groups.size() && !merged; ++a)
-        for (std::size_t b = a + 1; b < groups.size() && !merged; ++b) {
-          const ClusterBox& p = groupBox[a];
-          const ClusterBox& q = groupBox[b];
-          if (p.right < q.left || q.right < p.left || p.bottom < q.top || q.bottom < p.top) continue;
-          groups[a].insert(groups[b].begin(), groups[b].end());
-          groupBox[a] = {std::min(p.left, q.left), std::min(p.top, q.top), std::max(p.right, q.right),
-                         std::max(p.bottom, q.bottom)};
-          groups.erase(groups.begin() + static_cast<long>(b));
-          groupBox.erase(groupBox.begin() + static_cast<long>(b));
-          merged = true;
-        }
-    }
+    groups = kolt::test::MergeTouchingBoxGroups(groups, groupBox);
     std::set<std::set<std::size_t>> expected(groups.begin(), groups.end());
 
     TDW_OverlapClusterList list;

@@ -12,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "tests/devices/BoxClusterReference.h"
 #include "devices/drivers/TDW_KoltOutputSet.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectRoot.h"
@@ -291,7 +292,9 @@ TEST_F(OutputSetPrepared, WeldClusters) {
     EXPECT_NEAR(area, c.unitedArea, 1e-3);
     for (std::size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(Welded(objects[i]), c.weld[i]) << "flag back on " << i;
     // A lone weld-marked object keeps its self link after the build.
-    if (c.results == 0 && c.weld[0]) EXPECT_EQ(objects[0]->GetWeldLink(), objects[0]);
+    if (c.results == 0 && c.weld[0]) {
+      EXPECT_EQ(objects[0]->GetWeldLink(), objects[0]);
+    }
     Clear();
   }
 }
@@ -528,27 +531,13 @@ TEST_F(OutputSetPrepared, WeldClustersOfManyBoxesMatchAllPairs) {
       boxes.push_back({r.left, r.top, r.right, r.bottom});
     }
     std::vector<std::set<std::size_t>> groups;
-    std::vector<Box> groupBox;
+    std::vector<kolt::test::ReferenceBox> groupBox;
     for (std::size_t i = 0; i < objects.size(); ++i) {
       if (!Welded(objects[i])) continue;
       groups.push_back({i});
-      groupBox.push_back(boxes[i]);
+      groupBox.push_back({boxes[i].left, boxes[i].top, boxes[i].right, boxes[i].bottom});
     }
-    for (bool merged = true; merged;) {
-      merged = false;
-      for (std::size_t a = 0; a < groups.size() && !merged; ++a)
-        for (std::size_t b = a + 1; b < groups.size() && !merged; ++b) {
-          const Box& p = groupBox[a];
-          const Box& q = groupBox[b];
-          if (p.right < q.left || q.right < p.left || p.bottom < q.top || q.bottom < p.top) continue;
-          groups[a].insert(groups[b].begin(), groups[b].end());
-          groupBox[a] = {std::min(p.left, q.left), std::min(p.top, q.top), std::max(p.right, q.right),
-                         std::max(p.bottom, q.bottom)};
-          groups.erase(groups.begin() + static_cast<long>(b));
-          groupBox.erase(groupBox.begin() + static_cast<long>(b));
-          merged = true;
-        }
-    }
+    groups = kolt::test::MergeTouchingBoxGroups(groups, groupBox);
     std::set<std::set<std::size_t>> expected;
     for (const auto& group : groups)
       if (group.size() >= 2) expected.insert(group);
