@@ -1,6 +1,7 @@
 // Overlap clusters of an output set: a design-like layout of small shapes in clumps (letters of a
 // word, parts of a motif) with the clumps apart, plus some long strokes crossing several clumps.
-// Clustering 100,000 objects should take at most 15 times as long as 10,000 (near n log n); the
+// Run from 1,000 to 100,000 objects with a complexity report: the fitted curve should be n log n
+// (RMS small), and clustering 100,000 objects should take at most 15 times as long as 10,000; the
 // counter "ratio_to_10k" of the 100,000 run reports the measured ratio in one run.
 #include <benchmark/benchmark.h>
 
@@ -77,8 +78,8 @@ void BM_BuildOverlapClusters(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BuildOverlapClusters)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 

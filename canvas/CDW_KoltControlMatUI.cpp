@@ -26,6 +26,7 @@ cairo_status_t MatAppendPngBytes(void* closure, const unsigned char* data, unsig
 }  // namespace
 
 CDW_KoltControlMatUI::CDW_KoltControlMatUI(CDW_KoltMatOwner* owner) : owner_(owner) {
+  feedback_.Init(owner);
   for (int id = 0; id < kToolIdCount; ++id) InstallTool(id, CreateEditingTool(id, this));
   currentTool_ = GetTool(kToolArrow);
 }
@@ -58,10 +59,11 @@ bool CDW_KoltControlMatUI::OnAttached() {
                                           {kEventClassControl, kEventControlClick},
                                           {kEventClassControl, kEventControlTrackingAreaEntered},
                                           {kEventClassControl, kEventControlTrackingAreaExited},
+                                          {kEventClassControl, kEventControlBoundsChanged},
                                           {kEventClassMouse, kEventMouseWheelMoved},
                                           {kEventClassScrollable, kEventScrollableGetInfo},
                                           {kEventClassScrollable, kEventScrollableScrollTo}};
-  if (InstallControlEventHandler(control_, HandleEvent, 8, kEvents, this, &handler_) != noErr) return false;
+  if (InstallControlEventHandler(control_, HandleEvent, int(std::size(kEvents)), kEvents, this, &handler_) != noErr) return false;
   if (HIViewNewTrackingArea(control_, nullptr, 0, &trackingArea_) != noErr) return false;
   LoadCursors();
   LoadGripImages();

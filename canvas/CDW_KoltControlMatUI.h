@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "canvas/CDW_KoltMatOwner.h"
+#include "canvas/TDW_FeedbackState.h"
 #include "draw/CDW_DrawContext.h"
 #include "framework/CDW_Control.h"
 #include "framework/CDW_ControlSmallControls.h"
@@ -53,35 +54,6 @@ struct TDW_MatStyle {
   std::uint32_t background = 0, body = 0, cutAreaColor = 0, minorGrid = 0, majorGrid = 0;
   std::uint32_t ticks = 0, label = 0, numbers = 0;
   CDW_String labelText;
-};
-
-// The state a drag keeps on the canvas while a tool shows live feedback (points in inches). The
-// record owns its undo action until the tool commits it or the drag ends.
-struct TDW_KoltFeedback {
-  TDW_KoltFeedback() = default;
-  TDW_KoltFeedback(const TDW_KoltFeedback&) = delete;
-  TDW_KoltFeedback& operator=(const TDW_KoltFeedback&) = delete;
-  ~TDW_KoltFeedback();
-
-  // Destroys an action still held, takes the new one (the change counter reset and its page
-  // snapshot begun when there is one) and starts the drag at (x, y).
-  void Begin(double x, double y, int feedbackKind, CDW_UndoAction_Kolt* action);
-  // Kind 0, inactive, the held action destroyed, the tool words cleared.
-  void End();
-  // Hands the held action out (the record no longer holds it).
-  CDW_UndoAction_Kolt* TakeUndoAction();
-  // Kinds 2 to 8: a move, resize, rotate or skew by a grip.
-  bool IsTransform() const { return kind >= 2 && kind <= 8; }
-
-  double startX = 0, startY = 0;
-  double currentX = 0, currentY = 0;
-  double offsetX = 0, offsetY = 0;
-  double centreX = 0, centreY = 0;
-  double startAngle = 0;
-  CDW_UndoAction_Kolt* undoAction = nullptr;  // owned
-  bool active = false, moved = false;
-  int kind = 0;
-  std::intptr_t toolWord1 = 0, toolWord2 = 0;
 };
 
 class CDW_KoltControlMatUI : public CDW_Control {
@@ -424,11 +396,11 @@ class CDW_KoltControlMatUI : public CDW_Control {
   }
   void BeginFeedback(double x, double y, int kind, CDW_UndoAction_Kolt* action);
   void EndFeedback(bool restoreTool);
-  // Commits the held undo action when the change counter moved, else destroys it; true when committed.
+  // The record's CommitUndo: true when the drag's step went to the history.
   bool CommitFeedbackUndo();
   virtual void OnFeedbackBegun() {}
   virtual void OnFeedbackEnded() {}
-  TDW_KoltFeedback& GetFeedback() { return feedback_; }
+  TDW_FeedbackState& GetFeedback() { return feedback_; }
   // Flags: 1 horizontally, 2 vertically, 0x400 in steps of 45 degrees.
   void MoveFeedback(double x, double y, std::uint32_t flags);
   // Grip bits 1 TL, 2 TM, 4 TR, 8 LM, 16 RM, 32 BL, 64 BM, 128 BR; 0x400 about the centre.
@@ -579,7 +551,7 @@ class CDW_KoltControlMatUI : public CDW_Control {
   std::array<TDW_Icon, 11> gripResources_;
   std::array<const TDW_Icon*, 8> grips_{};
   int handleStyle_ = 0;
-  TDW_KoltFeedback feedback_;
+  TDW_FeedbackState feedback_;
   double dragStartWidth_ = 0, dragStartHeight_ = 0;
   double rotationAngle_ = 0;
 

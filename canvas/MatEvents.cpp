@@ -164,6 +164,10 @@ OSStatus CDW_KoltControlMatUI::OnControlEvent(EventRef event) {
     case kEventControlTrackingAreaExited:
       OnPointerExited();
       return eventNotHandledErr;
+    case kEventControlBoundsChanged:
+      // The view was resized (a scroll view fits it to what it shows): the layers follow.
+      OnResize();
+      return noErr;
     default:
       return eventNotHandledErr;
   }

@@ -1,5 +1,6 @@
 // The selection overlay (frame, centre cross, grips in three handle styles), the distort and crop
-// handles, the drag-feedback record and the live move, resize and rotate of the selection.
+// handles, and the live move, resize and rotate of the selection (the selection's own geometry
+// edits; the drag's record is TDW_FeedbackState).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -91,51 +92,14 @@ void GripsSelBounds(const TDW_ObjectSelection& selection, double& x, double& y, 
   selection.GetSize(w, h);
 }
 
-void GripsSelMoveTo(TDW_ObjectSelection& selection, double x, double y, bool moveX, bool moveY) {
-  double x0, y0, w, h;
-  GripsSelBounds(selection, x0, y0, w, h);
-  const double dx = moveX ? x - x0 : 0, dy = moveY ? y - y0 : 0;
-  if ((dx == 0 && dy == 0) || !GripsFinite(dx) || !GripsFinite(dy)) return;
-  for (CDW_KoltObject* object : selection.objects) {
-    double ox, oy;
-    object->GetPosition(ox, oy);
-    object->SetPosition(ox + dx, oy + dy);
-  }
-}
-
-void GripsSelSetSize(TDW_ObjectSelection& selection, double nw, double nh) {
-  double x0, y0, w, h;
-  GripsSelBounds(selection, x0, y0, w, h);
-  const double sx = w > 0 ? nw / w : 1.0, sy = h > 0 ? nh / h : 1.0;
-  if (!GripsFinite(sx) || !GripsFinite(sy)) return;
-  for (CDW_KoltObject* object : selection.objects) {
-    double ox, oy, ow, oh;
-    object->GetPosition(ox, oy);
-    object->GetSize(ow, oh);
-    object->SetSize(ow > 0 ? ow * sx : ow, oh > 0 ? oh * sy : oh);
-    object->SetPosition(x0 + (ox - x0) * sx, y0 + (oy - y0) * sy);
-  }
-}
-
-// Rotation and skew about the selection's centre (degrees).
-void GripsSelRotate(TDW_ObjectSelection& selection, double ax, double ay) {
-  if (!GripsFinite(ax) || !GripsFinite(ay)) return;
-  double cx, cy;
-  selection.GetCenter(cx, cy);
-  const double a = ax * kGripsPi / 180.0;
-  for (CDW_KoltObject* object : selection.objects) {
-    double ox, oy;
-    object->GetCenter(ox, oy);
-    object->RotateSkewAboutCenter(ax, ay);
-    if (selection.objects.size() < 2 || ax != ay) continue;
-    // Each member turns about its own centre; its centre then turns about the selection's.
-    const double vx = ox - cx, vy = oy - cy;
-    const double nx = cx + vx * std::cos(a) + vy * std::sin(a), ny = cy - vx * std::sin(a) + vy * std::cos(a);
-    double px, py, mx, my;
-    object->GetPosition(px, py);
-    object->GetCenter(mx, my);
-    object->SetPosition(px + nx - mx, py + ny - my);
-  }
+// Flag bits 1 (horizontally) and 2 (vertically) of a move.
+void GripsMoveSelection(TDW_ObjectSelection& selection, double x, double y, bool moveX, bool moveY) {
+  if (moveX && moveY)
+    selection.MoveTo(x, y);
+  else if (moveX)
+    selection.SetX(x);
+  else if (moveY)
+    selection.SetY(y);
 }
 
 CDW_KoltToolHost* GripsHost(CDW_KoltMatOwner* owner) { return dynamic_cast<CDW_KoltToolHost*>(owner); }
@@ -148,39 +112,6 @@ TDW_Rect GripsUnion(const TDW_Rect& a, const TDW_Rect& b) {
 }
 
 }  // namespace
-
-// ---- the feedback record ----
-
-TDW_KoltFeedback::~TDW_KoltFeedback() { delete undoAction; }
-
-void TDW_KoltFeedback::Begin(double x, double y, int feedbackKind, CDW_UndoAction_Kolt* action) {
-  delete undoAction;
-  undoAction = nullptr;
-  if (action != nullptr) {
-    ResetChangeCounter();
-    action->BeginPageSnapshot(0);
-  }
-  undoAction = action;
-  moved = false;
-  active = true;
-  startX = currentX = x;
-  startY = currentY = y;
-  kind = feedbackKind;
-}
-
-void TDW_KoltFeedback::End() {
-  kind = 0;
-  active = false;
-  delete undoAction;
-  undoAction = nullptr;
-  toolWord1 = toolWord2 = 0;
-}
-
-CDW_UndoAction_Kolt* TDW_KoltFeedback::TakeUndoAction() {
-  CDW_UndoAction_Kolt* action = undoAction;
-  undoAction = nullptr;
-  return action;
-}
 
 // ---- grip images ----
 
@@ -360,24 +291,7 @@ void CDW_KoltControlMatUI::EndFeedback(bool restoreTool) {
   if (restoreTool) PopTemporaryTool();
 }
 
-bool CDW_KoltControlMatUI::CommitFeedbackUndo() {
-  CDW_UndoAction_Kolt* action = feedback_.TakeUndoAction();
-  if (action == nullptr) return false;
-  if (GetChangeCounter(true) == 0) {
-    delete action;
-    return false;
-  }
-  action->EndPageSnapshot(0);
-  if (CDW_KoltToolHost* host = GripsHost(owner_)) {
-    host->CommitUndoAction(action);
-  } else if (TDW_KoltDocument* document = GetDocument(); document != nullptr && document->GetUndoManager()) {
-    document->GetUndoManager()->AddStep(action);
-  } else {
-    delete action;
-    return false;
-  }
-  return true;
-}
+bool CDW_KoltControlMatUI::CommitFeedbackUndo() { return feedback_.CommitUndo(); }
 
 TDW_Rect CDW_KoltControlMatUI::SelectionDirtyRect() {
   TDW_Rect rect;
@@ -483,7 +397,7 @@ void CDW_KoltControlMatUI::MoveFeedback(double x, double y, std::uint32_t flags)
     y = v + length * std::sin(c) - height / 2;
   }
   const TDW_Rect oldDirty = overlayDirty_;
-  GripsSelMoveTo(selection, x, y, (flags & 1) != 0, (flags & 2) != 0);
+  GripsMoveSelection(selection, x, y, (flags & 1) != 0, (flags & 2) != 0);
   if (owner_ != nullptr) owner_->RefreshPositionSection();
 
   DrawFeedbackFrame(selection, snapped ? snaps : nullptr, found, oldDirty);
@@ -626,8 +540,8 @@ void CDW_KoltControlMatUI::ResizeFeedback(double offsetX, double offsetY, double
       }
     }
   }
-  GripsSelSetSize(selection, nw, nh);
-  GripsSelMoveTo(selection, x, y, true, true);
+  selection.SetSize(nw, nh, false);
+  selection.MoveTo(x, y);
   if (owner_ != nullptr) owner_->RefreshPositionSection();
 
   DrawFeedbackFrame(selection, snapped ? snaps : nullptr, found, oldDirty);
@@ -659,13 +573,13 @@ void CDW_KoltControlMatUI::ResizeByFactorFeedback(double factorX, double factorY
   }
   nw = std::max(nw, kGripsMinSize);
   nh = std::max(nh, kGripsMinSize);
-  GripsSelSetSize(selection, nw, nh);
+  selection.SetSize(nw, nh, proportional);
   double x = px, y = py;
   if ((flags & kGripsCentre) != 0) {
     x = px - (nw - w) / 2;
     y = py - (nh - h) / 2;
   }
-  GripsSelMoveTo(selection, x, y, true, true);
+  selection.MoveTo(x, y);
   if (owner_ != nullptr) owner_->RefreshPositionSection();
   CDW_DrawContext& display = layers_[kDisplayLayer];
   CopyLayer(layers_[kObjectLayer], display);
@@ -696,11 +610,11 @@ void CDW_KoltControlMatUI::RotateFeedback(double dx, double dy, std::uint32_t fl
   TDW_ObjectSelection& selection = page->GetSelection();
   selection.RestoreTransformState();
   if (flags == 2)
-    GripsSelRotate(selection, t, 0);
+    selection.RotateSkew(t, 0);
   else if (flags == 4)
-    GripsSelRotate(selection, 0, t);
+    selection.RotateSkew(0, t);
   else
-    GripsSelRotate(selection, t, t);
+    selection.Rotate(t);
   rotationAngle_ = t;
   if (owner_ != nullptr) owner_->RefreshPositionSection();
   CDW_DrawContext& display = layers_[kDisplayLayer];
@@ -724,7 +638,7 @@ void CDW_KoltControlMatUI::RotateByFeedback(double delta) {
   const double t = GripsConstrainAngle(feedback_.startAngle - delta);
   TDW_ObjectSelection& selection = page->GetSelection();
   selection.RestoreTransformState();
-  GripsSelRotate(selection, t, t);
+  selection.Rotate(t);
   rotationAngle_ = t;
   if (owner_ != nullptr) owner_->RefreshPositionSection();
   CDW_DrawContext& display = layers_[kDisplayLayer];
@@ -740,7 +654,7 @@ void CDW_KoltControlMatUI::MoveByFeedback(double dx, double dy) {
   TDW_ObjectSelection& selection = page->GetSelection();
   double x, y, w, h;
   GripsSelBounds(selection, x, y, w, h);
-  GripsSelMoveTo(selection, x + dx / 96.0, y + dy / 96.0, true, true);
+  selection.MoveTo(x + dx / 96.0, y + dy / 96.0);
   CopyLayer(layers_[kObjectLayer], layers_[kScratchLayer]);
   DrawSelectionOutlines(layers_[kScratchLayer], kGripsMoveFlags);
 }
@@ -761,11 +675,20 @@ void CDW_KoltControlMatUI::Nudge(int direction) {
   selection.SaveTransformState();
   double step = GetAppSettings().arrowKeyIncrement;
   if (!GripsFinite(step)) step = 0.1;
-  double x, y, w, h;
-  GripsSelBounds(selection, x, y, w, h);
-  const double dx = direction == 0 ? -step : direction == 1 ? step : 0;
-  const double dy = direction == 2 ? -step : direction == 3 ? step : 0;
-  GripsSelMoveTo(selection, x + dx, y + dy, true, true);
+  switch (direction) {
+    case 0:
+      selection.NudgeLeft(step);
+      break;
+    case 1:
+      selection.NudgeRight(step);
+      break;
+    case 2:
+      selection.NudgeUp(step);
+      break;
+    default:
+      selection.NudgeDown(step);
+      break;
+  }
   selection.EndTransform();
   Refresh(0);
   if (owner_ != nullptr) owner_->RefreshProperties();

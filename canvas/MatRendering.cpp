@@ -1,5 +1,9 @@
 // The canvas's rendering pipeline: the object layer over the cached mat, the preview object lists,
 // and the output, print and layer previews.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "canvas/CDW_KoltControlMatUI.h"
@@ -12,6 +16,7 @@
 #include "document/ObjectDrawing.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "draw/TDW_Font.h"
 #include "framework/TDW_AppSettings.h"
 
@@ -53,6 +58,40 @@ class RenderGridOff {
   TDW_AppSettings& settings_;
   bool grid_, cake_;
 };
+
+// The drawable area of the layer a page is being drawn into, in document units, while DrawPage
+// runs (main thread, one page at a time); leaves wholly outside it are not drawn.
+struct RenderExtent {
+  bool active = false;
+  double left = 0, top = 0, right = 0, bottom = 0, pixel = 1;
+};
+RenderExtent gRenderExtent;
+
+// True when nothing DrawOutline paints for the leaf can reach the extent: the control points of
+// its outline enclose its curves, and the stroke reaches at most half its width times the miter
+// limit beyond them (square caps stay within 1.5 times). Pictures and the effects that draw other
+// outlines are always drawn, and so are outlines whose bounds were never computed.
+bool RenderLeafOutside(CDW_KoltObject& object, const RenderExtent& extent) {
+  const CDW_KoltPathList* list = object.GetEffectivePathList(4);
+  if (list == nullptr) return false;
+  const double* b = list->pointBounds;
+  // Most leaves of a page in view touch the extent: they are settled first.
+  if (b[2] >= extent.left && b[0] <= extent.right && b[3] >= extent.top && b[1] <= extent.bottom) return false;
+  if (b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 0) return false;
+  if (object.GetKind() == kKindImage || object.GetRhinestoneObject() != nullptr ||
+      object.GetLatticeObject() != nullptr || object.GetLineFillObject() != nullptr ||
+      object.GetPierceObject() != nullptr)
+    return false;
+  double width = 1.0, miter = 10.0;
+  object.GetStrokeWidth(width);
+  object.GetStrokeMiter(miter);
+  if (!std::isfinite(width) || !std::isfinite(miter)) return false;
+  // Hairlines and antialiasing add a pixel or two whatever the width.
+  const double reach = std::max(width, 0.0) / 2 * std::max(miter, 1.5) + 2 * extent.pixel;
+  return b[2] + reach < extent.left || b[0] - reach > extent.right || b[3] + reach < extent.top ||
+         b[1] - reach > extent.bottom;
+}
+
 }  // namespace
 
 void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
@@ -63,7 +102,8 @@ void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
   }
   RedrawObjectLayer(layers_[kObjectLayer], 255);
   CopyLayer(layers_[kObjectLayer], layers_[kScratchLayer]);
-  CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
+  // With a page RedrawObjectLayer has left the display a copy of the object layer already.
+  if (GetCurrentPage() == nullptr) CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
   if ((flags & kRefreshNoSelection) == 0) DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   DrawRulers();
   Flush(false);
@@ -78,7 +118,8 @@ void CDW_KoltControlMatUI::RebuildDisplay() {
   }
   RedrawObjectLayer(layers_[kObjectLayer], 255);
   CopyLayer(layers_[kObjectLayer], layers_[kScratchLayer]);
-  CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
+  // With a page RedrawObjectLayer has left the display a copy of the object layer already.
+  if (GetCurrentPage() == nullptr) CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
   DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   Flush(false);
   InvalidateView();
@@ -104,7 +145,21 @@ void CDW_KoltControlMatUI::RedrawObjectLayer(CDW_DrawContext& layer, std::uint32
 }
 
 void CDW_KoltControlMatUI::DrawPage(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass) {
-  if (page.GetRoot() != nullptr) DrawObjectTree(*page.GetRoot(), layer, pass);
+  if (page.GetRoot() == nullptr) return;
+  // On a zoomed-in mat most of a large page lies outside the layer: its leaves are skipped.
+  cairo_t* cr = layer.GetContext();
+  RenderExtent extent;
+  if (cr != nullptr && cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
+    cairo_clip_extents(cr, &extent.left, &extent.top, &extent.right, &extent.bottom);
+    double px = 1, py = 0;
+    cairo_device_to_user_distance(cr, &px, &py);
+    extent.pixel = std::hypot(px, py);
+    extent.active = std::isfinite(extent.pixel) && extent.right > extent.left && extent.bottom > extent.top;
+  }
+  const RenderExtent outer = gRenderExtent;
+  gRenderExtent = extent;
+  DrawObjectTree(*page.GetRoot(), layer, pass);
+  gRenderExtent = outer;
 }
 
 void CDW_KoltControlMatUI::DrawObjectTree(CDW_KoltObject& object, CDW_DrawContext& layer,
@@ -114,6 +169,7 @@ void CDW_KoltControlMatUI::DrawObjectTree(CDW_KoltObject& object, CDW_DrawContex
   if (object.GetChildCount() == 0) {
     if (mode == 2 && object.IsSelected()) return;
     if (mode == 1 && !object.IsSelected()) return;
+    if (gRenderExtent.active && RenderLeafOutside(object, gRenderExtent)) return;
     std::uint32_t flags = GetAppSettings().outlinesOnly ? kRenderOutlineFlags : kRenderNormalFlags;
     if (currentToolId_ == kGradientToolId) flags |= kRenderGradientToolFlag;
     flags |= pass & kRenderPassBits;

@@ -132,6 +132,17 @@ struct TDW_ObjectRect {
 // Result of a binary object stream read.
 enum class StreamResult { kOk, kTruncated, kDamaged, kUnsupported };
 
+// While one lives (main thread), UpdateParentBounds and UpdateAncestorBounds only note the parent;
+// each noted parent and its ancestors are brought up to date once, when the outermost batch ends.
+// An edit of thousands of siblings would otherwise recompute their shared parent once per object.
+class TDW_ParentBoundsBatch {
+ public:
+  TDW_ParentBoundsBatch();
+  ~TDW_ParentBoundsBatch();
+  TDW_ParentBoundsBatch(const TDW_ParentBoundsBatch&) = delete;
+  TDW_ParentBoundsBatch& operator=(const TDW_ParentBoundsBatch&) = delete;
+};
+
 class CDW_KoltObject : public CDW_KoltPathListOwner {
  public:
   CDW_KoltObject();
@@ -533,6 +544,9 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   virtual void UpdateBounds();
   virtual void UpdateOwnBounds();
   virtual void UpdateParentBounds();
+  // The union of first's children, then of each of its ancestors' (nothing for null). A parent noted
+  // by a TDW_ParentBoundsBatch must outlive the batch.
+  static void UpdateBoundsFrom(CDW_KoltObject* first);
   virtual void UpdateAncestorBounds();
   virtual void UpdateBoundsDeep();
   virtual int RecomputeBounds(bool deep);

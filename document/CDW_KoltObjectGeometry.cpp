@@ -449,8 +449,32 @@ void CDW_KoltObject::UpdateOwnBounds() {
   }
 }
 
-void CDW_KoltObject::UpdateParentBounds() {
-  for (CDW_KoltObject* p = parent_; p != nullptr; p = p->parent_) {
+namespace {
+
+// The parents noted by the open batches; null while none is open.
+struct GeometryParentBatch {
+  int depth = 0;
+  std::vector<CDW_KoltObject*> parents;
+};
+GeometryParentBatch gGeometryParentBatch;
+
+}  // namespace
+
+TDW_ParentBoundsBatch::TDW_ParentBoundsBatch() { ++gGeometryParentBatch.depth; }
+
+TDW_ParentBoundsBatch::~TDW_ParentBoundsBatch() {
+  if (--gGeometryParentBatch.depth > 0) return;
+  std::vector<CDW_KoltObject*> parents;
+  parents.swap(gGeometryParentBatch.parents);
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  // Any order is right: every walk goes up to the root, so an ancestor's last union comes after
+  // the last change below it.
+  for (CDW_KoltObject* parent : parents) CDW_KoltObject::UpdateBoundsFrom(parent);
+}
+
+void CDW_KoltObject::UpdateBoundsFrom(CDW_KoltObject* first) {
+  for (CDW_KoltObject* p = first; p != nullptr; p = p->parent_) {
     if (!ChildrenUnion(p->children_, true, p->bounds_, p->controlBounds_)) {
       p->bounds_ = TDW_ObjectRect();
       p->controlBounds_ = TDW_ObjectRect();
@@ -458,7 +482,19 @@ void CDW_KoltObject::UpdateParentBounds() {
   }
 }
 
+void CDW_KoltObject::UpdateParentBounds() {
+  if (gGeometryParentBatch.depth > 0) {
+    if (parent_ != nullptr) gGeometryParentBatch.parents.push_back(parent_);
+    return;
+  }
+  UpdateBoundsFrom(parent_);
+}
+
 void CDW_KoltObject::UpdateAncestorBounds() {
+  if (gGeometryParentBatch.depth > 0) {
+    if (parent_ != nullptr) gGeometryParentBatch.parents.push_back(parent_);
+    return;
+  }
   for (CDW_KoltObject* p = parent_; p != nullptr; p = p->parent_) {
     if (p->children_.empty()) {
       p->bounds_ = TDW_ObjectRect();

@@ -14,10 +14,12 @@
 
 #include "document/TDW_NodeSelection.h"
 
+class CDW_DrawContext;
 class CDW_KoltObject;
 class CDW_KoltPath;
 class CDW_UndoAction_Kolt;
 class TDW_KoltPage;
+struct TDW_Matrix3x3;
 
 class TDW_ObjectSelection {
  public:
@@ -88,6 +90,65 @@ class TDW_ObjectSelection {
   void SetLatticeUpdateMode(std::int32_t mode);
   CDW_KoltObject* GetBackmostObject() const;
 
+  // ---- selection-wide geometry (user units; no undo: callers record it around these) ----
+  // "Refresh" below: RefreshTopLevelTransforms(0), so that the bounds read next are current.
+  // Non-finite targets, sizes or angles change nothing.
+  // Each distinct top-level owner (the object itself when top-level) once.
+  void RefreshTopLevelTransforms(int flags);
+  void PushTopLevelMatrices();
+  void TransformEach(const TDW_Matrix3x3& matrix, int flags);
+  // Refreshed first unless a transform is in progress.
+  void MoveTo(double x, double y);
+  // The other coordinate stays where it was before the refresh.
+  void SetX(double x);
+  void SetY(double y);
+  // Always refreshed; effects rebuilt afterwards.
+  void NudgeLeft(double d);
+  void NudgeRight(double d);
+  void NudgeUp(double d);
+  void NudgeDown(double d);
+  // Scales about the internal origin (the position scales too; callers move it back with MoveTo).
+  void SetSize(double width, double height, bool keepAspect);
+  void SetWidth(double width, bool keepAspect);
+  void SetHeight(double height, bool keepAspect);
+  // True for an empty selection; sets keepAspectMixed when the objects differ.
+  bool GetCommonKeepAspectRatio();
+  void SetKeepAspectRatio(bool keep);
+  // Rotations turn each object about its own reference point (degrees), refreshed first unless a
+  // transform is in progress.
+  void SetReferencePoint(double x, double y);
+  void Rotate(double angle);
+  // One object turns by its RotateSkewAboutCenter.
+  void RotateSkew(double angleX, double angleY);
+  // 0 for an empty selection, kRotateMixed when the objects differ.
+  std::int32_t GetCommonRotateType() const;
+  void SetRotateType(std::int32_t type);
+  void FlipHorizontal(bool aboutAxis, double x, double y);
+  void FlipVertical(bool aboutAxis, double x, double y);
+  // Reference rectangle in user units; each object keeps its other coordinate.
+  void AlignLeft(double left, double top, double right, double bottom);
+  void AlignCenterHorizontally(double left, double top, double right, double bottom);
+  void AlignRight(double left, double top, double right, double bottom);
+  void AlignTop(double left, double top, double right, double bottom);
+  void AlignCenterVertically(double left, double top, double right, double bottom);
+  void AlignBottom(double left, double top, double right, double bottom);
+  // flags bit 0 leaves the first listed object out; fewer than three taking part change nothing.
+  void DistributeLeftEdges(double left, double top, double right, double bottom, int flags);
+  void DistributeRightEdges(double left, double top, double right, double bottom, int flags);
+  void DistributeCenters(double left, double top, double right, double bottom, int flags);
+  void DistributeGaps(double left, double top, double right, double bottom, int flags);
+  void DistributeTopEdges(double left, double top, double right, double bottom, int flags);
+  void DistributeBottomEdges(double left, double top, double right, double bottom, int flags);
+  void DistributeVerticalCenters(double left, double top, double right, double bottom, int flags);
+  void DistributeVerticalGaps(double left, double top, double right, double bottom, int flags);
+  void SetVisible(bool visible);
+  void SetLocked(bool locked);
+  // Green outlines for the canvas (the context draws internal units).
+  void DrawOutlines(CDW_DrawContext& context, std::uint32_t flags);
+  // Copies (keepOriginals) or moves the objects to another page; false without a target page,
+  // without an own page or with nothing selected.
+  bool CopyToPage(TDW_KoltPage* targetPage, bool keepOriginals, CDW_UndoAction_Kolt* undoStep);
+
   TDW_KoltPage* GetPage() const { return page; }
 
   std::vector<std::int32_t> beforeIds;
@@ -109,4 +170,7 @@ class TDW_ObjectSelection {
   void SelectNodesOf(CDW_KoltObject* object, CDW_KoltPath* contour);
   // Union of the listed objects' bounds (internal units); false when no object contributed.
   bool UnionBounds(double rect[4], int flags) const;
+  // Moves the objects taking part (sorted by their left or top bound) by the distribution rule.
+  void Distribute(int rule, bool vertical, double low, double high, int flags);
+  void TranslateEach(double dx, double dy);
 };

@@ -114,6 +114,7 @@ void TDW_ObjectSelection::SaveTransformState() {
 }
 
 void TDW_ObjectSelection::RestoreTransformState() {
+  TDW_ParentBoundsBatch batch;
   for (CDW_KoltObject* object : objects) object->RestoreTransformState();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/CDW_FilePath.h"
 #include "framework/Alerts.h"
 #include "framework/ApplicationFiles.h"
 #include "framework/CDW_Application.h"
@@ -30,6 +31,7 @@ constexpr EventTimerInterval kUpdatePollSeconds = 0.25;
 
 TDW_MainWindowShownHook gShownHook = nullptr;
 TDW_MainWindowFactory gMainWindowFactory = nullptr;
+CDW_XAppSplashScreen* gStartupSplash = nullptr;
 std::vector<std::string> gStartupDocuments;
 
 constexpr const char* kProgramName = "koltbeam";
@@ -76,11 +78,22 @@ void PollUpdateCheck(EventLoopTimerRef timer, void* userData) {
     StandardAlertById(watch->window ? watch->window->GetWindow() : nullptr, kAlertFlagsNote, 11007, 11008);
 }
 
+// The files named on the command line, in order, once the main window is up: each goes to the
+// window as an opened document would, whatever the one before it answered.
+void OpenStartupDocuments(CDW_KoltMainWindow& window) {
+  for (const std::string& path : gStartupDocuments) {
+    StartupLogLine("Open document %s", path.c_str());
+    window.OpenDocument(CDW_FilePath(path.c_str()));
+  }
+}
+
 }  // namespace
 
 void SetMainWindowShownHook(TDW_MainWindowShownHook hook) { gShownHook = hook; }
 
 void SetMainWindowFactory(TDW_MainWindowFactory factory) { gMainWindowFactory = factory; }
+
+CDW_XAppSplashScreen* GetStartupSplash() { return gStartupSplash; }
 
 TDW_CommandLine ParseCommandLine(int argc, char** argv, std::ostream& out, std::ostream& err) {
   TDW_CommandLine result;
@@ -149,7 +162,11 @@ bool RunApplication() {
 
   std::unique_ptr<CDW_KoltMainWindow> window(gMainWindowFactory ? gMainWindowFactory() : nullptr);
   if (!window) window = std::make_unique<CDW_KoltMainWindow>();
-  if (!window->CreateFromNib(nib, "IDD_WORKSPACE4", nullptr, 0) && !window->GetWindow()) {
+  // The window writes its start-up steps on the splash while it starts.
+  gStartupSplash = splash.get();
+  const bool windowMade = window->CreateFromNib(nib, "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow();
+  gStartupSplash = nullptr;
+  if (!windowMade) {
     StartupLogLine("Main window missing");
     splash->Destroy();
     return false;
@@ -163,6 +180,7 @@ bool RunApplication() {
   if (watch.task.IsRunning() || watch.task.IsDone())
     InstallEventLoopTimer(GetMainEventLoop(), kUpdatePollSeconds, kUpdatePollSeconds, PollUpdateCheck, &watch,
                           &watch.timer);
+  OpenStartupDocuments(*window);
   if (gShownHook) gShownHook(window.get());
   StartupLogLine("Event loop");
   RunApplicationEventLoop();
@@ -197,5 +215,6 @@ int RunProgram(int argc, char** argv) {
   holder->installed = nullptr;
   holder->application.Uninstall();
   DeleteApplicationHolder();
+  gStartupDocuments.clear();
   return 0;
 }

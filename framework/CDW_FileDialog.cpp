@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/CDW_CFString.h"
 #include "base/FilePathList.h"
@@ -347,11 +348,10 @@ void CDW_KoltChooseFileUI::SetProjectFilters() {
 
 void CDW_KoltChooseFileUI::SetReadableFilters() {
   settings.flags |= kFileDialogFilters;
-  const char* patterns[] = {"*.svg", "*.pdf", "*.eps", "*.wpc", "*.ai", "*.vrun", "*.vrun2", "*.vrun3", "*.vrun4"};
-  settings.filters.AddFilter("Readable Files (*.svg, *.vrun, *.pdf, *.eps, *.ai, *.wpc)", 9, patterns, 65535);
-  for (const char* p : {"*.svg", "*.vrun4", "*.vrun3", "*.vrun2", "*.vrun", "*.pdf", "*.eps", "*.ai", "*.wpc"})
-    settings.filters.AddKnownFilter(p, false, 0, 65535);
-  settings.filters.AddAllFilesFilter(65535);
+  const char* patterns[] = {"*.vrun", "*.vrun2", "*.vrun3", "*.vrun4", "*.svg", "*.svgz", "*.pdf",
+                            "*.png",  "*.eps",   "*.fcm",   "*.gsd",   "*.ai",  "*.wpc"};
+  settings.filters.AddFilter("All Readable Files", int(std::size(patterns)), patterns, 65535);
+  for (const char* p : patterns) settings.filters.AddKnownFilter(p, false, 0, 65535);
 }
 
 void CDW_KoltChooseFileUI::SetImageFilters() {

@@ -5,6 +5,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "devices/transports/TDW_LogFile.h"
+#include "platform/KeyMap.h"
 #include "platform/SpecialFolders.h"
 
 namespace {
@@ -19,16 +20,48 @@ bool DesktopItem(const char* name, CDW_FilePath& out) {
 }
 }  // namespace
 
+TDW_StartupMarkers FindStartupMarkers() {
+  TDW_StartupMarkers markers;
+  CDW_FilePath marker;
+  markers.logMarker = DesktopItem(kStartupLogMarker, marker) && marker.Exists();
+  markers.resetMarker = DesktopItem(kStartupResetMarker, marker) && marker.Exists();
+  // The key map holds the modifiers read at launch until the first key event.
+  KeyMap keys;
+  GetKeys(keys);
+  markers.logAsked = markers.logMarker || IsKeyInMap(keys, kKeyCodeOption);
+  markers.resetAsked = markers.resetMarker || IsKeyInMap(keys, kKeyCodeControl);
+  return markers;
+}
+
+bool DeleteStartupMarker(const char* name) {
+  CDW_FilePath marker;
+  if (!DesktopItem(name, marker)) return false;
+  return !marker.Exists() || marker.DeleteFile(false);
+}
+
 bool OpenStartupLog() {
   CloseStartupLog();
-  CDW_FilePath marker, path;
-  if (!DesktopItem("DoKoltLog.txt", marker) || !marker.Exists()) return false;
+  CDW_FilePath path;
+  if (!FindStartupMarkers().logAsked) return false;
   if (!DesktopItem("KOLTLog.txt", path)) return false;
   auto log = std::make_unique<TDW_LogFile>();
   if (!log->Open(path, true)) return false;  // each start begins a new file
   gLog = std::move(log);
   return true;
 }
+
+bool ActivateStartupLog() {
+  if (gLog) return true;
+  CDW_FilePath path;
+  if (!DesktopItem("KOLTLog.txt", path)) return false;
+  auto log = std::make_unique<TDW_LogFile>();
+  // Lines only append to a file that is there.
+  if (!log->Open(path, !path.Exists())) return false;
+  gLog = std::move(log);
+  return true;
+}
+
+TDW_LogFile* GetStartupLog() { return gLog.get(); }
 
 bool IsStartupLogOn() { return gLog != nullptr; }
 

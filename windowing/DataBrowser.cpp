@@ -4,6 +4,9 @@
 #include "windowing/DataBrowser.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,6 +23,7 @@
 #include "windowing/Appearance.h"
 #include "windowing/DataBrowserView.h"
 #include "windowing/QtWindowWidget.h"
+#include "windowing/WindowDrops.h"
 
 struct OpaqueDataBrowserItemDataRef {
   DataBrowserPropertyID property = 0;
@@ -695,6 +699,48 @@ void DataBrowserView::FinishDrag() {
   SetThemeCursor(kThemeArrowCursor);
 }
 
+void DataBrowserView::dragEnterEvent(QDragEnterEvent* event) {
+  if (Alive() && callbacks_.receiveDragCallback && InProcessDragFor(event->mimeData()))
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void DataBrowserView::dragMoveEvent(QDragMoveEvent* event) {
+  if (!Alive() || !callbacks_.receiveDragCallback || !InProcessDragFor(event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  DragRef drag = NewDragForQtData(event->mimeData());
+  const DataBrowserItemID target = ItemAt(event->position().toPoint());
+  const bool accepted = !callbacks_.acceptDragCallback || callbacks_.acceptDragCallback(control_, drag, target);
+  DisposeDrag(drag);
+  if (accepted)
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void DataBrowserView::dropEvent(QDropEvent* event) {
+  if (!Alive() || !callbacks_.receiveDragCallback || !InProcessDragFor(event->mimeData())) {
+    event->ignore();
+    return;
+  }
+  DragRef drag = NewDragForQtData(event->mimeData());
+  const QPoint global = viewport()->mapToGlobal(event->position().toPoint());
+  Point mouse;
+  mouse.h = SInt16(global.x());
+  mouse.v = SInt16(global.y());
+  SetDragMouse(drag, mouse);
+  const DataBrowserItemID target = ItemAt(event->position().toPoint());
+  const bool taken = callbacks_.receiveDragCallback(control_, drag, target);
+  DisposeDrag(drag);
+  if (taken)
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
 namespace {
 DataBrowserView* ViewOf(ControlRef c) {
   if (!IsLive(c) || c->kind != kControlKindDataBrowser || !c->widget) return nullptr;
@@ -744,6 +790,9 @@ OSStatus SetDataBrowserCallbacks(ControlRef browser, const DataBrowserCallbacks*
   DataBrowserView* v = ViewOf(browser);
   if (!v || !callbacks) return v ? paramErr : errDataBrowserNotConfigured;
   v->Callbacks() = *callbacks;
+  const bool takesDrops = callbacks->receiveDragCallback != nullptr;
+  v->setAcceptDrops(takesDrops);
+  v->viewport()->setAcceptDrops(takesDrops);
   v->Model()->InvalidateAll();
   v->viewport()->update();
   return noErr;

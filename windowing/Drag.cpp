@@ -23,6 +23,11 @@ struct OpaqueDragRef {
   UInt32 modifiers = 0;
   Point mouse;  // global
   kolt::platform::Pasteboard pasteboard;
+  DragAttributes attributes = kDragInsideSenderApplication;  // made by the program until told otherwise
+  std::vector<unsigned char> image;  // straight RGBA
+  int imageWidth = 0;
+  int imageHeight = 0;
+  Point imageOffset;
 };
 
 namespace {
@@ -247,3 +252,34 @@ OSStatus SendDragReceive(WindowRef window, DragRef drag) {
   }
   return dragNotAcceptedErr;
 }
+
+OSStatus GetDragAttributes(DragRef drag, DragAttributes* outAttributes) {
+  if (!Valid(drag) || !outAttributes) return badDragRefErr;
+  *outAttributes = drag->attributes;
+  return noErr;
+}
+
+void SetDragAttributesOf(DragRef drag, DragAttributes attributes) {
+  if (Valid(drag)) drag->attributes = attributes;
+}
+
+OSStatus SetDragImagePixels(DragRef drag, const unsigned char* rgba, int width, int height, Point offset) {
+  if (!Valid(drag)) return badDragRefErr;
+  if (width < 0 || height < 0 || (width > 0 && height > 0 && !rgba)) return paramErr;
+  drag->image.assign(rgba, rgba + std::size_t(width) * std::size_t(height) * 4);
+  drag->imageWidth = width;
+  drag->imageHeight = height;
+  drag->imageOffset = offset;
+  return noErr;
+}
+
+bool GetDragImageOf(DragRef drag, const unsigned char*& rgba, int& width, int& height, Point& offset) {
+  if (!Valid(drag) || drag->image.empty()) return false;
+  rgba = drag->image.data();
+  width = drag->imageWidth;
+  height = drag->imageHeight;
+  offset = drag->imageOffset;
+  return true;
+}
+
+bool IsDragValid(DragRef drag) { return Valid(drag); }

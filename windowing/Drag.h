@@ -78,3 +78,23 @@ OSStatus RemoveReceiveHandler(DragReceiveHandlerUPP handler, WindowRef window, v
 // it is on or not). While it is on, things dragged onto the window from outside reach its handlers.
 OSStatus SetAutomaticControlDragTrackingEnabledForWindow(WindowRef window, bool enabled);
 bool IsAutomaticControlDragTrackingEnabledForWindow(WindowRef window);
+
+// Where a drag comes from: kDragInsideSenderApplication is set on the drags the program makes
+// (also when one of them reaches a window or a data browser), never on things dragged in from
+// outside, whatever data they carry.
+using DragAttributes = UInt32;
+enum : DragAttributes {
+  kDragHasLeftSenderWindow = 1u << 0,
+  kDragInsideSenderApplication = 1u << 1,
+  kDragInsideSenderWindow = 1u << 2,
+};
+OSStatus GetDragAttributes(DragRef drag, DragAttributes* outAttributes);
+
+// The picture that follows the pointer while TrackDrag runs: rows of straight-alpha red, green,
+// blue, alpha bytes (width x 4 each), copied; offset is the picture's corner from the pointer.
+OSStatus SetDragImagePixels(DragRef drag, const unsigned char* rgba, int width, int height, Point offset);
+// Drags the data of the drag's pasteboard, with its picture, across the program's windows until
+// the button is released: a window whose drag handlers take drops, or a data browser with drag
+// callbacks, under the pointer receives it as a drag of this program. noErr when a target took
+// the drop, dragNotAcceptedErr otherwise. source is the view the drag starts from (may be null).
+OSStatus TrackDrag(DragRef drag, ControlRef source);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "windowing/CarbonTypes.h"
+#include "windowing/Drag.h"
 
 // A click on the control: toggles a check box, selects a radio button, then sends the control-hit
 // event exactly as a real click does (and a command event when the hit is not handled and the
@@ -36,6 +37,13 @@ bool TestSendMouseDrag(WindowRef window, const std::vector<Point>& points, UInt3
 bool TestDropOnWindow(WindowRef window, int x, int y, const std::vector<std::string>& urls,
                       const std::vector<std::pair<std::string, std::string>>& otherData = {},
                       UInt32 modifiers = 0);
+// The next drag the program runs (TrackDrag) does not wait for the user: it is carried to the
+// window's content point (x, y) with the modifiers and released there, on the widget under the
+// point that takes drops. A window that is gone by then takes nothing.
+void TestQueueDragDrop(WindowRef window, int x, int y, UInt32 modifiers = 0);
+void TestClearDragDrops();
+// Marks a drag as one brought in from outside the program (no attributes) or as the program's own.
+void TestSetDragFromOutside(DragRef drag, bool outside);
 // Chooses the menu item with the command in the menu bar (or in the menu), as a user would.
 bool TestChooseMenuCommand(UInt32 command, MenuRef menu = nullptr);
 

@@ -96,8 +96,20 @@ class KoltScrollableArea : public QAbstractScrollArea {
     if (!content || !content->widget) return;
     QWidget* w = content->widget;
     if (w->parentWidget() != viewport()) w->setParent(viewport());
+    const QSize before = w->size();
     w->setGeometry(viewport()->rect());
     w->show();
+    // As a system scroll view does, the content hears that its bounds changed (only the content:
+    // the window's own handlers take the event for the window's root view).
+    if (w->size() != before) {
+      EventRef event = nullptr;
+      if (CreateEvent(nullptr, kEventClassControl, kEventControlBoundsChanged, GetCurrentEventTime(), 0, &event) !=
+          noErr)
+        return;
+      SetEventParameter(event, kEventParamDirectObject, typeControlRef, sizeof content, &content);
+      SendEventOnly(event, GetControlEventTarget(content));
+      ReleaseEvent(event);
+    }
   }
 
   ControlRef owner_;

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <string>
+#include <vector>
 
 #include "platform/Pasteboard.h"
 #include "windowing/QtObjects.h"
@@ -72,11 +73,7 @@ class WindowDropFilter : public QObject {
   bool Live() const { return IsLive(window_) && window_->target.serial == serial_; }
 
   void Update(QWidget* content, const QDropEvent* event) {
-    if (!drag_) {
-      NewDrag(&drag_);
-      kolt::platform::Pasteboard* pasteboard = nullptr;
-      if (GetDragPasteboard(drag_, &pasteboard) == noErr) FillPasteboard(*pasteboard, event->mimeData());
-    }
+    if (!drag_) drag_ = NewDragForQtData(event->mimeData());
     const QPoint global = content->mapToGlobal(event->position().toPoint());
     Point mouse;
     mouse.h = SInt16(global.x());
@@ -153,6 +150,31 @@ class WindowDropFilter : public QObject {
   DragRef drag_ = nullptr;
 };
 }  // namespace
+
+DragRef NewDragForQtData(const QMimeData* mime) {
+  DragRef drag = nullptr;
+  NewDrag(&drag);
+  kolt::platform::Pasteboard* pasteboard = nullptr;
+  if (GetDragPasteboard(drag, &pasteboard) != noErr) return drag;
+  DragRef own = InProcessDragFor(mime);
+  kolt::platform::Pasteboard* source = nullptr;
+  if (own == nullptr || GetDragPasteboard(own, &source) != noErr) {
+    // From outside the program: its data, never taken for one of the program's own drags.
+    SetDragAttributesOf(drag, 0);
+    FillPasteboard(*pasteboard, mime);
+    return drag;
+  }
+  for (std::size_t item = 1; item <= source->GetItemCount(); ++item)
+    for (const std::string& type : source->CopyItemFlavors(item)) {
+      std::vector<std::uint8_t> data;
+      if (source->CopyItemFlavorData(item, type, data))
+        pasteboard->PutItemFlavor(item, type, data.data(), data.size(), kolt::platform::kPasteboardFlavorSenderOnly);
+    }
+  SInt16 modifiers = 0;
+  GetDragModifiers(own, &modifiers, nullptr, nullptr);
+  SetDragModifiers(drag, UInt16(modifiers));
+  return drag;
+}
 
 void UpdateWindowDropTarget(WindowRef window, bool tracking) {
   if (!IsLive(window) || !window->root || !window->root->widget) return;

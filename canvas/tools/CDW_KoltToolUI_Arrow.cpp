@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <vector>
 
-#include "base/CDW_String.h"
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "canvas/tools/CDW_KoltToolHost.h"
 #include "document/CDW_KoltObject.h"
@@ -14,6 +12,7 @@
 #include "document/ObjectDrawing.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_KoltSnapLines.h"
+#include "document/TDW_ObjectClipboard.h"
 #include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "framework/TDW_AppSettings.h"
@@ -30,19 +29,6 @@ constexpr std::uint32_t kArrowHoverFlags = 20501;
 constexpr std::uint32_t kArrowMarqueeColour = 0x00FF0000;  // pure blue (0x00BBGGRR)
 
 bool ArrowAdvancedMode() { return GetAppSettings().gripMode == TDW_AppSettings::kGripAdvanced; }
-
-// The groups and folders at the top of the selection hand their matrices down to their children,
-// so that a drag transforms the members directly.
-void ArrowBakeGroupMatrices(TDW_KoltPage& page) {
-  const CDW_KoltObject* root = page.GetRoot();
-  std::set<CDW_KoltObject*> owners;
-  for (CDW_KoltObject* object : page.GetSelection().objects) {
-    CDW_KoltObject* top = object;
-    while (top != nullptr && top->GetParent() != nullptr && top->GetParent() != root) top = top->GetParent();
-    if (top != nullptr && CDW_KoltObject::IsContainerKind(top->GetKind()) && owners.insert(top).second)
-      top->PushMatrixToChildren();
-  }
-}
 
 void ArrowRebuildEffects(TDW_ObjectSelection& selection) {
   for (CDW_KoltObject* object : selection.objects)
@@ -82,7 +68,9 @@ bool CDW_KoltToolUI_Arrow::MouseDown(int, int, std::uint32_t modifiers) {
   lastX_ = vx;
   lastY_ = vy;
   TDW_ObjectSelection& selection = page->GetSelection();
-  ArrowBakeGroupMatrices(*page);
+  // The groups at the top of the selection hand their matrices down, so that a drag transforms
+  // the members directly.
+  page->GetSelection().PushTopLevelMatrices();
 
   TDW_Rect frame;
   if (selection.Count() > 0 && canvas_->GetSelectionViewRect(frame)) {
@@ -140,18 +128,13 @@ void CDW_KoltToolUI_Arrow::StartGripDrag(int grip, int style, bool moveWhole, do
   offsetX_ = bounds[0] - px;
   offsetY_ = bounds[1] - py;
   canvas_->SetDragStartSize(bounds[2] - bounds[0], bounds[3] - bounds[1]);
-  std::int32_t rotateType = 0;
-  for (int i = 0; i < selection.Count(); ++i) {
-    std::int32_t type = 0;
-    selection.At(i)->GetRotateType(type);
-    rotateType = i == 0 ? type : (rotateType == type ? rotateType : 2);
-  }
+  const std::int32_t rotateType = selection.GetCommonRotateType();
 
   centreX_ = centreY_ = startAngle_ = 0;
   if (dragAction_ == kRotate || dragAction_ == kSkewH || dragAction_ == kSkewV) {
     double cx = 0, cy = 0;
     selection.GetCenter(cx, cy);
-    for (CDW_KoltObject* object : selection.objects) object->SetReferencePoint(cx, cy);
+    selection.SetReferencePoint(cx, cy);
     canvas_->DocumentToView(cx, cy, centreX_, centreY_);
     startAngle_ = std::atan2(lastY_ - centreY_, lastX_ - centreX_) * 180.0 / kArrowPi;
   }
@@ -165,7 +148,7 @@ void CDW_KoltToolUI_Arrow::StartGripDrag(int grip, int style, bool moveWhole, do
   CDW_UndoAction_Kolt* action = CreateUndoAction(GetGripLabel(grip));
   if (action != nullptr) action->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   canvas_->BeginFeedback(px, py, grip, action);
-  TDW_KoltFeedback& feedback = canvas_->GetFeedback();
+  TDW_FeedbackState& feedback = canvas_->GetFeedback();
   feedback.offsetX = offsetX_;
   feedback.offsetY = offsetY_;
   feedback.centreX = centreX_;
@@ -178,7 +161,7 @@ void CDW_KoltToolUI_Arrow::StartGripDrag(int grip, int style, bool moveWhole, do
 void CDW_KoltToolUI_Arrow::UpdateGripDrag(int vx, int vy) {
   double px = 0, py = 0;
   canvas_->ViewToDocument(vx, vy, px, py);
-  TDW_KoltFeedback& feedback = canvas_->GetFeedback();
+  TDW_FeedbackState& feedback = canvas_->GetFeedback();
   if (!moved_) {
     if (px == startX_ && py == startY_) return;
     moved_ = true;
@@ -374,30 +357,16 @@ void CDW_KoltToolUI_Arrow::Duplicate() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
   TDW_ObjectSelection& selection = page->GetSelection();
-  std::vector<CDW_KoltObject*> moved;
-  for (CDW_KoltObject* object : selection.objects)
-    if (object != nullptr) moved.push_back(object->Clone(kCloneGeometry | kCloneKeepId, 0xffff));
+  // Copies in the dropped place; then the originals go back where they were and the drag's own
+  // step is dropped.
+  TDW_ObjectClipboard copies;
+  copies.Copy(&selection);
   selection.RestoreTransformState();
-  // The drag's own step is dropped: the originals are back where they were.
-  delete canvas_->GetFeedback().TakeUndoAction();
+  canvas_->GetFeedback().CancelUndo();
   ResetChangeCounter();
   CDW_UndoAction_Kolt* action = CreateUndoAction(kDuplicateLabel);
   if (action != nullptr) action->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-  selection.Clear();
-  for (CDW_KoltObject* copy : moved) {
-    if (copy == nullptr) continue;
-    CDW_KoltObject* placed = copy->Clone(kCloneGeometry, 0xffff);
-    delete copy;
-    if (placed == nullptr) continue;
-    CDW_String name;
-    name.Format("%s (%d)", placed->GetName().GetText() != nullptr ? placed->GetName().GetText() : "", 1);
-    placed->SetName(name);
-    if (!page->AddObject(placed, 0, action)) {
-      delete placed;
-      continue;
-    }
-    selection.Add(placed, false, false);
-  }
+  copies.Paste(page, false, action);
   if (action != nullptr) {
     action->StoreItems();
     action->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
@@ -438,7 +407,7 @@ bool CDW_KoltToolUI_Arrow::Cancel() {
     FinishMarquee(CDW_KoltControlMatUI::IsShiftDown());
     EndDrag();
   } else if (dragKind_ != kGripNone) {
-    delete canvas_->GetFeedback().TakeUndoAction();
+    canvas_->GetFeedback().CancelUndo();
     if (page != nullptr) page->GetSelection().RestoreTransformState();
     if (CDW_KoltMatOwner* owner = canvas_->GetOwner()) owner->RefreshProperties();
     EndDrag();
@@ -463,14 +432,15 @@ bool CDW_KoltToolUI_Arrow::NudgeBy(double dx, double dy) {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return true;
   TDW_ObjectSelection& selection = page->GetSelection();
-  ArrowBakeGroupMatrices(*page);
+  selection.PushTopLevelMatrices();
   ResetChangeCounter();
   CDW_UndoAction_Kolt* action = CreateUndoAction(kMoveLabel);
   if (action != nullptr) action->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   selection.SaveTransformState();
-  for (CDW_KoltObject* object : selection.objects)
-    if (object != nullptr) object->Translate(dx, dy, kTransformStore);
-  ArrowRebuildEffects(selection);
+  if (dx < 0) selection.NudgeLeft(-dx);
+  if (dx > 0) selection.NudgeRight(dx);
+  if (dy < 0) selection.NudgeUp(-dy);
+  if (dy > 0) selection.NudgeDown(dy);
   if (GetChangeCounter(true) != 0) {
     if (action != nullptr) {
       selection.RecordTransformUndo(action);

@@ -101,6 +101,11 @@ class CDW_KoltDevice {
   virtual void SetJobOwner(int value) { owner = value; }
   virtual void SetProgress(CDW_KoltProgress* receiver) { progress = receiver; }
   virtual bool OpenForControl(TDW_KoltDocument* doc, int ownerValue);
+  // The main window's three device commands, run on a worker after OpenForControl. No machine of
+  // this system has them: they send nothing and answer false.
+  virtual bool ControlOperation0() { return false; }
+  virtual bool ControlOperation1() { return false; }
+  virtual bool ControlOperation2() { return false; }
   virtual bool SendRaw(const void* data, int length, CDW_KoltProgress* receiver);
   virtual bool SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver);
   virtual bool SendJobDirect(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver);

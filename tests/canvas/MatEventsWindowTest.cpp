@@ -11,8 +11,10 @@
 #include "tests/canvas/MatTestSupport.h"
 #include "windowing/MacWindows.h"
 #include "windowing/QtApplication.h"
+#include "windowing/HIView.h"
 #include "windowing/QtTestHooks.h"
 #include "windowing/ScrollViewTestHooks.h"
+#include "windowing/ScrollViews.h"
 
 namespace kolt::test {
 namespace {
@@ -85,6 +87,11 @@ class MatEventsWindow : public MatPreferences {
     ASSERT_TRUE(OpenInterfaceBundle());
     ASSERT_TRUE(dialog.CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || dialog.GetWindow());
     ASSERT_TRUE(dialog.BindControl(FourCC("uPgv"), mat));
+    // As in the main window, the scroll view "uPgs" around the canvas drives it.
+    const ControlID id{FourCC("uPgs"), 0};
+    ControlRef scrollView = nullptr;
+    ASSERT_EQ(GetControlByID(dialog.GetWindow(), &id, &scrollView), noErr);
+    ASSERT_EQ(HIScrollViewSetScrollable(scrollView, mat.GetControl()), noErr);
     ShowWindow(dialog.GetWindow());
     RunCurrentEventLoop(0);
     mat.GetBounds(&bounds);
@@ -131,8 +138,11 @@ TEST_F(MatEventsWindow, TheWheelZoomsWithOptionAndScrollsWithout) {
   ASSERT_TRUE(TestSendMouseWheel(dialog.GetWindow(), x, y, -1, false, 0x0800));
   EXPECT_EQ(owner.zoomIns, 1);
   EXPECT_EQ(owner.zoomOuts, 1);
+  EXPECT_EQ(mat.GetScrollY(), 0);
   ASSERT_TRUE(TestSendMouseWheel(dialog.GetWindow(), x, y, -1));
   EXPECT_EQ(owner.zoomIns + owner.zoomOuts, 2);
+  // Without Option the scroll view takes the wheel and scrolls the canvas down.
+  EXPECT_GT(mat.GetScrollY(), 0);
 }
 
 TEST_F(MatEventsWindow, APressDragReleaseFeedsTheToolsTrackingLoop) {

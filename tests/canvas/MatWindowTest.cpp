@@ -1,5 +1,6 @@
-// The canvas bound to its view "uPgv" of the main window: its start-up, what the window shows and
-// the scrollable-view answers it gives through its view.
+// The canvas bound to its view "uPgv" of the main window, inside the scroll view "uPgs" that drives
+// it as the main window has it: its start-up, what the window shows and the scrollable-view
+// answers it gives through its view.
 #include <cairo.h>
 
 #include "framework/CDW_Dialog.h"
@@ -8,7 +9,9 @@
 #include "tests/support/TempDir.h"
 #include "windowing/MacWindows.h"
 #include "windowing/QtApplication.h"
+#include "windowing/HIView.h"
 #include "windowing/QtTestHooks.h"
+#include "windowing/ScrollViewTestHooks.h"
 #include "windowing/ScrollViews.h"
 
 using kolt::test::MatOwner;
@@ -30,6 +33,14 @@ class MatWindow : public MatPreferences {
     TestDisposeAllWindows();
     CloseInterfaceBundle();
     MatPreferences::TearDown();
+  }
+  // The canvas in its place, as the main window puts it: the scroll view around it drives it and
+  // sizes it to its visible area.
+  void BindInScrollView() {
+    ASSERT_TRUE(dialog.BindControl(FourCC("uPgv"), mat));
+    const ControlID id{FourCC("uPgs"), 0};
+    ASSERT_EQ(GetControlByID(dialog.GetWindow(), &id, &scrollView), noErr);
+    ASSERT_EQ(HIScrollViewSetScrollable(scrollView, mat.GetControl()), noErr);
   }
   // The window's pixel at a point of the canvas view.
   Rgb Shown(int x, int y) {
@@ -55,19 +66,34 @@ class MatWindow : public MatPreferences {
   MatOwner owner;
   CDW_Dialog dialog;
   CDW_KoltControlMat mat{&owner};
+  ControlRef scrollView = nullptr;
 };
 
 TEST_F(MatWindow, BindsToItsViewAndShowsTheDefaultMat) {
   GetAppSettings().showGrid = false;
-  ASSERT_TRUE(dialog.BindControl(FourCC("uPgv"), mat));
+  BindInScrollView();
   ShowWindow(dialog.GetWindow());
   RunCurrentEventLoop(0.05);
   EXPECT_EQ(mat.GetViewRef(), mat.GetControl());
-  EXPECT_EQ(mat.GetViewWidth(), 1100);
-  EXPECT_EQ(mat.GetViewHeight(), 720);
-  EXPECT_EQ(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer).GetWidth(), 1100);
-  EXPECT_EQ(mat.Layer(CDW_KoltControlMatUI::kRulerH).GetWidth(), 1100);
-  EXPECT_EQ(mat.Layer(CDW_KoltControlMatUI::kRulerV).GetHeight(), 720);
+  // The canvas fills what the scroll view shows of it: the 1100 x 720 view less the bars that the
+  // 12 x 6 inch mat, larger than the view at zoom 1, brings up.
+  Rect view, outer;
+  mat.GetBounds(&view);
+  GetControlBounds(scrollView, &outer);
+  const Rect right = TestScrollBarBounds(scrollView, true), bottom = TestScrollBarBounds(scrollView, false);
+  ASSERT_GT(right.right - right.left, 0);
+  ASSERT_GT(bottom.bottom - bottom.top, 0);
+  EXPECT_LE(view.right, right.left);
+  EXPECT_LE(view.bottom, bottom.top);
+  EXPECT_GE(view.left, outer.left);
+  EXPECT_GE(view.top, outer.top);
+  EXPECT_GT(view.right - view.left, 1100 - 2 * (right.right - right.left));
+  EXPECT_GT(view.bottom - view.top, 720 - 2 * (bottom.bottom - bottom.top));
+  EXPECT_EQ(mat.GetViewWidth(), view.right - view.left);
+  EXPECT_EQ(mat.GetViewHeight(), view.bottom - view.top);
+  EXPECT_EQ(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer).GetWidth(), mat.GetViewWidth());
+  EXPECT_EQ(mat.Layer(CDW_KoltControlMatUI::kRulerH).GetWidth(), mat.GetViewWidth());
+  EXPECT_EQ(mat.Layer(CDW_KoltControlMatUI::kRulerV).GetHeight(), mat.GetViewHeight());
   EXPECT_TRUE(mat.AreRulersVisible());
   // The default mat of 12 x 6 inches.
   EXPECT_EQ(mat.GetWholeMatWidth(), 12);
@@ -78,7 +104,7 @@ TEST_F(MatWindow, BindsToItsViewAndShowsTheDefaultMat) {
 }
 
 TEST_F(MatWindow, AnswersTheScrollableQueriesThroughItsView) {
-  ASSERT_TRUE(dialog.BindControl(FourCC("uPgv"), mat));
+  BindInScrollView();
   mat.SetMatSize(24, 24, 1 | 4);
   EventRef event = nullptr;
   ASSERT_EQ(CreateEvent(nullptr, kEventClassScrollable, kEventScrollableGetInfo, 0, 0, &event), noErr);

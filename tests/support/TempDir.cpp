@@ -16,9 +16,12 @@ TempDir::~TempDir() {
   std::error_code ec;
   if (!path_.empty()) {
     // Tests may leave read-only folders behind; give write access back before removing.
-    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+    // Links are skipped: changing one would change the file it points at, outside the folder.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec)) {
+      if (entry.is_symlink(ec)) continue;
       std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
                                    std::filesystem::perm_options::add, ec);
+    }
     std::filesystem::remove_all(path_, ec);
   }
 }

@@ -726,6 +726,39 @@ TEST_F(CutEndToEnd, ARestartKeepsTheCutterItsModelTheCurrentCutterAndUserPresets
   EXPECT_FALSE(kept->isStandard);
 }
 
+// The device commands open the machine for control behind the please-wait window and send
+// nothing: the next cut's stream still begins with its own header, on a port they let go.
+TEST_F(CutEndToEnd, TheDeviceCommandsSendNothingAndLeaveThePortToTheNextCut) {
+  AddQelFelmor();
+  AddToPage(
+      CutE2eShape({CutE2ePolygon(CutE2eInches({{1.5, 1.5}, {2.5, 1.5}, {2.5, 2.5}, {1.5, 2.5}}), true)}));
+  PtyPair pty;
+  ASSERT_TRUE(pty.IsValid());
+  ConnectToPty(pty);
+  CutMachinePeer machine(pty);
+  for (const char* code : {"mMTt", "mMTl", "mMTu"}) {
+    SCOPED_TRACE(code);
+    // Taken by the please-wait window's modal run; it closes as soon as the worker is done.
+    TestQueueModalAnswer([](WindowRef) {});
+    const std::uint32_t command = (std::uint32_t(std::uint8_t(code[0])) << 24) |
+                                  (std::uint32_t(std::uint8_t(code[1])) << 16) |
+                                  (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
+    EXPECT_TRUE(window->OnCommand(command, nullptr));
+    EXPECT_EQ(TestPendingModalAnswers(), 0) << "the please-wait window ran";
+    EXPECT_FALSE(window->IsDeviceOperationPending());
+  }
+  EXPECT_TRUE(window->modalNibs == std::vector<std::string>{"IDD_CUTTER_MANAGER"}) << "no other window ran";
+
+  AnswerModalWindows();
+  EXPECT_TRUE(window->OnCommand(FourCC("mClz"), nullptr));
+  ASSERT_EQ(window->GetCutUI()->GetJobsSent(), 1);
+  EXPECT_TRUE(window->errors.empty());
+  ASSERT_TRUE(machine.WaitFor(
+      [](const std::string& b) { return b.size() >= 3 && b.compare(b.size() - 3, 3, "PG;") == 0; }, kCutE2eWait));
+  EXPECT_EQ(machine.Bytes().rfind("IN;PA;SP0;", 0), 0u) << machine.Bytes().substr(0, 80);
+  ExpectRunEnded();
+}
+
 TEST_F(CutEndToEnd, AMachineThatHangsUpMidJobGivesTheErrorAlertAndLeavesNoThread) {
   AddQelFelmor();
   // A long job: a zigzag of 20,000 corners, far more than the line buffers hold.

@@ -47,11 +47,15 @@ class RecordingWindow : public CDW_KoltWorkspaceDialog {
   KOLT_RECORD(CloseCommand)
   KOLT_RECORD(NewCommand)
   KOLT_RECORD(OpenCommand)
-  KOLT_RECORD(Save)
-  KOLT_RECORD(SaveAs)
-  KOLT_RECORD(ImportFile)
-  KOLT_RECORD(ImportImage)
-  KOLT_RECORD(ExportFile)
+  bool Save() override { Note("Save"); return false; }
+  bool SaveAs() override { Note("SaveAs"); return false; }
+  bool ImportFile(CDW_FilePath* path) override {
+    (void)path;
+    Note("ImportFile");
+    return false;
+  }
+  bool ImportImage() override { Note("ImportImage"); return false; }
+  bool ExportFile() override { Note("ExportFile"); return false; }
   KOLT_RECORD(SendToOlderVersion)
   KOLT_RECORD(ShowStore)
   KOLT_RECORD(ShowBatchFcm)

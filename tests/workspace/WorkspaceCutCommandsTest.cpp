@@ -150,7 +150,9 @@ TEST_F(WorkspaceCutCommands, CommandsThatNeedACutterOpenTheManagerWhenThereIsNon
   };
   const Case cases[] = {{"mClz", FourCC("mClz"), true},  {"mP2c", FourCC("mP2c"), true},
                         {"mCtS", FourCC("mCtS"), true},  {"mMgC", FourCC("mMgC"), true},
-                        {"mClb", FourCC("mClb"), false}, {"mClo", FourCC("mClo"), false}};
+                        {"mMTl", FourCC("mMTl"), true},  {"mMTu", FourCC("mMTu"), true},
+                        {"mMTt", FourCC("mMTt"), true},  {"mClb", FourCC("mClb"), false},
+                        {"mClo", FourCC("mClo"), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingWorkspace window;
@@ -324,6 +326,7 @@ TEST_F(WorkspaceCutCommands, RunnersRunTheirWindowAndHandTheResultToTheFrontEnd)
       {&CDW_KoltWorkspaceUI::RunCalibrateEditDialog, "IDD_CALIBRATE_EDIT_HPGL", 2175, Result::kCalibrateEdit},
       {&CDW_KoltWorkspaceUI::RunCalibrateEditKnkDialog, "IDD_CALIBRATE_EDIT_KNKORBIT", 2175, Result::kCalibrateEdit},
       {&CDW_KoltWorkspaceUI::RunCalibrateAutoDialog, "IDD_CALIBRATE_EDIT_MARVID", 2175, Result::kCalibrateAuto},
+      {&CDW_KoltWorkspaceUI::RunCalibrateEditMarvidDialog, "IDD_CALIBRATE_EDIT_MARVID", 2175, Result::kCalibrateAuto},
       {&CDW_KoltWorkspaceUI::RunSetOriginDialog, "IDD_SET_ORIGIN", 2206, Result::kSetOrigin},
       {&CDW_KoltWorkspaceUI::RunReplaceToolDialog, "IDD_REPLACE_TOOL", 2217, Result::kReplaceTool},
   };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -9,10 +10,12 @@
 #include "engrave/pens/TDW_PenSet.h"
 #include "framework/ApplicationStartup.h"
 #include "framework/CDW_Dialog.h"
+#include "framework/StartupLog.h"
 #include "framework/TDW_CutterList.h"
 #include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "tests/framework/StartupTestHome.h"
+#include "tests/support/TempDir.h"
 #include "windowing/CarbonEvents.h"
 #include "windowing/Menus.h"
 #include "windowing/QtTestHooks.h"
@@ -89,4 +92,67 @@ TEST(WorkspaceStartup, TheProgramRunsTheWorkspaceWindowWhoseDeviceMenuReachesThe
             gWorkspaceStart.penSets.end());
   EXPECT_TRUE(gWorkspaceStart.pngImporter);
   EXPECT_TRUE(gWorkspaceStart.machineArtwork);
+}
+
+namespace {
+
+struct MarkedStartSeen {
+  std::vector<std::string> alertTexts;
+  bool markerGoneWhenShown = false;
+  bool logOnWhenShown = false;
+  bool quitChosen = false;
+};
+MarkedStartSeen gMarkedStart;
+std::string gMarkerPath;
+
+void QuitOnceRunning(EventLoopTimerRef timer, void*) {
+  RemoveEventLoopTimer(timer);
+  gMarkedStart.quitChosen = TestChooseMenuCommand(kHICommandQuit);
+}
+
+void OnMarkedStartShown(CDW_KoltMainWindow*) {
+  struct stat st;
+  gMarkedStart.markerGoneWhenShown = stat(gMarkerPath.c_str(), &st) != 0;
+  gMarkedStart.logOnWhenShown = IsStartupLogOn();
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.01, 0, QuitOnceRunning, nullptr, &timer);
+}
+
+}  // namespace
+
+TEST(WorkspaceStartup, TheLogMarkerGivesOneLogFromTheApplicationsStartThroughTheWindowsToShutdown) {
+  kolt::test::StartupTestHome home;
+  gMarkedStart = MarkedStartSeen();
+  gMarkerPath = home.File("Desktop/DoKoltLog.txt");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(gMarkerPath, ""));
+  TestQueueModalAnswer([](WindowRef w) {
+    gMarkedStart.alertTexts = TestWindowTexts(w);
+    TestHitControlByID(w, FourCC("ok  "));
+  });
+  SetMainWindowFactory(NewTestWorkspace);
+  SetMainWindowShownHook(OnMarkedStartShown);
+  char name[] = "koltbeam";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunProgram(1, argv), 0);
+  SetMainWindowShownHook(nullptr);
+  SetMainWindowFactory(nullptr);
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  TestClearModalAnswers();
+  TestDisposeAllWindows();
+
+  ASSERT_FALSE(gMarkedStart.alertTexts.empty());
+  EXPECT_NE(std::find(gMarkedStart.alertTexts.begin(), gMarkedStart.alertTexts.end(), "Init Log"),
+            gMarkedStart.alertTexts.end());
+  EXPECT_TRUE(gMarkedStart.markerGoneWhenShown);
+  EXPECT_TRUE(gMarkedStart.logOnWhenShown);  // the application's log stays on for its own lines
+  EXPECT_TRUE(gMarkedStart.quitChosen);
+  // One file: the application's lines, the window's steps, then the application's again.
+  const std::string log = kolt::test::ReadFileBytes(home.File("Desktop/KOLTLog.txt"));
+  std::size_t at = 0;
+  for (const char* line : {"KOLT 1;11\n", "Splash done", "Paths ok", "---------------------", "Show Workspace",
+                           "Init Done", "Main window done", "Event loop", "Shutdown done"}) {
+    const std::size_t found = log.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line << " in\n" << log;
+    at = found;
+  }
 }

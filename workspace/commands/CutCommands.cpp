@@ -177,9 +177,12 @@ bool CDW_KoltWorkspaceUI::RunCalibrateEditKnkDialog(CDW_Dialog* dialog) {
   return RunAndPass(dialog, "IDD_CALIBRATE_EDIT_KNKORBIT", 2175, CutResult::kCalibrateEdit);
 }
 
-bool CDW_KoltWorkspaceUI::RunCalibrateAutoDialog(CDW_Dialog* dialog) {
+bool CDW_KoltWorkspaceUI::RunCalibrateEditMarvidDialog(CDW_Dialog* dialog) {
   return RunAndPass(dialog, "IDD_CALIBRATE_EDIT_MARVID", 2175, CutResult::kCalibrateAuto);
 }
+
+// The front end asks for the automatic calibration by this name.
+bool CDW_KoltWorkspaceUI::RunCalibrateAutoDialog(CDW_Dialog* dialog) { return RunCalibrateEditMarvidDialog(dialog); }
 
 bool CDW_KoltWorkspaceUI::RunSetOriginDialog(CDW_Dialog* dialog) {
   return RunAndPass(dialog, "IDD_SET_ORIGIN", 2206, CutResult::kSetOrigin);

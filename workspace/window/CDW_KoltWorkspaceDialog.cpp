@@ -1,14 +1,27 @@
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
-#include <algorithm>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "canvas/tools/CDW_KoltToolUI.h"
+#include "devices/transports/TDW_LogFile.h"
 #include "framework/InterfaceBundle.h"
+#include "framework/StartupLog.h"
 #include "framework/TDW_AppSettings.h"
+#include "platform/SystemInfo.h"
+#include "windowing/ScrollViews.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
 namespace {
 
 CDW_KoltWorkspaceDialog* gMainWorkspace = nullptr;
+
+// The version the start-up log's header names.
+constexpr int kDialogVersionMajor = 1;
+constexpr int kDialogVersionMinor = 11;
 
 struct WindowDispatchEntry {
   std::uint32_t code;
@@ -31,12 +44,106 @@ CDW_KoltWorkspaceDialog::~CDW_KoltWorkspaceDialog() {
 CDW_KoltWorkspaceDialog* CDW_KoltWorkspaceDialog::GetMainWorkspace() { return gMainWorkspace; }
 
 bool CDW_KoltWorkspaceDialog::OnInitDialog() {
-  if (!CDW_KoltWorkspaceUI::OnInitDialog()) return false;
+  // Drops, the folder set, then the markers (which may turn the log on).
+  EnableDrop(true);
+  startupLogWasOn_ = IsStartupLogOn();
+  InitUserFolders(GetStartupLog());
+  CheckStartupMarkers();
+  TDW_LogFile* log = GetStartupLog();
+  // The log's header.
+  if (log != nullptr) {
+    char version[64] = "";
+    ::GetOSVersionText(version, sizeof version);
+    CDW_FilePath bundle, folder;
+    bundle.SetToApplicationBundle();
+    folder.SetToApplicationFolder();
+    const char* user = std::getenv("USER");
+    if (user == nullptr || *user == '\0') {
+      const passwd* account = getpwuid(getuid());
+      user = account != nullptr ? account->pw_name : "";
+    }
+    log->Write("KOLT %d;%d", kDialogVersionMajor, kDialogVersionMinor);
+    log->Write("System: %s; %d;%d", version, ::GetOSMajorVersion(), ::GetOSMinorVersion());
+    log->Write("HW: %f, %d", ::GetCpuSpeedGHz(), ::GetProcessorCount());
+    log->Write("User: %s", user != nullptr ? user : "");
+    log->Write("App: %s", bundle.GetPosixText().c_str());
+    log->Write("Dir: %s", folder.GetPosixText().c_str());
+    log->Write("---------------------");
+    log->StartTiming();
+  }
+  // The settings' font scan switch goes with the font manager's window.
+  KeepWindowRef();
+  WriteStartupStep(log, "time", true);
+  PrepareStart();
+  WriteStartupStep(log, "Init Undo");
+  WriteStartupStep(log, "Set Title");
+  SetTitle();
+  InitSetupAndPresets(log);
+  AfterSetup();
+  SetSplashStatus(kSplashControlsText);
+  // The controls of the nib window.
+  WriteStartupStep(log, "Controls");
+  WriteStartupStep(log, "Custom Colors");
   scrollView_.AttachByControlId(FourCC("uPgs"), GetWindowPtr(), 0);
   canvas_.AttachByControlId(FourCC("uPgv"), GetWindowPtr(), 0);
+  // The scroll view drives the canvas, which then takes the size of what it shows.
+  if (scrollView_.GetControl() != nullptr && canvas_.GetControl() != nullptr &&
+      HIScrollViewSetScrollable(scrollView_.GetControl(), canvas_.GetControl()) == noErr)
+    canvas_.OnResize();
   if (pageMenu_.LoadFromNib(GetMainNibRef(), "IDR_MENU_PAGES"))
     for (std::uint32_t code : {FourCC("mPgn"), FourCC("mPgp"), FourCC("mPgd")}) EnableCommand(pageMenu_, code, true);
+  // The download manager, library, properties, quick toolbar, tool palette, footer, side bar,
+  // split bar and status bar come with their own windows; the layout follows the canvas.
+  WriteStartupStep(log, "Layers");
+  WriteStartupStep(log, "Download Manager");
+  WriteStartupStep(log, "LibraryUI");
+  WriteStartupStep(log, "Instructions");
+  WriteStartupStep(log, "Properties");
+  WriteStartupStep(log, "QuickUI");
+  WriteStartupStep(log, "Tools Panel");
+  WriteStartupStep(log, "Footer");
+  InitFooter();
+  WriteStartupStep(log, "Prop Splitter");
+  WriteStartupStep(log, "Status Bar");
+  WriteStartupStep(log, "Init Menus");
+  WriteStartupStep(log, "Menus");
+  LoadUndoLabels();
+  InitMenus();
+  WriteStartupStep(log, "Arrow Tool");
+  SelectTool(kToolArrow);
+  SetSplashStatus(kSplashToolsText);
+  WriteStartupStep(log, "Load Font Menu");
+  LoadFontMenu();
+  WriteStartupStep(log, "Ready");
+  SetStatusString("Ready");
+  WriteStartupStep(log, "Recent");
+  ReloadRecentMenu();
+  // The first document, then the ended runs' autosaves.
+  WriteStartupStep(log, "New");
+  NewDocument(1);
+  WriteStartupStep(log, "Recovery");
+  OfferRecovery();
+  // The layout and the remembered mat.
+  WriteStartupStep(log, "Show Workspace");
+  SetSplashStatus(kSplashWorkspaceText);
+  if (!ApplyCurrentWorkspaceLayout()) ApplyRememberedMat();
+  WriteStartupStep(log, "Update SnapMenu");
+  UpdateSnapMenu();
+  WriteStartupStep(log, "Shapes Default");
+  WriteStartupStep(log, "Default Printer");
+  WriteStartupStep(log, "Update");
+  UpdateMaterialSizeMenu();
+  WriteStartupStep(log, "Update Checkmarks");
+  if (GetAppSettings().autoScaleMatToFitWindow) ZoomToFit();
+  // Started; the default font comes with the font manager's window.
+  WriteStartupStep(log, "Adjust Window");
   started_ = true;
+  WriteStartupStep(log, "Init Done");
+  // The log the application opened for this start is the application's to close.
+  if (!startupLogWasOn_) CloseStartupLog();
+  GetClipboard().RegisterFormat(kObjectFlavor, kObjectFlavorCode);
+  StartLocalServer(GetAppSettings().autostartServer);
+  GetAppSettings().firstRun = false;
   return true;
 }
 

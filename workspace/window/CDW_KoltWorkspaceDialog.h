@@ -27,7 +27,9 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // The process's main window; null while there is none.
   static CDW_KoltWorkspaceDialog* GetMainWorkspace();
 
-  // The logic's start-up, then the canvas on its view.
+  // The start-up sequence: drops, folders, markers and log, presets, the canvas on its view, the
+  // menus, the arrow tool, the first document, recovery, the layout and remembered mat, the object
+  // flavour; the start-up log the window turned on goes off. True.
   bool OnInitDialog() override;
   // Recent projects, fonts, saved workspaces and cutters, then the logic's table, then the
   // window's own codes; false only when none of them took the code.
@@ -47,38 +49,34 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
 
   // ---- window-only operations ----
   virtual void SetWindowTitle(const char* text);
-  virtual void RefreshPageBar() {}
-  virtual void OnPageDialogClosed() {}
+  void RefreshPageBar() override {}
+  void OnPageDialogClosed() override {}
 
   // ---- document operations the window's commands reach ----
-  // Opens a project through the save-changes question; false while opening is not offered.
-  virtual bool OpenFile(const CDW_FilePath& path, std::int32_t flags) {
-    (void)path;
-    (void)flags;
-    return false;
-  }
   virtual void ApplySavedWorkspace(int index) { (void)index; }
 
   // ---- handlers of the window's own codes; the base versions of later operations do nothing ----
-  virtual void ShowPageMenu() {}
+  virtual void ShowPageMenu();
   virtual void OpenHelpBook() {}
   virtual void ShowDownloadManager(std::int32_t flags) { (void)flags; }
   virtual void OpenSupportForum() {}
   virtual void ImportLibraryFile() {}
-  virtual void SetMatOrientationCommand(std::uint32_t code) { (void)code; }
+  virtual void SetMatOrientationCommand(std::uint32_t code);
   virtual void SetSelectedNodeKind(std::uint32_t code) { (void)code; }
   virtual void ShowPathDetails() {}
   // 'mOxx': the canvas's Delete key.
   virtual void OnDeleteKey() { canvas_.OnDeleteKey(); }
   virtual void ShowPublishEditor() {}
-  virtual void TogglePrintOutlinesOnly() {}
-  virtual void ShowPreviewOptions() {}
+  virtual void TogglePrintOutlinesOnly();
+  // 'mPro': "IDD_PREVIEW_OPTIONS" (2919) over the window.
+  virtual void ShowPreviewOptions();
   virtual void PasteSpecial() {}
-  virtual void SelectMaterialSize(std::uint32_t code) { (void)code; }
+  virtual void SelectMaterialSize(std::uint32_t code);
   virtual void ShareProject() {}
   virtual void OpenSupportPage() {}
-  virtual void WriteSystemReport() {}
-  virtual void SelectMatSize(std::uint32_t code) { (void)code; }
+  // 'mSys': "KOLT_SysInfo.txt" on the Desktop, replaced; a message box says whether it was written.
+  virtual void WriteSystemReport();
+  virtual void SelectMatSize(std::uint32_t code);
   virtual void InstallFontCommand() {}
   virtual void SetFontSize(std::uint32_t code) { (void)code; }
   virtual void CheckForUpdates() {}
@@ -94,10 +92,128 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   virtual void SetLanguage(std::uint32_t code) { (void)code; }
   virtual void ShowPageSetup() {}
   virtual void PrintDesign(std::int32_t flags) { (void)flags; }
-  // 'quit': the save-changes question comes with the document actions; until then the program
-  // quits (settings saved, event loop ended).
-  virtual void QuitCommand() { Quit(); }
+  // 'quit': through the save-changes question.
+  virtual void QuitCommand();
   virtual void ShowAboutCommand() { ShowAbout(); }
+
+  // ---- window: documents and file dialogs ----
+  // The window follows the current document: title, edit items, tool, panels and canvas. Kind
+  // bit 0x1 (start-up) first empties the document to one new page, "Untitled", without history;
+  // other kinds leave an open document's file, name and history as they are.
+  void NewDocument(std::int32_t kind) override;
+  // Opens the project (flag set: OpenFile with 10, else 2); true.
+  bool OpenLibraryProject(const CDW_FilePath& path, bool asProject) override;
+  // The image and its traced outline as a print-and-cut pair in one group ("Print", "Cut").
+  bool TraceImageForPrintAndCut(const CDW_FilePath& path, std::int32_t flag) override;
+  // flags: 1 several files, 2 SVG, 4 projects, 8 images, 16 fonts; appends the chosen paths.
+  bool ChooseImportFiles(FilePathList& list, std::uint32_t flags) override;
+  // PostScript first, then the first page as PDF.
+  bool ImportAiFile(const CDW_FilePath& path) override;
+  // ---- window: opening and drops ----
+  // A file dropped on the window is opened or imported by its extension (case ignored); unknown
+  // extensions and files that cannot be read place nothing.
+  void OnDropFile(const CDW_FilePath& path, Point* mouse) override;
+  // Only the library's drag flavour "com.tarnwelde.dragdrop" is taken (true, even when its data
+  // cannot be read); its record counts only when it names a live drag of this process.
+  bool OnDropFlavor(kolt::platform::Pasteboard* pasteboard, std::size_t itemId, const std::string* flavor, int x,
+                    int y) override;
+  // A dropped order file goes to the download manager (base: nothing).
+  virtual void OpenDownloadOrder(const CDW_FilePath& path) { (void)path; }
+  // ---- window: start-up ----
+  // "Init Log" when the log is asked for, "Load Defaults" when the reset is; the markers that lay
+  // on the Desktop are deleted. True.
+  bool CheckStartupMarkers() override;
+  // The settings' current workspace: 1 advanced, 0 basic, v >= 100 saved layout v - 100 (advanced
+  // when it does not exist); true for a saved layout.
+  bool ApplyCurrentWorkspaceLayout() override;
+  bool HasStarted() const { return started_; }
+  // The text on the application's splash screen while it shows.
+  void SetSplashStatus(int textId) override;
+  // ---- window: overrides (status bar, tools, events) and placing ----
+  // Window events, handed on to the canvas. Mouse positions are global.
+  // Lays the canvas out for the new size; false (the default handling runs too), also for 0.
+  bool OnSize(int width, int height) override;
+  // The current tool's double click in the canvas's view coordinates; what the canvas does not
+  // take would go to the page bar (none yet): false.
+  bool OnDoubleClick(int x, int y, std::uint32_t modifiers) override;
+  bool OnMouseMove(int x, int y, std::uint32_t modifiers) override;
+  // With Command held: false (the menus take the key). A special key of the canvas (Enter,
+  // Backspace, Return, Esc, arrows, Space, Delete) it takes: false. Else the canvas's key-down
+  // handling (tool, then the tool shortcuts): true.
+  bool OnKeyDown(EventRef* event) override;
+  // Ends a tool held by a key; false.
+  bool OnKeyUp(EventRef* event) override;
+  bool OnModifiersChanged(std::uint32_t modifiers) override;
+  // ".svg" and ".svgz" (case ignored) are imported into the current page: true. Any other file
+  // opens through OpenFile(path, 4): false.
+  bool OpenDocument(const CDW_FilePath& path) override;
+  // The hot key's four-character signature as a menu command; its answer.
+  bool OnHotKey(EventHotKeyID* id) override;
+
+  // The status bar: pane 0 the pointer position and the current tool's description, pane 1
+  // messages, with one saved copy of pane 1. Numbers are written in the classic locale.
+  static constexpr int kStatusPaneCount = 3;
+  // printf-style into pane 1, however long the text; an empty result clears the pane.
+  template <typename... Args>
+    requires(sizeof...(Args) > 0)
+  void SetStatusText(const char* format, Args... args) {
+    SetStatusTextFormat(format, args...);
+  }
+  void SetStatusTextFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Plain text into pane 1 (a text alone is never read as a format).
+  void SetStatusText(const char* text) override;
+  // Plain text into pane 0.
+  void SetStatusString(const char* text) override;
+  void SetStatusString(const CDW_String& text) { SetStatusString(text.GetText()); }
+  // " %.2f, %.2f" into pane 0 (values in the document's display unit).
+  void ShowCursorPosition(double x, double y) override;
+  // A second save replaces the first.
+  void SaveStatusText();
+  void RestoreStatusText();
+  // What pane 0, 1 or 2 shows; empty for other panes.
+  const CDW_String& GetStatusPaneText(int pane) const;
+  // Shows the text in the pane (null: empty); other panes change nothing.
+  void SetStatusPane(int pane, const char* text);
+
+  // The selection report of tools and commands: effects rebuilt, empty texts of an all-text
+  // selection deleted in one step labelled 4032, then the menus follow whether anything is left.
+  void SelectionChanged(TDW_ObjectSelection* selection, bool redraw) override;
+  // The property sections follow the selection (the canvas asks for it too).
+  void RefreshProperties() override { RefreshPropertiesPanel(); }
+  // Without a document nothing. Stores the id in the document's tool data and switches the
+  // canvas to it; with a page, the tool's description goes to pane 0 (arrow, node, text, vertical
+  // text, zoom, zoom out, hand, pen), the arrow reports the selection and the hand with flag fits
+  // the mat into the view. Ids without a tool keep the canvas's tool.
+  virtual void SelectTool(int id, bool flag);
+  void SelectTool(int id) override { SelectTool(id, false); }
+  void BringWindowToFront();
+
+  // The window's parts. Those that come later (page bar, library and store windows, footer,
+  // quick toolbar, tool palette, properties panel, side bar, layers panel, status bar pane) are
+  // null.
+  CDW_KoltControlMat* GetMatControl() { return &canvas_; }
+  class CDW_KoltControlPageBar* GetPageBar() { return nullptr; }
+  class CDW_KoltMyLibraryDialog* GetLibraryWindow() { return nullptr; }
+  CDW_Dialog* GetStoreWindow() { return nullptr; }
+  class CDW_KoltFooterUI4* GetFooter() { return nullptr; }
+  CDW_Dialog* GetQuickbar() { return nullptr; }
+  CDW_Dialog* GetToolsPanel() { return nullptr; }
+  class CDW_KoltPropertiesUI4* GetPropertiesUI() { return nullptr; }
+  class CDW_KoltPropSideBarUI* GetPropSideBar() { return nullptr; }
+  CDW_Dialog* GetLayersPanel() { return nullptr; }
+  class CDW_KoltStatusBarUI* GetStatusBar() { return nullptr; }
+  CDW_Menu& GetFileMenu() { return FileMenu(); }
+  CDW_Menu& GetEditMenu() { return EditMenu(); }
+  CDW_Menu& GetObjectMenu() { return ObjectMenu(); }
+  CDW_Menu& GetPathMenu() { return PathMenu(); }
+  CDW_Menu& GetDeviceMenu() { return DeviceMenu(); }
+  // ---- window: mat and view ----
+  CDW_Menu* GetPageMenu() override { return &pageMenu_; }
+  // Pops the page menu up at the pointer; a chosen item is carried out (RunPageMenuChoice).
+  virtual void PopUpPageMenu(CDW_Menu& menu);
+  // 'mPgn', 'mPgd' or a page item (6500 + index); anything else (0: dismissed) does nothing.
+  void RunPageMenuChoice(std::uint32_t command);
+  // ---- window: preview and devices ----
 
  protected:
   // The window's own switch; false for a code it does not list.
@@ -112,4 +228,14 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   CDW_Menu pageMenu_;
   CDW_FilePath startupLogPath_;
   bool started_ = false;
+  // -- window members: documents --
+  // -- window members: opening and drops --
+  // -- window members: start-up --
+  // The application opened the start-up log before the window: it closes it too.
+  bool startupLogWasOn_ = false;
+  // -- window members: overrides and placing --
+  CDW_String statusTexts_[kStatusPaneCount];
+  CDW_String savedStatusText_;
+  // -- window members: mat and view --
+  // -- window members: preview and devices --
 };

@@ -12,6 +12,7 @@
 #include "engrave/pens/TDW_PenLibrary.h"
 #include "engrave/ui/CDW_KoltEngraveUI.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
+#include "framework/StartupLog.h"
 #include "framework/TDW_AppData.h"
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_CutterList.h"
@@ -29,20 +30,6 @@ bool WorkspaceCurrentCutterMargins(double margins[4]) {
   if (cutter == nullptr) return false;
   for (int i = 0; i < 4; ++i) margins[i] = cutter->outputMargins[i];
   return true;
-}
-
-// The pen library: the sets that come with the program, then the user's own.
-void WorkspaceImportPens() {
-  CDW_FilePath resources, builtIn, user;
-  if (resources.SetToResourcesFolder()) builtIn.SetToFolderItem("Pens", resources);
-  if (const TDW_AppData* data = GetCurrentAppData()) user = data->paths[kAppFolderPens];
-  ImportPens(builtIn, user);
-}
-
-// The machine pictures of the cut and engrave previews are SVG artwork read from memory.
-CDW_KoltObject* WorkspaceImportMachineArtwork(const unsigned char* data, std::size_t size, std::uint32_t flags) {
-  CDW_KoltObjectImporterSvg importer;
-  return importer.ImportFromMemory(reinterpret_cast<const char*>(data), size, flags);
 }
 
 // Windows alive in this process (one in the program; tests make several).
@@ -99,20 +86,17 @@ void CDW_KoltWorkspaceUI::RegisterMediaImporters() {
 }
 
 bool CDW_KoltWorkspaceUI::OnInitDialog() {
-  if (!CDW_KoltMainWindow::OnInitDialog()) return false;
-  RegisterMediaImporters();
-  WorkspaceImportPens();
-  // Colour jobs of a run show with their preview.
-  InstallCutColorJobDialog();
-  SetMachineArtworkImporter(WorkspaceImportMachineArtwork);
+  // The window's start steps that need no canvas or panel, in their order.
+  InitUserFolders(GetStartupLog());
+  CheckStartupMarkers();
+  PrepareStart();
+  InitSetupAndPresets(GetStartupLog());
+  AfterSetup();
   LoadUndoLabels();
-  LoadMenus();
-  ConfigureMenus();
-  RebuildCutterMenu();
-  CurrentCutterChanged();
-  UpdateUndoMenu();
+  InitMenus();
   clipboard_.RegisterFormat(kObjectFlavor, kObjectFlavorCode);
-  windowRef_ = GetWindow();
+  KeepWindowRef();
+  GetAppSettings().firstRun = false;
   return true;
 }
 
@@ -147,14 +131,6 @@ CDW_KoltCutter* CDW_KoltWorkspaceUI::GetCurrentCutter() {
 int CDW_KoltWorkspaceUI::GetSelectionCount() {
   TDW_KoltPage* page = GetCurrentPage();
   return page != nullptr ? page->GetSelection().CountObjects(nullptr) : 0;
-}
-
-void CDW_KoltWorkspaceUI::SelectPage(int index) {
-  TDW_KoltDocument* document = GetDocument();
-  if (document == nullptr || document->PageAt(index) == nullptr) return;
-  document->SelectPage(index);
-  RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
-  UpdateLayerMenu();
 }
 
 // ---- cutters ----

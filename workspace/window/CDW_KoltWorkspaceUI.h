@@ -33,13 +33,16 @@
 #include "canvas/CDW_KoltMatOwner.h"
 #include "canvas/tools/CDW_KoltToolHost.h"
 #include "cutting/ui/CDW_KoltCutterManagerDialog.h"
+#include "devices/drivers/TDW_KoltOutputSet.h"
 #include "engrave/ui/CDW_KoltEngraveUIHost.h"
 #include "framework/CDW_KoltMainWindow.h"
 #include "framework/CDW_Menu.h"
 #include "framework/TDW_RecentFileList.h"
+#include "printcut/ui/CDW_KoltPreviewOptionsDialog4.h"
 #include "raster/trace/TDW_TraceParams.h"
 #include "raster/ui/CDW_KoltRasterUIHost.h"
-#include "workspace/window/TDW_KoltObjectClipboard.h"
+#include "workspace/commands/TDW_DeviceOperationRecord.h"
+#include "document/TDW_ObjectClipboard.h"
 
 class CDW_KoltAutotraceDialog;
 class CDW_KoltControlMatUI;
@@ -50,6 +53,8 @@ class CDW_KoltEngraveUI;
 class CDW_KoltCutter;
 class CDW_UndoManager_Kolt;
 class TDW_KoltWorkspace;
+class TDW_LogFile;
+struct TDW_AppData;
 class TDW_ObjectSelection;
 struct TDW_KoltOutputArea;
 
@@ -58,7 +63,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
                             public CDW_KoltCutterManagerOwner,
                             public CDW_KoltRasterUIHost,
                             public CDW_KoltMatOwner,
-                            public CDW_KoltToolHost {
+                            public CDW_KoltToolHost,
+                            public CDW_KoltPreviewOptionsOwner {
  public:
   // Menu ids of the menu bar "IDR_MENU4_ENGRAVE".
   static constexpr MenuID kAppMenuId = 1;
@@ -108,8 +114,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   CDW_KoltWorkspaceUI();
   ~CDW_KoltWorkspaceUI() override;
 
-  // The window's start-up: media importers, pens, the menus (bound and configured), the cutter
-  // submenu and the current cutter, the Undo labels and the object flavour.
+  // The start steps that need no canvas or panel: folders, markers, importers, pens, presets, the
+  // Undo labels, the menus with the cutter submenu and the current cutter, the object flavour.
   bool OnInitDialog() override;
   // Numeric ranges, then one handler per code of the command table; false for other codes.
   bool OnCommand(std::uint32_t id, EventRef* event) override;
@@ -129,7 +135,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // The canvas; null in the logic alone (the window has one).
   virtual CDW_KoltControlMatUI* GetCanvas() { return nullptr; }
   CDW_Clipboard& GetClipboard() { return clipboard_; }
-  TDW_KoltObjectClipboard& GetObjectClipboard() { return objectClipboard_; }
+  TDW_ObjectClipboard& GetObjectClipboard() { return objectClipboard_; }
   // The current cutter of the configured cutter list, or null.
   static CDW_KoltCutter* GetCurrentCutter();
   // The application-wide media importer registry: the platform's media framework first (unless the
@@ -262,13 +268,13 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
 
   // ---- command handlers of the table; the base versions of later operations do nothing ----
   virtual void CloseCommand() {}
-  virtual void NewCommand() {}
-  virtual void OpenCommand() {}
-  virtual void Save() {}
-  virtual void SaveAs() {}
-  virtual void ImportFile() {}
-  virtual void ImportImage() {}
-  virtual void ExportFile() {}
+  virtual void NewCommand();
+  virtual void OpenCommand();
+  virtual bool Save();
+  virtual bool SaveAs();
+  virtual bool ImportFile(CDW_FilePath* path = nullptr);
+  virtual bool ImportImage();
+  virtual bool ExportFile();
   virtual void SendToOlderVersion() {}
   virtual void ShowStore() {}
   virtual void ShowBatchFcm() {}
@@ -277,14 +283,14 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ShowMissingDesignsDialog() {}
   virtual void ShowWifiServer() {}
   virtual void ShowFontPreview() {}
-  virtual void ShowGridOptions() {}
-  virtual void ToggleGrid() {}
-  virtual void ToggleRulers() {}
-  virtual void ToggleMatCircles() {}
-  virtual void ToggleOutlinesOnly() {}
+  virtual void ShowGridOptions();
+  virtual void ToggleGrid();
+  virtual void ToggleRulers();
+  virtual void ToggleMatCircles();
+  virtual void ToggleOutlinesOnly();
   virtual void ToggleLibrary() {}
-  virtual void ToggleSnapOption(std::uint32_t code) { (void)code; }
-  virtual void SetUnitsCommand(std::uint32_t code) { (void)code; }
+  virtual void ToggleSnapOption(std::uint32_t code);
+  virtual void SetUnitsCommand(std::uint32_t code);
   // The document takes the zoom (or keeps its own when it refuses); the canvas zooms about the
   // document point (x, y) in inches.
   void ApplyZoom(double zoom, double x, double y);
@@ -296,15 +302,14 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ZoomOut();
   // The selection grown by half an inch; a selection without width or height fits the mat.
   virtual void ZoomToSelection();
-  virtual void AddPage() {}
-  virtual void DeletePageAsk() {}
-  virtual void ShowPageProperties() {}
-  virtual void ShowPreview() {}
-  // Device operation 0, 1 or 2 on a worker thread.
-  virtual void RunDeviceCommand(std::int32_t operation, std::int32_t argument) {
-    (void)operation;
-    (void)argument;
-  }
+  virtual void AddPage();
+  virtual void DeletePageAsk();
+  virtual void ShowPageProperties();
+  // 'mPrv': the output preview, with nodes as the preference "show_preview_nodes" says.
+  virtual void ShowPreview();
+  // Device operation 0, 1 or 2 on a worker thread ('mMTl', 'mMTu', 'mMTt'; the flag argument
+  // repeats what the operation says).
+  virtual void RunDeviceCommand(std::int32_t operation, std::int32_t argument);
   virtual void SetAllLayersVisible(std::int32_t visible) { (void)visible; }
   virtual void SetAllLayersLocked(std::int32_t locked) { (void)locked; }
   virtual void ToggleAllLayersVisible() {}
@@ -443,6 +448,376 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // that show a window of their own (6, 18, 19).
   static int JobErrorTextId(std::int32_t errorCode);
 
+  // ---- documents: actions, the save-changes question, the recent list, file dialogs ----
+  // Pending actions of RequestDocumentAction.
+  enum : std::int32_t {
+    kActionNone = 0,
+    kActionOpenDialog = 1,
+    kActionOpenPath = 2,
+    kActionQuit = 3,
+    kActionNewDocument = 4,
+    kActionCloseDocument = 6
+  };
+  // Open flags of OpenFile and LoadProject.
+  enum : std::int32_t {
+    kOpenKeepHistory = 0x1,  // no recent entry, no history reset, the document stays "Untitled"
+    kOpenMerge = 0x2,        // into the current document, as one undo step
+    kOpenAsk = 0x4,          // through the save-changes question
+    kOpenReplaceEmpty = 0x8  // with kOpenMerge: a single empty page may be replaced
+  };
+  // Write flags of WriteProject.
+  enum : std::int32_t {
+    kWriteCopy = 0x1,        // write only: path, saved mark, recent list and title stay
+    kWriteSavedFlag = 0x2,   // passed on to FileSaved
+    kWriteStateCopy = 0x4,   // the state form; write only
+    kWriteNoPreview = 0x20,  // write only
+    kWriteAnnounce = 0x40    // FileSaved for a path of kind 1 or 2
+  };
+  // Answers of the save-changes question.
+  static constexpr std::uint32_t kAnswerGoOn = FourCC("ok  ");
+  static constexpr std::uint32_t kAnswerNotYet = FourCC("No!!");
+  static constexpr std::uint32_t kAnswerCancelled = FourCC("not!");
+  // Texts of the documents' alerts and of the window title.
+  static constexpr int kErrorTitleText = 10000;
+  static constexpr int kSaveChangesTitleText = 10500;
+  static constexpr int kSaveChangesText = 10501;
+  static constexpr int kOpenMissingText = 10503;
+  static constexpr int kOpenFailedText = 10505;
+  static constexpr int kSaveFailedText = 10507;
+  static constexpr int kExportFailedText = 10508;
+  static constexpr int kWindowTitleText = 1317;
+  static constexpr int kImportTitleText = 1013;
+  static constexpr int kImageImportTitleText = 2172;
+  static constexpr int kMergeStepText = 4062;
+  static constexpr int kTraceFailedText = 3096;
+  // The alert of the save-changes question: a sheet with a caution icon and three buttons.
+  static constexpr std::uint32_t kSaveChangesAlertFlags = 0x10210;
+  // Remembers the action and asks on a sheet when the document is modified (true); otherwise the
+  // action runs at once (false). path may be null.
+  bool RequestDocumentAction(std::int32_t action, const CDW_FilePath* path, std::int32_t flags);
+  // The sheet's answer: 'not!' runs nothing, 'ok  ' saves first, any other answer goes on.
+  void AnswerSaveChanges(std::uint32_t answer);
+  // Runs the pending action once and forgets it.
+  void PerformPendingAction();
+  // Something to undo that was not saved.
+  bool IsDocumentModified();
+  std::int32_t GetPendingAction() const { return pendingAction_; }
+  std::int32_t GetPendingOpenFlags() const { return pendingOpenFlags_; }
+  const CDW_FilePath& GetPendingPath() const { return pendingPath_; }
+  std::uint32_t GetSaveAnswer() const { return saveAnswer_; }
+  void SetSaveAnswer(std::uint32_t answer) { saveAnswer_ = answer; }
+  // With kOpenAsk through the question (true); otherwise LoadProject's answer.
+  virtual bool OpenFile(const CDW_FilePath& path, std::int32_t flags);
+  // Reads the project into the current document (or merges it); false, with an alert and the
+  // document as it was, when the file is missing or cannot be read.
+  virtual bool LoadProject(const CDW_FilePath& path, std::int32_t flags);
+  // Writes the current document; a failed write keeps the previous file and shows text 10507.
+  virtual bool WriteProject(const CDW_FilePath& path, std::int32_t flags);
+  // Whether the document may be saved (always, in this edition).
+  virtual bool CanSaveDocument() { return true; }
+  // A saved file of kind 1 or 2 is announced here; the base does nothing.
+  virtual void FileSaved(const CDW_FilePath& path, bool flag) {
+    (void)path;
+    (void)flag;
+  }
+  // The 'new ' action: the current document emptied to one page, "Untitled", no history.
+  virtual void ResetDocument();
+  // The current document leaves the registry entry; a new one takes its place.
+  virtual void CloseDocument();
+  // 'ok  ' reloads the document's file; any other answer starts a new document.
+  virtual void RevertAnswer(std::uint32_t answer);
+  // Stores what the next start takes over, writes the settings and, with endLoop, ends the
+  // event loop. Each call stores again.
+  virtual bool Quit(bool endLoop);
+  using CDW_KoltMainWindow::Quit;
+  // Closing the main window is the quit command.
+  bool OnClose() override;
+  // The path goes to the front of the recent projects and the submenu is rebuilt.
+  bool AddRecentProject(const CDW_FilePath& path);
+  // The list from the settings record, and its submenu.
+  void ReloadRecentMenu();
+  void RebuildRecentMenu();
+  // Text 1317 followed by the document's name.
+  void SetTitle();
+  using CDW_Dialog::SetTitle;
+  // The recent list into the settings record (not yet written).
+  void StoreRecentProjects();
+  // The project open dialog; whether a project was opened.
+  virtual bool ShowOpenDialog();
+  // The project save dialog with the prepared name; whether the project was written. A cancelled
+  // dialog sets the answer to 'not!', so a waiting close or quit does not go on.
+  virtual bool RunSaveDialog(class CDW_KoltSaveFileUI& prepared);
+  // The export dialog (kind 0 SVG, 1 BMP, 2 JPEG, 3 PNG, 4 TIFF, 5 FCM by its format pop-up):
+  // answers the chosen format (-1 for none) and path; false when cancelled.
+  virtual bool RunExportFileDialog(std::int32_t& format, CDW_FilePath& path);
+  // Writes the current page in the format; false when it could not be written.
+  virtual bool WriteExport(std::int32_t format, const CDW_FilePath& path);
+  // ---- opening files by extension, previews and importers, drops ----
+  // A preview of the file fitted into the context's rectangle: an SVG drawing, the picture a
+  // project (.vrun2 to .vrun4) stores, else the first image a media importer reads. True when
+  // drawn; the context is left untouched otherwise.
+  virtual bool DrawFilePreview(const CDW_FilePath& path, class CDW_DrawContext& context);
+  // Projects open and drawings are placed by the file's extension (case ignored); the answer of
+  // the route taken, false when none applies.
+  virtual bool OpenFileByExtension(const CDW_FilePath& path);
+  // The importers: each places what it read on the current page with AddObject (one selected undo
+  // step); false when nothing was placed (no page, unreadable file, no importer for the format).
+  virtual bool ImportPdfFirstPage(const CDW_FilePath& path);
+  // Also sets the page's frame from a page rectangle the file gives (cleared without one).
+  virtual bool ImportSvgFile(const CDW_FilePath& path);
+  // GSD, FCM and digital design files: no reader of these formats is in the program yet, so
+  // they place nothing (false).
+  virtual bool ImportGsdFile(const CDW_FilePath& path);
+  virtual bool ImportFcmFile(const CDW_FilePath& path);
+  // An unreadable image shows text 3096 under title 10000.
+  virtual bool ImportImageFiles(const CDW_FilePath& path);
+  // One page is placed at once; more open the page chooser (true).
+  virtual bool ImportPdfFile(const CDW_FilePath& path);
+  // The page chooser "IDD_IMPORT_PDF" of a file with several pages, which imports the pages chosen.
+  // The base has no chooser window: it places nothing and answers true, as if cancelled.
+  virtual bool ChoosePdfPages(const CDW_FilePath& path, int pageCount);
+  virtual bool ImportPostScriptFile(const CDW_FilePath& path);
+  virtual bool ImportDigitalDesign(const CDW_FilePath& path);
+  // Base versions of the operations the main window replaces: nothing, false.
+  virtual bool IsWorkspaceWindow() { return false; }
+  virtual bool OpenLibraryProject(const CDW_FilePath& path, bool asProject) {
+    (void)path;
+    (void)asProject;
+    return false;
+  }
+  virtual bool TraceImageForPrintAndCut(const CDW_FilePath& path, std::int32_t flag) {
+    (void)path;
+    (void)flag;
+    return false;
+  }
+  virtual bool ImportMdsFile(const CDW_FilePath& path) {
+    (void)path;
+    return false;
+  }
+  virtual bool ChooseImportFiles(FilePathList& list, std::uint32_t flags) {
+    (void)list;
+    (void)flags;
+    return false;
+  }
+  virtual bool ImportZipFile(const CDW_FilePath& path) {
+    (void)path;
+    return false;
+  }
+  virtual bool ImportWpcFile(const CDW_FilePath& path) {
+    (void)path;
+    return false;
+  }
+  virtual bool ImportAiFile(const CDW_FilePath& path) {
+    (void)path;
+    return false;
+  }
+  // A library drag record (kind 1) hands its entries to DropLibraryEntries; false for other kinds
+  // and for a record whose list is not a live drag of this process.
+  bool DropLibraryData(const struct TDW_KoltDragRecord& record, int x, int y);
+  // Places or merges dropped library entries at the pointer: false without a list, true with an
+  // empty one. The base places nothing (the library's entries come with the library window).
+  virtual bool DropLibraryEntries(class TDW_KoltDragList* list, int x, int y);
+  // AddObject for an importer's result; the object is deleted when nothing took it.
+  bool PlaceImportedObject(class CDW_KoltObject* object, std::uint32_t flags);
+  // ---- start-up ----
+  // The kinds of command the local-network receiver hands over.
+  static constexpr std::int32_t kLocalCommandCutJob = 1;
+  static constexpr std::int32_t kLocalCommandPairing = 2;
+  // The cut front end's run flag of a job received over the local network.
+  static constexpr std::uint32_t kLocalCutJobFlags = 4096;
+  // Splash texts of the window's own start steps.
+  static constexpr int kSplashControlsText = 1072;
+  static constexpr int kSplashToolsText = 1073;
+  static constexpr int kSplashWorkspaceText = 1074;
+  // A start step's text on the log, nothing without one; timed first writes the seconds since the
+  // previous mark.
+  static void WriteStartupStep(TDW_LogFile* log, const char* text, bool timed = false);
+  // The Desktop markers and the keys held at launch (StartupLog.h); the base answers true.
+  virtual bool CheckStartupMarkers() { return true; }
+  // The front ends' services of the window: colour jobs with their preview, machine pictures.
+  virtual bool PrepareStart();
+  // Each start step writes its log texts through log when it is not null.
+  // The folder set filled and made, the document's undo limit, the default shadow size; true.
+  virtual bool InitUserFolders(TDW_LogFile* log);
+  // Importers, pens, old presets and the cutter presets; a failed load leaves its list empty.
+  virtual bool InitSetupAndPresets(TDW_LogFile* log);
+  virtual bool AfterSetup() { return true; }
+  // The application's media importer registry (RegisterMediaImporters).
+  virtual bool InitMediaImporters();
+  // The menu bar's menus bound and configured, the cutter submenu, the current cutter, Undo/Redo.
+  virtual bool InitMenus();
+  virtual void InitFooter() {}
+  // Installs OnLocalNetworkCommand as the receiver's callback. No listener is opened yet, so
+  // startNow changes nothing; true.
+  virtual bool StartLocalServer(bool startNow);
+  // A command of the local-network receiver: pairing (kind 2) compares its data with the stored
+  // link password; a cut job (kind 1) is taken only on a paired connection. False when refused.
+  virtual bool OnLocalNetworkCommand(std::int32_t kind, const void* data, std::size_t size);
+  // Hands a received cut job to the cut front end; false while received jobs are not read.
+  virtual bool RunLocalCutJob(const void* data, std::size_t size) {
+    (void)data;
+    (void)size;
+    return false;
+  }
+  bool IsLocalPeerPaired() const { return localPeerPaired_; }
+  bool IsLocalReceiverInstalled() const { return localReceiverInstalled_; }
+  virtual void LoadFontMenu() {}
+  // Looks for autosaves of ended runs and asks (3098, 3099) whether to recover them.
+  virtual void OfferRecovery();
+  // 'ok  ' loads file i into document i (appending documents as needed); every answer then
+  // removes the ended runs' folders of the list, never the root nor a live run's folder. The list
+  // is freed; NewDocument (2).
+  virtual void AnswerRecoverDocuments(std::int32_t answer, FilePathList* list);
+  // The layout the settings name and, for the standard layouts, the remembered mat.
+  virtual void ShowWorkspace();
+  // Applies the settings' current workspace layout; true when it was a saved one.
+  virtual bool ApplyCurrentWorkspaceLayout() { return false; }
+  // Orientation and units of the remembered mat ("remember_last_mat_size").
+  virtual void ApplyRememberedMat();
+  virtual void ApplySettings(bool full);
+  // A splash status text by id; the window's splash shows it.
+  virtual void SetSplashStatus(int textId) { (void)textId; }
+  virtual bool InitDataAndServices();
+  virtual void FinishStart();
+  // Documents + "Tarn Welde", created when missing; true when it exists afterwards.
+  static bool GetMakerDocumentsFolder(CDW_FilePath& out);
+  // The application folder set (the data record of the default id), created on first use.
+  static TDW_AppData* GetAppFolders();
+  // The old shared "Presets" folder's XML files into the user's "Presets" folder; the old folder
+  // goes only when it is empty afterwards. The number of files moved.
+  static int MoveOldPresets(const CDW_FilePath& oldFolder, const CDW_FilePath& presetsFolder);
+  // The window reference the front ends' alerts use.
+  void KeepWindowRef() { windowRef_ = GetWindow(); }
+  // ---- placing objects, deleting and typing text ----
+  // Placement flags of AddObject. Only one position flag applies, tested in the order 0x20,
+  // 0x40, 0x100, 0x200; with none the object keeps its position. Other bits are ignored.
+  static constexpr std::uint32_t kPlaceCopy = 0x1;              // place a copy; the caller keeps the object
+  static constexpr std::uint32_t kPlaceAtOrigin = 0x20;         // top-left corner to (0, 0)
+  static constexpr std::uint32_t kPlaceAtPlacementPoint = 0x40;  // to the canvas's placement point
+  static constexpr std::uint32_t kPlaceNoUndo = 0x80;
+  static constexpr std::uint32_t kPlaceStartRow = 0x100;  // to (x, y), starting a placement row
+  static constexpr std::uint32_t kPlaceNextInRow = 0x200;  // right of the row, tops on the row's
+  static constexpr std::uint32_t kPlaceQuiet = 0x400;      // no canvas refresh, no selection report
+  static constexpr int kAddObjectStepText = 4009;
+  static constexpr int kTextEditStepText = 4032;
+  // Puts the object on the current page, selected alone, in one step labelled 4009 (unless
+  // kPlaceNoUndo). The page owns the object (or its copy) from then on. 0 for a null object or
+  // without a page (the object stays the caller's), else 1.
+  virtual int AddObject(CDW_KoltObject* object, std::uint32_t flags, double x, double y);
+  // The placement row: origin x, y and extent x, y in inches.
+  void GetPlacementRow(double& originX, double& originY, double& extentX, double& extentY) const;
+  // Deletes the glyph before the caret (backward) or after it in the selected text, one step
+  // labelled 4032 when something went; 1, or 0 without a page.
+  virtual int DeleteTextAtCaret(bool backward);
+  // The first selected object's text with every character code of 32 or below or above 125 as
+  // "_" (empty for an object that is no text); 1, or 0 without document, page or selection.
+  virtual int GetSelectedText(CDW_String& out);
+  // ---- mat, page, material, units and view operations ----
+  // The current page goes when the user answers 'ok  ' (ResetTools, one step labelled 4001); the
+  // step is kept only when it holds the page, so that Undo never offers a step that restores
+  // nothing. Other answers change nothing.
+  virtual void DeletePageAnswer(std::int32_t answer);
+  // to is an insertion index; answers whether the page moved.
+  virtual bool MovePage(int from, int to);
+  // The window's page menu: its fixed items, then one item per page (6500 + index).
+  virtual void RebuildPageMenu();
+  // Null in the logic alone.
+  virtual CDW_Menu* GetPageMenu() { return nullptr; }
+  // The page dialog for the page (null: a new page). None exists yet: null.
+  virtual CDW_Dialog* NewPageDialog(TDW_KoltPage* page) {
+    (void)page;
+    return nullptr;
+  }
+  // Runs the page dialog over the window and deletes it; nothing for null.
+  virtual void RunPageDialog(CDW_Dialog* dialog);
+  virtual void RefreshPageBar() {}
+  virtual void OnPageDialogClosed() {}
+  int GetPageListCount() const { return pageListCount_; }
+  // The open document at index becomes current (NewDocument brings the window up to date); null
+  // for an index out of range.
+  virtual TDW_KoltDocument* SelectDocument(int index);
+  // 0 when from equals to, else 1 (see TDW_KoltWorkspace::MoveDocument).
+  virtual int MoveDocument(int from, int to);
+  // Brings the window up to date with the current document (mode 2: another open document).
+  virtual void NewDocument(std::int32_t mode) { (void)mode; }
+  // Check marks of the snap submenu from the settings; 'mVSc' and 'mVSl' need "snap_obj".
+  virtual void UpdateSnapMenu();
+  // Makes the size (thousandths of an inch) the document's mat and lays the canvas out again.
+  virtual void SelectCustomMat(std::int32_t width, std::int32_t height);
+  // Inches, the document's mat height first. Flags bit 0 repaints the mat, bit 1 fits the zoom.
+  virtual void MatSizeChanged(double first, double second, int flags);
+  // Thousandths of an inch, as the document keeps them.
+  virtual void MaterialSizeChanged(std::int32_t first, std::int32_t second, bool rebuild);
+  virtual void OrientationChanged(std::int32_t orientation);
+  virtual void UnitsChanged(std::int32_t unit);
+  // The answer to the question whether the objects turn with the mat: 'ok  ' turns them, 'No!!'
+  // only turns the mat, anything else changes nothing.
+  virtual void AnswerOrientationQuestion(std::int32_t answer, std::int32_t requested);
+  virtual void RefreshDocumentSection() {}
+  // The window's submenus; the canvas's context menus are passed in.
+  void UpdateMatSizeMenu(CDW_Menu& menu) override;
+  void UpdateMaterialSizeMenu(CDW_Menu& menu) override;
+  void UpdateUnitsMenu(CDW_Menu& menu) override;
+  void UpdateMatSizeMenu() { UpdateMatSizeMenu(matSizeMenu_); }
+  void UpdateMaterialSizeMenu() { UpdateMaterialSizeMenu(materialSizeMenu_); }
+  void UpdateUnitsMenu() { UpdateUnitsMenu(viewSubmenuB_); }
+  // The custom sizes at the end of the mat size submenu (6900 + index), then 'mSz5'.
+  virtual void RebuildCustomMatMenu();
+  int GetCustomMatItemCount() const { return customMatItemCount_; }
+  // The canvas's scroll range changed: the scroll view asks again.
+  virtual void UpdateScrollRange();
+  // Flips a flag of the settings that is not stored and redraws the mat.
+  virtual void ToggleViewFlag(bool& flag);
+  virtual void RedrawMatBackground() { RefreshCanvas(1); }
+  CDW_Menu& SnapMenu() { return viewSubmenuA_; }
+  CDW_Menu& UnitsMenu() { return viewSubmenuB_; }
+  CDW_Menu& MatSizeMenu() { return matSizeMenu_; }
+  CDW_Menu& OrientationMenu() { return orientationMenu_; }
+  CDW_Menu& MaterialSizeMenu() { return materialSizeMenu_; }
+  // ---- preview and device operations ----
+  // The output preview of the current page: the canvas shows the first preview set built on the
+  // cutting area (turned with the mat), the registration marks when the current cutter has a set
+  // (flag 2), nodes with the flag (1); preview mode begins.
+  virtual void ShowPreview(bool showNodes);
+  // Hides the visible floating windows (remembering which), disables the panels and opens a new
+  // preview options window over the main window. Called again during preview mode, the windows
+  // it hid stay remembered.
+  virtual void EnterPreviewMode();
+  // Deletes the preview options window (its window destroyed first when asked), ends the canvas
+  // preview, shows again the windows preview mode hid and enables the panels.
+  void LeavePreviewMode(bool destroyWindowFirst) override;
+  // The canvas's preview flags from the settings; registration marks only when the current cutter
+  // has a set.
+  std::uint32_t GetPreviewFlags() override;
+  // The canvas takes the flags and redraws.
+  void ApplyPreviewFlags(std::uint32_t flags) override;
+  // The preview options window while preview mode lasts, else null.
+  CDW_KoltPreviewOptionsDialog4* GetPreviewOptionsDialog() { return previewOptions_.get(); }
+  // Bits of the windows preview mode hid: 1 library, 2 store, 4 download manager.
+  std::uint32_t GetPreviewHiddenWindows() const { return previewHiddenWindows_; }
+  static constexpr std::uint32_t kPreviewHidesLibrary = 1;
+  static constexpr std::uint32_t kPreviewHidesStore = 2;
+  static constexpr std::uint32_t kPreviewHidesDownloads = 4;
+  // The window preview mode hides for the bit, or null while it does not exist.
+  virtual WindowRef GetPreviewHidableWindow(std::uint32_t bit) {
+    (void)bit;
+    return nullptr;
+  }
+  // The footer, the properties panel, the side bar, the tool palette and the quick toolbar.
+  virtual void EnablePreviewPanels(bool enable) { (void)enable; }
+  // The canvas's output sets of the preview (0 and 1); the window owns them, the canvas reads them.
+  TDW_KoltOutputSet& GetPreviewOutputSet(int index) { return previewSets_[index == 0 ? 0 : 1]; }
+  // Device operation 0, 1 or 2: the current cutter's driver opened for control and the operation
+  // run on a worker behind the please-wait window. 1 once it ran; 0 without a cutter (the cutter
+  // manager opens), for another number, while an operation is pending or without a driver.
+  virtual std::int32_t RunDeviceOperation(std::int32_t operation);
+  // Whether a device operation's driver or worker is still about.
+  bool IsDeviceOperationPending();
+  // Asked by a progress window no engrave front end owns: keep running.
+  virtual bool ProgressKeepRunning() { return true; }
+  // "IDD_CALIBRATE_EDIT_MARVID" (2175); the result goes to the front end's calibrate-auto result.
+  virtual bool RunCalibrateEditMarvidDialog(CDW_Dialog* dialog);
+
  protected:
   // Which result operation of the cut front end a runner hands its code to.
   enum class CutResult {
@@ -492,7 +867,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   std::unique_ptr<CDW_KoltCutUI> cutUI_;
   std::unique_ptr<CDW_KoltEngraveUI> engraveUI_;
   CDW_Clipboard clipboard_;
-  TDW_KoltObjectClipboard objectClipboard_;
+  TDW_ObjectClipboard objectClipboard_;
   int menu1004Items_ = 0;
   int pageListCount_ = 0;
   int cutterFixedItems_ = 0;
@@ -534,4 +909,18 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   TDW_TraceParams traceParamsBackup_;
   int cutterItemCount_ = 0;
   WindowRef windowRef_ = nullptr;
+  // -- members: documents --
+  // -- members: opening and drops --
+  // -- members: start-up --
+  bool localReceiverInstalled_ = false;
+  bool localPeerPaired_ = false;
+  // -- members: placing --
+  double placementRow_[4] = {0, 0, 0, 0};  // origin x, y, extent x, y (inches)
+  // -- members: mat and view --
+  int customMatItemCount_ = 0;
+  // -- members: preview and devices --
+  std::unique_ptr<CDW_KoltPreviewOptionsDialog4> previewOptions_;
+  std::uint32_t previewHiddenWindows_ = 0;
+  TDW_KoltOutputSet previewSets_[2];
+  TDW_DeviceOperationRecord deviceOperation_;
 };

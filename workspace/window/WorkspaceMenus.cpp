@@ -22,6 +22,21 @@ constexpr std::uint32_t kMenusOfferedCommands[] = {
     FourCC("mTbm"), FourCC("mIbw"), FourCC("mIbr"), FourCC("mIgr"), FourCC("mIhf"), FourCC("mIsp"),
     FourCC("mMgC"), FourCC("mCut"), FourCC("mClz"), FourCC("mCtS"), FourCC("mP2c"), FourCC("mClb"),
     FourCC("mClo"), FourCC("mZmi"), FourCC("mZmo"), FourCC("mZmf"), FourCC("mZma"), FourCC("mZms"),
+    // documents and file dialogs
+    FourCC("new "), FourCC("open"), FourCC("save"), FourCC("svas"), FourCC("mImp"), FourCC("mImg"), FourCC("mExp"),
+    // opening and drops
+    // start-up and reports
+    FourCC("mSys"),
+    // window overrides and placing
+    // mat, page and view
+    FourCC("mGrd"), FourCC("mGrc"), FourCC("mSrl"), FourCC("mScc"), FourCC("mDou"), FourCC("mPrO"),
+    FourCC("mVSg"), FourCC("mVSb"), FourCC("mVSc"), FourCC("mVSl"), FourCC("mVSd"), FourCC("mRu1"),
+    FourCC("mRu2"), FourCC("mRu3"), FourCC("mSz1"), FourCC("mSz2"), FourCC("mSz3"), FourCC("mSz4"),
+    FourCC("mSz6"), FourCC("mSz7"), FourCC("mSz8"), FourCC("mSz9"), FourCC("mSzA"), FourCC("mSzB"),
+    FourCC("mSzC"), FourCC("mMoH"), FourCC("mMoV"), FourCC("mPz1"), FourCC("mPz2"), FourCC("mPz3"),
+    FourCC("mPz4"), FourCC("mPz5"), FourCC("mPz6"), FourCC("mPgd"),
+    // preview and devices
+    FourCC("mPrv"), FourCC("mPro"), FourCC("mMTl"), FourCC("mMTu"), FourCC("mMTt"),
 };
 
 // The language submenu, in order, with its item texts' ids.
@@ -146,8 +161,11 @@ void CDW_KoltWorkspaceUI::ConfigureMenus() {
   UpdateObjectMenu(false, nullptr);
   UpdatePathMenu(false, nullptr);
   UpdateLayerMenu();
+  UpdateSnapMenu();
+  UpdateUnitsMenu();
   UpdateAlignMenu();
   UpdateDistributeMenu();
+  RebuildCustomMatMenu();
   for (std::uint32_t code : {FourCC("mWnf"), FourCC("mWns"), FourCC("mWpl")}) windowMenu_.RemoveItem(code, false);
   viewMenu_.CheckItem(FourCC("mSrl"), false, settings.showRulers);
   viewMenu_.CheckItem(FourCC("mScc"), false, settings.showMatCakeCircles);
@@ -187,12 +205,6 @@ bool CDW_KoltWorkspaceUI::HandleListCommand(std::uint32_t code) {
   if (code < kFirstPageCommand || code >= kFirstPageCommand + std::uint32_t(std::max(pageListCount_, 0))) return false;
   SelectPage(int(code - kFirstPageCommand));
   return true;
-}
-
-bool CDW_KoltWorkspaceUI::HandleCustomMatCommand(std::uint32_t code) {
-  // The custom mat size list is not kept yet: no entry exists, so the range is empty.
-  (void)code;
-  return false;
 }
 
 bool CDW_KoltWorkspaceUI::HandleExtraCommand(std::uint32_t code) {

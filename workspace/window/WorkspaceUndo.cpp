@@ -136,8 +136,11 @@ void CDW_KoltWorkspaceUI::PutObjectMarkerOnClipboard() {
 
 void CDW_KoltWorkspaceUI::CopySelection() {
   TDW_KoltPage* page = GetCurrentPage();
-  const int copied = page != nullptr ? objectClipboard_.Copy(page->GetSelection()) : 0;
-  if (page == nullptr) objectClipboard_.Clear();
+  if (page != nullptr)
+    objectClipboard_.Copy(&page->GetSelection());
+  else
+    objectClipboard_.Clear();
+  const int copied = objectClipboard_.Count();
   if (copied > 0) PutObjectMarkerOnClipboard();
   EnablePaste(copied > 0);
 }
@@ -145,7 +148,8 @@ void CDW_KoltWorkspaceUI::CopySelection() {
 void CDW_KoltWorkspaceUI::CutSelection() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
-  const int copied = objectClipboard_.Copy(page->GetSelection());
+  objectClipboard_.Copy(&page->GetSelection());
+  const int copied = objectClipboard_.Count();
   if (!DeleteSelectionInStep(*page, kCutStepText)) return;
   RefreshCanvas(0);
   RefreshLayersPanel(false);
@@ -185,7 +189,7 @@ int CDW_KoltWorkspaceUI::DeleteSelection() {
 
 void CDW_KoltWorkspaceUI::PasteObjects(int labelId, bool withOffset) {
   TDW_KoltPage* page = GetCurrentPage();
-  if (page == nullptr || objectClipboard_.IsEmpty()) return;
+  if (page == nullptr || objectClipboard_.Count() == 0) return;
   ResetChangeCounter();
   CDW_UndoAction_Kolt* step = CreateUndoAction(labelId, 0);
   if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);

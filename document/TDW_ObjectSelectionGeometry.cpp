@@ -1,0 +1,423 @@
+// Geometry edits of the whole selection: move, nudge, size, rotate, flip, align, distribute,
+// visibility, outlines and copying to another page.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <vector>
+
+#include "base/TDW_Matrix3x3.h"
+#include "document/CDW_KoltObject.h"
+#include "document/ObjectDrawing.h"
+#include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectClipboard.h"
+#include "document/TDW_ObjectSelection.h"
+
+namespace {
+
+// Store the matrix, leave the ancestors' bounds to the UpdateBounds that follows.
+constexpr int kSelectionGeometryOptions = kTransformStore | kTransformSkipAncestors;
+constexpr double kSelectionSizeEpsilon = 0.0001;
+// Outline colour of selected objects (0x00BBGGRR).
+constexpr std::uint32_t kSelectionOutlineGreen = 0x0000FF00u;
+
+bool SelectionGeometryFinite(double a, double b = 0, double c = 0, double d = 0) {
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+// A sort key that keeps the ordering strict even for broken (NaN) bounds.
+double SelectionGeometrySortKey(double v) {
+  return std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
+}
+
+void SelectionGeometryRebuildEffects(const std::vector<CDW_KoltObject*>& objects) {
+  for (CDW_KoltObject* object : objects) object->RebuildEffects();
+}
+
+enum SelectionDistributeRule {
+  kSelectionDistributeEdgesLow,
+  kSelectionDistributeEdgesHigh,
+  kSelectionDistributeCentres,
+  kSelectionDistributeGaps
+};
+
+}  // namespace
+
+// ---- preparation --------------------------------------------------------------------------------
+
+void TDW_ObjectSelection::RefreshTopLevelTransforms(int flags) {
+  std::set<CDW_KoltObject*> done;
+  for (CDW_KoltObject* object : objects) {
+    CDW_KoltObject* top = object->GetTopLevelAncestor();
+    CDW_KoltObject* owner = top != nullptr ? top : object;
+    if (done.insert(owner).second) owner->RefreshTransform(flags);
+  }
+}
+
+void TDW_ObjectSelection::PushTopLevelMatrices() {
+  std::set<CDW_KoltObject*> done;
+  for (CDW_KoltObject* object : objects) {
+    CDW_KoltObject* top = object->GetTopLevelAncestor();
+    CDW_KoltObject* owner = top != nullptr ? top : object;
+    if (done.insert(owner).second) owner->PushMatrixToChildren();
+  }
+}
+
+void TDW_ObjectSelection::TransformEach(const TDW_Matrix3x3& matrix, int flags) {
+  TDW_ParentBoundsBatch batch;
+  for (CDW_KoltObject* object : objects) object->TransformAndRecomputeBounds(matrix, flags);
+}
+
+// ---- moving -------------------------------------------------------------------------------------
+
+void TDW_ObjectSelection::TranslateEach(double dx, double dy) {
+  TDW_ParentBoundsBatch batch;
+  for (CDW_KoltObject* object : objects) {
+    object->Translate(dx, dy, kSelectionGeometryOptions);
+    object->UpdateBounds();
+  }
+}
+
+void TDW_ObjectSelection::MoveTo(double x, double y) {
+  if (objects.empty() || !SelectionGeometryFinite(x, y)) return;
+  if (!transformInProgress) RefreshTopLevelTransforms(0);
+  double left = 0, top = 0;
+  GetPosition(left, top);
+  TranslateEach(x - left, y - top);
+}
+
+void TDW_ObjectSelection::SetX(double x) {
+  if (objects.empty() || !SelectionGeometryFinite(x)) return;
+  double left = 0, rememberedTop = 0;
+  GetPosition(left, rememberedTop);
+  if (!transformInProgress) RefreshTopLevelTransforms(0);
+  double top = 0;
+  GetPosition(left, top);
+  TranslateEach(x - left, rememberedTop - top);
+}
+
+void TDW_ObjectSelection::SetY(double y) {
+  if (objects.empty() || !SelectionGeometryFinite(y)) return;
+  double rememberedLeft = 0, top = 0;
+  GetPosition(rememberedLeft, top);
+  if (!transformInProgress) RefreshTopLevelTransforms(0);
+  double left = 0;
+  GetPosition(left, top);
+  TranslateEach(rememberedLeft - left, y - top);
+}
+
+void TDW_ObjectSelection::NudgeLeft(double d) {
+  if (!SelectionGeometryFinite(d)) return;
+  RefreshTopLevelTransforms(0);
+  TranslateEach(-d, 0);
+  SelectionGeometryRebuildEffects(objects);
+}
+
+void TDW_ObjectSelection::NudgeRight(double d) {
+  if (!SelectionGeometryFinite(d)) return;
+  RefreshTopLevelTransforms(0);
+  TranslateEach(d, 0);
+  SelectionGeometryRebuildEffects(objects);
+}
+
+void TDW_ObjectSelection::NudgeUp(double d) {
+  if (!SelectionGeometryFinite(d)) return;
+  RefreshTopLevelTransforms(0);
+  TranslateEach(0, -d);
+  SelectionGeometryRebuildEffects(objects);
+}
+
+void TDW_ObjectSelection::NudgeDown(double d) {
+  if (!SelectionGeometryFinite(d)) return;
+  RefreshTopLevelTransforms(0);
+  TranslateEach(0, d);
+  SelectionGeometryRebuildEffects(objects);
+}
+
+// ---- sizing -------------------------------------------------------------------------------------
+
+void TDW_ObjectSelection::SetSize(double width, double height, bool keepAspect) {
+  if (objects.empty() || !SelectionGeometryFinite(width, height)) return;
+  if (!transformInProgress) RefreshTopLevelTransforms(0);
+  double W = 0, H = 0;
+  GetSize(W, H);
+  double sx = 1, sy = 1;
+  // A zero extent is never divided by: that axis keeps its scale of 1.
+  if (W > kSelectionSizeEpsilon) {
+    double newWidth = width, newHeight = height;
+    if (keepAspect) {
+      if (width != W) {
+        newHeight = width * H / W;
+      } else if (H > kSelectionSizeEpsilon) {
+        newWidth = W / H * height;
+      }
+    }
+    sx = newWidth / W;
+    sy = H > kSelectionSizeEpsilon ? newHeight / H : 1;
+  } else {
+    sy = H > kSelectionSizeEpsilon ? height / H : 1;
+  }
+  if (!SelectionGeometryFinite(sx, sy)) return;
+  TDW_ParentBoundsBatch batch;
+  for (CDW_KoltObject* object : objects) {
+    object->Scale(sx, sy, kSelectionGeometryOptions);
+    object->UpdateBounds();
+  }
+}
+
+void TDW_ObjectSelection::SetWidth(double width, bool keepAspect) {
+  double w = 0, h = 0;
+  GetSize(w, h);
+  SetSize(width, h, keepAspect);
+}
+
+void TDW_ObjectSelection::SetHeight(double height, bool keepAspect) {
+  double w = 0, h = 0;
+  GetSize(w, h);
+  SetSize(w, height, keepAspect);
+}
+
+bool TDW_ObjectSelection::GetCommonKeepAspectRatio() {
+  keepAspectMixed = false;
+  if (objects.empty()) return true;
+  const bool first = objects.front()->GetKeepAspectRatio();
+  for (const CDW_KoltObject* object : objects)
+    if (object->GetKeepAspectRatio() != first) keepAspectMixed = true;
+  return first;
+}
+
+void TDW_ObjectSelection::SetKeepAspectRatio(bool keep) {
+  for (CDW_KoltObject* object : objects) object->SetKeepAspectRatio(keep);
+}
+
+// ---- rotating and flipping ----------------------------------------------------------------------
+
+void TDW_ObjectSelection::SetReferencePoint(double x, double y) {
+  for (CDW_KoltObject* object : objects) object->SetReferencePoint(x, y);
+}
+
+void TDW_ObjectSelection::Rotate(double angle) {
+  if (objects.empty() || !SelectionGeometryFinite(angle)) return;
+  // A member of a transformed group would otherwise turn its untransformed outline and jump.
+  if (!transformInProgress) RefreshTopLevelTransforms(0);
+  double cx = 0, cy = 0;
+  GetCenter(cx, cy);
+  TDW_ParentBoundsBatch batch;
+  for (CDW_KoltObject* object : objects) {
+    object->Rotate(angle, angle, cx, cy, kSelectionGeometryOptions);
+    object->UpdateBounds();
+  }
+}
+
+void TDW_ObjectSelection::RotateSkew(double angleX, double angleY) {
+  if (objects.empty() || !SelectionGeometryFinite(angleX, angleY)) return;
+  if (!transformInProgress) RefreshTopLevelTransforms(0);
+  if (objects.size() == 1) {
+    objects.front()->RotateSkewAboutCenter(angleX, angleY);
+    return;
+  }
+  double cx = 0, cy = 0;
+  GetCenter(cx, cy);
+  TDW_ParentBoundsBatch batch;
+  for (CDW_KoltObject* object : objects) {
+    object->Rotate(angleX, angleY, cx, cy, kSelectionGeometryOptions);
+    object->UpdateBounds();
+  }
+}
+
+std::int32_t TDW_ObjectSelection::GetCommonRotateType() const {
+  if (objects.empty()) return kRotateAngle;
+  std::int32_t common = kRotateAngle;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    std::int32_t type = kRotateAngle;
+    if (objects[i]->GetRotateType(type) == 2) return kRotateMixed;
+    if (i == 0)
+      common = type;
+    else if (type != common)
+      return kRotateMixed;
+  }
+  return common;
+}
+
+void TDW_ObjectSelection::SetRotateType(std::int32_t type) {
+  for (CDW_KoltObject* object : objects) object->SetRotateType(type);
+}
+
+void TDW_ObjectSelection::FlipHorizontal(bool aboutAxis, double x, double y) {
+  (void)y;
+  PushTopLevelMatrices();
+  for (CDW_KoltObject* object : objects) object->FlipHorizontal(aboutAxis, x);
+}
+
+void TDW_ObjectSelection::FlipVertical(bool aboutAxis, double x, double y) {
+  (void)x;
+  PushTopLevelMatrices();
+  for (CDW_KoltObject* object : objects) object->FlipVertical(aboutAxis, y);
+}
+
+// ---- aligning -----------------------------------------------------------------------------------
+
+namespace {
+
+// Where an aligned object's left (or top) goes: 0 low edge, 1 centre, 2 high edge.
+double SelectionAlignedEdge(int where, double low, double high, double size) {
+  switch (where) {
+    case 0:
+      return low;
+    case 1:
+      return low + (high - low) / 2 - size / 2;
+    default:
+      return high - size;
+  }
+}
+
+void SelectionAlign(TDW_ObjectSelection& selection, int where, bool vertical, double low, double high) {
+  if (selection.objects.empty() || !SelectionGeometryFinite(low, high)) return;
+  selection.RefreshTopLevelTransforms(0);
+  for (CDW_KoltObject* object : selection.objects) {
+    double x = 0, y = 0, w = 0, h = 0;
+    object->GetPosition(x, y);
+    object->GetSize(w, h);
+    if (vertical)
+      object->SetPosition(x, SelectionAlignedEdge(where, low, high, h));
+    else
+      object->SetPosition(SelectionAlignedEdge(where, low, high, w), y);
+  }
+  SelectionGeometryRebuildEffects(selection.objects);
+}
+
+}  // namespace
+
+void TDW_ObjectSelection::AlignLeft(double left, double, double right, double) {
+  SelectionAlign(*this, 0, false, left, right);
+}
+void TDW_ObjectSelection::AlignCenterHorizontally(double left, double, double right, double) {
+  SelectionAlign(*this, 1, false, left, right);
+}
+void TDW_ObjectSelection::AlignRight(double left, double, double right, double) {
+  SelectionAlign(*this, 2, false, left, right);
+}
+void TDW_ObjectSelection::AlignTop(double, double top, double, double bottom) {
+  SelectionAlign(*this, 0, true, top, bottom);
+}
+void TDW_ObjectSelection::AlignCenterVertically(double, double top, double, double bottom) {
+  SelectionAlign(*this, 1, true, top, bottom);
+}
+void TDW_ObjectSelection::AlignBottom(double, double top, double, double bottom) {
+  SelectionAlign(*this, 2, true, top, bottom);
+}
+
+// ---- distributing -------------------------------------------------------------------------------
+
+void TDW_ObjectSelection::Distribute(int rule, bool vertical, double low, double high, int flags) {
+  if (objects.empty() || !SelectionGeometryFinite(low, high)) return;
+  RefreshTopLevelTransforms(0);
+  std::vector<CDW_KoltObject*> order(objects.begin() + ((flags & 1) != 0 ? 1 : 0), objects.end());
+  std::sort(order.begin(), order.end(), [vertical](const CDW_KoltObject* a, const CDW_KoltObject* b) {
+    const TDW_ObjectRect& ra = a->GetBounds();
+    const TDW_ObjectRect& rb = b->GetBounds();
+    return SelectionGeometrySortKey(vertical ? ra.top : ra.left) <
+           SelectionGeometrySortKey(vertical ? rb.top : rb.left);
+  });
+  const std::size_t n = order.size();
+  if (n < 3) return;
+  std::vector<double> sizes(n);
+  for (std::size_t i = 0; i < n; ++i) sizes[i] = vertical ? order[i]->GetHeight() : order[i]->GetWidth();
+  const double steps = static_cast<double>(n - 1);
+  // The new left (or top) of each object in sorted order.
+  std::vector<double> places(n);
+  switch (rule) {
+    case kSelectionDistributeEdgesLow: {
+      const double step = (high - sizes.back() - low) / steps;
+      for (std::size_t i = 0; i < n; ++i) places[i] = low + static_cast<double>(i) * step;
+      break;
+    }
+    case kSelectionDistributeEdgesHigh: {
+      const double step = (high - (low + sizes.front())) / steps;
+      for (std::size_t i = 0; i < n; ++i) places[i] = high - static_cast<double>(n - 1 - i) * step - sizes[i];
+      break;
+    }
+    case kSelectionDistributeCentres: {
+      const double step = ((high - sizes.back() / 2) - (low + sizes.front() / 2)) / steps;
+      for (std::size_t i = 0; i < n; ++i)
+        places[i] = low + sizes.front() / 2 + static_cast<double>(i) * step - sizes[i] / 2;
+      places[0] = low;
+      break;
+    }
+    default: {
+      double total = 0;
+      for (double size : sizes) total += size;
+      const double gap = (high - low - total) / steps;
+      places[0] = low;
+      for (std::size_t i = 1; i < n; ++i) places[i] = places[i - 1] + sizes[i - 1] + gap;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    double x = 0, y = 0;
+    order[i]->GetPosition(x, y);
+    if (vertical)
+      order[i]->SetPosition(x, places[i]);
+    else
+      order[i]->SetPosition(places[i], y);
+  }
+  SelectionGeometryRebuildEffects(objects);
+}
+
+void TDW_ObjectSelection::DistributeLeftEdges(double left, double, double right, double, int flags) {
+  Distribute(kSelectionDistributeEdgesLow, false, left, right, flags);
+}
+void TDW_ObjectSelection::DistributeRightEdges(double left, double, double right, double, int flags) {
+  Distribute(kSelectionDistributeEdgesHigh, false, left, right, flags);
+}
+void TDW_ObjectSelection::DistributeCenters(double left, double, double right, double, int flags) {
+  Distribute(kSelectionDistributeCentres, false, left, right, flags);
+}
+void TDW_ObjectSelection::DistributeGaps(double left, double, double right, double, int flags) {
+  Distribute(kSelectionDistributeGaps, false, left, right, flags);
+}
+void TDW_ObjectSelection::DistributeTopEdges(double, double top, double, double bottom, int flags) {
+  Distribute(kSelectionDistributeEdgesLow, true, top, bottom, flags);
+}
+void TDW_ObjectSelection::DistributeBottomEdges(double, double top, double, double bottom, int flags) {
+  Distribute(kSelectionDistributeEdgesHigh, true, top, bottom, flags);
+}
+void TDW_ObjectSelection::DistributeVerticalCenters(double, double top, double, double bottom, int flags) {
+  Distribute(kSelectionDistributeCentres, true, top, bottom, flags);
+}
+void TDW_ObjectSelection::DistributeVerticalGaps(double, double top, double, double bottom, int flags) {
+  Distribute(kSelectionDistributeGaps, true, top, bottom, flags);
+}
+
+// ---- other --------------------------------------------------------------------------------------
+
+void TDW_ObjectSelection::SetVisible(bool visible) {
+  for (CDW_KoltObject* object : objects) object->SetVisible(visible);
+}
+
+void TDW_ObjectSelection::SetLocked(bool locked) {
+  for (CDW_KoltObject* object : objects) object->SetLocked(locked);
+}
+
+void TDW_ObjectSelection::DrawOutlines(CDW_DrawContext& context, std::uint32_t flags) {
+  for (CDW_KoltObject* object : objects) {
+    CDW_KoltObject* text = nullptr;
+    CDW_KoltObject* path = nullptr;
+    const bool pair = CDW_KoltObject::GetTextPathPair(object, text, path);
+    // Node marks only while every object so far is a shape or a text on its path.
+    if (!pair && object->GetKind() != kKindShape) flags &= ~static_cast<std::uint32_t>(kDrawNodeMarks);
+    if (pair && path != nullptr && (flags & kDrawNodeMarks) != 0)
+      DrawOutline(*path, context, kDrawNodeMarks, kSelectionOutlineGreen, path->GetLayerColor());
+    DrawOutline(*object, context, flags, kSelectionOutlineGreen, object->GetLayerColor());
+  }
+}
+
+bool TDW_ObjectSelection::CopyToPage(TDW_KoltPage* targetPage, bool keepOriginals,
+                                     CDW_UndoAction_Kolt* undoStep) {
+  if (targetPage == nullptr || page == nullptr || objects.empty()) return false;
+  TDW_ObjectClipboard clipboard;
+  clipboard.Copy(this);
+  clipboard.Paste(targetPage, false, undoStep);
+  if (!keepOriginals) page->DeleteSelection(undoStep);
+  return true;
+}

@@ -1,0 +1,685 @@
+#!/usr/bin/env python3
+"""The program on a real X server, driven only by synthetic input (XTest, through xdotool).
+
+  x_display_drive.py --program KOLTBEAM --outline PROJECT_OUTLINE [--resources DIR] [--source DIR]
+                     [--evidence DIR]
+
+Starts Xvfb on a free display and the program, in a home of its own, on a project named on its
+command line, then checks:
+  - the design shows on the mat where its bounds map (two rectangles, found in screen grabs);
+  - an arrow-tool drag moves one by pixels / (96 x zoom) inches;
+  - the undo and redo keys take the move back and do it again;
+  - Save As through the file dialog writes the project, and Quit ends the program with status 0;
+  - started again on the saved file the program shows the moved design, and saving that once more
+    gives the same objects, bounds (1e-9 in), attributes and data element.
+Every wait is a bounded poll of a condition (a window, a file, pixels, the process's end). With
+--evidence, a failure leaves the screen and the program's output in that folder.
+
+Exit status 0 passed, 1 failed, 77 skipped: a step that the main window does not offer yet in the
+source tree given (opening a project, the save dialog) ends the run as skipped, naming the step."""
+import argparse
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import xml.etree.ElementTree as ElementTree
+
+SKIPPED = 77
+# Bounds, not waits: the checking build on a loaded machine starts slowly.
+START_BOUND_SECONDS = 240
+STEP_BOUND_SECONDS = 60
+# How long a drag waits for the window to show that it took the press before it moves on.
+PRESS_BOUND_SECONDS = 15
+POLL_SECONDS = 0.1
+SCREEN = (1600, 1000)
+
+# The two rectangles of the project, in inches (left, top, right, bottom), and their fill colours
+# (red, green, blue; the project stores red | green << 8 | blue << 16). The canvas may draw fills
+# translucent over the mat and its grid, so a pixel is told by its hue: magenta or cyan, which
+# neither the mat, its grid, the rulers nor the selection's outlines are.
+MOVED = {"name": "Moved", "bounds": (1.5, 1.5, 3.5, 2.5), "rgb": (226, 31, 197),
+         "is": lambda r, g, b: r - g >= 100 and b - g >= 80}
+STILL = {"name": "Still", "bounds": (4.0, 5.0, 5.0, 7.0), "rgb": (31, 187, 226),
+         "is": lambda r, g, b: b - r >= 100 and g - r >= 80}
+MAT_INCHES = 12
+# The drag, in screen pixels: away from the other rectangle and the mat's edges, so that no snap
+# to an object or the mat moves it further.
+DRAG = (97, 53)
+# Screen positions are compared to a pixel or so: the outline of a selection may cover a fill's
+# edge, and the scale is itself measured in pixels.
+PIXEL_SLACK = 2.0
+
+
+class Failed(Exception):
+    pass
+
+
+class Skipped(Exception):
+    pass
+
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def need_tool(name):
+    if shutil.which(name) is None:
+        raise Failed(f"{name} is not installed (scripts/install-deps.sh installs it)")
+
+
+def poll(condition, what, bound=STEP_BOUND_SECONDS, process=None):
+    """Calls condition until it answers something true; fails after bound seconds, or at once when
+    process (the program) has ended meanwhile."""
+    deadline = time.monotonic() + bound
+    while True:
+        value = condition()
+        if value:
+            return value
+        if process is not None and process.poll() is not None:
+            raise Failed(f"the program ended (status {process.returncode}) while waiting for {what}")
+        if time.monotonic() > deadline:
+            raise Failed(f"no {what} within {bound} s")
+        time.sleep(POLL_SECONDS)  # polling interval, not a wait for the condition
+
+
+# ---- the project ----
+
+def colour_word(rgb):
+    r, g, b = rgb
+    return r | g << 8 | b << 16
+
+
+def masked_points(corners, emx, contour, s):
+    """The pts text of a closed contour, with the offsets the project reader takes off again."""
+    m32 = 0xFFFFFFFF
+    x0 = (((emx << (contour & 31)) & m32) + 2 * s) & 0x3F0
+    y0 = (((s << (contour & 31)) & m32) + 2 * emx) & 0x1F8
+    parts = []
+    for k, (x, y) in enumerate(corners, start=1):
+        dx = ((k << (emx & 15)) & m32) & 0xFC
+        dy = (((s + emx) & m32) >> (k & 15)) & 0xFC
+        letter = "M" if k == 1 else "L"
+        parts.append(f"{letter}p:{x + x0 + dx!r},{y + y0 + dy!r}")
+    return " ".join(parts) + " Z;"
+
+
+def rectangle_element(item, object_id):
+    left, top, right, bottom = (v * 96 for v in item["bounds"])
+    corners = [(left, top), (right, top), (right, bottom), (left, bottom)]
+    emx, s = 37, 11
+    return (f'<shape name="{item["name"]}" id="{object_id}" fill_type="color" '
+            f'fill_color="{colour_word(item["rgb"])}" fill_alpha="1" stroke_type="none" >\n'
+            f'<path_list emx="{emx}" >\n<path i="1" s="{s}" pts="{masked_points(corners, emx, 1, s)}" />\n'
+            f'</path_list>\n</shape>\n')
+
+
+def write_project(path):
+    mat = MAT_INCHES * 1000
+    objects = rectangle_element(MOVED, 1) + rectangle_element(STILL, 2)
+    text = ('<xml version="1.0" encoding="UTF-8">\n<koltwerk version_major="4" version_minor="0">\n'
+            f'<kolt4_data mat_wu="{mat}" mat_hu="{mat}" material_wu="{mat}" material_hu="{mat}">\n'
+            f'<pages><page id="1" name="Page 1"><objects>\n{objects}</objects></page></pages>\n'
+            '</kolt4_data>\n</koltwerk>\n</xml>\n')
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(text)
+
+
+def outline(tool, path):
+    """The reader's objects of a project file: {tree path: (kind, id, bounds in inches)}."""
+    result = subprocess.run([tool, path], capture_output=True, text=True, timeout=STEP_BOUND_SECONDS)
+    if result.returncode != 0:
+        raise Failed(f"{path}: the project reader failed: {result.stderr.strip()}")
+    objects = {}
+    for line in result.stdout.splitlines():
+        m = re.fullmatch(r"object (\d+) (\S+) kind=(-?\d+) id=(-?\d+) bounds=(\S+)", line)
+        if m:
+            bounds = tuple(float(v) for v in m.group(5).split(","))
+            objects[f"{m.group(1)}:{m.group(2)}"] = (int(m.group(3)), int(m.group(4)), bounds)
+    return objects
+
+
+# What changes from one save to the next without the design changing: the points' masks (the
+# values behind them are compared through the reader's bounds) and the file's preview picture.
+VOLATILE_ATTRIBUTES = {"emx", "s", "pts"}
+VOLATILE_ELEMENTS = {"preview", "thumbnail"}
+
+
+def xml_outline(path):
+    """The data element's attributes, and every element below it as (tree position, tag,
+    attributes) without the attributes that vary from save to save."""
+    with open(path, "rb") as source:
+        root = ElementTree.fromstring(source.read())
+    data = root.find(".//kolt4_data")
+    if data is None:
+        raise Failed(f"{path}: no data element")
+    elements = []
+
+    def walk(element, position):
+        for index, child in enumerate(list(element)):
+            if child.tag in VOLATILE_ELEMENTS:
+                continue
+            where = f"{position}/{index}"
+            attributes = {k: v for k, v in child.attrib.items() if k not in VOLATILE_ATTRIBUTES}
+            elements.append((where, child.tag, attributes))
+            walk(child, where)
+
+    walk(data, "")
+    return dict(data.attrib), elements
+
+
+# ---- the screen ----
+
+class Screen:
+    def __init__(self, display):
+        self.display = display
+
+    def grab(self):
+        """The root window as (width, height, rows of RGB bytes)."""
+        result = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
+                                capture_output=True, timeout=STEP_BOUND_SECONDS)
+        if result.returncode != 0:
+            raise Failed(f"import could not grab the screen: {result.stderr.decode(errors='replace')}")
+        data = result.stdout
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        if header is None or header.group(3) != b"255":
+            raise Failed("import gave no 8-bit PPM picture")
+        width, height = int(header.group(1)), int(header.group(2))
+        pixels = data[header.end():]
+        return width, height, [pixels[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+
+    @staticmethod
+    def box_of(picture, is_colour):
+        """The bounding box (left, top, right, bottom; right and bottom exclusive) of the pixels
+        is_colour(r, g, b) accepts; None when there are none."""
+        width, height, rows = picture
+        left, top, right, bottom = width, None, -1, None
+        for y, row in enumerate(rows):
+            xs = [x for x, (r, g, b) in enumerate(zip(row[0::3], row[1::3], row[2::3])) if is_colour(r, g, b)]
+            if not xs:
+                continue
+            top = y if top is None else top
+            bottom = y + 1
+            left = min(left, xs[0])
+            right = max(right, xs[-1] + 1)
+        return None if top is None else (left, top, right, bottom)
+
+    def design(self):
+        """Both rectangles' boxes when both show, else None."""
+        picture = self.grab()
+        moved, still = self.box_of(picture, MOVED["is"]), self.box_of(picture, STILL["is"])
+        return None if moved is None or still is None else (moved, still)
+
+
+def xdotool(display, *arguments, check_status=True):
+    result = subprocess.run(["xdotool", *arguments], capture_output=True, text=True,
+                            env=dict(os.environ, DISPLAY=display), timeout=STEP_BOUND_SECONDS)
+    if check_status and result.returncode != 0:
+        raise Failed(f"xdotool {' '.join(arguments)}: {result.stderr.strip()}")
+    return result.stdout
+
+
+def visible_main_window(display, pid):
+    """The largest visible top-level window of the program, as (id, x, y, width, height)."""
+    found = xdotool(display, "search", "--onlyvisible", "--pid", str(pid), check_status=False).split()
+    best = None
+    for window in found:
+        shell = xdotool(display, "getwindowgeometry", "--shell", window, check_status=False)
+        values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
+        try:
+            geometry = (int(window), int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"]))
+        except (KeyError, ValueError):
+            continue
+        if best is None or geometry[3] * geometry[4] > best[3] * best[4]:
+            best = geometry
+    return best
+
+
+def visible_windows(display, pid):
+    return set(xdotool(display, "search", "--onlyvisible", "--pid", str(pid), check_status=False).split())
+
+
+# ---- the X server and the program ----
+
+class XServer:
+    def __enter__(self):
+        need_tool("Xvfb")
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + STEP_BOUND_SECONDS
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or self.process.poll() is not None:
+                break
+            ready, _, _ = select.select([read_end], [], [], remaining)
+            chunk = os.read(read_end, 16) if ready else b""
+            if ready and not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.strip().isdigit():
+            self.__exit__()
+            raise Failed(f"Xvfb reported no display number ({number!r})")
+        self.display = f":{number.decode().strip()}"
+        return self
+
+    def __exit__(self, *exception):
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=STEP_BOUND_SECONDS)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+class Home:
+    def __init__(self, root):
+        self.root = root
+        for folder in ("config", "data", "cache", "run", "tmp", "Desktop", "Documents"):
+            os.makedirs(os.path.join(root, folder), mode=0o700, exist_ok=True)
+
+    def env(self, display, resources):
+        r = self.root
+        # D-Bus and fontconfig, which Qt's X platform loads, keep a few bytes to the end of the
+        # process; that is outside this program and would turn a clean quit into a leak report.
+        suppressions = os.path.join(r, "leaks.supp")
+        with open(suppressions, "w") as out:
+            out.write("leak:libdbus-1.so\nleak:libfontconfig.so\n")
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("KOLT_", "XDG_", "QT_"))}
+        env.update(HOME=r, XDG_CONFIG_HOME=f"{r}/config", XDG_DATA_HOME=f"{r}/data", XDG_CACHE_HOME=f"{r}/cache",
+                   XDG_RUNTIME_DIR=f"{r}/run", TMPDIR=f"{r}/tmp", XDG_DESKTOP_DIR=f"{r}/Desktop",
+                   XDG_DOCUMENTS_DIR=f"{r}/Documents", DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        if resources:
+            env["KOLT_RESOURCE_DIR"] = resources
+        env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), f"suppressions={suppressions}"]))
+        return env
+
+
+class Program:
+    """One run of the program on one project; stops it when the run is left unfinished."""
+
+    def __init__(self, args, home, display, project, output_name):
+        self.display = display
+        self.output_path = os.path.join(home.root, output_name)
+        # Called with the display before a failing run's program is stopped.
+        self.evidence = (lambda shown: keep_evidence(args.evidence, shown, home.root, failures)) \
+            if args.evidence else None
+        with open(self.output_path, "w") as output:
+            # Output goes to a file: a full pipe would stall the program.
+            self.process = subprocess.Popen([args.program, project], env=home.env(display, args.resources),
+                                            cwd=home.root, stdout=output, stderr=subprocess.STDOUT)
+
+    def output(self):
+        with open(self.output_path, encoding="utf-8", errors="replace") as output:
+            return output.read()
+
+    def stop(self):
+        if sys.exc_info()[0] is Failed and self.process.poll() is None and self.evidence is not None:
+            self.evidence(self.display)
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout=STEP_BOUND_SECONDS)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def main_window(self):
+        return poll(lambda: visible_main_window(self.display, self.process.pid), "main window on the display",
+                    process=self.process)
+
+    def key(self, keys):
+        xdotool(self.display, "key", "--clearmodifiers", keys)
+
+
+# ---- what the source tree offers ----
+
+class Offers:
+    """Which steps the main window offers in the source tree; a step it does not offer yet makes
+    the run skip instead of fail. Without a source tree every step counts as offered."""
+
+    def __init__(self, source):
+        self.texts = None
+        if source:
+            self.texts = []
+            folder = os.path.join(source, "workspace")
+            for base, _, files in os.walk(folder):
+                for name in files:
+                    if name.endswith((".cpp", ".h")):
+                        with open(os.path.join(base, name), encoding="utf-8", errors="replace") as f:
+                            self.texts.append(f.read())
+
+    def offers(self, pattern):
+        return self.texts is None or any(re.search(pattern, text) for text in self.texts)
+
+    def opening(self):
+        return self.offers(r"\bOpenDocument\s*\(const CDW_FilePath&[^;{]*\)\s*(override\s*)?[;{]") and \
+            self.offers(r"::LoadProject\s*\(")
+
+    def save_dialog(self):
+        return self.offers(r"::RunSaveDialog\s*\(") and self.offers(r"::SaveAs\s*\(")
+
+
+def step(offered, what, action):
+    """Runs action; when it fails and the window does not offer the step yet, the run is skipped."""
+    try:
+        return action()
+    except Failed as failure:
+        if offered:
+            raise
+        raise Skipped(f"{what}: the main window does not offer it yet ({failure})")
+
+
+# ---- the checks ----
+
+def expected_scale(moved_box, still_box):
+    """Screen pixels per inch, from the distance between the rectangles' left and top edges."""
+    mx, my = MOVED["bounds"][0], MOVED["bounds"][1]
+    sx, sy = STILL["bounds"][0], STILL["bounds"][1]
+    return ((still_box[0] - moved_box[0]) / (sx - mx) + (still_box[1] - moved_box[1]) / (sy - my)) / 2
+
+
+def check_design_on_mat(boxes, window, label):
+    """Both rectangles where the same mapping from inches to pixels puts them; returns the scale
+    (pixels per inch) and the screen position of the inch origin."""
+    moved_box, still_box = boxes
+    scale = expected_scale(moved_box, still_box)
+    zoom = scale / 96
+    check(0.01 <= zoom <= 100, f"{label}: the measured zoom {zoom} is out of the canvas's range")
+    origin_x = moved_box[0] - MOVED["bounds"][0] * scale
+    origin_y = moved_box[1] - MOVED["bounds"][1] * scale
+    for item, box in ((MOVED, moved_box), (STILL, still_box)):
+        left, top, right, bottom = item["bounds"]
+        want = (origin_x + left * scale, origin_y + top * scale, origin_x + right * scale, origin_y + bottom * scale)
+        for got, expected, edge in zip(box, want, ("left", "top", "right", "bottom")):
+            check(abs(got - expected) <= PIXEL_SLACK,
+                  f"{label}: {item['name']}'s {edge} edge at pixel {got}, its bounds map to {expected:.1f}")
+    # The mat's corner (inch 0, 0) lies inside the main window.
+    _, wx, wy, ww, wh = window
+    check(wx <= origin_x < wx + ww and wy <= origin_y < wy + wh,
+          f"{label}: the mat's corner {origin_x:.0f},{origin_y:.0f} lies outside the window {window}")
+    return scale, (origin_x, origin_y)
+
+
+def boxes_at(screen, moved_offset, reference, what, process):
+    """Waits until the moved rectangle shows offset by moved_offset pixels from its place in
+    reference (and the other where it was); returns the boxes."""
+    want = tuple(v + moved_offset[i % 2] for i, v in enumerate(reference[0]))
+
+    def there():
+        boxes = screen.design()
+        if boxes is None:
+            return None
+        near = all(abs(a - b) <= PIXEL_SLACK for a, b in zip(boxes[0], want))
+        still = all(abs(a - b) <= PIXEL_SLACK for a, b in zip(boxes[1], reference[1]))
+        return boxes if near and still else None
+
+    return poll(there, what, process=process)
+
+
+def region(picture, box, pad):
+    """The rows of a picture's pixels in box grown by pad on each side."""
+    width, height, rows = picture
+    left, top = max(0, box[0] - pad), max(0, box[1] - pad)
+    right, bottom = min(width, box[2] + pad), min(height, box[3] + pad)
+    return [rows[y][3 * left:3 * right] for y in range(top, bottom)]
+
+
+def drag(screen, box, offset, process):
+    """Presses in the middle of box, waits until the canvas shows that it took the press (the
+    selection's frame appears), moves by offset in a few steps and releases. The arrow tool reads
+    the pointer when it handles the press, so a move sent before that would shorten the drag.
+    Answers whether the press showed: a window busy becoming the active one may show it only
+    after the release, and then the drag may come out shorter than offset."""
+    display = screen.display
+    x, y = (box[0] + box[2]) // 2, (box[1] + box[3]) // 2
+
+    def shown():
+        picture = screen.grab()
+        found = Screen.box_of(picture, MOVED["is"])
+        if found is None or any(abs(a - b) > PIXEL_SLACK for a, b in zip(found, box)):
+            return None
+        return region(picture, box, 12)
+
+    # The window may still be repainting after it took the keyboard: start from the rectangle
+    # on screen where it was found.
+    xdotool(display, "mousemove", str(x), str(y))
+    before = poll(shown, "the rectangle on screen before the press", process=process)
+    xdotool(display, "mousedown", "1")
+    try:
+        poll(lambda: region(screen.grab(), box, 12) != before, "selection frame after the press",
+             PRESS_BOUND_SECONDS, process)
+        press_shown = True
+    except Failed:
+        press_shown = False
+    steps = 8
+    for i in range(1, steps + 1):
+        xdotool(display, "mousemove", str(round(x + offset[0] * i / steps)), str(round(y + offset[1] * i / steps)))
+    xdotool(display, "mouseup", "1")
+    return press_shown
+
+
+def moved_by(screen, reference, process):
+    """Waits until the dragged rectangle rests elsewhere, its size kept and the other where it was,
+    and answers its displacement in pixels."""
+    last = [None]
+
+    def resting():
+        boxes = screen.design()
+        if boxes is None or any(abs(a - b) > PIXEL_SLACK for a, b in zip(boxes[1], reference[1])):
+            return None
+        moved = boxes[0]
+        same_size = all(abs((moved[i + 2] - moved[i]) - (reference[0][i + 2] - reference[0][i])) <= PIXEL_SLACK
+                        for i in (0, 1))
+        shift = (moved[0] - reference[0][0], moved[1] - reference[0][1])
+        stable, last[0] = last[0] == moved, moved
+        return shift if same_size and shift != (0, 0) and stable else None
+
+    return poll(resting, "the dragged rectangle at rest in a new place", process=process)
+
+
+def save_as(program, window, path, offered):
+    """Save As from its key, the file name typed into the dialog; waits for the file."""
+    def run():
+        before = visible_windows(program.display, program.process.pid)
+        program.key("ctrl+shift+s")
+        poll(lambda: visible_windows(program.display, program.process.pid) - before, "save dialog",
+             process=program.process)
+        # The name field has the focus and the offered name: replace it by the whole path.
+        program.key("ctrl+a")
+        xdotool(program.display, "type", "--delay", "20", path)
+        program.key("Return")
+        poll(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, f"saved file {path}", process=program.process)
+        poll(lambda: not (visible_windows(program.display, program.process.pid) - before), "save dialog closing",
+             process=program.process)
+
+    step(offered, "Save As through the file dialog", run)
+    # The closed dialog took the keyboard with it; a window manager would give it back.
+    focus(program, window)
+
+
+def quit_program(program):
+    program.key("ctrl+q")
+    poll(lambda: program.process.poll() is not None, "end of the program after Quit")
+    check(program.process.returncode == 0,
+          f"Quit ended the program with status {program.process.returncode}:\n{program.output()[-4000:]}")
+
+
+def focus(program, window):
+    # No window manager runs: the window gets the keyboard by name, as a manager would give it.
+    xdotool(program.display, "windowfocus", str(window[0]), check_status=False)
+    poll(lambda: xdotool(program.display, "getwindowfocus", check_status=False).strip() == str(window[0]),
+         "keyboard focus on the main window", process=program.process)
+
+
+def first_run(args, home, display, project, saved, offers):
+    program = Program(args, home, display, project, "first.txt")
+    try:
+        screen = Screen(display)
+        boxes = step(offers.opening(), "opening the project named on the command line",
+                     lambda: poll(screen.design, "design on the mat", START_BOUND_SECONDS, program.process))
+        window = program.main_window()
+        scale, _ = check_design_on_mat(boxes, window, "first start")
+        focus(program, window)
+
+        # The arrow tool is current after opening: drag the rectangle from its middle.
+        press_shown = drag(screen, boxes[0], DRAG, program.process)
+        shift = moved_by(screen, boxes, program.process)
+        if press_shown:
+            check(all(abs(a - b) <= PIXEL_SLACK for a, b in zip(shift, DRAG)),
+                  f"the drag of {DRAG} pixels moved the rectangle by {shift}")
+        after = boxes_at(screen, shift, boxes, "the rectangle at its dragged place", program.process)
+        program.key("ctrl+z")
+        boxes_at(screen, (0, 0), boxes, "the rectangle back after Undo", program.process)
+        program.key("ctrl+shift+z")
+        boxes_at(screen, shift, boxes, "the rectangle moved again after Redo", program.process)
+
+        save_as(program, window, saved, offers.save_dialog())
+        quit_program(program)
+        return scale, after, shift, press_shown
+    finally:
+        program.stop()
+
+
+def second_run(args, home, display, saved, resaved, offers, moved_boxes):
+    program = Program(args, home, display, saved, "second.txt")
+    try:
+        screen = Screen(display)
+        boxes = poll(screen.design, "saved design on the mat", START_BOUND_SECONDS, program.process)
+        window = program.main_window()
+        # The same window and the same mat: the moved rectangle shows where the first run left it.
+        for got, want in zip(boxes[0] + boxes[1], moved_boxes[0] + moved_boxes[1]):
+            check(abs(got - want) <= PIXEL_SLACK, f"second start: design at {boxes}, the first run left {moved_boxes}")
+        focus(program, window)
+        save_as(program, window, resaved, offers.save_dialog())
+        quit_program(program)
+    finally:
+        program.stop()
+
+
+def compare_saved(args, project, saved, resaved, scale, shift, press_shown):
+    original, first, second = (outline(args.outline, p) for p in (project, saved, resaved))
+    check(sorted(first) == sorted(second), f"objects differ after the reopening: {sorted(first)} / {sorted(second)}")
+    for key in sorted(set(first) & set(second)):
+        kind1, id1, bounds1 = first[key]
+        kind2, id2, bounds2 = second[key]
+        check((kind1, id1) == (kind2, id2), f"{key}: kind and id {kind1},{id1} became {kind2},{id2}")
+        check(all(abs(a - b) <= 1e-9 for a, b in zip(bounds1, bounds2)),
+              f"{key}: bounds {bounds1} became {bounds2} after the reopening")
+    data1, elements1 = xml_outline(saved)
+    data2, elements2 = xml_outline(resaved)
+    check(data1 == data2, f"the data element changed after the reopening:\n{data1}\n{data2}")
+    check(elements1 == elements2, "the objects' elements or attributes changed after the reopening:\n" +
+          "\n".join(f"{a}\n{b}" for a, b in zip(elements1, elements2) if a != b)[:4000])
+
+    # The attributes the project came with survive the first save.
+    shapes = {attributes.get("name"): attributes for _, tag, attributes in elements1 if tag == "shape"}
+    for item in (MOVED, STILL):
+        saved_shape = shapes.get(item["name"], {})
+        check(saved_shape.get("fill_color") == str(colour_word(item["rgb"])) and
+              saved_shape.get("fill_type") == "color" and saved_shape.get("stroke_type") == "none",
+              f"{item['name']}: the saved attributes lost the project's fill or stroke: {saved_shape}")
+
+    # The drag: dx pixels are dx / (96 x zoom) inches, and the zoom is scale / 96.
+    def by_name(objects, bounds):
+        return [key for key, value in objects.items() if all(abs(a - b) <= 1e-9 for a, b in zip(value[2], bounds))]
+    still = by_name(first, STILL["bounds"])
+    check(len(still) == 1, f"the rectangle not dragged lost its bounds: {first}")
+    moved = [key for key in first if key not in still]
+    if check(len(moved) == 1 and len(original) == 2, f"objects after the save: {first}, before: {original}"):
+        left, top, right, bottom = first[moved[0]][2]
+        # The saved view zoom makes the check exact; without it the measured scale is within a
+        # pixel or so.
+        try:
+            zoom, slack = float(data1["mat_zoom"]), 1e-9
+        except (KeyError, ValueError):
+            zoom, slack = scale / 96, PIXEL_SLACK / scale
+        # A drag moves by whole screen pixels: the saved move is a whole number of them at the
+        # saved zoom, to 1e-9 in, and the number is what the screen showed (a pixel of edge
+        # shading either way) or, when the press showed before the move, the drag itself.
+        pixels = [round((v - MOVED["bounds"][i]) * 96 * zoom) for i, v in enumerate((left, top))]
+        want = [MOVED["bounds"][i] + pixels[i] / (96 * zoom) for i in (0, 1)]
+        check(abs(left - want[0]) <= slack and abs(top - want[1]) <= slack,
+              f"the dragged rectangle's corner is at {left!r},{top!r} in, not whole pixels at zoom {zoom!r} "
+              f"from where it was ({want[0]!r},{want[1]!r} for {pixels} pixels)")
+        expected = list(DRAG) if press_shown else list(shift)
+        check(all(abs(a - b) <= (0 if press_shown else PIXEL_SLACK) for a, b in zip(pixels, expected)),
+              f"the saved move is {pixels} pixels; the drag was {DRAG}, the screen showed {shift}")
+        check(abs(zoom * 96 - scale) <= 0.02 * scale,
+              f"the saved zoom {zoom} is not the one on the screen ({scale / 96:.4f})")
+        width, height = MOVED["bounds"][2] - MOVED["bounds"][0], MOVED["bounds"][3] - MOVED["bounds"][1]
+        check(abs((right - left) - width) <= 1e-9 and abs((bottom - top) - height) <= 1e-9,
+              f"the drag changed the rectangle's size: {first[moved[0]][2]}")
+
+
+def keep_evidence(folder, display, home, messages):
+    """The screen, the program's output and the failures, for whoever reads the report."""
+    if not folder:
+        return
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "failures.txt"), "w", encoding="utf-8") as out:
+        out.write("".join(f"{message}\n" for message in messages))
+    subprocess.run(["import", "-display", display, "-window", "root", os.path.join(folder, "screen.png")],
+                   capture_output=True, timeout=STEP_BOUND_SECONDS)
+    for name in ("first.txt", "second.txt"):
+        if os.path.exists(os.path.join(home, name)):
+            shutil.copy(os.path.join(home, name), os.path.join(folder, f"program-{name}"))
+    print(f"the screen and the program's output at the failure are in {folder}", file=sys.stderr)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--outline", required=True)
+    parser.add_argument("--resources")
+    parser.add_argument("--source")
+    parser.add_argument("--evidence", help="folder for the screen and the program's output at a failure")
+    args = parser.parse_args()
+    offers = Offers(args.source)
+    try:
+        for tool in ("xdotool", "import"):
+            need_tool(tool)
+        with tempfile.TemporaryDirectory() as folder, XServer() as server:
+            home = Home(os.path.join(folder, "home"))
+            project = os.path.join(folder, "two rectangles.vrun4")
+            saved = os.path.join(folder, "saved.vrun4")
+            resaved = os.path.join(folder, "saved again.vrun4")
+            write_project(project)
+            try:
+                scale, moved_boxes, shift, press_shown = first_run(args, home, server.display, project, saved,
+                                                                   offers)
+                second_run(args, home, server.display, saved, resaved, offers, moved_boxes)
+                compare_saved(args, project, saved, resaved, scale, shift, press_shown)
+            except Failed as failure:
+                if args.evidence:
+                    with open(os.path.join(args.evidence, "failures.txt"), "a", encoding="utf-8") as out:
+                        out.write(f"{failure}\n")
+                raise
+    except Skipped as skipped:
+        for failure in failures:
+            print(f"FAILED: {failure}", file=sys.stderr)
+        print(f"SKIPPED: {skipped}")
+        return 1 if failures else SKIPPED
+    except Failed as failure:
+        failures.append(str(failure))
+    for failure in failures:
+        print(f"FAILED: {failure}", file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

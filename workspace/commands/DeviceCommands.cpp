@@ -1,0 +1,139 @@
+// The main window's device operations: the current cutter's driver runs one control operation on a
+// worker thread while the please-wait window runs modally on the main thread.
+#include <memory>
+
+#include "devices/drivers/CDW_KoltDevice.h"
+#include "devices/transports/CDW_KoltCutter.h"
+#include "framework/CDW_KoltPleaseWaitDialog.h"
+#include "windowing/CarbonEvents.h"
+#include "workspace/commands/TDW_DeviceOperationRecord.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+
+namespace {
+
+constexpr std::int32_t kDeviceCommandsLastOperation = 2;
+
+// Main thread: the worker's "done" closes the please-wait window of its own run.
+struct DeviceCommandsDoneContext {
+  TDW_DeviceOperationRecord* record;
+  std::uint32_t serial;
+};
+
+OSStatus DeviceCommandsDoneHandler(EventHandlerCallRef next, EventRef event, void* userData) {
+  const auto* context = static_cast<const DeviceCommandsDoneContext*>(userData);
+  std::uint32_t serial = 0;
+  if (GetEventClass(event) != kDeviceOperationEventClass || GetEventKind(event) != kDeviceOperationDone ||
+      GetEventParameter(event, kWorkerEventValue, typeUInt32, nullptr, sizeof serial, nullptr, &serial) != noErr ||
+      serial != context->serial)
+    return CallNextEventHandler(next, event);
+  CDW_ProgressHUD* pleaseWait = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(context->record->lock);
+    pleaseWait = context->record->pleaseWait;
+  }
+  // On the main thread Close ends the window at once, or as soon as it is up.
+  if (pleaseWait != nullptr) pleaseWait->Close();
+  return noErr;
+}
+
+bool DeviceCommandsRun(CDW_KoltDevice& driver, std::int32_t operation) {
+  switch (operation) {
+    case 0:
+      return driver.ControlOperation0();
+    case 1:
+      return driver.ControlOperation1();
+    default:
+      return driver.ControlOperation2();
+  }
+}
+
+}  // namespace
+
+void DeviceOperationThread(TDW_DeviceOperationRecord* record) {
+  CDW_KoltDevice* driver = nullptr;
+  TDW_KoltDocument* document = nullptr;
+  std::int32_t operation = 0;
+  std::uint32_t serial = 0;
+  {
+    std::lock_guard<std::mutex> guard(record->lock);
+    driver = record->driver;
+    document = record->document;
+    operation = record->operation;
+    serial = record->serial;
+  }
+  if (driver != nullptr) {
+    driver->OpenForControl(document, 0);
+    DeviceCommandsRun(*driver, operation);
+    delete driver;
+  }
+  {
+    std::lock_guard<std::mutex> guard(record->lock);
+    record->driver = nullptr;
+  }
+  EventRef event = nullptr;
+  if (CreateEvent(nullptr, kDeviceOperationEventClass, kDeviceOperationDone, GetCurrentEventTime(), 0, &event) !=
+      noErr)
+    return;
+  SetEventParameter(event, kWorkerEventValue, typeUInt32, sizeof serial, &serial);
+  PostEventToQueue(GetMainEventQueue(), event, kEventPriorityStandard);
+  ReleaseEvent(event);
+}
+
+void CDW_KoltWorkspaceUI::RunDeviceCommand(std::int32_t operation, std::int32_t argument) {
+  (void)argument;
+  RunDeviceOperation(operation);
+}
+
+bool CDW_KoltWorkspaceUI::IsDeviceOperationPending() {
+  if (deviceOperation_.worker.joinable()) return true;
+  std::lock_guard<std::mutex> guard(deviceOperation_.lock);
+  return deviceOperation_.driver != nullptr;
+}
+
+std::int32_t CDW_KoltWorkspaceUI::RunDeviceOperation(std::int32_t operation) {
+  if (operation < 0 || operation > kDeviceCommandsLastOperation) return 0;
+  CDW_KoltCutter* cutter = GetCurrentCutter();
+  if (cutter == nullptr) {
+    ShowCutterManager();
+    return 0;
+  }
+  // One record, one worker: a command that arrives while the please-wait window still runs (every
+  // operation, not only the third) would overwrite the record under a running worker.
+  if (IsDeviceOperationPending()) return 0;
+  CDW_KoltDevice* driver = cutter->CreateDevice();
+  if (driver == nullptr) return 0;
+
+  auto pleaseWait = std::make_unique<CDW_ProgressHUD>();
+  DeviceCommandsDoneContext context{&deviceOperation_, 0};
+  // Without the handler nothing would close the window: nothing starts.
+  const EventTypeSpec doneType{kDeviceOperationEventClass, kDeviceOperationDone};
+  EventHandlerRef handler = nullptr;
+  if (InstallApplicationEventHandler(DeviceCommandsDoneHandler, 1, &doneType, &context, &handler) != noErr) {
+    delete driver;
+    return 0;
+  }
+  {
+    std::lock_guard<std::mutex> guard(deviceOperation_.lock);
+    deviceOperation_.operation = operation;
+    deviceOperation_.driver = driver;
+    deviceOperation_.document = GetDocument();
+    deviceOperation_.pleaseWait = pleaseWait.get();
+    context.serial = ++deviceOperation_.serial;
+  }
+  deviceOperation_.worker = std::thread(DeviceOperationThread, &deviceOperation_);
+
+  TDW_ProgressHudParams params;
+  params.ownerWindow = GetWindow();
+  params.parentWindow = GetWindow();
+  pleaseWait->Show(params);
+  // The window may have ended before the worker (Cancel, or no window at all): the worker touches
+  // nothing of it, and the command returns only once the worker is done with the driver.
+  deviceOperation_.worker.join();
+  {
+    std::lock_guard<std::mutex> guard(deviceOperation_.lock);
+    deviceOperation_.pleaseWait = nullptr;
+    deviceOperation_.document = nullptr;
+  }
+  RemoveEventHandler(handler);
+  return 1;
+}

@@ -1,0 +1,66 @@
+// Drops on the main window: files are opened or imported by their extension; the only other data
+// taken is the library's drag record, which names a list of this process's drag registry.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "base/CDW_FilePath.h"
+#include "framework/TDW_KoltDragRegistry.h"
+#include "platform/Pasteboard.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
+
+namespace {
+
+// Opening a dropped project goes through the document actions with the save-changes question.
+constexpr std::int32_t kDropOpenProjectFlags = 4;
+
+bool DropsExtensionIs(const std::string& extension, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (extension == name) return true;
+  return false;
+}
+
+}  // namespace
+
+void CDW_KoltWorkspaceDialog::OnDropFile(const CDW_FilePath& path, Point* mouse) {
+  (void)mouse;
+  std::string extension = path.GetExtensionText(false);
+  if (extension.empty()) return;
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  if (DropsExtensionIs(extension, {"svg", "svgz"}))
+    ImportSvgFile(path);
+  else if (DropsExtensionIs(extension, {"vrun4", "vrun3", "vrun2"}))
+    OpenFile(path, kDropOpenProjectFlags);
+  else if (DropsExtensionIs(extension, {"pdf"}))
+    ImportPdfFile(path);
+  else if (DropsExtensionIs(extension, {"ai", "eps"}))
+    ImportPostScriptFile(path);
+  else if (DropsExtensionIs(extension, {"koltorder"}))
+    OpenDownloadOrder(path);
+  else if (DropsExtensionIs(extension, {"kolt"}))
+    ImportDigitalDesign(path);
+  else if (DropsExtensionIs(extension, {"jpg", "jpeg", "png", "gif"}))
+    ImportImageFiles(path);
+  else if (DropsExtensionIs(extension, {"zip"}))
+    ImportZipFile(path);
+  else if (DropsExtensionIs(extension, {"gsd"}))
+    ImportGsdFile(path);
+  // "fcm" and every other extension: nothing.
+}
+
+bool CDW_KoltWorkspaceDialog::OnDropFlavor(kolt::platform::Pasteboard* pasteboard, std::size_t itemId,
+                                           const std::string* flavor, int x, int y) {
+  if (pasteboard == nullptr || flavor == nullptr ||
+      !kolt::platform::UTTypeConformsTo(*flavor, kKoltDragFlavor))
+    return false;
+  std::vector<std::uint8_t> data;
+  TDW_KoltDragRecord record;
+  // The record only names a registration; data that names none, from another program or a drag
+  // that has ended, drops nothing.
+  if (pasteboard->CopyItemFlavorData(itemId, *flavor, data) &&
+      TDW_KoltDragRecord::FromBytes(data.data(), data.size(), record))
+    DropLibraryData(record, x, y);
+  return true;
+}

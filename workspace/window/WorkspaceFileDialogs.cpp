@@ -1,0 +1,348 @@
+// The main window's file dialogs: opening and saving projects, importing artwork and images,
+// choosing files for the library, and exporting the current page.
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/CDW_FilePath.h"
+#include "base/CDW_String.h"
+#include "base/FilePathList.h"
+#include "base/image/CDW_Image.h"
+#include "base/image/CDW_ImageJpg.h"
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectImage.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "document/ObjectDrawing.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "draw/CDW_DrawContext.h"
+#include "formats/pdf/CDW_KoltObjectImporterPdf.h"
+#include "framework/Alerts.h"
+#include "framework/CDW_FileDialog.h"
+#include "framework/TDW_AppData.h"
+#include "postscript/CDW_KoltObjectImporterPs.h"
+#include "raster/filters/CDW_ImageFilterBlackWhite.h"
+#include "raster/importers/CDW_ImageBmp.h"
+#include "raster/importers/CDW_MediaImporterTiff.h"
+#include "raster/trace/CDW_TraceBitmap4.h"
+#include "raster/trace/TDW_TraceParams.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+
+namespace {
+
+constexpr std::uint32_t kFileDialogsImportPlacement = 0x50;
+// Black with the top byte set, as traced outlines are stroked.
+constexpr std::uint32_t kFileDialogsTraceStroke = 0xFF000000u;
+// The level that splits an image into black and white before its outline is traced.
+constexpr std::int32_t kFileDialogsTraceLevel = 120;
+
+bool FileDialogsExtensionIs(const std::string& extension, std::initializer_list<const char*> names) {
+  for (const char* name : names)
+    if (strcasecmp(extension.c_str(), name) == 0) return true;
+  return false;
+}
+
+void FileDialogsSetTitle(TDW_FileDialogSettings& settings, int textId) {
+  settings.flags |= kFileDialogTitle;
+  settings.title = CDW_String(textId);
+}
+
+// The export formats in the order of the export dialog's pop-up.
+struct FileDialogsExportFormat {
+  const char* pattern;
+  const char* extension;
+};
+constexpr FileDialogsExportFormat kFileDialogsExportFormats[] = {
+    {"*.svg", "svg"}, {"*.bmp", "bmp"}, {"*.jpg", "jpg"}, {"*.png", "png"}, {"*.tiff", "tiff"}, {"*.fcm", "fcm"},
+};
+constexpr std::int32_t kFileDialogsExportBmp = 1;
+constexpr std::int32_t kFileDialogsExportJpeg = 2;
+constexpr std::int32_t kFileDialogsExportPng = 3;
+constexpr std::int32_t kFileDialogsExportTiff = 4;
+constexpr double kFileDialogsExportDpi = 96.0;
+constexpr int kFileDialogsExportFormatCount = int(std::size(kFileDialogsExportFormats));
+
+}  // namespace
+
+// ---- projects ----
+
+bool CDW_KoltWorkspaceUI::ShowOpenDialog() {
+  CDW_KoltChooseFileUI chooser(this);
+  chooser.SetProjectFilters();
+  TDW_FileDialogResult result;
+  CDW_FileDialog dialog = CDW_FileDialog::InitOpen();
+  const bool confirmed = dialog.Run(chooser.settings, result, GetWindow());
+  if (!result.hasPaths) return confirmed;
+  return OpenFile(result.first, 0);
+}
+
+bool CDW_KoltWorkspaceUI::RunSaveDialog(CDW_KoltSaveFileUI& prepared) {
+  TDW_FileDialogSettings& settings = prepared.Settings();
+  prepared.SetProjectFilter();
+  settings.flags |= kFileDialogDefaultName | kFileDialogDefaultExtension;
+  settings.defaultExtension = "vrun4";
+  if (const TDW_AppData* data = GetCurrentAppData()) {
+    settings.startFolder = data->paths[kAppFolderMyProjects];
+    settings.flags |= kFileDialogStartFolder;
+  }
+  settings.fileType = FourCC("pVr4");
+  settings.creator = FourCC("KOt4");
+  TDW_FileDialogResult result;
+  CDW_FileDialog dialog = CDW_FileDialog::InitSave();
+  dialog.Run(settings, result, GetWindow());
+  if (!result.hasPaths) {
+    // Cancelled: a close or quit that waited for the save does not go on.
+    saveAnswer_ = kAnswerCancelled;
+    pendingAction_ = kActionNone;
+    return false;
+  }
+  CDW_FilePath path(result.first);
+  // Only this generation is written: a name typed without its extension gets it.
+  if (strcasecmp(path.GetExtensionText(false).c_str(), "vrun4") != 0)
+    path.SetPath((path.GetPosixText() + ".vrun4").c_str());
+  if (!WriteProject(path, 0)) {
+    saveAnswer_ = kAnswerNotYet;
+    pendingAction_ = kActionNone;
+    return false;
+  }
+  saveAnswer_ = kAnswerGoOn;
+  PerformPendingAction();
+  return true;
+}
+
+// ---- importing ----
+
+bool CDW_KoltWorkspaceUI::ImportFile(CDW_FilePath* chosen) {
+  ResetCanvasTools();
+  CDW_KoltChooseFileUI chooser(this);
+  chooser.SetReadableFilters();
+  FileDialogsSetTitle(chooser.settings, kImportTitleText);
+  TDW_FileDialogResult result;
+  CDW_FileDialog dialog = CDW_FileDialog::InitOpen();
+  dialog.Run(chooser.settings, result, GetWindow());
+  if (!result.hasPaths) return false;
+  const CDW_FilePath path(result.first);
+  if (chosen != nullptr) {
+    *chosen = path;
+    return true;
+  }
+  const std::string extension = path.GetExtensionText(false);
+  if (FileDialogsExtensionIs(extension, {"vrun2", "vrun3", "vrun4", "vrun"})) return OpenLibraryProject(path, true);
+  if (FileDialogsExtensionIs(extension, {"pdf"})) return ImportPdfFile(path);
+  if (FileDialogsExtensionIs(extension, {"wpc"})) return ImportWpcFile(path);
+  if (FileDialogsExtensionIs(extension, {"svg", "svgz"})) return ImportSvgFile(path);
+  if (FileDialogsExtensionIs(extension, {"ai"})) return ImportAiFile(path);
+  if (FileDialogsExtensionIs(extension, {"eps"})) return ImportPostScriptFile(path);
+  if (FileDialogsExtensionIs(extension, {"png"})) return TraceImageForPrintAndCut(path, 1);
+  if (FileDialogsExtensionIs(extension, {"kolt"})) return ImportDigitalDesign(path);
+  if (FileDialogsExtensionIs(extension, {"gsd"})) return ImportGsdFile(path);
+  if (FileDialogsExtensionIs(extension, {"fcm"})) return ImportFcmFile(path);
+  return true;
+}
+
+bool CDW_KoltWorkspaceUI::ImportImage() {
+  CDW_KoltChooseFileUI chooser(this);
+  TDW_FileDialogSettings& settings = chooser.settings;
+  settings.flags |= kFileDialogFilters;
+  const char* images[] = {"*.bmp", "*.gif", "*.jpg", "*.png", "*.tiff"};
+  settings.filters.AddFilter("All Images", 5, images, 65535);
+  for (const char* pattern : {"*.bmp", "*.gif", "*.jpg", "*.pct", "*.png", "*.psd", "*.tiff", "*.tga"})
+    settings.filters.AddKnownFilter(pattern, false, 0, 65535);
+  settings.filters.AddAllFilesFilter(65535);
+  FileDialogsSetTitle(settings, kImageImportTitleText);
+  TDW_FileDialogResult result;
+  CDW_FileDialog dialog = CDW_FileDialog::InitOpen();
+  const bool confirmed = dialog.Run(settings, result, GetWindow());
+  if (!result.hasPaths) return confirmed;
+  return ImportImageFiles(result.first);
+}
+
+bool CDW_KoltWorkspaceDialog::ChooseImportFiles(FilePathList& list, std::uint32_t flags) {
+  ResetCanvasTools();
+  CDW_KoltChooseFileUI chooser(this);
+  TDW_FileDialogSettings& settings = chooser.settings;
+  settings.flags |= kFileDialogFilters;
+  const char* projects[] = {"*.vrun", "*.vrun2", "*.vrun3", "*.vrun4"};
+  const char* vectors[] = {"*.svg", "*.svgz"};
+  const char* images[] = {"*.jpg", "*.gif", "*.bmp", "*.png", "*.tiff"};
+  const char* fonts[] = {"*.ttf", "*.otf"};
+  settings.filters.BeginFilter("All Readable Files");
+  auto add = [&](std::uint32_t bit, std::initializer_list<const char*> patterns) {
+    if ((flags & bit) == 0) return;
+    for (const char* pattern : patterns) settings.filters.AddFilterPattern(pattern);
+  };
+  add(4, {projects[0], projects[1], projects[2], projects[3]});
+  add(2, {vectors[0], vectors[1]});
+  add(8, {images[0], images[1], images[2], images[3], images[4]});
+  add(16, {fonts[0], fonts[1]});
+  settings.filters.AddFilterPattern(nullptr);
+  if ((flags & 2) != 0) settings.filters.AddFilter("All Scalable Vector Graphic (*.svg, *.svgz)", 2, vectors, 65535);
+  if ((flags & 4) != 0)
+    settings.filters.AddFilter("All Koltwerk Project (*.vrun, *.vrun2, *.vrun3, *.vrun4)", 4, projects, 65535);
+  if ((flags & 8) != 0) {
+    const char* shown[] = {"*.bmp", "*.gif", "*.png", "*.jpg", "*.tiff"};
+    settings.filters.AddFilter("All Images (*.bmp,*.gif,*.jpg,*.png,*.tiff)", 5, shown, 65535);
+  }
+  if ((flags & 1) != 0) settings.flags |= kFileDialogMultiple;
+  FileDialogsSetTitle(settings, (flags & 8) != 0 ? kImageImportTitleText : kImportTitleText);
+  TDW_FileDialogResult result;
+  CDW_FileDialog dialog = CDW_FileDialog::InitOpen();
+  dialog.Run(settings, result, GetWindow());
+  if (!result.hasPaths) return false;
+  AddToFilePathList(list, result.first);
+  for (const CDW_FilePath& path : result.further) AddToFilePathList(list, path);
+  return true;
+}
+
+bool CDW_KoltWorkspaceDialog::OpenLibraryProject(const CDW_FilePath& path, bool asProject) {
+  OpenFile(path, asProject ? kOpenMerge | kOpenReplaceEmpty : kOpenMerge);
+  return true;
+}
+
+bool CDW_KoltWorkspaceDialog::ImportAiFile(const CDW_FilePath& path) {
+  if (GetCurrentPage() == nullptr) return false;
+  {
+    CDW_KoltObjectImporterPs postscript;
+    if (CDW_KoltObject* group = postscript.Import(path, 0)) return PlaceImportedObject(group, kFileDialogsImportPlacement);
+  }
+  // Illustrator files of later generations are PDF documents.
+  CDW_KoltObjectImporterPdf pdf;
+  CDW_KoltObject* page = pdf.ImportPage(path, 0);
+  return page != nullptr && PlaceImportedObject(page, kFileDialogsImportPlacement);
+}
+
+bool CDW_KoltWorkspaceDialog::TraceImageForPrintAndCut(const CDW_FilePath& path, std::int32_t flag) {
+  (void)flag;
+  auto image = std::make_unique<CDW_KoltObjectImage>();
+  CDW_Image pixels;
+  if (!image->LoadFromFile(path, nullptr) || !image->LoadImage(pixels) || pixels.GetPixels() == nullptr) {
+    ErrorAlertById(GetWindow(), kErrorTitleText, kTraceFailedText);
+    return false;
+  }
+  CDW_Image blackWhite;
+  blackWhite.Create(pixels.GetWidth(), pixels.GetHeight(), 8, nullptr, false);
+  CDW_ImageFilterBlackWhite filter;
+  filter.SetThreshold(kFileDialogsTraceLevel);
+  CDW_FilePath svgPath;
+  svgPath.SetToTemporaryItem("tpng.svg", true);
+  TDW_TraceParams params;
+  params.writeSvgFile = 1;
+  CDW_TraceBitmap4 tracer;
+  const bool converted = blackWhite.GetPixels() != nullptr && filter.Convert(pixels, blackWhite, nullptr);
+  const std::int32_t code =
+      converted ? tracer.TraceImage(blackWhite, svgPath, params) : CDW_TraceBitmap4::kTraceBitmapFailed;
+  std::unique_ptr<CDW_KoltObject> traced(tracer.GetResult());
+  if ((code != CDW_TraceBitmap4::kTraceOk && code != CDW_TraceBitmap4::kTraceSvgWriteFailed) || !traced) {
+    ErrorAlertById(GetWindow(), kErrorTitleText, kTraceFailedText);
+    return false;
+  }
+  // Traced pixels become document units at the image's own resolution.
+  const int xResolution = pixels.GetHorizontalResolution() > 0 ? pixels.GetHorizontalResolution() : 96;
+  const int yResolution = pixels.GetVerticalResolution() > 0 ? pixels.GetVerticalResolution() : 96;
+  traced->Scale(96.0 / xResolution, 96.0 / yResolution, 0);
+  traced->SetFillType(kFillNone);
+  traced->SetStrokeType(kStrokeNone);
+  traced->SetStrokeColor(kFileDialogsTraceStroke);
+  auto group = std::make_unique<CDW_KoltObjectGroup>();
+  group->SetName(image->GetName());
+  image->SetName(CDW_String("Print"));
+  traced->SetName(CDW_String("Cut"));
+  if (!group->AddChild(image.get())) return false;
+  image.release();
+  if (!group->AddChild(traced.get())) return false;
+  traced.release();
+  return PlaceImportedObject(group.release(), kFileDialogsImportPlacement);
+}
+
+// ---- exporting ----
+
+bool CDW_KoltWorkspaceUI::RunExportFileDialog(std::int32_t& format, CDW_FilePath& path) {
+  CDW_KoltSaveFileUI saver(this);
+  TDW_FileDialogSettings& settings = saver.Settings();
+  settings.flags |= kFileDialogFilters | kFileDialogDefaultName;
+  for (const FileDialogsExportFormat& entry : kFileDialogsExportFormats)
+    settings.filters.AddKnownFilter(entry.pattern, false, 0, 65535);
+  settings.defaultName = "Untitled.svg";
+  TDW_FileDialogResult result;
+  CDW_FileDialog dialog = CDW_FileDialog::InitSave();
+  dialog.Run(settings, result, GetWindow());
+  if (!result.hasPaths) return false;
+  format = result.filterIndex >= 0 && result.filterIndex < kFileDialogsExportFormatCount ? result.filterIndex : -1;
+  path = result.first;
+  return true;
+}
+
+bool CDW_KoltWorkspaceUI::WriteExport(std::int32_t format, const CDW_FilePath& path) {
+  TDW_KoltDocument* document = GetDocument();
+  TDW_KoltPage* page = GetCurrentPage();
+  if (document == nullptr || page == nullptr || page->GetRoot() == nullptr) return false;
+  // The pictures show the page on its mat at 96 dots per inch. The SVG and FCM writers are not
+  // part of this edition, so those exports fail.
+  if (format < kFileDialogsExportBmp || format > kFileDialogsExportTiff) return false;
+  double width = 0, height = 0;
+  document->GetMatSizeOriented(width, height);
+  const double pixelsWide = std::ceil(width * kFileDialogsExportDpi), pixelsHigh = std::ceil(height * kFileDialogsExportDpi);
+  constexpr double kLargest = 72 * kFileDialogsExportDpi;
+  if (!(pixelsWide >= 1 && pixelsHigh >= 1 && pixelsWide <= kLargest && pixelsHigh <= kLargest)) return false;
+  CDW_DrawContext context;
+  if (!context.Create(int(pixelsWide), int(pixelsHigh), 1)) return false;
+  // Only PNG keeps a transparent background.
+  if (format != kFileDialogsExportPng) context.FillAll(0x00FFFFFF);
+  context.scale = 1.0;
+  DrawOutline(*page->GetRoot(), context, kDrawStroke | kDrawFill | kDrawChildren, 0, 0);
+  context.Flush();
+  if (format == kFileDialogsExportPng) return context.WritePng(path);
+
+  // The other writers take top-down rows of red, green and blue.
+  bool flipped = false;
+  const unsigned char* pixels = context.GetPixels(flipped);
+  if (pixels == nullptr) return false;
+  const int w = context.GetWidth(), h = context.GetHeight(), stride = context.GetStride();
+  std::vector<unsigned char> rgb(std::size_t(w) * std::size_t(h) * 3);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row = pixels + std::size_t(flipped ? h - 1 - y : y) * std::size_t(stride);
+    unsigned char* out = rgb.data() + std::size_t(y) * std::size_t(w) * 3;
+    for (int x = 0; x < w; ++x) {
+      // Cairo keeps a pixel as one native-endian word 0xAARRGGBB; the background is opaque.
+      std::uint32_t word = 0;
+      std::memcpy(&word, row + std::size_t(x) * 4, sizeof word);
+      out[x * 3 + 0] = std::uint8_t(word >> 16);
+      out[x * 3 + 1] = std::uint8_t(word >> 8);
+      out[x * 3 + 2] = std::uint8_t(word);
+    }
+  }
+  switch (format) {
+    case kFileDialogsExportBmp: return WriteBmp24File(w, h, 24, rgb.data(), path);
+    case kFileDialogsExportJpeg: {
+      TDW_JpegWriteSettings settings;
+      settings.horizontalDensity = settings.verticalDensity = int(kFileDialogsExportDpi);
+      return WriteJpegFile(settings, w, h, 24, rgb.data(), path);
+    }
+    case kFileDialogsExportTiff: return WriteTiffFile(w, h, 24, rgb.data(), path, float(kFileDialogsExportDpi));
+    default: return false;
+  }
+}
+
+bool CDW_KoltWorkspaceUI::ExportFile() {
+  std::int32_t format = -1;
+  CDW_FilePath path;
+  if (!RunExportFileDialog(format, path)) return false;
+  if (format < 0) return true;
+  if (!WriteExport(format, path)) {
+    ErrorAlertById(GetWindow(), kErrorTitleText, kExportFailedText, path.GetFileNameText(false).c_str());
+    return false;
+  }
+  return true;
+}
+
+// ---- quitting from the window ----
+
+void CDW_KoltWorkspaceDialog::QuitCommand() { RequestDocumentAction(kActionQuit, nullptr, 0); }

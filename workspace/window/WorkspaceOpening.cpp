@@ -1,0 +1,202 @@
+// Opening files by extension, file previews and the importers that place a file's drawing on the
+// current page. Every importer is made for one call; what it returns belongs to the page once
+// AddObject has placed it and is deleted here otherwise.
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "base/CDW_FilePath.h"
+#include "base/image/CDW_Image.h"
+#include "base/image/CDW_ImagePng.h"
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectImage.h"
+#include "document/ObjectDrawing.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "draw/CDW_DrawContext.h"
+#include "formats/pdf/CDW_KoltObjectImporterPdf.h"
+#include "formats/svg/CDW_KoltObjectImporterSvg.h"
+#include "framework/Alerts.h"
+#include "framework/TDW_KoltDragRegistry.h"
+#include "postscript/CDW_KoltObjectImporterPs.h"
+#include "project/CDW_KoltVrun.h"
+#include "raster/importers/CDW_MediaImporter.h"
+#include "raster/importers/TDW_MediaImporterRegistry.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+
+namespace {
+
+// Placement of imported drawings and images: the canvas's placement point (0x10 is no position).
+constexpr std::uint32_t kOpeningPlaceImported = CDW_KoltWorkspaceUI::kPlaceAtPlacementPoint | 0x10;
+constexpr int kOpeningErrorTitle = 10000;
+constexpr int kOpeningImageUnreadableText = 3096;
+// A preview leaves this many pixels free along each edge of the rectangle.
+constexpr int kOpeningPreviewInset = 2;
+
+struct OpeningObjectDeleter {
+  void operator()(CDW_KoltObject* object) const {
+    if (object != nullptr) object->DeleteSelf();
+  }
+};
+using OpeningObjectPtr = std::unique_ptr<CDW_KoltObject, OpeningObjectDeleter>;
+
+char OpeningLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Whether the path's extension is one of the lower-case names, ASCII case ignored; a path without
+// an extension matches nothing.
+bool OpeningExtensionIs(const CDW_FilePath& path, std::initializer_list<const char*> names) {
+  std::string extension = path.GetExtensionText(false);
+  if (extension.empty()) return false;
+  for (char& c : extension) c = OpeningLower(c);
+  for (const char* name : names)
+    if (extension == name) return true;
+  return false;
+}
+
+// Fits the image into width x height keeping its proportions and draws it centred.
+bool OpeningDrawImageCentred(CDW_Image& image, CDW_DrawContext& context, int width, int height) {
+  if (width <= 0 || height <= 0 || image.GetPixels() == nullptr) return false;
+  if (!image.Resize(width, height, true)) return false;
+  context.DrawImage(image, (width - image.GetWidth()) / 2, (height - image.GetHeight()) / 2, false);
+  return true;
+}
+
+}  // namespace
+
+bool CDW_KoltWorkspaceUI::DrawFilePreview(const CDW_FilePath& path, CDW_DrawContext& context) {
+  const TDW_Rect& bounds = context.GetBounds();
+  const int width = bounds.Width(), height = bounds.Height();
+  if (OpeningExtensionIs(path, {"svg", "svgz"})) {
+    const TDW_Rect inside{kOpeningPreviewInset, kOpeningPreviewInset, width - kOpeningPreviewInset,
+                          height - kOpeningPreviewInset};
+    // A rectangle with no room inside its margins would turn the fitted drawing inside out.
+    if (inside.Width() <= 0 || inside.Height() <= 0) return false;
+    CDW_KoltObjectImporterSvg importer;
+    OpeningObjectPtr group(importer.Import(path, 0));
+    if (!group) return false;
+    DrawInRect(*group, context, inside, kDrawStroke | kDrawFill | kDrawChildren, 0, 0);
+    return true;
+  }
+  if (OpeningExtensionIs(path, {"vrun4", "vrun3", "vrun2"})) {
+    CDW_KoltVrun reader;
+    CDW_ImagePng image;
+    if (!reader.ReadPreview(path, image)) return false;
+    return OpeningDrawImageCentred(image, context, width, height);
+  }
+  TDW_MediaImporterRegistry* registry = FindMediaImporterRegistry(nullptr);
+  if (registry == nullptr) return false;
+  std::unique_ptr<CDW_MediaImporter> importer(registry->FindImporter(path, true, 1));
+  if (!importer || !importer->CanOpen(path) || !importer->Open(path)) return false;
+  CDW_Image image;
+  if (!importer->RenderToImage(0, image, nullptr, 24)) return false;
+  return OpeningDrawImageCentred(image, context, width, height);
+}
+
+bool CDW_KoltWorkspaceUI::OpenFileByExtension(const CDW_FilePath& path) {
+  if (OpeningExtensionIs(path, {"vrun2", "vrun4", "vrun3", "vrun"})) return OpenLibraryProject(path, true);
+  if (OpeningExtensionIs(path, {"pdf"})) return ImportPdfFirstPage(path);
+  if (OpeningExtensionIs(path, {"wpc"})) return ImportWpcFile(path);
+  if (OpeningExtensionIs(path, {"svg", "svgz"})) return ImportSvgFile(path);
+  if (OpeningExtensionIs(path, {"ai"})) return ImportAiFile(path);
+  if (OpeningExtensionIs(path, {"eps"})) return ImportPostScriptFile(path);
+  if (OpeningExtensionIs(path, {"png"})) return TraceImageForPrintAndCut(path, 1);
+  if (OpeningExtensionIs(path, {"kolt"})) return ImportDigitalDesign(path);
+  if (OpeningExtensionIs(path, {"mds"})) return ImportMdsFile(path);
+  return false;
+}
+
+bool CDW_KoltWorkspaceUI::PlaceImportedObject(CDW_KoltObject* object, std::uint32_t flags) {
+  if (object == nullptr) return false;
+  if (AddObject(object, flags, 0, 0) != 0) return true;
+  object->DeleteSelf();
+  return false;
+}
+
+bool CDW_KoltWorkspaceUI::ImportPdfFirstPage(const CDW_FilePath& path) {
+  if (GetCurrentPage() == nullptr) return false;
+  CDW_KoltObjectImporterPdf importer;
+  importer.GetPageCount(path);
+  return PlaceImportedObject(importer.ImportPage(path, 0), kOpeningPlaceImported);
+}
+
+bool CDW_KoltWorkspaceUI::ImportSvgFile(const CDW_FilePath& path) {
+  TDW_KoltPage* page = GetCurrentPage();
+  if (page == nullptr) return false;
+  CDW_KoltObjectImporterSvg importer;
+  CDW_KoltObject* group = importer.Import(path, 0);
+  if (group == nullptr) return false;
+  // A page rectangle in the file frames the page: its margins around the drawing, in inches.
+  if (const CDW_KoltObject* frame = importer.GetRegMarksShape()) {
+    const TDW_ObjectRect& outer = frame->GetBounds();
+    const TDW_ObjectRect& inner = group->GetBounds();
+    page->SetRegMarkType(1);
+    page->SetRegMarkRect((inner.left - outer.left) / 96.0, (inner.top - outer.top) / 96.0,
+                         (outer.right - inner.right) / 96.0, (outer.bottom - inner.bottom) / 96.0);
+  } else {
+    page->SetRegMarkType(0);
+  }
+  return PlaceImportedObject(group, kOpeningPlaceImported);
+}
+
+// No reader of GSD or FCM files is in the program yet: such files place nothing.
+bool CDW_KoltWorkspaceUI::ImportGsdFile(const CDW_FilePath& path) {
+  (void)path;
+  return false;
+}
+
+bool CDW_KoltWorkspaceUI::ImportFcmFile(const CDW_FilePath& path) {
+  (void)path;
+  return false;
+}
+
+bool CDW_KoltWorkspaceUI::ImportImageFiles(const CDW_FilePath& path) {
+  OpeningObjectPtr image(new CDW_KoltObjectImage);
+  if (!static_cast<CDW_KoltObjectImage*>(image.get())->LoadFromFile(path, nullptr)) {
+    MessageBoxByIdMain(GetMainWindowRef(), kOpeningErrorTitle, kOpeningImageUnreadableText);
+    return false;
+  }
+  return PlaceImportedObject(image.release(), kOpeningPlaceImported);
+}
+
+bool CDW_KoltWorkspaceUI::ImportPdfFile(const CDW_FilePath& path) {
+  if (GetCurrentPage() == nullptr) return false;
+  CDW_KoltObjectImporterPdf importer;
+  const int pages = importer.GetPageCount(path);
+  if (pages < 2) return PlaceImportedObject(importer.ImportPage(path, 0), kOpeningPlaceImported);
+  return ChoosePdfPages(path, pages);
+}
+
+bool CDW_KoltWorkspaceUI::ImportPostScriptFile(const CDW_FilePath& path) {
+  if (GetCurrentPage() == nullptr) return false;
+  CDW_KoltObjectImporterPs importer;
+  return PlaceImportedObject(importer.Import(path, 0), kOpeningPlaceImported);
+}
+
+// No reader of digital design files is in the program yet: reading fails and nothing is placed.
+bool CDW_KoltWorkspaceUI::ImportDigitalDesign(const CDW_FilePath& path) {
+  (void)path;
+  return false;
+}
+
+bool CDW_KoltWorkspaceUI::DropLibraryData(const TDW_KoltDragRecord& record, int x, int y) {
+  if (record.kind != TDW_KoltDragRecord::kKindLibraryEntries) return false;
+  TDW_KoltDragList* list = TDW_KoltDragRegistry::Shared().Find(record);
+  if (list == nullptr) return false;
+  DropLibraryEntries(list, x, y);
+  return true;
+}
+
+bool CDW_KoltWorkspaceUI::DropLibraryEntries(TDW_KoltDragList* list, int x, int y) {
+  (void)x;
+  (void)y;
+  return list != nullptr;
+}
+
+// The page chooser comes with the vector formats' windows; until then a file of several pages is
+// taken as handled and nothing is placed, as when the chooser is cancelled.
+bool CDW_KoltWorkspaceUI::ChoosePdfPages(const CDW_FilePath& path, int pageCount) {
+  (void)path;
+  (void)pageCount;
+  return true;
+}

@@ -1,0 +1,220 @@
+// The main window's overrides: window events handed to the canvas, the status bar's panes, the
+// selection report and the tool switch.
+#include <strings.h>
+
+#include <cstdarg>
+#include <string>
+
+#include "base/CDW_String.h"
+#include "canvas/tools/CDW_KoltToolUI.h"
+#include "document/CDW_KoltObject.h"
+#include "document/ChangeCounter.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
+#include "document/undo/CDW_UndoAction_Kolt.h"
+#include "framework/CDW_ControlStaticText.h"
+#include "framework/ControlCreation.h"
+#include "windowing/HIView.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
+
+namespace {
+
+// The status fields of the window's status strip, panes 0 and 1.
+constexpr std::uint32_t kOverridesStatusFields[2] = {FourCC("sSt1"), FourCC("sSt2")};
+
+// The one-line description (text id) a tool shows in pane 0; 0 for none.
+int OverridesToolStatusText(int id) {
+  switch (id) {
+    case kToolArrow: return 1133;
+    case kToolArrowNode: return 1134;
+    case kToolText: return 1135;
+    case kToolTextVert: return 1136;
+    case kToolZoom: return 1137;
+    case kToolZoomOut: return 1138;
+    case kToolHand: return 1139;
+    case kToolDraw: return 1140;
+    default: return 0;
+  }
+}
+
+std::string OverridesFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string OverridesFormat(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatClassicV(format, args);
+  va_end(args);
+  return text;
+}
+
+}  // namespace
+
+// ---- window events ----
+
+bool CDW_KoltWorkspaceDialog::OnSize(int width, int height) {
+  if (width == 0 || height == 0) return false;
+  // The scroll view follows its own frame and asks the canvas again; asking here, before the
+  // window's views are laid out, would size the canvas to the old frame. The canvas makes its
+  // offscreen layers again for the new size.
+  canvas_.OnResize();
+  return false;
+}
+
+bool CDW_KoltWorkspaceDialog::OnDoubleClick(int x, int y, std::uint32_t modifiers) {
+  HIViewRef view = canvas_.GetViewRef();
+  if (view == nullptr) return false;
+  HIPoint point{double(x), double(y)};
+  if (HIViewConvertGlobalPoint(&point, view, false) != noErr) return false;
+  return canvas_.OnDoubleClick(int(point.x), int(point.y), modifiers);
+}
+
+bool CDW_KoltWorkspaceDialog::OnMouseMove(int x, int y, std::uint32_t modifiers) {
+  canvas_.OnMouseMoved(x, y, modifiers);
+  return false;
+}
+
+bool CDW_KoltWorkspaceDialog::OnKeyDown(EventRef* event) {
+  if (event == nullptr || *event == nullptr) return false;
+  char character = 0;
+  UInt32 modifiers = 0;
+  GetEventParameter(*event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &character);
+  GetEventParameter(*event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
+  if ((modifiers & cmdKey) != 0) return false;
+  if (canvas_.OnSpecialKey(static_cast<signed char>(character))) return false;
+  canvas_.OnKeyDown(*event);
+  return true;
+}
+
+bool CDW_KoltWorkspaceDialog::OnKeyUp(EventRef* event) {
+  (void)event;
+  canvas_.OnKeyUp();
+  return false;
+}
+
+bool CDW_KoltWorkspaceDialog::OnModifiersChanged(std::uint32_t modifiers) {
+  canvas_.OnModifiersChanged(modifiers);
+  return false;
+}
+
+bool CDW_KoltWorkspaceDialog::OpenDocument(const CDW_FilePath& path) {
+  const std::string extension = path.GetExtensionText(false);
+  if (strcasecmp(extension.c_str(), "svg") == 0 || strcasecmp(extension.c_str(), "svgz") == 0) {
+    ImportSvgFile(path);
+    return true;
+  }
+  OpenFile(path, 4);
+  return false;
+}
+
+bool CDW_KoltWorkspaceDialog::OnHotKey(EventHotKeyID* id) {
+  return id != nullptr && OnCommand(id->signature, nullptr);
+}
+
+// ---- status bar ----
+
+void CDW_KoltWorkspaceDialog::SetStatusPane(int pane, const char* text) {
+  if (pane < 0 || pane >= kStatusPaneCount) return;
+  if (text == nullptr) text = "";
+  statusTexts_[pane].SetText(text);
+  if (pane >= 2) return;
+  // The strip's fields belong to the window; a wrapper bound for the moment leaves them there.
+  CDW_ControlStaticText field;
+  if (GetWindow() != nullptr && field.AttachByControlId(kOverridesStatusFields[pane], GetWindowPtr(), 0))
+    field.SetText(text, true);
+}
+
+void CDW_KoltWorkspaceDialog::SetStatusTextFormat(const char* format, ...) {
+  if (format == nullptr) {
+    SetStatusPane(1, "");
+    return;
+  }
+  va_list args;
+  va_start(args, format);
+  const std::string text = FormatClassicV(format, args);
+  va_end(args);
+  SetStatusPane(1, text.c_str());
+}
+
+void CDW_KoltWorkspaceDialog::SetStatusText(const char* text) { SetStatusPane(1, text); }
+
+void CDW_KoltWorkspaceDialog::SetStatusString(const char* text) { SetStatusPane(0, text); }
+
+void CDW_KoltWorkspaceDialog::ShowCursorPosition(double x, double y) {
+  SetStatusPane(0, OverridesFormat(" %.2f, %.2f", x, y).c_str());
+}
+
+void CDW_KoltWorkspaceDialog::SaveStatusText() { savedStatusText_ = statusTexts_[1]; }
+
+void CDW_KoltWorkspaceDialog::RestoreStatusText() {
+  const char* text = savedStatusText_.GetText();
+  SetStatusPane(1, text);
+}
+
+const CDW_String& CDW_KoltWorkspaceDialog::GetStatusPaneText(int pane) const {
+  static const CDW_String empty;
+  return pane >= 0 && pane < kStatusPaneCount ? statusTexts_[pane] : empty;
+}
+
+// ---- selection and tools ----
+
+void CDW_KoltWorkspaceDialog::SelectionChanged(TDW_ObjectSelection* selection, bool redraw) {
+  (void)redraw;
+  bool present = selection != nullptr && selection->CountObjects(nullptr) > 0;
+  if (present) {
+    for (int i = 0; i < selection->Count(); ++i) {
+      CDW_KoltObject* object = selection->At(i);
+      if (object == nullptr) continue;
+      if (object->HasRhinestones() || object->GetKind() == kKindRhinestone) object->RebuildRhinestones();
+      object->RebuildLattice();
+    }
+    if (selection->IsAllText()) {
+      // Texts left without characters go, in one step of their own.
+      TDW_KoltPage* page = GetCurrentPage();
+      ResetChangeCounter();
+      CDW_UndoAction_Kolt* step = CreateUndoAction(kTextEditStepText, 0);
+      if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+      const bool deleted = page != nullptr && selection->DeleteEmptyTexts(page, nullptr);
+      if (deleted && GetChangeCounter(false) != 0 && step != nullptr) {
+        step->StoreItems();
+        step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+        CommitUndoAction(step);
+      } else {
+        delete step;
+      }
+      if (selection->CountObjects(nullptr) == 0) {
+        RefreshProperties();
+        UpdateObjectMenu(false, nullptr);
+        UpdatePathMenu(false, selection);
+        UpdateLayerMenu();
+        RefreshLayersPanel(false);
+        canvas_.Refresh(0);
+        return;
+      }
+    }
+    RefreshProperties();
+    UpdateObjectMenu(true, selection);
+  } else {
+    RefreshProperties();
+    UpdateObjectMenu(false, selection);
+  }
+  UpdatePathMenu(present, selection);
+  UpdateLayerMenu();
+  RefreshLayersPanel(false);
+}
+
+void CDW_KoltWorkspaceDialog::SelectTool(int id, bool flag) {
+  TDW_KoltDocument* document = GetDocument();
+  if (document == nullptr) return;
+  document->SetToolData(id);
+  canvas_.SelectToolById(id, true);
+  TDW_KoltPage* page = GetCurrentPage();
+  if (page == nullptr) return;
+  if (const int text = OverridesToolStatusText(id)) SetStatusString(CDW_String(text));
+  if (id == kToolArrow) SelectionChanged(&page->GetSelection(), false);
+  if (id == kToolHand && flag) ZoomToFit();
+}
+
+void CDW_KoltWorkspaceDialog::BringWindowToFront() {
+  BringToFront();
+  Activate(true);
+}
