@@ -72,6 +72,9 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   void WriteImage(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadImage(CDW_KoltObject* object, const CDW_XmlNode& element) override;
   bool ReadImageLegacy(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  void WritePatternFill(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadPatternFill(TDW_ObjectRecord* record, const CDW_XmlNode& element) override;
+  bool ReadPatternFillLegacy(TDW_ObjectRecord* record, const CDW_XmlNode& element) override;
 
   void WriteObjectAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadObjectAttributes(CDW_KoltObject* object, const CDW_XmlNode& element,

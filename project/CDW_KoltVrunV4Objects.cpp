@@ -10,6 +10,8 @@
 #include "document/CDW_KoltObjectPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectServices.h"
+#include "document/TDW_PatternFill.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/VrunXml.h"
 
@@ -77,7 +79,8 @@ void CDW_KoltVrunV4::WriteObject(CDW_KoltObject* object, CDW_XmlWriter& writer) 
 void CDW_KoltVrunV4::WriteEffectsAndFills(CDW_KoltObject* object, CDW_XmlWriter& writer) {
   WriteTransform(object, writer);
   WritePathList(object, writer);
-  // Effect and fill records are written by the effects library's element writers.
+  WritePatternFill(object, writer);
+  // Effect records are written by the effects library's element writers.
 }
 
 void CDW_KoltVrunV4::WriteVectorShape(CDW_KoltObject* object, CDW_XmlWriter& writer) {
@@ -204,6 +207,12 @@ bool CDW_KoltVrunV4::ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNod
       ReadPathList(object, child);
     } else if (name == "transform") {
       ReadMatrix(matrix, child);
+    } else if (name == "pattern_fill" && ObjectServices().createPatternFill != nullptr) {
+      TDW_PatternFill fill;
+      if (ReadPatternFill(&fill, child) && !object->SetPatternFill(&fill)) {
+        ++loadContext.skippedElements;
+        loadContext.MarkDamaged("a pattern fill could not be given to its object");
+      }
     } else if (IsDeferredChildElement(name)) {
       ++loadContext.skippedElements;
       loadContext.MarkDamaged("an effect or fill that this build does not read was skipped");

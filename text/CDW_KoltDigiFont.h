@@ -2,8 +2,7 @@
 // a header tag (design number and three texts: title first) and a font content tag (the font file's
 // bytes and an optional preview picture inside the file).
 //
-// Layout (little-endian): magic "FKOLT"; uint32 version (1); uint32 tag count (at most 64); per tag
-// uint32 type, uint32 offset, uint32 length (from the file's start). Header tag (type 1): uint32
+// Layout: the tagged layout of base/DigiTagFile.h with the magic "FKOLT". Header tag (type 1): uint32
 // design number, then three texts, each uint32 byte length and UTF-8 bytes. Font content tag
 // (type 20): uint8 preview kind (0 none, 2 JPEG, 3 PNG), uint32 preview offset, uint32 preview
 // length, then the font bytes to the end of the tag.
@@ -20,12 +19,9 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
+#include "base/DigiTagFile.h"  // the tagged layout and TDW_DigiKeyStore, shared with digital designs
 
 class CDW_KoltFont;
-
-// The key store of protected digital files that the main window holds (the "face context" of the
-// font code). Unprotected digital fonts need nothing from it.
-struct TDW_DigiKeyStore {};
 
 inline constexpr std::int64_t kMaxDigiFontFileSize = 256LL * 1024 * 1024;
 
@@ -52,7 +48,7 @@ class CDW_KoltDigiFont {
   static constexpr int kSelectFontData = 20;  // header and the font bytes
   static constexpr std::uint32_t kTagHeader = 1;
   static constexpr std::uint32_t kTagFontContent = 20;
-  static constexpr std::uint32_t kMaxTags = 64;
+  static constexpr std::uint32_t kMaxTags = kMaxDigiTags;
 
   CDW_KoltDigiFont();
   ~CDW_KoltDigiFont();

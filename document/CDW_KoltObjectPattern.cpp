@@ -1,0 +1,83 @@
+#include "document/CDW_KoltObjectPattern.h"
+
+#include <memory>
+#include <vector>
+
+#include "document/ObjectServices.h"
+#include "geometry/CDW_KoltPathList.h"
+
+namespace {
+
+CDW_KoltObject* PatternObjectCreate(const TDW_ObjectRecord& record) {
+  const auto* fill = dynamic_cast<const TDW_PatternFill*>(&record);
+  if (fill == nullptr) return nullptr;
+  auto* pattern = new CDW_KoltObjectPattern();
+  pattern->SetPattern(*fill, nullptr);
+  return pattern;
+}
+
+const TDW_ObjectRecord* PatternObjectRecord(const CDW_KoltObject& object) {
+  const auto* pattern = dynamic_cast<const CDW_KoltObjectPattern*>(&object);
+  return pattern != nullptr ? &pattern->GetFill() : nullptr;
+}
+
+bool PatternObjectWrite(CDW_BitStream& stream, const TDW_ObjectRecord& record) {
+  const auto* fill = dynamic_cast<const TDW_PatternFill*>(&record);
+  return fill != nullptr && fill->WriteToStream(stream);
+}
+
+TDW_ObjectRecord* PatternObjectRead(CDW_BitReader& reader) {
+  auto fill = std::make_unique<TDW_PatternFill>();
+  if (!fill->ReadFromStream(reader)) return nullptr;
+  return fill.release();
+}
+
+std::vector<std::unique_ptr<TDW_PatternCatalog>>& PatternCatalogList() {
+  static std::vector<std::unique_ptr<TDW_PatternCatalog>> list;
+  return list;
+}
+
+}  // namespace
+
+CDW_KoltObjectPattern::CDW_KoltObjectPattern() { kind_ = kKindImage; }
+CDW_KoltObjectPattern::~CDW_KoltObjectPattern() = default;
+
+CDW_KoltObject* CDW_KoltObjectPattern::NewSameKind() const { return new CDW_KoltObjectPattern(); }
+
+bool CDW_KoltObjectPattern::SetPattern(const TDW_PatternFill& fill, CDW_KoltObject* owner) {
+  fill_.Assign(fill);
+  owner_ = owner;
+  const double w = 96.0 * fill_.GetTileWidth();
+  const double h = 96.0 * fill_.GetTileHeight();
+  ClearGeometry();
+  paths_->MoveTo(0, 0, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  paths_->LineTo(w, 0);
+  paths_->LineTo(w, h);
+  paths_->LineTo(0, h);
+  paths_->EndPath(CDW_KoltPathList::kEndClose);
+  ReapplyMatrix(0);
+  return true;
+}
+
+void RegisterPatternFillServices() {
+  TDW_ObjectServices& services = ObjectServices();
+  services.createPatternFill = &PatternObjectCreate;
+  services.patternFillRecord = &PatternObjectRecord;
+  services.writePatternFill = &PatternObjectWrite;
+  services.readPatternFill = &PatternObjectRead;
+}
+
+TDW_PatternCatalog* RegisterPatternCatalog(std::int32_t id) {
+  if (FindPatternCatalog(id) != nullptr) return nullptr;
+  auto record = std::make_unique<TDW_PatternCatalog>();
+  record->id = id;
+  PatternCatalogList().push_back(std::move(record));
+  return PatternCatalogList().back().get();
+}
+
+TDW_PatternCatalog* FindPatternCatalog(std::int32_t id) {
+  for (const auto& record : PatternCatalogList()) {
+    if (record->id == id) return record.get();
+  }
+  return nullptr;
+}

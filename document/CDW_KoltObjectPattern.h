@@ -1,0 +1,47 @@
+// CDW_KoltObjectPattern (kind 13, as image objects): the companion that a design object with a
+// pattern fill keeps as its pattern fill object. It holds a copy of the fill record and the filled
+// object (its owner, not owned), and its outline is one tile of the fill. It is never part of the
+// object tree and is never cut. The tiling is not painted yet: drawing a pattern fill comes with
+// the pattern drawing code.
+//
+// TDW_PatternCatalog: a small process-wide list of catalogue records keyed by id.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_PatternFill.h"
+
+class CDW_KoltObjectPattern : public CDW_KoltObjectShape {
+ public:
+  CDW_KoltObjectPattern();
+  ~CDW_KoltObjectPattern() override;
+
+  bool CanBeCut() const override { return false; }
+  CDW_KoltObject* NewSameKind() const override;
+
+  // Copies the fill, stores the owner and makes the outline one tile (tile width by tile height,
+  // at 96 units per inch) from (0, 0). True.
+  bool SetPattern(const TDW_PatternFill& fill, CDW_KoltObject* owner);
+  const TDW_PatternFill& GetFill() const { return fill_; }
+  CDW_KoltObject* GetOwner() const { return owner_; }
+
+ private:
+  TDW_PatternFill fill_;
+  CDW_KoltObject* owner_ = nullptr;
+};
+
+// Fills the pattern-fill members of ObjectServices() (the companion object, its record and the
+// record's stream form); called once at start-up.
+void RegisterPatternFillServices();
+
+struct TDW_PatternCatalog {
+  std::int32_t id = 0;
+  std::vector<CDW_String> items;  // nothing fills it yet
+};
+
+// A new record with this id, or null when one exists already.
+TDW_PatternCatalog* RegisterPatternCatalog(std::int32_t id);
+TDW_PatternCatalog* FindPatternCatalog(std::int32_t id);

@@ -1,0 +1,62 @@
+// The library views' small name dialogs: add or rename a folder ("IDD_SVG_ADD_FOLDER", dialog id
+// 2124) and rename a file ("IDD_SVG_RENAME_FILE", dialog id 2125). A typed name is used as one
+// name inside its folder: a name holding "/" or a NUL, or the names "." and "..", is refused with
+// the dialog's alert, so no typed text reaches another folder. Failures show error alerts (title
+// 10000) and keep the dialog open. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/CDW_FilePath.h"
+#include "framework/CDW_ControlEditBox.h"
+#include "framework/CDW_Dialog.h"
+
+class CDW_KoltFileEntry;
+
+inline constexpr const char* kKoltSvgAddFolderWindow = "IDD_SVG_ADD_FOLDER";
+inline constexpr const char* kKoltSvgRenameFileWindow = "IDD_SVG_RENAME_FILE";
+inline constexpr std::int32_t kKoltSvgAddFolderDialogId = 2124;
+inline constexpr std::int32_t kKoltSvgRenameFileDialogId = 2125;
+
+// Whether a typed name can name one item inside a folder: not empty, at most 255 bytes, no "/" or
+// NUL, not "." or "..".
+bool IsKoltSingleNameComponent(const std::string& name);
+
+class CDW_KoltSvgAddFolderDialog : public CDW_Dialog {
+ public:
+  // folder: the folder to rename (rename set) or the parent of the folder to add.
+  CDW_KoltSvgAddFolderDialog(CDW_KoltFileEntry* folder, bool rename);
+
+  bool OnInitDialog() override;
+  // 'ok  ' ends with 'ok  ' once Validate passes; 'not!' ends with 'not!'.
+  bool OnCommand(std::uint32_t id, EventRef* event) override;
+  // Adds or renames the folder on disk from the name box; false (after its alert) on refusal.
+  bool Validate();
+
+  // The folder made in add mode (empty otherwise).
+  const CDW_FilePath& GetNewPath() const { return newPath_; }
+  CDW_ControlEditBox& GetNameBox() { return nameBox_; }
+
+ private:
+  CDW_KoltFileEntry* folder_;
+  std::uint8_t rename_;
+  CDW_FilePath newPath_;
+  CDW_ControlEditBox nameBox_;
+};
+
+class CDW_KoltSvgRenameFileDialog : public CDW_Dialog {
+ public:
+  explicit CDW_KoltSvgRenameFileDialog(CDW_KoltFileEntry* file);
+
+  bool OnInitDialog() override;
+  bool OnCommand(std::uint32_t id, EventRef* event) override;
+  // Renames the file from the name box; the entry's path follows. False after an alert.
+  bool Validate();
+
+  CDW_ControlEditBox& GetNameBox() { return nameBox_; }
+
+ private:
+  CDW_KoltFileEntry* file_;
+  CDW_ControlEditBox nameBox_;
+};

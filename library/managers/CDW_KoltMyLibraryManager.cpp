@@ -1,0 +1,80 @@
+#include "library/managers/CDW_KoltMyLibraryManager.h"
+
+#include "library/catalogues/TDW_KoltCatalogueSet.h"
+#include "library/entries/CDW_KoltFileEntryFolder.h"
+#include "library/ui/CDW_KoltLibraryWindowOwner.h"
+
+CDW_KoltMyLibraryManager::CDW_KoltMyLibraryManager(CDW_KoltLibraryWindowOwner* owner,
+                                                   TDW_KoltCatalogueSet* catalogues)
+    : owner_(owner), root_(std::make_unique<CDW_KoltFileEntryRoot>("")), catalogues_(catalogues) {
+  shownRoot_ = root_.get();
+}
+
+CDW_KoltMyLibraryManager::~CDW_KoltMyLibraryManager() {
+  // The results folder only borrows its entries: delete it (it unlists them) before the tree.
+  delete searchResults_;
+  searchResults_ = nullptr;
+  root_.reset();
+}
+
+bool CDW_KoltMyLibraryManager::Open() { return true; }
+
+bool CDW_KoltMyLibraryManager::ScanUserFolders() { return true; }
+
+bool CDW_KoltMyLibraryManager::ScanFolder(const CDW_FilePath&, bool) { return true; }
+
+CDW_KoltFileEntry* CDW_KoltMyLibraryManager::CreateFileEntry(const CDW_FilePath&, std::int32_t, CDW_FilePath*) {
+  return nullptr;
+}
+
+bool CDW_KoltMyLibraryManager::RemoveFile(CDW_KoltFileEntry* entry) {
+  return fileCatalogue_ && entry && fileCatalogue_->DeleteEntry(entry);
+}
+
+bool CDW_KoltMyLibraryManager::CollectStoreIds(std::vector<std::uint32_t>& ids) {
+  std::uint32_t mask = kKoltCatalogueTypeDesign;
+  switch (GetLibraryKind()) {
+    case kKoltLibraryFonts: mask = kKoltCatalogueTypeFont; break;
+    case kKoltLibraryPatterns: mask = kKoltCatalogueTypePattern; break;
+    case kKoltLibraryMats: mask = kKoltCatalogueTypeMat; break;
+    default: break;
+  }
+  return fileCatalogue_ && fileCatalogue_->CollectStoreIds(ids, mask);
+}
+
+bool CDW_KoltMyLibraryManager::UpdateCatalogEntry(CDW_KoltFileEntry* entry) {
+  return fileCatalogue_ && entry && fileCatalogue_->UpdateEntry(entry);
+}
+
+CDW_KoltFileEntryFolder* CDW_KoltMyLibraryManager::Search(const char* text) {
+  // The previous results only borrowed their entries: freeing the folder unlists them.
+  delete searchResults_;
+  searchResults_ = nullptr;
+  if (!fileCatalogue_) return nullptr;
+  searchResults_ = fileCatalogue_->Search(text, root_.get(), this);
+  return searchResults_;
+}
+
+const TDW_DigiKeyStore* CDW_KoltMyLibraryManager::GetReadingContext() const {
+  return owner_ ? owner_->GetDigiKeyStore() : nullptr;
+}
+
+bool CDW_KoltMyLibraryManager::BindFileCatalogue(int libraryKind) {
+  fileCatalogue_ = catalogues_ ? catalogues_->Get(libraryKind) : nullptr;
+  if (!fileCatalogue_) return false;
+  return fileCatalogue_->IsOpen() || fileCatalogue_->Open();
+}
+
+void CDW_KoltMyLibraryManager::DeleteRootChildren() {
+  if (searchResults_) searchResults_->ClearChildren(kKoltClearFiles);
+  root_->ClearChildren(kKoltClearAll);
+}
+
+bool CDW_KoltMyLibraryManager::RefillBorrowedFolder(CDW_KoltFileEntry* folder, const TDW_KoltCatalogue& catalogue) {
+  if (!folder) return false;
+  folder->ClearChildren(kKoltClearFiles);
+  std::vector<CDW_KoltFileEntry*> entries;
+  const bool listed = catalogue.ListRowEntries(root_.get(), this, entries);
+  for (CDW_KoltFileEntry* entry : entries) folder->AddChild(entry, kKoltChildBorrowed);
+  return listed;
+}

@@ -1,0 +1,29 @@
+// The font library: one folder "System Fonts" holding a font entry per installed font, then one
+// font entry per digital font, from the program's font lists. The font catalogue ("Fonts.dat")
+// keeps the store ids of the digital fonts.
+#pragma once
+
+#include "library/managers/CDW_KoltMyLibraryManager.h"
+
+class CDW_KoltFontManager;
+
+class CDW_KoltMyLibraryManager_Fonts : public CDW_KoltMyLibraryManager {
+ public:
+  // The font manager's records stay the font manager's; the entries only point at them.
+  CDW_KoltMyLibraryManager_Fonts(CDW_KoltLibraryWindowOwner* owner, TDW_KoltCatalogueSet* catalogues,
+                                 CDW_KoltFontManager* fonts);
+  ~CDW_KoltMyLibraryManager_Fonts() override;
+
+  int GetLibraryKind() const override { return kKoltLibraryFonts; }
+  // Opens the font catalogue and builds the tree.
+  bool Open() override;
+  // Rebuilds the tree from the font lists and records the digital fonts' store ids.
+  bool Reload();
+
+  CDW_KoltFileEntry* GetSystemFontsFolder() const { return systemFonts_; }
+  void SetFontManager(CDW_KoltFontManager* fonts) { fonts_ = fonts; }
+
+ private:
+  CDW_KoltFontManager* fonts_;
+  CDW_KoltFileEntry* systemFonts_ = nullptr;
+};

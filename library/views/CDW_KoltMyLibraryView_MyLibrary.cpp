@@ -1,0 +1,319 @@
+#include "library/views/CDW_KoltMyLibraryView_MyLibrary.h"
+
+#include <string>
+#include <vector>
+
+#include "framework/InterfaceBundle.h"
+#include "library/entries/CDW_KoltFileEntryFolder.h"
+#include "library/managers/CDW_KoltFileEntrySelection.h"
+#include "library/managers/CDW_KoltMyLibraryManager_MyLibrary.h"
+#include "library/views/CDW_KoltImportShapesDialog.h"
+#include "library/views/CDW_KoltMyLibraryHost.h"
+#include "library/views/CDW_KoltMyLibraryThumbView_MyLibrary.h"
+#include "library/views/CDW_KoltMyLibraryTreeView_MyLibrary.h"
+#include "windowing/Drag.h"
+
+namespace {
+
+constexpr std::uint32_t kDesignViewTreePane = FourCC("uTre");
+constexpr std::uint32_t kDesignViewThumbPane = FourCC("vThm");
+// The outline that follows the pointer during the corner drag.
+constexpr int kDesignViewDragWidth = 200;
+constexpr int kDesignViewDragHeight = 100;
+
+void DesignViewCornerDrag() {
+  DragRef drag = nullptr;
+  if (NewDrag(&drag) != noErr || !drag) return;
+  std::vector<unsigned char> outline(std::size_t(kDesignViewDragWidth) * kDesignViewDragHeight * 4, 0);
+  for (int y = 0; y < kDesignViewDragHeight; ++y)
+    for (int x = 0; x < kDesignViewDragWidth; ++x)
+      if (x == 0 || y == 0 || x == kDesignViewDragWidth - 1 || y == kDesignViewDragHeight - 1)
+        outline[(std::size_t(y) * kDesignViewDragWidth + std::size_t(x)) * 4 + 3] = 255;
+  SetDragImagePixels(drag, outline.data(), kDesignViewDragWidth, kDesignViewDragHeight, Point{});
+  // The drag carries nothing; wherever it ends, nothing is dropped.
+  TrackDrag(drag, nullptr);
+  DisposeDrag(drag);
+}
+
+}  // namespace
+
+CDW_KoltMyLibraryView_MyLibrary::CDW_KoltMyLibraryView_MyLibrary(CDW_KoltMyLibraryUI* libraryWindow,
+                                                                 CDW_KoltMyLibraryHost* mainWindow,
+                                                                 const CDW_String& viewName)
+    : CDW_KoltMyLibraryViewUI_MyLibrary(libraryWindow, mainWindow, viewName),
+      treePane_(std::make_unique<CDW_KoltMyLibraryTreeView_MyLibrary>(this)),
+      thumbPane_(std::make_unique<CDW_KoltMyLibraryThumbView_MyLibrary>(this)) {
+  selection_ = std::make_unique<CDW_KoltFileEntrySelection>();
+}
+
+CDW_KoltMyLibraryView_MyLibrary::~CDW_KoltMyLibraryView_MyLibrary() {
+  // The panes let go of the manager's entries before anything else goes.
+  if (thumbPane_) thumbPane_->ShowFolder(nullptr);
+  currentFolder_ = nullptr;
+  if (treePane_) treePane_->Clear();
+}
+
+CDW_KoltMyLibraryTreeView* CDW_KoltMyLibraryView_MyLibrary::GetTreeView() { return treePane_.get(); }
+CDW_KoltMyLibraryThumbView* CDW_KoltMyLibraryView_MyLibrary::GetThumbView() { return thumbPane_.get(); }
+
+bool CDW_KoltMyLibraryView_MyLibrary::OnInitDialog() {
+  LoadButtonMenu(kButtonMenuName);
+  int width = 0, height = 0;
+  GetWidthHeight(width, height);
+  TDW_Rect treeFrame{0, 0, kTreeWidth, height};
+  treePane_->CreateEmbeddedIn(GetMainNibRef(), kTreeWindow, kDesignViewTreePane, &treeFrame, this, kTreeViewId, true);
+  CreateSplitter(kTreeWidth, nullptr);
+  const int bar = GetSplitterWidth();
+  TDW_Rect thumbFrame{kTreeWidth + bar, 0, kTreeWidth + bar + width, height};
+  thumbPane_->CreateEmbeddedIn(GetMainNibRef(), kThumbWindow, kDesignViewThumbPane, &thumbFrame, this, kThumbViewId,
+                               true);
+  SetSplitterPanes(treePane_.get(), thumbPane_.get());
+  extentSplit_ = kTreeWidth;
+  FillTree();
+  RecordWindowBounds();
+  EnableDragHandlers();
+  if (CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager())
+    if (CDW_KoltFileEntry* start = manager->GetBasicShapes())
+      if (treePane_->GetTree()->SelectEntry(start)) treePane_->OnSelectionChanged(start);
+  OnSize(width, height);
+  return true;
+}
+
+DW_TVITEM* CDW_KoltMyLibraryView_MyLibrary::AddRootItem(RootItem which, CDW_KoltFileEntry* folder) {
+  rootItems_[which] = nullptr;
+  if (!folder) return nullptr;
+  rootItems_[which] = treePane_->AddItem(folder, nullptr);
+  AddFolderItems(folder, rootItems_[which]);
+  return rootItems_[which];
+}
+
+void CDW_KoltMyLibraryView_MyLibrary::AddFolderItems(CDW_KoltFileEntry* folder, DW_TVITEM* item) {
+  if (!folder) return;
+  for (CDW_KoltFileEntry* sub : folder->GetFolders()) {
+    DW_TVITEM* subItem = treePane_->AddItem(sub, item);
+    // The product library shows its first level only.
+    if (folder->GetFolderType() != kKoltFolderKoltLibrary && sub->GetFolderType() != kKoltFolderKoltLibrary)
+      AddFolderItems(sub, subItem);
+  }
+}
+
+void CDW_KoltMyLibraryView_MyLibrary::FillTree() {
+  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
+  if (!manager) return;
+  AddRootItem(kItemFavorites, manager->GetFavoritesFolder());
+  AddRootItem(kItemProductLibrary, manager->GetProductLibraryFolder());
+  AddRootItem(kItemMyLibrary, manager->GetMyLibraryFolder());
+  AddRootItem(kItemDownloads, manager->GetDownloadsFolder());
+  AddRootItem(kItemRecentDownloads, manager->GetRecentDownloadsFolder());
+  for (int site = 0; site < 2; ++site) {
+    CDW_KoltFileEntry* folder = manager->GetSiteFolder(site);
+    // A design-site folder without sub-folders gets no item.
+    if (folder && !folder->GetFolders().empty()) AddRootItem(site == 0 ? kItemSiteA : kItemSiteB, folder);
+  }
+}
+
+void CDW_KoltMyLibraryView_MyLibrary::RefreshItemText(RootItem which) {
+  DW_TVITEM* item = rootItems_[which];
+  if (!item) return;
+  if (CDW_KoltFileEntry* folder = treePane_->GetTree()->GetItemEntry(item))
+    treePane_->GetTree()->UpdateItemText(item, folder, true);
+}
+
+void CDW_KoltMyLibraryView_MyLibrary::ForgetShownFolder() {
+  thumbPane_->ShowFolder(nullptr);
+  if (selection_) selection_->Clear();
+  currentFolder_ = nullptr;
+}
+
+void CDW_KoltMyLibraryView_MyLibrary::OnFolderEntryMade(CDW_KoltFileEntry* folder, CDW_KoltFileEntry* parent) {
+  CDW_KoltControlMyLibraryTree* tree = treePane_->GetTree();
+  if (DW_TVITEM* parentItem = tree->FindItem(parent, nullptr)) treePane_->AddItem(folder, parentItem);
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::OnMouseDown(int x, int y, std::uint32_t) {
+  if (!StartsCornerDrag(x, y)) return false;
+  DesignViewCornerDrag();
+  return true;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::OnMouseMove(int x, int y, std::uint32_t modifiers) {
+  return thumbPane_->OnMouseMove(x, y, modifiers);
+}
+
+void CDW_KoltMyLibraryView_MyLibrary::ShowButtonMenu(const Point& where) { PopUpButtonMenu(where); }
+
+bool CDW_KoltMyLibraryView_MyLibrary::OnMenuCommand(std::uint32_t code) {
+  return CDW_KoltMyLibraryViewUI_MyLibrary::OnMenuCommand(code);
+}
+
+void CDW_KoltMyLibraryView_MyLibrary::ImportShapes() {
+  CDW_KoltImportShapesDialog dialog(mainWindow_);
+  dialog.DoModal(GetMainNibRef(), CDW_KoltImportShapesDialog::kWindowName, GetWindow(),
+                 CDW_KoltImportShapesDialog::kDialogId);
+}
+
+void CDW_KoltMyLibraryView_MyLibrary::ShowFolder(CDW_KoltFileEntry* folder) {
+  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
+  CDW_KoltFileEntry* previous = currentFolder_;
+  // The grid and the selection let go of the files before any of them is deleted.
+  ForgetShownFolder();
+  if (previous && previous != folder && !previous->IsSpecialFolder()) previous->ClearChildren(kKoltClearFiles);
+  if (!folder) return;
+  if (manager) {
+    switch (folder->IsFolder() ? folder->GetFolderType() : -1) {
+      case kKoltFolderRecentDownloads:
+        manager->LoadRecentDownloads();
+        break;
+      case kKoltFolderFavorites:
+        manager->LoadFavorites();
+        break;
+      case kKoltFolderKoltBundle:
+      case kKoltFolderSearchResults:
+      case kKoltFolderKoltBundleCanvas:
+        // Their files are the folder itself, or borrowed: nothing to list from disk.
+        break;
+      default:
+        folder->ClearChildren(kKoltClearFiles);
+        manager->LoadFolderFiles(folder->GetPath(), folder, nullptr, nullptr);
+        break;
+    }
+  }
+  thumbPane_->ShowFolder(dynamic_cast<CDW_KoltFileEntryFolder*>(folder));
+  currentFolder_ = folder;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::AddFavorite(CDW_KoltFileEntry* entry, bool refresh) {
+  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
+  CDW_KoltFileEntry* favorites = manager ? manager->GetFavoritesFolder() : nullptr;
+  if (!entry || !favorites || entry->IsBorrowedBy(favorites)) return false;
+  if (!manager->AddFavorite(entry)) return false;
+  if (refresh) RefreshItemText(kItemFavorites);
+  return true;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::RemoveFavorite(CDW_KoltFileEntry* entry) {
+  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
+  CDW_KoltFileEntry* favorites = manager ? manager->GetFavoritesFolder() : nullptr;
+  if (!entry || !favorites || !entry->IsBorrowedBy(favorites)) return false;
+  const bool removed = manager->RemoveFavorite(entry);
+  RefreshItemText(kItemFavorites);
+  ShowFolder(favorites);
+  return removed;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::AddDownloadedFile(const CDW_FilePath& path, std::uint32_t) {
+  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
+  if (!manager) return false;
+  CDW_FilePath movedTo;
+  CDW_KoltFileEntry* entry = manager->CreateFileEntry(path, 0, &movedTo);
+  if (!entry) return false;
+  const CDW_FilePath& stored = movedTo.GetPosixText().empty() ? path : movedTo;
+  CDW_FilePath folderPath;
+  stored.GetParentFolder(folderPath);
+  CDW_KoltFileEntry* folder = nullptr;
+  // A download that replaced a design stays in that design's folder.
+  if (!movedTo.GetPosixText().empty() && manager->GetRoot()) folder = manager->GetRoot()->FindFolderByPath(folderPath);
+  if (!folder)
+    folder = MakeFolderPath(folderPath, dynamic_cast<CDW_KoltFileEntryFolder*>(manager->GetDownloadsFolder()));
+  if (!folder || !folder->AddChild(entry, 0)) {
+    delete entry;
+    return false;
+  }
+  RefreshItemText(kItemDownloads);
+  if (CDW_KoltFileEntry* recent = manager->GetRecentDownloadsFolder())
+    if (!entry->IsBorrowedBy(recent)) manager->AddRecentDownload(entry);
+  RefreshItemText(kItemRecentDownloads);
+  thumbPane_->RefreshFolder();
+  return true;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::LoadTestFolder() {
+  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
+  if (!manager) return false;
+  ForgetShownFolder();
+  // The manager owns the test folder and replaces it itself: only its item goes here.
+  if (rootItems_[kItemTest]) treePane_->RemoveItem(manager->GetTestFolder(), rootItems_[kItemTest]);
+  rootItems_[kItemTest] = nullptr;
+  manager->BuildTestFolder();
+  CDW_KoltFileEntry* test = manager->GetTestFolder();
+  if (!test) return false;
+  rootItems_[kItemTest] = treePane_->AddItem(test, nullptr);
+  CDW_KoltControlMyLibraryTree* tree = treePane_->GetTree();
+  tree->SelectItem(nullptr);
+  if (rootItems_[kItemTest]) tree->SelectItem(rootItems_[kItemTest]);
+  treePane_->OnSelectionChanged(test);
+  return true;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::Unload() {
+  ForgetShownFolder();
+  treePane_->Clear();
+  if (CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager()) manager->ClearTree();
+  for (DW_TVITEM*& item : rootItems_) item = nullptr;
+  return true;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::ReloadDownloads() {
+  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
+  if (!manager) return false;
+  ForgetShownFolder();
+  // No item may keep pointing at a dropped folder.
+  for (RootItem which : {kItemDownloads, kItemRecentDownloads}) {
+    if (rootItems_[which])
+      treePane_->RemoveItem(treePane_->GetTree()->GetItemEntry(rootItems_[which]), rootItems_[which]);
+    rootItems_[which] = nullptr;
+  }
+  manager->DropDownloadFolders();
+  manager->BuildTree(CDW_KoltMyLibraryManager_MyLibrary::kBuildDownloadFiles |
+                     CDW_KoltMyLibraryManager_MyLibrary::kBuildRecentDownloads);
+  AddRootItem(kItemDownloads, manager->GetDownloadsFolder());
+  AddRootItem(kItemRecentDownloads, manager->GetRecentDownloadsFolder());
+  return true;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::Reload() {
+  Unload();
+  if (CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager()) manager->Reload();
+  FillTree();
+  return true;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::ImportFile(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder) {
+  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
+  if (!folder || !manager) return false;
+  CDW_FilePath copy;
+  const std::string name = path.GetFileNameText(false);
+  if (!path.CopyTo(folder->GetPath(), name.c_str(), false, &copy)) return false;
+  // Making the entry records the copy in the catalogue; the tree lists it when shown.
+  delete manager->CreateFileEntry(copy, 0);
+  return true;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::Search(const char* text) {
+  CDW_KoltMyLibraryManager* manager = GetManager();
+  if (!manager) return false;
+  // The manager frees the previous results: nothing may still show them.
+  ForgetShownFolder();
+  CDW_KoltFileEntryFolder* results = manager->Search(text ? text : "");
+  if (!results) return false;
+  thumbPane_->ShowFolder(results);
+  currentFolder_ = results;
+  return true;
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::UpdateCatalogEntry(CDW_KoltFileEntry* entry) {
+  CDW_KoltMyLibraryManager* manager = GetManager();
+  return manager && entry && manager->UpdateCatalogEntry(entry);
+}
+
+bool CDW_KoltMyLibraryView_MyLibrary::ReloadSiteFolder(int index) {
+  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
+  if (!manager || (index != 0 && index != 1)) return false;
+  const RootItem which = index == 0 ? kItemSiteA : kItemSiteB;
+  ForgetShownFolder();
+  CDW_KoltFileEntry* folder = manager->GetSiteFolder(index);
+  if (rootItems_[which]) treePane_->RemoveItem(folder, rootItems_[which]);
+  rootItems_[which] = nullptr;
+  if (folder && !folder->GetFolders().empty()) AddRootItem(which, folder);
+  return true;
+}

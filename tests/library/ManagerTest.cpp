@@ -1,0 +1,462 @@
+// The library managers over a tree of generated files in a private folder set: the root folders
+// and their order, what each kind of file becomes and which rows the catalogues get (read back by
+// the sqlite3 tool), a download replacing a design of the same store id, favourites, searches, and
+// every borrowing list losing an entry that leaves the tree.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/FilePathList.h"
+#include "base/image/CDW_Image.h"
+#include "base/image/CDW_ImagePng.h"
+#include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "library/catalogues/TDW_KoltCatalogueSet.h"
+#include "library/entries/CDW_KoltFileEntryDigi.h"
+#include "library/entries/CDW_KoltFileEntryFolder.h"
+#include "library/entries/CDW_KoltFileEntryFolderFont.h"
+#include "library/managers/CDW_KoltFileEntrySelection.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Canvas.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
+#include "library/managers/CDW_KoltMyLibraryManager_MyLibrary.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Patterns.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Projects.h"
+#include "online/CDW_KoltDigiFile.h"
+#include "tests/library/ManagerTestFolders.h"
+#include "tests/text/TextTestSupport.h"
+#include "text/CDW_KoltFontManager.h"
+
+namespace {
+
+using kolt::test::LibraryFolderSet;
+using kolt::test::ReadFileBytes;
+using kolt::test::Sqlite;
+using kolt::test::SqliteColumn;
+using kolt::test::WriteFileBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes ManagerDesignBytes(int squares) {
+  CDW_KoltObjectGroup group;
+  for (int i = 0; i < squares; ++i) {
+    auto* shape = new CDW_KoltObjectShape();
+    const double rect[4] = {10.0 * i, 0, 10.0 * i + 8, 8};
+    shape->GetPathList()->AddRect(rect);
+    group.AddChild(shape);
+  }
+  return CDW_KoltDigiFileWriter::DesignBytes(group);
+}
+
+CDW_KoltDigiFileWriter ManagerDesignWriter(std::uint32_t id, const char* title, int squares = 1) {
+  CDW_KoltDigiFileWriter writer;
+  writer.header.designId = id;
+  writer.header.title = title;
+  writer.design = ManagerDesignBytes(squares);
+  return writer;
+}
+
+Bytes ManagerPngBytes() {
+  CDW_Image image;
+  EXPECT_TRUE(image.Create(4, 4, 32, nullptr, false));
+  std::memset(image.GetPixels(), 0x80, 4 * 4 * 4);
+  std::size_t length = 0;
+  std::unique_ptr<unsigned char[]> png(EncodePng(image, length));
+  return png ? Bytes(png.get(), png.get() + length) : Bytes();
+}
+
+void Save(const std::string& path, const Bytes& bytes) {
+  ASSERT_TRUE(WriteFileBytes(path, std::string(bytes.begin(), bytes.end()))) << path;
+}
+
+void SaveText(const std::string& path, const std::string& text) { ASSERT_TRUE(WriteFileBytes(path, text)) << path; }
+
+const char* kManagerSvg = R"(<svg xmlns="http://www.w3.org/2000/svg"><rect width="4" height="4"/></svg>)";
+
+std::vector<std::string> Titles(const std::vector<CDW_KoltFileEntry*>& entries) {
+  std::vector<std::string> titles;
+  for (const CDW_KoltFileEntry* entry : entries) titles.push_back(entry->GetTitle().c_str());
+  return titles;
+}
+
+std::vector<std::int32_t> FolderTypes(const CDW_KoltFileEntry* root) {
+  std::vector<std::int32_t> types;
+  for (const CDW_KoltFileEntry* folder : root->GetFolders()) types.push_back(folder->GetFolderType());
+  return types;
+}
+
+CDW_KoltFileEntry* FileNamed(const CDW_KoltFileEntry* folder, const char* name) {
+  for (CDW_KoltFileEntry* entry : folder->GetFiles())
+    if (std::strcmp(entry->GetName().c_str(), name) == 0) return entry;
+  for (CDW_KoltFileEntry* entry : folder->GetFolders())
+    if (std::strcmp(entry->GetName().c_str(), name) == 0) return entry;
+  return nullptr;
+}
+
+class ManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(catalogues_.OpenAll()); }
+  std::string Designs(const std::string& name = "") const {
+    return folders_.Folder(kAppFolderMyDesigns) + (name.empty() ? "" : "/" + name);
+  }
+  std::string Downloads(const std::string& name = "") const {
+    return folders_.Folder(kAppFolderDesignDownloads) + (name.empty() ? "" : "/" + name);
+  }
+  std::string LibraryDb() const { return folders_.ProgramData("Library.dat"); }
+  // The design library with My Library, the downloads, the favourites and the recent downloads
+  // listed.
+  std::unique_ptr<CDW_KoltMyLibraryManager_MyLibrary> OpenDesigns() {
+    auto manager = std::make_unique<CDW_KoltMyLibraryManager_MyLibrary>(nullptr, &catalogues_);
+    EXPECT_TRUE(manager->Open());
+    manager->ClearTree();
+    using M = CDW_KoltMyLibraryManager_MyLibrary;
+    manager->BuildTree(M::kBuildProductLibrary | M::kBuildMyLibraryFiles | M::kBuildDownloadFiles |
+                       M::kBuildFavorites | M::kBuildRecentDownloads);
+    return manager;
+  }
+
+  LibraryFolderSet folders_;
+  TDW_KoltCatalogueSet catalogues_;
+};
+
+TEST_F(ManagerTest, AnEmptyDesignLibraryHasItsSevenRootFoldersInOrder) {
+  CDW_KoltMyLibraryManager_MyLibrary manager(nullptr, &catalogues_);
+  ASSERT_TRUE(manager.Open());
+  const CDW_KoltFileEntry* root = manager.GetRoot();
+  EXPECT_EQ(FolderTypes(root), (std::vector<std::int32_t>{kKoltFolderFavorites, kKoltFolderKoltLibrary,
+                                                          kKoltFolderMyLibrary, kKoltFolderSvgCuts, kKoltFolderSvgCuts,
+                                                          kKoltFolderDownloads, kKoltFolderRecentDownloads}));
+  EXPECT_EQ(Titles(root->GetFolders()),
+            (std::vector<std::string>{"Favorites", "Library", "My Designs", "Studio Downloads", "Market Downloads",
+                                      "Design Downloads", "Recent Downloads"}));
+  EXPECT_TRUE(manager.GetMyLibraryFolder()->GetFiles().empty());
+  EXPECT_EQ(manager.GetBasicShapes(), nullptr);
+  EXPECT_EQ(manager.GetLibraryKind(), kKoltLibraryDesigns);
+  for (const std::string& file : {folders_.Favorites("Library.fav"), folders_.Favorites("Library.down"), LibraryDb()})
+    EXPECT_EQ(access(file.c_str(), F_OK), 0) << file;
+  // Reloading builds the same folders again, not a second set.
+  ASSERT_TRUE(manager.Reload());
+  EXPECT_EQ(manager.GetRoot()->GetFolders().size(), 7u);
+}
+
+TEST_F(ManagerTest, GeneratedFilesBecomeEntriesAndCatalogueRows) {
+  Save(Designs("star.kolt"), ManagerDesignWriter(101, "Star", 2).Build());
+  Save(Designs("pack.kolt"), CDW_KoltDigiFileWriter::BuildBundle({ManagerDesignWriter(201, "Part A").Build(),
+                                                                  ManagerDesignWriter(202, "Part B").Build()},
+                                                                 CDW_KoltDigiBundle::kDesigns));
+  SaveText(Designs("rose.svg"), kManagerSvg);
+  SaveText(Designs("LEAF.SVGZ"), "not really compressed");
+  SaveText(Designs("notes.txt"), "text");
+  SaveText(Designs("broken.kolt"), "DKOLT but nothing after");
+  mkdir(Designs("Sub").c_str(), 0700);
+  SaveText(Designs("Sub/inner.svg"), kManagerSvg);
+  Save(folders_.Shared("Library") + "/Basic Shapes.kolt",
+       CDW_KoltDigiFileWriter::BuildBundle({ManagerDesignWriter(301, "Circle").Build()}, CDW_KoltDigiBundle::kDesigns));
+  Save(folders_.Shared("Library") + "/basic shapes 2.kolt",
+       CDW_KoltDigiFileWriter::BuildBundle({ManagerDesignWriter(302, "Square").Build()}, CDW_KoltDigiBundle::kDesigns));
+
+  auto manager = OpenDesigns();
+  const CDW_KoltFileEntry* myLibrary = manager->GetMyLibraryFolder();
+  std::vector<std::string> names;
+  for (const CDW_KoltFileEntry* entry : myLibrary->GetFiles()) names.push_back(entry->GetName().c_str());
+  for (const CDW_KoltFileEntry* entry : myLibrary->GetFolders()) names.push_back(entry->GetName().c_str());
+  std::sort(names.begin(), names.end());
+  // Listing My Library's files takes the files of the folder only.
+  EXPECT_EQ(names, (std::vector<std::string>{"LEAF.SVGZ", "pack.kolt", "rose.svg", "star.kolt"}));
+  const CDW_KoltFileEntry* pack = FileNamed(myLibrary, "pack.kolt");
+  ASSERT_TRUE(pack);
+  EXPECT_EQ(pack->GetFolderType(), kKoltFolderKoltBundle);
+  EXPECT_EQ(Titles(pack->GetFiles()), (std::vector<std::string>{"Part A", "Part B"}));
+  // Without listing its files, My Library gets its folder tree, whose files are listed when shown.
+  manager->Reload();
+  const CDW_KoltFileEntry* sub = FileNamed(manager->GetMyLibraryFolder(), "Sub");
+  ASSERT_TRUE(sub);
+  EXPECT_TRUE(sub->GetFiles().empty());
+  EXPECT_TRUE(manager->GetMyLibraryFolder()->GetFiles().empty());
+  ASSERT_TRUE(manager->GetBasicShapes());
+  EXPECT_EQ(manager->GetBasicShapes(), FileNamed(manager->GetProductLibraryFolder(), "Basic Shapes.kolt"));
+
+  const std::string folder = Designs();
+  const auto rows = Sqlite(LibraryDb(), "SELECT fname, flags, file_id, title, type FROM files WHERE path = '" + folder +
+                                            "' ORDER BY fname, title");
+  const std::vector<std::vector<std::string>> expected = {
+      {"LEAF.SVGZ", "0", "0", "LEAF", "svg"},
+      {"pack.kolt", "3", "201", "Part A", "kolt"},
+      {"pack.kolt", "3", "202", "Part B", "kolt"},
+      {"rose.svg", "0", "0", "rose", "svg"},
+      {"star.kolt", "0", "101", "Star", "kolt"},
+  };
+  EXPECT_EQ(rows, expected);
+  std::vector<std::uint32_t> ids;
+  ASSERT_TRUE(manager->CollectStoreIds(ids));
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<std::uint32_t>{101, 201, 202, 301, 302}));
+
+  // Scanning records the shared folders' rows without keeping entries.
+  SaveText(folders_.Shared("Patterns") + "/p.svg", kManagerSvg);
+  ASSERT_TRUE(manager->ScanUserFolders());
+  EXPECT_EQ(SqliteColumn(LibraryDb(), "SELECT count(*) FROM files WHERE fname = 'p.svg'"),
+            std::vector<std::string>{"1"});
+}
+
+TEST_F(ManagerTest, TheDiagnosticListingIsMadeWithoutAShell) {
+  const std::string folder = Designs();
+  const char* names[] = {"a b.svg", "$(touch made).svg", "quote'\".svg", "semi;colon.svg"};
+  for (const char* name : names) SaveText(folder + "/" + name, "x");
+  mkdir((folder + "/Inner").c_str(), 0700);
+  symlink("Inner", (folder + "/link").c_str());
+  const std::string listing = CDW_KoltMyLibraryManager_MyLibrary::ListFolderLong(CDW_FilePath(folder.c_str()));
+  for (const char* name : names) EXPECT_NE(listing.find(std::string(" ") + name + "\n"), std::string::npos) << name;
+  EXPECT_NE(listing.find(" .\n"), std::string::npos);
+  EXPECT_NE(listing.find(" Inner\n"), std::string::npos);
+  EXPECT_NE(listing.find(" link -> Inner\n"), std::string::npos);
+  const std::size_t dot = listing.find(" .\n");
+  EXPECT_EQ(listing[listing.rfind('\n', dot) + 1], 'd');
+  EXPECT_NE(access((folder + "/made").c_str(), F_OK), 0);
+  EXPECT_NE(access("made", F_OK), 0);
+  EXPECT_EQ(CDW_KoltMyLibraryManager_MyLibrary::ListFolderLong(CDW_FilePath((folder + "/missing").c_str())), "");
+}
+
+// A download whose store id names a design already in the library, and where both lie.
+TEST_F(ManagerTest, ADownloadReplacesTheDesignOfItsStoreIdOnlyInsideTheLibrary) {
+  enum Where { kDownloads, kOutside, kSamePath };
+  const struct {
+    const char* what;
+    Where where;
+    bool validDesign;
+    bool oldIsBundlePart;
+    bool replaced;
+  } cases[] = {
+      {"download in the library", kDownloads, true, false, true},
+      {"download outside the library folders", kOutside, true, false, false},
+      {"download that is not a valid design", kDownloads, false, false, false},
+      {"old design is part of a bundle", kDownloads, true, true, false},
+      {"the same file listed again", kSamePath, true, false, true},
+  };
+  kolt::test::TempDir outside;
+  TDW_KoltFavoritesCatalogue made("Library");
+  ASSERT_TRUE(made.Open());
+  int trashed = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& old : {Designs("old.kolt"), Downloads("new.kolt"), outside.File("new.kolt")})
+      unlink(old.c_str());
+    Sqlite(LibraryDb(), "DELETE FROM files");
+    Sqlite(folders_.Favorites("Library.fav"), "DELETE FROM favorites");
+    const Bytes oldBytes = c.oldIsBundlePart
+                               ? CDW_KoltDigiFileWriter::BuildBundle({ManagerDesignWriter(500, "Old").Build()},
+                                                                     CDW_KoltDigiBundle::kDesigns)
+                               : ManagerDesignWriter(500, "Old").Build();
+    Save(Designs("old.kolt"), oldBytes);
+    auto manager = OpenDesigns();
+    CDW_KoltFileEntry* old = FileNamed(manager->GetMyLibraryFolder(), "old.kolt");
+    ASSERT_TRUE(old);
+    if (c.oldIsBundlePart) old = old->GetFiles().at(0);
+    ASSERT_TRUE(manager->AddFavorite(old));
+    CDW_KoltFileEntrySelection selection;
+    selection.Add(0, old);
+
+    CDW_KoltDigiFileWriter fresh = ManagerDesignWriter(500, "New", 3);
+    if (!c.validDesign) fresh.design = Bytes(64, 0xEE);
+    const Bytes newBytes = fresh.Build();
+    std::string path = c.where == kOutside ? outside.File("new.kolt") : Downloads("new.kolt");
+    if (c.where == kSamePath) path = Designs("old.kolt");
+    Save(path, newBytes);
+
+    CDW_FilePath movedTo;
+    std::unique_ptr<CDW_KoltFileEntry> entry(manager->CreateFileEntry(CDW_FilePath(path.c_str()), 0, &movedTo));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->GetDesignId(), 500u);
+    const auto favorites = manager->GetFavoritesFolder()->GetFiles();
+    ASSERT_EQ(favorites.size(), 1u);
+    const auto idRows = SqliteColumn(LibraryDb(), "SELECT title FROM files WHERE file_id = 500 ORDER BY title");
+    if (c.replaced) {
+      EXPECT_EQ(ReadFileBytes(Designs("old.kolt")), std::string(newBytes.begin(), newBytes.end()));
+      EXPECT_EQ(entry->GetPath().GetPosixText(), Designs("old.kolt"));
+      EXPECT_EQ(FileNamed(manager->GetMyLibraryFolder(), "old.kolt"), nullptr);  // the old entry is gone
+      EXPECT_EQ(favorites[0], entry.get());
+      EXPECT_EQ(selection.GetCount(), 0);
+      EXPECT_EQ(idRows, std::vector<std::string>{"New"});
+      EXPECT_EQ(SqliteColumn(folders_.Favorites("Library.fav"), "SELECT title FROM favorites"),
+                std::vector<std::string>{"New"});
+      if (c.where == kDownloads) {
+        EXPECT_EQ(movedTo.GetPosixText(), Designs("old.kolt"));
+        EXPECT_NE(access(path.c_str(), F_OK), 0);
+        EXPECT_EQ(ReadFileBytes(folders_.TrashFiles() + "/old.kolt"), std::string(oldBytes.begin(), oldBytes.end()));
+        ++trashed;
+      }
+    } else {
+      EXPECT_EQ(ReadFileBytes(Designs("old.kolt")), std::string(oldBytes.begin(), oldBytes.end()));
+      EXPECT_EQ(ReadFileBytes(path), std::string(newBytes.begin(), newBytes.end()));
+      EXPECT_EQ(entry->GetPath().GetPosixText(), path);
+      EXPECT_EQ(favorites[0], old);
+      EXPECT_EQ(selection.Find(0), old);
+      EXPECT_TRUE(movedTo.GetPosixText().empty());
+      EXPECT_EQ(idRows, (std::vector<std::string>{"New", "Old"}));
+    }
+    // Only a replacement by another file sends a file to the Trash.
+    FilePathList trash;
+    CDW_FilePath(folders_.TrashFiles().c_str()).ListFolder(trash);
+    EXPECT_EQ(trash.GetCount(), trashed);
+    // The caller owns the new entry; it leaves the manager's lists when it goes.
+    entry.reset();
+    for (const CDW_KoltFileEntry* left : manager->GetFavoritesFolder()->GetFiles()) EXPECT_NE(left, nullptr);
+  }
+}
+
+TEST_F(ManagerTest, FavoritesSearchesAndRemovalKeepEveryBorrowingListSound) {
+  SaveText(Designs("rose.svg"), kManagerSvg);
+  SaveText(Designs("tulip.svg"), kManagerSvg);
+  SaveText(Designs("rosemary.svg"), kManagerSvg);
+  {
+    auto manager = OpenDesigns();
+    CDW_KoltFileEntry* rose = FileNamed(manager->GetMyLibraryFolder(), "rose.svg");
+    CDW_KoltFileEntry* tulip = FileNamed(manager->GetMyLibraryFolder(), "tulip.svg");
+    ASSERT_TRUE(rose && tulip);
+    ASSERT_TRUE(manager->AddFavorite(rose));
+    ASSERT_TRUE(manager->AddFavorite(tulip));
+    ASSERT_TRUE(manager->AddRecentDownload(tulip));
+  }
+  auto manager = OpenDesigns();
+  CDW_KoltFileEntry* favorites = manager->GetFavoritesFolder();
+  EXPECT_EQ(Titles(favorites->GetFiles()), (std::vector<std::string>{"rose", "tulip"}));
+  EXPECT_EQ(Titles(manager->GetRecentDownloadsFolder()->GetFiles()), std::vector<std::string>{"tulip"});
+  // Loading the favourites again lists each once; the entries stay My Library's.
+  ASSERT_TRUE(manager->LoadFavorites());
+  ASSERT_TRUE(manager->LoadFavorites());
+  ASSERT_EQ(favorites->GetFiles().size(), 2u);
+  EXPECT_EQ(favorites->GetFiles()[0]->GetParent(), manager->GetMyLibraryFolder());
+
+  CDW_KoltFileEntryFolder* first = manager->Search("rose");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(Titles(first->GetFiles()), (std::vector<std::string>{"rose", "rosemary"}));
+  CDW_KoltFileEntry* rose = first->GetFiles()[0];
+  CDW_KoltFileEntryFolder* second = manager->Search("e");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(manager->GetSearchResults(), second);
+  EXPECT_EQ(second->GetFiles().size(), 2u);  // rose.svg, rosemary.svg
+  EXPECT_EQ(rose->GetParent(), manager->GetMyLibraryFolder());
+
+  // An entry leaving the tree leaves the favourites, the recent downloads, the search results and
+  // every selection first.
+  CDW_KoltFileEntrySelection selection;
+  selection.Add(4, rose);
+  ASSERT_TRUE(manager->RemoveFile(rose));
+  delete rose;
+  EXPECT_EQ(Titles(favorites->GetFiles()), std::vector<std::string>{"tulip"});
+  EXPECT_EQ(Titles(second->GetFiles()), std::vector<std::string>{"rosemary"});
+  EXPECT_EQ(selection.GetCount(), 0);
+  EXPECT_EQ(SqliteColumn(folders_.Favorites("Library.fav"), "SELECT fname FROM favorites"),
+            std::vector<std::string>{"tulip.svg"});
+  EXPECT_EQ(SqliteColumn(LibraryDb(), "SELECT fname FROM files ORDER BY fname"),
+            (std::vector<std::string>{"rosemary.svg", "tulip.svg"}));
+
+  // Removing a favourite drops its row and its place in Favorites, not the entry.
+  CDW_KoltFileEntry* tulip = FileNamed(manager->GetMyLibraryFolder(), "tulip.svg");
+  ASSERT_TRUE(manager->RemoveFavorite(tulip));
+  EXPECT_TRUE(favorites->GetFiles().empty());
+  EXPECT_EQ(tulip->GetParent(), manager->GetMyLibraryFolder());
+  // Dropping the download folders leaves the entries they showed in My Library.
+  ASSERT_TRUE(manager->DropDownloadFolders());
+  EXPECT_EQ(manager->GetRecentDownloadsFolder(), nullptr);
+  EXPECT_EQ(manager->GetRoot()->GetFolders().size(), 5u);
+  EXPECT_EQ(FileNamed(manager->GetMyLibraryFolder(), "tulip.svg"), tulip);
+}
+
+TEST_F(ManagerTest, TheOtherLibrariesBuildTheirRootFoldersInOrder) {
+  SaveText(folders_.Folder(kAppFolderMyProjects) + "/card.vrun4",
+           R"(<?xml version="1.0"?><koltwerk version="4"><project_notes title="Garden Sign"/></koltwerk>)");
+  mkdir((folders_.Folder(kAppFolderMyProjects) + "/Old").c_str(), 0700);
+  SaveText(folders_.Folder(kAppFolderMyProjects) + "/Old/tag.vrun3", "<koltwerk/>");
+  SaveText(folders_.Folder(kAppFolderMyProjects) + "/readme.txt", "x");
+  CDW_KoltDigiFileWriter pattern = ManagerDesignWriter(700, "Dots");
+  pattern.design.clear();
+  pattern.patternKind = 3;
+  pattern.pattern = ManagerPngBytes();
+  Save(folders_.Folder(kAppFolderMyPatterns) + "/dots.koltpat", pattern.Build());
+  SaveText(folders_.Folder(kAppFolderMyPatterns) + "/plain.png", "x");
+
+  CDW_KoltMyLibraryManager_Projects projects(nullptr, &catalogues_);
+  ASSERT_TRUE(projects.Open());
+  EXPECT_EQ(FolderTypes(projects.GetRoot()), (std::vector<std::int32_t>{kKoltFolderFavorites, kKoltFolderMyLibrary,
+                                                                        kKoltFolderDownloads,
+                                                                        kKoltFolderRecentDownloads}));
+  EXPECT_EQ(Titles(projects.GetMyProjectsFolder()->GetFiles()), std::vector<std::string>{"Garden Sign"});
+  const CDW_KoltFileEntry* old = FileNamed(projects.GetMyProjectsFolder(), "Old");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(Titles(old->GetFiles()), std::vector<std::string>{"tag.vrun3"});
+  EXPECT_EQ(SqliteColumn(folders_.ProgramData("Projects.dat"), "SELECT title || ':' || type FROM files ORDER BY title"),
+            (std::vector<std::string>{"Garden Sign:vrun", "tag.vrun3:vrun"}));
+
+  CDW_KoltMyLibraryManager_Patterns patterns(nullptr, &catalogues_);
+  ASSERT_TRUE(patterns.Open());
+  EXPECT_EQ(FolderTypes(patterns.GetRoot()),
+            (std::vector<std::int32_t>{kKoltFolderFavorites, kKoltFolderKoltLibrary, kKoltFolderMyPatterns,
+                                       kKoltFolderDownloads, kKoltFolderRecentDownloads}));
+  EXPECT_EQ(Titles(patterns.GetMyPatternsFolder()->GetFiles()), std::vector<std::string>{"Dots"});
+  EXPECT_EQ(SqliteColumn(LibraryDb(), "SELECT file_id || ':' || type FROM files"), std::vector<std::string>{"700:koltpat"});
+  std::vector<std::uint32_t> ids;
+  ASSERT_TRUE(patterns.CollectStoreIds(ids));
+  EXPECT_EQ(ids, std::vector<std::uint32_t>{700});
+
+  CDW_KoltMyLibraryManager_Fonts noFonts(nullptr, &catalogues_, nullptr);
+  ASSERT_TRUE(noFonts.Open());
+  EXPECT_EQ(Titles(noFonts.GetRoot()->GetFolders()), std::vector<std::string>{"System Fonts"});
+  EXPECT_EQ(noFonts.GetLibraryKind(), kKoltLibraryFonts);
+}
+
+TEST_F(ManagerTest, TheFontLibraryShowsEveryInstalledFontInSystemFonts) {
+  CDW_KoltFontManager fonts;
+  FilePathList files;
+  for (const std::string& file : {kolt::test::DejaVuSansFile(), kolt::test::LiberationSerifFile()}) {
+    ASSERT_FALSE(file.empty());
+    AddToFilePathList(files, CDW_FilePath(file.c_str()));
+  }
+  ASSERT_TRUE(fonts.LoadFontFiles(files, 0));
+  FreeFilePathList(files);
+  CDW_KoltMyLibraryManager_Fonts manager(nullptr, &catalogues_, &fonts);
+  ASSERT_TRUE(manager.Open());
+  ASSERT_EQ(manager.GetRoot()->GetFolders().size(), 1u);
+  const CDW_KoltFileEntry* system = manager.GetSystemFontsFolder();
+  ASSERT_EQ(system->GetFolders().size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    const auto* entry = dynamic_cast<const CDW_KoltFileEntryFolderFont*>(system->GetFolders()[i]);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->GetFont(), fonts.GetFontAt(i, CDW_KoltFontManager::kListAll));
+    EXPECT_EQ(entry->GetFolderType(), kKoltFolderFont);
+  }
+  // Reloading makes the entries again, never a second set.
+  ASSERT_TRUE(manager.Reload());
+  EXPECT_EQ(manager.GetSystemFontsFolder()->GetFolders().size(), 2u);
+}
+
+TEST_F(ManagerTest, ACanvasBundleGivesPartsRecordedAsMats) {
+  CDW_KoltDigiFileWriter first = ManagerDesignWriter(801, "Mat A");
+  first.canvas = true;
+  CDW_KoltDigiFileWriter second = ManagerDesignWriter(802, "Mat B");
+  second.canvas = true;
+  const std::string path = folders_.Folder(kAppFolderMyMats) + "/mats.mat";
+  Save(path, CDW_KoltDigiFileWriter::BuildBundle({first.Build(), second.Build()}, CDW_KoltDigiBundle::kCanvas));
+  SaveText(folders_.Folder(kAppFolderMyMats) + "/broken.mat", "BKOLT");
+
+  CDW_KoltMyLibraryManager_Canvas mats(nullptr, &catalogues_);
+  ASSERT_TRUE(mats.Open());
+  EXPECT_EQ(mats.GetLibraryKind(), kKoltLibraryMats);
+  std::unique_ptr<CDW_KoltFileEntry> bundle(mats.CreateFileEntry(CDW_FilePath(path.c_str()), 0));
+  ASSERT_TRUE(bundle);
+  EXPECT_EQ(bundle->GetFolderType(), kKoltFolderKoltBundleCanvas);
+  EXPECT_EQ(Titles(bundle->GetFiles()), (std::vector<std::string>{"Mat A", "Mat B"}));
+  EXPECT_EQ(SqliteColumn(folders_.ProgramData("MatTemplate.dat"),
+                         "SELECT title || ':' || flags || ':' || type FROM files ORDER BY title"),
+            (std::vector<std::string>{"Mat A:9:koltmat", "Mat B:9:koltmat"}));
+  const std::string broken = folders_.Folder(kAppFolderMyMats) + "/broken.mat";
+  EXPECT_EQ(mats.CreateFileEntry(CDW_FilePath(broken.c_str()), 0), nullptr);
+  EXPECT_EQ(mats.CreateFileEntry(CDW_FilePath((folders_.Folder(kAppFolderMyMats) + "/x.svg").c_str()), 0), nullptr);
+}
+
+}  // namespace
