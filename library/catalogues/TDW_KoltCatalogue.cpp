@@ -196,6 +196,26 @@ bool TDW_KoltCatalogue::EndBatch() {
   return false;
 }
 
+bool TDW_KoltCatalogue::ReadRows(sqlite3_stmt* statement, std::vector<TDW_KoltCatalogueRow>& rows) {
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    rows.emplace_back();
+    ReadRow(statement, rows.back());
+  }
+  sqlite3_reset(statement);
+  return rc == SQLITE_DONE;
+}
+
+void TDW_KoltCatalogue::BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+  sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+bool TDW_KoltCatalogue::StepToEnd(sqlite3_stmt* statement) {
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  sqlite3_reset(statement);
+  return done;
+}
+
 void TDW_KoltCatalogue::ReadRow(sqlite3_stmt* statement, TDW_KoltCatalogueRow& row) {
   row.fname = CatalogueText(statement, 0);
   row.path = CatalogueText(statement, 1);
@@ -213,30 +233,22 @@ bool TDW_KoltCatalogue::WriteRow(const TDW_KoltCatalogueRow& row) {
   sqlite3_stmt* statement = Prepare("INSERT OR REPLACE INTO " + table_ + " (" + ColumnList() +
                                     ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8" + (dated ? ", ?9)" : ")"));
   if (!statement) return false;
-  sqlite3_bind_text(statement, 1, row.fname.c_str(), static_cast<int>(row.fname.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 2, row.path.c_str(), static_cast<int>(row.path.size()), SQLITE_TRANSIENT);
+  BindText(statement, 1, row.fname);
+  BindText(statement, 2, row.path);
   sqlite3_bind_int64(statement, 3, row.flags);
   sqlite3_bind_int64(statement, 4, row.fileId);
-  sqlite3_bind_text(statement, 5, row.title.c_str(), static_cast<int>(row.title.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 6, row.category.c_str(), static_cast<int>(row.category.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 7, row.keywords.c_str(), static_cast<int>(row.keywords.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 8, row.type.c_str(), static_cast<int>(row.type.size()), SQLITE_TRANSIENT);
-  if (dated) sqlite3_bind_text(statement, 9, row.date.c_str(), static_cast<int>(row.date.size()), SQLITE_TRANSIENT);
-  const bool done = sqlite3_step(statement) == SQLITE_DONE;
-  sqlite3_reset(statement);
-  return done;
+  BindText(statement, 5, row.title);
+  BindText(statement, 6, row.category);
+  BindText(statement, 7, row.keywords);
+  BindText(statement, 8, row.type);
+  if (dated) BindText(statement, 9, row.date);
+  return StepToEnd(statement);
 }
 
 bool TDW_KoltCatalogue::ListRows(std::vector<TDW_KoltCatalogueRow>& rows) const {
   sqlite3_stmt* statement = Prepare("SELECT " + ColumnList() + " FROM " + table_ + " ORDER BY rowid");
   if (!statement) return false;
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    rows.emplace_back();
-    ReadRow(statement, rows.back());
-  }
-  sqlite3_reset(statement);
-  return rc == SQLITE_DONE;
+  return ReadRows(statement, rows);
 }
 
 bool TDW_KoltCatalogue::DeleteRow(const char* fname, const char* folder, const char* title) {
@@ -245,9 +257,7 @@ bool TDW_KoltCatalogue::DeleteRow(const char* fname, const char* folder, const c
   sqlite3_bind_text(statement, 1, fname ? fname : "", -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(statement, 2, folder ? folder : "", -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(statement, 3, title ? title : "", -1, SQLITE_TRANSIENT);
-  const bool done = sqlite3_step(statement) == SQLITE_DONE;
-  sqlite3_reset(statement);
-  return done;
+  return StepToEnd(statement);
 }
 
 bool TDW_KoltCatalogue::DeleteEntry(CDW_KoltFileEntry* entry) {

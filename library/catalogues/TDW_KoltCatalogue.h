@@ -118,6 +118,12 @@ class TDW_KoltCatalogue {
   bool HasDate() const { return ExtraColumns()[0] != '\0'; }
   // Reads a statement's columns fname, path, flags, file_id, title, category, keywords, type[, date].
   static void ReadRow(sqlite3_stmt* statement, TDW_KoltCatalogueRow& row);
+  // Appends every row the statement gives (ReadRow) and resets it; false unless it ran to its end.
+  static bool ReadRows(sqlite3_stmt* statement, std::vector<TDW_KoltCatalogueRow>& rows);
+  // Binds the text (copied, embedded NULs kept) to the parameter.
+  static void BindText(sqlite3_stmt* statement, int index, const std::string& text);
+  // Runs a statement that gives no rows and resets it; whether it ran to its end.
+  static bool StepToEnd(sqlite3_stmt* statement);
   // Adds or replaces a row (INSERT OR REPLACE on fname, path, title).
   bool WriteRow(const TDW_KoltCatalogueRow& row);
 

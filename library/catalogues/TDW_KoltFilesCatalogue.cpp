@@ -41,14 +41,12 @@ bool TDW_KoltFilesCatalogue::UpdateEntry(CDW_KoltFileEntry* entry) {
       Prepare("UPDATE OR REPLACE files SET title = ?1, category = ?2, keywords = ?3"
               " WHERE fname = ?4 AND path = ?5 AND (flags & 1) = 0");
   if (!statement) return false;
-  sqlite3_bind_text(statement, 1, row.title.c_str(), static_cast<int>(row.title.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 2, row.category.c_str(), static_cast<int>(row.category.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 3, row.keywords.c_str(), static_cast<int>(row.keywords.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 4, row.fname.c_str(), static_cast<int>(row.fname.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 5, row.path.c_str(), static_cast<int>(row.path.size()), SQLITE_TRANSIENT);
-  const bool done = sqlite3_step(statement) == SQLITE_DONE;
-  sqlite3_reset(statement);
-  return done;
+  BindText(statement, 1, row.title);
+  BindText(statement, 2, row.category);
+  BindText(statement, 3, row.keywords);
+  BindText(statement, 4, row.fname);
+  BindText(statement, 5, row.path);
+  return StepToEnd(statement);
 }
 
 bool TDW_KoltFilesCatalogue::SearchRows(const char* text, std::vector<TDW_KoltCatalogueRow>& rows) const {
@@ -58,14 +56,8 @@ bool TDW_KoltFilesCatalogue::SearchRows(const char* text, std::vector<TDW_KoltCa
       " ORDER BY CASE WHEN title LIKE ?1 ESCAPE '\\' THEN 0 ELSE 1 END, rowid");
   if (!statement) return false;
   const std::string pattern = MakeKoltCatalogueLikePattern(text ? text : "");
-  sqlite3_bind_text(statement, 1, pattern.c_str(), static_cast<int>(pattern.size()), SQLITE_TRANSIENT);
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    rows.emplace_back();
-    ReadRow(statement, rows.back());
-  }
-  sqlite3_reset(statement);
-  return rc == SQLITE_DONE;
+  BindText(statement, 1, pattern);
+  return ReadRows(statement, rows);
 }
 
 CDW_KoltFileEntryFolder* TDW_KoltFilesCatalogue::Search(const char* text, CDW_KoltFileEntry* root,
@@ -101,13 +93,7 @@ bool TDW_KoltFilesCatalogue::FindRowsByStoreId(std::uint32_t id, std::vector<TDW
   sqlite3_stmt* statement = Prepare("SELECT " + ColumnList() + " FROM files WHERE file_id = ?1 ORDER BY rowid");
   if (!statement) return false;
   sqlite3_bind_int64(statement, 1, id);
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    rows.emplace_back();
-    ReadRow(statement, rows.back());
-  }
-  sqlite3_reset(statement);
-  return rc == SQLITE_DONE;
+  return ReadRows(statement, rows);
 }
 
 CDW_KoltFileEntry* TDW_KoltFilesCatalogue::FindEntryByStoreId(std::uint32_t id, CDW_KoltFileEntry* root,
@@ -140,11 +126,9 @@ bool TDW_KoltFilesCatalogue::DeleteFileRows(const CDW_FilePath& file) {
   if (!FilesCatalogueSplit(file, fname, folder)) return false;
   sqlite3_stmt* statement = Prepare("DELETE FROM files WHERE fname = ?1 AND path = ?2 AND (flags & 1) = 0");
   if (!statement) return false;
-  sqlite3_bind_text(statement, 1, fname.c_str(), static_cast<int>(fname.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 2, folder.c_str(), static_cast<int>(folder.size()), SQLITE_TRANSIENT);
-  const bool done = sqlite3_step(statement) == SQLITE_DONE;
-  sqlite3_reset(statement);
-  return done;
+  BindText(statement, 1, fname);
+  BindText(statement, 2, folder);
+  return StepToEnd(statement);
 }
 
 bool TDW_KoltFilesCatalogue::FindRowsByPath(const CDW_FilePath& file, std::vector<TDW_KoltCatalogueRow>& rows) const {
@@ -153,13 +137,7 @@ bool TDW_KoltFilesCatalogue::FindRowsByPath(const CDW_FilePath& file, std::vecto
   sqlite3_stmt* statement =
       Prepare("SELECT " + ColumnList() + " FROM files WHERE fname = ?1 AND path = ?2 ORDER BY rowid");
   if (!statement) return false;
-  sqlite3_bind_text(statement, 1, fname.c_str(), static_cast<int>(fname.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 2, folder.c_str(), static_cast<int>(folder.size()), SQLITE_TRANSIENT);
-  int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    rows.emplace_back();
-    ReadRow(statement, rows.back());
-  }
-  sqlite3_reset(statement);
-  return rc == SQLITE_DONE;
+  BindText(statement, 1, fname);
+  BindText(statement, 2, folder);
+  return ReadRows(statement, rows);
 }

@@ -24,10 +24,8 @@ bool TDW_KoltRecentDownloadsCatalogue::AfterOpen() {
   sqlite3_stmt* statement = Prepare("DELETE FROM recent_downloads WHERE date < ?1");
   if (!statement) return false;
   const std::string today = Today();
-  sqlite3_bind_text(statement, 1, today.c_str(), static_cast<int>(today.size()), SQLITE_TRANSIENT);
-  const bool done = sqlite3_step(statement) == SQLITE_DONE;
-  sqlite3_reset(statement);
-  return done;
+  BindText(statement, 1, today);
+  return StepToEnd(statement);
 }
 
 bool TDW_KoltRecentDownloadsCatalogue::ListEntries(CDW_KoltFileEntry* root, CDW_KoltMyLibraryManager* manager,

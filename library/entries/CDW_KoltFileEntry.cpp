@@ -8,12 +8,18 @@
 #include <ctime>
 #include <string>
 
+#include "base/image/CDW_Image.h"
+#include "document/ObjectDrawing.h"
 #include "draw/CDW_DrawContext.h"
 #include "draw/IconServices.h"
 #include "draw/TDW_Icon.h"
 #include "library/managers/CDW_KoltMyLibraryManager.h"
+#include "online/CDW_KoltDigiFile.h"
 
 namespace {
+
+// Design previews draw strokes, fills and children.
+constexpr std::uint32_t kFileEntryPreviewFlags = 0x1007;
 
 constexpr int kEntryShortTextLimit = 64;
 constexpr int kEntryDescriptionLimit = 255;
@@ -380,4 +386,36 @@ TDW_Icon* CDW_KoltFileEntry::CreateIconWith(int size, TDW_IconDrawer draw) {
   auto* icon = new TDW_Icon(sizeClass);
   icon->iconRef = ref;
   return icon;
+}
+
+bool CDW_KoltFileEntry::BeginDigitalRead(const CDW_FilePath& path) {
+  loadError_ = 0;
+  CDW_KoltFileEntry::SetFromPath(path, 0);
+  if (path.Exists() && !path.IsFolder()) return true;
+  loadError_ = kDigiErrorMissing;
+  return false;
+}
+
+void CDW_KoltFileEntry::TakeHeaderTexts(const CDW_KoltDigiFile_TagHeader& header) {
+  SetTitle(header.title.GetText());
+  SetArtist(header.artist.GetText());
+  SetCategory(header.category.GetText());
+  SetDescription(header.description.GetText());
+  for (const CDW_String& keyword : header.keywords) AddKeyword(new CDW_String(keyword));
+}
+
+bool CDW_KoltFileEntry::DrawPictureInRect(CDW_Image* picture, CDW_DrawContext& context, const TDW_Rect& rect) {
+  std::unique_ptr<CDW_Image> owned(picture);
+  if (!owned || owned->GetWidth() <= 0 || owned->GetHeight() <= 0) return false;
+  if (rect.Width() > 0 && rect.Height() > 0) owned->Resize(rect.Width(), rect.Height(), true);
+  context.DrawImage(*owned, rect.left, rect.top, false);
+  return true;
+}
+
+bool CDW_KoltFileEntry::DrawDesignPreview(CDW_KoltObject* design, CDW_DrawContext& context, const TDW_Rect& rect) {
+  if (!design) return true;
+  context.Save();
+  DrawInRect(*design, context, rect, kFileEntryPreviewFlags, 0, 0);
+  context.Restore();
+  return true;
 }

@@ -23,6 +23,8 @@
 #include "draw/TDW_Rect.h"
 
 class CDW_DrawContext;
+class CDW_Image;
+class CDW_KoltDigiFile_TagHeader;
 class CDW_KoltObject;
 class CDW_KoltMyLibraryManager;
 struct TDW_DigiKeyStore;
@@ -205,6 +207,17 @@ class CDW_KoltFileEntry {
   TDW_Icon* CreateIconWith(int size, TDW_IconDrawer draw);
   // ClearChildren for folders that hold borrowed files: empties the file list without deleting.
   void UnlistFiles();
+  // The start of reading a digital file: clears the load error and fills the entry from the path;
+  // false, with load error "missing", when there is no such file or it is a folder.
+  bool BeginDigitalRead(const CDW_FilePath& path);
+  // Takes the header's title, artist, category, description (the setters keep the entry's own
+  // for empty or over-long texts) and keywords.
+  void TakeHeaderTexts(const CDW_KoltDigiFile_TagHeader& header);
+  // Resamples the picture into the rectangle and draws it at the rectangle's corner, then frees
+  // it; false without a picture.
+  static bool DrawPictureInRect(CDW_Image* picture, CDW_DrawContext& context, const TDW_Rect& rect);
+  // A loaded design fitted and centred in the rectangle (nothing without one); true.
+  static bool DrawDesignPreview(CDW_KoltObject* design, CDW_DrawContext& context, const TDW_Rect& rect);
 
   std::vector<std::unique_ptr<CDW_String>> keywords_;  // never an empty keyword
   CDW_String name_;

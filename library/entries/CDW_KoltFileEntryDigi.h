@@ -10,24 +10,20 @@
 #include <memory>
 
 #include "document/TDW_ObjectSelection.h"
+#include "library/entries/CDW_KoltFileEntryDigital.h"
 #include "library/entries/CDW_KoltFileEntryFolder.h"
 
 class CDW_KoltDigiFile;
 class CDW_KoltObject;
 
-class CDW_KoltFileEntryKolt : public CDW_KoltFileEntry {
+class CDW_KoltFileEntryKolt : public CDW_KoltFileEntryDigital {
  public:
   CDW_KoltFileEntryKolt();
   ~CDW_KoltFileEntryKolt() override;
 
   // Takes over the other entry's digital file; a loaded design is loaded again with the context.
   bool CopyFrom(CDW_KoltFileEntry* entry, const TDW_DigiKeyStore* context) override;
-  bool IsLoaded() override;
   bool Load(const TDW_DigiKeyStore* context) override;
-  bool Unload() override;  // deletes the design, keeps the digital file
-  std::uint32_t GetDesignId() override;
-  // The loaded design fitted and centred in the rectangle; never loads; true.
-  bool DrawPreview(CDW_DrawContext& context, const TDW_Rect& rect) override;
   // The file's thumbnail resampled into the rectangle and drawn at its corner; read on every call.
   bool DrawThumbnail(CDW_DrawContext& context, const TDW_Rect& rect) override;
   TDW_Icon* CreateIcon(int size) override;
@@ -36,34 +32,26 @@ class CDW_KoltFileEntryKolt : public CDW_KoltFileEntry {
   // Empties the folder, then writes the instruction pages into it; pages whose names are not one
   // plain path component refuse the whole write.
   bool ExtractHelp(const CDW_FilePath& folder) override;
-  CDW_KoltObject* GetObject(const TDW_DigiKeyStore* context) override;
 
   // The base fill from the path, then reads the digital file (read flags 3) and attaches it. On
   // failure the load error is the file's error code and, when its header was read, the title and
   // the failed design id come from it. The flags are not used.
   virtual bool ReadDigital(const CDW_FilePath& path, std::int32_t flags, const TDW_DigiKeyStore* context);
   // Attaches an already read file (a bundle part's); extension "kolt", path := path.
-  virtual bool SetFromDigiFile(CDW_KoltDigiFile* file, const CDW_FilePath& path);
+  bool SetFromDigiFile(CDW_KoltDigiFile* file, const CDW_FilePath& path) override;
 
   // Holds the file (deleting the one held so far), sets read-only and takes the header's texts and
   // keywords. False (the file stays held) without contents data or header.
-  bool AttachDigiFile(CDW_KoltDigiFile* file);
-  // The held file; with take the entry lets go of it and the caller owns it.
-  CDW_KoltDigiFile* DetachDigiFile(bool take);
+  bool AttachDigiFile(CDW_KoltDigiFile* file) override;
   int GetExtraCount() const;
-  std::uint32_t GetFailedDesignId() const { return failedDesignId_; }
   bool IsBundlePart() const { return isBundlePart_ != 0; }
-  CDW_KoltObject* GetDesign() const { return design_.get(); }
 
  protected:
   // Where the digital file starts inside the entry's file and how long it is (0: whole file).
   virtual std::uint32_t DigiOffset() const { return 0; }
   virtual std::uint32_t DigiLength() const { return 0; }
 
-  std::unique_ptr<CDW_KoltDigiFile> digiFile_;
   TDW_ObjectSelection selection_;
-  std::unique_ptr<CDW_KoltObject> design_;
-  std::uint32_t failedDesignId_ = 0;
   std::uint8_t isBundlePart_ = 0;
 };
 

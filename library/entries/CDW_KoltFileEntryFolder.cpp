@@ -1,5 +1,11 @@
 #include "library/entries/CDW_KoltFileEntryFolder.h"
 
+#include <memory>
+#include <vector>
+
+#include "library/entries/CDW_KoltFileEntryDigital.h"
+#include "online/CDW_KoltDigiFile.h"
+
 CDW_KoltFileEntryFolder::CDW_KoltFileEntryFolder(const char* name) {
   kind_ = kKoltEntryFolder;
   if (name != nullptr) {
@@ -92,4 +98,25 @@ bool CDW_KoltFileEntryFolderShortcut::SetFromPath(const CDW_FilePath& path, std:
   name_.SetText(name.c_str());
   title_.SetText(name.c_str());
   return resolved;
+}
+
+bool CDW_KoltFileEntryFolder::ReadBundleParts(const CDW_FilePath& path, std::int32_t bundleKind, std::int32_t readFlags,
+                                              const TDW_DigiKeyStore* context, const TDW_BundlePartMaker& makePart) {
+  CDW_KoltDigiBundle bundle;
+  if (!bundle.ReadFile(path) || bundle.GetKind() != bundleKind) return false;
+  CDW_KoltFileEntryFolder::SetFromPath(path, 0);
+  std::vector<std::unique_ptr<CDW_KoltFileEntryDigital>> parts;
+  for (const TDW_DigiBundlePart& slot : bundle.GetParts()) {
+    auto file = std::make_unique<CDW_KoltDigiFile>();
+    // A damaged item is left out; the bundle's others still show.
+    if (!file->ReadPart(path, slot.offset, slot.length, readFlags, context)) continue;
+    std::unique_ptr<CDW_KoltFileEntryDigital> part(makePart(slot.offset, slot.length));
+    part->SetName(name_.GetText());
+    part->SetDate(date_.GetText());
+    if (!part->SetFromDigiFile(file.release(), path)) continue;
+    parts.push_back(std::move(part));
+  }
+  if (parts.empty()) return false;
+  for (auto& part : parts) AddChild(part.release(), 0);
+  return true;
 }

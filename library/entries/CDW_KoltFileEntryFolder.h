@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "library/entries/CDW_KoltFileEntry.h"
+
+class CDW_KoltFileEntryDigital;
 
 class CDW_KoltFileEntryFolder : public CDW_KoltFileEntry {
  public:
@@ -24,6 +27,13 @@ class CDW_KoltFileEntryFolder : public CDW_KoltFileEntry {
  protected:
   // The special folders' construction: empty name, kind 2, the type, then name and title := text.
   CDW_KoltFileEntryFolder(std::int32_t folderType, const char* fixedName);
+  // Fills the folder from a digital bundle file of that kind: one part per item that reads (the
+  // folder owns them), made by makePart for the item's offset and length, with the bundle's name
+  // and date; damaged items are left out. False, with nothing added, when the file is no such
+  // bundle or no item reads.
+  using TDW_BundlePartMaker = std::function<CDW_KoltFileEntryDigital*(std::uint32_t offset, std::uint32_t length)>;
+  bool ReadBundleParts(const CDW_FilePath& path, std::int32_t bundleKind, std::int32_t readFlags,
+                       const TDW_DigiKeyStore* context, const TDW_BundlePartMaker& makePart);
 };
 
 // The root of a library tree (kind 1), constructed with a name.

@@ -4,29 +4,18 @@
 
 #include "base/image/CDW_Image.h"
 #include "document/CDW_KoltObject.h"
-#include "document/ObjectDrawing.h"
 #include "draw/CDW_DrawContext.h"
 #include "online/CDW_KoltDigiFile.h"
 
 namespace {
 
 constexpr int kCanvasReadFlags = CDW_KoltDigiFile::kReadHeader | CDW_KoltDigiFile::kReadTags;
-constexpr std::uint32_t kCanvasPreviewFlags = 0x1007;
 
 // The canvas contents tag of a mat file; files written before canvas tags existed use contents.
 const CDW_KoltDigiFile_TagContents* CanvasContentsOf(const CDW_KoltDigiFile* file) {
   if (file == nullptr) return nullptr;
   if (const CDW_KoltDigiFile_TagContents* canvas = file->GetCanvasContents()) return canvas;
   return file->GetContents();
-}
-
-// The thumbnail fitted into the rectangle and drawn at its corner; false without a picture.
-bool CanvasDrawPicture(CDW_Image* picture, CDW_DrawContext& context, const TDW_Rect& rect) {
-  std::unique_ptr<CDW_Image> owned(picture);
-  if (!owned || owned->GetWidth() <= 0 || owned->GetHeight() <= 0) return false;
-  if (rect.Width() > 0 && rect.Height() > 0) owned->Resize(rect.Width(), rect.Height(), true);
-  context.DrawImage(*owned, rect.left, rect.top, false);
-  return true;
 }
 
 }  // namespace
@@ -52,10 +41,6 @@ bool CDW_KoltFileEntryKoltCanvas::AttachDigiFile(CDW_KoltDigiFile* file) {
   return true;
 }
 
-CDW_KoltDigiFile* CDW_KoltFileEntryKoltCanvas::DetachDigiFile(bool take) {
-  return take ? digiFile_.release() : digiFile_.get();
-}
-
 bool CDW_KoltFileEntryKoltCanvas::ReadDigital(const CDW_FilePath& path, std::int32_t /*flags*/,
                                               const TDW_DigiKeyStore* context) {
   loadError_ = 0;
@@ -63,34 +48,17 @@ bool CDW_KoltFileEntryKoltCanvas::ReadDigital(const CDW_FilePath& path, std::int
   if (!path.Exists()) return false;
   auto file = std::make_unique<CDW_KoltDigiFile>();
   if (file->ReadFile(path, kCanvasReadFlags, context)) return AttachDigiFile(file.release());
-  loadError_ = file->GetErrorCode();
-  if (const CDW_KoltDigiFile_TagHeader* header = file->GetHeader()) {
-    title_.Assign(header->title);
-    failedDesignId_ = header->designId;
-  }
+  if (const CDW_String* title = TakeReadFailure(*file)) title_.Assign(*title);
   return false;
 }
 
 bool CDW_KoltFileEntryKoltCanvas::SetFromDigiFile(CDW_KoltDigiFile* file, const CDW_FilePath& path) {
-  if (!AttachDigiFile(file)) return false;
-  extension_.SetText("koltmat");
-  path_ = path;
-  return true;
+  return AttachWithPath(file, path, "koltmat");
 }
 
 bool CDW_KoltFileEntryKoltCanvas::CopyFrom(CDW_KoltFileEntry* entry, const TDW_DigiKeyStore* context) {
-  if (!CDW_KoltFileEntry::CopyFrom(entry, context)) return false;
-  auto* other = dynamic_cast<CDW_KoltFileEntryKoltCanvas*>(entry);
-  if (other == nullptr || !other->digiFile_) return false;
-  if (!AttachDigiFile(other->digiFile_.release())) return false;
-  if (design_) {
-    design_.reset();
-    Load(context);
-  }
-  return true;
+  return CopyDigitalFrom(dynamic_cast<CDW_KoltFileEntryKoltCanvas*>(entry), entry, context);
 }
-
-bool CDW_KoltFileEntryKoltCanvas::IsLoaded() { return design_ != nullptr; }
 
 bool CDW_KoltFileEntryKoltCanvas::Load(const TDW_DigiKeyStore* context) {
   if (design_) return true;
@@ -100,34 +68,14 @@ bool CDW_KoltFileEntryKoltCanvas::Load(const TDW_DigiKeyStore* context) {
   return design_ != nullptr;
 }
 
-bool CDW_KoltFileEntryKoltCanvas::Unload() {
-  design_.reset();
-  return true;
-}
-
-std::uint32_t CDW_KoltFileEntryKoltCanvas::GetDesignId() { return digiFile_ ? digiFile_->GetDesignId() : 0; }
-
-bool CDW_KoltFileEntryKoltCanvas::DrawPreview(CDW_DrawContext& context, const TDW_Rect& rect) {
-  if (!design_) return true;
-  context.Save();
-  DrawInRect(*design_, context, rect, kCanvasPreviewFlags, 0, 0);
-  context.Restore();
-  return true;
-}
-
 bool CDW_KoltFileEntryKoltCanvas::DrawThumbnail(CDW_DrawContext& context, const TDW_Rect& rect) {
   const CDW_KoltDigiFile_TagContents* contents = CanvasContentsOf(digiFile_.get());
   if (contents == nullptr) return false;
-  return CanvasDrawPicture(contents->ReadThumbnail(path_), context, rect);
+  return DrawPictureInRect(contents->ReadThumbnail(path_), context, rect);
 }
 
 TDW_Icon* CDW_KoltFileEntryKoltCanvas::CreateIcon(int size) {
   return CreateIconWith(size, static_cast<TDW_IconDrawer>(&CDW_KoltFileEntryKoltCanvas::DrawThumbnail));
-}
-
-CDW_KoltObject* CDW_KoltFileEntryKoltCanvas::GetObject(const TDW_DigiKeyStore* context) {
-  if (context != nullptr) Load(context);
-  return design_.get();
 }
 
 CDW_KoltObject* CDW_KoltFileEntryKoltCanvas::LoadExtraDesign(std::int32_t /*index*/,
@@ -186,7 +134,7 @@ bool CDW_KoltFileEntryKoltBundleCanvasPart::Load(const TDW_DigiKeyStore* context
 bool CDW_KoltFileEntryKoltBundleCanvasPart::DrawThumbnail(CDW_DrawContext& context, const TDW_Rect& rect) {
   const CDW_KoltDigiFile_TagContents* contents = CanvasContentsOf(digiFile_.get());
   if (contents == nullptr) return false;
-  return CanvasDrawPicture(contents->ReadThumbnail(path_, partOffset_), context, rect);
+  return DrawPictureInRect(contents->ReadThumbnail(path_, partOffset_), context, rect);
 }
 
 CDW_KoltFileEntryFolderKoltBundleCanvas::CDW_KoltFileEntryFolderKoltBundleCanvas()
@@ -194,23 +142,11 @@ CDW_KoltFileEntryFolderKoltBundleCanvas::CDW_KoltFileEntryFolderKoltBundleCanvas
 
 bool CDW_KoltFileEntryFolderKoltBundleCanvas::ReadBundle(const CDW_FilePath& path, std::int32_t readFlags,
                                                          const TDW_DigiKeyStore* context) {
-  CDW_KoltDigiBundle bundle;
-  if (!bundle.ReadFile(path) || bundle.GetKind() != CDW_KoltDigiBundle::kCanvas) return false;
-  CDW_KoltFileEntryFolder::SetFromPath(path, 0);
-  std::vector<std::unique_ptr<CDW_KoltFileEntryKoltBundleCanvasPart>> parts;
-  for (const TDW_DigiBundlePart& slot : bundle.GetParts()) {
-    auto file = std::make_unique<CDW_KoltDigiFile>();
-    // A damaged mat is left out; the bundle's other mats still show.
-    if (!file->ReadPart(path, slot.offset, slot.length, readFlags | kCanvasReadFlags, context)) continue;
-    auto part = std::make_unique<CDW_KoltFileEntryKoltBundleCanvasPart>();
-    part->SetPartOffset(slot.offset);
-    part->SetPartLength(slot.length);
-    part->SetName(name_.GetText());
-    part->SetDate(date_.GetText());
-    if (!part->SetFromDigiFile(file.release(), path)) continue;
-    parts.push_back(std::move(part));
-  }
-  if (parts.empty()) return false;
-  for (auto& part : parts) AddChild(part.release(), 0);
-  return true;
+  return ReadBundleParts(path, CDW_KoltDigiBundle::kCanvas, readFlags | kCanvasReadFlags, context,
+                         [](std::uint32_t offset, std::uint32_t length) {
+                           auto* part = new CDW_KoltFileEntryKoltBundleCanvasPart();
+                           part->SetPartOffset(offset);
+                           part->SetPartLength(length);
+                           return part;
+                         });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/CDW_String.h"
+#include "library/entries/CDW_KoltFileEntryDigital.h"
 #include "library/entries/CDW_KoltFileEntryFolder.h"
 
 class CDW_KoltDigiFile;
@@ -20,48 +21,36 @@ struct TDW_KoltExtraCanvas {
   std::int32_t index = 0;  // running index across the extra-canvas tags
 };
 
-class CDW_KoltFileEntryKoltCanvas : public CDW_KoltFileEntry {
+class CDW_KoltFileEntryKoltCanvas : public CDW_KoltFileEntryDigital {
  public:
   CDW_KoltFileEntryKoltCanvas();
   ~CDW_KoltFileEntryKoltCanvas() override;
 
   // Takes over the other canvas entry's digital file; reloads a loaded design with the context.
   bool CopyFrom(CDW_KoltFileEntry* entry, const TDW_DigiKeyStore* context) override;
-  bool IsLoaded() override;
   // Reads the canvas design from the file (whole file here, the part for a bundle part).
   bool Load(const TDW_DigiKeyStore* context) override;
-  bool Unload() override;  // deletes the design, keeps the digital file
-  std::uint32_t GetDesignId() override;
-  // The design fitted and centred in the rectangle when loaded; never loads; true.
-  bool DrawPreview(CDW_DrawContext& context, const TDW_Rect& rect) override;
   // The thumbnail picture stored in the file, resampled into the rectangle; false without one.
   bool DrawThumbnail(CDW_DrawContext& context, const TDW_Rect& rect) override;
   TDW_Icon* CreateIcon(int size) override;
-  CDW_KoltObject* GetObject(const TDW_DigiKeyStore* context) override;
 
   // The base fill from the path, then reads the digital file (read flags 3) and attaches it;
   // false, with the load error set, for a missing or unreadable file. The flags are not used.
   virtual bool ReadDigital(const CDW_FilePath& path, std::int32_t flags, const TDW_DigiKeyStore* context);
   // Attaches an already read file (a bundle part's); extension "koltmat", path := path.
-  virtual bool SetFromDigiFile(CDW_KoltDigiFile* file, const CDW_FilePath& path);
+  bool SetFromDigiFile(CDW_KoltDigiFile* file, const CDW_FilePath& path) override;
   // The design of the extra canvas with that running index; the caller owns it. Null here.
   virtual CDW_KoltObject* LoadExtraDesign(std::int32_t index, const TDW_DigiKeyStore* context);
 
   // Holds the file (deleting the one held so far), sets read-only and takes the header's texts
   // and keywords. False (the file stays held) without contents or header.
-  bool AttachDigiFile(CDW_KoltDigiFile* file);
-  // The held file; with take the entry lets go of it and the caller owns it.
-  CDW_KoltDigiFile* DetachDigiFile(bool take);
+  bool AttachDigiFile(CDW_KoltDigiFile* file) override;
   // Fills the extra-canvas list from the file's extra-canvas tags; their number.
   int ListExtraCanvases();
   const std::vector<TDW_KoltExtraCanvas>& GetExtraCanvases() const { return extraCanvases_; }
   bool IsPart() const { return isPart_ != 0; }
-  CDW_KoltObject* GetDesign() const { return design_.get(); }
 
  protected:
-  std::unique_ptr<CDW_KoltDigiFile> digiFile_;
-  std::unique_ptr<CDW_KoltObject> design_;
-  std::uint32_t failedDesignId_ = 0;
   std::uint8_t isPart_ = 0;
   std::vector<TDW_KoltExtraCanvas> extraCanvases_;
 };

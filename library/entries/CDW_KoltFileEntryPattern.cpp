@@ -122,23 +122,14 @@ bool CDW_KoltFileEntryKoltPattern::AttachPattern(CDW_KoltDigiPattern* file) {
   const CDW_KoltDigiFile_TagHeader* header = file->GetHeader();
   // Protected pictures need the store's keys; without a store they are left out.
   if (tag == nullptr || header == nullptr || tag->isProtected) return false;
-  SetTitle(header->title.GetText());
-  SetArtist(header->artist.GetText());
-  SetCategory(header->category.GetText());
-  SetDescription(header->description.GetText());
-  for (const CDW_String& keyword : header->keywords) AddKeyword(new CDW_String(keyword));
+  TakeHeaderTexts(*header);
   readOnly_ = (file->GetFileFlags() & CDW_KoltDigiFile::kFileFlagReadOnly) != 0 ? 1 : 0;
   return true;
 }
 
 bool CDW_KoltFileEntryKoltPattern::ReadDigital(const CDW_FilePath& path, std::int32_t /*flags*/,
                                                const TDW_DigiKeyStore* context) {
-  loadError_ = 0;
-  CDW_KoltFileEntry::SetFromPath(path, 0);
-  if (!path.Exists() || path.IsFolder()) {
-    loadError_ = kDigiErrorMissing;
-    return false;
-  }
+  if (!BeginDigitalRead(path)) return false;
   auto file = std::make_unique<CDW_KoltDigiPattern>();
   if (!file->ReadFile(path, CDW_KoltDigiFile::kReadHeader | CDW_KoltDigiFile::kReadTags, context)) {
     loadError_ = file->GetErrorCode();

@@ -45,18 +45,7 @@ bool IsKoltSingleNameComponent(const std::string& name) {
   return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
-CDW_KoltSvgAddFolderDialog::CDW_KoltSvgAddFolderDialog(CDW_KoltFileEntry* folder, bool rename)
-    : folder_(folder), rename_(rename ? 1 : 0) {}
-
-bool CDW_KoltSvgAddFolderDialog::OnInitDialog() {
-  if (folder_ == nullptr) return false;
-  BindControl(FourCC("eNam"), nameBox_);
-  SetTitle(rename_ != 0 ? "Rename Folder" : "Add Folder");
-  nameBox_.SetText(rename_ != 0 ? folder_->GetName().GetText() : "", true);
-  return true;
-}
-
-bool CDW_KoltSvgAddFolderDialog::OnCommand(std::uint32_t id, EventRef* /*event*/) {
+bool CDW_KoltSvgNameDialog::OnCommand(std::uint32_t id, EventRef* /*event*/) {
   if (id == static_cast<std::uint32_t>(kDialogResultCancel)) {
     EndDialog(kDialogResultCancel);
     return true;
@@ -68,43 +57,48 @@ bool CDW_KoltSvgAddFolderDialog::OnCommand(std::uint32_t id, EventRef* /*event*/
   return false;
 }
 
+bool CDW_KoltSvgNameDialog::Refuse(int message) {
+  ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, message);
+  return false;
+}
+
+bool CDW_KoltSvgNameDialog::RenameInPlace(const CDW_FilePath& from, const std::string& name, int existsMessage,
+                                          int failedMessage, CDW_FilePath& target) {
+  target = CDW_FilePath(SvgDialogJoin(SvgDialogParentText(from), name).c_str());
+  if (target.Exists()) return Refuse(existsMessage);
+  CDW_FilePath renamed = from;
+  if (!renamed.Rename(name.c_str())) return Refuse(failedMessage);
+  return true;
+}
+
+CDW_KoltSvgAddFolderDialog::CDW_KoltSvgAddFolderDialog(CDW_KoltFileEntry* folder, bool rename)
+    : folder_(folder), rename_(rename ? 1 : 0) {}
+
+bool CDW_KoltSvgAddFolderDialog::OnInitDialog() {
+  if (folder_ == nullptr) return false;
+  BindControl(FourCC("eNam"), nameBox_);
+  SetTitle(rename_ != 0 ? "Rename Folder" : "Add Folder");
+  nameBox_.SetText(rename_ != 0 ? folder_->GetName().GetText() : "", true);
+  return true;
+}
+
 bool CDW_KoltSvgAddFolderDialog::Validate() {
   if (folder_ == nullptr) return false;
   const std::string name = nameBox_.GetWholeText();
-  if (name.empty()) {
-    ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogBadFolderName);
-    return false;
-  }
   // The name is put under a known folder: it must not lead anywhere else.
-  if (!IsKoltSingleNameComponent(name)) {
-    ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogBadFolderName);
-    return false;
-  }
+  if (name.empty() || !IsKoltSingleNameComponent(name)) return Refuse(kSvgDialogBadFolderName);
   if (rename_ != 0) {
     if (SvgDialogSameIgnoringCase(name, folder_->GetName().GetText())) return true;
-    const CDW_FilePath target(SvgDialogJoin(SvgDialogParentText(folder_->GetPath()), name).c_str());
-    if (target.Exists()) {
-      ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogFolderExists);
+    CDW_FilePath target;
+    if (!RenameInPlace(folder_->GetPath(), name, kSvgDialogFolderExists, kSvgDialogRenameFolderFailed, target))
       return false;
-    }
-    CDW_FilePath renamed = folder_->GetPath();
-    if (!renamed.Rename(name.c_str())) {
-      ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogRenameFolderFailed);
-      return false;
-    }
     folder_->SetFromPath(target, 255);
     return true;
   }
   const CDW_FilePath target(SvgDialogJoin(folder_->GetPath().GetPosixText(), name).c_str());
-  if (target.Exists()) {
-    ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogFolderExists);
-    return false;
-  }
+  if (target.Exists()) return Refuse(kSvgDialogFolderExists);
   CDW_FilePath made = target;
-  if (!made.CreateFolder()) {
-    ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogCreateFolderFailed);
-    return false;
-  }
+  if (!made.CreateFolder()) return Refuse(kSvgDialogCreateFolderFailed);
   newPath_ = target;
   return true;
 }
@@ -118,41 +112,15 @@ bool CDW_KoltSvgRenameFileDialog::OnInitDialog() {
   return true;
 }
 
-bool CDW_KoltSvgRenameFileDialog::OnCommand(std::uint32_t id, EventRef* /*event*/) {
-  if (id == static_cast<std::uint32_t>(kDialogResultCancel)) {
-    EndDialog(kDialogResultCancel);
-    return true;
-  }
-  if (id == static_cast<std::uint32_t>(kDialogResultOk)) {
-    if (Validate()) EndDialog(kDialogResultOk);
-    return true;
-  }
-  return false;
-}
-
 bool CDW_KoltSvgRenameFileDialog::Validate() {
   if (file_ == nullptr) return false;
   const std::string name = nameBox_.GetWholeText();
   if (SvgDialogSameIgnoringCase(name, file_->GetName().GetText())) return true;
   // An empty name names the folder itself, which exists.
-  if (name.empty()) {
-    ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogFileExists);
-    return false;
-  }
-  if (!IsKoltSingleNameComponent(name)) {
-    ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogRenameFileFailed);
-    return false;
-  }
-  const CDW_FilePath target(SvgDialogJoin(SvgDialogParentText(file_->GetPath()), name).c_str());
-  if (target.Exists()) {
-    ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogFileExists);
-    return false;
-  }
-  CDW_FilePath renamed = file_->GetPath();
-  if (!renamed.Rename(name.c_str())) {
-    ErrorAlertById(GetWindow(), kSvgDialogErrorTitle, kSvgDialogRenameFileFailed);
-    return false;
-  }
+  if (name.empty()) return Refuse(kSvgDialogFileExists);
+  if (!IsKoltSingleNameComponent(name)) return Refuse(kSvgDialogRenameFileFailed);
+  CDW_FilePath target;
+  if (!RenameInPlace(file_->GetPath(), name, kSvgDialogFileExists, kSvgDialogRenameFileFailed, target)) return false;
   file_->SetPath(target);
   file_->SetName(target.GetFileNameText(false).c_str());
   return true;

@@ -23,40 +23,53 @@ inline constexpr std::int32_t kKoltSvgRenameFileDialogId = 2125;
 // NUL, not "." or "..".
 bool IsKoltSingleNameComponent(const std::string& name);
 
-class CDW_KoltSvgAddFolderDialog : public CDW_Dialog {
+// What both name dialogs share: the name box, the buttons and the error alerts.
+class CDW_KoltSvgNameDialog : public CDW_Dialog {
+ public:
+  // 'ok  ' ends with 'ok  ' once Validate passes; 'not!' ends with 'not!'.
+  bool OnCommand(std::uint32_t id, EventRef* event) override;
+  // Acts on the typed name; false (after its alert) on refusal.
+  virtual bool Validate() = 0;
+
+  CDW_ControlEditBox& GetNameBox() { return nameBox_; }
+
+ protected:
+  // Shows the error alert with that message; false.
+  bool Refuse(int message);
+  // Renames the item at `from` to `name` inside its folder, `target` receiving the new path;
+  // refuses with existsMessage when the name is taken and failedMessage when the rename fails.
+  bool RenameInPlace(const CDW_FilePath& from, const std::string& name, int existsMessage, int failedMessage,
+                     CDW_FilePath& target);
+
+  CDW_ControlEditBox nameBox_;
+};
+
+class CDW_KoltSvgAddFolderDialog : public CDW_KoltSvgNameDialog {
  public:
   // folder: the folder to rename (rename set) or the parent of the folder to add.
   CDW_KoltSvgAddFolderDialog(CDW_KoltFileEntry* folder, bool rename);
 
   bool OnInitDialog() override;
-  // 'ok  ' ends with 'ok  ' once Validate passes; 'not!' ends with 'not!'.
-  bool OnCommand(std::uint32_t id, EventRef* event) override;
   // Adds or renames the folder on disk from the name box; false (after its alert) on refusal.
-  bool Validate();
+  bool Validate() override;
 
   // The folder made in add mode (empty otherwise).
   const CDW_FilePath& GetNewPath() const { return newPath_; }
-  CDW_ControlEditBox& GetNameBox() { return nameBox_; }
 
  private:
   CDW_KoltFileEntry* folder_;
   std::uint8_t rename_;
   CDW_FilePath newPath_;
-  CDW_ControlEditBox nameBox_;
 };
 
-class CDW_KoltSvgRenameFileDialog : public CDW_Dialog {
+class CDW_KoltSvgRenameFileDialog : public CDW_KoltSvgNameDialog {
  public:
   explicit CDW_KoltSvgRenameFileDialog(CDW_KoltFileEntry* file);
 
   bool OnInitDialog() override;
-  bool OnCommand(std::uint32_t id, EventRef* event) override;
   // Renames the file from the name box; the entry's path follows. False after an alert.
-  bool Validate();
-
-  CDW_ControlEditBox& GetNameBox() { return nameBox_; }
+  bool Validate() override;
 
  private:
   CDW_KoltFileEntry* file_;
-  CDW_ControlEditBox nameBox_;
 };

@@ -2,6 +2,7 @@
 
 #include "library/catalogues/TDW_KoltCatalogueSet.h"
 #include "library/entries/CDW_KoltFileEntryFolder.h"
+#include "library/managers/CDW_KoltLibraryFolders.h"
 #include "library/ui/CDW_KoltLibraryWindowOwner.h"
 
 CDW_KoltMyLibraryManager::CDW_KoltMyLibraryManager(CDW_KoltLibraryWindowOwner* owner,
@@ -65,9 +66,66 @@ bool CDW_KoltMyLibraryManager::BindFileCatalogue(int libraryKind) {
   return fileCatalogue_->IsOpen() || fileCatalogue_->Open();
 }
 
+void CDW_KoltMyLibraryManager::OpenCatalogues(int libraryKind, TDW_KoltCatalogue& favorites,
+                                              TDW_KoltCatalogue& recent) {
+  BindFileCatalogue(libraryKind);
+  if (!favorites.IsOpen()) favorites.Open();
+  if (!recent.IsOpen()) recent.Open();
+}
+
+bool CDW_KoltMyLibraryManager::RemoveFileRows(CDW_KoltFileEntry* entry, TDW_KoltCatalogue& favorites,
+                                              TDW_KoltCatalogue& recent) {
+  if (!entry) return false;
+  favorites.DeleteEntry(entry);
+  recent.DeleteEntry(entry);
+  return fileCatalogue_ && fileCatalogue_->DeleteEntry(entry);
+}
+
+bool CDW_KoltMyLibraryManager::LoadFolderTree(const CDW_FilePath& path, CDW_KoltFileEntry* folder) {
+  if (!folder || !path.IsFolder()) return false;
+  std::vector<TDW_KoltLibraryItem> items;
+  ListKoltLibraryFolder(path, items);
+  TDW_KoltCatalogueBatch batch(fileCatalogue_);
+  for (TDW_KoltLibraryItem& listed : items) {
+    if (listed.kind == kKoltItemLink || listed.kind == kKoltItemMissing) continue;
+    if (listed.kind == kKoltItemFolder) {
+      auto* child = new CDW_KoltFileEntryFolder();
+      child->SetFromPath(listed.path, 255);
+      folder->AddChild(child, 0);
+      LoadFolderTree(listed.path, child);
+      continue;
+    }
+    if (CDW_KoltFileEntry* entry = CreateFileEntry(listed.path, 0)) folder->AddChild(entry, 0);
+  }
+  return true;
+}
+
+bool CDW_KoltMyLibraryManager::ScanFolderRows(const CDW_FilePath& path, bool recursive) {
+  if (!path.IsFolder()) return false;
+  std::vector<TDW_KoltLibraryItem> items;
+  ListKoltLibraryFolder(path, items);
+  TDW_KoltCatalogueBatch batch(fileCatalogue_);
+  for (TDW_KoltLibraryItem& listed : items) {
+    // Links are not followed: one pointing above would never end.
+    if (listed.kind != kKoltItemFile) {
+      if (recursive && listed.kind == kKoltItemFolder) ScanFolderRows(listed.path, true);
+      continue;
+    }
+    // Only the catalogue rows are wanted.
+    delete CreateFileEntry(listed.path, 0);
+  }
+  return true;
+}
+
 void CDW_KoltMyLibraryManager::DeleteRootChildren() {
   if (searchResults_) searchResults_->ClearChildren(kKoltClearFiles);
   root_->ClearChildren(kKoltClearAll);
+}
+
+bool CDW_KoltMyLibraryManager::ClearTree() {
+  DeleteRootChildren();
+  ForgetFolders();
+  return true;
 }
 
 bool CDW_KoltMyLibraryManager::RefillBorrowedFolder(CDW_KoltFileEntry* folder, const TDW_KoltCatalogue& catalogue) {

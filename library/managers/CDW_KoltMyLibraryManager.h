@@ -32,7 +32,7 @@ class CDW_KoltMyLibraryManager {
   // The owner gives the reading context of digital files (may be null: no context); the
   // catalogue set belongs to the main window and outlives the manager.
   CDW_KoltMyLibraryManager(CDW_KoltLibraryWindowOwner* owner, TDW_KoltCatalogueSet* catalogues);
-  // Deletes the tree; the search results folder is emptied, never its entries, then deleted.
+  // Deletes the tree; the search results folder only borrows its entries, so it goes first.
   virtual ~CDW_KoltMyLibraryManager();
   CDW_KoltMyLibraryManager(const CDW_KoltMyLibraryManager&) = delete;
   CDW_KoltMyLibraryManager& operator=(const CDW_KoltMyLibraryManager&) = delete;
@@ -57,9 +57,13 @@ class CDW_KoltMyLibraryManager {
   // Writes the entry's title, category and keywords into its catalogue row.
   bool UpdateCatalogEntry(CDW_KoltFileEntry* entry);
   // The entries whose title or keywords contain the text (title hits first) in a new results
-  // folder (type 5, borrowed entries). The manager owns it and frees it at the next search or
-  // at its own end, so a view showing it must move to the new folder; never delete it.
+  // folder (type 5, borrowed entries). The results belong to the manager, which frees them at
+  // the next search or at its own end: a view showing them must move to the new folder and
+  // never deletes them.
   CDW_KoltFileEntryFolder* Search(const char* text);
+  // Deletes every folder below the root and forgets the manager's pointers to them; the search
+  // results are emptied. Views drop their items for these folders first.
+  bool ClearTree();
 
   CDW_KoltFileEntryRoot* GetRoot() const { return root_.get(); }
   CDW_KoltFileEntry* GetShownRoot() const { return shownRoot_; }
@@ -73,16 +77,30 @@ class CDW_KoltMyLibraryManager {
  protected:
   // Binds the file catalogue of a library kind from the set (opening it when needed).
   bool BindFileCatalogue(int libraryKind);
+  // BindFileCatalogue, then opens the library's favourites and recent-downloads catalogues
+  // unless open.
+  void OpenCatalogues(int libraryKind, TDW_KoltCatalogue& favorites, TDW_KoltCatalogue& recent);
+  // Drops the entry's rows from the favourites, the recent downloads and the file catalogue; the
+  // file catalogue's answer.
+  bool RemoveFileRows(CDW_KoltFileEntry* entry, TDW_KoltCatalogue& favorites, TDW_KoltCatalogue& recent);
+  // Adds an entry for every library file of a disk folder below `folder`, and a folder entry,
+  // filled the same way, for every sub-folder; links are not followed.
+  bool LoadFolderTree(const CDW_FilePath& path, CDW_KoltFileEntry* folder);
+  // Records the library files of a disk folder (and, recursive, of its sub-folders) in the file
+  // catalogue without keeping entries; links are not followed.
+  bool ScanFolderRows(const CDW_FilePath& path, bool recursive);
   // Empties a favourites or recent-downloads folder and lists the catalogue's entries in it
   // (borrowed), each once.
   bool RefillBorrowedFolder(CDW_KoltFileEntry* folder, const TDW_KoltCatalogue& catalogue);
   // Deletes every child of the root.
   void DeleteRootChildren();
+  // The root's children are gone: a library forgets its pointers to its folders.
+  virtual void ForgetFolders() {}
 
   CDW_KoltLibraryWindowOwner* owner_;
   std::unique_ptr<CDW_KoltFileEntryRoot> root_;
   TDW_KoltFilesCatalogue* fileCatalogue_ = nullptr;
-  CDW_KoltFileEntryFolder* searchResults_ = nullptr;  // owned
+  CDW_KoltFileEntryFolder* searchResults_ = nullptr;  // owned, replaced at each search
   CDW_KoltFileEntry* shownRoot_ = nullptr;
   TDW_KoltCatalogueSet* catalogues_;
 };

@@ -19,7 +19,7 @@ bool CDW_KoltMyLibraryManager_Fonts::Open() {
 }
 
 bool CDW_KoltMyLibraryManager_Fonts::Reload() {
-  DeleteRootChildren();
+  ClearTree();
   systemFonts_ = new CDW_KoltFileEntryFolder("System Fonts");
   GetRoot()->AddChild(systemFonts_, 0);
   if (!fonts_) return true;

@@ -24,6 +24,8 @@ class CDW_KoltMyLibraryManager_Fonts : public CDW_KoltMyLibraryManager {
   void SetFontManager(CDW_KoltFontManager* fonts) { fonts_ = fonts; }
 
  private:
+  void ForgetFolders() override { systemFonts_ = nullptr; }
+
   CDW_KoltFontManager* fonts_;
   CDW_KoltFileEntry* systemFonts_ = nullptr;
 };

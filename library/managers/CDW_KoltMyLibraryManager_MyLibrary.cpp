@@ -77,9 +77,7 @@ CDW_KoltMyLibraryManager_MyLibrary::~CDW_KoltMyLibraryManager_MyLibrary() {
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::Open() {
-  BindFileCatalogue(kKoltLibraryDesigns);
-  if (!favoritesCatalogue_.IsOpen()) favoritesCatalogue_.Open();
-  if (!recentCatalogue_.IsOpen()) recentCatalogue_.Open();
+  OpenCatalogues(kKoltLibraryDesigns, favoritesCatalogue_, recentCatalogue_);
   BuildTree(kBuildProductLibrary);
   return true;
 }
@@ -161,12 +159,6 @@ bool CDW_KoltMyLibraryManager_MyLibrary::Reload() {
   return BuildTree(kBuildProductLibrary);
 }
 
-bool CDW_KoltMyLibraryManager_MyLibrary::ClearTree() {
-  DeleteRootChildren();
-  ForgetFolders();
-  return true;
-}
-
 bool CDW_KoltMyLibraryManager_MyLibrary::DropDownloadFolders() {
   for (CDW_KoltFileEntry** folder : {&downloads_, &recentDownloads_}) {
     if (!*folder) continue;
@@ -243,22 +235,7 @@ bool CDW_KoltMyLibraryManager_MyLibrary::LoadFolderFiles(const CDW_FilePath& pat
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::ScanFolder(const CDW_FilePath& path, bool recursive) {
-  if (!path.IsFolder()) return false;
-  std::vector<TDW_KoltLibraryItem> items;
-  ListKoltLibraryFolder(path, items);
-  TDW_KoltCatalogueBatch batch(GetFileCatalogue());
-  for (TDW_KoltLibraryItem& listed : items) {
-    CDW_FilePath* item = &listed.path;
-    const TDW_KoltLibraryItemKind kind = listed.kind;
-    // Links are not followed: one pointing above would never end.
-    if (kind != kKoltItemFile) {
-      if (recursive && kind == kKoltItemFolder) ScanFolder(*item, true);
-      continue;
-    }
-    // Only the catalogue rows are wanted.
-    delete CreateFileEntry(*item, 0);
-  }
-  return true;
+  return ScanFolderRows(path, recursive);
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::ScanUserFolders() {
@@ -377,10 +354,7 @@ bool CDW_KoltMyLibraryManager_MyLibrary::ReplaceStoreEntry(CDW_KoltFileEntry* ol
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::RemoveFile(CDW_KoltFileEntry* entry) {
-  if (!entry) return false;
-  favoritesCatalogue_.DeleteEntry(entry);
-  recentCatalogue_.DeleteEntry(entry);
-  return GetFileCatalogue() && GetFileCatalogue()->DeleteEntry(entry);
+  return RemoveFileRows(entry, favoritesCatalogue_, recentCatalogue_);
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::LoadFavorites() {

@@ -42,8 +42,6 @@ class CDW_KoltMyLibraryManager_MyLibrary : public CDW_KoltMyLibraryManager {
   bool BuildTree(std::uint32_t flags);
   // Deletes the tree and builds it again with flag 1.
   bool Reload();
-  // Deletes the tree.
-  bool ClearTree();
   // Removes My Downloads and Recent Downloads from the root and deletes them.
   bool DropDownloadFolders();
   // A test folder ("dtest" of the working folder) with its files; not added to the root.
@@ -86,7 +84,7 @@ class CDW_KoltMyLibraryManager_MyLibrary : public CDW_KoltMyLibraryManager {
   bool ReplaceStoreEntry(CDW_KoltFileEntry* old, CDW_KoltFileEntry* fresh, CDW_FilePath* movedTo);
   // Whether a file lies inside one of the library's own disk folders.
   bool IsInLibraryFolders(const CDW_FilePath& path) const;
-  void ForgetFolders();
+  void ForgetFolders() override;
 
   CDW_KoltFileEntry* basicShapes_ = nullptr;
   CDW_KoltFileEntry* favorites_ = nullptr;

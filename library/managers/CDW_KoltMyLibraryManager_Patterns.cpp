@@ -21,9 +21,7 @@ CDW_KoltMyLibraryManager_Patterns::~CDW_KoltMyLibraryManager_Patterns() {
 
 bool CDW_KoltMyLibraryManager_Patterns::Open() {
   // Digital patterns are recorded in the design library's catalogue, which the pattern views share.
-  BindFileCatalogue(kKoltLibraryDesigns);
-  if (!favoritesCatalogue_.IsOpen()) favoritesCatalogue_.Open();
-  if (!recentCatalogue_.IsOpen()) recentCatalogue_.Open();
+  OpenCatalogues(kKoltLibraryDesigns, favoritesCatalogue_, recentCatalogue_);
   return Reload();
 }
 
@@ -31,14 +29,8 @@ void CDW_KoltMyLibraryManager_Patterns::ForgetFolders() {
   favorites_ = productLibrary_ = myPatterns_ = downloads_ = recentDownloads_ = nullptr;
 }
 
-bool CDW_KoltMyLibraryManager_Patterns::DropRoots() {
-  DeleteRootChildren();
-  ForgetFolders();
-  return true;
-}
-
 bool CDW_KoltMyLibraryManager_Patterns::Reload() {
-  DropRoots();
+  ClearTree();
   CDW_KoltFileEntry* root = GetRoot();
   CDW_FilePath folder;
   favorites_ = new CDW_KoltFileEntryFolderFavorites();
@@ -63,24 +55,7 @@ bool CDW_KoltMyLibraryManager_Patterns::Reload() {
 }
 
 bool CDW_KoltMyLibraryManager_Patterns::ScanFolder(const CDW_FilePath& path, CDW_KoltFileEntry* folder) {
-  if (!folder || !path.IsFolder()) return false;
-  std::vector<TDW_KoltLibraryItem> items;
-  ListKoltLibraryFolder(path, items);
-  TDW_KoltCatalogueBatch batch(GetFileCatalogue());
-  for (TDW_KoltLibraryItem& listed : items) {
-    CDW_FilePath* item = &listed.path;
-    const TDW_KoltLibraryItemKind kind = listed.kind;
-    if (kind == kKoltItemLink || kind == kKoltItemMissing) continue;
-    if (kind == kKoltItemFolder) {
-      auto* child = new CDW_KoltFileEntryFolder();
-      child->SetFromPath(*item, 255);
-      folder->AddChild(child, 0);
-      ScanFolder(*item, child);
-      continue;
-    }
-    if (CDW_KoltFileEntry* entry = CreateFileEntry(*item, 0)) folder->AddChild(entry, 0);
-  }
-  return true;
+  return LoadFolderTree(path, folder);
 }
 
 bool CDW_KoltMyLibraryManager_Patterns::LoadTestFolder() {
@@ -101,10 +76,7 @@ CDW_KoltFileEntry* CDW_KoltMyLibraryManager_Patterns::CreateFileEntry(const CDW_
 }
 
 bool CDW_KoltMyLibraryManager_Patterns::RemoveFile(CDW_KoltFileEntry* entry) {
-  if (!entry) return false;
-  favoritesCatalogue_.DeleteEntry(entry);
-  recentCatalogue_.DeleteEntry(entry);
-  return GetFileCatalogue() && GetFileCatalogue()->DeleteEntry(entry);
+  return RemoveFileRows(entry, favoritesCatalogue_, recentCatalogue_);
 }
 
 bool CDW_KoltMyLibraryManager_Patterns::LoadFavorites() { return RefillBorrowedFolder(favorites_, favoritesCatalogue_); }

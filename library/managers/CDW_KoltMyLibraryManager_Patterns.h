@@ -22,8 +22,6 @@ class CDW_KoltMyLibraryManager_Patterns : public CDW_KoltMyLibraryManager {
 
   // Drops the roots and builds them again.
   bool Reload();
-  // Forgets every root folder, deleting the root's children.
-  bool DropRoots();
   bool LoadFavorites();
   bool LoadRecentDownloads();
   // Adds the file entries and sub-folder entries found in a disk folder below `folder`.
@@ -42,7 +40,7 @@ class CDW_KoltMyLibraryManager_Patterns : public CDW_KoltMyLibraryManager {
   TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() { return recentCatalogue_; }
 
  private:
-  void ForgetFolders();
+  void ForgetFolders() override;
 
   CDW_KoltFileEntry* favorites_ = nullptr;
   CDW_KoltFileEntry* productLibrary_ = nullptr;

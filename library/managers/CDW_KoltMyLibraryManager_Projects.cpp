@@ -26,14 +26,16 @@ CDW_KoltMyLibraryManager_Projects::CDW_KoltMyLibraryManager_Projects(CDW_KoltLib
 CDW_KoltMyLibraryManager_Projects::~CDW_KoltMyLibraryManager_Projects() = default;
 
 bool CDW_KoltMyLibraryManager_Projects::Open() {
-  BindFileCatalogue(kKoltLibraryProjects);
-  if (!favoritesCatalogue_.IsOpen()) favoritesCatalogue_.Open();
-  if (!recentCatalogue_.IsOpen()) recentCatalogue_.Open();
+  OpenCatalogues(kKoltLibraryProjects, favoritesCatalogue_, recentCatalogue_);
   return Reload();
 }
 
+void CDW_KoltMyLibraryManager_Projects::ForgetFolders() {
+  favorites_ = myProjects_ = downloads_ = recentDownloads_ = nullptr;
+}
+
 bool CDW_KoltMyLibraryManager_Projects::Reload() {
-  DeleteRootChildren();
+  ClearTree();
   CDW_KoltFileEntry* root = GetRoot();
   favorites_ = new CDW_KoltFileEntryFolderFavorites();
   root->AddChild(favorites_, 0);
@@ -54,42 +56,11 @@ bool CDW_KoltMyLibraryManager_Projects::Reload() {
 }
 
 bool CDW_KoltMyLibraryManager_Projects::LoadFolder(const CDW_FilePath& path, CDW_KoltFileEntry* folder) {
-  if (!folder || !path.IsFolder()) return false;
-  std::vector<TDW_KoltLibraryItem> items;
-  ListKoltLibraryFolder(path, items);
-  TDW_KoltCatalogueBatch batch(GetFileCatalogue());
-  for (TDW_KoltLibraryItem& listed : items) {
-    CDW_FilePath* item = &listed.path;
-    const TDW_KoltLibraryItemKind kind = listed.kind;
-    if (kind == kKoltItemLink || kind == kKoltItemMissing) continue;
-    if (kind == kKoltItemFolder) {
-      auto* child = new CDW_KoltFileEntryFolder();
-      child->SetFromPath(*item, 255);
-      folder->AddChild(child, 0);
-      LoadFolder(*item, child);
-      continue;
-    }
-    if (CDW_KoltFileEntry* entry = CreateFileEntry(*item, 0)) folder->AddChild(entry, 0);
-  }
-  return true;
+  return LoadFolderTree(path, folder);
 }
 
 bool CDW_KoltMyLibraryManager_Projects::ScanFolder(const CDW_FilePath& path, bool recursive) {
-  if (!path.IsFolder()) return false;
-  std::vector<TDW_KoltLibraryItem> items;
-  ListKoltLibraryFolder(path, items);
-  TDW_KoltCatalogueBatch batch(GetFileCatalogue());
-  for (TDW_KoltLibraryItem& listed : items) {
-    CDW_FilePath* item = &listed.path;
-    const TDW_KoltLibraryItemKind kind = listed.kind;
-    if (kind == kKoltItemLink || kind == kKoltItemMissing) continue;
-    if (kind == kKoltItemFolder) {
-      if (recursive) ScanFolder(*item, true);
-      continue;
-    }
-    delete CreateFileEntry(*item, 0);
-  }
-  return true;
+  return ScanFolderRows(path, recursive);
 }
 
 CDW_KoltFileEntry* CDW_KoltMyLibraryManager_Projects::CreateFileEntry(const CDW_FilePath& path, std::int32_t,
@@ -103,10 +74,7 @@ CDW_KoltFileEntry* CDW_KoltMyLibraryManager_Projects::CreateFileEntry(const CDW_
 }
 
 bool CDW_KoltMyLibraryManager_Projects::RemoveFile(CDW_KoltFileEntry* entry) {
-  if (!entry) return false;
-  favoritesCatalogue_.DeleteEntry(entry);
-  recentCatalogue_.DeleteEntry(entry);
-  return GetFileCatalogue() && GetFileCatalogue()->DeleteEntry(entry);
+  return RemoveFileRows(entry, favoritesCatalogue_, recentCatalogue_);
 }
 
 bool CDW_KoltMyLibraryManager_Projects::LoadFavorites() { return RefillBorrowedFolder(favorites_, favoritesCatalogue_); }

@@ -34,6 +34,8 @@ class CDW_KoltMyLibraryManager_Projects : public CDW_KoltMyLibraryManager {
   TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() { return recentCatalogue_; }
 
  private:
+  void ForgetFolders() override;
+
   CDW_KoltFileEntry* favorites_ = nullptr;
   CDW_KoltFileEntry* myProjects_ = nullptr;
   CDW_KoltFileEntry* downloads_ = nullptr;

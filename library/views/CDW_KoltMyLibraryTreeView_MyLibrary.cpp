@@ -97,6 +97,16 @@ void CDW_KoltMyLibraryFolderTreePane::Clear() {
   clearing_ = false;
 }
 
+bool CDW_KoltMyLibraryFolderTreePane::ReloadRememberingSelection(CDW_FilePath& remembered) {
+  bool hadSelection = false;
+  if (CDW_KoltFileEntry* selected = tree_->GetSelectedEntry()) {
+    remembered = selected->GetPath();
+    hadSelection = true;
+  }
+  if (owner_) owner_->Reload();
+  return hadSelection;
+}
+
 void CDW_KoltMyLibraryFolderTreePane::SetButtons(CDW_KoltFileEntry* folder) {
   TDW_KoltFolderButtonStates states;
   if (!ButtonStatesFor(folder, states)) return;
@@ -245,13 +255,7 @@ void CDW_KoltMyLibraryTreeView_MyLibrary::AddFolder(CDW_KoltFileEntry* folder) {
 
 void CDW_KoltMyLibraryTreeView_MyLibrary::ReloadTree() {
   CDW_FilePath remembered;
-  bool hadSelection = false;
-  if (CDW_KoltFileEntry* selected = tree_->GetSelectedEntry()) {
-    remembered = selected->GetPath();
-    hadSelection = true;
-  }
-  if (owner_) owner_->Reload();
-  if (!hadSelection) return;
+  if (!ReloadRememberingSelection(remembered)) return;
   tree_->SelectItem(nullptr);
   CDW_KoltFileEntry* found = nullptr;
   DW_TVITEM* item = tree_->FindItemByPath(remembered, nullptr, &found);
@@ -310,12 +314,7 @@ void CDW_KoltMyLibraryTreeView_Projects::OnSelectionChanged(CDW_KoltFileEntry* f
 
 void CDW_KoltMyLibraryTreeView_Projects::ReloadTree() {
   CDW_FilePath remembered;
-  bool hadSelection = false;
-  if (CDW_KoltFileEntry* selected = tree_->GetSelectedEntry()) {
-    remembered = selected->GetPath();
-    hadSelection = true;
-  }
-  if (owner_) owner_->Reload();
+  const bool hadSelection = ReloadRememberingSelection(remembered);
   CDW_KoltFileEntry* found = nullptr;
   if (hadSelection)
     if (DW_TVITEM* item = tree_->FindItemByPath(remembered, nullptr, &found)) {

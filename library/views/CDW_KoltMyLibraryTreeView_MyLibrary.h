@@ -78,6 +78,9 @@ class CDW_KoltMyLibraryFolderTreePane : public CDW_KoltMyLibraryTreeView {
   // Moves one entry's file into the folder on disk and in the tree; false when it may not move
   // or the move failed.
   bool MoveEntryInto(CDW_KoltFileEntry* entry, CDW_KoltFileEntry* folder);
+  // Has the owner view reload its tree; `remembered` receives the path of the folder selected
+  // before. False when none was selected.
+  bool ReloadRememberingSelection(CDW_FilePath& remembered);
 
   CDW_ControlButton addFolderButton_;
   CDW_ControlButton deleteFolderButton_;

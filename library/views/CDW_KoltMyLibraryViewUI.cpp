@@ -7,7 +7,10 @@
 #include "framework/InterfaceBundle.h"
 #include "library/entries/CDW_KoltFileEntryFolder.h"
 #include "library/managers/CDW_KoltFileEntrySelection.h"
+#include "library/managers/CDW_KoltMyLibraryManager.h"
+#include "library/ui/CDW_KoltControlLibraryTree.h"
 #include "library/ui/CDW_KoltMyLibrarySplitterView.h"
+#include "library/ui/CDW_KoltMyLibraryThumbView.h"
 #include "library/views/CDW_KoltMyLibraryHost.h"
 #include "library/views/CDW_KoltMyLibraryUI.h"
 
@@ -17,8 +20,26 @@ constexpr std::uint32_t kViewShellDownloads = FourCC("mDWM");
 constexpr std::uint32_t kViewShellLogin = FourCC("mLgI");
 constexpr std::uint32_t kViewShellMissing = FourCC("mSMy");
 constexpr int kViewShellMissingDesignsKind = 15;
+constexpr std::uint32_t kViewShellTreePane = FourCC("uTre");
+constexpr std::uint32_t kViewShellThumbPane = FourCC("vThm");
 // The menu item's text buffer holds 63 characters.
 constexpr std::size_t kViewShellItemTextMax = 63;
+
+// A pane is an embedded view of the library window: its own frame is set, since moving the
+// pane as a dialog would move the whole window.
+void ViewShellPlacePane(CDW_Dialog* pane, int left, int width, int height) {
+  HIViewRef root = pane->GetRootView();
+  HIRect frame;
+  if (root && pane->IsEmbedded() && HIViewGetFrame(root, &frame) == noErr) {
+    frame.origin.x = left;
+    frame.size.width = width;
+    frame.size.height = height;
+    HIViewSetFrame(root, &frame);
+  } else {
+    pane->SetSize(width, height);
+  }
+  pane->OnSize(width, height);
+}
 
 }  // namespace
 
@@ -71,10 +92,92 @@ void CDW_KoltMyLibraryViewUI::SetSplitPosition(int x) {
   }
   if (rightPane_) {
     const int rightWidth = std::max(kMinimumPaneWidth, width - x - bar);
-    rightPane_->Move(x + bar, 0);
-    rightPane_->SetSize(rightWidth, height);
-    rightPane_->OnSize(rightWidth, height);
+    ViewShellPlacePane(rightPane_, x + bar, rightWidth, height);
   }
+}
+
+void CDW_KoltMyLibraryViewUI::CreatePanes(const PaneWindows& windows, CDW_Dialog* treePane, CDW_Dialog* thumbPane) {
+  int width = 0, height = 0;
+  GetWidthHeight(width, height);
+  TDW_Rect treeFrame{0, 0, windows.treeWidth, height};
+  treePane->CreateEmbeddedIn(GetMainNibRef(), windows.treeWindow, kViewShellTreePane, &treeFrame, this,
+                             windows.treeViewId, true);
+  CreateSplitter(windows.treeWidth, windows.splitterClassId);
+  const int left = windows.treeWidth + GetSplitterWidth();
+  TDW_Rect thumbFrame{left, 0, left + width, height};
+  thumbPane->CreateEmbeddedIn(GetMainNibRef(), windows.thumbWindow, kViewShellThumbPane, &thumbFrame, this,
+                              windows.thumbViewId, true);
+  SetSplitterPanes(treePane, thumbPane);
+  extentSplit_ = windows.treeWidth;
+}
+
+void CDW_KoltMyLibraryViewUI::ForgetShownFolder() {
+  if (CDW_KoltMyLibraryThumbView* thumbs = GetThumbView()) thumbs->ShowFolder(nullptr);
+  if (selection_) selection_->Clear();
+  currentFolder_ = nullptr;
+}
+
+void CDW_KoltMyLibraryViewUI::UnloadFolders() {
+  ForgetShownFolder();
+  if (CDW_KoltMyLibraryTreeView* pane = GetTreeView()) pane->Clear();
+  if (CDW_KoltMyLibraryManager* manager = GetManager()) manager->ClearTree();
+}
+
+bool CDW_KoltMyLibraryViewUI::CopyFileIntoFolder(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder) {
+  CDW_KoltMyLibraryManager* manager = GetManager();
+  if (!folder || !manager) return false;
+  CDW_FilePath copy;
+  const std::string name = path.GetFileNameText(false);
+  if (!path.CopyTo(folder->GetPath(), name.c_str(), false, &copy)) return false;
+  delete manager->CreateFileEntry(copy, 0);
+  return true;
+}
+
+bool CDW_KoltMyLibraryViewUI::Search(const char* text) {
+  CDW_KoltMyLibraryManager* manager = GetManager();
+  if (!manager) return false;
+  // The manager frees the previous results: nothing may still show them.
+  ForgetShownFolder();
+  CDW_KoltFileEntryFolder* results = manager->Search(text ? text : "");
+  if (!results) return false;
+  if (CDW_KoltMyLibraryThumbView* thumbs = GetThumbView()) thumbs->ShowFolder(results);
+  currentFolder_ = results;
+  return true;
+}
+
+bool CDW_KoltMyLibraryViewUI::UpdateCatalogEntry(CDW_KoltFileEntry* entry) {
+  CDW_KoltMyLibraryManager* manager = GetManager();
+  return manager && entry && manager->UpdateCatalogEntry(entry);
+}
+
+void CDW_KoltMyLibraryViewUI::AddFolderItems(CDW_KoltFileEntry* folder, DW_TVITEM* item) {
+  CDW_KoltMyLibraryTreeView* pane = GetTreeView();
+  if (!folder || !pane) return;
+  for (CDW_KoltFileEntry* sub : folder->GetFolders()) {
+    DW_TVITEM* subItem = pane->AddItem(sub, item);
+    // The product library shows its first level only.
+    if (folder->GetFolderType() != kKoltFolderKoltLibrary && sub->GetFolderType() != kKoltFolderKoltLibrary)
+      AddFolderItems(sub, subItem);
+  }
+}
+
+void CDW_KoltMyLibraryViewUI::OnFolderEntryMade(CDW_KoltFileEntry* folder, CDW_KoltFileEntry* parent) {
+  CDW_KoltMyLibraryTreeView* pane = GetTreeView();
+  CDW_KoltControlMyLibraryTree* tree = pane ? pane->GetTree() : nullptr;
+  if (!tree) return;
+  if (DW_TVITEM* parentItem = tree->FindItem(parent, nullptr)) pane->AddItem(folder, parentItem);
+}
+
+void CDW_KoltMyLibraryViewUI::RefreshFolderItemText(DW_TVITEM* item) {
+  CDW_KoltMyLibraryTreeView* pane = GetTreeView();
+  CDW_KoltControlMyLibraryTree* tree = pane ? pane->GetTree() : nullptr;
+  if (!item || !tree) return;
+  if (CDW_KoltFileEntry* folder = tree->GetItemEntry(item)) tree->UpdateItemText(item, folder, true);
+}
+
+bool CDW_KoltMyLibraryViewUI::OnMouseMove(int x, int y, std::uint32_t modifiers) {
+  CDW_KoltMyLibraryThumbView* thumbs = GetThumbView();
+  return thumbs ? thumbs->OnMouseMove(x, y, modifiers) : CDW_Dialog::OnMouseMove(x, y, modifiers);
 }
 
 bool CDW_KoltMyLibraryViewUI::OnSize(int width, int height) {

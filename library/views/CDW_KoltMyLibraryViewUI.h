@@ -25,6 +25,7 @@ class CDW_KoltMyLibraryThumbView;
 class CDW_KoltMyLibraryTreeView;
 class CDW_KoltMyLibraryUI;
 class CDW_KoltObject;
+struct DW_TVITEM;
 
 class CDW_KoltMyLibraryViewUI : public CDW_Dialog {
  public:
@@ -46,6 +47,8 @@ class CDW_KoltMyLibraryViewUI : public CDW_Dialog {
   bool OnInitDialog() override { return true; }
   // Lays out the splitter and both panes, neither narrower than kMinimumPaneWidth.
   bool OnSize(int width, int height) override;
+  // The pointer moves over the file pane (which tracks the thumbnail under it).
+  bool OnMouseMove(int x, int y, std::uint32_t modifiers) override;
 
   virtual std::int32_t GetLibraryKind() { return libraryKind_; }
   virtual const CDW_String& GetViewName() { return viewName_; }
@@ -65,7 +68,7 @@ class CDW_KoltMyLibraryViewUI : public CDW_Dialog {
     return false;
   }
   // The library window's menu button was pressed; pops the button menu up at the global point.
-  virtual void ShowButtonMenu(const Point& where) { (void)where; }
+  virtual void ShowButtonMenu(const Point& where) { PopUpButtonMenu(where); }
   virtual CDW_KoltMyLibraryHost* GetWorkspace() { return mainWindow_; }
   virtual CDW_FilePath& GetLibraryPath() { return libraryPath_; }
   virtual bool ReloadDownloads() { return true; }
@@ -87,14 +90,11 @@ class CDW_KoltMyLibraryViewUI : public CDW_Dialog {
     (void)entry;
     return false;
   }
-  virtual bool Search(const char* text) {
-    (void)text;
-    return false;
-  }
-  virtual bool UpdateCatalogEntry(CDW_KoltFileEntry* entry) {
-    (void)entry;
-    return false;
-  }
+  // Shows the manager's search results for the text on the right (the manager frees the previous
+  // ones); false without a manager or results.
+  virtual bool Search(const char* text);
+  // Writes the entry's texts into the manager's catalogue; false without a manager.
+  virtual bool UpdateCatalogEntry(CDW_KoltFileEntry* entry);
   virtual CDW_KoltFileEntrySelection* GetSelection() { return selection_.get(); }
   virtual bool GetUpdateFlag() { return updateFlag_; }
   virtual void SetUpdateFlag(bool flag) { updateFlag_ = flag; }
@@ -111,6 +111,9 @@ class CDW_KoltMyLibraryViewUI : public CDW_Dialog {
   // entries are created, added to their parents and given tree items. Null when path does not lie
   // below root.
   virtual CDW_KoltFileEntryFolder* MakeFolderPath(const CDW_FilePath& path, CDW_KoltFileEntryFolder* root);
+  // Adds a tree item under `item` for every sub-folder of `folder`, recursing except below the
+  // product library (type 1).
+  void AddFolderItems(CDW_KoltFileEntry* folder, DW_TVITEM* item);
 
   // The folder shown on the right (not owned); null when none.
   CDW_KoltFileEntry* GetCurrentFolder() const { return currentFolder_; }
@@ -136,11 +139,30 @@ class CDW_KoltMyLibraryViewUI : public CDW_Dialog {
   std::int32_t PopUpButtonMenu(const Point& where);
   // Creates the button menu from the interface file.
   bool LoadButtonMenu(const char* menuName);
-  // MakeFolderPath made the folder entry and added it to parent; the view gives it a tree item.
-  virtual void OnFolderEntryMade(CDW_KoltFileEntry* folder, CDW_KoltFileEntry* parent) {
-    (void)folder;
-    (void)parent;
-  }
+  // MakeFolderPath made the folder entry and added it to parent; it gets a tree item under the
+  // parent's item, when the parent has one.
+  virtual void OnFolderEntryMade(CDW_KoltFileEntry* folder, CDW_KoltFileEntry* parent);
+  // The windows and ids of the two panes a view is split into.
+  struct PaneWindows {
+    const char* treeWindow;
+    std::int32_t treeViewId;
+    const char* thumbWindow;
+    std::int32_t thumbViewId;
+    int treeWidth;
+    const char* splitterClassId;  // null: the default class
+  };
+  // Creates the tree pane at the left, treeWidth wide, the splitter bar and the file pane right of
+  // it, all the view's height, and puts the splitter between the panes.
+  void CreatePanes(const PaneWindows& windows, CDW_Dialog* treePane, CDW_Dialog* thumbPane);
+  // Shows nothing on the right, empties the selection and forgets the shown folder.
+  void ForgetShownFolder();
+  // Forgets the shown folder, removes every tree item and has the manager delete its folders.
+  void UnloadFolders();
+  // Copies the file into the folder; making the entry records the copy in the manager's
+  // catalogue, and the tree lists it when the folder is shown.
+  bool CopyFileIntoFolder(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder);
+  // Sets the item's text again from its folder (the count of files may have changed).
+  void RefreshFolderItemText(DW_TVITEM* item);
 
   // Creates the splitter bar at x with the view's full height and the given view class id; false
   // when its images are missing (the view then has no bar).

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFontViewTreePane = FourCC("uTre");
-constexpr std::uint32_t kFontViewThumbPane = FourCC("vThm");
-
 bool FontViewSortedByName(const TDW_FontList& fonts) {
   return std::is_sorted(fonts.begin(), fonts.end(), [](const CDW_KoltFont* a, const CDW_KoltFont* b) {
     return strcasecmp(a->GetName().GetText(), b->GetName().GetText()) < 0;
@@ -41,30 +38,17 @@ CDW_KoltMyLibraryThumbView* CDW_KoltMyLibraryView_Fonts::GetThumbView() { return
 
 bool CDW_KoltMyLibraryView_Fonts::OnInitDialog() {
   LoadButtonMenu(kButtonMenuName);
-  int width = 0, height = 0;
-  GetWidthHeight(width, height);
-  TDW_Rect treeFrame{0, 0, kTreeWidth, height};
-  treePane_->CreateEmbeddedIn(GetMainNibRef(), kTreeWindow, kFontViewTreePane, &treeFrame, this, kTreeViewId, true);
-  CreateSplitter(kTreeWidth, kSplitterClassId);
-  const int bar = GetSplitterWidth();
-  TDW_Rect thumbFrame{kTreeWidth + bar, 0, kTreeWidth + bar + width, height};
-  thumbPane_->CreateEmbeddedIn(GetMainNibRef(), kThumbWindow, kFontViewThumbPane, &thumbFrame, this, kThumbViewId,
-                               true);
-  SetSplitterPanes(treePane_.get(), thumbPane_.get());
-  extentSplit_ = kTreeWidth;
+  CreatePanes({kTreeWindow, kTreeViewId, kThumbWindow, kThumbViewId, kTreeWidth, kSplitterClassId}, treePane_.get(),
+              thumbPane_.get());
   FillFontList();
   RecordWindowBounds();
+  int width = 0, height = 0;
+  GetWidthHeight(width, height);
   OnSize(width, height);
   return true;
 }
 
 bool CDW_KoltMyLibraryView_Fonts::OnMouseDown(int, int, std::uint32_t) { return false; }
-
-bool CDW_KoltMyLibraryView_Fonts::OnMouseMove(int x, int y, std::uint32_t modifiers) {
-  return thumbPane_->OnMouseMove(x, y, modifiers);
-}
-
-void CDW_KoltMyLibraryView_Fonts::ShowButtonMenu(const Point& where) { PopUpButtonMenu(where); }
 
 bool CDW_KoltMyLibraryView_Fonts::OnMenuCommand(std::uint32_t code) {
   if (code == kCommandAddFonts) {
@@ -92,6 +76,7 @@ void CDW_KoltMyLibraryView_Fonts::FillFontList() {
 bool CDW_KoltMyLibraryView_Fonts::Unload() {
   ShowFolder(nullptr);
   treePane_->Clear();
+  if (CDW_KoltMyLibraryManager_Fonts* manager = GetFontManager()) manager->ClearTree();
   return true;
 }
 
@@ -133,9 +118,4 @@ bool CDW_KoltMyLibraryView_Fonts::SelectFont(CDW_KoltFont* font, int index) {
 bool CDW_KoltMyLibraryView_Fonts::Search(const char* text) {
   CDW_KoltMyLibraryManager* manager = GetManager();
   return manager && manager->Search(text ? text : "") != nullptr;
-}
-
-bool CDW_KoltMyLibraryView_Fonts::UpdateCatalogEntry(CDW_KoltFileEntry* entry) {
-  CDW_KoltMyLibraryManager* manager = GetManager();
-  return manager && entry && manager->UpdateCatalogEntry(entry);
 }

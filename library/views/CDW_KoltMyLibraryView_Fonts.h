@@ -29,18 +29,15 @@ class CDW_KoltMyLibraryView_Fonts : public CDW_KoltMyLibraryViewUI_Fonts {
 
   bool OnInitDialog() override;
   bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
-  bool OnMouseMove(int x, int y, std::uint32_t modifiers) override;
 
   CDW_KoltMyLibraryTreeView* GetTreeView() override;
   CDW_KoltMyLibraryThumbView* GetThumbView() override;
-  void ShowButtonMenu(const Point& where) override;
   bool OnMenuCommand(std::uint32_t code) override;
   // Shows the font entry's glyphs.
   void ShowFolder(CDW_KoltFileEntry* folder) override;
   bool Unload() override;
   bool Reload() override;
   bool Search(const char* text) override;
-  bool UpdateCatalogEntry(CDW_KoltFileEntry* entry) override;
   bool LoadFontFolder() override;
   bool SelectFont(CDW_KoltFont* font, int index) override;
 

@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kDesignViewTreePane = FourCC("uTre");
-constexpr std::uint32_t kDesignViewThumbPane = FourCC("vThm");
 // The outline that follows the pointer during the corner drag.
 constexpr int kDesignViewDragWidth = 200;
 constexpr int kDesignViewDragHeight = 100;
@@ -58,23 +56,16 @@ CDW_KoltMyLibraryThumbView* CDW_KoltMyLibraryView_MyLibrary::GetThumbView() { re
 
 bool CDW_KoltMyLibraryView_MyLibrary::OnInitDialog() {
   LoadButtonMenu(kButtonMenuName);
-  int width = 0, height = 0;
-  GetWidthHeight(width, height);
-  TDW_Rect treeFrame{0, 0, kTreeWidth, height};
-  treePane_->CreateEmbeddedIn(GetMainNibRef(), kTreeWindow, kDesignViewTreePane, &treeFrame, this, kTreeViewId, true);
-  CreateSplitter(kTreeWidth, nullptr);
-  const int bar = GetSplitterWidth();
-  TDW_Rect thumbFrame{kTreeWidth + bar, 0, kTreeWidth + bar + width, height};
-  thumbPane_->CreateEmbeddedIn(GetMainNibRef(), kThumbWindow, kDesignViewThumbPane, &thumbFrame, this, kThumbViewId,
-                               true);
-  SetSplitterPanes(treePane_.get(), thumbPane_.get());
-  extentSplit_ = kTreeWidth;
+  CreatePanes({kTreeWindow, kTreeViewId, kThumbWindow, kThumbViewId, kTreeWidth, nullptr}, treePane_.get(),
+              thumbPane_.get());
   FillTree();
   RecordWindowBounds();
   EnableDragHandlers();
   if (CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager())
     if (CDW_KoltFileEntry* start = manager->GetBasicShapes())
       if (treePane_->GetTree()->SelectEntry(start)) treePane_->OnSelectionChanged(start);
+  int width = 0, height = 0;
+  GetWidthHeight(width, height);
   OnSize(width, height);
   return true;
 }
@@ -85,16 +76,6 @@ DW_TVITEM* CDW_KoltMyLibraryView_MyLibrary::AddRootItem(RootItem which, CDW_Kolt
   rootItems_[which] = treePane_->AddItem(folder, nullptr);
   AddFolderItems(folder, rootItems_[which]);
   return rootItems_[which];
-}
-
-void CDW_KoltMyLibraryView_MyLibrary::AddFolderItems(CDW_KoltFileEntry* folder, DW_TVITEM* item) {
-  if (!folder) return;
-  for (CDW_KoltFileEntry* sub : folder->GetFolders()) {
-    DW_TVITEM* subItem = treePane_->AddItem(sub, item);
-    // The product library shows its first level only.
-    if (folder->GetFolderType() != kKoltFolderKoltLibrary && sub->GetFolderType() != kKoltFolderKoltLibrary)
-      AddFolderItems(sub, subItem);
-  }
 }
 
 void CDW_KoltMyLibraryView_MyLibrary::FillTree() {
@@ -112,38 +93,12 @@ void CDW_KoltMyLibraryView_MyLibrary::FillTree() {
   }
 }
 
-void CDW_KoltMyLibraryView_MyLibrary::RefreshItemText(RootItem which) {
-  DW_TVITEM* item = rootItems_[which];
-  if (!item) return;
-  if (CDW_KoltFileEntry* folder = treePane_->GetTree()->GetItemEntry(item))
-    treePane_->GetTree()->UpdateItemText(item, folder, true);
-}
-
-void CDW_KoltMyLibraryView_MyLibrary::ForgetShownFolder() {
-  thumbPane_->ShowFolder(nullptr);
-  if (selection_) selection_->Clear();
-  currentFolder_ = nullptr;
-}
-
-void CDW_KoltMyLibraryView_MyLibrary::OnFolderEntryMade(CDW_KoltFileEntry* folder, CDW_KoltFileEntry* parent) {
-  CDW_KoltControlMyLibraryTree* tree = treePane_->GetTree();
-  if (DW_TVITEM* parentItem = tree->FindItem(parent, nullptr)) treePane_->AddItem(folder, parentItem);
-}
+void CDW_KoltMyLibraryView_MyLibrary::RefreshItemText(RootItem which) { RefreshFolderItemText(rootItems_[which]); }
 
 bool CDW_KoltMyLibraryView_MyLibrary::OnMouseDown(int x, int y, std::uint32_t) {
   if (!StartsCornerDrag(x, y)) return false;
   DesignViewCornerDrag();
   return true;
-}
-
-bool CDW_KoltMyLibraryView_MyLibrary::OnMouseMove(int x, int y, std::uint32_t modifiers) {
-  return thumbPane_->OnMouseMove(x, y, modifiers);
-}
-
-void CDW_KoltMyLibraryView_MyLibrary::ShowButtonMenu(const Point& where) { PopUpButtonMenu(where); }
-
-bool CDW_KoltMyLibraryView_MyLibrary::OnMenuCommand(std::uint32_t code) {
-  return CDW_KoltMyLibraryViewUI_MyLibrary::OnMenuCommand(code);
 }
 
 void CDW_KoltMyLibraryView_MyLibrary::ImportShapes() {
@@ -246,9 +201,7 @@ bool CDW_KoltMyLibraryView_MyLibrary::LoadTestFolder() {
 }
 
 bool CDW_KoltMyLibraryView_MyLibrary::Unload() {
-  ForgetShownFolder();
-  treePane_->Clear();
-  if (CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager()) manager->ClearTree();
+  UnloadFolders();
   for (DW_TVITEM*& item : rootItems_) item = nullptr;
   return true;
 }
@@ -279,31 +232,7 @@ bool CDW_KoltMyLibraryView_MyLibrary::Reload() {
 }
 
 bool CDW_KoltMyLibraryView_MyLibrary::ImportFile(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder) {
-  CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
-  if (!folder || !manager) return false;
-  CDW_FilePath copy;
-  const std::string name = path.GetFileNameText(false);
-  if (!path.CopyTo(folder->GetPath(), name.c_str(), false, &copy)) return false;
-  // Making the entry records the copy in the catalogue; the tree lists it when shown.
-  delete manager->CreateFileEntry(copy, 0);
-  return true;
-}
-
-bool CDW_KoltMyLibraryView_MyLibrary::Search(const char* text) {
-  CDW_KoltMyLibraryManager* manager = GetManager();
-  if (!manager) return false;
-  // The manager frees the previous results: nothing may still show them.
-  ForgetShownFolder();
-  CDW_KoltFileEntryFolder* results = manager->Search(text ? text : "");
-  if (!results) return false;
-  thumbPane_->ShowFolder(results);
-  currentFolder_ = results;
-  return true;
-}
-
-bool CDW_KoltMyLibraryView_MyLibrary::UpdateCatalogEntry(CDW_KoltFileEntry* entry) {
-  CDW_KoltMyLibraryManager* manager = GetManager();
-  return manager && entry && manager->UpdateCatalogEntry(entry);
+  return CopyFileIntoFolder(path, folder);
 }
 
 bool CDW_KoltMyLibraryView_MyLibrary::ReloadSiteFolder(int index) {

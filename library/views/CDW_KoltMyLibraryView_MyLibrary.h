@@ -45,12 +45,9 @@ class CDW_KoltMyLibraryView_MyLibrary : public CDW_KoltMyLibraryViewUI_MyLibrary
 
   bool OnInitDialog() override;
   bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
-  bool OnMouseMove(int x, int y, std::uint32_t modifiers) override;
 
   CDW_KoltMyLibraryTreeView* GetTreeView() override;
   CDW_KoltMyLibraryThumbView* GetThumbView() override;
-  void ShowButtonMenu(const Point& where) override;
-  bool OnMenuCommand(std::uint32_t code) override;
   void ImportShapes() override;
   void ShowFolder(CDW_KoltFileEntry* folder) override;
   bool AddFavorite(CDW_KoltFileEntry* entry, bool refresh) override;
@@ -61,23 +58,15 @@ class CDW_KoltMyLibraryView_MyLibrary : public CDW_KoltMyLibraryViewUI_MyLibrary
   bool ReloadDownloads() override;
   bool Reload() override;
   bool ImportFile(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder) override;
-  bool Search(const char* text) override;
-  bool UpdateCatalogEntry(CDW_KoltFileEntry* entry) override;
   bool ReloadSiteFolder(int index) override;
 
   // Adds the root folders' items in their order, each with its sub-folders.
   void FillTree();
-  // Adds an item under `item` for every sub-folder of `folder`, recursing except below the
-  // product library (type 1).
-  void AddFolderItems(CDW_KoltFileEntry* folder, DW_TVITEM* item);
   DW_TVITEM* GetRootItem(RootItem which) const { return rootItems_[which]; }
   // Whether a left press at the view point starts the view's empty drag.
   static bool StartsCornerDrag(int x, int y) { return x < kDragCorner && y < kDragCorner; }
 
  private:
-  // Shows nothing on the right, empties the selection and forgets the shown folder.
-  void ForgetShownFolder();
-  void OnFolderEntryMade(CDW_KoltFileEntry* folder, CDW_KoltFileEntry* parent) override;
   DW_TVITEM* AddRootItem(RootItem which, CDW_KoltFileEntry* folder);
   void RefreshItemText(RootItem which);
 

@@ -10,13 +10,6 @@
 #include "library/views/CDW_KoltMyLibraryThumbView_MyLibrary.h"
 #include "library/views/CDW_KoltMyLibraryTreeView_MyLibrary.h"
 
-namespace {
-
-constexpr std::uint32_t kProjectViewTreePane = FourCC("uTre");
-constexpr std::uint32_t kProjectViewThumbPane = FourCC("vThm");
-
-}  // namespace
-
 CDW_KoltMyLibraryView_Projects::CDW_KoltMyLibraryView_Projects(CDW_KoltMyLibraryUI* libraryWindow,
                                                                CDW_KoltMyLibraryHost* mainWindow,
                                                                const CDW_String& viewName)
@@ -39,30 +32,14 @@ CDW_KoltMyLibraryThumbView* CDW_KoltMyLibraryView_Projects::GetThumbView() { ret
 
 bool CDW_KoltMyLibraryView_Projects::OnInitDialog() {
   LoadButtonMenu(kButtonMenuName);
-  int width = 0, height = 0;
-  GetWidthHeight(width, height);
-  TDW_Rect treeFrame{0, 0, kTreeWidth, height};
-  treePane_->CreateEmbeddedIn(GetMainNibRef(), kTreeWindow, kProjectViewTreePane, &treeFrame, this, kTreeViewId, true);
-  CreateSplitter(kTreeWidth, kSplitterClassId);
-  const int bar = GetSplitterWidth();
-  TDW_Rect thumbFrame{kTreeWidth + bar, 0, kTreeWidth + bar + width, height};
-  thumbPane_->CreateEmbeddedIn(GetMainNibRef(), kThumbWindow, kProjectViewThumbPane, &thumbFrame, this, kThumbViewId,
-                               true);
-  SetSplitterPanes(treePane_.get(), thumbPane_.get());
-  extentSplit_ = kTreeWidth;
+  CreatePanes({kTreeWindow, kTreeViewId, kThumbWindow, kThumbViewId, kTreeWidth, kSplitterClassId}, treePane_.get(),
+              thumbPane_.get());
   FillTree();
   RecordWindowBounds();
+  int width = 0, height = 0;
+  GetWidthHeight(width, height);
   OnSize(width, height);
   return true;
-}
-
-void CDW_KoltMyLibraryView_Projects::AddFolderItems(CDW_KoltFileEntry* folder, DW_TVITEM* item) {
-  if (!folder) return;
-  for (CDW_KoltFileEntry* sub : folder->GetFolders()) {
-    DW_TVITEM* subItem = treePane_->AddItem(sub, item);
-    if (folder->GetFolderType() != kKoltFolderKoltLibrary && sub->GetFolderType() != kKoltFolderKoltLibrary)
-      AddFolderItems(sub, subItem);
-  }
 }
 
 void CDW_KoltMyLibraryView_Projects::FillTree() {
@@ -76,34 +53,9 @@ void CDW_KoltMyLibraryView_Projects::FillTree() {
   }
 }
 
-void CDW_KoltMyLibraryView_Projects::RefreshItemText(RootItem which) {
-  DW_TVITEM* item = rootItems_[which];
-  if (!item) return;
-  if (CDW_KoltFileEntry* folder = treePane_->GetTree()->GetItemEntry(item))
-    treePane_->GetTree()->UpdateItemText(item, folder, true);
-}
-
-void CDW_KoltMyLibraryView_Projects::ForgetShownFolder() {
-  thumbPane_->ShowFolder(nullptr);
-  if (selection_) selection_->Clear();
-  currentFolder_ = nullptr;
-}
-
-void CDW_KoltMyLibraryView_Projects::OnFolderEntryMade(CDW_KoltFileEntry* folder, CDW_KoltFileEntry* parent) {
-  if (DW_TVITEM* parentItem = treePane_->GetTree()->FindItem(parent, nullptr)) treePane_->AddItem(folder, parentItem);
-}
+void CDW_KoltMyLibraryView_Projects::RefreshItemText(RootItem which) { RefreshFolderItemText(rootItems_[which]); }
 
 bool CDW_KoltMyLibraryView_Projects::OnMouseDown(int, int, std::uint32_t) { return false; }
-
-bool CDW_KoltMyLibraryView_Projects::OnMouseMove(int x, int y, std::uint32_t modifiers) {
-  return thumbPane_->OnMouseMove(x, y, modifiers);
-}
-
-void CDW_KoltMyLibraryView_Projects::ShowButtonMenu(const Point& where) { PopUpButtonMenu(where); }
-
-bool CDW_KoltMyLibraryView_Projects::OnMenuCommand(std::uint32_t code) {
-  return CDW_KoltMyLibraryViewUI_Projects::OnMenuCommand(code);
-}
 
 void CDW_KoltMyLibraryView_Projects::ShowFolder(CDW_KoltFileEntry* folder) {
   CDW_KoltMyLibraryManager_Projects* manager = GetProjectManager();
@@ -180,10 +132,7 @@ bool CDW_KoltMyLibraryView_Projects::AddDownloadedFile(const CDW_FilePath& path,
 }
 
 bool CDW_KoltMyLibraryView_Projects::Unload() {
-  ForgetShownFolder();
-  // The project manager keeps its folders until its own Reload replaces them: dropping them here
-  // would leave its folder pointers dangling.
-  treePane_->Clear();
+  UnloadFolders();
   for (DW_TVITEM*& item : rootItems_) item = nullptr;
   return true;
 }
@@ -196,28 +145,5 @@ bool CDW_KoltMyLibraryView_Projects::Reload() {
 }
 
 bool CDW_KoltMyLibraryView_Projects::ImportFile(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder) {
-  CDW_KoltMyLibraryManager_Projects* manager = GetProjectManager();
-  if (!folder || !manager) return false;
-  CDW_FilePath copy;
-  const std::string name = path.GetFileNameText(false);
-  if (!path.CopyTo(folder->GetPath(), name.c_str(), false, &copy)) return false;
-  delete manager->CreateFileEntry(copy, 0);
-  return true;
-}
-
-bool CDW_KoltMyLibraryView_Projects::Search(const char* text) {
-  CDW_KoltMyLibraryManager* manager = GetManager();
-  if (!manager) return false;
-  // The manager frees the previous results: nothing may still show them.
-  ForgetShownFolder();
-  CDW_KoltFileEntryFolder* results = manager->Search(text ? text : "");
-  if (!results) return false;
-  thumbPane_->ShowFolder(results);
-  currentFolder_ = results;
-  return true;
-}
-
-bool CDW_KoltMyLibraryView_Projects::UpdateCatalogEntry(CDW_KoltFileEntry* entry) {
-  CDW_KoltMyLibraryManager* manager = GetManager();
-  return manager && entry && manager->UpdateCatalogEntry(entry);
+  return CopyFileIntoFolder(path, folder);
 }

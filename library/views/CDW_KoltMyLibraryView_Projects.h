@@ -31,12 +31,9 @@ class CDW_KoltMyLibraryView_Projects : public CDW_KoltMyLibraryViewUI_Projects {
 
   bool OnInitDialog() override;
   bool OnMouseDown(int x, int y, std::uint32_t modifiers) override;
-  bool OnMouseMove(int x, int y, std::uint32_t modifiers) override;
 
   CDW_KoltMyLibraryTreeView* GetTreeView() override;
   CDW_KoltMyLibraryThumbView* GetThumbView() override;
-  void ShowButtonMenu(const Point& where) override;
-  bool OnMenuCommand(std::uint32_t code) override;
   void ShowFolder(CDW_KoltFileEntry* folder) override;
   bool AddFavorite(CDW_KoltFileEntry* entry, bool refresh) override;
   bool RemoveFavorite(CDW_KoltFileEntry* entry) override;
@@ -46,17 +43,12 @@ class CDW_KoltMyLibraryView_Projects : public CDW_KoltMyLibraryViewUI_Projects {
   bool Unload() override;
   bool Reload() override;
   bool ImportFile(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder) override;
-  bool Search(const char* text) override;
-  bool UpdateCatalogEntry(CDW_KoltFileEntry* entry) override;
 
   // Adds the four root folders' items in their order, each with its sub-folders.
   void FillTree();
-  void AddFolderItems(CDW_KoltFileEntry* folder, DW_TVITEM* item);
   DW_TVITEM* GetRootItem(RootItem which) const { return rootItems_[which]; }
 
  private:
-  void ForgetShownFolder();
-  void OnFolderEntryMade(CDW_KoltFileEntry* folder, CDW_KoltFileEntry* parent) override;
   void RefreshItemText(RootItem which);
 
   std::unique_ptr<CDW_KoltMyLibraryTreeView_Projects> treePane_;

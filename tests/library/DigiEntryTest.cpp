@@ -23,6 +23,7 @@
 #include "online/CDW_KoltDigiFile.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "tests/framework/StartupTestHome.h"
+#include "tests/online/DigiTestDesigns.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -33,14 +34,7 @@ using kolt::test::TempDir;
 const TDW_DigiKeyStore kEntryKeys{};
 
 Bytes EntryDesign(int squares) {
-  CDW_KoltObjectGroup group;
-  for (int i = 0; i < squares; ++i) {
-    auto* shape = new CDW_KoltObjectShape();
-    const double rect[4] = {10.0 * i, 0, 10.0 * i + 8, 8};
-    shape->GetPathList()->AddRect(rect);
-    group.AddChild(shape);
-  }
-  return CDW_KoltDigiFileWriter::DesignBytes(group);
+  return kolt::test::SquaresDesignBytes(squares);
 }
 
 // An opaque red PNG of the size.

@@ -16,6 +16,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "library/entries/CDW_KoltFileEntryKoltCanvas.h"
 #include "online/CDW_KoltDigiFile.h"
+#include "tests/online/DigiTestDesigns.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -26,14 +27,7 @@ using kolt::test::TempDir;
 const TDW_DigiKeyStore kCanvasKeys{};
 
 CanvasBytes CanvasDesign(int squares) {
-  CDW_KoltObjectGroup group;
-  for (int i = 0; i < squares; ++i) {
-    auto* shape = new CDW_KoltObjectShape();
-    const double rect[4] = {10.0 * i, 0, 10.0 * i + 8, 8};
-    shape->GetPathList()->AddRect(rect);
-    group.AddChild(shape);
-  }
-  return CDW_KoltDigiFileWriter::DesignBytes(group);
+  return kolt::test::SquaresDesignBytes(squares);
 }
 
 // A PNG picture of one grey.

@@ -340,6 +340,43 @@ TEST_F(LibraryWindowAndSplitter, DraggingTheSplitterMovesTheBorderButKeepsBothPa
   }
 }
 
+TEST_F(LibraryWindowAndSplitter, SettingTheSplitOrResizingMovesTheRightPaneButNeverTheWindow) {
+  ASSERT_TRUE(dialog.Move(140, 90));
+  int left = 0, top = 0;
+  ASSERT_TRUE(dialog.GetPosition(left, top));
+  LibWinView* view = dialog.View(0);
+  const int bar = view->GetSplitter()->GetSplitterWidth();
+  ASSERT_GT(bar, 0);
+  struct SplitCase {
+    const char* what;
+    int split;   // 0: the window is resized instead
+    int border;  // where the right pane starts, less the bar
+  };
+  const SplitCase cases[] = {{"split to the right", 380, 380}, {"split past the left edge", -20, 10},
+                             {"split to the left", 60, 60}, {"window resized", 0, 60}};
+  for (const SplitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    int width = 0, height = 0;
+    if (c.split != 0) {
+      view->SetSplitPosition(c.split);
+      ASSERT_TRUE(view->GetWidthHeight(width, height));
+    } else {
+      ASSERT_TRUE(dialog.SetSize(kLibWinWidth + 120, kLibWinHeight + 50));
+      ASSERT_TRUE(dialog.GetWidthHeight(width, height));
+      dialog.OnSize(width, height);
+      ASSERT_TRUE(view->GetWidthHeight(width, height));
+    }
+    int nowLeft = 0, nowTop = 0;
+    ASSERT_TRUE(dialog.GetPosition(nowLeft, nowTop));
+    EXPECT_EQ(nowLeft, left);
+    EXPECT_EQ(nowTop, top);
+    const HIRect right = LibWinFrame(view->right.GetRootView());
+    EXPECT_EQ(right.origin.x, c.border + bar);
+    EXPECT_EQ(right.origin.x + right.size.width, width);
+    EXPECT_EQ(view->right.told.first, int(right.size.width));
+  }
+}
+
 TEST_F(LibraryWindowAndSplitter, ASplitterWithoutItsImagesMakesNoBar) {
   ASSERT_EQ(std::remove(Path("VRidgesDisabled.png").c_str()), 0);
   LibWinView* view = dialog.View(0);

@@ -29,6 +29,7 @@
 #include "library/managers/CDW_KoltMyLibraryManager_Patterns.h"
 #include "library/managers/CDW_KoltMyLibraryManager_Projects.h"
 #include "online/CDW_KoltDigiFile.h"
+#include "tests/online/DigiTestDesigns.h"
 #include "tests/library/ManagerTestFolders.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/CDW_KoltFontManager.h"
@@ -43,14 +44,7 @@ using kolt::test::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes ManagerDesignBytes(int squares) {
-  CDW_KoltObjectGroup group;
-  for (int i = 0; i < squares; ++i) {
-    auto* shape = new CDW_KoltObjectShape();
-    const double rect[4] = {10.0 * i, 0, 10.0 * i + 8, 8};
-    shape->GetPathList()->AddRect(rect);
-    group.AddChild(shape);
-  }
-  return CDW_KoltDigiFileWriter::DesignBytes(group);
+  return kolt::test::SquaresDesignBytes(squares);
 }
 
 CDW_KoltDigiFileWriter ManagerDesignWriter(std::uint32_t id, const char* title, int squares = 1) {
@@ -408,6 +402,62 @@ TEST_F(ManagerTest, TheOtherLibrariesBuildTheirRootFoldersInOrder) {
   ASSERT_TRUE(noFonts.Open());
   EXPECT_EQ(Titles(noFonts.GetRoot()->GetFolders()), std::vector<std::string>{"System Fonts"});
   EXPECT_EQ(noFonts.GetLibraryKind(), kKoltLibraryFonts);
+}
+
+TEST_F(ManagerTest, ClearingTheTreeForgetsEveryFolderAndAReloadBuildsThemAgain) {
+  SaveText(folders_.Folder(kAppFolderMyProjects) + "/card.vrun4", "<koltwerk/>");
+  CDW_KoltMyLibraryManager_Projects projects(nullptr, &catalogues_);
+  ASSERT_TRUE(projects.Open());
+  CDW_KoltMyLibraryManager_Fonts fonts(nullptr, &catalogues_, nullptr);
+  ASSERT_TRUE(fonts.Open());
+  CDW_KoltMyLibraryManager_Patterns patterns(nullptr, &catalogues_);
+  ASSERT_TRUE(patterns.Open());
+  struct ClearCase {
+    const char* what;
+    CDW_KoltMyLibraryManager* manager;
+    std::vector<CDW_KoltFileEntry*> (*folders)(CDW_KoltMyLibraryManager*);
+    bool (*reload)(CDW_KoltMyLibraryManager*);
+  };
+  const ClearCase cases[] = {
+      {"projects", &projects,
+       [](CDW_KoltMyLibraryManager* m) {
+         auto* p = static_cast<CDW_KoltMyLibraryManager_Projects*>(m);
+         return std::vector<CDW_KoltFileEntry*>{p->GetFavoritesFolder(), p->GetMyProjectsFolder(),
+                                                p->GetDownloadsFolder(), p->GetRecentDownloadsFolder()};
+       },
+       [](CDW_KoltMyLibraryManager* m) { return static_cast<CDW_KoltMyLibraryManager_Projects*>(m)->Reload(); }},
+      {"fonts", &fonts,
+       [](CDW_KoltMyLibraryManager* m) {
+         return std::vector<CDW_KoltFileEntry*>{static_cast<CDW_KoltMyLibraryManager_Fonts*>(m)->GetSystemFontsFolder()};
+       },
+       [](CDW_KoltMyLibraryManager* m) { return static_cast<CDW_KoltMyLibraryManager_Fonts*>(m)->Reload(); }},
+      {"patterns", &patterns,
+       [](CDW_KoltMyLibraryManager* m) {
+         auto* p = static_cast<CDW_KoltMyLibraryManager_Patterns*>(m);
+         return std::vector<CDW_KoltFileEntry*>{p->GetFavoritesFolder(), p->GetProductLibraryFolder(),
+                                                p->GetMyPatternsFolder(), p->GetDownloadsFolder(),
+                                                p->GetRecentDownloadsFolder()};
+       },
+       [](CDW_KoltMyLibraryManager* m) { return static_cast<CDW_KoltMyLibraryManager_Patterns*>(m)->Reload(); }},
+  };
+  for (const ClearCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CDW_KoltFileEntry* folder : c.folders(c.manager)) EXPECT_NE(folder, nullptr);
+    // Results made before the clear keep no entry of the deleted tree.
+    CDW_KoltFileEntryFolder* results = c.manager->Search("card");
+    ASSERT_TRUE(c.manager->ClearTree());
+    EXPECT_TRUE(c.manager->GetRoot()->GetFolders().empty());
+    EXPECT_TRUE(c.manager->GetRoot()->GetFiles().empty());
+    for (CDW_KoltFileEntry* folder : c.folders(c.manager)) EXPECT_EQ(folder, nullptr);
+    if (results) EXPECT_TRUE(results->GetFiles().empty());
+    // Clearing twice is harmless.
+    EXPECT_TRUE(c.manager->ClearTree());
+    ASSERT_TRUE(c.reload(c.manager));
+    const std::vector<CDW_KoltFileEntry*> rebuilt = c.folders(c.manager);
+    for (CDW_KoltFileEntry* folder : rebuilt) EXPECT_NE(folder, nullptr);
+    EXPECT_EQ(c.manager->GetRoot()->GetFolders().size(), rebuilt.size());
+  }
+  EXPECT_EQ(Titles(projects.GetMyProjectsFolder()->GetFiles()), std::vector<std::string>{"card.vrun4"});
 }
 
 TEST_F(ManagerTest, TheFontLibraryShowsEveryInstalledFontInSystemFonts) {

@@ -8,6 +8,7 @@
 
 #include "base/FilePathList.h"
 #include "library/entries/CDW_KoltFileEntryFolderFont.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
 #include "library/views/CDW_KoltMyLibraryFontPanes.h"
 #include "library/views/CDW_KoltMyLibraryView_Fonts.h"
 #include "tests/library/MyLibraryViewTestHost.h"
@@ -132,6 +133,25 @@ TEST_F(MyLibraryFontView, ReloadingTheListLetsGoOfTheShownFont) {
   EXPECT_EQ(Pane().GetFontList().GetRowCount(), 0);
   EXPECT_TRUE(view->LoadFontFolder());
   EXPECT_EQ(Pane().GetFontList().GetRowCount(), 2);
+}
+
+TEST_F(MyLibraryFontView, UnloadingDropsTheFontLibrarysFoldersUntilTheFontsAreLoadedAgain) {
+  // No catalogues: the fonts' store ids are not recorded.
+  CDW_KoltMyLibraryManager_Fonts library(nullptr, nullptr, &fonts);
+  ASSERT_TRUE(library.Open());
+  host.fontLibrary = &library;
+  ASSERT_TRUE(Pane().ChooseRow(1));
+  ASSERT_NE(library.GetSystemFontsFolder(), nullptr);
+  view->Unload();
+  EXPECT_EQ(view->GetCurrentFolder(), nullptr);
+  EXPECT_EQ(Grid().GetFontEntry(), nullptr);
+  EXPECT_EQ(library.GetSystemFontsFolder(), nullptr);
+  EXPECT_TRUE(library.GetRoot()->GetFolders().empty());
+  EXPECT_TRUE(view->LoadFontFolder());
+  ASSERT_NE(library.GetSystemFontsFolder(), nullptr);
+  EXPECT_EQ(library.GetSystemFontsFolder()->GetFolders().size(), 2u);
+  EXPECT_EQ(Pane().GetFontList().GetRowCount(), 2);
+  host.fontLibrary = nullptr;
 }
 
 }  // namespace

@@ -151,6 +151,24 @@ TEST_F(MyLibraryViewWindow, ChoosingAFolderShowsItAndSetsTheFolderButtons) {
   EXPECT_EQ(m.GetMyLibraryFolder()->GetFiles().size(), 1u);
 }
 
+TEST_F(MyLibraryViewWindow, UnloadingAViewDropsTheManagersFoldersAndAReloadBringsThemBack) {
+  CDW_KoltMyLibraryManager_Projects& p = *projectManager;
+  Projects().ShowFolder(p.GetMyProjectsFolder());
+  ASSERT_EQ(Projects().GetCurrentFolder(), p.GetMyProjectsFolder());
+  ASSERT_TRUE(Projects().Unload());
+  EXPECT_EQ(Projects().GetCurrentFolder(), nullptr);
+  EXPECT_EQ(Projects().GetTreeView()->GetTree()->GetFirstChild(nullptr), nullptr);
+  EXPECT_TRUE(p.GetRoot()->GetFolders().empty());
+  for (CDW_KoltFileEntry* folder :
+       {p.GetFavoritesFolder(), p.GetMyProjectsFolder(), p.GetDownloadsFolder(), p.GetRecentDownloadsFolder()})
+    EXPECT_EQ(folder, nullptr);
+  ASSERT_TRUE(Projects().Reload());
+  EXPECT_EQ(TopLevel(Projects().GetTreeView()->GetTree()),
+            (std::vector<CDW_KoltFileEntry*>{p.GetFavoritesFolder(), p.GetMyProjectsFolder(), p.GetDownloadsFolder(),
+                                             p.GetRecentDownloadsFolder()}));
+  EXPECT_NE(p.GetMyProjectsFolder(), nullptr);
+}
+
 TEST_F(MyLibraryViewWindow, FilesDroppedOnAFolderMoveThereOrBecomeFavourites) {
   auto* pane = static_cast<CDW_KoltMyLibraryTreeView_MyLibrary*>(Designs().GetTreeView());
   CDW_KoltMyLibraryManager_MyLibrary& m = *designManager;

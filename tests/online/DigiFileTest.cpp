@@ -15,6 +15,7 @@
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "online/CDW_KoltDigiFile.h"
+#include "tests/online/DigiTestDesigns.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -24,16 +25,7 @@ using kolt::test::TempDir;
 
 const TDW_DigiKeyStore kKeys{};
 
-Bytes DesignBytes(int squares) {
-  CDW_KoltObjectGroup group;
-  for (int i = 0; i < squares; ++i) {
-    auto* shape = new CDW_KoltObjectShape();
-    const double rect[4] = {10.0 * i, 0, 10.0 * i + 8, 8};
-    shape->GetPathList()->AddRect(rect);
-    group.AddChild(shape);
-  }
-  return CDW_KoltDigiFileWriter::DesignBytes(group);
-}
+Bytes DesignBytes(int squares) { return kolt::test::SquaresDesignBytes(squares); }
 
 Bytes PngBytes(int width, int height) {
   CDW_Image image;

@@ -97,13 +97,16 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   WriteStartupStep(log, "Layers");
   WriteStartupStep(log, "Download Manager");
   WriteStartupStep(log, "LibraryUI");
+  InitLibraryWindow(log);
   WriteStartupStep(log, "Instructions");
   WriteStartupStep(log, "Properties");
+  CreatePropertiesPanel();
   WriteStartupStep(log, "QuickUI");
   WriteStartupStep(log, "Tools Panel");
   WriteStartupStep(log, "Footer");
   InitFooter();
   WriteStartupStep(log, "Prop Splitter");
+  BindSideBarViews();
   WriteStartupStep(log, "Status Bar");
   WriteStartupStep(log, "Init Menus");
   WriteStartupStep(log, "Menus");

@@ -16,6 +16,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "canvas/CDW_KoltControlMatUI.h"
+#include "framework/CDW_ControlLayout.h"
 #include "workspace/window/CDW_KoltControlMatScrollView.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
@@ -189,17 +190,15 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   void BringWindowToFront();
 
   // The window's parts. Those that come later (page bar, library and store windows, footer,
-  // quick toolbar, tool palette, properties panel, side bar, layers panel, status bar pane) are
-  // null.
+  // quick toolbar, tool palette, layers panel, status bar pane) are null; the properties panel
+  // and the side bar are the logic's (GetPropertiesUI, GetPropSideBar).
   CDW_KoltControlMat* GetMatControl() { return &canvas_; }
   class CDW_KoltControlPageBar* GetPageBar() { return nullptr; }
-  class CDW_KoltMyLibraryDialog* GetLibraryWindow() { return nullptr; }
+  class CDW_KoltMyLibraryDialog* GetLibraryWindow() { return libraryWindow_.get(); }
   CDW_Dialog* GetStoreWindow() { return nullptr; }
   class CDW_KoltFooterUI4* GetFooter() { return nullptr; }
   CDW_Dialog* GetQuickbar() { return nullptr; }
   CDW_Dialog* GetToolsPanel() { return nullptr; }
-  class CDW_KoltPropertiesUI4* GetPropertiesUI() { return nullptr; }
-  class CDW_KoltPropSideBarUI* GetPropSideBar() { return nullptr; }
   CDW_Dialog* GetLayersPanel() { return nullptr; }
   class CDW_KoltStatusBarUI* GetStatusBar() { return nullptr; }
   CDW_Menu& GetFileMenu() { return FileMenu(); }
@@ -214,6 +213,39 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // 'mPgn', 'mPgd' or a page item (6500 + index); anything else (0: dismissed) does nothing.
   void RunPageMenuChoice(std::uint32_t command);
   // ---- window: preview and devices ----
+
+  // ---- window: side bar and properties ----
+  // The scroll view narrows by delta and the sections host widens by it; the canvas lays out
+  // again. True.
+  bool ResizeSideBar(int delta) override;
+  // The properties panel, the side bar and the sections host as a whole.
+  void EnablePreviewPanels(bool enable) override;
+  // The property sections apply the new unit.
+  void UnitsChanged(std::int32_t unit) override;
+  // The property sections follow the new cutter.
+  void CurrentCutterChanged() override;
+  // A double click (global position) over the tab strip goes to it with a count of 2: true.
+  bool PassDoubleClickToSideBar(int x, int y);
+  // Binds the side bar's views, then anchors the window's views: the scroll view grows with the
+  // window, the side bar, split bar and sections host keep to its right edge, the status bar to
+  // its bottom.
+  bool BindSideBarViews() override;
+  // The window's content is now width x height: the anchored views follow and the split bar's
+  // range follows the strip.
+  void FollowWindowSize(int width, int height);
+  // ---- window: design library ----
+  // The start step "LibraryUI": the library window made from its interface file (hidden) with
+  // its three views; false when it cannot be made.
+  bool InitLibraryWindow(TDW_LogFile* log);
+  class CDW_KoltMyLibraryUI* GetLibraryUI() override;
+  // Shown, it also comes to the front and becomes the active window.
+  void ToggleLibrary() override;
+  // A library drag's designs in one top-aligned row from the canvas's drop point (x and y are
+  // not used), one undo step each; projects merge into the document.
+  bool DropLibraryEntries(TDW_KoltDragList* list, int x, int y) override;
+  // A design archive of one of the two design sites unpacked into that site's folder and taken
+  // into the design library.
+  bool ImportZipFile(const CDW_FilePath& path) override;
 
  protected:
   // The window's own switch; false for a code it does not list.
@@ -238,4 +270,9 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   CDW_String savedStatusText_;
   // -- window members: mat and view --
   // -- window members: preview and devices --
+  // -- window members: side bar --
+  // After the views it moves, so it goes first.
+  CDW_ControlLayout windowLayout_;
+  // -- window members: library --
+  std::unique_ptr<CDW_KoltMyLibraryDialog, LibraryDeleter> libraryWindow_;
 };

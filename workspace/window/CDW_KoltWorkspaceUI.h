@@ -39,6 +39,7 @@
 #include "framework/CDW_Menu.h"
 #include "framework/TDW_RecentFileList.h"
 #include "printcut/ui/CDW_KoltPreviewOptionsDialog4.h"
+#include "properties/CDW_KoltPropertiesOwner.h"
 #include "raster/trace/TDW_TraceParams.h"
 #include "raster/ui/CDW_KoltRasterUIHost.h"
 #include "workspace/commands/TDW_DeviceOperationRecord.h"
@@ -64,7 +65,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
                             public CDW_KoltRasterUIHost,
                             public CDW_KoltMatOwner,
                             public CDW_KoltToolHost,
-                            public CDW_KoltPreviewOptionsOwner {
+                            public CDW_KoltPreviewOptionsOwner,
+                            public CDW_KoltPropertiesOwner {
  public:
   // Menu ids of the menu bar "IDR_MENU4_ENGRAVE".
   static constexpr MenuID kAppMenuId = 1;
@@ -185,7 +187,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   void RefreshCanvas(std::uint32_t flags) override { (void)flags; }
   void RefreshLayersList(bool redraw) override { (void)redraw; }
   virtual void RefreshLayersPanel(bool reset) { (void)reset; }
-  virtual void RefreshPropertiesPanel() {}
+  virtual void RefreshPropertiesPanel();
   // The canvas's key-up after each command of the table, so that a tool held by a key returns.
   virtual void SendCanvasKeyUp() {}
   // Tells the canvas that the tools start over (undo and redo).
@@ -288,7 +290,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ToggleRulers();
   virtual void ToggleMatCircles();
   virtual void ToggleOutlinesOnly();
-  virtual void ToggleLibrary() {}
+  virtual void ToggleLibrary();
   virtual void ToggleSnapOption(std::uint32_t code);
   virtual void SetUnitsCommand(std::uint32_t code);
   // The document takes the zoom (or keeps its own when it refuses); the canvas zooms about the
@@ -818,6 +820,80 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // "IDD_CALIBRATE_EDIT_MARVID" (2175); the result goes to the front end's calibrate-auto result.
   virtual bool RunCalibrateEditMarvidDialog(CDW_Dialog* dialog);
 
+  // ---- side bar and properties ----
+  // The side bar's parts; null until "Properties" made them.
+  CDW_Dialog* GetPropertiesHost() override { return this; }
+  CDW_KoltPropSideBarUI* GetPropSideBar() override { return propSideBar_.get(); }
+  class CDW_KoltPropertiesUI4* GetPropertiesUI() { return propertiesUI_.get(); }
+  class CDW_KoltControlPropertiesSplitBar* GetPropertiesSplitBar() { return propSplitBar_.get(); }
+  class CDW_KoltPropertiesParentView* GetPropertiesView() { return propView_.get(); }
+  // "Properties": the tab strip, the sections host and the split bar, then the panel with its
+  // panes on their tabs. Once; true when the panel exists.
+  virtual bool CreatePropertiesPanel();
+  // A new properties panel for this window (the window owns it).
+  virtual CDW_KoltPropertiesUI4* MakePropertiesPanel();
+  // "Prop Splitter": the host to 'vhPr', the strip to 'uPrb', the split bar to 'uPsp' with its
+  // limits; a view missing from the window stays unbound. True when all three are bound.
+  virtual bool BindSideBarViews();
+  // The split bar's range from the strip's left edge L: max(L - 300, 50) to L - 7; the strip lays
+  // its groups out again.
+  void UpdatePropertiesSplitLimits();
+  // The tab switch of a selection change (only while "auto_prop_tabs" is on).
+  void FollowSelectionInSideBar(bool empty, bool allText);
+  // The split bar moved left by delta: the window's views follow.
+  void MovePropertiesBoundary(int delta) override { ResizeSideBar(delta); }
+  // The sections host widens by delta (its left edge moves left); the window also narrows the
+  // canvas. True.
+  virtual bool ResizeSideBar(int delta);
+  // The panel's panes, the strip and the host as a whole; nothing before they exist.
+  void EnablePropertiesPanels(bool enable);
+  // The strip's groups into and from a saved workspace layout.
+  void SaveSideBarLayout(struct TDW_WorkspaceLayout* record) const;
+  void RestoreSideBarLayout(const struct TDW_WorkspaceLayout* record);
+  // Deletes the parts where their classes are complete.
+  struct SideBarPartDeleter {
+    void operator()(CDW_KoltPropSideBarUI* part) const;
+    void operator()(class CDW_KoltControlPropertiesSplitBar* part) const;
+    void operator()(class CDW_KoltPropertiesParentView* part) const;
+    void operator()(class CDW_KoltPropertiesUI4* part) const;
+  };
+  // ---- design library ----
+  // The window's side of the library (its managers' owner, the library views' host).
+  class LibraryHost;
+  // Deletes the library members, whose classes the window's users need not see.
+  struct LibraryDeleter {
+    void operator()(class CDW_KoltFontManager* p) const;
+    void operator()(class TDW_KoltCatalogueSet* p) const;
+    void operator()(class CDW_KoltMyLibraryManager_MyLibrary* p) const;
+    void operator()(class CDW_KoltMyLibraryManager_Fonts* p) const;
+    void operator()(class CDW_KoltMyLibraryManager_Projects* p) const;
+    void operator()(class CDW_KoltMyLibraryManager_Patterns* p) const;
+    void operator()(class CDW_KoltMyLibraryManager_Canvas* p) const;
+    void operator()(class CDW_KoltFileEntryFolder* p) const;
+    void operator()(LibraryHost* p) const;
+    void operator()(class CDW_KoltMyLibraryDialog* p) const;
+  };
+  // The start step "Library": the catalogues opened, the five managers made and opened, the
+  // library root; true when every catalogue is open.
+  bool InitDesignLibrary(TDW_LogFile* log);
+  TDW_KoltCatalogueSet* GetCatalogueSet() const { return libraryCatalogues_.get(); }
+  CDW_KoltMyLibraryManager_MyLibrary* GetDesignLibraryManager() const { return designLibrary_.get(); }
+  CDW_KoltMyLibraryManager_Fonts* GetFontLibraryManager() const { return fontLibrary_.get(); }
+  CDW_KoltMyLibraryManager_Projects* GetProjectLibraryManager() const { return projectLibrary_.get(); }
+  CDW_KoltMyLibraryManager_Patterns* GetPatternLibraryManager() const { return patternLibrary_.get(); }
+  CDW_KoltMyLibraryManager_Canvas* GetMatLibraryManager() const { return matLibrary_.get(); }
+  class CDW_KoltMyLibraryManager* GetCurrentLibraryManager() const { return currentLibrary_; }
+  CDW_KoltFileEntryFolder* GetLibraryRoot() const { return libraryRoot_.get(); }
+  // What the library windows and managers are handed as the main window.
+  class CDW_KoltMyLibraryHost* GetLibraryHost();
+  // The library window; null in the logic.
+  virtual class CDW_KoltMyLibraryUI* GetLibraryUI() { return nullptr; }
+  // Places a library design on the current page as one selected undo step (AddObject with the
+  // host's placement flags); without 0x1 the page takes the object or it is deleted.
+  virtual bool AddLibraryObject(CDW_KoltObject* object, std::uint32_t placementFlags);
+  // Opens a project through the save-changes question (open flag kOpenAsk).
+  virtual bool OpenProjectAskingToSave(const CDW_FilePath& path);
+
  protected:
   // Which result operation of the cut front end a runner hands its code to.
   enum class CutResult {
@@ -919,6 +995,23 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // -- members: mat and view --
   int customMatItemCount_ = 0;
   // -- members: preview and devices --
+  // -- members: side bar --
+  // The strip comes before the panel and goes after it.
+  std::unique_ptr<CDW_KoltPropSideBarUI, SideBarPartDeleter> propSideBar_;
+  std::unique_ptr<CDW_KoltControlPropertiesSplitBar, SideBarPartDeleter> propSplitBar_;
+  std::unique_ptr<CDW_KoltPropertiesParentView, SideBarPartDeleter> propView_;
+  std::unique_ptr<CDW_KoltPropertiesUI4, SideBarPartDeleter> propertiesUI_;
+  // -- members: library --
+  std::unique_ptr<CDW_KoltFontManager, LibraryDeleter> libraryFonts_;
+  std::unique_ptr<TDW_KoltCatalogueSet, LibraryDeleter> libraryCatalogues_;
+  std::unique_ptr<LibraryHost, LibraryDeleter> libraryHost_;
+  std::unique_ptr<CDW_KoltMyLibraryManager_MyLibrary, LibraryDeleter> designLibrary_;
+  std::unique_ptr<CDW_KoltMyLibraryManager_Fonts, LibraryDeleter> fontLibrary_;
+  std::unique_ptr<CDW_KoltMyLibraryManager_Projects, LibraryDeleter> projectLibrary_;
+  std::unique_ptr<CDW_KoltMyLibraryManager_Patterns, LibraryDeleter> patternLibrary_;
+  std::unique_ptr<CDW_KoltMyLibraryManager_Canvas, LibraryDeleter> matLibrary_;
+  CDW_KoltMyLibraryManager* currentLibrary_ = nullptr;
+  std::unique_ptr<CDW_KoltFileEntryFolder, LibraryDeleter> libraryRoot_;
   std::unique_ptr<CDW_KoltPreviewOptionsDialog4> previewOptions_;
   std::uint32_t previewHiddenWindows_ = 0;
   TDW_KoltOutputSet previewSets_[2];

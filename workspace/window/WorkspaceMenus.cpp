@@ -37,6 +37,8 @@ constexpr std::uint32_t kMenusOfferedCommands[] = {
     FourCC("mPz4"), FourCC("mPz5"), FourCC("mPz6"), FourCC("mPgd"),
     // preview and devices
     FourCC("mPrv"), FourCC("mPro"), FourCC("mMTl"), FourCC("mMTu"), FourCC("mMTt"),
+    // design library
+    FourCC("mWlb"),
 };
 
 // The language submenu, in order, with its item texts' ids.

@@ -53,14 +53,15 @@ std::string OverridesFormat(const char* format, ...) {
 
 bool CDW_KoltWorkspaceDialog::OnSize(int width, int height) {
   if (width == 0 || height == 0) return false;
-  // The scroll view follows its own frame and asks the canvas again; asking here, before the
-  // window's views are laid out, would size the canvas to the old frame. The canvas makes its
-  // offscreen layers again for the new size.
+  // The anchored views follow the new size first, so the canvas makes its offscreen layers again
+  // for its new frame.
+  FollowWindowSize(width, height);
   canvas_.OnResize();
   return false;
 }
 
 bool CDW_KoltWorkspaceDialog::OnDoubleClick(int x, int y, std::uint32_t modifiers) {
+  if (PassDoubleClickToSideBar(x, y)) return true;
   HIViewRef view = canvas_.GetViewRef();
   if (view == nullptr) return false;
   HIPoint point{double(x), double(y)};
@@ -183,6 +184,7 @@ void CDW_KoltWorkspaceDialog::SelectionChanged(TDW_ObjectSelection* selection, b
       }
       if (selection->CountObjects(nullptr) == 0) {
         RefreshProperties();
+        FollowSelectionInSideBar(true, false);
         UpdateObjectMenu(false, nullptr);
         UpdatePathMenu(false, selection);
         UpdateLayerMenu();
@@ -192,9 +194,11 @@ void CDW_KoltWorkspaceDialog::SelectionChanged(TDW_ObjectSelection* selection, b
       }
     }
     RefreshProperties();
+    FollowSelectionInSideBar(false, selection->IsAllText());
     UpdateObjectMenu(true, selection);
   } else {
     RefreshProperties();
+    FollowSelectionInSideBar(true, false);
     UpdateObjectMenu(false, selection);
   }
   UpdatePathMenu(present, selection);

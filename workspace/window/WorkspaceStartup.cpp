@@ -203,6 +203,7 @@ bool CDW_KoltWorkspaceUI::InitSetupAndPresets(TDW_LogFile* log) {
   StartupImportPens();
   SetSplashStatus(kStartupSplashLibrary);
   WriteStartupStep(log, "Library");
+  InitDesignLibrary(log);
   WriteStartupStep(log, "Projects", true);
   SetSplashStatus(kStartupSplashFonts);
   WriteStartupStep(log, "Fonts");

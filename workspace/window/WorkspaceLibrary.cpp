@@ -1,0 +1,316 @@
+// The main window's design library: the catalogues and managers it owns, the library window, and
+// what the library asks of the window (placing designs, opening projects, drops, design archives).
+#include <stdlib.h>
+
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+
+#include "base/CDW_FilePath.h"
+#include "base/DigiTagFile.h"
+#include "base/ZipArchive.h"
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectPattern.h"
+#include "framework/TDW_AppData.h"
+#include "framework/TDW_KoltDragRegistry.h"
+#include "library/catalogues/TDW_KoltCatalogueSet.h"
+#include "library/entries/CDW_KoltFileEntry.h"
+#include "library/entries/CDW_KoltFileEntryFolder.h"
+#include "library/entries/CDW_KoltFileEntryPattern.h"
+#include "library/managers/CDW_KoltFileEntrySelection.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Canvas.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
+#include "library/managers/CDW_KoltMyLibraryManager_MyLibrary.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Patterns.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Projects.h"
+#include "library/ui/CDW_KoltControlLibraryTree.h"
+#include "library/ui/CDW_KoltMyLibraryDialog.h"
+#include "library/views/CDW_KoltMyLibraryHost.h"
+#include "library/views/CDW_KoltMyLibraryViewUI.h"
+#include "text/CDW_KoltFontManager.h"
+#include "windowing/MacWindows.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
+
+// The window as the library sees it: each call goes to the window; what later parts of the
+// window bring (fonts, glyphs, the account, the download manager) answers nothing for now.
+class CDW_KoltWorkspaceUI::LibraryHost : public CDW_KoltMyLibraryHost {
+ public:
+  explicit LibraryHost(CDW_KoltWorkspaceUI* window) : window_(window) {}
+
+  bool AddLibraryObject(CDW_KoltObject* object, std::uint32_t placementFlags) override {
+    return window_->AddLibraryObject(object, placementFlags);
+  }
+  bool OpenProjectAskingToSave(const CDW_FilePath& path) override {
+    return window_->OpenProjectAskingToSave(path);
+  }
+  bool ShowHelpPage(const CDW_FilePath& page) override {
+    (void)page;
+    return false;
+  }
+  const TDW_DigiKeyStore* GetDigiKeyStore() override { return &readingContext_; }
+  WindowRef GetOwnerWindow() override { return window_->GetWindow(); }
+
+  CDW_KoltMyLibraryManager_MyLibrary* GetDesignLibraryManager() override { return window_->GetDesignLibraryManager(); }
+  CDW_KoltMyLibraryManager_Fonts* GetFontLibraryManager() override { return window_->GetFontLibraryManager(); }
+  CDW_KoltMyLibraryManager_Projects* GetProjectLibraryManager() override {
+    return window_->GetProjectLibraryManager();
+  }
+  CDW_KoltFontManager* GetFontManager() override { return window_->libraryFonts_.get(); }
+  bool ApplyFont(CDW_KoltFont* font, int rowIndex, std::uint32_t flags) override {
+    (void)font;
+    (void)rowIndex;
+    (void)flags;
+    return false;
+  }
+  bool InsertGlyph(const CDW_KoltObjectGlyph* glyph) override {
+    (void)glyph;
+    return false;
+  }
+  bool ChooseFiles(FilePathList& paths, std::uint32_t flags) override {
+    return window_->ChooseImportFiles(paths, flags);
+  }
+  void RefreshMenus() override {
+    window_->UpdateUndoMenu();
+    window_->UpdateAlignMenu();
+    window_->UpdateDistributeMenu();
+  }
+  void AddFontFiles() override {}
+  void ShowDownloadManager() override {}
+  void OpenMissingDesigns(int kind) override { (void)kind; }
+  bool IsLoggedIn() override { return false; }
+  std::string GetAccountUserName() override { return {}; }
+  void ShowLogin(WindowRef parent) override { (void)parent; }
+  void Logout() override {}
+
+ private:
+  CDW_KoltWorkspaceUI* window_;
+  // Library entries load their designs only when handed a context.
+  TDW_DigiKeyStore readingContext_;
+};
+
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltFontManager* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(TDW_KoltCatalogueSet* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltMyLibraryManager_MyLibrary* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltMyLibraryManager_Fonts* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltMyLibraryManager_Projects* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltMyLibraryManager_Patterns* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltMyLibraryManager_Canvas* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltFileEntryFolder* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(LibraryHost* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltMyLibraryDialog* p) const { delete p; }
+
+namespace {
+
+// The process-wide pattern fill services go in once, whatever number of windows starts.
+void LibraryRegisterPatternServicesOnce() {
+  static const bool registered = [] {
+    RegisterPatternFillServices();
+    return true;
+  }();
+  (void)registered;
+}
+
+void LibraryRegisterPictureLoaderOnce() {
+  static const bool registered = [] {
+    RegisterPatternFillPictureLoader();
+    return true;
+  }();
+  (void)registered;
+}
+
+}  // namespace
+
+CDW_KoltMyLibraryHost* CDW_KoltWorkspaceUI::GetLibraryHost() {
+  if (!libraryHost_) libraryHost_.reset(new LibraryHost(this));
+  return libraryHost_.get();
+}
+
+bool CDW_KoltWorkspaceUI::InitDesignLibrary(TDW_LogFile* log) {
+  (void)log;
+  LibraryRegisterPatternServicesOnce();
+  if (!libraryFonts_) libraryFonts_.reset(new CDW_KoltFontManager());
+  if (!libraryCatalogues_) libraryCatalogues_.reset(new TDW_KoltCatalogueSet());
+  const bool allOpen = libraryCatalogues_->OpenAll();
+  CDW_KoltMyLibraryHost* host = GetLibraryHost();
+  TDW_KoltCatalogueSet* set = libraryCatalogues_.get();
+  if (!designLibrary_) designLibrary_.reset(new CDW_KoltMyLibraryManager_MyLibrary(host, set));
+  if (!fontLibrary_) fontLibrary_.reset(new CDW_KoltMyLibraryManager_Fonts(host, set, libraryFonts_.get()));
+  if (!projectLibrary_) projectLibrary_.reset(new CDW_KoltMyLibraryManager_Projects(host, set));
+  if (!patternLibrary_) patternLibrary_.reset(new CDW_KoltMyLibraryManager_Patterns(host, set));
+  if (!matLibrary_) matLibrary_.reset(new CDW_KoltMyLibraryManager_Canvas(host, set));
+  for (CDW_KoltMyLibraryManager* manager :
+       {static_cast<CDW_KoltMyLibraryManager*>(designLibrary_.get()), static_cast<CDW_KoltMyLibraryManager*>(fontLibrary_.get()),
+        static_cast<CDW_KoltMyLibraryManager*>(projectLibrary_.get()),
+        static_cast<CDW_KoltMyLibraryManager*>(patternLibrary_.get()),
+        static_cast<CDW_KoltMyLibraryManager*>(matLibrary_.get())})
+    manager->Open();
+  currentLibrary_ = designLibrary_.get();
+  if (!libraryRoot_) libraryRoot_.reset(new CDW_KoltFileEntryFolder(""));
+  return allOpen;
+}
+
+bool CDW_KoltWorkspaceUI::AddLibraryObject(CDW_KoltObject* object, std::uint32_t placementFlags) {
+  if (object == nullptr) return false;
+  if (AddObject(object, placementFlags, 0, 0) != 0) return true;
+  // Nothing took it: without the copy flag the object was handed over.
+  if ((placementFlags & kPlaceCopy) == 0) object->DeleteSelf();
+  return false;
+}
+
+bool CDW_KoltWorkspaceUI::OpenProjectAskingToSave(const CDW_FilePath& path) {
+  return OpenFile(path, kOpenAsk);
+}
+
+void CDW_KoltWorkspaceUI::ToggleLibrary() {
+  CDW_KoltMyLibraryUI* library = GetLibraryUI();
+  if (library == nullptr) return;
+  library->Show(!library->IsVisible());
+}
+
+bool CDW_KoltWorkspaceDialog::InitLibraryWindow(TDW_LogFile* log) {
+  (void)log;
+  LibraryRegisterPictureLoaderOnce();
+  if (libraryWindow_) return true;
+  libraryWindow_.reset(new CDW_KoltMyLibraryDialog(GetLibraryHost()));
+  if (libraryWindow_->Create()) return true;
+  libraryWindow_.reset();
+  return false;
+}
+
+CDW_KoltMyLibraryUI* CDW_KoltWorkspaceDialog::GetLibraryUI() { return libraryWindow_.get(); }
+
+void CDW_KoltWorkspaceDialog::ToggleLibrary() {
+  CDW_KoltWorkspaceUI::ToggleLibrary();
+  if (libraryWindow_ && libraryWindow_->IsVisible() && libraryWindow_->GetWindow() != nullptr)
+    SelectWindow(libraryWindow_->GetWindow());
+}
+
+bool CDW_KoltWorkspaceDialog::DropLibraryEntries(TDW_KoltDragList* list, int x, int y) {
+  (void)x;
+  (void)y;
+  if (list == nullptr) return false;
+  if (list->GetCount() == 0) return true;
+  auto* entries = dynamic_cast<TDW_KoltFileEntryDragList*>(list);
+  CDW_KoltFileEntrySelection* selection = entries != nullptr ? entries->GetSelection() : nullptr;
+  if (selection == nullptr) return true;
+  double dropX = 0, dropY = 0;
+  GetCanvas()->GetMouseDocumentPoint(dropX, dropY);
+  const std::map<std::int32_t, CDW_KoltFileEntry*> chosen = selection->GetEntries();
+  const std::size_t count = chosen.size();
+  std::size_t index = 0;
+  const TDW_DigiKeyStore* context = GetLibraryHost()->GetDigiKeyStore();
+  for (const auto& [row, entry] : chosen) {
+    (void)row;
+    const bool first = index == 0;
+    const bool last = index + 1 == count;
+    ++index;
+    if (entry == nullptr) continue;
+    const std::int32_t kind = entry->GetKind();
+    if (kind == kKoltEntryVrun) {
+      OpenLibraryProject(entry->GetPath(), false);
+      continue;
+    }
+    if (kind != kKoltEntrySvg && kind != kKoltEntryKolt) continue;
+    CDW_KoltObject* object = entry->GetObject(context);
+    if (object == nullptr) continue;
+    // The row starts at the drop point; the rest line up on its top, quietly but for the last.
+    if (first)
+      AddObject(object, count == 1 ? kPlaceCopy | kPlaceStartRow : kPlaceCopy | kPlaceStartRow | kPlaceQuiet, dropX,
+                dropY);
+    else
+      AddObject(object, last ? kPlaceCopy | kPlaceNextInRow : kPlaceCopy | kPlaceNextInRow | kPlaceQuiet, 0, 0);
+  }
+  return true;
+}
+
+namespace {
+
+std::string LibraryLowerText(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// 17 for a design-site archive of the first site, 18 for the second, -1 for neither.
+int LibraryZipSiteFolder(const std::string& text) {
+  const std::string lower = LibraryLowerText(text);
+  if (lower.find("svgcuts") != std::string::npos) return kAppFolderSiteDownloadsA;
+  if (lower.find("3dsvg") != std::string::npos) return kAppFolderSiteDownloadsB;
+  return -1;
+}
+
+// A name that stays one folder inside its parent.
+bool LibraryIsSingleComponent(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+// A fresh folder of its own under the system's temporary folder, removed with the object.
+class LibraryScratchFolder {
+ public:
+  LibraryScratchFolder() {
+    std::error_code error;
+    std::string pattern = (std::filesystem::temp_directory_path(error) / "kolt-zip-XXXXXX").string();
+    if (error) return;
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~LibraryScratchFolder() {
+    std::error_code error;
+    if (!path_.empty()) std::filesystem::remove_all(path_, error);
+  }
+  LibraryScratchFolder(const LibraryScratchFolder&) = delete;
+  LibraryScratchFolder& operator=(const LibraryScratchFolder&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+bool CDW_KoltWorkspaceDialog::ImportZipFile(const CDW_FilePath& path) {
+  ZipEntryList entries;
+  if (!ListZipEntries(path, entries) || entries.names.empty()) return false;
+  int site = LibraryZipSiteFolder(path.GetFileNameText(false));
+  for (std::size_t i = 0; site < 0 && i < entries.names.size(); ++i) {
+    const std::string name = entries.names[i]->GetText();
+    site = LibraryZipSiteFolder(name.substr(0, name.find_first_of("/\\")));
+  }
+  if (site < 0) return false;
+  TDW_AppData* folders = GetAppFolders();
+  if (folders == nullptr || folders->paths[site].GetPosixText().empty()) return false;
+  const std::filesystem::path target = folders->paths[site].GetPosixText();
+  std::error_code error;
+  std::filesystem::create_directories(target, error);
+  if (error) return false;
+
+  // The archive's own top folder when it has one that names a single folder; else its name.
+  CDW_String top;
+  std::string folderName;
+  const bool underOneFolder = entries.FindCommonTopFolder(&top) && LibraryIsSingleComponent(top.GetText());
+  folderName = underOneFolder ? std::string(top.GetText()) : path.GetFileNameText(true);
+  if (!LibraryIsSingleComponent(folderName)) return false;
+
+  // Unpacked first where nothing else lives, so a hostile name can reach no folder of the user's.
+  LibraryScratchFolder scratch;
+  if (scratch.Path().empty()) return false;
+  std::string scratchText = scratch.Path() + "/";
+  if (!ExtractZipArchive(path, CDW_FilePath(scratchText.c_str()), 0)) return false;
+  const std::filesystem::path unpacked =
+      underOneFolder ? std::filesystem::path(scratch.Path()) / folderName : std::filesystem::path(scratch.Path());
+  const std::filesystem::path destination = target / folderName;
+  std::filesystem::create_directories(destination, error);
+  if (error) return false;
+  std::filesystem::copy(unpacked, destination,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing |
+                            std::filesystem::copy_options::skip_symlinks,
+                        error);
+  if (error) return false;
+
+  std::string destinationText = destination.string() + "/";
+  if (CDW_KoltMyLibraryManager_MyLibrary* designs = GetDesignLibraryManager())
+    designs->ScanFolder(CDW_FilePath(destinationText.c_str()), true);
+  if (libraryWindow_ && libraryWindow_->GetMyLibraryView() != nullptr) libraryWindow_->GetMyLibraryView()->Reload();
+  return true;
+}

@@ -1,0 +1,144 @@
+// The properties side bar of the main window: the tab strip, the sections host, the split bar
+// between canvas and side bar, and the properties panel whose panes the strip shows.
+#include <algorithm>
+
+#include "framework/TDW_WorkspaceLayout.h"
+#include "properties/CDW_KoltPropSideBarUI.h"
+#include "properties/CDW_KoltPropertiesUI4.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+
+void CDW_KoltWorkspaceUI::SideBarPartDeleter::operator()(CDW_KoltPropSideBarUI* part) const { delete part; }
+void CDW_KoltWorkspaceUI::SideBarPartDeleter::operator()(CDW_KoltControlPropertiesSplitBar* part) const {
+  delete part;
+}
+void CDW_KoltWorkspaceUI::SideBarPartDeleter::operator()(CDW_KoltPropertiesParentView* part) const { delete part; }
+void CDW_KoltWorkspaceUI::SideBarPartDeleter::operator()(CDW_KoltPropertiesUI4* part) const { delete part; }
+
+bool CDW_KoltWorkspaceUI::CreatePropertiesPanel() {
+  if (propertiesUI_ != nullptr) return true;
+  // The panel attaches its panes to the strip's tabs, so the strip comes first.
+  propSideBar_.reset(new CDW_KoltPropSideBarUI(this));
+  propSplitBar_.reset(new CDW_KoltControlPropertiesSplitBar(this));
+  propView_.reset(new CDW_KoltPropertiesParentView(this, &propSideBar_->GetGroups()));
+  propertiesUI_.reset(MakePropertiesPanel());
+  if (propertiesUI_ == nullptr) return false;
+  propertiesUI_->CreateSections();
+  return true;
+}
+
+CDW_KoltPropertiesUI4* CDW_KoltWorkspaceUI::MakePropertiesPanel() { return new CDW_KoltPropertiesUI4(this); }
+
+bool CDW_KoltWorkspaceUI::BindSideBarViews() {
+  if (propSideBar_ == nullptr) return false;
+  if (GetWindow() == nullptr) return false;
+  bool bound = propView_->AttachByControlId(CDW_KoltPropertiesParentView::kControlId, GetWindowPtr(), 0);
+  bound = propSideBar_->AttachByControlId(CDW_KoltPropSideBarUI::kControlId, GetWindowPtr(), 0) && bound;
+  bound = propSplitBar_->AttachByControlId(CDW_KoltControlPropertiesSplitBar::kControlId, GetWindowPtr(), 0) && bound;
+  UpdatePropertiesSplitLimits();
+  return bound;
+}
+
+void CDW_KoltWorkspaceUI::UpdatePropertiesSplitLimits() {
+  if (propSideBar_ == nullptr || propSideBar_->GetControl() == nullptr) return;
+  TDW_Rect strip;
+  propSideBar_->GetFrame(strip);
+  if (propSplitBar_ != nullptr && propSplitBar_->GetControl() != nullptr)
+    propSplitBar_->SetLimitsForStrip(strip.left);
+  propSideBar_->OnStripResized();
+}
+
+void CDW_KoltWorkspaceUI::RefreshPropertiesPanel() {
+  if (propertiesUI_ != nullptr) propertiesUI_->UpdateFromSelection();
+}
+
+void CDW_KoltWorkspaceUI::FollowSelectionInSideBar(bool empty, bool allText) {
+  if (propSideBar_ != nullptr) propSideBar_->FollowSelection(empty, allText);
+}
+
+bool CDW_KoltWorkspaceUI::ResizeSideBar(int delta) {
+  if (propView_ == nullptr || propView_->GetControl() == nullptr) return true;
+  TDW_Rect frame;
+  propView_->GetFrame(frame);
+  frame.left -= delta;
+  propView_->SetBounds(frame);
+  return true;
+}
+
+void CDW_KoltWorkspaceUI::EnablePropertiesPanels(bool enable) {
+  if (propertiesUI_ != nullptr) propertiesUI_->EnableSections(enable);
+  if (propSideBar_ != nullptr && propSideBar_->GetControl() != nullptr) propSideBar_->Enable(enable);
+  if (propView_ != nullptr && propView_->GetControl() != nullptr) propView_->Enable(enable);
+  if (propSplitBar_ != nullptr && propSplitBar_->GetControl() != nullptr) propSplitBar_->Enable(enable);
+}
+
+void CDW_KoltWorkspaceUI::SaveSideBarLayout(TDW_WorkspaceLayout* record) const {
+  if (propSideBar_ != nullptr && record != nullptr) propSideBar_->SaveLayout(record);
+}
+
+void CDW_KoltWorkspaceUI::RestoreSideBarLayout(const TDW_WorkspaceLayout* record) {
+  if (propSideBar_ == nullptr || record == nullptr) return;
+  propSideBar_->RestoreLayout(record);
+  propSideBar_->Refresh();
+}
+
+// ---- the window's versions ----
+
+bool CDW_KoltWorkspaceDialog::ResizeSideBar(int delta) {
+  if (scrollView_.GetControl() != nullptr) {
+    TDW_Rect frame;
+    scrollView_.GetFrame(frame);
+    frame.right = std::max(frame.left, frame.right - delta);
+    scrollView_.SetBounds(frame);
+  }
+  CDW_KoltWorkspaceUI::ResizeSideBar(delta);
+  canvas_.OnResize();
+  return true;
+}
+
+void CDW_KoltWorkspaceDialog::EnablePreviewPanels(bool enable) { EnablePropertiesPanels(enable); }
+
+void CDW_KoltWorkspaceDialog::UnitsChanged(std::int32_t unit) {
+  CDW_KoltWorkspaceUI::UnitsChanged(unit);
+  if (GetDocument() != nullptr && GetPropertiesUI() != nullptr) GetPropertiesUI()->UpdateUnits();
+}
+
+void CDW_KoltWorkspaceDialog::CurrentCutterChanged() {
+  CDW_KoltWorkspaceUI::CurrentCutterChanged();
+  if (GetPropertiesUI() != nullptr) GetPropertiesUI()->OnCutterChanged();
+}
+
+bool CDW_KoltWorkspaceDialog::PassDoubleClickToSideBar(int x, int y) {
+  CDW_KoltPropSideBarUI* strip = GetPropSideBar();
+  HIViewRef view = strip != nullptr ? strip->GetControl() : nullptr;
+  if (view == nullptr) return false;
+  HIPoint point{double(x), double(y)};
+  if (HIViewConvertGlobalPoint(&point, view, false) != noErr) return false;
+  TDW_Rect bounds;
+  strip->GetFrame(bounds);
+  if (point.x < 0 || point.y < 0 || point.x >= bounds.Width() || point.y >= bounds.Height()) return false;
+  strip->ClickAt(int(point.x), int(point.y), 2);
+  return true;
+}
+
+bool CDW_KoltWorkspaceDialog::BindSideBarViews() {
+  const bool bound = CDW_KoltWorkspaceUI::BindSideBarViews();
+  windowLayout_.Clear();
+  TDW_Rect content;
+  if (!GetSize(content) || !windowLayout_.SetSize(content.Width(), content.Height())) return bound;
+  if (scrollView_.GetControl() != nullptr) windowLayout_.AddControl(&scrollView_, false, false, true, true);
+  for (CDW_Control* part : {static_cast<CDW_Control*>(GetPropSideBar()), static_cast<CDW_Control*>(GetPropertiesSplitBar()),
+                            static_cast<CDW_Control*>(GetPropertiesView())})
+    if (part != nullptr && part->GetControl() != nullptr) windowLayout_.AddControl(part, true, false, false, true);
+  const ControlID statusId{FourCC("vhSb"), 0};
+  ControlRef status = nullptr;
+  if (GetControlByID(GetWindow(), &statusId, &status) == noErr && status != nullptr)
+    windowLayout_.AddView(status, false, true, true, false);
+  return bound;
+}
+
+void CDW_KoltWorkspaceDialog::FollowWindowSize(int width, int height) {
+  if (width <= 0 || height <= 0) return;
+  windowLayout_.Resize(width, height);
+  UpdatePropertiesSplitLimits();
+}
