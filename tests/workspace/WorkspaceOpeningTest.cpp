@@ -204,10 +204,12 @@ TEST_F(WorkspaceOpening, APdfOfSeveralPagesGoesToThePageChooserUnlessOnlyItsFirs
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(page->GetSelection().Count(), 1);
 
-  // Without the chooser's window the file counts as handled and nothing is placed.
-  CDW_KoltWorkspaceDialog plain;
-  EXPECT_TRUE(plain.ChoosePdfPages(two, 2));
-  EXPECT_EQ(Steps(), 1);
+  // Without the chooser's window the first page is placed, one more selected step.
+  recording->routes.clear();
+  EXPECT_TRUE(window->CDW_KoltWorkspaceUI::ChoosePdfPages(two, 2));
+  EXPECT_TRUE(recording->routes.empty());
+  EXPECT_EQ(Steps(), 2);
+  EXPECT_EQ(page->GetSelection().Count(), 1);
 }
 
 TEST_F(WorkspaceOpening, FilesThatCannotBeReadPlaceNothing) {

@@ -576,7 +576,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // One page is placed at once; more open the page chooser (true).
   virtual bool ImportPdfFile(const CDW_FilePath& path);
   // The page chooser "IDD_IMPORT_PDF" of a file with several pages, which imports the pages chosen.
-  // The base has no chooser window: it places nothing and answers true, as if cancelled.
+  // The base has no chooser window: it places the first page, as for a file of one page.
   virtual bool ChoosePdfPages(const CDW_FilePath& path, int pageCount);
   virtual bool ImportPostScriptFile(const CDW_FilePath& path);
   virtual bool ImportDigitalDesign(const CDW_FilePath& path);

@@ -193,10 +193,8 @@ bool CDW_KoltWorkspaceUI::DropLibraryEntries(TDW_KoltDragList* list, int x, int 
   return list != nullptr;
 }
 
-// The page chooser comes with the vector formats' windows; until then a file of several pages is
-// taken as handled and nothing is placed, as when the chooser is cancelled.
+// Without a page chooser window the first page is what the user gets, as from a file of one page.
 bool CDW_KoltWorkspaceUI::ChoosePdfPages(const CDW_FilePath& path, int pageCount) {
-  (void)path;
   (void)pageCount;
-  return true;
+  return ImportPdfFirstPage(path);
 }
