@@ -29,8 +29,7 @@ CDW_KoltMyLibraryView_Fonts::CDW_KoltMyLibraryView_Fonts(CDW_KoltMyLibraryUI* li
 
 CDW_KoltMyLibraryView_Fonts::~CDW_KoltMyLibraryView_Fonts() {
   // The glyph grid lets go of the list's font entries before the list deletes them.
-  if (thumbPane_) thumbPane_->ShowFolder(nullptr);
-  currentFolder_ = nullptr;
+  ForgetShownFolder();
 }
 
 CDW_KoltMyLibraryTreeView* CDW_KoltMyLibraryView_Fonts::GetTreeView() { return treePane_.get(); }

@@ -46,8 +46,7 @@ CDW_KoltMyLibraryView_MyLibrary::CDW_KoltMyLibraryView_MyLibrary(CDW_KoltMyLibra
 
 CDW_KoltMyLibraryView_MyLibrary::~CDW_KoltMyLibraryView_MyLibrary() {
   // The panes let go of the manager's entries before anything else goes.
-  if (thumbPane_) thumbPane_->ShowFolder(nullptr);
-  currentFolder_ = nullptr;
+  ForgetShownFolder();
   if (treePane_) treePane_->Clear();
 }
 

@@ -22,8 +22,7 @@ CDW_KoltMyLibraryView_Projects::CDW_KoltMyLibraryView_Projects(CDW_KoltMyLibrary
 }
 
 CDW_KoltMyLibraryView_Projects::~CDW_KoltMyLibraryView_Projects() {
-  if (thumbPane_) thumbPane_->ShowFolder(nullptr);
-  currentFolder_ = nullptr;
+  ForgetShownFolder();
   if (treePane_) treePane_->Clear();
 }
 

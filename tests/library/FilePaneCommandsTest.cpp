@@ -28,6 +28,7 @@
 #include "library/views/CDW_KoltMyLibraryHost.h"
 #include "library/views/CDW_KoltMyLibraryViewUI.h"
 #include "tests/framework/StartupTestHome.h"
+#include "tests/library/MyLibraryViewTestHost.h"
 #include "tests/support/WhenReady.h"
 #include "windowing/HIView.h"
 #include "windowing/Menus.h"
@@ -46,7 +47,7 @@ bool FilePaneExists(const std::string& path) {
 }
 
 // The main window as the library sees it: records what reached it.
-class FilePaneHost : public CDW_KoltMyLibraryHost {
+class FilePaneHost : public kolt::test::NullLibraryHost {
  public:
   bool AddLibraryObject(CDW_KoltObject* object, std::uint32_t flags) override {
     placed.push_back({object, flags});
@@ -68,23 +69,6 @@ class FilePaneHost : public CDW_KoltMyLibraryHost {
     helpWindow->BringToFront();
     return true;
   }
-  const TDW_DigiKeyStore* GetDigiKeyStore() override { return nullptr; }
-  WindowRef GetOwnerWindow() override { return nullptr; }
-  CDW_KoltMyLibraryManager_MyLibrary* GetDesignLibraryManager() override { return nullptr; }
-  CDW_KoltMyLibraryManager_Fonts* GetFontLibraryManager() override { return nullptr; }
-  CDW_KoltMyLibraryManager_Projects* GetProjectLibraryManager() override { return nullptr; }
-  CDW_KoltFontManager* GetFontManager() override { return nullptr; }
-  bool ApplyFont(CDW_KoltFont*, int, std::uint32_t) override { return false; }
-  bool InsertGlyph(const CDW_KoltObjectGlyph*) override { return false; }
-  bool ChooseFiles(FilePathList&, std::uint32_t) override { return false; }
-  void RefreshMenus() override {}
-  void AddFontFiles() override {}
-  void ShowDownloadManager() override {}
-  void OpenMissingDesigns(int) override {}
-  bool IsLoggedIn() override { return false; }
-  std::string GetAccountUserName() override { return ""; }
-  void ShowLogin(WindowRef) override {}
-  void Logout() override {}
 
   std::vector<std::pair<CDW_KoltObject*, std::uint32_t>> placed;
   std::vector<std::string> projects;

@@ -17,6 +17,7 @@
 #include "library/views/CDW_KoltMyLibraryViewUI.h"
 #include "tests/framework/NibTestSupport.h"
 #include "tests/framework/StartupTestHome.h"
+#include "tests/library/MyLibraryViewTestHost.h"
 #include "windowing/HIView.h"
 #include "windowing/QtTestHooks.h"
 
@@ -391,29 +392,7 @@ TEST_F(LibraryWindowAndSplitter, ASplitterWithoutItsImagesMakesNoBar) {
 namespace {
 
 // The main window for the program's own views: it has no libraries loaded.
-class LibWinHost : public CDW_KoltMyLibraryHost {
- public:
-  bool AddLibraryObject(CDW_KoltObject*, std::uint32_t) override { return false; }
-  bool OpenProjectAskingToSave(const CDW_FilePath&) override { return false; }
-  bool ShowHelpPage(const CDW_FilePath&) override { return false; }
-  const TDW_DigiKeyStore* GetDigiKeyStore() override { return nullptr; }
-  WindowRef GetOwnerWindow() override { return nullptr; }
-  CDW_KoltMyLibraryManager_MyLibrary* GetDesignLibraryManager() override { return nullptr; }
-  CDW_KoltMyLibraryManager_Fonts* GetFontLibraryManager() override { return nullptr; }
-  CDW_KoltMyLibraryManager_Projects* GetProjectLibraryManager() override { return nullptr; }
-  CDW_KoltFontManager* GetFontManager() override { return nullptr; }
-  bool ApplyFont(CDW_KoltFont*, int, std::uint32_t) override { return false; }
-  bool InsertGlyph(const CDW_KoltObjectGlyph*) override { return false; }
-  bool ChooseFiles(FilePathList&, std::uint32_t) override { return false; }
-  void RefreshMenus() override {}
-  void AddFontFiles() override {}
-  void ShowDownloadManager() override {}
-  void OpenMissingDesigns(int) override {}
-  bool IsLoggedIn() override { return false; }
-  std::string GetAccountUserName() override { return ""; }
-  void ShowLogin(WindowRef) override {}
-  void Logout() override {}
-};
+class LibWinHost : public kolt::test::NullLibraryHost {};
 
 TEST(LibraryWindowWithItsViews, OpensWithTheDesignsFontsAndProjectsViews) {
   kolt::test::StartupTestHome home;

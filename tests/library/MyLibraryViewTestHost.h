@@ -15,6 +15,31 @@
 
 namespace kolt::test {
 
+// A main window that has nothing: every request answers no; tests override what they watch.
+class NullLibraryHost : public CDW_KoltMyLibraryHost {
+ public:
+  bool AddLibraryObject(CDW_KoltObject*, std::uint32_t) override { return false; }
+  bool OpenProjectAskingToSave(const CDW_FilePath&) override { return false; }
+  bool ShowHelpPage(const CDW_FilePath&) override { return false; }
+  const TDW_DigiKeyStore* GetDigiKeyStore() override { return nullptr; }
+  WindowRef GetOwnerWindow() override { return nullptr; }
+  CDW_KoltMyLibraryManager_MyLibrary* GetDesignLibraryManager() override { return nullptr; }
+  CDW_KoltMyLibraryManager_Fonts* GetFontLibraryManager() override { return nullptr; }
+  CDW_KoltMyLibraryManager_Projects* GetProjectLibraryManager() override { return nullptr; }
+  CDW_KoltFontManager* GetFontManager() override { return nullptr; }
+  bool ApplyFont(CDW_KoltFont*, int, std::uint32_t) override { return false; }
+  bool InsertGlyph(const CDW_KoltObjectGlyph*) override { return false; }
+  bool ChooseFiles(FilePathList&, std::uint32_t) override { return false; }
+  void RefreshMenus() override {}
+  void AddFontFiles() override {}
+  void ShowDownloadManager() override {}
+  void OpenMissingDesigns(int) override {}
+  bool IsLoggedIn() override { return false; }
+  std::string GetAccountUserName() override { return ""; }
+  void ShowLogin(WindowRef) override {}
+  void Logout() override {}
+};
+
 class LibraryViewTestHost : public CDW_KoltMyLibraryHost {
  public:
   struct AppliedFont {

@@ -23,7 +23,7 @@ namespace {
 using kolt::test::TempDir;
 using kolt::test::WriteFileBytes;
 
-TEST(FolderSpecial, TypesNamesAndWhichAreSpecial) {
+TEST(FixedFolders, TypesNamesAndWhichAreSpecial) {
   struct Case {
     std::function<CDW_KoltFileEntry*()> make;
     std::int32_t type;
@@ -66,7 +66,7 @@ TEST(FolderSpecial, TypesNamesAndWhichAreSpecial) {
   EXPECT_STREQ(root.GetTitle().GetText(), "Fonts");
 }
 
-TEST(FolderSpecial, ADiskFolderReplacesTheFixedNameAndAFolderUnloadsOnlyItsFiles) {
+TEST(FixedFolders, ADiskFolderReplacesTheFixedNameAndAFolderUnloadsOnlyItsFiles) {
   TempDir temp;
   const std::string disk = temp.File("Cut Files");
   ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
@@ -91,7 +91,7 @@ TEST(FolderSpecial, ADiskFolderReplacesTheFixedNameAndAFolderUnloadsOnlyItsFiles
   EXPECT_TRUE(deeper->IsLoaded());
 }
 
-TEST(FolderSpecial, ALinkedFolderFollowsItsLink) {
+TEST(FixedFolders, ALinkedFolderFollowsItsLink) {
   TempDir temp;
   const std::string target = temp.File("Real Designs");
   ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
