@@ -199,8 +199,12 @@ double CanvasBenchOutlines(const std::vector<CanvasBenchRect>& rects, double dx,
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kCanvasBenchWidth, kCanvasBenchHeight);
   cairo_t* cr = cairo_create(surface);
   cairo_translate(cr, mat.GetMatOriginX() - mat.GetScrollX(), mat.GetMatOriginY() - mat.GetScrollY());
+  cairo_scale(cr, mat.GetZoom(), mat.GetZoom());
   cairo_set_source_rgb(cr, 0, 0.8, 0);
-  cairo_set_line_width(cr, 1);
+  // A selection outline is a one-pixel line with bevelled corners (miter limit 1), so cairo's
+  // faster path for mitred boxes is not the work the frame has to do.
+  cairo_set_line_width(cr, 1 / mat.GetZoom());
+  cairo_set_miter_limit(cr, 1.0);
   for (int i = 0; i < kCanvasBenchSelected; ++i) {
     const CanvasBenchRect& r = rects[static_cast<std::size_t>(i)];
     cairo_rectangle(cr, r.x + dx, r.y, r.w, r.h);
@@ -235,7 +239,7 @@ void BM_CanvasMoveFrame(benchmark::State& state) {
     // A pointer walking right a tenth of an inch per frame, then back.
     const double dx = 0.1 * (frame++ % 20);
     const auto start = std::chrono::steady_clock::now();
-    mat.MoveFeedback(left + dx, top, 0);
+    mat.MoveFeedback(left + dx, top, 3);  // free along both axes, as the arrow tool drags
     frameTime += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     referenceTime += CanvasBenchOutlines(rects, dx * 96, mat);
   }

@@ -305,9 +305,7 @@ void CDW_KoltControlMatUI::DrawSelectionOutlines(CDW_DrawContext& layer, std::ui
   if (page == nullptr || !layer.IsValid()) return;
   layer.Save();
   ApplyViewTransform(layer);
-  for (CDW_KoltObject* object : page->GetSelection().objects)
-    if (object != nullptr)
-      DrawOutline(*object, layer, flags | kDrawStrokeColourOverride, kGripsGreen, kGripsGreen);
+  DrawOutlines(page->GetSelection().objects, layer, flags | kDrawStrokeColourOverride, kGripsGreen, kGripsGreen);
   layer.Restore();
 }
 

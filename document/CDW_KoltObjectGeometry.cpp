@@ -484,7 +484,9 @@ void CDW_KoltObject::UpdateBoundsFrom(CDW_KoltObject* first) {
 
 void CDW_KoltObject::UpdateParentBounds() {
   if (gGeometryParentBatch.depth > 0) {
-    if (parent_ != nullptr) gGeometryParentBatch.parents.push_back(parent_);
+    // Siblings come in runs; noting a parent once per run keeps the closing sort short.
+    std::vector<CDW_KoltObject*>& noted = gGeometryParentBatch.parents;
+    if (parent_ != nullptr && (noted.empty() || noted.back() != parent_)) noted.push_back(parent_);
     return;
   }
   UpdateBoundsFrom(parent_);
@@ -492,7 +494,9 @@ void CDW_KoltObject::UpdateParentBounds() {
 
 void CDW_KoltObject::UpdateAncestorBounds() {
   if (gGeometryParentBatch.depth > 0) {
-    if (parent_ != nullptr) gGeometryParentBatch.parents.push_back(parent_);
+    // Siblings come in runs; noting a parent once per run keeps the closing sort short.
+    std::vector<CDW_KoltObject*>& noted = gGeometryParentBatch.parents;
+    if (parent_ != nullptr && (noted.empty() || noted.back() != parent_)) noted.push_back(parent_);
     return;
   }
   for (CDW_KoltObject* p = parent_; p != nullptr; p = p->parent_) {

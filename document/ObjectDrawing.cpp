@@ -164,6 +164,20 @@ void SetCustomDash(CDW_DrawContext& context, const TDW_DashStyle& style) {
   context.SetDash(lengths, count);
 }
 
+// The object's contours as the context's path; with fill and "fill_closed_only" open contours are
+// kept aside for a stroke of their own.
+void AddObjectPath(CDW_KoltObject& object, CDW_DrawContext& context, std::int32_t style, bool fill,
+                   std::vector<const CDW_KoltPath*>& openContours) {
+  for (const CDW_KoltPath* contour : object.GetEffectivePathList(4)->paths) {
+    if (IsBlackout(style) && contour->role == CDW_KoltPath::kRoleInner) continue;
+    if (fill && gFillClosedOnly && contour->closed == 0) {
+      openContours.push_back(contour);
+      continue;
+    }
+    AddContour(context, *contour, true);
+  }
+}
+
 bool DelegatesToEffects(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t& flags, std::uint32_t c1,
                         std::uint32_t c2) {
   if ((flags & kDrawNoEffects) != 0) return false;
@@ -252,14 +266,7 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
 
   std::vector<const CDW_KoltPath*> openContours;
   if (fill || strokeWanted) {
-    for (const CDW_KoltPath* contour : object.GetEffectivePathList(4)->paths) {
-      if (IsBlackout(style) && contour->role == CDW_KoltPath::kRoleInner) continue;
-      if (fill && gFillClosedOnly && contour->closed == 0) {
-        openContours.push_back(contour);
-        continue;
-      }
-      AddContour(context, *contour, true);
-    }
+    AddObjectPath(object, context, style, fill, openContours);
     if (fill) {
       TDW_GradientPaint paint;
       const CDW_KoltGradient* gradient = object.GetGradientPtr();
@@ -301,6 +308,43 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
   context.MoveTo(0, 0);  // leaves no path behind for the next object
   context.Restore();
   if ((flags & kDrawNodeMarks) != 0 && object.IsEditable()) DrawMarks(object, context, flags);
+}
+
+void DrawOutlines(const std::vector<CDW_KoltObject*>& objects, CDW_DrawContext& context, std::uint32_t flags,
+                  std::uint32_t colour1, std::uint32_t colour2) {
+  // Outline mode strokes every plain shape alike, so the stroke state is set once and each shape
+  // only adds its path and strokes it (each on its own, so overlaps blend as they always did).
+  constexpr std::uint32_t kOwnState = kDrawFill | kDrawNodeMarks | kDrawCutPreview | kDrawForce | kDrawHairline |
+                                      kDrawSelectedOnly | kDrawUnselectedOnly | kDrawSkipScore;
+  const bool shared = (flags & kDrawOutlineMode) != 0 && (flags & kDrawStroke) != 0 && (flags & kOwnState) == 0;
+  if (!shared) {
+    for (CDW_KoltObject* object : objects)
+      if (object != nullptr) DrawOutline(*object, context, flags, colour1, colour2);
+    return;
+  }
+  context.Save();
+  context.SetMiterLimit(1.0);
+  context.SetLineWidth(1 / Scale(context));
+  context.SetColor(colour2);
+  std::vector<const CDW_KoltPath*> unused;
+  for (CDW_KoltObject* object : objects) {
+    if (object == nullptr) continue;
+    const TDW_DashStyle* dash = object->GetCustomStroke();
+    const bool plain = object->GetChildCount() == 0 && !object->IsGroup() &&
+                       !(dash != nullptr && dash->segmentCount > 0 && dash->dash[0] != 0) &&
+                       (object->GetRhinestoneObject() == nullptr || (flags & kDrawNoRhinestoneDelegation) != 0);
+    if (!plain) {
+      DrawOutline(*object, context, flags, colour1, colour2);
+      continue;
+    }
+    if (!object->IsVisible()) continue;
+    std::int32_t style = 0;
+    object->GetStyle(style);
+    AddObjectPath(*object, context, style, false, unused);
+    context.Stroke(false);
+  }
+  context.MoveTo(0, 0);
+  context.Restore();
 }
 
 void DrawInRect(CDW_KoltObject& object, CDW_DrawContext& context, const TDW_Rect& rect, std::uint32_t flags,

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CDW_DrawContext;
 class CDW_KoltGradient;
@@ -43,7 +44,11 @@ enum DrawFlags : std::uint32_t {
 // Fills, strokes and marks the object (and, with kDrawChildren, its children).
 void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t flags, std::uint32_t colour1,
                  std::uint32_t colour2);
-// Draws the object centred in a pixel rectangle at the largest uniform scale that fits.
+// DrawOutline for each object of a list, in order.
+void DrawOutlines(const std::vector<CDW_KoltObject*>& objects, CDW_DrawContext& context, std::uint32_t flags,
+                  std::uint32_t colour1, std::uint32_t colour2);
+// Draws the object centred in a pixel rectangle at the largest uniform scale that fits, framed as
+// TDW_ObjectPreview frames its objects.
 void DrawInRect(CDW_KoltObject& object, CDW_DrawContext& context, const TDW_Rect& rect, std::uint32_t flags,
                 std::uint32_t colour1, std::uint32_t colour2);
 // One node's mark: a circle for a handle, a square for an anchor, in colour with a black outline.

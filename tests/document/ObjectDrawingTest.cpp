@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "base/image/CDW_ImagePng.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_DashStyle.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "draw/CDW_DrawContext.h"
 #include "draw/TDW_Rect.h"
@@ -242,6 +244,60 @@ TEST(ObjectDrawingTest, DrawInRectCentresAWideObject) {
   EXPECT_EQ(PixelAt(context, 50, 70), 0x000000u);
   EXPECT_EQ(PixelAt(context, 50, 80), 0xFFFFFFu);
   EXPECT_EQ(PixelAt(context, 1, 50), 0x000000u);
+}
+
+// Drawing a list at once gives the very pixels of drawing its objects one by one, whatever the
+// mix: groups, hidden, dashed, blackout and open shapes, at a zoom, in outline mode and not.
+TEST(ObjectDrawingTest, DrawOutlinesMatchesDrawingEachObject) {
+  std::unique_ptr<CDW_KoltObjectGroup> page = BuildPage();
+  auto* group = new CDW_KoltObjectGroup;
+  CDW_KoltObjectShape* inner = Shape(0x808080, 0x0000FF, 1);
+  AddRect(*inner->GetPathList(), 20, 100, 60, 150);
+  inner->GetPathList()->UpdateBounds();
+  group->AddChild(inner);
+  page->AddChild(group);
+  CDW_KoltObjectShape* hidden = Shape(0x00FF00, 0x00FF00, 1);
+  AddRect(*hidden->GetPathList(), 70, 100, 110, 150);
+  hidden->GetPathList()->UpdateBounds();
+  hidden->SetVisible(false);
+  page->AddChild(hidden);
+  CDW_KoltObjectShape* dashed = Shape(0xFFFFFFFFu, 0x000000, 1);
+  AddRect(*dashed->GetPathList(), 120, 100, 230, 150);
+  dashed->GetPathList()->UpdateBounds();
+  TDW_DashStyle dash;
+  dash.dash[0] = 6, dash.gap[0] = 3, dash.segmentCount = 1;
+  dashed->SetCustomStroke(&dash, false);
+  page->AddChild(dashed);
+  std::vector<CDW_KoltObject*> objects = page->GetChildren();
+  objects.insert(objects.begin() + 1, nullptr);
+
+  const std::uint32_t flagSets[] = {
+      kDrawStroke | kDrawChildren | kDrawOutlineMode | kDrawNoRhinestoneDelegation | kDrawStrokeColourOverride,
+      kDrawStroke | kDrawChildren | kDrawOutlineMode,
+      kDrawStroke | kDrawChildren | kDrawOutlineMode | kDrawForce,
+      kDrawStroke | kDrawChildren | kDrawOutlineMode | kDrawNodeMarks,
+      kAll,
+  };
+  for (const std::uint32_t flags : flagSets) {
+    for (const double zoom : {1.0, 0.75}) {
+      CDW_DrawContext one, all;
+      ASSERT_TRUE(one.Create(240, 160, CDW_DrawContext::kKindImage));
+      ASSERT_TRUE(all.Create(240, 160, CDW_DrawContext::kKindImage));
+      for (CDW_DrawContext* context : {&one, &all}) {
+        context->FillAll(0xFFFFFF);
+        context->Scale(zoom, zoom);
+        context->scale = zoom;
+      }
+      for (CDW_KoltObject* object : objects)
+        if (object != nullptr) DrawOutline(*object, one, flags, 0x00C000, 0x00C000);
+      DrawOutlines(objects, all, flags, 0x00C000, 0x00C000);
+      std::unique_ptr<CDW_Image> a(one.ToImage()), b(all.ToImage());
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      const std::size_t bytes = static_cast<std::size_t>(a->GetRowBytes()) * a->GetHeight();
+      EXPECT_EQ(std::memcmp(a->GetPixels(), b->GetPixels(), bytes), 0) << "flags " << flags << " zoom " << zoom;
+    }
+  }
 }
 
 }  // namespace
