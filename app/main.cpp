@@ -8,6 +8,7 @@
 #include "shapes/CDW_KoltObjectUtilsBoolOp.h"
 #include "shapes/CDW_KoltObjectUtilsOffset.h"
 #include "shapes/CDW_KoltObjectUtilsPath.h"
+#include "shapes/LatticeOutline.h"
 #include "shapes/OutputPreparation.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   RegisterPathConversionServices();
   RegisterEraseOperation();
   RegisterShadowOutlineBuilder();
+  RegisterLatticeBuilder();
   RegisterOutputPreparationServices();
   SetMainWindowFactory(NewWorkspaceWindow);
   return RunProgram(argc, argv);

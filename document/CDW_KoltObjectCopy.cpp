@@ -6,6 +6,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_DrawStyle.h"
 #include "document/TDW_ObjectRecord.h"
+#include "document/TDW_PatternFill.h"
 #include "document/TDW_Pen.h"
 #include "geometry/CDW_KoltPath.h"
 
@@ -210,14 +211,14 @@ void CDW_KoltObject::ApplyAttributes(const TDW_DrawStyle& style, int flags) {
     SetFillColor(style.fillColor);
     if (fillType_ == kFillGradient) {
       const double rect[4] = {bounds_.left, bounds_.top, bounds_.right, bounds_.bottom};
-      SetGradient(style.gradient, rect);
-    } else if (fillType_ == kFillPattern && style.patternFill != nullptr) {
-      SetPatternFill(style.patternFill);
+      SetGradient(style.GetGradient(), rect);
+    } else if (fillType_ == kFillPattern && style.GetPattern() != nullptr) {
+      SetPatternFill(style.GetPattern());
     }
   }
   if ((flags & 2) != 0) {
     SetStrokeType(style.strokeType);
     SetStrokeColor(style.strokeColor);
-    if (strokeType_ == kStrokePen) SetPen(style.pen);
+    if (strokeType_ == kStrokePen) SetPen(style.GetPen());
   }
 }

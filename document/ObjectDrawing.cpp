@@ -10,6 +10,7 @@
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_DashStyle.h"
+#include "document/TDW_ObjectPreview.h"
 #include "document/TDW_Pen.h"
 #include "draw/CDW_DrawContext.h"
 #include "draw/TDW_GradientPaint.h"
@@ -352,25 +353,10 @@ void DrawInRect(CDW_KoltObject& object, CDW_DrawContext& context, const TDW_Rect
   double w = 0, h = 0, x = 0, y = 0;
   object.GetSize(w, h);
   object.GetPosition(x, y);
-  if (w == 0) w = 1.0;
-  if (h == 0) h = 1.0;
-  const double rw = (rect.right - rect.left) / 96.0, rh = (rect.bottom - rect.top) / 96.0;
-  double fw = rw, fh = h / w * rw;
-  if (fh > rh) {
-    fw = w / h * rh;
-    fh = rh;
-  }
-  const double s = fw / w;
-  context.Save();
-  const double oldScale = context.scale;
-  context.Scale(s, s);
-  context.scale = s;
-  context.Translate(-(x * 96 - (rw - fw) * 0.5 * 96 / s), -(y * 96 - (rh - fh) * 0.5 * 96 / s));
-  context.Translate(rect.left / s, rect.top / s);
-  context.SetLineWidth(1 / s);
+  double previousScale = 1.0;
+  if (!TDW_ObjectPreview::BeginFit(context, TDW_ObjectPreview::FitExtent(x, y, w, h, rect), previousScale)) return;
   DrawOutline(object, context, flags, colour1, colour2);
-  context.Restore();
-  context.scale = oldScale;
+  TDW_ObjectPreview::EndFit(context, previousScale);
 }
 
 void DrawNodeMarks(const CDW_KoltObject& object, const CDW_KoltPathNode* node, CDW_DrawContext& context,

@@ -41,8 +41,7 @@ TDW_KoltPage::TDW_KoltPage(TDW_KoltDocument* owner) : selection(this), document(
 TDW_KoltPage::~TDW_KoltPage() {
   // The selection must not outlive the objects it lists.
   selection.objects.clear();
-  selection.nodes.nodes.clear();
-  selection.nodes.owners.clear();
+  selection.nodes.Forget();
   delete root;
   root = nullptr;
 }

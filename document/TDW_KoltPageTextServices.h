@@ -8,9 +8,22 @@
 
 #include <cstdint>
 
+class CDW_KoltFont;
 class CDW_KoltObject;
 class CDW_KoltObjectPath;
 class CDW_UndoAction_Kolt;
+class TDW_TextFont;
+
+// Character and line settings the selection hands to its text objects.
+enum TDW_TextSetting : int {
+  kTextSettingSize = 0,    // inches, above 0
+  kTextSettingTracking,    // advance factor
+  kTextSettingVOffset,     // inches
+  kTextSettingCharWidth,   // horizontal scale, above 0
+  kTextSettingRotation,    // degrees
+  kTextSettingSkew,        // degrees
+  kTextSettingLineSpacing  // user units; the whole text
+};
 
 struct TDW_TextServices {
   // Layout of a text object or a glyph: 0 horizontal, 1 vertical, 2 along a path, 3 arched.
@@ -22,7 +35,8 @@ struct TDW_TextServices {
   // Inserts the glyph at the caret (the text owns it afterwards), recording the text's own undo
   // items into the step when one is given.
   bool (*insertCharacter)(CDW_KoltObject* text, CDW_KoltObject* glyph, CDW_UndoAction_Kolt* step) = nullptr;
-  // mode 1 forward, 2 backward; answers above 0 when something was deleted.
+  // mode 1 the glyph before the caret (Backspace), 2 the glyph after it (Delete); a selection is
+  // deleted whole either way. Answers above 0 when something was deleted.
   int (*deleteAtCaret)(CDW_KoltObject* text, int mode, CDW_UndoAction_Kolt* step) = nullptr;
   void (*rebuildGuide)(CDW_KoltObject* text) = nullptr;
   void (*setLineIndex)(CDW_KoltObject* text, std::uint8_t flag) = nullptr;
@@ -41,6 +55,18 @@ struct TDW_TextServices {
   double (*glyphAdvance)(const CDW_KoltObject* glyph) = nullptr;
   // Gives a text object the guide point of another.
   void (*copyGuidePoint)(const CDW_KoltObject* from, CDW_KoltObject* to) = nullptr;
+  // Applies a setting to every glyph (all) or the text's selected glyphs; false when refused.
+  bool (*applyTextSetting)(CDW_KoltObject* text, int setting, double value, bool all) = nullptr;
+  // Gives every glyph (all) or the selected glyphs the font; false when nothing was changed.
+  bool (*applyTextFont)(CDW_KoltObject* text, const CDW_KoltFont* font, bool all) = nullptr;
+  // Justification of a horizontal text (0 left, 1 centre, 2 right, 3 full).
+  void (*setTextAlignment)(CDW_KoltObject* text, int mode) = nullptr;
+  // Adds the text's glyphs (all) or its selected glyphs (the glyph before the caret when nothing
+  // is selected) to the format's glyph list; the caller gathers.
+  void (*collectTextGlyphs)(CDW_KoltObject* text, TDW_TextFont* format, bool all) = nullptr;
+  // Summarises the glyphs listed in the format (mixed flags); false for an empty list. With
+  // clearOnly the glyph list is emptied instead (false).
+  bool (*gatherTextFormat)(TDW_TextFont* format, bool clearOnly) = nullptr;
 };
 
 void SetTextServices(const TDW_TextServices& services);

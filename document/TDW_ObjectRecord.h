@@ -1,5 +1,6 @@
 // Base of the records that a design object owns but whose classes live in later libraries: the
-// effect settings (rhinestone, lattice, line fill, pierce) and the pattern-fill record.
+// effect settings (rhinestone, lattice, line fill, pierce) and the pattern-fill record. The lattice
+// record is TDW_LatticeSettings (document/TDW_LatticeSettings.h).
 //
 // The object holds them through this interface, copies them with Copy and compares them with
 // IsDifferent; the object deletes what it owns through the virtual destructor.

@@ -96,12 +96,8 @@ void TDW_ObjectSelection::Forget(const CDW_KoltObject* object) {
   objects.erase(std::remove_if(objects.begin(), objects.end(),
                                [object](CDW_KoltObject* listed) { return IsInside(listed, object); }),
                 objects.end());
-  for (std::size_t i = nodes.nodes.size(); i-- > 0;) {
-    if (!IsInside(nodes.owners[i].object, object)) continue;
-    nodes.nodes[i]->selected = 0;
-    nodes.nodes.erase(nodes.nodes.begin() + static_cast<std::ptrdiff_t>(i));
-    nodes.owners.erase(nodes.owners.begin() + static_cast<std::ptrdiff_t>(i));
-  }
+  for (std::size_t i = nodes.entries.size(); i-- > 0;)
+    if (IsInside(nodes.entries[i].object, object)) nodes.RemoveAt(i);
 }
 
 CDW_KoltObject* TDW_ObjectSelection::At(int index) const {

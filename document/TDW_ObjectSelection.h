@@ -15,6 +15,8 @@
 #include "document/TDW_NodeSelection.h"
 
 class CDW_DrawContext;
+class CDW_KoltFont;
+class TDW_TextFont;
 class CDW_KoltObject;
 class CDW_KoltPath;
 class CDW_UndoAction_Kolt;
@@ -148,6 +150,25 @@ class TDW_ObjectSelection {
   // Copies (keepOriginals) or moves the objects to another page; false without a target page,
   // without an own page or with nothing selected.
   bool CopyToPage(TDW_KoltPage* targetPage, bool keepOriginals, CDW_UndoAction_Kolt* undoStep);
+
+  // ---- text settings: the text objects listed and the texts of listed text-and-path pairs ----
+  // all: every glyph of each text, otherwise each text's selected glyphs. Steps are page snapshots
+  // taken by the caller. Answers the number of text objects changed (SetFont) or true.
+  int SetFont(const CDW_KoltFont* font, int style, bool all, CDW_UndoAction_Kolt* undoStep);
+  bool SetFontSize(double size, bool all, CDW_UndoAction_Kolt* undoStep);
+  bool SetTracking(double value, bool all, CDW_UndoAction_Kolt* undoStep);
+  bool SetVerticalOffset(double value, bool all, CDW_UndoAction_Kolt* undoStep);
+  bool SetCharWidth(double value, bool all, CDW_UndoAction_Kolt* undoStep);
+  bool SetTextRotation(double value, bool all, CDW_UndoAction_Kolt* undoStep);
+  bool SetTextSkew(double value, bool all, CDW_UndoAction_Kolt* undoStep);
+  // Listed text objects only (no pairs).
+  bool SetLineSpacing(double value, CDW_UndoAction_Kolt* undoStep);
+  // Horizontal texts (CollectTexts flags 1); no undo.
+  bool SetAlignment(std::int32_t mode);
+  // all: the format summarises every glyph of every text; otherwise the first text's selection.
+  bool GetTextFormat(TDW_TextFont& format, bool all) const;
+  // The text objects the settings reach, in list order.
+  std::vector<CDW_KoltObject*> SettingTexts(bool withPairs) const;
 
   TDW_KoltPage* GetPage() const { return page; }
 

@@ -5,6 +5,8 @@
 
 int RandomInt() { return std::rand(); }
 
+void SeedRandomInt(unsigned seed) { std::srand(seed); }
+
 int RandomInRange(int high, int low) {
   if (high < low) return low;
   // In 64 bits: the span of the full int range does not fit in an int.

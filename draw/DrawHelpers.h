@@ -5,8 +5,10 @@
 #include "base/CDW_Point.h"
 #include "platform/CoreFoundation.h"
 
-// rand(): 0 .. RAND_MAX. Start-up seeds the generator once; nothing here seeds it.
+// rand(): 0 .. RAND_MAX. Start-up seeds the generator once.
 int RandomInt();
+// Seeds the generator behind RandomInt (start-up once; tests for a repeatable run).
+void SeedRandomInt(unsigned seed);
 // A uniform integer from low to high inclusive (the upper bound comes first); low when high is
 // below low.
 int RandomInRange(int high, int low);

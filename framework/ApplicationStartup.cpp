@@ -21,6 +21,8 @@
 #include "document/ObjectDrawing.h"
 #include "windowing/QtApplication.h"
 #include "text/CDW_KoltFontManager.h"
+#include "text/TextLayouts.h"
+#include "text/TextProjectElements.h"
 #include "text/TextServices.h"
 
 namespace {
@@ -59,6 +61,8 @@ void LogFontManagerLine(const char* line) { StartupLogLine("%s", line ? line : "
 void RegisterLibraryServices() {
   RegisterUndoHistory();
   RegisterTextServices();
+  RegisterTextLayouts();
+  RegisterTextElementServices();
   SetFillClosedOnly(GetAppSettings().fillClosedOnly);
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/CDW_Point.h"
@@ -165,12 +166,28 @@ class CDW_KoltPath {
   bool NearestHit(double x, double y, TDW_PathHit* hit, double tolerance, double allowance,
                   double* distance) const;
 
+  // ---- node editing (the node-edit tool's operations) ----
+  // Sets a cusp on an anchor (on both seam nodes when it is an end of a closed contour); no node
+  // moves. False for a handle, a node not in the contour or a contour of fewer than three nodes.
+  bool SetCuspAt(CDW_KoltPathNode* node);
+  // Gives an anchor a node type (CDW_KoltPathNode::kCusp .. kSymmetric), turning its lines into
+  // cubics or aligning its handles as the type needs; the end of a closed contour converts the
+  // seam. False for a handle, another type, a node not in the contour or fewer than three nodes.
+  bool ConvertNode(CDW_KoltPathNode* node, int32_t type);
+  // Deletes an anchor with the handles of the segments it ends, joining its neighbours (two
+  // cubics become one). Bounds are not recomputed. False when the node is not in the contour or
+  // stands alone. onRemove, when given, sees every node just before it is destroyed.
+  bool DeleteNode(CDW_KoltPathNode* node,
+                  const std::function<void(const CDW_KoltPathNode*)>& onRemove = nullptr);
+
   // ---- pen drawing ----
   CDW_KoltPathNode* BeginPenPath(double x, double y);
   void AddPenPoint(double x, double y, bool trim);
   CDW_KoltPathNode* AppendPenCurve(double x1, double y1, double x2, double y2, double x3, double y3);
   void SetPenEndPoint(double x, double y, bool moveFirstHandle);
   void MoveActiveNode(double dx, double dy);
+  // ConvertNode on the active node; false without one.
+  bool ConvertActiveNode(int32_t type);
   // Null when the contour closed itself and finished.
   CDW_KoltPathNode* CommitActiveNode(bool keepCurve, bool allowClose);
   void FinishPenPath(bool trim);
@@ -188,6 +205,10 @@ class CDW_KoltPath {
   void GrowBoundsByCubic(const CDW_PointD& p0, const CDW_PointD& p1, const CDW_PointD& p2,
                          const CDW_PointD& p3);
   void DeleteNodesAfter(CDW_KoltPathNode* node);
+  bool Holds(const CDW_KoltPathNode* node) const;
+  // Unlinks nodes[first..last] (inclusive), joins their neighbours and destroys them.
+  void EraseNodeRun(std::size_t first, std::size_t last,
+                    const std::function<void(const CDW_KoltPathNode*)>& onRemove);
 };
 
 // The Euclidean distance between two points.

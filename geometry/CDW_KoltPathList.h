@@ -137,6 +137,8 @@ class CDW_KoltPathList {
   bool CommitActiveNode(bool keepCurve, bool snapToStart);
   void DropFirstSegment();
   void MoveActiveNode(double dx, double dy);
+  // Gives the active node a node type (see CDW_KoltPath::ConvertNode); false without one.
+  bool ConvertActiveNode(int32_t type);
   void GetActivePoint(double* x, double* y) const;
   bool IsActiveNode(const CDW_KoltPathNode* node) const;
   bool ResumeLastSegment(double h1[2], double h2[2], double end[2]);

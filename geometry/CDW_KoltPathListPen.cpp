@@ -66,6 +66,10 @@ void CDW_KoltPathList::MoveActiveNode(double dx, double dy) {
   if (currentPath != nullptr) currentPath->MoveActiveNode(dx, dy);
 }
 
+bool CDW_KoltPathList::ConvertActiveNode(int32_t type) {
+  return currentPath != nullptr && currentPath->ConvertActiveNode(type);
+}
+
 void CDW_KoltPathList::GetActivePoint(double* x, double* y) const {
   const CDW_KoltPathNode* n = currentPath != nullptr ? currentPath->activeNode : nullptr;
   if (x != nullptr) *x = n != nullptr ? n->x : 0;

@@ -72,4 +72,8 @@ class CDW_KoltPathNode {
   // Moves a handle to (px, py) (point and local point) and keeps the opposite handle of its anchor
   // in line for smooth and symmetric anchors. Nothing for null or a non-handle.
   static void SetHandlePoint(CDW_KoltPathNode* handle, double px, double py);
+  // Moves a node by (dx, dy), point and local point. A moved handle keeps the opposite handle of a
+  // smooth or symmetric anchor in line (across the seam of a closed contour); a moved anchor takes
+  // its handles along. Nothing for null or a delta that is not finite.
+  static void MoveNode(CDW_KoltPathNode* node, double dx, double dy);
 };

@@ -13,11 +13,16 @@ CDW_KoltPathNode* NewHandle(double x, double y) {
   return new CDW_KoltPathNode(x, y, CDW_KoltPathNode::kHandle, CDW_KoltPathNode::kCusp);
 }
 
+// Whether a handle sits on its anchor, within the slack in x and in y.
+bool PenHandleOnAnchor(const CDW_KoltPathNode* handle, const CDW_KoltPathNode* anchor) {
+  return std::fabs(handle->x - anchor->x) < kCurveToLineSlack && std::fabs(handle->y - anchor->y) < kCurveToLineSlack;
+}
+
 CDW_KoltPathNode* NewPenAnchor(double x, double y) {
   return new CDW_KoltPathNode(x, y, CDW_KoltPathNode::kAnchor, CDW_KoltPathNode::kSymmetric);
 }
 
-void MoveNode(CDW_KoltPathNode* n, double dx, double dy) {
+void PenShiftFromLocal(CDW_KoltPathNode* n, double dx, double dy) {
   n->localX += dx;
   n->localY += dy;
   n->x = n->localX;
@@ -83,9 +88,9 @@ void CDW_KoltPath::SetPenEndPoint(double x, double y, bool moveFirstHandle) {
 
 void CDW_KoltPath::MoveActiveNode(double dx, double dy) {
   if (activeNode == nullptr) return;
-  MoveNode(activeNode, dx, dy);
-  if (activeNode->prev != nullptr && activeNode->prev->IsHandle()) MoveNode(activeNode->prev, dx, dy);
-  if (activeNode->next != nullptr && activeNode->next->IsHandle()) MoveNode(activeNode->next, dx, dy);
+  PenShiftFromLocal(activeNode, dx, dy);
+  if (activeNode->prev != nullptr && activeNode->prev->IsHandle()) PenShiftFromLocal(activeNode->prev, dx, dy);
+  if (activeNode->next != nullptr && activeNode->next->IsHandle()) PenShiftFromLocal(activeNode->next, dx, dy);
   RecomputeBounds();
   if (ownerList != nullptr) ownerList->UpdateBounds();
 }
@@ -99,8 +104,10 @@ CDW_KoltPathNode* CDW_KoltPath::CommitActiveNode(bool keepCurve, bool allowClose
     CDW_KoltPathNode* h2 = a->prev;
     CDW_KoltPathNode* h1 = h2 != nullptr ? h2->prev : nullptr;
     CDW_KoltPathNode* p = h1 != nullptr ? h1->prev : nullptr;
+    // Only a cubic whose handles both sit on their anchors is a line: a drawn quarter arc has
+    // each handle level with its anchor in one coordinate only and stays a curve.
     if (h2 != nullptr && h2->IsHandle() && h1 != nullptr && h1->IsHandle() && p != nullptr &&
-        std::fabs(p->x - h1->x) < kCurveToLineSlack && std::fabs(a->y - h2->y) < kCurveToLineSlack) {
+        PenHandleOnAnchor(h1, p) && PenHandleOnAnchor(h2, a)) {
       std::erase(nodes, h1);
       std::erase(nodes, h2);
       delete h1;
@@ -120,8 +127,9 @@ CDW_KoltPathNode* CDW_KoltPath::CommitActiveNode(bool keepCurve, bool allowClose
 }
 
 void CDW_KoltPath::FinishPenPath(bool trim) {
+  // No node is being placed any more; a mark left behind would read as a node-edit selection.
+  if (activeNode != nullptr) activeNode->selected = 0;
   if (trim && activeNode != nullptr) {
-    activeNode->selected = 0;
     DeleteNodesAfter(activeNode);
     if (closed != 0) {
       CDW_KoltPathNode* firstAnchor = AnchorAt(0);

@@ -32,4 +32,12 @@ struct TDW_PathHit {
   // Copies kind, the four node pointers and the nearest point; leaves the parameter, the curve
   // copy and the drag position alone.
   void Assign(const TDW_PathHit& other);
+
+  // Starts dragging the hit segment from (x, y), in inches. A cubic keeps a copy of its control
+  // points and the parameter of the grab, held within [0.05, 0.95] so the drag stays finite.
+  void BeginCurveDrag(double x, double y);
+  // Drags to (x, y), in inches: a cubic bends through its handles (measured from the start of the
+  // drag), a line moves both its anchors (by the step since the last call). Nothing when the move
+  // is not finite.
+  void DragSegment(double x, double y);
 };

@@ -273,7 +273,3 @@ bool CDW_KoltVrunV4::ReadProjectHelp(CDW_KoltProjectNotes& notes, const CDW_XmlN
   if (GetText(attributes, "txt", value)) notes.helpText.SetText(value.c_str());
   return true;
 }
-
-// Fonts belong to the text objects, which this build does not read or write yet.
-void CDW_KoltVrunV4::WriteFont(const CDW_KoltFont*, CDW_XmlWriter&) {}
-bool CDW_KoltVrunV4::ReadFont(CDW_KoltFont*, const CDW_XmlNode&) { return false; }

@@ -72,9 +72,27 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   void WriteImage(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadImage(CDW_KoltObject* object, const CDW_XmlNode& element) override;
   bool ReadImageLegacy(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  // The lattice element: the object's TDW_LatticeSettings, written only when it has them.
+  void WriteLattice(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadLattice(TDW_ObjectRecord* settings, const CDW_XmlNode& element) override;
   void WritePatternFill(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadPatternFill(TDW_ObjectRecord* record, const CDW_XmlNode& element) override;
   bool ReadPatternFillLegacy(TDW_ObjectRecord* record, const CDW_XmlNode& element) override;
+
+  // Text elements (group_text and its layout forms) with their glyph elements, through the text
+  // library's TDW_TextElementServices. A damaged glyph is dropped (read status 1); a text other
+  // than a text on a path that keeps no glyph is dropped too, unless kVrunReadKeepEmptyText.
+  void WriteTextGroup(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadTextGroup(CDW_KoltObject* object, const CDW_XmlNode& element) override;
+  void WriteGlyph(CDW_KoltObject* glyph, CDW_XmlWriter& writer) override;
+  bool ReadGlyph(CDW_KoltObject* glyph, const CDW_XmlNode& element) override;
+  bool ReadGlyphTransform(CDW_KoltObject* glyph, const CDW_XmlNode& element) override;
+  bool ReadGlyphPathTransform(CDW_KoltObject* glyph, const CDW_XmlNode& element);
+  bool ReadHiliteBox(CDW_KoltObject* box, const CDW_XmlNode& element) override;
+  // The element names of texts and of a free-standing glyph.
+  static bool IsTextElementName(const std::string& name);
+  // A new text or glyph read from its element, or null (skipped, read status 1).
+  CDW_KoltObject* ReadTextElement(const std::string& name, const CDW_XmlNode& element);
 
   void WriteObjectAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadObjectAttributes(CDW_KoltObject* object, const CDW_XmlNode& element,
@@ -138,6 +156,8 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   bool ReadEmbeddedImage(CDW_KoltObjectImage* image, const CDW_XmlAttributes& attributes, bool jpeg);
   void PreserveImageData(CDW_KoltObjectImage* image);
   void WriteStartTag(const char* name, CDW_KoltObject* object, CDW_XmlWriter& writer);
+  bool ReadGlyphMatrix(TDW_Matrix3x3& matrix, const CDW_XmlNode& element);
+  bool ReadGlyphPathList(CDW_KoltObject* object, const CDW_XmlNode& element);
 
   std::string importSuffix_;
   // Set by Read: the elements come from a project file, not from this program's own snapshots.

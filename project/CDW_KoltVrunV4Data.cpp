@@ -326,6 +326,8 @@ bool CDW_KoltVrunV4::ReadPage(TDW_KoltPage* page, const CDW_XmlNode& element) {
     // Tiles belong to the tiling model of the cut job, which this build does not have.
     return !loadContext.IsRefused();
   });
+  // Effect objects are not stored: they are built again from their settings.
+  if (!loadContext.IsRefused()) page->GetRoot()->RebuildEffects();
   loadContext.ApplyPendingSelection(page->GetSelection());
   return !loadContext.IsRefused();
 }

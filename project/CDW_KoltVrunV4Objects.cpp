@@ -11,6 +11,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/ObjectServices.h"
+#include "document/TDW_LatticeSettings.h"
 #include "document/TDW_PatternFill.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/VrunXml.h"
@@ -27,7 +28,7 @@ bool IsDeferredObjectElement(const std::string& name) {
 }
 
 bool IsDeferredChildElement(const std::string& name) {
-  return name == "rhinestone" || name == "lattice" || name == "linefill" || name == "pierce" ||
+  return name == "rhinestone" || name == "linefill" || name == "pierce" ||
          name == "pattern_fill" || name == "gradient_fill";
 }
 
@@ -72,6 +73,8 @@ void CDW_KoltVrunV4::WriteObject(CDW_KoltObject* object, CDW_XmlWriter& writer) 
     case kKindFolder: WriteFolder(object, writer); break;
     case kKindGroupPath: WritePathGroup(object, writer); break;
     case kKindImage: WriteImage(object, writer); break;
+    case kKindText: WriteTextGroup(object, writer); break;
+    case kKindGlyph: WriteGlyph(object, writer); break;
     default: WriteObjectElement(object, writer); break;
   }
 }
@@ -79,8 +82,9 @@ void CDW_KoltVrunV4::WriteObject(CDW_KoltObject* object, CDW_XmlWriter& writer) 
 void CDW_KoltVrunV4::WriteEffectsAndFills(CDW_KoltObject* object, CDW_XmlWriter& writer) {
   WriteTransform(object, writer);
   WritePathList(object, writer);
+  WriteLattice(object, writer);
   WritePatternFill(object, writer);
-  // Effect records are written by the effects library's element writers.
+  // The other effect records are written by the effects library's element writers.
 }
 
 void CDW_KoltVrunV4::WriteVectorShape(CDW_KoltObject* object, CDW_XmlWriter& writer) {
@@ -124,6 +128,8 @@ void CDW_KoltVrunV4::WritePathGroup(CDW_KoltObject* object, CDW_XmlWriter& write
   if (groupPath != nullptr && object->GetChildCount() == 2 && groupPath->GetTextChild() != nullptr) {
     CDW_KoltObject* guide = groupPath->GetPathChild();
     auto* linked = guide != nullptr ? dynamic_cast<CDW_KoltObjectPath*>(guide->GetLinkedObject()) : nullptr;
+    // The text tools keep the guide as the followed object's path guide.
+    if (linked == nullptr && guide != nullptr) linked = CDW_KoltObjectPath::GuideOf(*guide);
     if (linked != nullptr) {
       writer.WriteRaw("\" start_length=\"");
       writer << linked->GetStartLength();
@@ -159,6 +165,7 @@ CDW_KoltObject* CDW_KoltVrunV4::ReadObjectByKind(const char* elementName, const 
   const std::string name = elementName != nullptr ? elementName : "";
   DepthGuard depth(loadContext, kMaxObjectDepth);
   if (loadContext.IsRefused()) return nullptr;
+  if (IsTextElementName(name)) return ReadTextElement(name, element);
   if (IsDeferredObjectElement(name)) {
     ++loadContext.skippedElements;
     loadContext.MarkDamaged("an object kind that this build does not read was skipped");
@@ -191,6 +198,8 @@ bool CDW_KoltVrunV4::ReadObject(CDW_KoltObject* object, const CDW_XmlNode& eleme
     case kKindFolder: return ReadFolder(object, element);
     case kKindGroupPath: return ReadPathGroup(object, element);
     case kKindImage: return ReadImage(object, element);
+    case kKindText: return ReadTextGroup(object, element);
+    case kKindGlyph: return ReadGlyph(object, element);
     default: return ReadObjectElement(object, element);
   }
 }
@@ -207,6 +216,10 @@ bool CDW_KoltVrunV4::ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNod
       ReadPathList(object, child);
     } else if (name == "transform") {
       ReadMatrix(matrix, child);
+    } else if (name == "lattice") {
+      // Only the settings: the page builds the lattice outlines once all its objects are read.
+      TDW_LatticeSettings lattice;
+      if (ReadLattice(&lattice, child)) object->SetLatticeSettings(&lattice, false);
     } else if (name == "pattern_fill" && ObjectServices().createPatternFill != nullptr) {
       TDW_PatternFill fill;
       if (ReadPatternFill(&fill, child) && !object->SetPatternFill(&fill)) {
@@ -293,8 +306,8 @@ bool CDW_KoltVrunV4::ReadPathGroup(CDW_KoltObject* object, const CDW_XmlNode& el
   const bool ok = ReadGroup(object, element);
   CDW_XmlAttributes attributes;
   double startLength = 0;
-  if (element.GetAttributes(attributes) && GetDouble(attributes, "start_length", startLength)) {
-    if (auto* groupPath = dynamic_cast<CDW_KoltObjectGroupPath*>(object)) groupPath->SetStartLength(startLength);
-  }
+  if (element.GetAttributes(attributes)) GetDouble(attributes, "start_length", startLength);
+  // Always laid out (0 when absent): a text on a path holds its read glyphs until then.
+  if (auto* groupPath = dynamic_cast<CDW_KoltObjectGroupPath*>(object)) groupPath->SetStartLength(startLength);
   return ok;
 }

@@ -8,9 +8,10 @@ packages=(
   libcairo2-dev libpng-dev libjpeg-dev libtiff-dev liblcms2-dev libfreetype-dev
   libfontconfig-dev libpodofo-dev libpolyclipping-dev libopencv-dev libusb-1.0-0-dev
   libftdi1-dev libcurl4-openssl-dev libutfcpp-dev libudev-dev libavahi-compat-libdnssd-dev
-  libgif-dev libgdk-pixbuf-2.0-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev libgeos-dev
+  libgif-dev libgdk-pixbuf-2.0-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev libgeos-dev libpotrace-dev
   fonts-dejavu-core fonts-liberation2
   libxml2-utils xvfb xdotool unzip zip hp2xx python3 librsvg2-bin mupdf-tools ghostscript potrace netpbm libjpeg-turbo-progs libtiff-tools imagemagick python3-scipy
+  python3-fonttools
   desktop-file-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev
 )

@@ -119,6 +119,14 @@ bool SupportCrossingsPassBudget(const std::vector<SupportSegment>& segments) {
     });
     if (!within) return false;
   }
+  // A crossing is counted only for a pair sharing a cell: cells too sparse to hold that many
+  // pairs settle it without looking at one.
+  double cellPairs = 0;
+  for (std::size_t i = 1; i < start.size(); ++i) {
+    const double n = static_cast<double>(start[i]);
+    cellPairs += n * (n - 1) / 2;
+  }
+  if (cellPairs <= kSupportCrossingBudget) return false;
   for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
   std::vector<std::uint32_t> members(entries);
   std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
@@ -361,13 +369,21 @@ bool AddPathsSafely(ClipperLib::Clipper& clipper, const ClipperLib::Paths& paths
 bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
                       const std::vector<const ClipperLib::Paths*>& openSets) {
   try {
+    // Every vertex visits at most every edge and itself, and every pair of edges crosses at most
+    // once: sets too small to reach either budget need neither count.
+    double points = 0;
+    for (const Paths* set : closedSets)
+      for (const Path& path : *set) points += static_cast<double>(path.size());
+    for (const Paths* set : openSets)
+      for (const Path& path : *set) points += static_cast<double>(path.size());
+    if (points * (points + 1) <= kSweepBudget && points * (points - 1) / 2 <= kSupportCrossingBudget) return false;
+    std::vector<const Paths*> all(closedSets);
+    all.insert(all.end(), openSets.begin(), openSets.end());
+    // The sweep's estimate first: it is cheap where counting the crossings of dense edges is not.
+    if (points * (points + 1) > kSweepBudget && SweepVisits(all) > kSweepBudget) return true;
     std::vector<SupportSegment> segments;
     for (const Paths* set : closedSets) SupportAddSegments(*set, true, segments);
     for (const Paths* set : openSets) SupportAddSegments(*set, false, segments);
-    // The sweep's estimate first: it is cheap where counting the crossings of dense edges is not.
-    std::vector<const Paths*> all(closedSets);
-    all.insert(all.end(), openSets.begin(), openSets.end());
-    if (SweepVisits(all) > kSweepBudget) return true;
     return SupportCrossingsPassBudget(segments);
   } catch (const std::bad_alloc&) {
     // Too big even to look at: Clipper would not manage it either.

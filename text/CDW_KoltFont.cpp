@@ -5,6 +5,7 @@
 #include "draw/FontLookup.h"
 #include "platform/FontCatalog.h"
 #include "text/TDW_FontFaceCache.h"
+#include "text/TDW_FontGlyphTable.h"
 
 namespace {
 FT_Library gLibrary = nullptr;
@@ -41,11 +42,29 @@ void CDW_KoltFont::ReleaseLibrary() {
 CDW_KoltFont::CDW_KoltFont() { AcquireLibrary(); }
 
 CDW_KoltFont::~CDW_KoltFont() {
+  glyphTable_.reset();
   {
     std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
     if (faceLink_ != nullptr) faceLink_->RemoveUser(this);
   }
   ReleaseLibrary();
+}
+
+TDW_FontCharacterList* CDW_KoltFont::GetCharacterList() {
+  if (!characterList_) characterList_ = std::make_unique<TDW_FontCharacterList>();
+  return characterList_.get();
+}
+
+bool CDW_KoltFont::BuildGlyphTable(const TDW_DigiKeyStore* context, bool coverage) {
+  if (glyphTable_) return true;
+  glyphTable_ = std::make_unique<TDW_FontGlyphTable>();
+  glyphTable_->Fill(*this, context, coverage);
+  return true;
+}
+
+bool CDW_KoltFont::ReleaseGlyphTable() {
+  glyphTable_.reset();
+  return true;
 }
 
 bool CDW_KoltFont::SetDefault() { return SetSystemFont("ArialMT"); }
@@ -85,6 +104,8 @@ std::unique_ptr<TDW_InstalledFont> CDW_KoltFont::FindInstalledFont() {
 }
 
 void CDW_KoltFont::ClearFileState(std::int32_t newKind) {
+  // A table built for the old source would show another font's glyphs.
+  glyphTable_.reset();
   filePath_.SetPath(nullptr);
   kind_ = newKind;
 }

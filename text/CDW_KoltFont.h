@@ -20,7 +20,9 @@
 
 struct TDW_DigiKeyStore;
 struct TDW_InstalledFont;
+class TDW_FontCharacterList;
 class TDW_FontFaceEntry;
+class TDW_FontGlyphTable;
 
 class CDW_KoltFont {
  public:
@@ -67,11 +69,23 @@ class CDW_KoltFont {
   // ascent, descent (positive) and line gap. Failure gives 96, 0, 0 and false.
   bool GetMetrics(double& ascent, double& descent, double& leading, const TDW_DigiKeyStore* context);
 
+  // The record's character list, created empty on the first call (owned by the record).
+  TDW_FontCharacterList* GetCharacterList();
+  // Builds the character table (glyph objects of this font for the library views) unless the
+  // record has one; true.
+  bool BuildGlyphTable(const TDW_DigiKeyStore* context, bool coverage);
+  // Deletes the character table; true.
+  bool ReleaseGlyphTable();
+  // The character table, or null before BuildGlyphTable.
+  TDW_FontGlyphTable* GetGlyphTable() const { return glyphTable_.get(); }
+
   bool IsSameFont(const CDW_KoltFont& other) const;
   bool DiffersFrom(const CDW_KoltFont& other) const;
   bool IsFontFile() const { return kind_ == kKindFile || kind_ == kKindDigital; }
 
   std::int32_t GetKind() const { return kind_; }
+  // The source kind alone (the project readers set it before the name is looked up).
+  void SetKind(std::int32_t kind) { kind_ = kind; }
   std::int32_t GetSize() const { return size_; }
   const CDW_String& GetName() const { return name_; }
   void SetName(const char* name) { name_.SetText(name); }
@@ -121,4 +135,6 @@ class CDW_KoltFont {
   std::uint8_t bold_ = 0;
   std::uint8_t italic_ = 0;
   std::uint8_t singleLine_ = 0;
+  std::unique_ptr<TDW_FontCharacterList> characterList_;
+  std::unique_ptr<TDW_FontGlyphTable> glyphTable_;
 };

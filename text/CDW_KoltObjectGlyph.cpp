@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "document/CDW_KoltObjectHiliteBox.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_TextElements.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "document/ObjectDrawing.h"
 #include "text/CDW_KoltFont.h"
@@ -469,4 +471,98 @@ void CDW_KoltObjectGlyph::DrawHiliteBox(CDW_DrawContext& context) {
   const bool light = ((fill >> 16) & 0xFF) > 170 && ((fill >> 8) & 0xFF) > 170 && (fill & 0xFF) > 170;
   const std::uint32_t colour = light ? 0x3289FFu : 0xB5D5FFu;  // red in the lowest byte
   DrawOutline(*hiliteBox_, context, kDrawFill | kDrawFillColourOverride | kDrawDimmed, colour, colour);
+}
+
+// ---- layout variants --------------------------------------------------------------------------
+
+void CDW_KoltObjectGlyph::SetPathRotation(double angle1, double angle2) {
+  double mx, my;
+  if (glyphType_ == 2 || glyphType_ == 3) {
+    mx = emXMin_;
+    my = fontSize_ != 0 ? ascent_ * em_ / fontSize_ : 0;
+  } else {
+    mx = (emXMin_ + emXMax_) / 2;
+    my = (emYMin_ + emYMax_) / 2;
+  }
+  layoutMatrices_[kPathMatrix] = RotationAbout(angle1, angle2, mx, my);
+  hiliteBox_->SetLayoutMatrix(kPathMatrix, layoutMatrices_[kPathMatrix]);
+}
+
+bool CDW_KoltObjectGlyph::SetPathAngle(double degrees) {
+  if (degrees != pathAngle_) MarkModified();
+  pathAngle_ = degrees;
+  CDW_KoltObject::SetReferencePoint(0, ascent_ * UnitsPerInch);
+  double px = 0, py = 0;
+  GetPosition(px, py);
+  hiliteBox_->SetReferencePoint(px, py + ascent_);
+  SetPathRotation(degrees, degrees);
+  return true;
+}
+
+const TDW_Matrix3x3& CDW_KoltObjectGlyph::GetPathRotationMatrix() const { return layoutMatrices_[kPathMatrix]; }
+
+void CDW_KoltObjectGlyph::ResetToGlyphTransform() {
+  matrix_ = glyphTransform_;
+  layoutMatrices_[kPathMatrix].SetIdentity();
+  layoutMatrices_[kSixth].SetIdentity();
+  const double lift = fontSize_ != 0 ? -fontVOffset_ * em_ / fontSize_ : 0;
+  layoutMatrices_[kWidthOffset] = Product(ScaleMatrix(fontWidth_, 1), TranslationMatrix(0, lift));
+  for (auto i : {kWidthOffset, kRotation, kPathMatrix, kSixth}) hiliteBox_->SetLayoutMatrix(i, layoutMatrices_[i]);
+  hiliteBox_->SetMatrix(matrix_, kTransformStore | kTransformKeepPoints);
+  RecomputeWithLayout();
+}
+
+void CDW_KoltObjectGlyph::ApplyRotateSkew(double rotateDegrees, double skewDegrees) {
+  if (rotateDegrees == 0 && skewDegrees == 0) return;
+  fontRotate_ = rotateDegrees;
+  fontSkew_ = skewDegrees;
+  RebuildRotation();
+  RecomputeWithLayout();
+}
+
+CDW_KoltObjectShape* CDW_KoltObjectGlyph::ToShape(bool copyMatrices) const {
+  auto* shape = new CDW_KoltObjectShape;
+  shape->ResetIfRequested(1, true);
+  CopyAttributesTo(*shape, 0xFFFF);
+  if (copyMatrices) {
+    shape->SetMatrix(matrix_, kTransformStore | kTransformKeepPoints);
+    for (auto i : {kRotation, kPathMatrix, kSixth}) shape->SetLayoutMatrix(i, layoutMatrices_[i]);
+  }
+  return shape;
+}
+
+// ---- project file values ----------------------------------------------------------------------
+
+void CDW_KoltObjectGlyph::GetFileValues(TDW_GlyphFileValues& out) const {
+  out.character = glyphId_;
+  out.line = line_;
+  out.ascent = ascent_, out.descent = descent_, out.leading = leading_;
+  out.leftBearing = leftBearing_, out.rightBearing = rightBearing_, out.advanceWidth = advanceWidth_;
+  out.fontSize = fontSize_, out.fontTracking = fontTracking_, out.fontVOffset = fontVOffset_;
+  out.fontWidth = fontWidth_, out.fontRotate = fontRotate_, out.fontSkew = fontSkew_;
+  out.em = em_;
+  out.emXMin = emXMin_, out.emXMax = emXMax_, out.emYMin = emYMin_, out.emYMax = emYMax_;
+  out.justX = justX_, out.justY = justY_;
+  out.glyphType = glyphType_;
+  out.glyphTransform = glyphTransform_;
+  out.pathRotation = layoutMatrices_[kPathMatrix];
+}
+
+void CDW_KoltObjectGlyph::SetFileValues(const TDW_GlyphFileValues& v) {
+  glyphId_ = v.character <= kMaxGlyphCharacter ? v.character : 0xFFFD;
+  line_ = v.line;
+  ascent_ = v.ascent, descent_ = v.descent, leading_ = v.leading;
+  leftBearing_ = v.leftBearing, rightBearing_ = v.rightBearing, advanceWidth_ = v.advanceWidth;
+  fontSize_ = v.fontSize, fontTracking_ = v.fontTracking, fontVOffset_ = v.fontVOffset;
+  fontWidth_ = v.fontWidth, fontRotate_ = v.fontRotate, fontSkew_ = v.fontSkew;
+  // A zero or negative em would divide by zero in the unit scale.
+  em_ = v.em > 0 ? v.em : kEm;
+  ResetUnitFactor();
+  emXMin_ = v.emXMin, emXMax_ = v.emXMax, emYMin_ = v.emYMin, emYMax_ = v.emYMax;
+  loadBounds_[0] = v.emXMin, loadBounds_[1] = v.emYMin, loadBounds_[2] = v.emXMax, loadBounds_[3] = v.emYMax;
+  justX_ = v.justX, justY_ = v.justY;
+  glyphType_ = v.glyphType;
+  glyphTransform_ = v.glyphTransform;
+  layoutMatrices_[kPathMatrix] = v.pathRotation;
+  hiliteBox_->SetLayoutMatrix(kPathMatrix, v.pathRotation);
 }

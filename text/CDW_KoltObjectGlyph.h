@@ -19,7 +19,9 @@
 class CDW_DrawContext;
 class CDW_KoltFont;
 class CDW_KoltObjectHiliteBox;
+class CDW_KoltObjectShape;
 struct TDW_DigiKeyStore;
+struct TDW_GlyphFileValues;
 
 // Which glyph to load.
 struct TDW_GlyphFormat {
@@ -55,6 +57,21 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   bool SetFontRotate(double degrees);
   bool SetFontSkew(double degrees);
   bool SetRotateTypeValue(std::int32_t type);
+  // Base override: the glyph's rotate type (0 angle: skew follows rotation) and a rebuild.
+  void SetRotateType(std::int32_t type) override { SetRotateTypeValue(type); }
+  // Angle along a path (degrees): the glyph turns about its baseline start (path matrix).
+  bool SetPathAngle(double degrees);
+  double GetPathAngle() const { return pathAngle_; }
+  // Path matrix := rotation/skew (degrees) about the glyph's path centre; the box follows.
+  virtual void SetPathRotation(double angle1, double angle2);
+  // Back to the transform the glyph had after loading (transform_glypho): the layouts that place
+  // glyphs along a path, a column or an arc start every placement from it.
+  void ResetToGlyphTransform();
+  // Turns the glyph by rotation and skew in degrees (as read from a file).
+  void ApplyRotateSkew(double rotateDegrees, double skewDegrees);
+  // A new empty shape with all of the glyph's attributes and, with copyMatrices, its transform
+  // and rotation, path and sixth matrices; no contours. Owned by the caller.
+  CDW_KoltObjectShape* ToShape(bool copyMatrices) const;
   void SetGlyphKind(std::int32_t value);
   // Horizontal offsets (user units) applied to the outline inside the glyph: alignment (which also
   // removes the justification offset) and justification.
@@ -111,6 +128,13 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
     xmin = emXMin_, xmax = emXMax_, ymin = emYMin_, ymax = emYMax_;
   }
   const TDW_Matrix3x3& GetGlyphTransform() const { return glyphTransform_; }
+  const TDW_Matrix3x3& GetPathRotationMatrix() const;
+  CDW_KoltFont& GetFontRecord() { return *font_; }
+
+  // The values a project file keeps (the font record and the outline apart). SetFileValues takes
+  // them as stored and recomputes the unit scale from the em.
+  void GetFileValues(TDW_GlyphFileValues& out) const;
+  void SetFileValues(const TDW_GlyphFileValues& values);
 
  private:
   friend struct GlyphOutlineBuilder;
@@ -152,6 +176,7 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   double justX_ = 0, justY_ = 0;
   double spacingX_ = 0, spacingY_ = 0;
   bool freeTypeOutline_ = false;
+  double pathAngle_ = 0;
 };
 
 // UTF-8 text of a code point; U+FFFD for surrogates and values above U+10FFFF.

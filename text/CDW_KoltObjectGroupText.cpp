@@ -1,6 +1,8 @@
 #include "text/CDW_KoltObjectGroupText.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 
 #include "text/CDW_KoltObjectGlyph.h"
 
@@ -65,7 +67,7 @@ double CDW_KoltObjectGroupText::LineWidth(const std::vector<CDW_KoltObjectGlyph*
 
 bool CDW_KoltObjectGroupText::InsertGlyph(CDW_KoltObjectGlyph* glyph) {
   // A glyph that is already in a tree would end up owned twice.
-  if (glyph == nullptr || glyph->GetParent() != nullptr || IndexOfChild(glyph) >= 0) return false;
+  if (glyph == nullptr || glyph->GetParent() != nullptr) return false;
   const int count = GetChildCount();
   int first = std::clamp(caretIndex_, 0, count);
   int last = std::clamp(selectionEnd_, 0, count);
@@ -76,9 +78,11 @@ bool CDW_KoltObjectGroupText::InsertGlyph(CDW_KoltObjectGlyph* glyph) {
     children_.erase(children_.begin() + first, children_.begin() + last);
     for (CDW_KoltObject* child : doomed) {
       if (child->GetKind() == kKindGlyph) removedAdvance += static_cast<CDW_KoltObjectGlyph*>(child)->GetAdvanceWidth();
+      child->SetParent(nullptr);
       child->DeleteSelf();
     }
   }
+  const bool appended = first == static_cast<int>(children_.size()) && removedAdvance == 0 && first == last;
   AdoptChild(glyph);
   children_.insert(children_.begin() + first, glyph);
   caretIndex_ = selectionEnd_ = first + 1;
@@ -86,12 +90,43 @@ bool CDW_KoltObjectGroupText::InsertGlyph(CDW_KoltObjectGlyph* glyph) {
   for (std::size_t i = static_cast<std::size_t>(first) + 1; i < children_.size(); ++i) {
     children_[i]->Translate(shift, 0, kTransformKeepPoints | kTransformStore);
   }
-  RecomputeGlyphs();
+  if (appended) {
+    // Nothing else moved: only the new glyph is computed and the bounds grow by it, which keeps
+    // reading and restoring long texts linear.
+    RecomputeGlyphsFrom(first);
+  } else {
+    RecomputeGlyphs();
+  }
   MarkModified();
+  MoveDocumentInsertPoint(glyph->GetAdvanceWidth());
   return true;
 }
 
 void CDW_KoltObjectGroupText::RecomputeGlyphs() { ApplyMatrixToPaths(TDW_Matrix3x3(), 0); }
+
+void CDW_KoltObjectGroupText::RecomputeGlyphsFrom(int from) {
+  if (from <= 0) return RecomputeGlyphs();
+  TDW_Matrix3x3 q;
+  TDW_Matrix3x3::Multiply(matrix_, TDW_Matrix3x3(), q);
+  TDW_ObjectRect bounds = GetBounds(), control = GetControlBounds();
+  // The text's rectangles are the union of the glyphs before from (zero when none counted).
+  bool any = !control.IsZero();
+  for (std::size_t i = static_cast<std::size_t>(from); i < children_.size(); ++i) {
+    CDW_KoltObject* child = children_[i];
+    child->ApplyMatrixToPaths(q, kTransformSkipAncestors);
+    if (child->GetControlBounds().IsZero()) continue;
+    if (!any) {
+      bounds = child->GetBounds();
+      control = child->GetControlBounds();
+      any = true;
+    } else {
+      bounds.Widen(child->GetBounds());
+      control.Widen(child->GetControlBounds());
+    }
+  }
+  SetBoundsRects(bounds, control);
+  UpdateAncestorBounds();
+}
 
 void CDW_KoltObjectGroupText::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) {
   TDW_Matrix3x3 q;
@@ -135,11 +170,20 @@ const CDW_KoltObjectGlyph* Tallest(const std::vector<CDW_KoltObjectGlyph*>& glyp
 }  // namespace
 
 double CDW_KoltObjectGroupText::LinesHeight(int first, int last) const {
+  if (last < first) return 0;
+  std::map<int, const CDW_KoltObjectGlyph*> tallest;
+  for (const CDW_KoltObjectGlyph* glyph : Glyphs()) {
+    const int line = glyph->GetLine();
+    if (line < first || line > last) continue;
+    const CDW_KoltObjectGlyph*& best = tallest[line];
+    if (best == nullptr || glyph->LineHeight() > best->LineHeight()) best = glyph;
+  }
   double sum = 0;
   for (int line = first; line <= last; ++line) {
-    const CDW_KoltObjectGlyph* tallest = Tallest(LineGlyphs(line));
-    if (tallest == nullptr) break;
-    sum += tallest->LineHeight();
+    const auto found = tallest.find(line);
+    if (found == tallest.end()) break;
+    sum += found->second->LineHeight();
+    if (line == std::numeric_limits<int>::max()) break;
   }
   return sum;
 }
@@ -147,24 +191,28 @@ double CDW_KoltObjectGroupText::LinesHeight(int first, int last) const {
 // ---- stacking -----------------------------------------------------------------------------------
 
 void CDW_KoltObjectGroupText::StackLines(int line) {
-  for (CDW_KoltObjectGlyph* glyph : Glyphs()) glyph->BeforeLineStacking(0);
+  const std::vector<CDW_KoltObjectGlyph*> all = Glyphs();
+  for (CDW_KoltObjectGlyph* glyph : all) glyph->BeforeLineStacking(0);
+  if (line <= 0) return;
+  // One pass over the glyphs gives every line (keys are line numbers as stored).
+  std::map<int, std::vector<CDW_KoltObjectGlyph*>> lines;
+  for (CDW_KoltObjectGlyph* glyph : all) lines[glyph->GetLine()].push_back(glyph);
   const double s = lspace_ * UnitsPerInch;
   double y = 0;
-  int start = line;
-  if (line >= 1) {
-    const int above = line == 1 ? 1 : line - 1;
-    const std::vector<CDW_KoltObjectGlyph*> glyphs = LineGlyphs(above);
-    if (!glyphs.empty()) {
-      const CDW_KoltObjectGlyph* tallest = Tallest(glyphs);
-      const double baseline =
-          (glyphs.front()->GetObjectMatrix().m[2][1] / UnitsPerInch + glyphs.front()->GetAscent()) * UnitsPerInch;
-      y = baseline + (tallest->GetDescent() + tallest->GetLeading()) * UnitsPerInch + s;
-    }
-    start = line == 1 ? 2 : line;
+  const int above = line == 1 ? 1 : line - 1;
+  const auto aboveLine = lines.find(above);
+  if (aboveLine != lines.end()) {
+    const std::vector<CDW_KoltObjectGlyph*>& glyphs = aboveLine->second;
+    const CDW_KoltObjectGlyph* tallest = Tallest(glyphs);
+    const double baseline =
+        (glyphs.front()->GetObjectMatrix().m[2][1] / UnitsPerInch + glyphs.front()->GetAscent()) * UnitsPerInch;
+    y = baseline + (tallest->GetDescent() + tallest->GetLeading()) * UnitsPerInch + s;
   }
+  const int start = line == 1 ? 2 : line;
   for (int n = start;; ++n) {
-    const std::vector<CDW_KoltObjectGlyph*> glyphs = LineGlyphs(n);
-    if (glyphs.empty() || n <= 0) break;
+    const auto found = lines.find(n);
+    if (found == lines.end()) break;
+    const std::vector<CDW_KoltObjectGlyph*>& glyphs = found->second;
     const CDW_KoltObjectGlyph* tallest = Tallest(glyphs);
     const double baseline = y + tallest->GetAscent() * UnitsPerInch;
     for (CDW_KoltObjectGlyph* glyph : glyphs) {
@@ -173,6 +221,7 @@ void CDW_KoltObjectGroupText::StackLines(int line) {
       glyph->Translate(0, dy, kTransformKeepPoints | kTransformStore);
     }
     y = baseline + (tallest->GetDescent() + tallest->GetLeading()) * UnitsPerInch + s;
+    if (n == std::numeric_limits<int>::max()) break;
   }
 }
 

@@ -10,12 +10,19 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "document/CDW_KoltObjectGroup.h"
 #include "geometry/CDW_KoltPath.h"
 
+class CDW_DrawContext;
+class CDW_KoltFont;
 class CDW_KoltObjectGlyph;
+class CDW_UndoAction_Kolt;
+class TDW_TextFont;
+struct TDW_DigiKeyStore;
 
 // How fully justified lines are filled.
 struct TDW_TextFitOptions {
@@ -68,6 +75,67 @@ class CDW_KoltObjectGroupText : public CDW_KoltObjectGroup {
   // transform and line; the text owns it afterwards. False for a null glyph.
   virtual bool InsertGlyph(CDW_KoltObjectGlyph* glyph);
 
+  // ---- editing (caret index and selection end are clamped to [0, glyph count] when read) ----
+  // (first, last): the selected glyphs are [first, last); first == last is a caret before first.
+  void GetSelectionRange(int& first, int& last) const;
+  virtual void SetCaretIndex(int index);
+  int GetCaretIndex() const { return caretIndex_; }
+  int GetSelectionEnd() const { return selectionEnd_; }
+  void SetSelectionEnd(int index) { selectionEnd_ = index; }
+  virtual void SelectAll();
+  virtual bool CanEdit() const { return true; }
+  // Types a glyph at the caret (replacing the selection): it takes the text's attributes, is
+  // placed after the glyphs before it on its line and the rest of the line moves on; a line break
+  // moves the rest of the line to a new line. With a step the replaced glyphs go into it as
+  // delete items (last first); the typed glyph itself gets none. False for a null glyph.
+  virtual bool InsertCharacter(CDW_KoltObjectGlyph* glyph, CDW_UndoAction_Kolt* step);
+  // flags bit 0 set: Backspace (the glyph before the caret); clear: Delete (the glyph after it).
+  // A selection is deleted whole. Answers the number of glyphs removed.
+  virtual int DeleteAtCaret(int flags, CDW_UndoAction_Kolt* step);
+  virtual void MoveCaret(int direction);
+  virtual void MoveCaretUp(bool toStart);
+  virtual void MoveCaretDown(bool toEnd);
+  // Points in user units; each answers the glyph hit or null (caret unchanged then).
+  virtual CDW_KoltObjectGlyph* SetCaretFromPoint(double x, double y);
+  virtual CDW_KoltObjectGlyph* ExtendSelectionToPoint(double x, double y);
+  virtual CDW_KoltObjectGlyph* GlyphAtPoint(double x, double y) const;
+  virtual void PlaceCaretAt(double /*x*/, double /*y*/) {}
+  // The caret as a segment in internal units.
+  virtual void GetCaretRect(double& x0, double& y0, double& x1, double& y1) const;
+  virtual void DrawSelection(CDW_DrawContext& context, int flags);
+  // Fills the record's glyph list with the selection (or the glyph before the caret) and gathers.
+  virtual bool GetSelectionFormat(TDW_TextFont& format);
+  virtual void BeginCaretPath(double x, double y);
+  void SetSelected(bool selected, bool recursive) override;
+
+  // ---- formatting over a range: all = every glyph, otherwise the selection ----
+  virtual bool SetGlyphKind(std::int32_t value, bool all);
+  virtual bool SetFont(const CDW_KoltFont* font, const TDW_DigiKeyStore* context, bool all);
+  virtual bool SetFontSize(double size, int flags, bool all);    // flags bit 1: no realignment
+  virtual bool SetFontWidth(double factor, int flags, bool all); // flags bit 1: no realignment
+  virtual bool SetFontTracking(double factor, bool all);
+  virtual bool SetFontVOffset(double offset, bool all);
+  virtual bool SetRotation(double degrees, bool all);
+  virtual bool SetSkew(double degrees, bool all);
+  virtual bool SetRotateType(std::int32_t type, bool all);
+  using CDW_KoltObject::SetRotateType;
+  // Replaces the fonts of runs of glyphs whose font name is a key of the map (missing fonts).
+  // Answers the number of runs replaced.
+  int ReplaceFonts(const std::map<std::string, const CDW_KoltFont*>& replacements);
+  virtual void ApplyMatrixToGlyphs(const TDW_Matrix3x3& matrix, bool adopt);
+  // The first n glyphs' characters (all when n is outside [1, count - 1]), each the low byte of the
+  // code point, bytes at or below 32 or above 125 as "_".
+  void GetTextPrefix(std::string& out, int n) const;
+  void UpdateTextName() override;
+
+  // Glyphs read from a file before a text on a path has its guide wait here (the text owns them);
+  // AdoptPendingGlyphs appends them to the glyphs, re-applies their rotation and rebuilds the guide.
+  void AddPendingGlyph(CDW_KoltObjectGlyph* glyph) {
+    if (glyph != nullptr) pendingGlyphs_.push_back(glyph);
+  }
+  const std::vector<CDW_KoltObjectGlyph*>& GetPendingGlyphs() const { return pendingGlyphs_; }
+  virtual void AdoptPendingGlyphs();
+
   void GetGuidePoint(double& x, double& y) const { x = guideX_, y = guideY_; }
   void SetGuidePoint(double x, double y) { guideX_ = x, guideY_ = y; }
   void GetLineSpacing(double& out) const { out = lspace_; }
@@ -88,6 +156,23 @@ class CDW_KoltObjectGroupText : public CDW_KoltObjectGroup {
   void CopyLayoutTo(CDW_KoltObjectGroupText& copy) const;
   // Every glyph recomputed with the text's own transform.
   void RecomputeGlyphs();
+  // The glyphs from index from on recomputed with the text's own transform, the text's bounds
+  // grown by them (appending at the end stays linear).
+  void RecomputeGlyphsFrom(int from);
+  // The insert point of the current document (user units); false without one.
+  static bool GetDocumentInsertPoint(double& x, double& y);
+  static void MoveDocumentInsertPoint(double dx);
+  // Removes the glyphs [first, last) and moves the followers as typing over a selection does;
+  // answers the removed advance sum.
+  double RemoveRange(int first, int last, CDW_UndoAction_Kolt* step);
+  // Removes one glyph (Delete/Backspace) and closes the gap.
+  void RemoveOne(int index, CDW_UndoAction_Kolt* step);
+  // Hands a removed glyph to the step (as a delete item) or destroys it.
+  void DisposeGlyph(CDW_KoltObjectGlyph* glyph, int index, CDW_UndoAction_Kolt* step);
+  // Shared frame of the range setters.
+  template <typename PerGlyph>
+  bool ApplyToRange(bool all, bool movesFollowers, bool stack, bool align, PerGlyph perGlyph);
+  void ChangeHook();
 
   double guideX_ = 0, guideY_ = 0;
   std::int32_t caretIndex_ = 0;

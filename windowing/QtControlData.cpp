@@ -314,8 +314,10 @@ OSStatus SetControlData(ControlRef c, ControlPartCode part, ResType tag, Size si
     if (!Take(size, data, menu)) return paramErr;
     ControlExtras* e = Extras(c);
     e->bevelMenu = menu;
-    if (!e->sendsClicks) {
-      e->sendsClicks = true;
+    e->sendsClicks = true;
+    // Also when a tracking area already sends the clicks.
+    if (!e->runsMenu) {
+      e->runsMenu = true;
       auto* button = qobject_cast<QAbstractButton*>(c->widget.data());
       // The button now reports the menu choice instead of a plain hit.
       QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);

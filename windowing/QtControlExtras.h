@@ -28,6 +28,7 @@ struct ControlExtras : QObject {
   SInt32 viewSize = 0;
   SInt32 increment = 1;
   bool sendsClicks = false;   // kEventControlClick on a press
+  bool runsMenu = false;      // a bevel button's click shows its menu
   bool tracking = false;      // has a tracking area
   bool mouseInside = false;
   std::vector<UInt32> segmentBehaviors;

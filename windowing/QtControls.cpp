@@ -18,12 +18,35 @@
 #include "windowing/QtWindowWidget.h"
 
 namespace {
+// A bevel button with a handler of its own for kEventControlDraw draws its whole face there, as
+// the program's custom buttons do; the others keep the standard look.
+class HandlerDrawnButton : public QObject {
+ public:
+  HandlerDrawnButton(ControlRef c, QObject* parent) : QObject(parent), control_(c) {}
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !IsLive(control_) || control_->widget != object) return false;
+    const auto& handlers = control_->target.handlers;
+    if (std::none_of(handlers.begin(), handlers.end(), [](const OpaqueEventHandlerRef* h) {
+          return h->Wants(kEventClassControl, kEventControlDraw);
+        }))
+      return false;
+    PaintViewWithCairo(control_->widget, control_, control_->window, false);
+    return true;
+  }
+
+ private:
+  ControlRef control_;
+};
+
 QWidget* MakeWidget(ControlRef c) {
   switch (c->kind) {
     case kControlKindPushButton: return new QPushButton;
     case kControlKindBevelButton: {
       auto* b = new QToolButton;
       b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+      b->installEventFilter(new HandlerDrawnButton(c, b));
       return b;
     }
     case kControlKindCheckBox: return new QCheckBox;

@@ -472,3 +472,5 @@ bool TestChooseMenuCommand(UInt32 command, MenuRef menu) {
   a->trigger();
   return true;
 }
+
+QMenu* QtMenuOf(MenuRef menu) { return IsLiveMenu(menu) ? menu->menu : nullptr; }

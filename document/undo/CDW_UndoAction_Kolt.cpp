@@ -195,6 +195,8 @@ bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path) {
   if (!kolt_undo_xml::FirstChildNamed(record, "page", pageElement)) return false;
   CDW_KoltVrunV4 vrun(-1);
   vrun.document = document;
+  // A step gives back exactly what it recorded, empty texts included.
+  vrun.ReadOptions() |= kVrunReadKeepEmptyText;
   return kolt_undo_xml::ReplacePageContent(page, vrun, pageElement);
 }
 

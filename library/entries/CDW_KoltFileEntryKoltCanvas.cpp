@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "base/image/CDW_Image.h"
 #include "document/CDW_KoltObject.h"
 #include "draw/CDW_DrawContext.h"
@@ -142,11 +144,33 @@ CDW_KoltFileEntryFolderKoltBundleCanvas::CDW_KoltFileEntryFolderKoltBundleCanvas
 
 bool CDW_KoltFileEntryFolderKoltBundleCanvas::ReadBundle(const CDW_FilePath& path, std::int32_t readFlags,
                                                          const TDW_DigiKeyStore* context) {
-  return ReadBundleParts(path, CDW_KoltDigiBundle::kCanvas, readFlags | kCanvasReadFlags, context,
-                         [](std::uint32_t offset, std::uint32_t length) {
-                           auto* part = new CDW_KoltFileEntryKoltBundleCanvasPart();
-                           part->SetPartOffset(offset);
-                           part->SetPartLength(length);
-                           return part;
-                         });
+  CDW_KoltFileEntryFolder::SetFromPath(path, 0);
+  if (!path.Exists() || !bundle_.ReadFile(path) || bundle_.GetKind() != CDW_KoltDigiBundle::kCanvas) return false;
+  const int mode = (readFlags & 2) != 0 ? 4 : (readFlags & 1) != 0 ? 3 : 0;
+  // Every part is read before anything is added: a bundle none of whose parts is a digital file
+  // is refused whole.
+  const std::vector<TDW_DigiBundlePart>& partTable = bundle_.GetParts();
+  std::vector<std::unique_ptr<CDW_KoltDigiFile>> files;
+  std::vector<bool> read;
+  for (const TDW_DigiBundlePart& slot : partTable) {
+    auto file = std::make_unique<CDW_KoltDigiFile>();
+    read.push_back(file->ReadPart(path, slot.offset, slot.length, mode, context));
+    files.push_back(std::move(file));
+  }
+  if (!partTable.empty() && std::find(read.begin(), read.end(), true) == read.end()) return false;
+  for (std::size_t i = 0; i < partTable.size(); ++i) {
+    auto part = std::make_unique<CDW_KoltFileEntryKoltBundleCanvasPart>();
+    part->SetPartOffset(partTable[i].offset);
+    part->SetPartLength(partTable[i].length);
+    part->SetName(name_.GetText());
+    const CDW_KoltDigiFile* file = files[i].get();
+    // The part holds the file from here on, also when it refuses it.
+    if (read[i] && part->SetFromDigiFile(files[i].release(), path)) {
+      part->SetDate(date_.GetText());
+      AddChild(part.release(), 0);
+      continue;
+    }
+    if (file->GetHeader() != nullptr) title_.Assign(file->GetHeader()->title);
+  }
+  return true;
 }

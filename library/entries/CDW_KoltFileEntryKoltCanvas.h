@@ -11,8 +11,8 @@
 #include "base/CDW_String.h"
 #include "library/entries/CDW_KoltFileEntryDigital.h"
 #include "library/entries/CDW_KoltFileEntryFolder.h"
+#include "online/CDW_KoltDigiFile.h"
 
-class CDW_KoltDigiFile;
 class CDW_KoltObject;
 
 // One item of a canvas file's extra-canvas tags.
@@ -77,13 +77,24 @@ class CDW_KoltFileEntryKoltBundleCanvasPart : public CDW_KoltFileEntryKoltCanvas
   std::uint32_t partLength_ = 0;
 };
 
-// A canvas bundle file, folder type 19: one part entry per mat.
+// A canvas bundle file, folder type 19: one part entry per mat, in the order of the bundle's part
+// table. The library's canvas manager makes one for every file with the extension "mat".
 class CDW_KoltFileEntryFolderKoltBundleCanvas : public CDW_KoltFileEntryFolder {
  public:
   CDW_KoltFileEntryFolderKoltBundleCanvas();
 
-  // Fills the folder from the bundle file and adds one part per mat (owned), each with its part
-  // offset and length and the bundle file's date. False, with nothing added, when the file cannot
-  // be read as a canvas bundle.
+  // Fills the folder from the bundle file (path, name, title and the file's date) and adds one
+  // part (owned) per part that is a canvas file with contents, dated like the folder. A part that
+  // is not gives no child, but when it has a header the folder takes its title. Read flags: bit 1
+  // reads the parts in mode 4, else bit 0 in mode 3, else mode 0. True also when no part could be
+  // added (an empty part table gives an empty folder). False, with nothing added, for a missing
+  // file, a file that is not a canvas bundle, a truncated or damaged part table, and a bundle none
+  // of whose parts reads as a digital file.
   bool ReadBundle(const CDW_FilePath& path, std::int32_t readFlags, const TDW_DigiKeyStore* context);
+
+  // The part table of the last read.
+  const CDW_KoltDigiBundle& GetBundle() const { return bundle_; }
+
+ private:
+  CDW_KoltDigiBundle bundle_;
 };

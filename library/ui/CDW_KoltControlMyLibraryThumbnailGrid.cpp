@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
+#include "document/CDW_KoltObject.h"
 #include "library/managers/CDW_KoltFileEntrySelection.h"
+#include "library/ui/CDW_KoltMyLibraryThumbView.h"
 #include "platform/Pasteboard.h"
 #include "windowing/ControlDefinitions.h"
 #include "windowing/DataBrowser.h"
@@ -312,6 +315,19 @@ void CDW_KoltControlMyLibraryThumbnails::MouseMoved(int x, int y, std::uint32_t 
     return;
   int left = 0, top = 0;
   const int index = FindEntry(x, y, &left, &top, 0);
+  if (state_ == kStateExtrasOpen && IsHitInsideStrip()) {
+    // A part of the open strip: its design's name in the information line, no magnifier.
+    if (hoveredIndex_ >= 0 && hoveredEntry_ != nullptr) DrawHover(hoveredIndex_, hoverX_, hoverY_, kThumbGridHoverErase);
+    hoveredEntry_ = nullptr;
+    if (index != hoveredIndex_) {
+      std::unique_ptr<CDW_KoltObject> part(GetBundlePartObject(expandedBundleIndex_, index, true));
+      if (pane_ != nullptr) pane_->InfoText().SetText(part ? part->GetName().GetText() : "", true);
+      hoveredIndex_ = part ? index : -1;
+    }
+    Invalidate();
+    return;
+  }
+  if (hoveredEntry_ == nullptr) hoveredIndex_ = -1;  // a part was hovered: nothing to erase
   CDW_KoltFileEntry* entry = GetEntryAt(index);
   ShowEntryInfo(entry);
   if (entry != hoveredEntry_ && hoveredIndex_ >= 0) DrawHover(hoveredIndex_, hoverX_, hoverY_, kThumbGridHoverErase);

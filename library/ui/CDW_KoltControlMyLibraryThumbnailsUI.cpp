@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <set>
 
+#include "document/CDW_KoltObject.h"
+#include "document/ObjectDrawing.h"
+#include "draw/TDW_Font.h"
+#include "library/entries/CDW_KoltFileEntryDigi.h"
 #include "library/entries/CDW_KoltFileEntryFolder.h"
+#include "online/CDW_KoltDigiFile.h"
 #include "library/managers/CDW_KoltFileEntrySelection.h"
 #include "library/ui/CDW_KoltMyLibraryThumbView.h"
 #include "library/views/CDW_KoltMyLibraryViewUI.h"
@@ -14,6 +21,10 @@ constexpr const char* kThumbnailsPlaceholderIcon = "shape_holder_128.icns";
 constexpr std::uint32_t kThumbnailsWhite = 0x00FFFFFF;
 constexpr std::uint32_t kThumbnailsBlack = 0x00000000;
 constexpr int kThumbnailsPageMargin = 80;
+constexpr int kThumbnailsTitleBar = 16;
+// A hostile file may claim any number of designs: the strip never grows past this many tiles
+// (one bitmap row of 100-point tiles stays within what a drawing surface can hold).
+constexpr int kThumbnailsMaxStripParts = 320;
 }  // namespace
 
 CDW_KoltControlMyLibraryThumbnailsUI::CDW_KoltControlMyLibraryThumbnailsUI() = default;
@@ -109,6 +120,11 @@ bool CDW_KoltControlMyLibraryThumbnailsUI::SetFolder(CDW_KoltFileEntryFolder* fo
   lastPressedIndex_ = -1;
   hoveredEntry_ = nullptr;
   hoveredIndex_ = -1;
+  // No strip stays open over another folder's files.
+  expandedBundle_ = nullptr;
+  expandedBundleIndex_ = -1;
+  hitInsideStrip_ = false;
+  stripHeight_ = stripTop_ = stripBottom_ = 0;
   CDW_KoltControlMyLibraryThumbView::SetFolder(folder);
   folder_ = folder;
   if (folder != nullptr) {
@@ -329,13 +345,236 @@ void CDW_KoltControlMyLibraryThumbnailsUI::DrawSelectionImage(CDW_DrawContext& c
   }
 }
 
+void CDW_KoltControlMyLibraryThumbnailsUI::SetExpandedIndex(int index) {
+  CDW_KoltFileEntry* entry = GetEntryAt(index);
+  expandedBundle_ = entry != nullptr && entry->GetKind() == kKoltEntryKolt ? dynamic_cast<CDW_KoltFileEntryKolt*>(entry)
+                                                                            : nullptr;
+  expandedBundleIndex_ = expandedBundle_ != nullptr ? index : -1;
+}
+
+std::vector<int> CDW_KoltControlMyLibraryThumbnailsUI::GetBundleGroupSizes() {
+  std::vector<int> sizes;
+  // The folder's list is the authority: a remembered entry that left it is never read.
+  CDW_KoltFileEntry* entry = GetEntryAt(expandedBundleIndex_);
+  if (entry == nullptr || entry != expandedBundle_) return sizes;
+  const CDW_KoltDigiFile* file = expandedBundle_->DetachDigiFile(false);
+  if (file == nullptr) return sizes;
+  int total = 0;
+  for (const CDW_KoltDigiFile_TagExtraContents& group : file->GetExtraContents()) {
+    const int parts = static_cast<int>(std::min<std::size_t>(group.designs.size(), kThumbnailsMaxStripParts));
+    if (total + parts > kThumbnailsMaxStripParts) break;
+    total += parts;
+    sizes.push_back(parts);
+  }
+  return sizes;
+}
+
+int CDW_KoltControlMyLibraryThumbnailsUI::GetStripColumns(int parts) {
+  int width = 0, height = 0;
+  GetViewSize(width, height);
+  const int k = static_cast<int>(width / std::max(geometry_.cell, 1.0));
+  return (k < 1 || parts <= k) ? std::max(parts, 1) : k;
+}
+
 int CDW_KoltControlMyLibraryThumbnailsUI::FindBundleEntry(int x, int y, int* left, int* top) {
-  (void)x;
-  (void)y;
-  (void)left;
-  (void)top;
   hitInsideStrip_ = false;
+  const double c = geometry_.cell;
+  const int columns = geometry_.columns;
+  if (c <= 0 || columns < 1 || x < 0 || expandedBundleIndex_ < 0) return -1;
+  const int col = static_cast<int>(x / c);
+  const int v = std::max(scrollOffset_, 0) + y;
+  if (v < 0) return -1;
+  const int bundleRow = expandedBundleIndex_ / columns;
+  if (col < columns && col + static_cast<int>(v / c) * columns == expandedBundleIndex_) {
+    if (left != nullptr) *left = static_cast<int>(col * c);
+    if (top != nullptr) *top = static_cast<int>(bundleRow * c);
+    return expandedBundleIndex_;
+  }
+  // The strip starts on the row after the design's row: per group a title bar, then its rows.
+  double groupTop = (bundleRow + 1) * c;
+  int earlier = 0;
+  for (int parts : GetBundleGroupSizes()) {
+    const int k = GetStripColumns(parts);
+    const int rows = (parts + k - 1) / k;
+    const double cellsTop = groupTop + kThumbnailsTitleBar;
+    const double groupBottom = cellsTop + rows * c;
+    if (v >= cellsTop && v < groupBottom) {
+      const int row = static_cast<int>((v - cellsTop) / c);
+      const int t = col + row * k;
+      // A point right of the group's last column belongs to no cell, whatever t says.
+      if (col >= k || t < 0 || t >= parts) return -1;
+      hitInsideStrip_ = true;
+      if (left != nullptr) *left = static_cast<int>(col * c);
+      if (top != nullptr) *top = static_cast<int>(cellsTop + row * c);
+      return earlier + t;
+    }
+    if (v < groupBottom) return -1;  // on the group's title bar
+    earlier += parts;
+    groupTop = groupBottom;
+  }
   return -1;
+}
+
+void CDW_KoltControlMyLibraryThumbnailsUI::RenderBundleStrip() {
+  const std::vector<int> groups = GetBundleGroupSizes();
+  int total = 0;
+  for (int parts : groups) total += parts;
+  const int width = std::max(total, 1) * kTile;
+  if (bundleStrip_.GetWidth() != width || bundleStrip_.GetHeight() != kTile) {
+    bundleStrip_.Release();
+    bundleStrip_.Create(width, kTile, CDW_DrawContext::kKindWindow);
+  }
+  bundleStrip_.FillAll(kThumbnailsBlack);
+  if (total == 0) return;
+  for (int i = 0; i < total; ++i) {
+    const int x0 = kTile * i;
+    scratch_.FillAll(kThumbnailsWhite);
+    scratch_.SetColor(kThumbnailsBlack);
+    scratch_.SetLineWidth(2);
+    // The extra designs carry no pictures of their own: each is drawn from its design.
+    std::unique_ptr<CDW_KoltObject> design(GetBundlePartObject(expandedBundleIndex_, i, true));
+    if (design) {
+      scratch_.Save();
+      DrawInRect(*design, scratch_, TDW_Rect{0, 0, kTile, kTile}, kDrawStroke | kDrawFill | kDrawChildren | kDrawHairline,
+                 0, 0);
+      scratch_.Restore();
+    }
+    bundleStrip_.FillRect(TDW_Rect{x0 + 2, 2, x0 + kTile - 2, kTile - 2}, kThumbnailsWhite);
+    bundleStrip_.DrawIcon(placeholderIcon_, x0 + 2, 2, kTile - 4, kTile - 4);
+    if (cairo_t* cr = bundleStrip_.GetContext()) {
+      cairo_save(cr);
+      cairo_translate(cr, x0 + 10, 10);
+      cairo_scale(cr, 0.8, 0.8);
+      cairo_set_source_surface(cr, scratch_.GetSurface(), 0, 0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+  }
+  bundleStrip_.MarkDirty();
+}
+
+int CDW_KoltControlMyLibraryThumbnailsUI::RenderBundleRows(int originY, bool measureOnly) {
+  const double c = geometry_.cell;
+  int width = 0, height = 0;
+  GetViewSize(width, height);
+  const int visibleRows = std::max(geometry_.visibleRows, 1);
+  cairo_t* cr = measureOnly ? nullptr : composition_.GetContext();
+  cairo_surface_t* strip = bundleStrip_.GetSurface();
+  double y = originY;
+  int first = 0;
+  int groupIndex = 0;
+  for (int parts : GetBundleGroupSizes()) {
+    ++groupIndex;
+    const int k = GetStripColumns(parts);
+    const int rows = std::min((parts + k - 1) / k, visibleRows);
+    if (cr != nullptr) {
+      composition_.FillRect(0, y, width, y + kThumbnailsTitleBar, kThumbnailsBlack);
+      // The groups have no names in the file: they are numbered.
+      const TDW_Font font;  // the system font, 12 points
+      composition_.SetFont(font);
+      composition_.SetColor(kThumbnailsWhite);
+      const std::string title = std::to_string(groupIndex);
+      composition_.DrawTextInRect(title.c_str(),
+                                  TDW_Rect{4, static_cast<int>(y), width, static_cast<int>(y) + kThumbnailsTitleBar - 3}, 0);
+    }
+    y += kThumbnailsTitleBar;
+    for (int row = 0; row < rows; ++row) {
+      const int tiles = std::min(k, parts - row * k);
+      if (cr != nullptr) {
+        composition_.FillRect(0, y, width, y + c, kThumbnailsBlack);
+        if (strip != nullptr && tiles > 0) {
+          cairo_save(cr);
+          cairo_translate(cr, 2, y);
+          cairo_scale(cr, c / kTile, c / kTile);
+          cairo_set_source_surface(cr, strip, -static_cast<double>((first + row * k) * kTile), 0);
+          cairo_rectangle(cr, 0, 0, tiles * kTile, kTile);
+          cairo_fill(cr);
+          cairo_restore(cr);
+        }
+      }
+      y += c;
+    }
+    first += parts;
+  }
+  if (cr != nullptr) composition_.MarkDirty();
+  return static_cast<int>(std::ceil(y - originY));
+}
+
+void CDW_KoltControlMyLibraryThumbnailsUI::LayoutExpanded(bool resetScroll, bool rebuild) {
+  int width = 0, height = 0;
+  GetViewSize(width, height);
+  const int count = GetFileCount();
+  geometry_ = ComputeGeometry(width, height, zoom_, folder_ != nullptr ? count : 0);
+  const int columns = geometry_.columns;
+  if (folder_ == nullptr || columns < 1 || GetEntryAt(expandedBundleIndex_) == nullptr) {
+    // Nothing to expand (the folder changed or a bundle that cannot be read): a plain layout.
+    stripHeight_ = 0;
+    stripTop_ = stripBottom_ = 0;
+    const std::int32_t state = state_;
+    state_ = kStateBrowsing;
+    Layout(resetScroll, rebuild);
+    state_ = state;
+    return;
+  }
+  const double c = geometry_.cell;
+  const std::vector<int> groups = GetBundleGroupSizes();
+  int parts = 0;
+  for (int count : groups) parts += count;
+  stripHeight_ = groups.empty() ? 0 : RenderBundleRows(0, true);
+  geometry_.contentHeight += stripHeight_;
+  const int pageWidth = width + kThumbnailsPageMargin;
+  const int pageHeight = static_cast<int>(geometry_.visibleRows * c) + kThumbnailsPageMargin;
+  if (page_.GetWidth() != pageWidth || page_.GetHeight() != pageHeight) {
+    page_.Release();
+    page_.Create(pageWidth, pageHeight, CDW_DrawContext::kKindWindow);
+  }
+  if (composition_.GetWidth() != pageWidth || composition_.GetHeight() != pageHeight + stripHeight_) {
+    composition_.Release();
+    composition_.Create(pageWidth, pageHeight + stripHeight_, CDW_DrawContext::kKindWindow);
+  }
+  if (resetScroll) {
+    SetPaneScrollRange(std::max(0, static_cast<int>(geometry_.rows * c + stripHeight_ - height)));
+    scrollOffset_ = 0;
+  }
+  RenderStrip(rebuild);
+  // The parts are read from the file: a scroll reuses the tiles.
+  if (rebuild || bundleStrip_.GetWidth() != std::max(parts, 1) * kTile) RenderBundleStrip();
+  ComposeRows();
+  const int bundleRow = expandedBundleIndex_ / columns;
+  const int firstRow = std::max(firstVisible_, 0) / columns;
+  const int shownRow = bundleRow - firstRow;
+  stripTop_ = static_cast<int>((bundleRow + 1) * c);
+  stripBottom_ = stripTop_ + stripHeight_;
+  // Every row shaded but the design's own cell, which is drawn again from the strip.
+  composition_.FillRectAlpha(TDW_Rect{0, 0, composition_.GetWidth(), composition_.GetHeight()}, kThumbnailsBlack, 0.5);
+  const int shownIndex = expandedBundleIndex_ - std::max(firstVisible_, 0);
+  cairo_t* cr = composition_.GetContext();
+  if (cr != nullptr && shownIndex >= 0 && shownIndex < renderedCount_ && shownRow >= 0) {
+    const double x = 2 + (expandedBundleIndex_ % columns) * c, y = 2 + shownRow * c;
+    composition_.FillRect(x, y, x + c, y + c, kGrey);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, c / kTile, c / kTile);
+    cairo_set_source_surface(cr, Strip().GetSurface(), -static_cast<double>(shownIndex * kTile), 0);
+    cairo_rectangle(cr, 0, 0, kTile, kTile);
+    cairo_fill(cr);
+    cairo_restore(cr);
+  }
+  // The rows below the design's row move down by the strip's height; the strip fills the gap.
+  // Scrolled past the design's row, the strip starts above the page and is clipped there.
+  const int stripY = static_cast<int>(2 + (shownRow + 1) * c);
+  const int cut = std::max(0, stripY);
+  const int moving = composition_.GetHeight() - stripHeight_ - cut;
+  if (stripHeight_ > 0 && moving > 0 && cr != nullptr) {
+    CDW_DrawContext below;
+    if (below.Create(composition_.GetWidth(), moving, CDW_DrawContext::kKindWindow)) {
+      composition_.BlitRect(0, 0, 0, cut, composition_.GetWidth(), moving, below);
+      below.BlitRect(0, cut + stripHeight_, 0, 0, composition_.GetWidth(), moving, composition_);
+    }
+  }
+  if (stripHeight_ > 0 && stripY < composition_.GetHeight()) RenderBundleRows(stripY, false);
+  CopyCompositionToPage();
+  NotifyScrollInfoChanged();
 }
 
 int CDW_KoltControlMyLibraryThumbnailsUI::FindEntry(int x, int y, int* left, int* top, std::uint32_t flags) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "draw/CDW_DrawContext.h"
 #include "draw/TDW_Icon.h"
@@ -69,10 +70,16 @@ class CDW_KoltControlMyLibraryThumbnailsUI : public CDW_KoltControlMyLibraryThum
   virtual void Invalidate() {}
   virtual bool CreateScratchContext();
   virtual void Layout(bool resetScroll, bool rebuild);
-  virtual void LayoutExpanded(bool resetScroll, bool rebuild) { Layout(resetScroll, rebuild); }
+  // Layout with the extras strip of the expanded design inserted below its row: the rows shaded
+  // but the design's own cell, the strip's groups drawn by RenderBundleRows.
+  virtual void LayoutExpanded(bool resetScroll, bool rebuild);
   // Renders the visible files' thumbnails; answers the last rendered index.
   virtual int RenderStrip(bool rebuild);
-  virtual void RenderBundleStrip() {}
+  // Renders the expanded design's extra designs into the bundle strip, 100 x 100 points each.
+  virtual void RenderBundleStrip();
+  // Draws the strip's groups into the composition from y (16-point title bar, then rows of cells);
+  // answers the height used. measureOnly draws nothing.
+  int RenderBundleRows(int originY, bool measureOnly);
   virtual int RenderFontStrip(bool rebuild) {
     (void)rebuild;
     return 0;
@@ -94,7 +101,19 @@ class CDW_KoltControlMyLibraryThumbnailsUI : public CDW_KoltControlMyLibraryThum
   // Hit test in view coordinates: the file index under the point or -1; left and top receive the
   // cell's corner in content coordinates.
   int FindEntry(int x, int y, int* left, int* top, std::uint32_t flags);
+  // Hit test while the extras strip is open: the expanded design's own cell answers its file
+  // index; a cell of the strip answers the running part index over the whole design with the
+  // hit-inside-strip flag set; anything else -1.
   virtual int FindBundleEntry(int x, int y, int* left, int* top);
+  bool IsHitInsideStrip() const { return hitInsideStrip_; }
+  // The number of extra designs of each group (extra-contents tag) of the expanded design, in
+  // file order; empty when no design is expanded or its digital file is not held.
+  virtual std::vector<int> GetBundleGroupSizes();
+  // Remembers the design at the index as the one whose strip opens (an index without a digital
+  // design remembers none).
+  void SetExpandedIndex(int index);
+  // Columns of the strip: the view's columns, or all parts in one row when they fit.
+  int GetStripColumns(int parts);
 
   // Selection by the pointer, in view coordinates. BeginPress selects as the press does and
   // answers whether an entry was hit; PointerMoved follows the pointer while the button is down
@@ -122,6 +141,11 @@ class CDW_KoltControlMyLibraryThumbnailsUI : public CDW_KoltControlMyLibraryThum
   std::int32_t GetScrollPosition() const { return scrollOffset_; }
   int GetFirstVisibleIndex() const { return firstVisible_; }
   int GetLastPressedIndex() const { return lastPressedIndex_; }
+  int GetExpandedIndex() const { return expandedBundleIndex_; }
+  // The extras strip in content coordinates, measured by the last expanded layout.
+  int GetStripTop() const { return stripTop_; }
+  int GetStripBottom() const { return stripBottom_; }
+  int GetStripHeight() const { return stripHeight_; }
   bool GetExpandsBundles() const { return expandsBundles_; }
   void SetExpandsBundles(bool expands) { expandsBundles_ = expands; }
   CDW_DrawContext& GetPage() { return page_; }

@@ -11,6 +11,12 @@
 #include "windowing/CarbonEvents.h"
 #include "windowing/HIView.h"
 
+namespace {
+bool LibraryWindowMenuPress(CDW_KoltMenuButton*, void* window) {
+  return static_cast<CDW_KoltMyLibraryDialog*>(window)->PressMenuButton();
+}
+}  // namespace
+
 CDW_KoltMyLibraryDialog::CDW_KoltMyLibraryDialog(CDW_KoltMyLibraryHost* mainWindow)
     : CDW_KoltMyLibraryUI(mainWindow), tabs_(this) {}
 
@@ -69,6 +75,7 @@ bool CDW_KoltMyLibraryDialog::CreateViews() {
     if (ownedViews_[tab])
       EmbedView(ownedViews_[tab].get(), kViewPlaces[tab].windowName, kViewPlaces[tab].dialogId);
   }
+  menuButton_.SetClickHandler(LibraryWindowMenuPress, this);
   GetSize(createdSize_);
   layout_.AddControl(&tabs_, false, false, true, false);
   layout_.AddControl(&menuButton_, true, false, false, false);
@@ -144,7 +151,8 @@ bool CDW_KoltMyLibraryDialog::PressMenuButton() {
 }
 
 bool CDW_KoltMyLibraryDialog::OnCommand(std::uint32_t id, EventRef* event) {
-  if (id == kMenuButtonControl) return PressMenuButton();
+  // The menu went up on the press; the hit that follows the release has nothing left to do.
+  if (id == kMenuButtonControl) return true;
   // Commands of the button menus reach the current view.
   if (OnMenuCommand(id)) return true;
   return CDW_Dialog::OnCommand(id, event);

@@ -11,6 +11,7 @@
 #include "draw/TDW_Rect.h"
 #include "framework/CDW_ControlButton.h"
 #include "framework/CDW_ControlLayout.h"
+#include "framework/CDW_KoltMenuButton.h"
 #include "framework/CDW_Dialog.h"
 #include "library/ui/CDW_KoltControlMyLibraryTabs.h"
 #include "library/views/CDW_KoltMyLibraryUI.h"
@@ -61,11 +62,11 @@ class CDW_KoltMyLibraryDialog : public CDW_KoltMyLibraryUI, public CDW_Dialog {
 
   // Creates the window from the interface file (hidden); false when it cannot be made.
   bool Create();
-  // The menu button's press: the view shown's button menu.
+  // The menu button's press: the view shown's button menu; false with no view shown.
   bool PressMenuButton();
 
   CDW_KoltControlMyLibraryTabs& GetTabs() { return tabs_; }
-  CDW_ControlButton& GetMenuButton() { return menuButton_; }
+  CDW_KoltMenuButton& GetMenuButton() { return menuButton_; }
   CDW_KoltMyLibraryViewUI* GetShownView() const { return shownView_; }
   // The view's name as shown on its tab.
   static bool GetViewName(CDW_KoltMyLibraryViewUI* view, CDW_String& out);
@@ -79,7 +80,7 @@ class CDW_KoltMyLibraryDialog : public CDW_KoltMyLibraryUI, public CDW_Dialog {
   void SizeShownView(int width, int height);
 
   CDW_KoltControlMyLibraryTabs tabs_;
-  CDW_ControlButton menuButton_;
+  CDW_KoltMenuButton menuButton_;
   CDW_ControlLayout layout_;
   CDW_KoltMyLibraryViewUI* shownView_ = nullptr;                    // one of the views below
   std::unique_ptr<CDW_KoltMyLibraryViewUI> ownedViews_[kTabCount];  // My Library, Fonts, Projects

@@ -59,15 +59,17 @@ void CDW_KoltControlMyLibraryThumbnails_MyLibrary::OnClickTimer() {
     if (!doubled) {
       if (clicked) OpenEntry(clicked);
     } else if (clicked && clicked->HasExtras()) {
-      expandedBundleIndex_ = lastPressedIndex_;
+      SetExpandedIndex(lastPressedIndex_);
       StartSlide(true);
     }
     return;
   }
   if (state_ != kStateExtrasOpen) return;
   if (stripShowsExtras_) {
+    // The design's own cell answers its file index, not a part: only a strip cell inserts.
     const int part = FindBundleEntry(pressX_, pressY_, nullptr, nullptr);
-    CDW_KoltObject* object = part >= 0 ? GetBundlePartObject(expandedBundleIndex_, part, true) : nullptr;
+    CDW_KoltObject* object =
+        part >= 0 && IsHitInsideStrip() ? GetBundlePartObject(expandedBundleIndex_, part, true) : nullptr;
     if (object && pane_)
       pane_->InsertObject(object);
     else if (object)
@@ -123,6 +125,7 @@ void CDW_KoltControlMyLibraryThumbnails_MyLibrary::OnAnimationTimer() {
     stripShowsExtras_ = false;
     expandedBundle_ = nullptr;
     expandedBundleIndex_ = -1;
+    stripHeight_ = stripTop_ = stripBottom_ = 0;
   }
   Layout(false, true);
 }

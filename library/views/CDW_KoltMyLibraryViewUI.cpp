@@ -175,6 +175,13 @@ void CDW_KoltMyLibraryViewUI::RefreshFolderItemText(DW_TVITEM* item) {
   if (CDW_KoltFileEntry* folder = tree->GetItemEntry(item)) tree->UpdateItemText(item, folder, true);
 }
 
+void CDW_KoltMyLibraryViewUI::RefreshFolderLabel(CDW_KoltFileEntry* folder) {
+  CDW_KoltMyLibraryTreeView* pane = GetTreeView();
+  CDW_KoltControlMyLibraryTree* tree = pane ? pane->GetTree() : nullptr;
+  if (!folder || !folder->IsFolder() || !tree) return;
+  if (DW_TVITEM* item = tree->FindItem(folder, nullptr)) tree->UpdateItemText(item, folder, false);
+}
+
 bool CDW_KoltMyLibraryViewUI::OnMouseMove(int x, int y, std::uint32_t modifiers) {
   CDW_KoltMyLibraryThumbView* thumbs = GetThumbView();
   return thumbs ? thumbs->OnMouseMove(x, y, modifiers) : CDW_Dialog::OnMouseMove(x, y, modifiers);

@@ -163,6 +163,9 @@ class CDW_KoltMyLibraryViewUI : public CDW_Dialog {
   bool CopyFileIntoFolder(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder);
   // Sets the item's text again from its folder (the count of files may have changed).
   void RefreshFolderItemText(DW_TVITEM* item);
+  // The same for the folder's item, when the tree shows the folder: after its files were listed
+  // again the label carries the count found.
+  void RefreshFolderLabel(CDW_KoltFileEntry* folder);
 
   // Creates the splitter bar at x with the view's full height and the given view class id; false
   // when its images are missing (the view then has no bar).

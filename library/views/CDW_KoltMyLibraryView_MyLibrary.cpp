@@ -132,6 +132,8 @@ void CDW_KoltMyLibraryView_MyLibrary::ShowFolder(CDW_KoltFileEntry* folder) {
         break;
     }
   }
+  // The files were listed again: the folder's label counts what was found.
+  RefreshFolderLabel(folder);
   thumbPane_->ShowFolder(dynamic_cast<CDW_KoltFileEntryFolder*>(folder));
   currentFolder_ = folder;
 }

@@ -78,6 +78,8 @@ void CDW_KoltMyLibraryView_Projects::ShowFolder(CDW_KoltFileEntry* folder) {
         break;
     }
   }
+  // The files were listed again: the folder's label counts what was found.
+  RefreshFolderLabel(folder);
   thumbPane_->ShowFolder(dynamic_cast<CDW_KoltFileEntryFolder*>(folder));
   currentFolder_ = folder;
 }

@@ -1,6 +1,10 @@
 #include "raster/trace/CDW_TraceBitmap.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,7 +19,8 @@
 
 namespace {
 
-// A file read byte by byte with its position, little-endian numbers and a sticky end-of-file.
+// A file read through a buffer of its own, with its position, little-endian numbers and a sticky
+// end-of-file.
 class TraceBmpInput {
  public:
   explicit TraceBmpInput(std::FILE* f) : file_(f) {}
@@ -24,13 +29,28 @@ class TraceBmpInput {
   TraceBmpInput& operator=(const TraceBmpInput&) = delete;
 
   int Byte() {
-    const int c = std::getc(file_);
-    if (c == EOF) {
+    if (next_ == end_ && !Refill()) {
       ended_ = true;
       return 0;
     }
     ++pos_;
-    return c;
+    return *next_++;
+  }
+  // Fills dst with the next n bytes; false (the rest of dst unspecified) at the end of the file.
+  bool Read(uint8_t* dst, size_t n) {
+    while (n > 0) {
+      if (next_ == end_ && !Refill()) {
+        ended_ = true;
+        return false;
+      }
+      const size_t take = std::min(n, static_cast<size_t>(end_ - next_));
+      std::memcpy(dst, next_, take);
+      next_ += take;
+      dst += take;
+      n -= take;
+      pos_ += take;
+    }
+    return true;
   }
   uint32_t U16() {
     const uint32_t a = Byte();
@@ -42,16 +62,84 @@ class TraceBmpInput {
   }
   // Reads up to position to (no move backwards).
   void SkipTo(uint64_t to) {
-    while (pos_ < to && !ended_) Byte();
+    while (pos_ < to && !ended_) {
+      if (next_ == end_ && !Refill()) {
+        ended_ = true;
+        return;
+      }
+      const uint64_t take = std::min<uint64_t>(to - pos_, static_cast<uint64_t>(end_ - next_));
+      next_ += take;
+      pos_ += take;
+    }
   }
   bool Ended() const { return ended_; }
   uint64_t Pos() const { return pos_; }
 
  private:
+  bool Refill() {
+    if (file_ == nullptr) return false;
+    const size_t got = std::fread(buffer_, 1, sizeof buffer_, file_);
+    next_ = buffer_;
+    end_ = buffer_ + got;
+    return got > 0;
+  }
+
   std::FILE* file_;
+  uint8_t buffer_[65536];
+  const uint8_t* next_ = buffer_;
+  const uint8_t* end_ = buffer_;
   uint64_t pos_ = 0;
   bool ended_ = false;
 };
+
+// The ink limit on red + green + blue: a pixel is ink when its sum is at most 3 x 255 x threshold.
+// Sums are whole numbers, so the cut-off may be rounded down; -1 marks no pixel at all (a negative
+// or undefined cut-off).
+int TraceInkLimit(double threshold) {
+  const double cutOff = 3.0 * 255.0 * threshold;
+  if (!(cutOff >= 0)) return -1;
+  return cutOff >= 765 ? 765 : static_cast<int>(std::floor(cutOff));
+}
+
+static_assert(std::endian::native == std::endian::little, "a pixel's first three bytes are its low 24 bits");
+
+// Marks the ink of one row of width pixels, step bytes apart, whose first three bytes are the
+// channels (grey: one byte taken three times), 32 pixels a word into row.
+void TraceThresholdRow(const uint8_t* pixels, int step, bool grey, int32_t width, int limit, uint32_t* row) {
+  int32_t x = 0;
+  for (int32_t word = 0; x < width; ++word) {
+    const int32_t count = std::min<int32_t>(32, width - x);
+    uint32_t bits = 0;
+    if (step == 4 && count == 32) {
+      // Four bytes a pixel (the usual picture), mostly runs of one colour: a word of pure white
+      // or pure black is decided at once, any other pixel by pixel.
+      uint32_t all = 0xFFFFFFFFu, any = 0;
+      for (int i = 0; i < 32; ++i) {
+        uint32_t v;
+        std::memcpy(&v, pixels + 4 * i, 4);
+        all &= v;
+        any |= v;
+      }
+      if ((all & 0xFFFFFFu) == 0xFFFFFFu) {
+        bits = limit >= 765 ? 0xFFFFFFFFu : 0;
+      } else if ((any & 0xFFFFFFu) == 0) {
+        bits = limit >= 0 ? 0xFFFFFFFFu : 0;
+      } else {
+        for (int i = 0; i < 32; ++i)
+          bits |= static_cast<uint32_t>(pixels[4 * i] + pixels[4 * i + 1] + pixels[4 * i + 2] <= limit)
+                  << (31 - i);
+      }
+      pixels += 128;
+      x += 32;
+    } else {
+      for (int32_t i = 0; i < count; ++i, ++x, pixels += step) {
+        const int sum = grey ? 3 * pixels[0] : pixels[0] + pixels[1] + pixels[2];
+        bits |= static_cast<uint32_t>(sum <= limit) << (31 - i);
+      }
+    }
+    row[word] = bits;
+  }
+}
 
 // Writes file-order pixels into the bitmap; a run past the row's end goes on in the next row
 // unless it is cut, and nothing lands beyond the last row.
@@ -212,23 +300,21 @@ int32_t ReadTraceBmp(const CDW_FilePath& path, double threshold, TDW_TraceBitmap
     }
     const uint64_t rowBytes = ((static_cast<uint64_t>(width) * bits + 31) / 32) * 4;
     std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+    const int limit = TraceInkLimit(threshold);
     for (int32_t y = 0; y < height && result == kTraceBmpOk; ++y) {
-      for (uint8_t& b : row) b = static_cast<uint8_t>(in.Byte());
-      if (in.Ended()) {
+      if (!in.Read(row.data(), row.size())) {
         result = kTraceBmpShortPixels;
         break;
       }
+      if (direct) {
+        TraceThresholdRow(row.data(), static_cast<int>(bits / 8), false, static_cast<int32_t>(width), limit,
+                          out.Row(y));
+        continue;
+      }
       for (int32_t x = 0; x < width; ++x) {
-        bool ink;
-        if (direct) {
-          const uint8_t* p = row.data() + static_cast<size_t>(x) * (bits / 8);
-          ink = static_cast<uint32_t>(p[0]) + p[1] + p[2] <= cutOff;
-        } else {
-          const uint64_t bit = static_cast<uint64_t>(x) * bits;
-          const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-          ink = index < black.size() && black[index];
-        }
-        if (ink) out.Set(x, y);
+        const uint64_t bit = static_cast<uint64_t>(x) * bits;
+        const unsigned index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+        if (index < black.size() && black[index]) out.Set(x, y);
       }
     }
   }
@@ -237,16 +323,40 @@ int32_t ReadTraceBmp(const CDW_FilePath& path, double threshold, TDW_TraceBitmap
   return kTraceBmpOk;
 }
 
+int32_t ReadTracePixels(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                        int64_t rowBytes, double threshold, TDW_TraceBitmap& out) {
+  // What the working BMP's writer accepts.
+  if (pixels == nullptr || (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32) ||
+      !IsImageSizeAllowed(width, height, 32) || rowBytes < static_cast<int64_t>(width) * (bitsPerPixel / 8))
+    return CDW_TraceBitmap::kTraceNoPixels;
+  if (!out.Allocate(width, height)) return kTraceBmpMalformed;
+  const int limit = TraceInkLimit(threshold);
+  // The picture's bottom row is the bitmap's row 0, as it comes from the file.
+  for (int32_t y = 0; y < height; ++y)
+    TraceThresholdRow(pixels + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(rowBytes),
+                      bitsPerPixel / 8, bitsPerPixel == 8, width, limit, out.Row(y));
+  return kTraceBmpOk;
+}
+
+int32_t ReadTraceImage(const CDW_Image& image, double threshold, TDW_TraceBitmap& out) {
+  return ReadTracePixels(image.GetPixels(), image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(),
+                         image.GetRowBytes(), threshold, out);
+}
+
 int32_t CDW_TraceBitmap::Trace(const CDW_Image& image, const CDW_FilePath& svgPath,
                                const TDW_TraceParams& settings) {
   if (image.GetPixels() == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0) return kTraceNoPixels;
   scaleSource_ = settings.resolution;
-  CDW_FilePath bmp;
-  if (!SetToTraceWorkingFile("tmp_bmp.bmp", bmp) ||
-      !WriteBmp24File(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(), bmp))
+  // The working BMP has a name of its own, so traces running side by side never share it.
+  TDW_TraceScratchFile bmp;
+  if (!bmp.Create("tmp_bmp", ".bmp")) return kTraceNoPixels;
+  const CDW_FilePath& bmpPath = bmp.Path();
+  if (!WriteBmp24File(image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(), image.GetPixels(),
+                      bmpPath))
     return kTraceNoPixels;
   TDW_TraceBitmap bitmap;
-  const int32_t read = ReadTraceBmp(bmp, settings.threshold, bitmap);
+  const int32_t read = ReadTraceBmp(bmpPath, settings.threshold, bitmap);
+  bmp.Remove();
   if (read != kTraceBmpOk) return read;
   TDW_TracePathList paths;
   if (!DecomposeTraceBitmap(bitmap, settings, paths)) return kTraceDecomposeFailed;
@@ -255,5 +365,28 @@ int32_t CDW_TraceBitmap::Trace(const CDW_Image& image, const CDW_FilePath& svgPa
   CDW_FilePath target(svgPath);
   ClearTraceOutputFile(target);
   if (!WriteSvg(target, paths, bitmap.width, bitmap.height, true)) return kTraceSvgWriteFailed;
+  return kTraceOk;
+}
+
+int32_t CDW_TraceBitmap::TraceToText(const CDW_Image& image, std::string& svgText,
+                                     const TDW_TraceParams& settings) {
+  return TracePixelsToText(image.GetPixels(), image.GetWidth(), image.GetHeight(), image.GetBitsPerPixel(),
+                           image.GetRowBytes(), svgText, settings);
+}
+
+int32_t CDW_TraceBitmap::TracePixelsToText(const uint8_t* pixels, int32_t width, int32_t height,
+                                           int bitsPerPixel, int64_t rowBytes, std::string& svgText,
+                                           const TDW_TraceParams& settings) {
+  svgText.clear();
+  if (pixels == nullptr || width <= 0 || height <= 0) return kTraceNoPixels;
+  scaleSource_ = settings.resolution;
+  TDW_TraceBitmap bitmap;
+  const int32_t read =
+      ReadTracePixels(pixels, width, height, bitsPerPixel, rowBytes, settings.threshold, bitmap);
+  if (read != kTraceBmpOk) return read;
+  TDW_TracePathList paths;
+  if (!DecomposeTraceBitmap(bitmap, settings, paths)) return kTraceDecomposeFailed;
+  ProcessTracePaths(paths, settings);
+  WriteSvgText(svgText, paths, bitmap.width, bitmap.height, true);
   return kTraceOk;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "raster/trace/CDW_TraceBitmap4.h"
 
@@ -27,6 +28,15 @@ constexpr int32_t kTraceBmpNoSignature = -4;
 // (top-down files) and sizes beyond the image limits are refused as malformed; palette indexes
 // beyond the entries read are background. On a non-zero result the bitmap is unspecified.
 int32_t ReadTraceBmp(const CDW_FilePath& path, double threshold, TDW_TraceBitmap& out);
+// The bitmap the working BMP of a picture would read into, taken straight from its pixels: rows
+// bottom-up, ink where red + green + blue (three times the grey of an 8-bit picture) is at most
+// the cut-off. The sum does not depend on the channels' order, so 32-bit pixels may also be
+// blue, green, red, unused (cairo's RGB24). Rows are rowBytes apart. kTraceNoPixels (1) for what
+// the BMP writer refuses: no pixels, a depth other than 8, 24 or 32 bits, or a size beyond the
+// image limits (and rows shorter than their pixels).
+int32_t ReadTracePixels(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                        int64_t rowBytes, double threshold, TDW_TraceBitmap& out);
+int32_t ReadTraceImage(const CDW_Image& image, double threshold, TDW_TraceBitmap& out);
 
 class CDW_TraceBitmap : protected CDW_TraceBitmap4 {
  public:
@@ -43,6 +53,13 @@ class CDW_TraceBitmap : protected CDW_TraceBitmap4 {
   ~CDW_TraceBitmap() override = default;
 
   // Writes the outlines of image (a depth WriteBmp24File accepts) to svgPath, replacing it; the
-  // working BMP "tmp_bmp.bmp" stays in the tracers' private working folder until the next trace.
+  // working BMP ("tmp_bmp-XXXXXX.bmp", a fresh name in the tracers' private working folder) is
+  // deleted before Trace returns. A working BMP that cannot be made or written gives kTraceNoPixels.
   virtual int32_t Trace(const CDW_Image& image, const CDW_FilePath& svgPath, const TDW_TraceParams& settings);
+  // The same trace with no file on the way: the bitmap comes straight from the image
+  // (ReadTraceImage) and the page is written into svgText (replaced; empty unless kTraceOk).
+  int32_t TraceToText(const CDW_Image& image, std::string& svgText, const TDW_TraceParams& settings);
+  // The same from pixels in memory, as ReadTracePixels takes them (a drawing surface's rows).
+  int32_t TracePixelsToText(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                            int64_t rowBytes, std::string& svgText, const TDW_TraceParams& settings);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,9 +57,11 @@ void TracerAppendFixed3(std::string& out, double v) {
   out.append(p, static_cast<size_t>(end - p));
 }
 
+// Collects the page text; with a file it is spilled there in large pieces, without one it all
+// stays in the text.
 class TracerSvgText {
  public:
-  explicit TracerSvgText(std::FILE* f) : file_(f) {}
+  TracerSvgText(std::FILE* f, std::string& text) : file_(f), text_(text) {}
   // lead (may be empty), then "x y " with three decimals each.
   void Put(const char* lead, double a, double b) {
     text_ += lead;
@@ -72,6 +75,15 @@ class TracerSvgText {
     text_ += s;
     Spill();
   }
+  // printf-style text of at most a few hundred characters.
+  __attribute__((format(printf, 2, 3))) void Format(const char* format, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    const int len = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    if (len > 0) text_.append(buf, static_cast<size_t>(std::min(len, static_cast<int>(sizeof buf) - 1)));
+  }
   bool Finish() {
     Spill(true);
     return ok_;
@@ -79,12 +91,12 @@ class TracerSvgText {
 
  private:
   void Spill(bool all = false) {
-    if (text_.size() < 65536 && !all) return;
+    if (file_ == nullptr || (text_.size() < 65536 && !all)) return;
     if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) ok_ = false;
     text_.clear();
   }
   std::FILE* file_;
-  std::string text_;
+  std::string& text_;
   bool ok_ = true;
 };
 
@@ -163,28 +175,43 @@ CDW_KoltObjectShape* CDW_TraceBitmap4::BuildShape(const TDW_TracePathList& paths
 
 bool CDW_TraceBitmap4::WriteSvg(const CDW_FilePath& path, const TDW_TracePathList& paths, int32_t width,
                                 int32_t height, bool bottomUpRows) {
-  lastSvgCommand_ = 0;
   const std::string name = path.GetPathText();
   std::FILE* file = name.empty() ? nullptr : std::fopen(name.c_str(), "w");
   if (file == nullptr) return false;
+  std::string pending;
+  bool ok = WriteSvgTo(file, pending, paths, width, height, bottomUpRows);
+  if (std::fflush(file) != 0 || std::ferror(file) != 0) ok = false;
+  if (std::fclose(file) != 0) ok = false;
+  return ok;
+}
+
+void CDW_TraceBitmap4::WriteSvgText(std::string& text, const TDW_TracePathList& paths, int32_t width,
+                                    int32_t height, bool bottomUpRows) {
+  text.clear();
+  WriteSvgTo(nullptr, text, paths, width, height, bottomUpRows);
+}
+
+bool CDW_TraceBitmap4::WriteSvgTo(std::FILE* file, std::string& text, const TDW_TracePathList& paths,
+                                  int32_t width, int32_t height, bool bottomUpRows) {
+  lastSvgCommand_ = 0;
+  TracerSvgText out(file, text);
   const int w = width > 0 ? width : 1;
   const int h = height > 0 ? height : 1;
-  std::fprintf(file,
-               "<?xml version=\"1.0\" standalone=\"no\"?>\n"
-               "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n"
-               " \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n"
-               "<svg version=\"1.0\" xmlns=\"http://www.w3.org/2000/svg\"\n"
-               " width=\"%dpt\" height=\"%dpt\" viewBox=\"0 0 %d %d\"\n"
-               " >\n",
-               w, h, w, h);
+  out.Format(
+      "<?xml version=\"1.0\" standalone=\"no\"?>\n"
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n"
+      " \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n"
+      "<svg version=\"1.0\" xmlns=\"http://www.w3.org/2000/svg\"\n"
+      " width=\"%dpt\" height=\"%dpt\" viewBox=\"0 0 %d %d\"\n"
+      " >\n",
+      w, h, w, h);
   if (bottomUpRows) {
-    std::fprintf(file, "<g transform=\"translate(%.0f,%.0f) scale(%f,%f)\"\n", 0.0, static_cast<double>(h),
-                 1.0, -1.0);
+    out.Format("<g transform=\"translate(%.0f,%.0f) scale(%f,%f)\"\n", 0.0, static_cast<double>(h), 1.0,
+               -1.0);
   } else {
-    std::fprintf(file, "<g transform=\"scale(%f,%f)\"\n", 1.0, 1.0);
+    out.Format("<g transform=\"scale(%f,%f)\"\n", 1.0, 1.0);
   }
-  std::fprintf(file, "fill=\"#%06x\" stroke=\"none\">\n<path d=\"", 0u);
-  TracerSvgText out(file);
+  out.Format("fill=\"#%06x\" stroke=\"none\">\n<path d=\"", 0u);
   const double f = scaleSource_ / 72.0;
   // The cursor follows the written (rounded) points, so relative steps never drift from them.
   const auto at = [f](double v) { return std::round(v * f * 1000.0) / 1000.0; };
@@ -222,8 +249,5 @@ bool CDW_TraceBitmap4::WriteSvg(const CDW_FilePath& path, const TDW_TracePathLis
     out.Put("z ");
   });
   out.Put("\"/>\n</g>\n</svg>\n");
-  bool ok = out.Finish();
-  if (std::fflush(file) != 0 || std::ferror(file) != 0) ok = false;
-  if (std::fclose(file) != 0) ok = false;
-  return ok;
+  return out.Finish();
 }

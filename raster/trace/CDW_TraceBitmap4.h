@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "raster/trace/TraceOutline.h"
 
@@ -47,8 +49,15 @@ class CDW_TraceBitmap4 {
   // bottomUpRows: row 0 of the traced bitmap is the bottom of the picture, so the page flips it.
   bool WriteSvg(const CDW_FilePath& path, const TDW_TracePathList& paths, int32_t width, int32_t height,
                 bool bottomUpRows = false);
+  // The same page as text in memory (text replaced).
+  void WriteSvgText(std::string& text, const TDW_TracePathList& paths, int32_t width, int32_t height,
+                    bool bottomUpRows = false);
 
  protected:
+  // The page into file (spilled as it grows) or, without a file, all into text.
+  bool WriteSvgTo(std::FILE* file, std::string& text, const TDW_TracePathList& paths, int32_t width,
+                  int32_t height, bool bottomUpRows);
+
   double scaleSource_ = 72.0;
   double svgCursor_[2] = {0, 0};
   char lastSvgCommand_ = 0;

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/CDW_FilePath.h"
 
@@ -32,4 +34,27 @@ void ClearTraceOutputFile(const CDW_FilePath& path) {
   const std::string& text = path.GetPosixText();
   if (text.empty() || ::lstat(text.c_str(), &info) != 0) return;
   if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) ::unlink(text.c_str());
+}
+
+bool TDW_TraceScratchFile::Create(const char* stem, const char* extension) {
+  Remove();
+  const std::string suffix = extension != nullptr ? extension : "";
+  const std::string base = stem != nullptr && *stem != '\0' ? stem : "scratch";
+  const std::string leaf = base + "-XXXXXX" + suffix;
+  CDW_FilePath place;
+  if (!SetToTraceWorkingFile(leaf.c_str(), place)) return false;
+  const std::string& text = place.GetPosixText();
+  std::vector<char> name(text.begin(), text.end());
+  name.push_back('\0');
+  const int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+  if (fd < 0) return false;
+  ::close(fd);
+  path_.SetPath(name.data());
+  return true;
+}
+
+void TDW_TraceScratchFile::Remove() {
+  if (!IsCreated()) return;
+  ::unlink(path_.GetPosixText().c_str());
+  path_.SetPath(nullptr);
 }

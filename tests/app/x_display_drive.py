@@ -15,6 +15,12 @@ command line, then checks:
 Every wait is a bounded poll of a condition (a window, a file, pixels, the process's end). With
 --evidence, a failure leaves the screen and the program's output in that folder.
 
+With --library-design (the tool that puts a generated design into the run's product library)
+it checks the library window instead: the program opens on the same project, the library window
+is opened from the Window menu, the design's thumbnail shows there, a drag of it by synthetic
+input ends on the canvas, the design shows on the mat where it was dropped, and the project saved
+through the file dialog holds it there beside the two rectangles.
+
 Exit status 0 passed, 1 failed, 77 skipped: a step that the main window does not offer yet in the
 source tree given (opening a project, the save dialog) ends the run as skipped, naming the step."""
 import argparse
@@ -626,6 +632,227 @@ def compare_saved(args, project, saved, resaved, scale, shift, press_shown):
               f"the drag changed the rectangle's size: {first[moved[0]][2]}")
 
 
+# ---- the library window: a thumbnail dragged onto the canvas ----
+
+# The design tests/app/library_design.cpp makes: an orange rectangle of this size (inches), its
+# thumbnail orange as well. Orange is neither the mat, its grid, the rulers, the selection's
+# outlines nor the project's two rectangles.
+LIBRARY_DESIGN = {"size": (1.5, 1.0), "is": lambda r, g, b: r - b >= 150 and r - g >= 50 and g - b >= 60}
+# Mat points (inches) tried in turn as the drop point: clear of the project's rectangles.
+DROP_CANDIDATES = ((7.0, 3.0), (9.0, 2.0), (7.0, 9.0), (8.5, 3.0), (2.0, 9.5), (9.0, 9.5), (6.5, 5.5), (1.0, 4.0))
+# The Window menu is the second from the right in the menu bar. The window takes Footer, Side Bar
+# and Tool Palette out of it at start, so Library is its first item, the one a menu opened from
+# the keyboard starts on.
+WINDOW_MENU_LEFTS = 2
+LIBRARY_ITEM_DOWNS = 0
+
+
+def box_inside(box, x, y):
+    return box[0] <= x < box[2] and box[1] <= y < box[3]
+
+
+def boxes_meet(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def window_geometry(display, window):
+    shell = xdotool(display, "getwindowgeometry", "--shell", str(window), check_status=False)
+    values = dict(line.split("=", 1) for line in shell.splitlines() if "=" in line)
+    try:
+        return int(window), int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+    except (KeyError, ValueError):
+        return None
+
+
+def geometry_box(geometry):
+    _, x, y, width, height = geometry
+    return x, y, x + width, y + height
+
+
+def colour_box_in(picture, is_colour, area, exclude=None):
+    """The bounding box of the pixels is_colour accepts inside area (left, top, right, bottom),
+    leaving out those inside exclude; None when there are none."""
+    width, height, rows = picture
+    left, top = max(0, area[0]), max(0, area[1])
+    right, bottom = min(width, area[2]), min(height, area[3])
+    found = None
+    for y in range(top, bottom):
+        row = rows[y]
+        xs = [x for x in range(left, right)
+              if is_colour(row[3 * x], row[3 * x + 1], row[3 * x + 2]) and not (exclude and box_inside(exclude, x, y))]
+        if not xs:
+            continue
+        if found is None:
+            found = [xs[0], y, xs[-1] + 1, y + 1]
+        else:
+            found = [min(found[0], xs[0]), found[1], max(found[2], xs[-1] + 1), y + 1]
+    return None if found is None else tuple(found)
+
+
+def open_library_window(program, window):
+    """Window > Library through the menu bar by synthetic input: a click on the bar's first menu,
+    the arrow keys to the Window menu and its Library item. Answers the library window's geometry."""
+    display, pid = program.display, program.process.pid
+    before = visible_windows(display, pid)
+    xdotool(display, "mousemove", str(window[1] + 18), str(window[2] + 10))
+    xdotool(display, "click", "1")
+    first_menu = poll(lambda: visible_windows(display, pid) - before, "the first menu of the menu bar open",
+                      process=program.process)
+    xdotool(display, "key", *(["Left"] * WINDOW_MENU_LEFTS))
+    poll(lambda: (visible_windows(display, pid) - before) - first_menu, "the Window menu open",
+         process=program.process)
+    xdotool(display, "key", *(["Down"] * LIBRARY_ITEM_DOWNS), "Return")
+
+    def library():
+        for candidate in visible_windows(display, pid) - before:
+            geometry = window_geometry(display, candidate)
+            if geometry is not None and geometry[3] >= 300 and geometry[4] >= 200:
+                return geometry
+        return None
+
+    geometry = poll(library, "the library window after Window > Library", process=program.process)
+    # No window manager places it: moved into the screen's lower right corner, as a user would
+    # move it off the mat.
+    x, y = max(0, SCREEN[0] - geometry[3]), max(0, SCREEN[1] - geometry[4])
+    xdotool(display, "windowmove", str(geometry[0]), str(x), str(y))
+
+    def moved():
+        now = window_geometry(display, geometry[0])
+        return now if now is not None and (now[1], now[2]) == (x, y) else None
+
+    return poll(moved, "the library window in the screen's corner", process=program.process)
+
+
+def drop_point(scale, origin, main_box, library_box):
+    """A screen point on the mat, inside the main window, far enough from the library window and
+    the project's rectangles for the design to land in view."""
+    reach = (LIBRARY_DESIGN["size"][0] * scale + 20, LIBRARY_DESIGN["size"][1] * scale + 20)
+    for inch_x, inch_y in DROP_CANDIDATES:
+        x, y = round(origin[0] + inch_x * scale), round(origin[1] + inch_y * scale)
+        around = (x - reach[0], y - reach[1], x + reach[0], y + reach[1])
+        if not (main_box[0] <= around[0] and main_box[1] <= around[1] and around[2] <= main_box[2] and
+                around[3] <= main_box[3]):
+            continue
+        if boxes_meet(around, library_box):
+            continue
+        if any(boxes_meet(around, (origin[0] + item["bounds"][0] * scale, origin[1] + item["bounds"][1] * scale,
+                                   origin[0] + item["bounds"][2] * scale, origin[1] + item["bounds"][3] * scale))
+               for item in (MOVED, STILL)):
+            continue
+        return x, y
+    raise Failed(f"no place on the mat for the drop clear of the library window {library_box} "
+                 f"inside the main window {main_box}")
+
+
+def drag_thumbnail(program, thumbnail, target):
+    """Presses on the thumbnail, moves past the grid's drag distance, waits for the drag's picture
+    (a window of its own), moves it to target, waits until the picture follows there, releases,
+    and waits until the picture is gone."""
+    display, pid = program.display, program.process.pid
+    x, y = (thumbnail[0] + thumbnail[2]) // 2, (thumbnail[1] + thumbnail[3]) // 2
+    before = visible_windows(display, pid)
+    xdotool(display, "mousemove", str(x), str(y))
+    xdotool(display, "mousedown", "1")
+    try:
+        for i in range(1, 7):
+            xdotool(display, "mousemove", str(x + 8 * i), str(y + 4 * i))
+        picture = poll(lambda: visible_windows(display, pid) - before,
+                       "the drag's picture after the press moved past the drag distance", process=program.process)
+        steps = 12
+        sx, sy = x + 48, y + 24
+        for i in range(1, steps + 1):
+            xdotool(display, "mousemove", str(round(sx + (target[0] - sx) * i / steps)),
+                    str(round(sy + (target[1] - sy) * i / steps)))
+
+        def following():
+            for window in picture & visible_windows(display, pid):
+                geometry = window_geometry(display, window)
+                if geometry is not None:
+                    box = geometry_box(geometry)
+                    grown = (box[0] - 120, box[1] - 120, box[2] + 120, box[3] + 120)
+                    if box_inside(grown, *target):
+                        return True
+            return False
+
+        poll(following, "the drag's picture at the drop point", process=program.process)
+    finally:
+        xdotool(display, "mouseup", "1")
+    poll(lambda: not (picture & visible_windows(display, pid)), "the end of the drag", process=program.process)
+
+
+def library_run(args, home, display, project, saved):
+    env = home.env(display, args.resources)
+    made = subprocess.run([args.library_design, str(LIBRARY_DESIGN["size"][0]), str(LIBRARY_DESIGN["size"][1])],
+                          env=env, capture_output=True, text=True, timeout=STEP_BOUND_SECONDS)
+    if made.returncode != 0:
+        raise Failed(f"the library design could not be made: {made.stderr.strip()}")
+    program = Program(args, home, display, project, "library.txt")
+    try:
+        screen = Screen(display)
+        boxes = poll(screen.design, "design on the mat", START_BOUND_SECONDS, program.process)
+        window = program.main_window()
+        scale, origin = check_design_on_mat(boxes, window, "library run")
+        focus(program, window)
+
+        library = open_library_window(program, window)
+        library_box = geometry_box(library)
+        thumbnail = poll(lambda: colour_box_in(screen.grab(), LIBRARY_DESIGN["is"], library_box),
+                         "the design's thumbnail in the library window", process=program.process)
+        main_box = geometry_box(window)
+        target = drop_point(scale, origin, main_box, library_box)
+        drag_thumbnail(program, thumbnail, target)
+
+        want = (LIBRARY_DESIGN["size"][0] * scale, LIBRARY_DESIGN["size"][1] * scale)
+
+        def landed():
+            box = colour_box_in(screen.grab(), LIBRARY_DESIGN["is"], main_box, exclude=library_box)
+            if box is None:
+                return None
+            size = (box[2] - box[0], box[3] - box[1])
+            return box if all(abs(a - b) <= 2 * PIXEL_SLACK for a, b in zip(size, want)) else None
+
+        placed = poll(landed, "the dropped design on the mat at its size", process=program.process)
+        # The design lands at the drop point: the point lies within the design's reach of its box.
+        check(abs(placed[0] - target[0]) <= want[0] + PIXEL_SLACK and abs(placed[1] - target[1]) <= want[1] + PIXEL_SLACK,
+              f"the design shows at {placed}, dropped at {target}")
+        # The project's rectangles did not move (looked for outside the library window, whose
+        # selected row may share the second one's hue).
+        def in_place():
+            picture = screen.grab()
+            for item, box in zip((MOVED, STILL), boxes):
+                now = colour_box_in(picture, item["is"], main_box, exclude=library_box)
+                if now is None or any(abs(a - b) > PIXEL_SLACK for a, b in zip(now, box)):
+                    return False
+            return True
+
+        poll(in_place, "the project's rectangles where they were", process=program.process)
+
+        focus(program, window)
+        save_as(program, window, saved, True)
+        quit_program(program)
+        return scale, origin, placed
+    finally:
+        program.stop()
+
+
+def check_library_saved(args, saved, scale, origin, placed):
+    objects = outline(args.outline, saved)
+    width, height = LIBRARY_DESIGN["size"]
+    designs = [key for key, (_, _, b) in objects.items()
+               if abs((b[2] - b[0]) - width) <= 1e-6 and abs((b[3] - b[1]) - height) <= 1e-6]
+    if not check(designs, f"the saved project has no object of the design's size: {objects}"):
+        return
+    # The outermost one is what was placed; the screen showed it where the file puts it.
+    key = min(designs, key=lambda k: k.count("/"))
+    left, top = objects[key][2][0], objects[key][2][1]
+    shown = ((placed[0] - origin[0]) / scale, (placed[1] - origin[1]) / scale)
+    check(abs(left - shown[0]) <= PIXEL_SLACK / scale and abs(top - shown[1]) <= PIXEL_SLACK / scale,
+          f"the saved design's corner {left!r},{top!r} in is not where the screen showed it ({shown[0]:.3f},{shown[1]:.3f})")
+    for item in (MOVED, STILL):
+        check(any(all(abs(a - b) <= 1e-9 for a, b in zip(value[2], item["bounds"])) for value in objects.values()),
+              f"{item['name']} lost its bounds in the saved project: {objects}")
+
+
 def keep_evidence(folder, display, home, messages):
     """The screen, the program's output and the failures, for whoever reads the report."""
     if not folder:
@@ -635,7 +862,7 @@ def keep_evidence(folder, display, home, messages):
         out.write("".join(f"{message}\n" for message in messages))
     subprocess.run(["import", "-display", display, "-window", "root", os.path.join(folder, "screen.png")],
                    capture_output=True, timeout=STEP_BOUND_SECONDS)
-    for name in ("first.txt", "second.txt"):
+    for name in ("first.txt", "second.txt", "library.txt"):
         if os.path.exists(os.path.join(home, name)):
             shutil.copy(os.path.join(home, name), os.path.join(folder, f"program-{name}"))
     print(f"the screen and the program's output at the failure are in {folder}", file=sys.stderr)
@@ -648,6 +875,8 @@ def main():
     parser.add_argument("--resources")
     parser.add_argument("--source")
     parser.add_argument("--evidence", help="folder for the screen and the program's output at a failure")
+    parser.add_argument("--library-design", help="tool that puts a generated design into the product library; "
+                                                 "the run then drags its thumbnail onto the canvas")
     args = parser.parse_args()
     offers = Offers(args.source)
     try:
@@ -660,10 +889,14 @@ def main():
             resaved = os.path.join(folder, "saved again.vrun4")
             write_project(project)
             try:
-                scale, moved_boxes, shift, press_shown = first_run(args, home, server.display, project, saved,
-                                                                   offers)
-                second_run(args, home, server.display, saved, resaved, offers, moved_boxes)
-                compare_saved(args, project, saved, resaved, scale, shift, press_shown)
+                if args.library_design:
+                    scale, origin, placed = library_run(args, home, server.display, project, saved)
+                    check_library_saved(args, saved, scale, origin, placed)
+                else:
+                    scale, moved_boxes, shift, press_shown = first_run(args, home, server.display, project, saved,
+                                                                       offers)
+                    second_run(args, home, server.display, saved, resaved, offers, moved_boxes)
+                    compare_saved(args, project, saved, resaved, scale, shift, press_shown)
             except Failed as failure:
                 if args.evidence:
                     with open(os.path.join(args.evidence, "failures.txt"), "a", encoding="utf-8") as out:

@@ -111,7 +111,7 @@ TEST_F(ToolBase, SelectAllWithoutAPageDoesNothing) {
   EXPECT_EQ(empty.selectionReports, 0);
 }
 
-TEST(ToolTable, OnlyTheArrowIsOfferedAndTheEmptyIdsNeverAre) {
+TEST(ToolTable, TheArrowAndTextToolsAreOfferedAndTheEmptyIdsNeverAre) {
   kolt::test::MatOwner owner;
   kolt::test::TestMat mat(&owner, 100, 100);
   std::unique_ptr<CDW_KoltToolUI> arrow = CreateEditingTool(kToolArrow, &mat);
@@ -120,8 +120,9 @@ TEST(ToolTable, OnlyTheArrowIsOfferedAndTheEmptyIdsNeverAre) {
   EXPECT_EQ(arrow->GetCanvas(), &mat);
   EXPECT_TRUE(IsEditingToolOffered(kToolArrow));
   for (int id = 1; id < kToolIdCount; ++id) {
-    EXPECT_EQ(CreateEditingTool(id, &mat), nullptr) << id;
-    EXPECT_FALSE(IsEditingToolOffered(id)) << id;
+    const bool text = id == kToolText || id == kToolTextVert || id == kToolTextPath || id == kToolTextArch;
+    EXPECT_EQ(CreateEditingTool(id, &mat) != nullptr, text) << id;
+    EXPECT_EQ(IsEditingToolOffered(id), text) << id;
   }
   EXPECT_EQ(CreateEditingTool(-1, &mat), nullptr);
   EXPECT_EQ(CreateEditingTool(kToolIdCount, &mat), nullptr);

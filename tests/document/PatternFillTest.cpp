@@ -28,7 +28,7 @@
 namespace {
 
 using kolt::test::TempDir;
-using Bytes = std::vector<std::uint8_t>;
+using PatternBytes = std::vector<std::uint8_t>;
 
 class PatternFillTest : public ::testing::Test {
  protected:
@@ -67,14 +67,14 @@ class PatternFillTest : public ::testing::Test {
   TDW_ObjectServices saved_;
 };
 
-Bytes StreamBytes(const TDW_PatternFill& fill) {
+PatternBytes StreamBytes(const TDW_PatternFill& fill) {
   CDW_BitStreamLittleEndian stream;
   EXPECT_TRUE(fill.WriteToStream(stream));
   const auto& data = stream.FlushBits(true, nullptr);
-  return Bytes(data.begin(), data.end());
+  return PatternBytes(data.begin(), data.end());
 }
 
-bool ReadStream(TDW_PatternFill& fill, const Bytes& bytes) {
+bool ReadStream(TDW_PatternFill& fill, const PatternBytes& bytes) {
   CDW_BitReaderLittleEndian reader;
   reader.SetBuffer(const_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), CDW_BitReader::kCopyBuffer);
   return fill.ReadFromStream(reader);
@@ -254,14 +254,14 @@ TEST_F(PatternFillTest, StreamRoundTrip) {
   fill.SetOffset(0.125);
   fill.SetMirrorH(1);
   fill.SetMirrorV(1);
-  const Bytes bytes = StreamBytes(fill);
+  const PatternBytes bytes = StreamBytes(fill);
 
   TDW_PatternFill back;
   ASSERT_TRUE(ReadStream(back, bytes));
   EXPECT_FALSE(back.IsDifferent(fill));
   EXPECT_EQ(back.GetMirrorV(), 1);
   // Any non-zero flag byte reads back as 1.
-  Bytes flags = bytes;
+  PatternBytes flags = bytes;
   flags[33] = 9;
   flags[34] = 7;
   TDW_PatternFill normalised;
@@ -289,21 +289,21 @@ TEST_F(PatternFillTest, DamagedStreamsAreRefused) {
   const std::string file = PngFile("tile.png", 6, 6);
   TDW_PatternFill fill;
   ASSERT_TRUE(fill.SetSource(file.c_str(), nullptr));
-  const Bytes good = StreamBytes(fill);
+  const PatternBytes good = StreamBytes(fill);
   const std::size_t kindAt = 4 + 4 * 4 + 1 + 3 * 4 + 3 + 2 + 2;
   const std::size_t lengthAt = kindAt + 1;
   auto withU32 = [&](std::size_t at, std::uint32_t v) {
-    Bytes bytes = good;
+    PatternBytes bytes = good;
     for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
     return bytes;
   };
-  Bytes junkPicture = good;
+  PatternBytes junkPicture = good;
   for (std::size_t i = lengthAt + 4; i < junkPicture.size(); ++i) junkPicture[i] = 0x5A;
-  Bytes badOffsetType = good;
+  PatternBytes badOffsetType = good;
   badOffsetType[4 + 16] = 9;
   const struct {
     const char* what;
-    Bytes bytes;
+    PatternBytes bytes;
   } cases[] = {
       {"huge length", withU32(lengthAt, 0xFFFFFFF0u)},
       {"length past the end", withU32(lengthAt, static_cast<std::uint32_t>(good.size()))},
@@ -318,7 +318,7 @@ TEST_F(PatternFillTest, DamagedStreamsAreRefused) {
   }
   for (std::size_t cut = 0; cut < good.size(); cut += 5) {
     TDW_PatternFill back;
-    EXPECT_FALSE(ReadStream(back, Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)))) << cut;
+    EXPECT_FALSE(ReadStream(back, PatternBytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)))) << cut;
   }
 }
 
@@ -349,7 +349,7 @@ TEST_F(PatternFillTest, ObjectsCarryTheirFillThroughStreamAndCopies) {
   CDW_BitStreamLittleEndian stream;
   ASSERT_TRUE(group.WriteToStream(stream, 5));
   const auto& data = stream.FlushBits(true, nullptr);
-  Bytes bytes(data.begin(), data.end());
+  PatternBytes bytes(data.begin(), data.end());
   CDW_BitReaderLittleEndian reader;
   reader.SetBuffer(bytes.data(), static_cast<int>(bytes.size()), CDW_BitReader::kCopyBuffer);
   CDW_KoltObjectGroup back;

@@ -290,14 +290,14 @@ TEST_F(SelectionTest, NodeSelectionByRectangleAndAll) {
   // s covers 100..150 internal units; the rectangle holds its left two corners.
   const int picked = Selection().SelectNodesInRect(90 / 96.0, 160 / 96.0, 20 / 96.0, -70 / 96.0, true);
   EXPECT_EQ(picked, 2);
-  for (CDW_KoltPathNode* node : Selection().nodes.nodes) {
-    EXPECT_EQ(node->x, 100);
-    EXPECT_EQ(node->selected, 1);
+  for (const TDW_NodeSelectionEntry& entry : Selection().nodes.entries) {
+    EXPECT_EQ(entry.anchor->x, 100);
+    EXPECT_EQ(entry.anchor->selected, 1);
   }
   Selection().nodes.Clear();
   Selection().SelectAllNodes();
   EXPECT_EQ(Selection().nodes.Count(), 4);  // the closed square's first node is not taken
-  CDW_KoltPathNode* first = Selection().nodes.nodes.front();
+  CDW_KoltPathNode* first = Selection().nodes.entries.front().anchor;
   Selection().Clear();
   EXPECT_EQ(Selection().nodes.Count(), 0);
   EXPECT_EQ(first->selected, 0);

@@ -14,7 +14,7 @@ class RecordingList : public CDW_ControlListView {
   std::vector<int> contextRows;
 };
 
-struct Recorder {
+struct ListViewRecorder {
   std::vector<int> selected, deselected;
   int selectionChanges = 0;
   int nullItems = 0;
@@ -31,9 +31,9 @@ class ListView : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(window.bound);
-    list.ItemSelected.Add(&recorder, &Recorder::OnSelected);
-    list.ItemDeselected.Add(&recorder, &Recorder::OnDeselected);
-    list.SelectionChanged.Add(&recorder, &Recorder::OnChanged);
+    list.ItemSelected.Add(&recorder, &ListViewRecorder::OnSelected);
+    list.ItemDeselected.Add(&recorder, &ListViewRecorder::OnDeselected);
+    list.SelectionChanged.Add(&recorder, &ListViewRecorder::OnChanged);
     _DW_LVCOLUMN name;
     name.flags = kListColumnTitle | kListColumnWidth;
     name.width = 200;
@@ -59,7 +59,7 @@ class ListView : public ::testing::Test {
   }
   RecordingList list;
   kolt::test::BrowserWindow window{list};
-  Recorder recorder;
+  ListViewRecorder recorder;
 };
 
 TEST_F(ListView, EmptyListAnswersNothingSelected) {

@@ -26,7 +26,7 @@ class ScrollBarToolbarTest : public NibFixture {
   }
 };
 
-struct Recorder {
+struct BarRecorder {
   std::vector<long> values;
   void OnValue(long v) { values.push_back(v); }
 };
@@ -40,8 +40,8 @@ TEST_F(ScrollBarToolbarTest, ArrowAndPageClicksMoveTheValueAndReportIt) {
   HostDialog dialog;
   dialog.Run("IDD_BARS", 340, [&](WindowRef w) {
     CDW_ControlScrollBar2 bar;
-    Recorder rec;
-    bar.ValueChanged.Add(&rec, &Recorder::OnValue);
+    BarRecorder rec;
+    bar.ValueChanged.Add(&rec, &BarRecorder::OnValue);
     ASSERT_TRUE(bar.CreateWithText(&dialog, FourCC("sbar"), kBarRect, nullptr));
     EXPECT_EQ(bar.GetValue(), 0);
     EXPECT_EQ(bar.GetMaximum(), 100);

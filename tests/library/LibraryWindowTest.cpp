@@ -18,6 +18,7 @@
 #include "tests/framework/NibTestSupport.h"
 #include "tests/framework/StartupTestHome.h"
 #include "tests/library/MyLibraryViewTestHost.h"
+#include "windowing/ControlTestHooks.h"
 #include "windowing/HIView.h"
 #include "windowing/QtTestHooks.h"
 
@@ -285,10 +286,15 @@ TEST_F(LibraryWindowAndSplitter, TheViewShownStaysFortyPointsShorterAndTheMenuBu
 }
 
 TEST_F(LibraryWindowAndSplitter, TheMenuButtonOpensTheMenuOfTheViewShown) {
-  ASSERT_TRUE(TestHitControlByID(dialog.GetWindow(), FourCC("bMym")));
+  // A press opens the menu; the release's hit that follows must not open it a second time.
+  const auto click = [this] {
+    const Point centre = TestViewCentre(dialog.GetMenuButton().GetControl());
+    return TestSendMouseClick(dialog.GetWindow(), centre.h, centre.v);
+  };
+  ASSERT_TRUE(click());
   ASSERT_TRUE(dialog.SelectView(1));
-  ASSERT_TRUE(TestHitControlByID(dialog.GetWindow(), FourCC("bMym")));
-  ASSERT_TRUE(TestHitControlByID(dialog.GetWindow(), FourCC("bMym")));
+  ASSERT_TRUE(click());
+  ASSERT_TRUE(click());
   EXPECT_EQ(dialog.View(0)->menuPresses, 1);
   EXPECT_EQ(dialog.View(1)->menuPresses, 2);
   EXPECT_EQ(dialog.View(2)->menuPresses, 0);

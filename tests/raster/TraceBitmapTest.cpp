@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/CDW_FilePath.h"
@@ -17,7 +20,9 @@
 #include "raster/trace/CDW_TraceBitmapColor.h"
 #include "raster/trace/TDW_TraceBitmap.h"
 #include "raster/trace/TDW_TraceParams.h"
+#include "raster/trace/TraceWorkFolder.h"
 #include "tests/raster/TracePotraceOracle.h"
+#include "tests/raster/TraceScratchSupport.h"
 #include "tests/raster/TraceTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -272,7 +277,8 @@ TEST_F(TraceBitmapTracer, WorkingBmpLivesInAFolderOfThisUserAndProcess) {
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(st.st_uid, getuid());
-  EXPECT_EQ(lstat((WorkFolder() + "/tmp_bmp.bmp").c_str(), &st), 0);
+  // The working BMP is gone once the trace is over.
+  EXPECT_EQ(tracetest::FolderEntries(WorkFolder()), std::vector<std::string>{});
 
   // A folder of that name open to others is not used, and nothing is traced through it.
   ASSERT_EQ(chmod(WorkFolder().c_str(), 0755), 0);
@@ -285,6 +291,84 @@ TEST_F(TraceBitmapTracer, WorkingBmpLivesInAFolderOfThisUserAndProcess) {
           ("rm -rf '" + WorkFolder() + "' && ln -s '" + out_.path() + "' '" + WorkFolder() + "'").c_str()),
       0);
   EXPECT_EQ(TracePicture(pic, out_.File("c.svg"), TDW_TraceParams()), CDW_TraceBitmap::kTraceNoPixels);
+}
+
+TEST_F(TraceBitmapTracer, ScratchFilesAreFreshPrivateAndRemoved) {
+  TDW_TraceScratchFile a, b;
+  ASSERT_TRUE(a.Create("tmp_bmp", ".bmp"));
+  ASSERT_TRUE(b.Create("tmp_bmp", ".bmp"));
+  const std::string first = a.Path().GetPosixText();
+  EXPECT_NE(first, b.Path().GetPosixText());
+  EXPECT_EQ(first.rfind(WorkFolder() + "/tmp_bmp-", 0), 0u) << first;
+  EXPECT_EQ(first.substr(first.size() - 4), ".bmp");
+  struct stat st;
+  ASSERT_EQ(lstat(first.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(tracetest::FolderEntries(WorkFolder()).size(), 2u);
+  // Making it again gives another name and drops the first file.
+  ASSERT_TRUE(a.Create("fx", ".svg"));
+  EXPECT_EQ(lstat(first.c_str(), &st), -1);
+  a.Remove();
+  EXPECT_FALSE(a.IsCreated());
+  {
+    TDW_TraceScratchFile c;
+    ASSERT_TRUE(c.Create("", nullptr));
+  }
+  b.Remove();
+  EXPECT_EQ(tracetest::FolderEntries(WorkFolder()), std::vector<std::string>{});
+}
+
+TEST_F(TraceBitmapTracer, TracesSideBySideNeverShareTheirWorkingFile) {
+  // Two pictures that trace differently, each traced over and over on its own thread: a shared
+  // working BMP would hand one thread the other's picture.
+  Picture left(12, 10), right(12, 10);
+  for (int y = 2; y < 8; ++y)
+    for (int x = 1; x < 5; ++x) left.Ink(x, y);
+  for (int y = 1; y < 9; ++y)
+    for (int x = 6; x < 11; ++x) right.Ink(x, y);
+  const Picture* pictures[2] = {&left, &right};
+  std::string expected[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string svg = out_.File("alone" + std::to_string(i) + ".svg");
+    ASSERT_EQ(TracePicture(*pictures[i], svg, TDW_TraceParams()), CDW_TraceBitmap::kTraceOk);
+    expected[i] = kolt::test::ReadFileBytes(svg);
+  }
+  ASSERT_NE(expected[0], expected[1]);
+  int mismatches[2] = {0, 0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i)
+    threads.emplace_back([&, i] {
+      const std::string svg = out_.File("side" + std::to_string(i) + ".svg");
+      for (int round = 0; round < 40; ++round)
+        if (TracePicture(*pictures[i], svg, TDW_TraceParams()) != CDW_TraceBitmap::kTraceOk ||
+            kolt::test::ReadFileBytes(svg) != expected[i])
+          ++mismatches[i];
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mismatches[0], 0);
+  EXPECT_EQ(mismatches[1], 0);
+  EXPECT_EQ(tracetest::FolderEntries(WorkFolder()), std::vector<std::string>{});
+}
+
+TEST_F(TraceBitmapTracer, WorkingBmpThatCannotBeWrittenFailsTheTrace) {
+  Picture pic(64, 64);
+  pic.Ink(10, 10);
+  const std::string svg = out_.File("none.svg");
+  struct stat st;
+  {
+    // A full disk: files may not grow past 64 bytes (the signal turned into a failed write).
+    tracetest::FileSizeLimit limit(64);
+    EXPECT_EQ(TracePicture(pic, svg, TDW_TraceParams()), CDW_TraceBitmap::kTraceNoPixels);
+  }
+  EXPECT_EQ(lstat(svg.c_str(), &st), -1);
+  EXPECT_EQ(tracetest::FolderEntries(WorkFolder()), std::vector<std::string>{});
+  // No temporary folder at all: the temporary-items place is a plain file.
+  const std::string blocker = temp_.File("blocker");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(blocker, "x"));
+  setenv("TMPDIR", blocker.c_str(), 1);
+  EXPECT_EQ(TracePicture(pic, svg, TDW_TraceParams()), CDW_TraceBitmap::kTraceNoPixels);
+  EXPECT_EQ(lstat(svg.c_str(), &st), -1);
 }
 
 TEST_F(TraceBitmapTracer, FailuresAreReportedAndLeaveNoFile) {
@@ -328,6 +412,84 @@ TEST_F(TraceBitmapTracer, PageTurnsTheBottomUpRowsAndReplacesTheFile) {
     EXPECT_EQ(text.find("xxx"), std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 7), "</svg>\n");
   }
+}
+
+TEST_F(TraceBitmapTracer, TracingInMemoryGivesTheFilesPageAndLeavesNoFile) {
+  // Pictures of every depth the working BMP takes, with sums on both sides of the cut-off and
+  // widths around the 32-pixel words; the page in memory must be the file's, byte for byte.
+  std::mt19937 rng(7);
+  struct Case {
+    int width, height, bits;
+    double threshold;
+  };
+  const std::string svg = out_.File("file.svg");
+  int traced = 0;
+  for (const Case& c :
+       {Case{31, 20, 8, 0.5}, Case{32, 17, 24, 0.5}, Case{33, 9, 32, 0.5}, Case{70, 40, 32, 0.2},
+        Case{64, 64, 24, 0.8}, Case{5, 1, 32, 0.5}, Case{97, 30, 8, 0.0}, Case{40, 40, 32, 1.0}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
+                 std::to_string(c.bits));
+    const int bytes = c.bits / 8;
+    std::vector<uint8_t> pixels(static_cast<size_t>(c.width) * c.height * bytes, 255);
+    // Blobs of grey levels around the cut-off on a white ground, plus noise, and rows of pure
+    // black (whole words of one colour, white ones too, are read at once).
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const bool solid = y % 7 == 3 && y < c.height - 1;
+        const bool blob = ((x / 6) + (y / 5)) % 3 == 0 || rng() % 9 == 0;
+        if (!solid && !blob) continue;
+        for (int k = 0; k < bytes; ++k)
+          pixels[(static_cast<size_t>(y) * c.width + x) * bytes + k] =
+              solid ? 0 : static_cast<uint8_t>(100 + rng() % 60);
+      }
+    CDW_Image image;
+    ASSERT_TRUE(image.Create(c.width, c.height, c.bits, pixels.data(), true));
+    TDW_TraceParams settings;
+    settings.threshold = c.threshold;
+    CDW_TraceBitmap fileTracer;
+    ASSERT_EQ(fileTracer.Trace(image, CDW_FilePath(svg.c_str()), settings), CDW_TraceBitmap::kTraceOk);
+    const std::string fromFile = kolt::test::ReadFileBytes(svg);
+    std::string inMemory = "old text";
+    CDW_TraceBitmap memoryTracer;
+    ASSERT_EQ(memoryTracer.TraceToText(image, inMemory, settings), CDW_TraceBitmap::kTraceOk);
+    EXPECT_EQ(inMemory, fromFile);
+    traced += inMemory.find(" c") != std::string::npos || inMemory.find(" l") != std::string::npos;
+    // Rows wider than their pixels, as a drawing surface lays them out.
+    if (c.bits == 32) {
+      const int64_t stride = static_cast<int64_t>(c.width) * 4 + 12;
+      std::vector<uint8_t> padded(static_cast<size_t>(stride) * c.height, 0);
+      for (int y = 0; y < c.height; ++y)
+        std::copy_n(pixels.data() + static_cast<size_t>(y) * c.width * 4, c.width * 4,
+                    padded.data() + static_cast<size_t>(y) * stride);
+      std::string fromRows;
+      CDW_TraceBitmap rowsTracer;
+      ASSERT_EQ(
+          rowsTracer.TracePixelsToText(padded.data(), c.width, c.height, 32, stride, fromRows, settings),
+          CDW_TraceBitmap::kTraceOk);
+      EXPECT_EQ(fromRows, fromFile);
+    }
+  }
+  EXPECT_GE(traced, 6);
+  // Only the page the file trace was asked for is left; no working file.
+  EXPECT_EQ(tracetest::FolderEntries(WorkFolder()), std::vector<std::string>{});
+  // What the working BMP could not hold is refused the same way, and the text is left empty.
+  CDW_TraceBitmap tracer;
+  std::string text = "x";
+  CDW_Image empty;
+  EXPECT_EQ(tracer.TraceToText(empty, text, TDW_TraceParams()), CDW_TraceBitmap::kTraceNoPixels);
+  EXPECT_EQ(text, "");
+  std::vector<uint8_t> few(16, 0);
+  EXPECT_EQ(tracer.TracePixelsToText(few.data(), 4, 2, 16, 8, text, TDW_TraceParams()),
+            CDW_TraceBitmap::kTraceNoPixels);
+  EXPECT_EQ(tracer.TracePixelsToText(few.data(), 4, 2, 32, 8, text, TDW_TraceParams()),
+            CDW_TraceBitmap::kTraceNoPixels)
+      << "rows shorter than their pixels";
+  EXPECT_EQ(tracer.TracePixelsToText(nullptr, 4, 2, 32, 16, text, TDW_TraceParams()),
+            CDW_TraceBitmap::kTraceNoPixels);
+  EXPECT_EQ(
+      tracer.TracePixelsToText(few.data(), 1 << 30, 1 << 30, 32, int64_t{4} << 30, text, TDW_TraceParams()),
+      CDW_TraceBitmap::kTraceNoPixels);
+  EXPECT_EQ(text, "");
 }
 
 TEST_F(TraceBitmapTracer, GeneratedBitmapsTraceLikePotrace) {

@@ -23,6 +23,7 @@
 #include "tests/undo/UndoTestSupport.h"
 #include "text/CDW_KoltObjectGlyph.h"
 #include "text/CDW_KoltObjectGroupText.h"
+#include "text/TextProjectElements.h"
 #include "windowing/MacWindows.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
@@ -100,6 +101,8 @@ class WorkspaceOverrides : public kolt::test::UndoEnvironmentTest {
     UndoEnvironmentTest::SetUp();
     ASSERT_TRUE(EnsureQtApplication());
     ASSERT_TRUE(OpenInterfaceBundle());
+    // Texts reach undo snapshots through the text library's element services, as at start-up.
+    RegisterTextElementServices();
     window = std::make_unique<OverridesWindow>();
     ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0));
     document = window->GetDocument();

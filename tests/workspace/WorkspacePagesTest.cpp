@@ -228,6 +228,38 @@ TEST_F(WorkspacePages, ThePageMenuListsThePagesAndCarriesOutTheChoice) {
   EXPECT_EQ(PageNames(), "AC");
 }
 
+TEST_F(WorkspacePages, ThePageMenuButtonOpensThePageMenuAndKeepsToTheCanvasRightEdge) {
+  CDW_KoltMenuButton& button = window->GetPageMenuButton();
+  ASSERT_NE(button.GetControl(), nullptr);
+  EXPECT_EQ(button.GetControlId(), FourCC("bPgm"));
+  AddPages("ABC");
+  window->choice = window->kFirstPageCommand + 1;
+  ASSERT_TRUE(TestHitControlByID(window->GetWindow(), FourCC("bPgm")));
+  EXPECT_EQ(window->shownItems.size(), 6u);
+  EXPECT_EQ(CurrentName(), "B");
+
+  TDW_Rect content, before, after, scroll;
+  ASSERT_TRUE(window->GetSize(content));
+  button.GetFrame(before);
+  ASSERT_TRUE(window->SetSize(content.Width() + 120, content.Height()));
+  window->OnSize(content.Width() + 120, content.Height());
+  button.GetFrame(after);
+  window->GetMatScrollView().GetFrame(scroll);
+  EXPECT_EQ(after.left, before.left + 120);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.Width(), before.Width());
+  EXPECT_LE(after.right, scroll.right);
+
+  // Dragging the side bar's split bar left moves the button with the canvas's right edge.
+  TDW_Rect dragged, narrowed;
+  ASSERT_TRUE(window->ResizeSideBar(30));
+  button.GetFrame(dragged);
+  window->GetMatScrollView().GetFrame(narrowed);
+  EXPECT_EQ(dragged.left, after.left - 30);
+  EXPECT_EQ(dragged.Width(), after.Width());
+  EXPECT_EQ(narrowed.right, scroll.right - 30);
+}
+
 TEST_F(WorkspacePages, RebuildingThePageMenuKeepsItsFixedItems) {
   CDW_Menu* menu = window->GetPageMenu();
   ASSERT_NE(menu, nullptr);

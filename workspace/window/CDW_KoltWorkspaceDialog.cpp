@@ -90,6 +90,7 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   if (scrollView_.GetControl() != nullptr && canvas_.GetControl() != nullptr &&
       HIScrollViewSetScrollable(scrollView_.GetControl(), canvas_.GetControl()) == noErr)
     canvas_.OnResize();
+  pageMenuButton_.AttachByControlId(FourCC("bPgm"), GetWindowPtr(), 0);
   if (pageMenu_.LoadFromNib(GetMainNibRef(), "IDR_MENU_PAGES"))
     for (std::uint32_t code : {FourCC("mPgn"), FourCC("mPgp"), FourCC("mPgd")}) EnableCommand(pageMenu_, code, true);
   // The download manager, library, properties, quick toolbar, tool palette, footer, side bar,
@@ -107,6 +108,8 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   InitFooter();
   WriteStartupStep(log, "Prop Splitter");
   BindSideBarViews();
+  // The page menu button keeps to the canvas's right edge.
+  if (pageMenuButton_.GetControl() != nullptr) windowLayout_.AddControl(&pageMenuButton_, true, false, false, false);
   WriteStartupStep(log, "Status Bar");
   WriteStartupStep(log, "Init Menus");
   WriteStartupStep(log, "Menus");
@@ -162,7 +165,16 @@ bool CDW_KoltWorkspaceDialog::OnCommand(std::uint32_t id, EventRef* event) {
       return true;
     }
   }
-  // Fonts (7000 + i) come with the font manager; saved workspace layouts.
+  // Fonts of the font menu: the font at that index of the all-fonts list.
+  if (id >= kFirstFontCommand && GetFontManager() != nullptr) {
+    TDW_FontList& fonts = GetFontManager()->GetFontList(CDW_KoltFontManager::kListAll);
+    const std::uint32_t index = id - kFirstFontCommand;
+    if (index < fonts.size() && fonts[index] != nullptr) {
+      ApplyFont(fonts[index], int(index), kApplyFontToSelection | kApplyFontRefreshText);
+      return true;
+    }
+  }
+  // Saved workspace layouts.
   TDW_AppSettings& settings = GetAppSettings();
   if (id >= kFirstWorkspaceCommand && id - kFirstWorkspaceCommand < std::uint32_t(settings.GetWorkspaceLayoutCount())) {
     const int index = int(id - kFirstWorkspaceCommand);

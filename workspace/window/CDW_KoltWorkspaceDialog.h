@@ -12,11 +12,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/CDW_FilePath.h"
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "framework/CDW_ControlLayout.h"
+#include "framework/CDW_KoltMenuButton.h"
+#include "text/ui/CDW_KoltFontMenu.h"
 #include "workspace/window/CDW_KoltControlMatScrollView.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
@@ -40,6 +43,8 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // The scroll view around the canvas ("uPgs").
   CDW_KoltControlMatScrollView& GetMatScrollView() { return scrollView_; }
   CDW_Menu& PageMenu() { return pageMenu_; }
+  // The page menu button ('bPgm'); its press reaches OnCommand as 'bPgm'.
+  CDW_KoltMenuButton& GetPageMenuButton() { return pageMenuButton_; }
   // The canvas redraws (flag 1 also the mat, flag 2 without the selection overlay).
   void RefreshCanvas(std::uint32_t flags) override;
   // The canvas's key handling: the key-up after a command, the tools' reset around undo and redo,
@@ -54,7 +59,10 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   void OnPageDialogClosed() override {}
 
   // ---- document operations the window's commands reach ----
-  virtual void ApplySavedWorkspace(int index) { (void)index; }
+  // Saved workspace i (null outside the list: nothing): the library and main window frames, the
+  // library shown or hidden, the zoomed state, the Document section, the side bar's groups. The
+  // document's mat, unit and orientation stay.
+  virtual void ApplySavedWorkspace(int index);
 
   // ---- handlers of the window's own codes; the base versions of later operations do nothing ----
   virtual void ShowPageMenu();
@@ -86,10 +94,15 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   virtual void SnapExtraHook2() {}
   virtual void OpenTutorials() {}
   virtual void ShowProjectInfo() {}
-  virtual void ApplyAdvancedWorkspace() {}
-  virtual void ApplyBasicWorkspace() {}
+  // The built-in arrangements (current workspace 1 and 0): inches and vertical orientation without
+  // turning objects, the side bar in one group (advanced: Layers and Hints apart), the Document
+  // section.
+  virtual void ApplyAdvancedWorkspace();
+  virtual void ApplyBasicWorkspace();
   virtual void ManageWorkspaces() {}
-  virtual void SaveWorkspace() {}
+  // A new layout named by NameNewWorkspace, filled by CaptureWorkspace and added to the settings
+  // (a stored one of that name, any case, takes its values); the workspaces submenu follows.
+  virtual void SaveWorkspace();
   virtual void SetLanguage(std::uint32_t code) { (void)code; }
   virtual void ShowPageSetup() {}
   virtual void PrintDesign(std::int32_t flags) { (void)flags; }
@@ -130,6 +143,10 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   bool HasStarted() const { return started_; }
   // The text on the application's splash screen while it shows.
   void SetSplashStatus(int textId) override;
+  // The font menu under the Text menu's first item: one item per font of the all-fonts list
+  // (7000 + index) with its sample.
+  void LoadFontMenu() override;
+  CDW_KoltFontMenu* GetFontMenu() const { return fontMenu_.get(); }
   // ---- window: overrides (status bar, tools, events) and placing ----
   // Window events, handed on to the canvas. Mouse positions are global.
   // Lays the canvas out for the new size; false (the default handling runs too), also for 0.
@@ -233,6 +250,18 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // The window's content is now width x height: the anchored views follow and the split bar's
   // range follows the strip.
   void FollowWindowSize(int width, int height);
+  // The arrangement into the layout: the document's mat (hundredths of an inch, height first),
+  // unit and orientation, the library and main window frames and flags, the side bar's groups.
+  virtual void CaptureWorkspace(struct TDW_WorkspaceLayout* layout);
+  // Names a new layout for SaveWorkspace; false leaves it unsaved. The save workspace dialog
+  // comes with the workspace dialogs, so for now nothing is named (false).
+  virtual bool NameNewWorkspace(struct TDW_WorkspaceLayout& layout) {
+    (void)layout;
+    return false;
+  }
+  // The two built-in layouts' common steps. While the window is still starting, the side bar
+  // keeps the one group its strip starts with.
+  void ApplyBuiltInWorkspace(bool advanced);
   // ---- window: design library ----
   // The start step "LibraryUI": the library window made from its interface file (hidden) with
   // its three views; false when it cannot be made.
@@ -256,6 +285,7 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   CDW_KoltControlMat canvas_;
   // After the canvas, so it goes first.
   CDW_KoltControlMatScrollView scrollView_{this};
+  CDW_KoltMenuButton pageMenuButton_;
   // The page pop-up menu "IDR_MENU_PAGES" under the page menu button.
   CDW_Menu pageMenu_;
   CDW_FilePath startupLogPath_;
@@ -263,6 +293,7 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // -- window members: documents --
   // -- window members: opening and drops --
   // -- window members: start-up --
+  std::unique_ptr<CDW_KoltFontMenu> fontMenu_;
   // The application opened the start-up log before the window: it closes it too.
   bool startupLogWasOn_ = false;
   // -- window members: overrides and placing --

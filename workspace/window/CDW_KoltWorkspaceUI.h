@@ -31,6 +31,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
 #include "canvas/CDW_KoltMatOwner.h"
+#include "canvas/tools/CDW_KoltTextToolHost.h"
 #include "canvas/tools/CDW_KoltToolHost.h"
 #include "cutting/ui/CDW_KoltCutterManagerDialog.h"
 #include "devices/drivers/TDW_KoltOutputSet.h"
@@ -38,6 +39,7 @@
 #include "framework/CDW_KoltMainWindow.h"
 #include "framework/CDW_Menu.h"
 #include "framework/TDW_RecentFileList.h"
+#include "library/managers/TDW_KoltLibraryManagerSet.h"
 #include "printcut/ui/CDW_KoltPreviewOptionsDialog4.h"
 #include "properties/CDW_KoltPropertiesOwner.h"
 #include "raster/trace/TDW_TraceParams.h"
@@ -65,6 +67,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
                             public CDW_KoltRasterUIHost,
                             public CDW_KoltMatOwner,
                             public CDW_KoltToolHost,
+                            public CDW_KoltTextToolHost,
                             public CDW_KoltPreviewOptionsOwner,
                             public CDW_KoltPropertiesOwner {
  public:
@@ -265,6 +268,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   CDW_Menu& CutterMenu() { return cutterMenu_; }
   CDW_Menu& EffectsMenu() { return effectsMenu_; }
   CDW_Menu& HelpMenu() { return helpMenu_; }
+  CDW_Menu& TextMenu() { return textMenu_; }
   CDW_Menu& LanguageMenu() { return languageMenu_; }
   TDW_RecentFileList& GetRecentList() { return recentList_; }
 
@@ -567,8 +571,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual bool ImportPdfFirstPage(const CDW_FilePath& path);
   // Also sets the page's frame from a page rectangle the file gives (cleared without one).
   virtual bool ImportSvgFile(const CDW_FilePath& path);
-  // GSD, FCM and digital design files: no reader of these formats is in the program yet, so
-  // they place nothing (false).
+  // GSD and FCM files: no reader of these formats is in the program yet, so they place nothing
+  // (false).
   virtual bool ImportGsdFile(const CDW_FilePath& path);
   virtual bool ImportFcmFile(const CDW_FilePath& path);
   // An unreadable image shows text 3096 under title 10000.
@@ -579,7 +583,11 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // The base has no chooser window: it places the first page, as for a file of one page.
   virtual bool ChoosePdfPages(const CDW_FilePath& path, int pageCount);
   virtual bool ImportPostScriptFile(const CDW_FilePath& path);
+  // A digital design file read as the library reads it; its design (when it has one) goes to the
+  // placement point as one step. True once the file was read, placed or not; false, with the
+  // reader's error code kept (GetDigitalImportError), when it cannot be read.
   virtual bool ImportDigitalDesign(const CDW_FilePath& path);
+  std::int32_t GetDigitalImportError() const { return digitalImportError_; }
   // Base versions of the operations the main window replaces: nothing, false.
   virtual bool IsWorkspaceWindow() { return false; }
   virtual bool OpenLibraryProject(const CDW_FilePath& path, bool asProject) {
@@ -710,7 +718,14 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   void GetPlacementRow(double& originX, double& originY, double& extentX, double& extentY) const;
   // Deletes the glyph before the caret (backward) or after it in the selected text, one step
   // labelled 4032 when something went; 1, or 0 without a page.
-  virtual int DeleteTextAtCaret(bool backward);
+  int DeleteTextAtCaret(bool backward) override;
+  static constexpr int kTypingStepText = 4043;
+  // A glyph of the default text font for the character, laid out as the tool id's text, at the
+  // caret of the selected text or as a new text at the insert point; one step labelled 4043 when
+  // something was added. 1, or 0 without a page.
+  int TypeCharacter(char32_t character, int toolId) override;
+  void SetDefaultTextFont(const TDW_TextFont* font) override;
+  void UseTextFontAsDefault(const TDW_TextFont& font) override;
   // The first selected object's text with every character code of 32 or below or above 125 as
   // "_" (empty for an object that is no text); 1, or 0 without document, page or selection.
   virtual int GetSelectedText(CDW_String& out);
@@ -850,6 +865,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // The strip's groups into and from a saved workspace layout.
   void SaveSideBarLayout(struct TDW_WorkspaceLayout* record) const;
   void RestoreSideBarLayout(const struct TDW_WorkspaceLayout* record);
+  // The saved workspaces as the items 6000 + i at the top of the workspaces submenu.
+  void UpdateWorkspaceMenu();
   // Deletes the parts where their classes are complete.
   struct SideBarPartDeleter {
     void operator()(CDW_KoltPropSideBarUI* part) const;
@@ -872,6 +889,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
     void operator()(class CDW_KoltFileEntryFolder* p) const;
     void operator()(LibraryHost* p) const;
     void operator()(class CDW_KoltMyLibraryDialog* p) const;
+    void operator()(class CDW_KoltFont* p) const;
+    void operator()(class CDW_KoltPublishHelpDialog* p) const;
   };
   // The start step "Library": the catalogues opened, the five managers made and opened, the
   // library root; true when every catalogue is open.
@@ -882,7 +901,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   CDW_KoltMyLibraryManager_Projects* GetProjectLibraryManager() const { return projectLibrary_.get(); }
   CDW_KoltMyLibraryManager_Patterns* GetPatternLibraryManager() const { return patternLibrary_.get(); }
   CDW_KoltMyLibraryManager_Canvas* GetMatLibraryManager() const { return matLibrary_.get(); }
-  class CDW_KoltMyLibraryManager* GetCurrentLibraryManager() const { return currentLibrary_; }
+  class CDW_KoltMyLibraryManager* GetCurrentLibraryManager() const { return librarySet_.GetCurrent(); }
   CDW_KoltFileEntryFolder* GetLibraryRoot() const { return libraryRoot_.get(); }
   // What the library windows and managers are handed as the main window.
   class CDW_KoltMyLibraryHost* GetLibraryHost();
@@ -893,6 +912,35 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual bool AddLibraryObject(CDW_KoltObject* object, std::uint32_t placementFlags);
   // Opens a project through the save-changes question (open flag kOpenAsk).
   virtual bool OpenProjectAskingToSave(const CDW_FilePath& path);
+  // Flags of ApplyFont: 8 the all-text selection takes the font as one step labelled 4044, 2 the
+  // font menu's mark, 1, 4 and 16 refresh the properties panel. The font always becomes the
+  // default text font. False without a font.
+  static constexpr std::uint32_t kApplyFontToSelection = 0x8;
+  static constexpr std::uint32_t kApplyFontRefreshText = 0x10;
+  static constexpr int kApplyFontStepText = 4044;
+  virtual bool ApplyFont(class CDW_KoltFont* font, int rowIndex, std::uint32_t flags);
+  // A new glyph object of the glyph's character in its font, at the default text size, in a text
+  // of its own placed at the canvas's placement point as one step; false without a page or an
+  // outline.
+  virtual bool InsertGlyph(const class CDW_KoltObjectGlyph* glyph);
+  // The font the text tools and inserted glyphs use (created on first use).
+  class CDW_KoltFont* GetDefaultTextFont();
+  // The program's font lists; null before "Library".
+  class CDW_KoltFontManager* GetFontManager() const { return libraryFonts_.get(); }
+  // Asks for font files ("*.ttf", "*.otf", "*.opf") and installs them (InstallFontFiles).
+  virtual void AddFontFiles();
+  // Copies each font file that reads as a font into the user's font folder (an identical copy
+  // already there is kept, a different file of that name is never replaced) and adds the copies to
+  // the font lists; the font view shows them. Any file that fails shows text 3028; true when all
+  // were installed.
+  static constexpr int kFontInstallFailedText = 3028;
+  bool InstallFontFiles(const FilePathList& paths);
+  // The help page window "IDD_PUBLISH_HELP", made on first use and kept; null when it cannot be
+  // made.
+  virtual class CDW_KoltPublishHelpDialog* GetHelpPageWindow();
+  // Loads the local page into the help page window and brings it to the front; false (nothing
+  // shown) without the window or when the page is no local file.
+  virtual bool ShowHelpPage(const CDW_FilePath& page);
 
  protected:
   // Which result operation of the cut front end a runner hands its code to.
@@ -987,6 +1035,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   WindowRef windowRef_ = nullptr;
   // -- members: documents --
   // -- members: opening and drops --
+  std::int32_t digitalImportError_ = 0;
   // -- members: start-up --
   bool localReceiverInstalled_ = false;
   bool localPeerPaired_ = false;
@@ -1010,8 +1059,11 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   std::unique_ptr<CDW_KoltMyLibraryManager_Projects, LibraryDeleter> projectLibrary_;
   std::unique_ptr<CDW_KoltMyLibraryManager_Patterns, LibraryDeleter> patternLibrary_;
   std::unique_ptr<CDW_KoltMyLibraryManager_Canvas, LibraryDeleter> matLibrary_;
-  CDW_KoltMyLibraryManager* currentLibrary_ = nullptr;
+  // The five managers above by library kind, and the current one; points at them only.
+  TDW_KoltLibraryManagerSet librarySet_;
   std::unique_ptr<CDW_KoltFileEntryFolder, LibraryDeleter> libraryRoot_;
+  std::unique_ptr<CDW_KoltFont, LibraryDeleter> defaultTextFont_;
+  std::unique_ptr<CDW_KoltPublishHelpDialog, LibraryDeleter> helpPageWindow_;
   std::unique_ptr<CDW_KoltPreviewOptionsDialog4> previewOptions_;
   std::uint32_t previewHiddenWindows_ = 0;
   TDW_KoltOutputSet previewSets_[2];

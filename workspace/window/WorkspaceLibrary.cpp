@@ -27,14 +27,17 @@
 #include "library/managers/CDW_KoltMyLibraryManager_Projects.h"
 #include "library/ui/CDW_KoltControlLibraryTree.h"
 #include "library/ui/CDW_KoltMyLibraryDialog.h"
+#include "library/ui/CDW_KoltPublishHelpDialog.h"
 #include "library/views/CDW_KoltMyLibraryHost.h"
 #include "library/views/CDW_KoltMyLibraryViewUI.h"
+#include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltFontManager.h"
 #include "windowing/MacWindows.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
 // The window as the library sees it: each call goes to the window; what later parts of the
-// window bring (fonts, glyphs, the account, the download manager) answers nothing for now.
+// window bring (the account, the download manager, the missing-designs dialog) answers nothing
+// for now.
 class CDW_KoltWorkspaceUI::LibraryHost : public CDW_KoltMyLibraryHost {
  public:
   explicit LibraryHost(CDW_KoltWorkspaceUI* window) : window_(window) {}
@@ -45,10 +48,7 @@ class CDW_KoltWorkspaceUI::LibraryHost : public CDW_KoltMyLibraryHost {
   bool OpenProjectAskingToSave(const CDW_FilePath& path) override {
     return window_->OpenProjectAskingToSave(path);
   }
-  bool ShowHelpPage(const CDW_FilePath& page) override {
-    (void)page;
-    return false;
-  }
+  bool ShowHelpPage(const CDW_FilePath& page) override { return window_->ShowHelpPage(page); }
   const TDW_DigiKeyStore* GetDigiKeyStore() override { return &readingContext_; }
   WindowRef GetOwnerWindow() override { return window_->GetWindow(); }
 
@@ -57,17 +57,11 @@ class CDW_KoltWorkspaceUI::LibraryHost : public CDW_KoltMyLibraryHost {
   CDW_KoltMyLibraryManager_Projects* GetProjectLibraryManager() override {
     return window_->GetProjectLibraryManager();
   }
-  CDW_KoltFontManager* GetFontManager() override { return window_->libraryFonts_.get(); }
+  CDW_KoltFontManager* GetFontManager() override { return window_->GetFontManager(); }
   bool ApplyFont(CDW_KoltFont* font, int rowIndex, std::uint32_t flags) override {
-    (void)font;
-    (void)rowIndex;
-    (void)flags;
-    return false;
+    return window_->ApplyFont(font, rowIndex, flags);
   }
-  bool InsertGlyph(const CDW_KoltObjectGlyph* glyph) override {
-    (void)glyph;
-    return false;
-  }
+  bool InsertGlyph(const CDW_KoltObjectGlyph* glyph) override { return window_->InsertGlyph(glyph); }
   bool ChooseFiles(FilePathList& paths, std::uint32_t flags) override {
     return window_->ChooseImportFiles(paths, flags);
   }
@@ -76,7 +70,7 @@ class CDW_KoltWorkspaceUI::LibraryHost : public CDW_KoltMyLibraryHost {
     window_->UpdateAlignMenu();
     window_->UpdateDistributeMenu();
   }
-  void AddFontFiles() override {}
+  void AddFontFiles() override { window_->AddFontFiles(); }
   void ShowDownloadManager() override {}
   void OpenMissingDesigns(int kind) override { (void)kind; }
   bool IsLoggedIn() override { return false; }
@@ -100,6 +94,8 @@ void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltMyLibraryManager_Ca
 void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltFileEntryFolder* p) const { delete p; }
 void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(LibraryHost* p) const { delete p; }
 void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltMyLibraryDialog* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltFont* p) const { delete p; }
+void CDW_KoltWorkspaceUI::LibraryDeleter::operator()(CDW_KoltPublishHelpDialog* p) const { delete p; }
 
 namespace {
 
@@ -144,9 +140,11 @@ bool CDW_KoltWorkspaceUI::InitDesignLibrary(TDW_LogFile* log) {
        {static_cast<CDW_KoltMyLibraryManager*>(designLibrary_.get()), static_cast<CDW_KoltMyLibraryManager*>(fontLibrary_.get()),
         static_cast<CDW_KoltMyLibraryManager*>(projectLibrary_.get()),
         static_cast<CDW_KoltMyLibraryManager*>(patternLibrary_.get()),
-        static_cast<CDW_KoltMyLibraryManager*>(matLibrary_.get())})
+        static_cast<CDW_KoltMyLibraryManager*>(matLibrary_.get())}) {
     manager->Open();
-  currentLibrary_ = designLibrary_.get();
+    librarySet_.Add(manager);
+  }
+  librarySet_.SetCurrent(designLibrary_.get());
   if (!libraryRoot_) libraryRoot_.reset(new CDW_KoltFileEntryFolder(""));
   return allOpen;
 }
@@ -161,6 +159,22 @@ bool CDW_KoltWorkspaceUI::AddLibraryObject(CDW_KoltObject* object, std::uint32_t
 
 bool CDW_KoltWorkspaceUI::OpenProjectAskingToSave(const CDW_FilePath& path) {
   return OpenFile(path, kOpenAsk);
+}
+
+CDW_KoltPublishHelpDialog* CDW_KoltWorkspaceUI::GetHelpPageWindow() {
+  if (helpPageWindow_) return helpPageWindow_.get();
+  auto window = std::unique_ptr<CDW_KoltPublishHelpDialog, LibraryDeleter>(new CDW_KoltPublishHelpDialog);
+  if (!window->Create()) return nullptr;
+  helpPageWindow_ = std::move(window);
+  return helpPageWindow_.get();
+}
+
+bool CDW_KoltWorkspaceUI::ShowHelpPage(const CDW_FilePath& page) {
+  CDW_KoltPublishHelpDialog* help = GetHelpPageWindow();
+  if (help == nullptr || !help->LoadPage(page)) return false;
+  help->Show(true);
+  if (help->GetWindow() != nullptr) SelectWindow(help->GetWindow());
+  return true;
 }
 
 void CDW_KoltWorkspaceUI::ToggleLibrary() {
@@ -209,7 +223,9 @@ bool CDW_KoltWorkspaceDialog::DropLibraryEntries(TDW_KoltDragList* list, int x, 
     if (entry == nullptr) continue;
     const std::int32_t kind = entry->GetKind();
     if (kind == kKoltEntryVrun) {
-      OpenLibraryProject(entry->GetPath(), false);
+      // The project merges into the document, but only after the save-changes question, as every
+      // project the library opens.
+      OpenFile(entry->GetPath(), kOpenAsk | kOpenMerge);
       continue;
     }
     if (kind != kKoltEntrySvg && kind != kKoltEntryKolt) continue;

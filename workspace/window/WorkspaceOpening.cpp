@@ -19,6 +19,9 @@
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
 #include "framework/Alerts.h"
 #include "framework/TDW_KoltDragRegistry.h"
+#include "library/entries/CDW_KoltFileEntryDigi.h"
+#include "library/views/CDW_KoltMyLibraryHost.h"
+#include "online/CDW_KoltDigiFile.h"
 #include "postscript/CDW_KoltObjectImporterPs.h"
 #include "project/CDW_KoltVrun.h"
 #include "raster/importers/CDW_MediaImporter.h"
@@ -173,10 +176,20 @@ bool CDW_KoltWorkspaceUI::ImportPostScriptFile(const CDW_FilePath& path) {
   return PlaceImportedObject(importer.Import(path, 0), kOpeningPlaceImported);
 }
 
-// No reader of digital design files is in the program yet: reading fails and nothing is placed.
 bool CDW_KoltWorkspaceUI::ImportDigitalDesign(const CDW_FilePath& path) {
-  (void)path;
-  return false;
+  // Read as the library reads its digital designs, every offset and length checked by the reader.
+  CDW_KoltFileEntryKolt entry;
+  const TDW_DigiKeyStore* context = GetLibraryHost()->GetDigiKeyStore();
+  entry.ReadDigital(path, 0, context);
+  // A file that was read is held even when it has no design to give.
+  if (entry.DetachDigiFile(false) == nullptr) {
+    digitalImportError_ = entry.GetLoadError() != 0 ? entry.GetLoadError() : std::int32_t(kDigiErrorMissing);
+    return false;
+  }
+  digitalImportError_ = 0;
+  // The design stays the entry's: the page takes a copy.
+  if (CDW_KoltObject* design = entry.GetObject(context)) AddObject(design, kPlaceAtPlacementPoint | kPlaceCopy, 0, 0);
+  return true;
 }
 
 bool CDW_KoltWorkspaceUI::DropLibraryData(const TDW_KoltDragRecord& record, int x, int y) {

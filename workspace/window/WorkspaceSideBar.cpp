@@ -1,10 +1,16 @@
 // The properties side bar of the main window: the tab strip, the sections host, the split bar
 // between canvas and side bar, and the properties panel whose panes the strip shows.
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
+#include "document/TDW_KoltDocument.h"
+#include "framework/TDW_AppSettings.h"
 #include "framework/TDW_WorkspaceLayout.h"
+#include "library/ui/CDW_KoltMyLibraryDialog.h"
 #include "properties/CDW_KoltPropSideBarUI.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
+#include "windowing/MacWindows.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
@@ -91,6 +97,13 @@ bool CDW_KoltWorkspaceDialog::ResizeSideBar(int delta) {
     frame.right = std::max(frame.left, frame.right - delta);
     scrollView_.SetBounds(frame);
   }
+  if (pageMenuButton_.GetControl() != nullptr) {
+    TDW_Rect frame;
+    pageMenuButton_.GetFrame(frame);
+    frame.left -= delta;
+    frame.right -= delta;
+    pageMenuButton_.SetBounds(frame);
+  }
   CDW_KoltWorkspaceUI::ResizeSideBar(delta);
   canvas_.OnResize();
   return true;
@@ -141,4 +154,108 @@ void CDW_KoltWorkspaceDialog::FollowWindowSize(int width, int height) {
   if (width <= 0 || height <= 0) return;
   windowLayout_.Resize(width, height);
   UpdatePropertiesSplitLimits();
+}
+
+// ---- workspaces: the side bar's groups with the window arrangement ----
+
+namespace {
+
+// A stored frame (x, y, width, height) as edges.
+TDW_Rect SideBarStoredFrame(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  return TDW_Rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+}
+
+void SideBarStoreFrame(const TDW_Rect& frame, std::int32_t& x, std::int32_t& y, std::int32_t& width,
+                       std::int32_t& height) {
+  x = frame.left;
+  y = frame.top;
+  width = frame.Width();
+  height = frame.Height();
+}
+
+}  // namespace
+
+void CDW_KoltWorkspaceUI::UpdateWorkspaceMenu() {
+  for (std::uint32_t code = kFirstWorkspaceCommand; workspaceMenu_.IndexOfCommand(code) >= 0; ++code)
+    workspaceMenu_.RemoveItem(code, false);
+  const TDW_AppSettings& settings = GetAppSettings();
+  for (int i = 0; i < settings.GetWorkspaceLayoutCount(); ++i) {
+    const TDW_WorkspaceLayout* layout = settings.GetWorkspaceLayout(i);
+    if (layout == nullptr) continue;
+    workspaceMenu_.InsertItem(i, kFirstWorkspaceCommand + std::uint32_t(i), layout->name.GetText(), 0, 0, false);
+  }
+}
+
+void CDW_KoltWorkspaceDialog::CaptureWorkspace(TDW_WorkspaceLayout* layout) {
+  if (layout == nullptr) return;
+  if (TDW_KoltDocument* document = GetDocument()) {
+    layout->matUnits = document->units;
+    layout->matOrientation = document->orientation;
+    double first = 0, second = 0;
+    document->GetMatSizeHeightFirst(first, second);
+    layout->matWidth = std::int32_t(first * 100);
+    layout->matHeight = std::int32_t(second * 100);
+  }
+  TDW_Rect frame;
+  if (libraryWindow_ && libraryWindow_->GetWindow() != nullptr && libraryWindow_->GetStructureBounds(frame))
+    SideBarStoreFrame(frame, layout->shapesX, layout->shapesY, layout->shapesWidth, layout->shapesHeight);
+  layout->shapesVisible = libraryWindow_ && libraryWindow_->IsVisible();
+  if (GetWindow() != nullptr && GetStructureBounds(frame))
+    SideBarStoreFrame(frame, layout->mainX, layout->mainY, layout->mainWidth, layout->mainHeight);
+  layout->mainMaximised = GetWindow() != nullptr && IsZoomed();
+  SaveSideBarLayout(layout);
+}
+
+void CDW_KoltWorkspaceDialog::ApplySavedWorkspace(int index) {
+  const TDW_WorkspaceLayout* layout = GetAppSettings().GetWorkspaceLayout(index);
+  if (layout == nullptr) return;
+  if (libraryWindow_ && libraryWindow_->GetWindow() != nullptr) {
+    libraryWindow_->SetStructureBounds(
+        SideBarStoredFrame(layout->shapesX, layout->shapesY, layout->shapesWidth, layout->shapesHeight));
+    libraryWindow_->Show(layout->shapesVisible);
+    if (layout->shapesVisible) SelectWindow(libraryWindow_->GetWindow());
+  }
+  if (GetWindow() != nullptr) {
+    SetStructureBounds(SideBarStoredFrame(layout->mainX, layout->mainY, layout->mainWidth, layout->mainHeight));
+    if (layout->mainMaximised && !IsZoomed()) Zoom();
+  }
+  RefreshDocumentSection();
+  // Lists of different lengths leave the side bar as it is.
+  if (layout->sectionIds.size() == layout->sectionHeights.size()) RestoreSideBarLayout(layout);
+}
+
+void CDW_KoltWorkspaceDialog::ApplyBuiltInWorkspace(bool advanced) {
+  GetAppSettings().currentWorkspace = advanced ? 1 : 0;
+  if (TDW_KoltDocument* document = GetDocument()) {
+    document->SetMatUnits(0);
+    document->SetMatOrientation(1, false);
+    OrientationChanged(document->orientation);
+  }
+  // A new window keeps the one group of seven tabs its strip starts with; the layouts chosen
+  // later arrange the groups.
+  CDW_KoltPropSideBarUI* strip = HasStarted() ? GetPropSideBar() : nullptr;
+  if (strip != nullptr && strip->GetControl() != nullptr) {
+    if (advanced)
+      strip->ResetLayoutLayersApart();
+    else
+      strip->ResetLayout();
+    strip->Refresh();
+  }
+  RefreshDocumentSection();
+}
+
+void CDW_KoltWorkspaceDialog::ApplyBasicWorkspace() { ApplyBuiltInWorkspace(false); }
+
+void CDW_KoltWorkspaceDialog::ApplyAdvancedWorkspace() { ApplyBuiltInWorkspace(true); }
+
+void CDW_KoltWorkspaceDialog::SaveWorkspace() {
+  auto layout = std::make_unique<TDW_WorkspaceLayout>();
+  if (!NameNewWorkspace(*layout)) return;
+  CaptureWorkspace(layout.get());
+  layout->modified = true;
+  TDW_AppSettings& settings = GetAppSettings();
+  // A stored layout of that name takes the values and this one goes; otherwise the list keeps it.
+  const bool replaces = settings.FindWorkspaceLayout(layout->name.GetText()) != nullptr;
+  if (settings.AddOrReplaceWorkspaceLayout(layout.get()) && !replaces) layout.release();
+  UpdateWorkspaceMenu();
 }

@@ -1,0 +1,177 @@
+#include "designtools/CDW_KoltFx.h"
+
+#include <vector>
+
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_KoltDocumentUndoHooks.h"
+#include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathNode.h"
+#include "geometry/CDW_KoltTranslateCurve.h"
+
+namespace {
+
+// Attributes a committed shape takes from its source: stroke, fill, names, visibility and lock.
+constexpr int kFxBaseCommitAttributes = kAttrStroke | kAttrFill | kAttrNames | kAttrLayerFlags;
+// What a text group hands to the plain group that replaces it.
+constexpr int kFxBaseTextGroupAttributes = kAttrNames | kAttrLayerFlags;
+constexpr int kFxBaseAllEffectOutlines = 0xFFFF;
+
+const CDW_KoltPathList* FxBaseEffectivePathList(CDW_KoltObject& object) {
+  return object.GetEffectivePathList(kFxBaseAllEffectOutlines);
+}
+
+CDW_KoltObjectShape* FxBaseNewShape(CDW_KoltPathList*& ownList) {
+  auto* shape = new CDW_KoltObjectShape;
+  ownList = shape->GetPathList();
+  return shape;
+}
+
+// Flattening a contour with coordinates no warp can write would only make (up to millions of)
+// points that the warp drops again: such a contour is left as it is.
+bool FxBaseIsUsableContour(const CDW_KoltPath& contour) {
+  for (const CDW_KoltPathNode* node : contour.nodes)
+    if (!CDW_KoltTranslateCurve::IsUsablePoint(node->x, node->y)) return false;
+  return true;
+}
+
+CDW_KoltObjectShape* FxBaseShapeOf(const TDW_FxSourceRecord& record) {
+  auto* shape = new CDW_KoltObjectShape;
+  if (record.warped != nullptr) shape->ReplacePaths(record.warped, 0);
+  return shape;
+}
+
+// Puts replacement where original is and deletes original.
+void FxBaseReplaceInParent(CDW_KoltObject* original, CDW_KoltObject* replacement) {
+  CDW_KoltObject* parent = original->GetParent();
+  // The selection must not keep pointers to objects that leave the tree.
+  if (TDW_KoltPage* page = original->GetPage()) page->GetSelection().Forget(original);
+  parent->InsertChild(replacement, parent->IndexOfChild(original));
+  parent->RemoveChild(original, true, nullptr);
+}
+
+}  // namespace
+
+void RegisterWarpObjectAccess() {
+  TDW_TranslateObjectAccess access;
+  access.effectivePathList = &FxBaseEffectivePathList;
+  access.newShape = &FxBaseNewShape;
+  CDW_KoltTranslateCurve::SetObjectAccess(access);
+}
+
+CDW_KoltFxSettings::CDW_KoltFxSettings() = default;
+
+CDW_KoltFxSettings::~CDW_KoltFxSettings() = default;
+
+TDW_FxSourceRecord::~TDW_FxSourceRecord() {
+  delete flattened;
+  delete warped;
+}
+
+CDW_KoltFx::CDW_KoltFx() { RegisterWarpObjectAccess(); }
+
+CDW_KoltFx::~CDW_KoltFx() = default;
+
+bool CDW_KoltFx::SetSources(const TDW_ObjectSelection& selection, int flags) {
+  sources_.clear();
+  selection.GetBoundsInUnits(bounds_, 0);
+  for (CDW_KoltObject* object : selection.objects) AddSource(object, flags);
+  return true;
+}
+
+void CDW_KoltFx::AddSource(CDW_KoltObject* object, int flags) {
+  if (object == nullptr) return;
+  if (object->GetChildCount() > 0) {
+    for (CDW_KoltObject* child : object->GetChildren()) AddSource(child, flags);
+    return;
+  }
+  // An empty container has nothing to warp.
+  if (object->IsGroup() || CDW_KoltObject::IsContainerKind(object->GetKind())) return;
+  auto record = std::make_unique<TDW_FxSourceRecord>();
+  record->source = object->GetEffectivePathList(kFxBaseAllEffectOutlines);
+  if ((flags & kFlattenSources) != 0) {
+    auto* copy = new CDW_KoltPathList(nullptr);
+    copy->AppendCopiesOf(record->source, CDW_KoltPathList::kCopyResetLocal);
+    for (CDW_KoltPath* contour : copy->paths)
+      if (FxBaseIsUsableContour(*contour)) contour->Flatten(kFlattenTolerance, 1.0, false);
+    copy->RecomputeAllBounds();
+    record->flattened = copy;
+    record->source = copy;
+  }
+  sources_[object] = std::move(record);
+}
+
+bool CDW_KoltFx::Update() { return true; }
+
+void CDW_KoltFx::ClearResults() {
+  for (auto& [object, record] : sources_) {
+    delete record->warped;
+    record->warped = nullptr;
+  }
+}
+
+bool CDW_KoltFx::TranslateSources(CDW_KoltTranslateCurve& warp) {
+  for (auto& [object, record] : sources_) {
+    CDW_KoltPathList* warped = warp.TranslatePathList(record->source, bounds_);
+    if (warped != nullptr) record->warped = warped;
+  }
+  return true;
+}
+
+bool CDW_KoltFx::RefreshSources() {
+  for (auto& [object, record] : sources_) {
+    if (record->warped == nullptr) continue;
+    for (CDW_KoltPath* contour : record->warped->paths) {
+      contour->Refit();
+      contour->RecomputeBounds();
+    }
+    record->warped->RecomputeAllBounds();
+  }
+  return true;
+}
+
+CDW_KoltObjectGroup* CDW_KoltFx::BuildResult() {
+  auto* group = new CDW_KoltObjectGroup;
+  for (const auto& [object, record] : sources_) group->AddChild(FxBaseShapeOf(*record));
+  return group;
+}
+
+void CDW_KoltFx::PrepareResultShape(CDW_KoltObjectShape* /*shape*/) {}
+
+bool CDW_KoltFx::Commit(CDW_UndoAction_Kolt* undoStep) {
+  const TDW_UndoItemFactory& hooks = GetUndoItemFactory();
+  if (undoStep != nullptr && hooks.beginPageSnapshot != nullptr) hooks.beginPageSnapshot(undoStep, 1);
+  // One plain group per text object, filled with its glyphs' shapes, in address order.
+  std::map<CDW_KoltObject*, CDW_KoltObjectGroup*> textGroups;
+  for (const auto& [source, record] : sources_) {
+    CDW_KoltObject* parent = source->GetParent();
+    if (parent == nullptr) continue;  // outside any tree there is no place to put the result
+    CDW_KoltObjectShape* shape = FxBaseShapeOf(*record);
+    shape->MergeTagsFrom(*source);
+    source->CopyAttributesTo(*shape, kFxBaseCommitAttributes);
+    PrepareResultShape(shape);
+    if (parent->IsTextGroup()) {
+      CDW_KoltObjectGroup*& group = textGroups[parent];
+      if (group == nullptr) group = new CDW_KoltObjectGroup;
+      group->AddChild(shape);
+      continue;
+    }
+    FxBaseReplaceInParent(source, shape);
+  }
+  for (const auto& [text, group] : textGroups) {
+    text->CopyAttributesTo(*group, kFxBaseTextGroupAttributes);
+    if (text->GetParent() == nullptr) {
+      delete group;
+      continue;
+    }
+    FxBaseReplaceInParent(text, group);
+  }
+  // The sources are gone from the document (or deleted): nothing may refer to them any more.
+  sources_.clear();
+  if (undoStep != nullptr && hooks.endPageSnapshot != nullptr) hooks.endPageSnapshot(undoStep, 1);
+  return true;
+}

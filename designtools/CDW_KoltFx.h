@@ -1,0 +1,85 @@
+// The base of the warp effects: collects the leaf objects of a selection with the outline each is
+// drawn and cut with, holds one warped outline per source, builds a preview group from the warped
+// outlines and finally puts them into the document in place of the sources.
+//
+// Ownership: the effect owns its records, the flattened copies and the warped lists. The source
+// objects belong to the document; after Commit the effect no longer refers to them and should only
+// be destroyed. Bounds are inches. Main thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+
+class CDW_KoltObject;
+class CDW_KoltObjectGroup;
+class CDW_KoltObjectShape;
+class CDW_KoltPathList;
+class CDW_KoltTranslateCurve;
+class CDW_UndoAction_Kolt;
+class TDW_ObjectSelection;
+
+// The base of the effects' settings records.
+class CDW_KoltFxSettings {
+ public:
+  CDW_KoltFxSettings();
+  virtual ~CDW_KoltFxSettings();
+};
+
+// One source of an effect.
+struct TDW_FxSourceRecord {
+  TDW_FxSourceRecord() = default;
+  ~TDW_FxSourceRecord();
+  TDW_FxSourceRecord(const TDW_FxSourceRecord&) = delete;
+  TDW_FxSourceRecord& operator=(const TDW_FxSourceRecord&) = delete;
+
+  CDW_KoltPathList* source = nullptr;     // what the effect reads; owned only as the flattened copy
+  CDW_KoltPathList* flattened = nullptr;  // owned polyline copy, or null
+  CDW_KoltPathList* warped = nullptr;     // owned result of the last Update, or null
+};
+
+class CDW_KoltFx {
+ public:
+  // SetSources flag: work on polyline copies of the outlines (what every effect dialog asks).
+  static constexpr int kFlattenSources = 1;
+  static constexpr double kFlattenTolerance = 0.03;
+
+  using SourceMap = std::map<CDW_KoltObject*, std::unique_ptr<TDW_FxSourceRecord>>;
+
+  CDW_KoltFx();
+  virtual ~CDW_KoltFx();
+  CDW_KoltFx(const CDW_KoltFx&) = delete;
+  CDW_KoltFx& operator=(const CDW_KoltFx&) = delete;
+
+  // Takes the selection's leaf objects (groups walked) as sources and its bounds in inches;
+  // replaces any earlier sources. Returns true.
+  virtual bool SetSources(const TDW_ObjectSelection& selection, int flags);
+  // Computes the warped lists; nothing in the base. Returns true.
+  virtual bool Update();
+  // Refits every contour of every warped list into curves. Returns true.
+  virtual bool RefreshSources();
+  // A new group (caller owns it) with one shape per source holding a copy of its warped list.
+  virtual CDW_KoltObjectGroup* BuildResult();
+  // Replaces every source by a shape with its warped outline and the source's attributes. With
+  // an undo step the change is recorded as the step's page snapshot. Returns true.
+  virtual bool Commit(CDW_UndoAction_Kolt* undoStep);
+  // Called by Commit on every new shape before it enters the document; nothing in the base.
+  virtual void PrepareResultShape(CDW_KoltObjectShape* shape);
+
+  // Deletes every warped list; the records stay.
+  void ClearResults();
+  const SourceMap& GetSources() const { return sources_; }
+  // left, top, right, bottom in inches.
+  const double* GetBounds() const { return bounds_; }
+
+ protected:
+  void AddSource(CDW_KoltObject* object, int flags);
+  // The update every warp effect shares: each source translated by the warp in record order.
+  bool TranslateSources(CDW_KoltTranslateCurve& warp);
+
+  SourceMap sources_;
+  double bounds_[4] = {0, 0, 0, 0};
+};
+
+// Lets the curve warps translate design objects (TranslateObject). Idempotent; every effect's
+// construction does it as well.
+void RegisterWarpObjectAccess();

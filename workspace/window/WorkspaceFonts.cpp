@@ -1,0 +1,229 @@
+// The window's font services of the library's font view: a font applied to the selected text and
+// made the default text font, a glyph inserted on the page, font files installed into the user's
+// font folder. Every change of the page is one page snapshot step.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "base/CDW_FilePath.h"
+#include "base/FilePathList.h"
+#include "base/TDW_Matrix3x3.h"
+#include "document/CDW_KoltObject.h"
+#include "document/ChangeCounter.h"
+#include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
+#include "document/undo/CDW_UndoAction_Kolt.h"
+#include "framework/Alerts.h"
+#include "framework/TDW_AppData.h"
+#include "library/views/CDW_KoltMyLibraryHost.h"
+#include "library/views/CDW_KoltMyLibraryUI.h"
+#include "library/views/CDW_KoltMyLibraryViewUI_Fonts.h"
+#include "text/CDW_KoltFont.h"
+#include "text/CDW_KoltFontManager.h"
+#include "text/CDW_KoltObjectGlyph.h"
+#include "text/CDW_KoltObjectGroupText.h"
+#include "text/TDW_TextFont.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+
+namespace {
+
+constexpr int kFontsErrorTitle = 10000;
+// Flags of ApplyFont that refresh the properties panel.
+constexpr std::uint32_t kFontsRefreshPanel = 0x1 | 0x4 | 0x10;
+constexpr std::uint32_t kFontsChooseFontFiles = 1 | 16;  // several files, fonts
+
+// Each line flows again from its first glyph by the glyphs' (new) advances; the lines below the
+// first are stacked by their new heights, then aligned and recomputed.
+void FontsReflowText(CDW_KoltObjectGroupText& text) {
+  const std::vector<CDW_KoltObjectGlyph*> glyphs = text.Glyphs();
+  std::size_t i = 0;
+  while (i < glyphs.size()) {
+    const int line = glyphs[i]->GetLine();
+    double x = glyphs[i]->GetObjectMatrix().m[2][0] / UnitsPerInch;
+    for (; i < glyphs.size() && glyphs[i]->GetLine() == line; ++i) {
+      const double dx = x - glyphs[i]->GetObjectMatrix().m[2][0] / UnitsPerInch;
+      if (dx != 0) glyphs[i]->Translate(dx, 0, kTransformKeepPoints | kTransformStore);
+      x += glyphs[i]->GetAdvanceWidth();
+    }
+  }
+  text.StackLines(1);
+  text.ApplyAlignment();
+  text.ApplyMatrixToPaths(TDW_Matrix3x3(), 0);
+}
+
+bool FontsGlyphHasFont(const CDW_KoltObjectGlyph& glyph, const CDW_KoltFont& font) {
+  const CDW_KoltFont& own = glyph.GetFont();
+  return !font.DiffersFrom(own) && font.IsBold() == own.IsBold() && font.IsItalic() == own.IsItalic();
+}
+
+// The font for every glyph of a text, or for a glyph selected on its own; glyphs that have it
+// already are left alone, so that choosing the same font changes nothing.
+void FontsApplyToObject(CDW_KoltObject* object, const CDW_KoltFont& font, const TDW_DigiKeyStore* context) {
+  if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(object)) {
+    bool changed = false;
+    for (CDW_KoltObjectGlyph* glyph : text->Glyphs()) {
+      if (FontsGlyphHasFont(*glyph, font)) continue;
+      glyph->ChangeFont(&font, context);
+      changed = true;
+    }
+    if (changed) FontsReflowText(*text);
+  } else if (auto* glyph = dynamic_cast<CDW_KoltObjectGlyph*>(object)) {
+    if (!FontsGlyphHasFont(*glyph, font)) glyph->ChangeFont(&font, context);
+  }
+}
+
+bool FontsIsFontFileName(const CDW_FilePath& path) {
+  std::string extension = path.GetExtensionText(false);
+  for (char& c : extension) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return extension == "ttf" || extension == "otf" || extension == "opf";
+}
+
+bool FontsSameBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  if (std::filesystem::file_size(a, error) != std::filesystem::file_size(b, error) || error) return false;
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  if (!first || !second) return false;
+  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+// Where the font file goes in the folder: its own name, the copy already there when it is the same
+// file, else the name with " 2", " 3", ... before the extension; never an existing other file.
+// Empty when no free name is found.
+std::filesystem::path FontsInstallTarget(const std::filesystem::path& folder, const std::filesystem::path& source) {
+  const std::filesystem::path name = source.filename();
+  std::error_code error;
+  for (int n = 1; n < 1000; ++n) {
+    const std::filesystem::path candidate =
+        n == 1 ? folder / name : folder / (name.stem().string() + " " + std::to_string(n) + name.extension().string());
+    if (!std::filesystem::exists(candidate, error)) return candidate;
+    if (FontsSameBytes(source, candidate)) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
+CDW_KoltFont* CDW_KoltWorkspaceUI::GetDefaultTextFont() {
+  if (!defaultTextFont_) {
+    defaultTextFont_.reset(new CDW_KoltFont);
+    defaultTextFont_->SetDefault();
+  }
+  return defaultTextFont_.get();
+}
+
+bool CDW_KoltWorkspaceUI::ApplyFont(CDW_KoltFont* font, int rowIndex, std::uint32_t flags) {
+  (void)rowIndex;
+  if (font == nullptr) return false;
+  TDW_KoltPage* page = GetCurrentPage();
+  if ((flags & kApplyFontToSelection) != 0 && page != nullptr && page->GetSelection().Count() > 0 &&
+      page->GetSelection().IsAllText()) {
+    ResetChangeCounter();
+    CDW_UndoAction_Kolt* step = CreateUndoAction(kApplyFontStepText, 0);
+    if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+    const TDW_DigiKeyStore* context = GetLibraryHost()->GetDigiKeyStore();
+    TDW_ObjectSelection& selection = page->GetSelection();
+    for (int i = 0; i < selection.Count(); ++i) FontsApplyToObject(selection.At(i), *font, context);
+    if (step != nullptr) {
+      if (GetChangeCounter(false) == 0) {
+        delete step;
+      } else {
+        step->StoreItems();
+        step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+        CommitUndoAction(step);
+      }
+    }
+    RefreshCanvas(0);
+  }
+  // The default text font takes the face and keeps its size.
+  CDW_KoltFont* defaultFont = GetDefaultTextFont();
+  defaultFont->AssignWithSize(*font, defaultFont->GetSize() > 0 ? defaultFont->GetSize() : CDW_KoltFont::kDefaultSize);
+  // Typing takes its face from the current text format, so the chosen font goes there too.
+  CurrentTextFormat().SetFont(*font);
+  // The font menu's mark (flag 2) comes with the font menu.
+  if ((flags & kFontsRefreshPanel) != 0) RefreshPropertiesPanel();
+  return true;
+}
+
+bool CDW_KoltWorkspaceUI::InsertGlyph(const CDW_KoltObjectGlyph* glyph) {
+  if (glyph == nullptr || GetCurrentPage() == nullptr) return false;
+  CDW_KoltFont font;
+  font.Assign(glyph->GetFont());
+  const int size = GetDefaultTextFont()->GetSize();
+  TDW_GlyphFormat format;
+  format.character = glyph->GetCharacter();
+  format.font = &font;
+  format.size = size > 0 ? size / UnitsPerInch : 1.0;
+  format.context = GetLibraryHost()->GetDigiKeyStore();
+  auto* glyphObject = new CDW_KoltObjectGlyph;
+  if (!glyphObject->LoadGlyph(format)) {
+    glyphObject->DeleteSelf();
+    return false;
+  }
+  // Glyphs live in texts: the new glyph is the first line of a text of its own.
+  glyphObject->SetLine(1);
+  glyphObject->Translate(0, -glyphObject->GetAscent(), kTransformKeepPoints | kTransformStore);
+  auto* text = new CDW_KoltObjectGroupText;
+  if (!text->InsertGlyph(glyphObject)) {
+    glyphObject->DeleteSelf();
+    text->DeleteSelf();
+    return false;
+  }
+  if (AddObject(text, kPlaceAtPlacementPoint, 0, 0) == 0) {
+    text->DeleteSelf();
+    return false;
+  }
+  RefreshPropertiesPanel();
+  return true;
+}
+
+void CDW_KoltWorkspaceUI::AddFontFiles() {
+  FilePathList chosen;
+  if (!ChooseImportFiles(chosen, kFontsChooseFontFiles) || chosen.GetCount() == 0) return;
+  InstallFontFiles(chosen);
+}
+
+bool CDW_KoltWorkspaceUI::InstallFontFiles(const FilePathList& paths) {
+  CDW_KoltFontManager* fonts = GetFontManager();
+  TDW_AppData* folders = GetAppFolders();
+  const std::string folderText = folders != nullptr ? folders->paths[kAppFolderMyFonts].GetPosixText() : std::string();
+  bool allInstalled = fonts != nullptr && !folderText.empty();
+  std::error_code error;
+  if (allInstalled) allInstalled = std::filesystem::create_directories(folderText, error) || !error;
+  FilePathList installed;
+  for (const CDW_FilePath* path : paths.items) {
+    if (path == nullptr || !allInstalled) continue;
+    // Only what reads as a font goes into the folder the font lists are filled from.
+    CDW_KoltFont probe;
+    if (!FontsIsFontFileName(*path) || path->IsFolder() || !probe.SetFileFont(*path)) {
+      allInstalled = false;
+      continue;
+    }
+    const std::filesystem::path source = path->GetPosixText();
+    const std::filesystem::path target = FontsInstallTarget(folderText, source);
+    if (target.empty()) {
+      allInstalled = false;
+      continue;
+    }
+    if (!std::filesystem::exists(target, error) &&
+        !std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, error)) {
+      allInstalled = false;
+      continue;
+    }
+    AddToFilePathList(installed, CDW_FilePath(target.string().c_str()));
+  }
+  if (fonts != nullptr && installed.GetCount() > 0) {
+    fonts->LoadFontFiles(installed, CDW_KoltFontManager::kAppend);
+    CDW_KoltMyLibraryUI* library = GetLibraryUI();
+    if (auto* view = dynamic_cast<CDW_KoltMyLibraryViewUI_Fonts*>(library != nullptr ? library->GetFontsView() : nullptr))
+      view->LoadFontFolder();
+  }
+  if (!allInstalled) ErrorAlertById(GetWindow(), kFontsErrorTitle, kFontInstallFailedText);
+  return allInstalled;
+}
