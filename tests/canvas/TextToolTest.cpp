@@ -12,6 +12,7 @@
 #include "document/TDW_KoltPageTextServices.h"
 #include "tests/canvas/ToolTestSupport.h"
 #include "tests/text/TextTestSupport.h"
+#include "tests/text/TypingSetup.h"
 #include "text/CDW_KoltObjectGlyph.h"
 #include "text/CDW_KoltObjectGroupText.h"
 #include "text/TDW_TextFont.h"
@@ -84,16 +85,7 @@ class TextTool : public ToolTest {
  protected:
   void SetUp() override {
     ToolTest::SetUp();
-    savedServices_ = TextServices();
-    RegisterTextServices();
-    RegisterTextLayouts();
-    RegisterTextElementServices();
-    const std::string path = kolt::test::DejaVuSansFile();
-    ASSERT_FALSE(path.empty()) << "DejaVu Sans is not installed";
-    savedFormat_.Assign(CurrentTextFormat());
-    ASSERT_TRUE(font_.SetFileFont(CDW_FilePath(path.c_str())));
-    CurrentTextFormat().SetFont(font_);
-    CurrentTextFormat().SetSize(0.5);
+    ASSERT_TRUE(typing_.Begin()) << "DejaVu Sans is not installed";
     CDW_KoltToolUI_Text::SetPendingStyle(false);
     // The window stand-in with typing; the canvas is made again for it.
     mat.reset();
@@ -108,8 +100,7 @@ class TextTool : public ToolTest {
   void TearDown() override {
     TestClearModalAnswers();
     mat->SetCaretBlinking(false);
-    CurrentTextFormat().Assign(savedFormat_);
-    SetTextServices(savedServices_);
+    typing_.End();
     ToolTest::TearDown();
   }
 
@@ -202,9 +193,7 @@ class TextTool : public ToolTest {
   // The x of a glyph's origin inside its text (internal units).
   static double GlyphX(CDW_KoltObjectGlyph* glyph) { return glyph->GetObjectMatrix().m[2][0]; }
 
-  CDW_KoltFont font_;
-  TDW_TextFont savedFormat_;
-  TDW_TextServices savedServices_;
+  kolt::test::TypingSetup typing_;
 };
 
 TEST_F(TextTool, EachTypedCharacterIsOneStepAndUndoRedoRestoreTheTextExactly) {

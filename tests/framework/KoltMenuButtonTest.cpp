@@ -261,11 +261,7 @@ TEST_F(MenuButtonTest, TheButtonDrawsItsGreysFrameFaceAndHover) {
   WindowPixels pixels;
   ASSERT_TRUE(pixels.Grab(window));
   const auto at = [&pixels](int x, int y) { return pixels.At(kLeft + x, kTop + y); };
-  struct Spot {
-    const char* what;
-    int x, y, grey;
-  };
-  const Spot spots[] = {
+  const WindowPixels::GreySpot spots[] = {
       {"top half", 2, 5, 150},
       {"bottom half", 2, kHeight - 5, 135},
       {"top edge", 12, 0, 100},
@@ -274,10 +270,7 @@ TEST_F(MenuButtonTest, TheButtonDrawsItsGreysFrameFaceAndHover) {
       // The frame's left edge lies outside the button.
       {"left column", 0, 5, 150},
   };
-  for (const Spot& s : spots) {
-    SCOPED_TRACE(s.what);
-    EXPECT_EQ(at(s.x, s.y), WindowPixels::Grey(s.grey));
-  }
+  pixels.ExpectGreys(kLeft, kTop, spots);
   // The face's middle bar crosses the centre, dark.
   EXPECT_LT(WindowPixels::Red(at(kWidth / 2, kHeight / 2)), 100);
   EXPECT_FALSE(button.IsHovering());

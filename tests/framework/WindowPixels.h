@@ -4,8 +4,11 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tests/support/TempDir.h"
 #include "windowing/MacWindows.h"
@@ -38,6 +41,19 @@ class WindowPixels {
   }
   static std::uint32_t Grey(int level) { return std::uint32_t(level) * 0x010101u; }
   static int Red(std::uint32_t c) { return int(c >> 16 & 0xFF); }
+
+  // A named point of a control (offsets from its left and top) and the grey it must show.
+  struct GreySpot {
+    const char* what;
+    int x, y, grey;
+  };
+  template <std::size_t N>
+  void ExpectGreys(int left, int top, const GreySpot (&spots)[N]) const {
+    for (const GreySpot& s : spots) {
+      SCOPED_TRACE(s.what);
+      EXPECT_EQ(At(left + s.x, top + s.y), Grey(s.grey));
+    }
+  }
 
  private:
   void Release() {

@@ -182,11 +182,7 @@ TEST_F(LayerControlsTest, TheHeaderShowsItsGreysMarksTitleAndFrame) {
   WindowPixels pixels;
   ASSERT_TRUE(pixels.Grab(window));
   const auto at = [&pixels](int x, int y) { return pixels.At(kHeaderLeft + x, kHeaderTop + y); };
-  struct Spot {
-    const char* what;
-    int x, y, grey;
-  };
-  const Spot spots[] = {
+  const WindowPixels::GreySpot spots[] = {
       {"top half", 50, 4, 150},
       {"bottom half", 50, kHeaderHeight - 4, 135},
       {"top edge", 150, 0, 100},
@@ -195,10 +191,7 @@ TEST_F(LayerControlsTest, TheHeaderShowsItsGreysMarksTitleAndFrame) {
       {"no right edge", kHeaderWidth - 1, 4, 150},
       {"beyond the title", kHeaderWidth - 10, kHeaderHeight - 4, 135},
   };
-  for (const Spot& s : spots) {
-    SCOPED_TRACE(s.what);
-    EXPECT_EQ(at(s.x, s.y), WindowPixels::Grey(s.grey));
-  }
+  pixels.ExpectGreys(kHeaderLeft, kHeaderTop, spots);
   // The marks: the eye's dark pupil at the middle of x 0..16, the lock's gold body in x 16..32,
   // both centred on the strip's middle row; nothing but the greys between them and the title.
   EXPECT_LT(WindowPixels::Red(at(8, kHeaderHeight / 2)), 90);

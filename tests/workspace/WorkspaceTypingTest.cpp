@@ -14,6 +14,7 @@
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "framework/InterfaceBundle.h"
 #include "tests/text/TextTestSupport.h"
+#include "tests/text/TypingSetup.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "text/CDW_KoltObjectGlyph.h"
 #include "text/CDW_KoltObjectGroupText.h"
@@ -33,16 +34,7 @@ class WorkspaceTyping : public kolt::test::UndoEnvironmentTest {
     UndoEnvironmentTest::SetUp();
     ASSERT_TRUE(EnsureQtApplication());
     ASSERT_TRUE(OpenInterfaceBundle());
-    savedServices_ = TextServices();
-    RegisterTextServices();
-    RegisterTextLayouts();
-    RegisterTextElementServices();
-    const std::string path = kolt::test::DejaVuSansFile();
-    ASSERT_FALSE(path.empty()) << "DejaVu Sans is not installed";
-    savedFormat_.Assign(CurrentTextFormat());
-    ASSERT_TRUE(font_.SetFileFont(CDW_FilePath(path.c_str())));
-    CurrentTextFormat().SetFont(font_);
-    CurrentTextFormat().SetSize(0.5);
+    ASSERT_TRUE(typing_.Begin()) << "DejaVu Sans is not installed";
     window = std::make_unique<CDW_KoltWorkspaceDialog>();
     document = window->GetDocument();
     ASSERT_NE(document, nullptr);
@@ -53,8 +45,7 @@ class WorkspaceTyping : public kolt::test::UndoEnvironmentTest {
   }
   void TearDown() override {
     window.reset();
-    CurrentTextFormat().Assign(savedFormat_);
-    SetTextServices(savedServices_);
+    typing_.End();
     TestClearModalAnswers();
     TestDisposeAllWindows();
     CloseInterfaceBundle();
@@ -86,9 +77,7 @@ class WorkspaceTyping : public kolt::test::UndoEnvironmentTest {
   std::unique_ptr<CDW_KoltWorkspaceDialog> window;
   TDW_KoltDocument* document = nullptr;
   TDW_KoltPage* page = nullptr;
-  CDW_KoltFont font_;
-  TDW_TextFont savedFormat_;
-  TDW_TextServices savedServices_;
+  kolt::test::TypingSetup typing_;
 };
 
 TEST_F(WorkspaceTyping, TheTextToolTypesThroughTheWindowOneStepPerCharacter) {
@@ -122,7 +111,7 @@ TEST_F(WorkspaceTyping, TheTextToolTypesThroughTheWindowOneStepPerCharacter) {
 
 TEST_F(WorkspaceTyping, TheDefaultTextFontTakesTheRecord) {
   TDW_TextFont record;
-  record.SetFont(font_);
+  record.SetFont(typing_.Font());
   record.SetSize(2.25);
   record.SetTracking(1.5);
   window->UseTextFontAsDefault(record);
