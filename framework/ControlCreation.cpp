@@ -87,6 +87,14 @@ ControlImageRec* NewIconPicture(void* iconRef) {
                               cairo_image_surface_get_data(image));
 }
 
+std::string FormatClassic(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatClassicV(format, args);
+  va_end(args);
+  return text;
+}
+
 std::string FormatClassicV(const char* format, va_list args) {
   static locale_t classic = newlocale(LC_ALL_MASK, "C", nullptr);
   const locale_t previous = uselocale(classic);

@@ -62,6 +62,7 @@ ControlImageRec* NewIconPicture(void* iconRef);
 
 // printf-style formatting in the classic ("C") locale, whatever the user's locale is.
 std::string FormatClassicV(const char* format, va_list args);
+std::string FormatClassic(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The printf format of a fixed-point number of the field width and decimals (0 leaves either out).
 std::string FixedPointFormat(int width, int decimals);
 // strtod and strtol in the classic locale; end gets the first unread character.

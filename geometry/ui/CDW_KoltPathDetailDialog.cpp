@@ -1,7 +1,6 @@
 #include "geometry/ui/CDW_KoltPathDetailDialog.h"
 
 #include <algorithm>
-#include <cstdarg>
 
 #include "document/CDW_KoltObject.h"
 #include "framework/ControlCreation.h"
@@ -12,14 +11,6 @@ namespace {
 
 // Every effect's contours: the outline the object gives for output.
 constexpr int kPathDetailAllEffects = 255;
-
-std::string PathDetailFormat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = FormatClassicV(format, args);
-  va_end(args);
-  return text;
-}
 
 }  // namespace
 
@@ -76,15 +67,15 @@ std::string CDW_KoltPathDetailDialog::FormatCommand(const CDW_KoltPathCommand& c
   switch (command.GetKind()) {
     case CDW_KoltPathCommand::kMove: {
       const auto& move = static_cast<const CDW_KoltPathCommandMove&>(command);
-      return PathDetailFormat("M (%.04f, %.04f)", move.x / divisor, move.y / divisor);
+      return FormatClassic("M (%.04f, %.04f)", move.x / divisor, move.y / divisor);
     }
     case CDW_KoltPathCommand::kLine: {
       const auto& line = static_cast<const CDW_KoltPathCommandLine&>(command);
-      return PathDetailFormat("L (%.04f, %.04f)", line.x1 / divisor, line.y1 / divisor);
+      return FormatClassic("L (%.04f, %.04f)", line.x1 / divisor, line.y1 / divisor);
     }
     case CDW_KoltPathCommand::kCubic: {
       const auto& cubic = static_cast<const CDW_KoltPathCommandCubic&>(command);
-      return PathDetailFormat("C (%.04f, %.04f), (%.04f, %.04f), (%.04f, %.04f)", cubic.x1 / divisor,
+      return FormatClassic("C (%.04f, %.04f), (%.04f, %.04f), (%.04f, %.04f)", cubic.x1 / divisor,
                               cubic.y1 / divisor, cubic.x2 / divisor, cubic.y2 / divisor, cubic.x3 / divisor,
                               cubic.y3 / divisor);
     }

@@ -38,14 +38,6 @@ int OverridesToolStatusText(int id) {
   }
 }
 
-std::string OverridesFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string OverridesFormat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = FormatClassicV(format, args);
-  va_end(args);
-  return text;
-}
 
 }  // namespace
 
@@ -141,7 +133,7 @@ void CDW_KoltWorkspaceDialog::SetStatusText(const char* text) { SetStatusPane(1,
 void CDW_KoltWorkspaceDialog::SetStatusString(const char* text) { SetStatusPane(0, text); }
 
 void CDW_KoltWorkspaceDialog::ShowCursorPosition(double x, double y) {
-  SetStatusPane(0, OverridesFormat(" %.2f, %.2f", x, y).c_str());
+  SetStatusPane(0, FormatClassic(" %.2f, %.2f", x, y).c_str());
 }
 
 void CDW_KoltWorkspaceDialog::SaveStatusText() { savedStatusText_ = statusTexts_[1]; }
