@@ -1,6 +1,7 @@
 #include "text/CDW_KoltFont.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "draw/FontLookup.h"
 #include "platform/FontCatalog.h"
@@ -10,6 +11,13 @@
 namespace {
 FT_Library gLibrary = nullptr;
 int gLibraryUsers = 0;
+
+// Whether a font file is still where it was read from: one stat, cheap enough for every glyph.
+bool FontRecordFileStillThere(const CDW_FilePath& path) {
+  const std::string text = path.GetPathText();
+  struct stat info {};
+  return !text.empty() && ::stat(text.c_str(), &info) == 0;
+}
 }  // namespace
 
 FT_Library CDW_KoltFont::SharedLibrary() { return gLibrary; }
@@ -108,6 +116,9 @@ void CDW_KoltFont::ClearFileState(std::int32_t newKind) {
   glyphTable_.reset();
   filePath_.SetPath(nullptr);
   kind_ = newKind;
+  // The old source's face is not this record's any more (metrics and faces read the link).
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
+  if (faceLink_ != nullptr) faceLink_->RemoveUser(this);
 }
 
 bool CDW_KoltFont::SetSystemFont(const char* name) {
@@ -149,6 +160,8 @@ bool CDW_KoltFont::SetFileFont(const CDW_FilePath& path) {
       GetFontFaceCache().Find(*this, TDW_FontFaceCache::kMoveToFront | TDW_FontFaceCache::kCreate, nullptr);
   if (entry == nullptr || entry->face == nullptr) return false;
   CopyFaceValues(entry->face);
+  // Copies of this record (every glyph loaded in it) take the entry from the link.
+  LinkTo(entry);
   return true;
 }
 
@@ -170,7 +183,18 @@ CDW_KoltFont& CDW_KoltFont::Assign(const CDW_KoltFont& other) {
 bool CDW_KoltFont::AssignWithSize(const CDW_KoltFont& other, std::int32_t size) {
   if (&other == this) return true;
   systemName_ = other.systemName_;
-  if (other.kind_ == kKindFile) {
+  if (other.kind_ == kKindFile && other.faceLink_ != nullptr && other.faceLink_->face != nullptr &&
+      FontRecordFileStillThere(other.filePath_)) {
+    // The source's face is open in the cache: its values are this file's, no need to look again.
+    std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
+    glyphTable_.reset();
+    kind_ = kKindFile;
+    filePath_ = other.filePath_;
+    if (other.singleLine_ != 0) singleLine_ = 1;  // the source read the same file's extension
+    CopyFaceValues(other.faceLink_->face);
+    LinkTo(other.faceLink_);
+    if (faceLink_->cache != nullptr) faceLink_->cache->MoveToFront(faceLink_);
+  } else if (other.kind_ == kKindFile) {
     SetFileFont(other.filePath_);
   } else if (other.kind_ == kKindDigital) {
     ClearFileState(kKindNone);
@@ -185,6 +209,10 @@ bool CDW_KoltFont::AssignWithSize(const CDW_KoltFont& other, std::int32_t size) 
     bold_ = other.bold_;
     italic_ = other.italic_;
     filePath_.SetPath(nullptr);
+    {
+      std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
+      if (faceLink_ != nullptr) faceLink_->RemoveUser(this);
+    }
     installed_.reset();
     if (other.kind_ == kKindSystem) installed_ = FindInstalledFont();
   }
@@ -207,6 +235,11 @@ void CDW_KoltFont::LinkTo(TDW_FontFaceEntry* entry) {
 FT_Face CDW_KoltFont::GetFace(const TDW_DigiKeyStore* context) {
   if (!IsFontFile()) return nullptr;
   std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
+  if (faceLink_ != nullptr && faceLink_->face != nullptr && faceLink_->kind == kind_) {
+    // Linked to its file's entry already (a glyph's copy of its text's font): no key lookup.
+    if (faceLink_->cache != nullptr) faceLink_->cache->MoveToFront(faceLink_);
+    return faceLink_->face;
+  }
   TDW_FontFaceEntry* entry =
       GetFontFaceCache().Find(*this, TDW_FontFaceCache::kMoveToFront | TDW_FontFaceCache::kCreate, context);
   if (entry == nullptr) return nullptr;

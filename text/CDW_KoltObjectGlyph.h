@@ -21,6 +21,7 @@ class CDW_KoltFont;
 class CDW_KoltObjectHiliteBox;
 class CDW_KoltObjectShape;
 struct TDW_DigiKeyStore;
+struct TDW_FontUnitOutline;
 struct TDW_GlyphFileValues;
 
 // Which glyph to load.
@@ -137,10 +138,10 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   void SetFileValues(const TDW_GlyphFileValues& values);
 
  private:
-  friend struct GlyphOutlineBuilder;
-
   bool LoadOutline(const TDW_DigiKeyStore* context, bool replaceTags);
-  bool LoadFaceOutline(void* face, bool singleLine);
+  // face: an FT_Face; entry: its face-cache entry (whose outline record is reused) or null.
+  bool LoadFaceOutline(void* face, void* entry, bool singleLine);
+  void AddUnitOutline(const TDW_FontUnitOutline& outline);
   void ApplyMetrics(const TDW_DigiKeyStore* context);
   void RebuildRotation();
   void TranslateBoth(double dx, double dy, int flags);

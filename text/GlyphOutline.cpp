@@ -4,41 +4,27 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <initializer_list>
+
 #include "geometry/CDW_KoltPathList.h"
 #include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltObjectGlyph.h"
 #include "text/TDW_FontFaceCache.h"
 
+// Records an outline walk in font units; the glyph's paths are built from the record, so that a
+// face's outlines are walked once and reused at every size.
 struct GlyphOutlineBuilder {
-  CDW_KoltObjectGlyph& glyph;
-  double scale;  // outline units per font unit
+  TDW_FontUnitOutline& out;
 
-  double X(const FT_Vector& v) const { return scale * static_cast<double>(v.x); }
-  double Y(const FT_Vector& v) const { return -scale * static_cast<double>(v.y); }
-
-  void MoveTo(const FT_Vector& p) {
-    const double x = X(p), y = Y(p);
-    glyph.paths_->MoveTo(x, y, CDW_KoltPathList::kEndCloseIfEndsMeet);
-    glyph.moveSum_[0] += x, glyph.moveSum_[1] += y;
-    ++glyph.pointCount_;
+  void Add(std::uint8_t op, std::initializer_list<FT_Vector> points) {
+    out.ops.push_back(op);
+    out.points.insert(out.points.end(), points);
   }
-  void LineTo(const FT_Vector& p) {
-    const double x = X(p), y = Y(p);
-    glyph.paths_->LineTo(x, y);
-    glyph.lineSum_[0] += x, glyph.lineSum_[1] += y;
-    ++glyph.pointCount_;
-  }
-  void ConicTo(const FT_Vector& c, const FT_Vector& p) {
-    const double x = X(p), y = Y(p);
-    glyph.paths_->QuadTo(X(c), Y(c), x, y);
-    glyph.curveSum_[0] += x, glyph.curveSum_[1] += y;
-    ++glyph.pointCount_;
-  }
+  void MoveTo(const FT_Vector& p) { Add(TDW_FontUnitOutline::kMove, {p}); }
+  void LineTo(const FT_Vector& p) { Add(TDW_FontUnitOutline::kLine, {p}); }
+  void ConicTo(const FT_Vector& c, const FT_Vector& p) { Add(TDW_FontUnitOutline::kConic, {c, p}); }
   void CubicTo(const FT_Vector& c1, const FT_Vector& c2, const FT_Vector& p) {
-    const double x = X(p), y = Y(p);
-    glyph.paths_->CurveTo(X(c1), Y(c1), X(c2), Y(c2), x, y);
-    glyph.curveSum_[0] += x, glyph.curveSum_[1] += y;
-    ++glyph.pointCount_;
+    Add(TDW_FontUnitOutline::kCubic, {c1, c2, p});
   }
 
   static int OnMove(const FT_Vector* to, void* user) {
@@ -131,33 +117,105 @@ struct GlyphOutlineBuilder {
   }
 };
 
-bool CDW_KoltObjectGlyph::LoadFaceOutline(void* faceHandle, bool singleLine) {
+namespace {
+
+// Loads and walks one glyph of the face (font units); the record is complete even when the walk
+// fails part way, so that a replay leaves the same partial paths the walk would have.
+void GlyphOutlineRead(FT_Face face, FT_UInt index, bool singleLine, TDW_FontUnitOutline& out) {
+  if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0) return;
+  out.loaded = true;
+  FT_GlyphSlot slot = face->glyph;
+  out.horiAdvance = slot->metrics.horiAdvance;
+  out.horiBearingX = slot->metrics.horiBearingX;
+  out.walked = true;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_contours <= 0) return;
+  out.hasOutline = true;
+  GlyphOutlineBuilder builder{out};
+  if (!singleLine) {
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = &GlyphOutlineBuilder::OnMove;
+    funcs.line_to = &GlyphOutlineBuilder::OnLine;
+    funcs.conic_to = &GlyphOutlineBuilder::OnConic;
+    funcs.cubic_to = &GlyphOutlineBuilder::OnCubic;
+    out.walked = FT_Outline_Decompose(&slot->outline, &funcs, &builder) == 0;
+  } else {
+    out.walked = builder.WalkOpen(slot->outline);
+  }
+}
+
+}  // namespace
+
+void CDW_KoltObjectGlyph::AddUnitOutline(const TDW_FontUnitOutline& outline) {
+  const double scale = emScale_;  // outline units per font unit
+  auto x = [scale](const FT_Vector& v) { return scale * static_cast<double>(v.x); };
+  auto y = [scale](const FT_Vector& v) { return -scale * static_cast<double>(v.y); };
+  const FT_Vector* p = outline.points.data();
+  for (std::uint8_t op : outline.ops) {
+    switch (op) {
+      case TDW_FontUnitOutline::kMove: {
+        const double px = x(p[0]), py = y(p[0]);
+        paths_->MoveTo(px, py, CDW_KoltPathList::kEndCloseIfEndsMeet);
+        moveSum_[0] += px, moveSum_[1] += py;
+        p += 1;
+        break;
+      }
+      case TDW_FontUnitOutline::kLine: {
+        const double px = x(p[0]), py = y(p[0]);
+        paths_->LineTo(px, py);
+        lineSum_[0] += px, lineSum_[1] += py;
+        p += 1;
+        break;
+      }
+      case TDW_FontUnitOutline::kConic: {
+        const double px = x(p[1]), py = y(p[1]);
+        paths_->QuadTo(x(p[0]), y(p[0]), px, py);
+        curveSum_[0] += px, curveSum_[1] += py;
+        p += 2;
+        break;
+      }
+      default: {
+        const double px = x(p[2]), py = y(p[2]);
+        paths_->CurveTo(x(p[0]), y(p[0]), x(p[1]), y(p[1]), px, py);
+        curveSum_[0] += px, curveSum_[1] += py;
+        p += 3;
+        break;
+      }
+    }
+    ++pointCount_;
+  }
+}
+
+bool CDW_KoltObjectGlyph::LoadFaceOutline(void* faceHandle, void* entryHandle, bool singleLine) {
   FT_Face face = static_cast<FT_Face>(faceHandle);
+  auto* entry = static_cast<TDW_FontFaceEntry*>(entryHandle);
   if (face->units_per_EM == 0) return false;
   unitsPerEm_ = face->units_per_EM;
   unitsPerEmDouble_ = face->units_per_EM;
   emScale_ = em_ / unitsPerEmDouble_;
   const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(glyphId_));
-  if (FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP) != 0) return false;
-  FT_GlyphSlot slot = face->glyph;
-  if (glyphId_ != 10 && slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_contours > 0) {
-    GlyphOutlineBuilder builder{*this, emScale_};
-    if (!singleLine) {
-      FT_Outline_Funcs funcs{};
-      funcs.move_to = &GlyphOutlineBuilder::OnMove;
-      funcs.line_to = &GlyphOutlineBuilder::OnLine;
-      funcs.conic_to = &GlyphOutlineBuilder::OnConic;
-      funcs.cubic_to = &GlyphOutlineBuilder::OnCubic;
-      if (FT_Outline_Decompose(&slot->outline, &funcs, &builder) != 0) return false;
-    } else {
-      if (!builder.WalkOpen(slot->outline)) return false;
+  TDW_FontUnitOutline local;
+  const TDW_FontUnitOutline* outline = &local;
+  if (entry != nullptr && entry->face == face) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(index) << 1) | (singleLine ? 1U : 0U);
+    auto found = entry->unitOutlines.find(key);
+    if (found == entry->unitOutlines.end()) {
+      found = entry->unitOutlines.emplace(key, TDW_FontUnitOutline{}).first;
+      GlyphOutlineRead(face, index, singleLine, found->second);
     }
+    outline = &found->second;
+  } else {
+    GlyphOutlineRead(face, index, singleLine, local);
+  }
+  if (!outline->loaded) return false;
+  if (glyphId_ != 10 && outline->hasOutline) {
+    AddUnitOutline(*outline);
+    if (!outline->walked) return false;
     paths_->EndPath(CDW_KoltPathList::kEndCloseIfEndsMeet);
     if (singleLine) CDW_KoltObject::SetFillType(kFillNone);
   }
   // With no scaling asked for, the metrics are font units.
-  advanceWidth_ = static_cast<double>(slot->metrics.horiAdvance) * emScale_;
-  leftBearing_ = static_cast<double>(slot->metrics.horiBearingX) * emScale_;
+  advanceWidth_ = static_cast<double>(outline->horiAdvance) * emScale_;
+  leftBearing_ = static_cast<double>(outline->horiBearingX) * emScale_;
   rightBearing_ = 0;
   return true;
 }
@@ -173,7 +231,7 @@ bool CDW_KoltObjectGlyph::LoadOutline(const TDW_DigiKeyStore* context, bool repl
     if (face != nullptr) {
       if (replaceTags) AddTag(font_->GetTag(), false);
       FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font_->GetSize()));
-      if (!LoadFaceOutline(face, singleLine_ != 0)) return false;
+      if (!LoadFaceOutline(face, font_->GetFaceLink(), singleLine_ != 0)) return false;
       freeTypeOutline_ = true;
       return true;
     }
@@ -181,6 +239,6 @@ bool CDW_KoltObjectGlyph::LoadOutline(const TDW_DigiKeyStore* context, bool repl
   // An installed font (or a font file without a face): the installed font's face, when any.
   FT_Face face = font_->GetSystemFace();
   if (face == nullptr) return true;
-  LoadFaceOutline(face, false);
+  LoadFaceOutline(face, font_->GetFaceLink(), false);
   return true;
 }

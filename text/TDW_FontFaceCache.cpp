@@ -52,6 +52,15 @@ TDW_FontFaceEntry* TDW_FontFaceCache::Find(CDW_KoltFont& record, int flags, cons
   return entry;
 }
 
+void TDW_FontFaceCache::MoveToFront(TDW_FontFaceEntry* entry) {
+  std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
+  if (entries_.empty() || entries_.front() == entry) return;
+  const auto found = std::find(entries_.begin(), entries_.end(), entry);
+  if (found == entries_.end()) return;
+  entries_.erase(found);
+  entries_.push_front(entry);
+}
+
 void TDW_FontFaceCache::Clear() {
   std::lock_guard<std::recursive_mutex> lock(GetFontFaceMutex());
   for (TDW_FontFaceEntry* entry : entries_) delete entry;
@@ -126,6 +135,7 @@ void TDW_FontFaceEntry::Release() {
     face = nullptr;
     CDW_KoltFont::ReleaseLibrary();
   }
+  unitOutlines.clear();
   fontData.clear();
   fontData.shrink_to_fit();
   name.SetText("");

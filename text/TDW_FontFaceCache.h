@@ -12,6 +12,7 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +25,18 @@
 class CDW_KoltFont;
 class TDW_FontFaceCache;
 struct TDW_DigiKeyStore;
+
+// One glyph's outline as FreeType gives it in font units (no size applies): the segments in the
+// order the outline walk reports them, and the metrics glyph loading reads.
+struct TDW_FontUnitOutline {
+  enum : std::uint8_t { kMove = 0, kLine = 1, kConic = 2, kCubic = 3 };
+  bool loaded = false;      // FT_Load_Glyph succeeded
+  bool walked = false;      // the outline could be walked (false: a damaged outline)
+  bool hasOutline = false;  // an outline glyph with contours
+  FT_Pos horiAdvance = 0, horiBearingX = 0;
+  std::vector<std::uint8_t> ops;
+  std::vector<FT_Vector> points;  // 1, 1, 2 or 3 per op
+};
 
 class TDW_FontFaceEntry {
  public:
@@ -49,6 +62,9 @@ class TDW_FontFaceEntry {
   std::unordered_set<CDW_KoltFont*> users;  // not owned; a long text links thousands
   std::int32_t useCount = 1;
   TDW_FontFaceCache* cache = nullptr;
+  // Outlines read from the face, by glyph index and walk (closed or open strokes): they depend
+  // on the face alone and go with it.
+  std::unordered_map<std::uint64_t, TDW_FontUnitOutline> unitOutlines;
 
  private:
   bool OpenFace(std::vector<std::uint8_t> bytes, int faceIndex);
@@ -68,6 +84,8 @@ class TDW_FontFaceCache {
   // flags kMoveToFront and kCreate. Null when none is found or loading fails.
   TDW_FontFaceEntry* Find(CDW_KoltFont& record, int flags, const TDW_DigiKeyStore* context);
   void Clear();
+  // Moves an entry of this cache to the front (a record reusing another record's link).
+  void MoveToFront(TDW_FontFaceEntry* entry);
   int GetCount() const { return static_cast<int>(entries_.size()); }
   int GetCapacity() const { return capacity_; }
 
