@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFonts.h"
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
 #include "designtools/CDW_KoltFxExtrudeMaker.h"
@@ -26,16 +27,6 @@ namespace {
 
 constexpr char32_t kExtrusionText[] = U"ThreeDimensionalLettersStandOutOnTheMats";
 static_assert(sizeof(kExtrusionText) / sizeof(char32_t) == 41, "40 letters");
-
-std::string ExtrusionFontPath() {
-  std::vector<TDW_InstalledFont> fonts;
-  ListInstalledFonts(fonts);
-  for (const TDW_InstalledFont& font : fonts)
-    if (font.family == "DejaVu Sans" && font.path.size() > 15 &&
-        font.path.compare(font.path.size() - 15, 15, "/DejaVuSans.ttf") == 0)
-      return font.path;
-  return {};
-}
 
 // The text object: 40 letters on one line, half an inch high, an inch from the page's corner.
 std::unique_ptr<CDW_KoltObjectGroupText> ExtrusionText(CDW_KoltFont& font) {
@@ -86,7 +77,7 @@ ExtrusionBitmap ToPotrace(const CDW_Image& image) {
 }
 
 bool LoadExtrusionFont(benchmark::State& state, CDW_KoltFont& font) {
-  const std::string path = ExtrusionFontPath();
+  const std::string path = BenchDejaVuSansFile();
   if (path.empty() || !font.SetFileFont(CDW_FilePath(path.c_str()))) {
     state.SkipWithError("DejaVu Sans is not installed");
     return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFonts.h"
 #include "draw/FontLookup.h"
 #include "platform/FontCatalog.h"
 #include "text/CDW_KoltFont.h"
@@ -17,17 +18,6 @@ namespace {
 
 constexpr int kFontSamplesCount = 1000;
 constexpr int kFontSamplesRowHeight = 20;
-
-std::string FontSamplesDejaVu() {
-  std::vector<TDW_InstalledFont> fonts;
-  ListInstalledFonts(fonts);
-  for (const TDW_InstalledFont& font : fonts) {
-    if (font.family == "DejaVu Sans" && font.path.ends_with("/DejaVuSans.ttf")) {
-      return font.path;
-    }
-  }
-  return {};
-}
 
 struct FontSamplesTarget {
   FontSamplesTarget()
@@ -42,7 +32,7 @@ struct FontSamplesTarget {
 };
 
 void RunSamples(benchmark::State& state, bool fileFont) {
-  const std::string path = FontSamplesDejaVu();
+  const std::string path = BenchDejaVuSansFile();
   if (path.empty()) {
     state.SkipWithError("DejaVu Sans is not installed");
     return;
@@ -67,7 +57,7 @@ void RunSamples(benchmark::State& state, bool fileFont) {
 // The same strings as outlines through cairo, filled: a face over the same file at the size
 // whose ink the sample shows (0.7 of the row).
 void RunTextPath(benchmark::State& state, const char* text) {
-  const std::string path = FontSamplesDejaVu();
+  const std::string path = BenchDejaVuSansFile();
   cairo_font_face_t* face = path.empty() ? nullptr : CreateFontFaceFromFile(path.c_str(), 0);
   if (face == nullptr) {
     state.SkipWithError("DejaVu Sans is not installed");

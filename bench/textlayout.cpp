@@ -2,6 +2,7 @@
 // restoring do (each glyph loaded and put at the end), then stacked, spaced and fully justified;
 // beside FreeType loading the same characters' outlines. The layout is expected to grow linearly
 // with the characters (4x the characters at most 5x the time) and to stay within 20x FreeType.
+// Also the font manager's start-up scan.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,24 +12,14 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "bench/BenchFonts.h"
 #include "platform/FontCatalog.h"
 #include "text/CDW_KoltFont.h"
+#include "text/CDW_KoltFontManager.h"
 #include "text/CDW_KoltObjectGlyph.h"
 #include "text/CDW_KoltObjectGroupText.h"
 
 namespace {
-
-std::string LayoutFontFile() {
-  std::vector<TDW_InstalledFont> fonts;
-  ListInstalledFonts(fonts);
-  for (const TDW_InstalledFont& font : fonts) {
-    if (font.family == "DejaVu Sans" && font.path.size() > 15 &&
-        font.path.compare(font.path.size() - 15, 15, "/DejaVuSans.ttf") == 0) {
-      return font.path;
-    }
-  }
-  return {};
-}
 
 // Prose in lines of about 60 characters.
 std::u32string LayoutProse(std::size_t count) {
@@ -44,7 +35,7 @@ std::u32string LayoutProse(std::size_t count) {
 
 void BM_LayOutText(benchmark::State& state) {
   CDW_KoltFont font;
-  const std::string path = LayoutFontFile();
+  const std::string path = BenchDejaVuSansFile();
   if (path.empty() || !font.SetFileFont(CDW_FilePath(path.c_str()))) {
     state.SkipWithError("DejaVu Sans is not installed");
     return;
@@ -81,7 +72,7 @@ BENCHMARK(BM_LayOutText)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 // Loading the glyphs alone (no text object): what the layout adds is the difference.
 void BM_LoadGlyphsOnly(benchmark::State& state) {
   CDW_KoltFont font;
-  const std::string path = LayoutFontFile();
+  const std::string path = BenchDejaVuSansFile();
   if (path.empty() || !font.SetFileFont(CDW_FilePath(path.c_str()))) {
     state.SkipWithError("DejaVu Sans is not installed");
     return;
@@ -116,7 +107,7 @@ int LayoutCountCubic(const FT_Vector*, const FT_Vector*, const FT_Vector*, void*
 
 // The reference: FreeType loading and walking the same characters' outlines.
 void BM_FreeTypeOutlines(benchmark::State& state) {
-  const std::string path = LayoutFontFile();
+  const std::string path = BenchDejaVuSansFile();
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   if (path.empty() || FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0) {
@@ -143,5 +134,16 @@ void BM_FreeTypeOutlines(benchmark::State& state) {
   FT_Done_FreeType(library);
 }
 BENCHMARK(BM_FreeTypeOutlines)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// The font manager's start-up scan of the installed fonts (enumeration, records, sort).
+void BM_FontManagerStartUpScan(benchmark::State& state) {
+  for (auto _ : state) {
+    CDW_KoltFontManager manager;
+    manager.ScanInstalledFonts(0);
+    manager.SortAndRemoveDuplicates();
+    benchmark::DoNotOptimize(manager.GetFontCount(0));
+  }
+}
+BENCHMARK(BM_FontManagerStartUpScan)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFonts.h"
 #include "document/CDW_KoltObjectPath.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -21,25 +22,13 @@
 
 namespace {
 
-std::string TypingFontFile() {
-  std::vector<TDW_InstalledFont> fonts;
-  ListInstalledFonts(fonts);
-  for (const TDW_InstalledFont& font : fonts) {
-    if (font.family == "DejaVu Sans" && font.path.size() > 15 &&
-        font.path.compare(font.path.size() - 15, 15, "/DejaVuSans.ttf") == 0) {
-      return font.path;
-    }
-  }
-  return {};
-}
-
 // Loaded glyphs of the letters and the space, for the layout kind.
 struct TypingGlyphs {
   CDW_KoltFont font;
   std::vector<std::unique_ptr<CDW_KoltObjectGlyph>> glyphs;
 
   bool Load(std::int32_t glyphType) {
-    const std::string path = TypingFontFile();
+    const std::string path = BenchDejaVuSansFile();
     if (path.empty() || !font.SetFileFont(CDW_FilePath(path.c_str()))) return false;
     const std::u32string letters = U"the quick brown fox jumps over a lazy dog ";
     for (char32_t c : letters) {
