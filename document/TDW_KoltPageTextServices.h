@@ -67,6 +67,13 @@ struct TDW_TextServices {
   // Summarises the glyphs listed in the format (mixed flags); false for an empty list. With
   // clearOnly the glyph list is emptied instead (false).
   bool (*gatherTextFormat)(TDW_TextFont* format, bool clearOnly) = nullptr;
+  // Sets an arched text's arch type (0), angle in whole degrees (1) or radius in inches (2) and
+  // lays it out again; false when the text refuses the value or is not arched.
+  bool (*setArchSetting)(CDW_KoltObject* text, int setting, double value) = nullptr;
+  // The start length of a text along its guide; 0 for any other text.
+  double (*pathStartOf)(const CDW_KoltObject* text) = nullptr;
+  // The radius the application gives new arched texts (inches).
+  double (*defaultArchRadius)() = nullptr;
 };
 
 void SetTextServices(const TDW_TextServices& services);

@@ -169,6 +169,19 @@ class TDW_ObjectSelection {
   bool GetTextFormat(TDW_TextFont& format, bool all) const;
   // The text objects the settings reach, in list order.
   std::vector<CDW_KoltObject*> SettingTexts(bool withPairs) const;
+  // The first listed text-and-path pair's start length along its path (0 without a pair); the
+  // setter answers the text's result, false without a pair.
+  double GetPathTextStart() const;
+  bool SetPathTextStart(double offset, CDW_UndoAction_Kolt* undoStep);
+  // The first listed arched text's values (0, or the default radius, without one).
+  std::int32_t GetArchType() const;
+  std::int32_t GetArchAngle() const;
+  double GetArchRadius() const;
+  // Every listed arched text, laid out again. Angle and radius stop at the first text that refuses
+  // the value (a radius not above 0) and answer false.
+  bool SetArchType(std::int32_t type, CDW_UndoAction_Kolt* undoStep);
+  bool SetArchAngle(std::int32_t angle, CDW_UndoAction_Kolt* undoStep);
+  bool SetArchRadius(double radius, CDW_UndoAction_Kolt* undoStep);
 
   TDW_KoltPage* GetPage() const { return page; }
 

@@ -3,6 +3,7 @@
 #include "document/CDW_KoltObject.h"
 #include "document/TDW_KoltPageTextServices.h"
 #include "document/TDW_ObjectSelection.h"
+#include "document/TDW_TextElements.h"
 
 namespace {
 
@@ -10,6 +11,37 @@ bool SelectionTextSetting(const TDW_ObjectSelection& selection, int setting, dou
   const auto apply = TextServices().applyTextSetting;
   if (apply == nullptr) return true;
   for (CDW_KoltObject* text : selection.SettingTexts(true)) apply(text, setting, value, all);
+  return true;
+}
+
+// The text of the first listed text-and-path pair, or null.
+CDW_KoltObject* SelectionFirstPairText(const std::vector<CDW_KoltObject*>& objects) {
+  for (CDW_KoltObject* object : objects) {
+    if (object == nullptr || object->GetKind() == kKindText) continue;
+    CDW_KoltObject* text = nullptr;
+    CDW_KoltObject* path = nullptr;
+    if (CDW_KoltObject::GetTextPathPair(object, text, path) && text != nullptr) return text;
+  }
+  return nullptr;
+}
+
+std::vector<const TDW_ArchedTextFields*> SelectionArchedFields(const std::vector<CDW_KoltObject*>& texts) {
+  std::vector<const TDW_ArchedTextFields*> out;
+  for (CDW_KoltObject* text : texts) {
+    if (TextLayoutOf(text) != 3) continue;
+    if (const auto* fields = dynamic_cast<const TDW_ArchedTextFields*>(text)) out.push_back(fields);
+  }
+  return out;
+}
+
+// Every arched text takes the setting; with stopAtRefusal the first refusal ends the walk.
+bool SelectionArchSetting(const TDW_ObjectSelection& selection, int setting, double value, bool stopAtRefusal) {
+  const auto apply = TextServices().setArchSetting;
+  if (apply == nullptr) return true;  // no text library: no text is arched
+  for (CDW_KoltObject* text : selection.SettingTexts(false)) {
+    if (TextLayoutOf(text) != 3) continue;
+    if (!apply(text, setting, value) && stopAtRefusal) return false;
+  }
   return true;
 }
 
@@ -92,4 +124,46 @@ bool TDW_ObjectSelection::GetTextFormat(TDW_TextFont& format, bool all) const {
   if (texts.empty()) return false;
   services.collectTextGlyphs(texts.front(), &format, false);
   return services.gatherTextFormat(&format, false);
+}
+
+double TDW_ObjectSelection::GetPathTextStart() const {
+  CDW_KoltObject* text = SelectionFirstPairText(objects);
+  const auto startOf = TextServices().pathStartOf;
+  return text != nullptr && startOf != nullptr ? startOf(text) : 0.0;
+}
+
+bool TDW_ObjectSelection::SetPathTextStart(double offset, CDW_UndoAction_Kolt* /*undoStep*/) {
+  CDW_KoltObject* text = SelectionFirstPairText(objects);
+  const auto setStart = TextServices().isPathReady;
+  return text != nullptr && setStart != nullptr && setStart(text, offset);
+}
+
+std::int32_t TDW_ObjectSelection::GetArchType() const {
+  const std::vector<const TDW_ArchedTextFields*> arched = SelectionArchedFields(SettingTexts(false));
+  return arched.empty() ? 0 : arched.front()->GetArchType();
+}
+
+std::int32_t TDW_ObjectSelection::GetArchAngle() const {
+  const std::vector<const TDW_ArchedTextFields*> arched = SelectionArchedFields(SettingTexts(false));
+  return arched.empty() ? 0 : arched.front()->GetArchAngle();
+}
+
+double TDW_ObjectSelection::GetArchRadius() const {
+  const std::vector<const TDW_ArchedTextFields*> arched = SelectionArchedFields(SettingTexts(false));
+  if (!arched.empty()) return arched.front()->GetArchRadius();
+  const auto fallback = TextServices().defaultArchRadius;
+  return fallback != nullptr ? fallback() : 0.0;
+}
+
+bool TDW_ObjectSelection::SetArchType(std::int32_t type, CDW_UndoAction_Kolt* /*undoStep*/) {
+  SelectionArchSetting(*this, 0, type, false);
+  return true;
+}
+
+bool TDW_ObjectSelection::SetArchAngle(std::int32_t angle, CDW_UndoAction_Kolt* /*undoStep*/) {
+  return SelectionArchSetting(*this, 1, angle, true);
+}
+
+bool TDW_ObjectSelection::SetArchRadius(double radius, CDW_UndoAction_Kolt* /*undoStep*/) {
+  return SelectionArchSetting(*this, 2, radius, true);
 }

@@ -48,6 +48,16 @@ class CDW_KoltObjectGroupText : public CDW_KoltObjectGroup {
   CDW_KoltObject* CloneWithAttributes(bool withMatrix) const override;
   // Recomputes every glyph with the text's transform times t (flags as for any object).
   void ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) override;
+  // Composition only: transform = transform x t; the glyphs keep their points until they are
+  // recomputed, and glyph gradients take their current geometry as the reference.
+  void Transform(const TDW_Matrix3x3& t, int flags) override;
+  // With deleteThem every glyph is destroyed; otherwise each glyph is detached with the text's
+  // and its ancestors' matrices baked into its points.
+  void RemoveAllChildren(bool deleteThem) override;
+  void SaveTransformState() override;
+  // The saved transform is stored and every glyph recomputed with it; glyph gradients go back to
+  // their saved geometry.
+  void RestoreTransformState() override;
 
   virtual void GetAlignMode(std::int32_t& out) const { out = justify_; }
   virtual void SetAlignMode(std::int32_t value);

@@ -1,6 +1,7 @@
 // Formatting of the text object over a range of glyphs, font replacement and the text's name.
 #include <algorithm>
 
+#include "document/CDW_KoltGradient.h"
 #include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltObjectGlyph.h"
 #include "text/CDW_KoltObjectGroupText.h"
@@ -14,6 +15,11 @@ CDW_KoltObjectGlyph* TextFormatGlyph(CDW_KoltObject* object) {
 char TextFormatByte(char32_t character, int low, int high) {
   const unsigned byte = static_cast<unsigned>(character) & 0xFFu;
   return static_cast<int>(byte) < low || static_cast<int>(byte) > high ? '_' : static_cast<char>(byte);
+}
+
+// The glyph owns its gradient; the object only hands it out read-only.
+CDW_KoltGradient* TextFormatGradient(const CDW_KoltObject* object) {
+  return const_cast<CDW_KoltGradient*>(object->GetGradientPtr());
 }
 
 }  // namespace
@@ -144,4 +150,52 @@ void CDW_KoltObjectGroupText::UpdateTextName() {
       name += TextFormatByte(glyph->GetCharacter(), 33, 125);
   }
   SetName(CDW_String(name.c_str()));
+}
+
+// ---- transform overrides ---------------------------------------------------------------------
+
+void CDW_KoltObjectGroupText::Transform(const TDW_Matrix3x3& t, int /*flags*/) {
+  if (!t.IsIdentity()) MarkModified();
+  TDW_Matrix3x3 n;
+  TDW_Matrix3x3::Multiply(matrix_, t, n);
+  matrix_ = n;
+  for (CDW_KoltObject* child : children_) {
+    if (CDW_KoltGradient* gradient = TextFormatGradient(child)) gradient->CommitGeometry();
+  }
+}
+
+void CDW_KoltObjectGroupText::RemoveAllChildren(bool deleteThem) {
+  // The text's own matrix counts: detached glyphs keep the place they were drawn at.
+  TDW_Matrix3x3 product;
+  for (const CDW_KoltObject* a = this; a != nullptr; a = a->GetParent())
+    TDW_Matrix3x3::Multiply(product, a->GetObjectMatrix(), product);
+  std::vector<CDW_KoltObject*> old;
+  old.swap(children_);
+  for (CDW_KoltObject* child : old) {
+    if (deleteThem) {
+      child->DeleteSelf();
+    } else {
+      child->ApplyMatrixToPaths(product, kTransformStore);
+      child->SetParent(nullptr);
+    }
+  }
+  caretIndex_ = selectionEnd_ = 0;
+  if (!old.empty()) MarkModified();
+  // An emptied text has no extent.
+  bounds_ = TDW_ObjectRect();
+  controlBounds_ = TDW_ObjectRect();
+  UpdateAncestorBounds();
+}
+
+void CDW_KoltObjectGroupText::SaveTransformState() {
+  savedMatrix_ = matrix_;
+  for (CDW_KoltObject* child : children_) child->SaveTransformState();
+}
+
+void CDW_KoltObjectGroupText::RestoreTransformState() {
+  matrix_ = savedMatrix_;
+  RecomputeGlyphs();
+  for (CDW_KoltObject* child : children_) {
+    if (CDW_KoltGradient* gradient = TextFormatGradient(child)) gradient->RestoreGeometry();
+  }
 }

@@ -1,5 +1,8 @@
 #include "text/TextLayouts.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "document/CDW_KoltObjectPath.h"
 #include "document/TDW_KoltPageTextServices.h"
 #include "text/CDW_KoltObjectGroupTextArch.h"
@@ -32,6 +35,31 @@ bool LayoutIsPathReady(CDW_KoltObject* text, double length) {
   auto* object = dynamic_cast<CDW_KoltObjectGroupText*>(text);
   return object != nullptr && object->SetPathStart(length);
 }
+
+bool LayoutSetArchSetting(CDW_KoltObject* text, int setting, double value) {
+  auto* arch = dynamic_cast<CDW_KoltObjectGroupTextArch*>(text);
+  // Whole-degree and type values are converted to integers: a value that is not finite is refused.
+  if (arch == nullptr || !std::isfinite(value)) return false;
+  if (setting != 2 && (value < INT32_MIN || value > INT32_MAX)) return false;
+  switch (setting) {
+    case 0:
+      arch->SetArchType(static_cast<std::int32_t>(value), true);
+      return true;
+    case 1:
+      return arch->SetArchAngle(static_cast<std::int32_t>(value), true);
+    case 2:
+      return arch->SetArchRadius(value, true);
+    default:
+      return false;
+  }
+}
+
+double LayoutPathStartOf(const CDW_KoltObject* text) {
+  const auto* object = dynamic_cast<const CDW_KoltObjectGroupText*>(text);
+  return object != nullptr ? object->GetPathStart() : 0.0;
+}
+
+double LayoutDefaultArchRadius() { return CDW_KoltObjectGroupTextArch::GetDefaultRadius(); }
 
 }  // namespace
 
@@ -66,5 +94,8 @@ void RegisterTextLayouts() {
   services.rebuildGuide = &LayoutRebuildGuide;
   services.setEditor = &LayoutSetEditor;
   services.isPathReady = &LayoutIsPathReady;
+  services.setArchSetting = &LayoutSetArchSetting;
+  services.pathStartOf = &LayoutPathStartOf;
+  services.defaultArchRadius = &LayoutDefaultArchRadius;
   SetTextServices(services);
 }
