@@ -286,20 +286,14 @@ bool CDW_KoltToolUI_Text::Cancel() {
   return true;
 }
 
-bool CDW_KoltToolUI_Text::DeleteKey() {
-  TDW_KoltPage* page = GetCurrentPage();
-  if (page == nullptr || !page->GetSelection().IsAllText()) return true;
-  if (CDW_KoltTextToolHost* host = GetTextHost()) host->DeleteTextAtCaret(false);
-  if (CDW_KoltObjectGroupText* text = TextOf(page->GetSelection().GetSingleText())) CaretFromText(*text);
-  RefreshCanvas();
-  RefreshLayersList();
-  return true;
-}
+bool CDW_KoltToolUI_Text::DeleteKey() { return DeleteAtCaret(false); }
 
-bool CDW_KoltToolUI_Text::BackspaceKey() {
+bool CDW_KoltToolUI_Text::BackspaceKey() { return DeleteAtCaret(true); }
+
+bool CDW_KoltToolUI_Text::DeleteAtCaret(bool before) {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr || !page->GetSelection().IsAllText()) return true;
-  if (CDW_KoltTextToolHost* host = GetTextHost()) host->DeleteTextAtCaret(true);
+  if (CDW_KoltTextToolHost* host = GetTextHost()) host->DeleteTextAtCaret(before);
   if (CDW_KoltObjectGroupText* text = TextOf(page->GetSelection().GetSingleText())) CaretFromText(*text);
   RefreshCanvas();
   RefreshLayersList();

@@ -102,6 +102,8 @@ class CDW_KoltToolUI_Text : public CDW_KoltToolUI {
   // Selects the text hit under the view point and all its characters; false when none.
   bool SelectAllOfTextAt(int x, int y, bool acceptPathPairs);
   bool MoveCaretBy(int which);
+  // Backspace (before) or Delete at the caret of the selected texts, through the window.
+  bool DeleteAtCaret(bool before);
 
   CDW_KoltObjectGroupText* edited_ = nullptr;  // not owned; only during a press
 };
