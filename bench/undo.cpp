@@ -1,5 +1,6 @@
 // One undo step on a page of 10,000 shapes: recording a whole-page snapshot step (the page written
-// before and after the edit) and undoing it (the page read back from its file).
+// before and after the edit) and undoing it (the page read back from its file), beside the same
+// move recorded as an item step (the moved object's matrices only) and undone from its record.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "document/TDW_KoltPage.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
+#include "document/TDW_ObjectSelection.h"
 #include "document/undo/UndoRegistration.h"
 
 namespace {
@@ -76,6 +78,28 @@ struct BigDocument {
     manager->AddStep(step);
   }
 
+  // The same move as the move tools record it: an item step holding one transform item.
+  void CommitItemMove(int i) {
+    CDW_UndoManager_Kolt* manager = document->GetUndoManager();
+    TDW_ObjectSelection& selection = page->GetSelection();
+    selection.Clear();
+    selection.Add(page->GetRoot()->GetChildren()[static_cast<std::size_t>(i % kShapes)], false, false);
+    ResetChangeCounter();
+    CDW_UndoAction_Kolt* step = manager->NewStep(document.get(), "Move", 0);
+    step->BeginPageSnapshot(0);
+    selection.SaveTransformState();
+    selection.NudgeRight(0.1);
+    selection.EndTransform();
+    if (GetChangeCounter(true) == 0) {
+      delete step;
+      return;
+    }
+    selection.RecordTransformUndo(step);
+    step->StoreItems();
+    step->EndPageSnapshot(0);
+    manager->AddStep(step);
+  }
+
   PrivateRuntimeFolder folder;
   std::unique_ptr<TDW_KoltDocument> document;
   TDW_KoltPage* page = nullptr;
@@ -100,5 +124,25 @@ void BM_UndoSnapshotStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoSnapshotStep)->Unit(benchmark::kMillisecond);
+
+void BM_CommitItemStep(benchmark::State& state) {
+  BigDocument big;
+  int i = 0;
+  for (auto _ : state) big.CommitItemMove(i++);
+}
+BENCHMARK(BM_CommitItemStep)->Unit(benchmark::kMillisecond);
+
+void BM_UndoItemStep(benchmark::State& state) {
+  BigDocument big;
+  big.CommitItemMove(5000);
+  CDW_UndoManager_Kolt* manager = big.document->GetUndoManager();
+  for (auto _ : state) {
+    if (!manager->Undo()) state.SkipWithError("undo failed");
+    state.PauseTiming();
+    manager->Redo();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoItemStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -242,3 +242,22 @@ bool CDW_KoltGradientRecord::Equals(const CDW_KoltGradient& other) const {
   }
   return true;
 }
+
+void CDW_KoltGradientRecord::GetStoredGeometry(TDW_KoltGradientGeometry& out) const {
+  const Point* copies[3] = {base_, current_, drawn_};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 4; ++i) {
+      out.points[c][i][0] = copies[c][i].x;
+      out.points[c][i][1] = copies[c][i].y;
+    }
+  out.matrix = matrix_;
+  out.thirdMatrix = thirdMatrix_;
+}
+
+void CDW_KoltGradientRecord::SetStoredGeometry(const TDW_KoltGradientGeometry& geometry) {
+  Point* copies[3] = {base_, current_, drawn_};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 4; ++i) copies[c][i] = {geometry.points[c][i][0], geometry.points[c][i][1]};
+  matrix_ = geometry.matrix;
+  thirdMatrix_ = geometry.thirdMatrix;
+}

@@ -52,6 +52,8 @@ class CDW_KoltGradientRecord : public CDW_KoltGradient {
   int GetStopCount() const override { return static_cast<int>(stops_.size()); }
   bool GetStop(int index, TDW_KoltGradientStop& out) const override;
   void GetMatrix(TDW_Matrix3x3& out) const override { out = matrix_; }
+  void GetStoredGeometry(TDW_KoltGradientGeometry& out) const override;
+  void SetStoredGeometry(const TDW_KoltGradientGeometry& geometry) override;
 
   // ---- Stops ------------------------------------------------------------------------------------
   // All stops become a stop at 0 and a stop at 1.

@@ -17,6 +17,17 @@ struct TDW_KoltGradientStop {
   float opacity = 1.0f;
 };
 
+// The whole stored geometry of a gradient, as the project files keep it: per copy (base as set or
+// committed, current in document coordinates, drawn under a live transform) the start, end,
+// start-circle and end-circle points (x, y); the matrix and the third matrix.
+struct TDW_KoltGradientGeometry {
+  enum : int { kBase = 0, kCurrent = 1, kDrawn = 2 };
+  enum : int { kStart = 0, kEnd = 1, kStartCircle = 2, kEndCircle = 3 };
+  double points[3][4][2] = {};
+  TDW_Matrix3x3 matrix;
+  TDW_Matrix3x3 thirdMatrix;
+};
+
 class CDW_KoltGradient {
  public:
   using Factory = CDW_KoltGradient* (*)(int kind);
@@ -70,4 +81,9 @@ class CDW_KoltGradient {
 
   // The transform applied to the base geometry.
   virtual void GetMatrix(TDW_Matrix3x3& out) const = 0;
+
+  // The stored geometry. The defaults go through the drawn points and radii alone (every copy
+  // alike, third matrix identity); a gradient that keeps its three copies overrides both.
+  virtual void GetStoredGeometry(TDW_KoltGradientGeometry& out) const;
+  virtual void SetStoredGeometry(const TDW_KoltGradientGeometry& geometry);
 };

@@ -349,9 +349,12 @@ bool TDW_KoltDocument::ReplacePage(TDW_KoltPage* newPage, std::int32_t id) {
 
 bool TDW_KoltDocument::DeletePage(TDW_KoltPage* page, CDW_UndoAction_Kolt* undoStep) {
   const TDW_UndoItemFactory& undo = GetUndoItemFactory();
-  auto giveToUndo = [&](TDW_KoltPage* doomed) {
-    CDW_UndoActionItem_Kolt* item = nullptr;
-    if (kolt_undo::CanRecord(undoStep) && undo.newDeletePage != nullptr) item = undo.newDeletePage(this, doomed);
+  // The item is made while the page still stands in the list, so that it takes the page's index.
+  auto makeItem = [&](TDW_KoltPage* doomed) -> CDW_UndoActionItem_Kolt* {
+    if (kolt_undo::CanRecord(undoStep) && undo.newDeletePage != nullptr) return undo.newDeletePage(this, doomed);
+    return nullptr;
+  };
+  auto giveToUndo = [&](TDW_KoltPage* doomed, CDW_UndoActionItem_Kolt* item) {
     if (!kolt_undo::Append(undoStep, item)) delete doomed;
   };
   if (pages.empty()) return false;
@@ -359,15 +362,17 @@ bool TDW_KoltDocument::DeletePage(TDW_KoltPage* page, CDW_UndoAction_Kolt* undoS
     const int index = IndexOfPage(page);
     if (index < 0) return false;
     currentPage = nullptr;
+    CDW_UndoActionItem_Kolt* item = makeItem(page);
     pages.erase(pages.begin() + index);
-    giveToUndo(page);
+    giveToUndo(page, item);
     currentPage = pages[static_cast<std::size_t>(index > 0 ? index - 1 : 0)];
   } else {
     TDW_KoltPage* only = pages.front();
     currentPage = nullptr;
+    CDW_UndoActionItem_Kolt* item = makeItem(only);
     pages.clear();
     if (kolt_undo::CanRecord(undoStep)) {
-      giveToUndo(only);
+      giveToUndo(only, item);
       TDW_KoltPage* fresh = new TDW_KoltPage(this);
       pages.push_back(fresh);
       currentPage = fresh;

@@ -25,7 +25,8 @@ struct TDW_UndoItemFactory {
   CDW_UndoActionItem_Kolt* (*newDeleteLayer)(TDW_KoltPage* page, CDW_KoltObject* object) = nullptr;
   // AddGlyph: a typed glyph went into an existing text object.
   CDW_UndoActionItem_Kolt* (*newAddGlyph)(TDW_KoltPage* page, CDW_KoltObject* glyph) = nullptr;
-  // DeletePage: once appended the item owns the page.
+  // DeletePage: called while the page still stands in the document's list (the item takes its
+  // index); once appended the item owns the page.
   CDW_UndoActionItem_Kolt* (*newDeletePage)(TDW_KoltDocument* document, TDW_KoltPage* page) = nullptr;
   CDW_UndoActionItem_Kolt* (*newAddPage)(TDW_KoltDocument* document, TDW_KoltPage* page) = nullptr;
   CDW_UndoActionItem_Kolt* (*newEditObjectTransform)(TDW_KoltPage* page, CDW_KoltObject* object) = nullptr;
@@ -33,6 +34,20 @@ struct TDW_UndoItemFactory {
                                                       int option) = nullptr;
   CDW_UndoActionItem_Kolt* (*newEditObjectAppearanceSimple)(TDW_KoltPage* page, CDW_KoltObject* object,
                                                             int option) = nullptr;
+  // DeleteGlyph: the glyph was just taken out of the text at index; once appended the item owns
+  // it.
+  CDW_UndoActionItem_Kolt* (*newDeleteGlyph)(CDW_KoltObject* text, CDW_KoltObject* glyph, int index) = nullptr;
+  // EditText: called before a selection-wide text change (the item copies the text).
+  CDW_UndoActionItem_Kolt* (*newEditText)(TDW_KoltPage* page, CDW_KoltObject* text) = nullptr;
+  // EditTextArchProperties: called before an arched text's settings change.
+  CDW_UndoActionItem_Kolt* (*newEditTextArchProperties)(TDW_KoltPage* page, CDW_KoltObject* text) = nullptr;
+  // EditObjectLayerAttributes: called before the layers panel changes the object; mask 0xFFFF
+  // (all) or 0xFFFE (all but the names).
+  CDW_UndoActionItem_Kolt* (*newEditObjectLayerAttributes)(TDW_KoltPage* page, CDW_KoltObject* object,
+                                                           int mask) = nullptr;
+  // DrawBezierPath: called before the pen (nodeTool false) or the node tool (true) changes the
+  // object's first contour.
+  CDW_UndoActionItem_Kolt* (*newDrawBezierPath)(TDW_KoltPage* page, CDW_KoltObject* object, bool nodeTool) = nullptr;
   // Appends the item to the step; the step owns it afterwards.
   void (*addItem)(CDW_UndoAction_Kolt* step, CDW_UndoActionItem_Kolt* item) = nullptr;
   // The step's whole-page snapshot around an edit made outside the page's own functions.

@@ -15,6 +15,7 @@
 
 #include "base/CDW_String.h"
 #include "document/TDW_KoltSnapLines.h"
+#include "document/TDW_KoltTiling.h"
 #include "document/TDW_ObjectSelection.h"
 
 class CDW_KoltObject;
@@ -58,6 +59,9 @@ class TDW_KoltPage {
   CDW_KoltObjectRoot* GetRoot() const { return root; }
   TDW_KoltDocument* GetDocument() const { return document; }
   std::int32_t GetId() const { return id; }
+  // The page's division into tiles; built and destroyed with the page.
+  TDW_KoltTiling& GetTiling() { return tiling; }
+  const TDW_KoltTiling& GetTiling() const { return tiling; }
   // The next entry of the layer-colour table; advances (and wraps) the page's index.
   std::uint32_t NextLayerColor();
 
@@ -131,6 +135,7 @@ class TDW_KoltPage {
   std::int32_t id = 0;
   TDW_KoltDocument* document = nullptr;  // not owned
   bool displayFlag = true;
+  TDW_KoltTiling tiling;
 
  private:
   bool AddGlyph(CDW_KoltObject* glyph, int flags, CDW_UndoAction_Kolt* undoStep);

@@ -74,6 +74,10 @@ struct TDW_TextServices {
   double (*pathStartOf)(const CDW_KoltObject* text) = nullptr;
   // The radius the application gives new arched texts (inches).
   double (*defaultArchRadius)() = nullptr;
+  // Puts the caret of a text before the glyph at index (clamped to the glyphs), no selection.
+  void (*setCaretIndex)(CDW_KoltObject* text, int index) = nullptr;
+  // Selects every glyph of a text.
+  void (*selectAllGlyphs)(CDW_KoltObject* text) = nullptr;
 };
 
 void SetTextServices(const TDW_TextServices& services);

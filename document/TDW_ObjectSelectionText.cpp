@@ -1,16 +1,33 @@
 // The selection's text settings: character and line settings handed to the text objects it lists
 // (and the texts of listed text-and-path pairs) through the text services.
 #include "document/CDW_KoltObject.h"
+#include "document/TDW_KoltDocumentUndoHooks.h"
 #include "document/TDW_KoltPageTextServices.h"
 #include "document/TDW_ObjectSelection.h"
 #include "document/TDW_TextElements.h"
 
 namespace {
 
-bool SelectionTextSetting(const TDW_ObjectSelection& selection, int setting, double value, bool all) {
+// One EditText (or, for arch settings, EditTextArchProperties) item per text, taken before the
+// change reaches it.
+void SelectionRecordTexts(TDW_KoltPage* page, const std::vector<CDW_KoltObject*>& texts, CDW_UndoAction_Kolt* step,
+                          bool arch) {
+  const TDW_UndoItemFactory& undo = GetUndoItemFactory();
+  const auto make = arch ? undo.newEditTextArchProperties : undo.newEditText;
+  if (!kolt_undo::CanRecord(step) || make == nullptr) return;
+  for (CDW_KoltObject* text : texts) {
+    if (arch && TextLayoutOf(text) != 3) continue;
+    kolt_undo::Append(step, make(page, text));
+  }
+}
+
+bool SelectionTextSetting(const TDW_ObjectSelection& selection, int setting, double value, bool all,
+                          CDW_UndoAction_Kolt* step) {
   const auto apply = TextServices().applyTextSetting;
   if (apply == nullptr) return true;
-  for (CDW_KoltObject* text : selection.SettingTexts(true)) apply(text, setting, value, all);
+  const std::vector<CDW_KoltObject*> texts = selection.SettingTexts(true);
+  SelectionRecordTexts(selection.GetPage(), texts, step, false);
+  for (CDW_KoltObject* text : texts) apply(text, setting, value, all);
   return true;
 }
 
@@ -35,10 +52,13 @@ std::vector<const TDW_ArchedTextFields*> SelectionArchedFields(const std::vector
 }
 
 // Every arched text takes the setting; with stopAtRefusal the first refusal ends the walk.
-bool SelectionArchSetting(const TDW_ObjectSelection& selection, int setting, double value, bool stopAtRefusal) {
+bool SelectionArchSetting(const TDW_ObjectSelection& selection, int setting, double value, bool stopAtRefusal,
+                          CDW_UndoAction_Kolt* step) {
   const auto apply = TextServices().setArchSetting;
   if (apply == nullptr) return true;  // no text library: no text is arched
-  for (CDW_KoltObject* text : selection.SettingTexts(false)) {
+  const std::vector<CDW_KoltObject*> texts = selection.SettingTexts(false);
+  SelectionRecordTexts(selection.GetPage(), texts, step, true);
+  for (CDW_KoltObject* text : texts) {
     if (TextLayoutOf(text) != 3) continue;
     if (!apply(text, setting, value) && stopAtRefusal) return false;
   }
@@ -62,44 +82,48 @@ std::vector<CDW_KoltObject*> TDW_ObjectSelection::SettingTexts(bool withPairs) c
   return texts;
 }
 
-int TDW_ObjectSelection::SetFont(const CDW_KoltFont* font, int /*style*/, bool all, CDW_UndoAction_Kolt* /*undoStep*/) {
+int TDW_ObjectSelection::SetFont(const CDW_KoltFont* font, int /*style*/, bool all, CDW_UndoAction_Kolt* undoStep) {
   const auto apply = TextServices().applyTextFont;
   if (apply == nullptr || font == nullptr) return 0;
   int changed = 0;
-  for (CDW_KoltObject* text : SettingTexts(true)) {
+  const std::vector<CDW_KoltObject*> texts = SettingTexts(true);
+  SelectionRecordTexts(page, texts, undoStep, false);
+  for (CDW_KoltObject* text : texts) {
     if (apply(text, font, all)) ++changed;
   }
   return changed;
 }
 
-bool TDW_ObjectSelection::SetFontSize(double size, bool all, CDW_UndoAction_Kolt* /*undoStep*/) {
-  return SelectionTextSetting(*this, kTextSettingSize, size, all);
+bool TDW_ObjectSelection::SetFontSize(double size, bool all, CDW_UndoAction_Kolt* undoStep) {
+  return SelectionTextSetting(*this, kTextSettingSize, size, all, undoStep);
 }
 
-bool TDW_ObjectSelection::SetTracking(double value, bool all, CDW_UndoAction_Kolt* /*undoStep*/) {
-  return SelectionTextSetting(*this, kTextSettingTracking, value, all);
+bool TDW_ObjectSelection::SetTracking(double value, bool all, CDW_UndoAction_Kolt* undoStep) {
+  return SelectionTextSetting(*this, kTextSettingTracking, value, all, undoStep);
 }
 
-bool TDW_ObjectSelection::SetVerticalOffset(double value, bool all, CDW_UndoAction_Kolt* /*undoStep*/) {
-  return SelectionTextSetting(*this, kTextSettingVOffset, value, all);
+bool TDW_ObjectSelection::SetVerticalOffset(double value, bool all, CDW_UndoAction_Kolt* undoStep) {
+  return SelectionTextSetting(*this, kTextSettingVOffset, value, all, undoStep);
 }
 
-bool TDW_ObjectSelection::SetCharWidth(double value, bool all, CDW_UndoAction_Kolt* /*undoStep*/) {
-  return SelectionTextSetting(*this, kTextSettingCharWidth, value, all);
+bool TDW_ObjectSelection::SetCharWidth(double value, bool all, CDW_UndoAction_Kolt* undoStep) {
+  return SelectionTextSetting(*this, kTextSettingCharWidth, value, all, undoStep);
 }
 
-bool TDW_ObjectSelection::SetTextRotation(double value, bool all, CDW_UndoAction_Kolt* /*undoStep*/) {
-  return SelectionTextSetting(*this, kTextSettingRotation, value, all);
+bool TDW_ObjectSelection::SetTextRotation(double value, bool all, CDW_UndoAction_Kolt* undoStep) {
+  return SelectionTextSetting(*this, kTextSettingRotation, value, all, undoStep);
 }
 
-bool TDW_ObjectSelection::SetTextSkew(double value, bool all, CDW_UndoAction_Kolt* /*undoStep*/) {
-  return SelectionTextSetting(*this, kTextSettingSkew, value, all);
+bool TDW_ObjectSelection::SetTextSkew(double value, bool all, CDW_UndoAction_Kolt* undoStep) {
+  return SelectionTextSetting(*this, kTextSettingSkew, value, all, undoStep);
 }
 
-bool TDW_ObjectSelection::SetLineSpacing(double value, CDW_UndoAction_Kolt* /*undoStep*/) {
+bool TDW_ObjectSelection::SetLineSpacing(double value, CDW_UndoAction_Kolt* undoStep) {
   const auto apply = TextServices().applyTextSetting;
   if (apply == nullptr) return true;
-  for (CDW_KoltObject* text : SettingTexts(false)) apply(text, kTextSettingLineSpacing, value, true);
+  const std::vector<CDW_KoltObject*> texts = SettingTexts(false);
+  SelectionRecordTexts(page, texts, undoStep, false);
+  for (CDW_KoltObject* text : texts) apply(text, kTextSettingLineSpacing, value, true);
   return true;
 }
 
@@ -155,15 +179,15 @@ double TDW_ObjectSelection::GetArchRadius() const {
   return fallback != nullptr ? fallback() : 0.0;
 }
 
-bool TDW_ObjectSelection::SetArchType(std::int32_t type, CDW_UndoAction_Kolt* /*undoStep*/) {
-  SelectionArchSetting(*this, 0, type, false);
+bool TDW_ObjectSelection::SetArchType(std::int32_t type, CDW_UndoAction_Kolt* undoStep) {
+  SelectionArchSetting(*this, 0, type, false, undoStep);
   return true;
 }
 
-bool TDW_ObjectSelection::SetArchAngle(std::int32_t angle, CDW_UndoAction_Kolt* /*undoStep*/) {
-  return SelectionArchSetting(*this, 1, angle, true);
+bool TDW_ObjectSelection::SetArchAngle(std::int32_t angle, CDW_UndoAction_Kolt* undoStep) {
+  return SelectionArchSetting(*this, 1, angle, true, undoStep);
 }
 
-bool TDW_ObjectSelection::SetArchRadius(double radius, CDW_UndoAction_Kolt* /*undoStep*/) {
-  return SelectionArchSetting(*this, 2, radius, true);
+bool TDW_ObjectSelection::SetArchRadius(double radius, CDW_UndoAction_Kolt* undoStep) {
+  return SelectionArchSetting(*this, 2, radius, true, undoStep);
 }

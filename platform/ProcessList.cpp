@@ -91,6 +91,12 @@ OSStatus CopyProcessName(const ProcessSerialNumber& process, std::string& name) 
   return name.empty() ? procNotFound : noErr;
 }
 
+OSStatus CopyProcessExecutableName(const ProcessSerialNumber& process, std::string& name) {
+  if (GetProcessForPID(process.pid, nullptr) != noErr) return procNotFound;
+  name = ExecutableName(ProcPath(process.pid, "exe"));
+  return name.empty() ? procNotFound : noErr;
+}
+
 std::uint64_t GetOwnProcessStartTime() {
   char state = '?';
   std::uint64_t startTime = 0;

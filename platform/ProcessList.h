@@ -31,6 +31,10 @@ OSStatus GetProcessForPID(std::int32_t pid, ProcessSerialNumber* process);
 // The program the process runs: the file name of its executable when that can be read, else the
 // kernel's short command name. procNotFound when the process is gone.
 OSStatus CopyProcessName(const ProcessSerialNumber& process, std::string& name);
+// Only the file name of the executable: procNotFound when the process is gone or its executable
+// link cannot be read (another user's process). Unlike the short command name, a process cannot
+// rename this.
+OSStatus CopyProcessExecutableName(const ProcessSerialNumber& process, std::string& name);
 // The start time of this process (see ProcessSerialNumber); 0 when /proc cannot be read.
 std::uint64_t GetOwnProcessStartTime();
 

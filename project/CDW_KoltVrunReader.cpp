@@ -3,6 +3,9 @@
 #include <string>
 
 #include "base/CDW_FilePath.h"
+#include "project/CDW_KoltVrunV1.h"
+#include "project/CDW_KoltVrunV2.h"
+#include "project/CDW_KoltVrunV3.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/VrunExtensions.h"
 
@@ -10,10 +13,20 @@ CDW_KoltVrunReader::CDW_KoltVrunReader() = default;
 CDW_KoltVrunReader::~CDW_KoltVrunReader() = default;
 
 CDW_KoltVrun* CDW_KoltVrunReader::CreateFormatForPath(const CDW_FilePath& path) {
-  if (VrunGenerationForPath(path, false) == 4) return new CDW_KoltVrunV4(-1);
-  // Versions 1 to 3 (and unknown extensions, read as version 3) are not read by this build: the
-  // base answers their reads with kStatusUnsupported; probing, preview and help work.
-  return new CDW_KoltVrun(-1);
+  int generation = VrunGenerationForPath(path, false);
+  // A file whose extension no generation claims is read by the generation whose data it holds;
+  // without readable data the version-3 class answers it.
+  if (!VrunIsProjectExtension(path)) {
+    const int held = VrunGenerationOfData(path);
+    if (held != 0) generation = held;
+  }
+  switch (generation) {
+    case 4: return new CDW_KoltVrunV4(-1);
+    case 3: return new CDW_KoltVrunV3(-1);
+    case 2: return new CDW_KoltVrunV2(-1);
+    case 1: return new CDW_KoltVrunV1(-1);
+    default: return new CDW_KoltVrunV3(-1);
+  }
 }
 
 CDW_KoltVrun* CDW_KoltVrunReader::Choose(const CDW_FilePath& path) {

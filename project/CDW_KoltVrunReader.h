@@ -13,9 +13,9 @@ class CDW_KoltVrunReader {
   ~CDW_KoltVrunReader();
 
   // The format class for the extension (ignoring case): "vrun4" and the sibling editions' version-4
-  // extensions the current format, "vrun3" version 3, "vrun2" version 2, "vrun" version 1, any
-  // other version 3. Generations this build cannot read yet get the bare base class, whose Read
-  // fails with kStatusUnsupported. Owned by the caller.
+  // extensions the current format, "vrun3" version 3, "vrun2" version 2, "vrun" version 1; any
+  // other extension the generation whose data element the file holds (version 3 when it holds
+  // none). Owned by the caller.
   static CDW_KoltVrun* CreateFormatForPath(const CDW_FilePath& path);
 
   bool Probe(const CDW_FilePath& path);

@@ -10,6 +10,7 @@
 #include "base/xml/CDW_XmlWriter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltDocumentProjectNotes.h"
+#include "project/PagePreview.h"
 #include "project/ProjectHelpPages.h"
 #include "project/SafeProjectFile.h"
 #include "project/TDW_MatPreviewRenderer.h"
@@ -59,6 +60,7 @@ CDW_KoltVrunV4::~CDW_KoltVrunV4() = default;
 bool CDW_KoltVrunV4::Read(const CDW_FilePath& path, TDW_KoltDocument* target, int readFlags) {
   status_ = kStatusOk;
   fileRead_ = true;
+  loadContext.projectFileRead = true;
   loadContext.readFlags |= ReadFlagBits(readFlags);
   if (target == nullptr) {
     status_ = kStatusRefused;
@@ -154,9 +156,8 @@ bool CDW_KoltVrunV4::Write(const CDW_FilePath& path, TDW_KoltDocument* source, i
   document = source;
   std::string preview;
   if ((writeFlags & kVrunSaveNoPreview) == 0) {
-    // The framed page picture belongs to the online services' renderer, which this build does not
-    // have; the mat picture stands in for it.
-    preview = MakeMatPreview(source);
+    if ((writeFlags & kVrunSavePagePreview) != 0) MakePagePreviewPng(source, preview);
+    else preview = MakeMatPreview(source);
     if (preview.empty()) status_ = kStatusNoPreview;
   }
   TDW_SafeProjectFile file;
@@ -179,8 +180,9 @@ bool CDW_KoltVrunV4::Write(const CDW_FilePath& path, TDW_KoltDocument* source, i
   if ((writeFlags & kVrunSaveState) == 0) WriteProjectHelp(source->projectNotes, writer);
   loadContext.writeFlags = 0;
   imageDataTooLarge_ = false;
+  loadContext.embeddedDataTooLarge = false;
   WriteData(source, writer);
-  if (imageDataTooLarge_) {
+  if (imageDataTooLarge_ || loadContext.embeddedDataTooLarge) {
     status_ = kStatusRefused;
     return false;
   }

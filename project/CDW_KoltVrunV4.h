@@ -17,10 +17,14 @@
 #include <vector>
 
 #include "project/CDW_KoltVrun.h"
+#include "project/VrunDataElement.h"
+#include "project/VrunImageElement.h"
 
 struct TDW_Matrix3x3;
+struct TDW_VrunTextForm;
 class CDW_KoltProjectNotes;
 class CDW_KoltObjectImage;
+class TDW_KoltTiling;
 
 class CDW_KoltVrunV4 : public CDW_KoltVrun {
  public:
@@ -75,6 +79,15 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   // The lattice element: the object's TDW_LatticeSettings, written only when it has them.
   void WriteLattice(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadLattice(TDW_ObjectRecord* settings, const CDW_XmlNode& element) override;
+  // The other effect elements and the gradient fill (VrunEffectElements.h).
+  void WriteRhinestone(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadRhinestone(TDW_ObjectRecord* settings, const CDW_XmlNode& element) override;
+  void WriteLineFill(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadLineFill(TDW_ObjectRecord* settings, const CDW_XmlNode& element) override;
+  void WritePierce(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadPierce(TDW_ObjectRecord* settings, const CDW_XmlNode& element) override;
+  void WriteGradientFill(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
+  bool ReadGradientFill(CDW_KoltGradient* gradient, const CDW_XmlNode& element) override;
   void WritePatternFill(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadPatternFill(TDW_ObjectRecord* record, const CDW_XmlNode& element) override;
   bool ReadPatternFillLegacy(TDW_ObjectRecord* record, const CDW_XmlNode& element) override;
@@ -93,6 +106,8 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   static bool IsTextElementName(const std::string& name);
   // A new text or glyph read from its element, or null (skipped, read status 1).
   CDW_KoltObject* ReadTextElement(const std::string& name, const CDW_XmlNode& element);
+  // What this format's text and glyph elements hold (the current form of VrunTextElements.h).
+  static const TDW_VrunTextForm& TextForm();
 
   void WriteObjectAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) override;
   bool ReadObjectAttributes(CDW_KoltObject* object, const CDW_XmlNode& element,
@@ -108,10 +123,19 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   bool ReadPath(CDW_KoltObject* object, const CDW_XmlNode& element, std::uint32_t emx) override;
 
   // ---- operations of this format -------------------------------------------------------------
+  // The page's tiles element and one tile of it (VrunTiles.h).
+  bool ReadTiles(TDW_KoltPage* page, const CDW_XmlNode& element);
+  void WriteTiles(TDW_KoltPage* page, CDW_XmlWriter& writer);
+  bool ReadTile(TDW_KoltTiling& tiling, const CDW_XmlNode& element);
+  // The four effect elements of an object, in file order (a text group carries these alone).
+  void WriteEffects(CDW_KoltObject* object, CDW_XmlWriter& writer);
+  // Reads an effect or fill child (rhinestone, lattice, linefill, pierce, pattern_fill,
+  // gradient_fill) into the object; false when name is none of them.
+  bool ReadEffectOrFill(CDW_KoltObject* object, const std::string& name, const CDW_XmlNode& element);
   void WriteFolder(CDW_KoltObject* folder, CDW_XmlWriter& writer);
   bool ReadFolder(CDW_KoltObject* folder, const CDW_XmlNode& element);
   // The nine attributes a..i of a transform element into a free-standing matrix.
-  bool ReadMatrix(TDW_Matrix3x3& matrix, const CDW_XmlNode& element);
+  static bool ReadMatrix(TDW_Matrix3x3& matrix, const CDW_XmlNode& element);
   // Builds one contour of object's path list from a pts text; false (read status 1) for a
   // malformed text, keeping the nodes read before the fault.
   bool ParsePathPoints(CDW_KoltObject* object, const char* text, std::uint32_t emx, std::uint32_t contourNumber,
@@ -128,36 +152,20 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
 
   // Largest embedded picture, in bytes (the base64 text is 4/3 of it). A larger one reads as the
   // blank picture, marked damaged; Write refuses to save one (kStatusRefused, file untouched).
-  static constexpr std::int64_t kMaxEmbeddedImageBytes = std::int64_t{256} << 20;
+  static constexpr std::int64_t kMaxEmbeddedImageBytes = kVrunMaxEmbeddedBytes;
   // Largest project file Read opens, in bytes.
   static constexpr std::int64_t kMaxProjectFileBytes = std::int64_t{1} << 30;
   // Largest image resolution accepted, in pixels per inch.
-  static constexpr std::int32_t kMaxImageResolution = 1000000;
+  static constexpr std::int32_t kMaxImageResolution = kVrunMaxImageResolution;
 
   // Largest object id honoured from a file; larger ones (and ids of 0 or less) get fresh ids.
-  static constexpr std::int32_t kMaxFileObjectId = 1 << 22;
+  static constexpr std::int32_t kMaxFileObjectId = kVrunMaxFileObjectId;
 
  private:
-  using PageList = std::vector<std::unique_ptr<TDW_KoltPage>>;
-  // Reads the pages of a pages element into detached pages; current gets its current attribute.
-  void StagePages(const CDW_XmlNode& element, PageList& pages, std::int32_t& current);
-  // Moves staged pages into the document by the read flags; ids are made unique first.
-  void PlacePages(TDW_KoltDocument* document, PageList& pages, std::int32_t current);
-  void MakeIdsUnique(TDW_KoltDocument* document, PageList& pages);
   bool ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNode& element, bool acceptObjects);
-  // Reads the object elements inside an objects element; those not taken by a waiting parent are
-  // appended to members (owned by the caller until it hands them to their container).
-  void ReadObjectList(const CDW_XmlNode& element, std::vector<CDW_KoltObject*>& members);
-  // Reads the objects and older direct shape/group children of a container element into it.
-  void ReadContainerMembers(CDW_KoltObject* container, const CDW_XmlNode& element);
   void WriteEffectsAndFills(CDW_KoltObject* object, CDW_XmlWriter& writer);
   CDW_KoltObject* ReadImageElement(const CDW_XmlNode& element);
-  void ReadImageData(CDW_KoltObjectImage* image, const CDW_XmlAttributes& attributes);
-  bool ReadEmbeddedImage(CDW_KoltObjectImage* image, const CDW_XmlAttributes& attributes, bool jpeg);
-  void PreserveImageData(CDW_KoltObjectImage* image);
   void WriteStartTag(const char* name, CDW_KoltObject* object, CDW_XmlWriter& writer);
-  bool ReadGlyphMatrix(TDW_Matrix3x3& matrix, const CDW_XmlNode& element);
-  bool ReadGlyphPathList(CDW_KoltObject* object, const CDW_XmlNode& element);
 
   std::string importSuffix_;
   // Set by Read: the elements come from a project file, not from this program's own snapshots.

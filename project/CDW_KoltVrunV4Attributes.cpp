@@ -1,4 +1,5 @@
-// Object and layer attributes of the current project format.
+// Object and layer attributes of every project format that writes them (one list, fewer
+// attributes in the older generations), and the current format's operations over them.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "document/TDW_DashStyle.h"
 #include "document/TDW_Pen.h"
 #include "project/CDW_KoltVrunV4.h"
+#include "project/VrunAttributes.h"
 #include "project/VrunXml.h"
 
 using namespace vrunxml;
@@ -80,9 +82,13 @@ void ReadCustomStroke(CDW_KoltObject* object, const CDW_XmlAttributes& attribute
   object->SetCustomStroke(style.custom ? list.FindOrAdd(style) : list.FindEqual(style), false);
 }
 
+double VrunAttributeShadowScale(const CDW_KoltObject* object, const TDW_VrunAttributeForm& form) {
+  return object->GetKind() == kKindGlyph ? form.glyphShadowScale : form.shadowScale;
+}
+
 }  // namespace
 
-void CDW_KoltVrunV4::WriteLayerAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) {
+void WriteVrunLayerAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) {
   // Names of any length are kept; the writer repairs invalid UTF-8 and keeps line breaks.
   writer.WriteRaw(" name=\"");
   writer.WriteEscaped(object->GetName());
@@ -94,34 +100,46 @@ void CDW_KoltVrunV4::WriteLayerAttributes(CDW_KoltObject* object, CDW_XmlWriter&
   NextBool(writer, "expanded", object->IsExpanded());
 }
 
-void CDW_KoltVrunV4::WriteObjectAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) {
+void WriteVrunObjectAttributes(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter& writer,
+                               const TDW_VrunAttributeForm& form) {
   writer.WriteRaw(" id=\"");
   writer << static_cast<int>(object->GetId());
   writer.WriteRaw("\"");
-  WriteLayerAttributes(object, writer);
+  if (form.layerAttributes) {
+    format.WriteLayerAttributes(object, writer);
+  } else {
+    writer.WriteRaw(" name=\"");
+    writer.WriteEscaped(object->GetName());
+    Next(writer, "library");
+    writer.WriteEscaped(object->GetLibraryName());
+  }
   std::int32_t code = 0;
   std::uint32_t colour = 0;
   double value = 0;
   object->GetFillType(code);
-  NextKeyword(writer, "fill_type", Keyword(kFillTypes, 4, code));
+  NextKeyword(writer, "fill_type", Keyword(kFillTypes, form.fillTypeCount, code));
   object->GetFillColor(colour);
   NextNumber(writer, "fill_color", static_cast<unsigned int>(colour));
-  object->GetFillAlpha(value);
-  NextNumber(writer, "fill_alpha", value);
+  if (form.strokeLook) {
+    object->GetFillAlpha(value);
+    NextNumber(writer, "fill_alpha", value);
+  }
   object->GetStrokeType(code);
   NextKeyword(writer, "stroke_type", Keyword(kStrokeTypes, 3, code));
   object->GetStrokeColor(colour);
   NextNumber(writer, "stroke_color", static_cast<unsigned int>(colour));
-  object->GetStrokeAlpha(value);
-  NextNumber(writer, "stroke_alpha", value);
-  object->GetStrokeWidth(value);
-  NextNumber(writer, "stroke_width", value);
-  object->GetStrokeMiter(value);
-  NextNumber(writer, "stroke_miter", value);
-  object->GetStrokeCap(code);
-  NextKeyword(writer, "stroke_cap", Keyword(kCaps, 3, code));
-  object->GetStrokeJoin(code);
-  NextKeyword(writer, "stroke_join", Keyword(kJoins, 3, code));
+  if (form.strokeLook) {
+    object->GetStrokeAlpha(value);
+    NextNumber(writer, "stroke_alpha", value);
+    object->GetStrokeWidth(value);
+    NextNumber(writer, "stroke_width", value);
+    object->GetStrokeMiter(value);
+    NextNumber(writer, "stroke_miter", value);
+    object->GetStrokeCap(code);
+    NextKeyword(writer, "stroke_cap", Keyword(kCaps, 3, code));
+    object->GetStrokeJoin(code);
+    NextKeyword(writer, "stroke_join", Keyword(kJoins, 3, code));
+  }
   if (const TDW_Pen* pen = object->GetPenPtr()) {
     NextNumber(writer, "stroke_pen_color", static_cast<unsigned int>(pen->color));
     Next(writer, "stroke_pen_name");
@@ -130,20 +148,27 @@ void CDW_KoltVrunV4::WriteObjectAttributes(CDW_KoltObject* object, CDW_XmlWriter
     writer.WriteEscaped(pen->setName);
   }
   object->GetCutDrawType(code);
-  NextKeyword(writer, "cutdraw_type", Keyword(kCutDraw, 6, code));
+  NextKeyword(writer, "cutdraw_type", Keyword(kCutDraw, form.cutDrawCount, code));
   object->GetStyle(code);
   NextKeyword(writer, "style", Keyword(kStyles, 5, code));
   object->GetShadowType(code);
   NextKeyword(writer, "shadow_type", Keyword(kShadowTypes, 3, code));
   object->GetShadowSize(value);
-  NextNumber(writer, "shadow_size", value);
+  // Scaled the way the generation's reader divides, so that the shadow comes back unchanged.
+  NextNumber(writer, "shadow_size", value * VrunAttributeShadowScale(object, form));
   NextBool(writer, "keep_aspect_ratio", object->GetKeepAspectRatio());
   NextBool(writer, "selected", object->IsSelected());
+  if (!form.layerAttributes) {
+    NextBool(writer, "visible", object->IsVisible());
+    NextBool(writer, "locked", object->IsLocked());
+  }
   bool weld = false;
   object->GetWeld(weld);
   NextBool(writer, "weld", weld);
-  object->GetTool(code);
-  NextNumber(writer, "tool", static_cast<int>(code));
+  if (form.tool) {
+    object->GetTool(code);
+    NextNumber(writer, "tool", static_cast<int>(code));
+  }
   NextBool(writer, "perm_group", object->GetPermGroup());
   NextBool(writer, "path_object", object->GetLinkedObject() != nullptr);
   object->GetRotateType(code);
@@ -160,7 +185,7 @@ void CDW_KoltVrunV4::WriteObjectAttributes(CDW_KoltObject* object, CDW_XmlWriter
   }
 }
 
-bool CDW_KoltVrunV4::ReadLayerAttributes(CDW_KoltObject* object, const CDW_XmlNode&, const CDW_XmlAttributes& attributes) {
+void ReadVrunLayerAttributes(CDW_KoltObject* object, const CDW_XmlAttributes& attributes) {
   std::string text;
   if (GetText(attributes, "name", text)) object->SetName(CDW_String(text.c_str()));
   if (GetText(attributes, "library", text)) object->SetLibraryName(CDW_String(text.c_str()));
@@ -170,31 +195,41 @@ bool CDW_KoltVrunV4::ReadLayerAttributes(CDW_KoltObject* object, const CDW_XmlNo
   if (GetBool(attributes, "visible", flag)) object->SetVisible(flag);
   if (GetBool(attributes, "locked", flag)) object->SetLocked(flag);
   if (GetBool(attributes, "expanded", flag)) object->SetExpanded(flag);
-  return true;
 }
 
-bool CDW_KoltVrunV4::ReadObjectAttributes(CDW_KoltObject* object, const CDW_XmlNode& element,
-                                          const CDW_XmlAttributes& attributes) {
+bool ReadVrunObjectAttributes(CDW_KoltVrun& format, CDW_KoltObject* object, const CDW_XmlNode& element,
+                              const CDW_XmlAttributes& attributes, const TDW_VrunAttributeForm& form) {
+  TDW_VrunLoadContext& context = format.GetLoadContext();
   std::int32_t id = 0;
   if (GetInt(attributes, "id", id)) {
     object->SetId(id);
-    loadContext.highestObjectId = std::max(loadContext.highestObjectId, id);
+    context.highestObjectId = std::max(context.highestObjectId, id);
   }
-  ReadLayerAttributes(object, element, attributes);
+  std::string text;
+  bool flag = false;
+  if (form.layerAttributes) {
+    format.ReadLayerAttributes(object, element, attributes);
+  } else {
+    if (GetText(attributes, "name", text)) object->SetName(CDW_String(text.c_str()));
+    if (GetText(attributes, "library", text)) object->SetLibraryName(CDW_String(text.c_str()));
+    if (GetBool(attributes, "visible", flag)) object->SetVisible(flag);
+    if (GetBool(attributes, "locked", flag)) object->SetLocked(flag);
+  }
   std::int32_t code = 0;
   std::uint32_t colour = 0;
   double value = 0;
-  bool flag = false;
-  if (ReadKeyword(attributes, "fill_type", kFillTypes, 4, code)) object->SetFillType(code);
+  if (ReadKeyword(attributes, "fill_type", kFillTypes, form.fillTypeCount, code)) object->SetFillType(code);
   if (GetUInt(attributes, "fill_color", colour)) object->SetFillColor(colour);
   if (ReadKeyword(attributes, "stroke_type", kStrokeTypes, 3, code)) object->SetStrokeType(code);
-  if (GetDouble(attributes, "fill_alpha", value)) object->SetFillAlpha(value);
   if (GetUInt(attributes, "stroke_color", colour)) object->SetStrokeColor(colour);
-  if (GetDouble(attributes, "stroke_alpha", value)) object->SetStrokeAlpha(value);
-  if (GetDouble(attributes, "stroke_width", value)) object->SetStrokeWidth(value);
-  if (GetDouble(attributes, "stroke_miter", value)) object->SetStrokeMiter(value);
-  if (ReadKeyword(attributes, "stroke_cap", kCaps, 3, code)) object->SetStrokeCap(code);
-  if (ReadKeyword(attributes, "stroke_join", kJoins, 3, code)) object->SetStrokeJoin(code);
+  if (form.strokeLook) {
+    if (GetDouble(attributes, "fill_alpha", value)) object->SetFillAlpha(value);
+    if (GetDouble(attributes, "stroke_alpha", value)) object->SetStrokeAlpha(value);
+    if (GetDouble(attributes, "stroke_width", value)) object->SetStrokeWidth(value);
+    if (GetDouble(attributes, "stroke_miter", value)) object->SetStrokeMiter(value);
+    if (ReadKeyword(attributes, "stroke_cap", kCaps, 3, code)) object->SetStrokeCap(code);
+    if (ReadKeyword(attributes, "stroke_join", kJoins, 3, code)) object->SetStrokeJoin(code);
+  }
   TDW_Pen pen;
   std::string penName, penSet;
   if (GetUInt(attributes, "stroke_pen_color", pen.color) && GetText(attributes, "stroke_pen_name", penName) &&
@@ -208,15 +243,15 @@ bool CDW_KoltVrunV4::ReadObjectAttributes(CDW_KoltObject* object, const CDW_XmlN
     object->SetStrokeType(strokeType);
   }
   // Score is kept as written: it is a cut/draw type of its own.
-  if (ReadKeyword(attributes, "cutdraw_type", kCutDraw, 6, code)) object->SetCutDrawType(code);
+  if (ReadKeyword(attributes, "cutdraw_type", kCutDraw, form.cutDrawCount, code)) object->SetCutDrawType(code);
   if (ReadKeyword(attributes, "style", kStyles, 4, code)) object->SetStyle(code, false);
   if (ReadKeyword(attributes, "shadow_type", kShadowTypes, 3, code)) object->SetShadowType(code, false);
-  if (GetDouble(attributes, "shadow_size", value)) object->SetShadowSize(value);
+  if (GetDouble(attributes, "shadow_size", value)) object->SetShadowSize(value / VrunAttributeShadowScale(object, form));
   if (GetBool(attributes, "keep_aspect_ratio", flag)) object->SetKeepAspectRatio(flag);
   if (GetBool(attributes, "weld", flag)) object->SetWeld(flag);
   if (GetBool(attributes, "perm_group", flag)) object->SetPermGroup(flag);
   std::int32_t tool = 0;
-  if (GetInt(attributes, "tool", tool)) object->SetTool(tool);
+  if (form.tool && GetInt(attributes, "tool", tool)) object->SetTool(tool);
   if (ReadKeyword(attributes, "rotate_type", kRotateTypes, 3, code)) object->SetRotateType(code);
   // Selection comes from the page's selection element.
   if (GetBool(attributes, "selected", flag)) object->SetSelected(false, false);
@@ -234,4 +269,22 @@ bool CDW_KoltVrunV4::ReadObjectAttributes(CDW_KoltObject* object, const CDW_XmlN
     }
   }
   return true;
+}
+
+void CDW_KoltVrunV4::WriteLayerAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) {
+  WriteVrunLayerAttributes(object, writer);
+}
+
+void CDW_KoltVrunV4::WriteObjectAttributes(CDW_KoltObject* object, CDW_XmlWriter& writer) {
+  WriteVrunObjectAttributes(*this, object, writer, TDW_VrunAttributeForm::Version4());
+}
+
+bool CDW_KoltVrunV4::ReadLayerAttributes(CDW_KoltObject* object, const CDW_XmlNode&, const CDW_XmlAttributes& attributes) {
+  ReadVrunLayerAttributes(object, attributes);
+  return true;
+}
+
+bool CDW_KoltVrunV4::ReadObjectAttributes(CDW_KoltObject* object, const CDW_XmlNode& element,
+                                          const CDW_XmlAttributes& attributes) {
+  return ReadVrunObjectAttributes(*this, object, element, attributes, TDW_VrunAttributeForm::Version4());
 }

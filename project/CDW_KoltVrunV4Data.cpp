@@ -9,6 +9,8 @@
 #include "document/TDW_KoltDocumentProjectNotes.h"
 #include "document/TDW_KoltPage.h"
 #include "project/CDW_KoltVrunV4.h"
+#include "project/VrunDataElement.h"
+#include "project/VrunLayers.h"
 #include "project/VrunObjectIds.h"
 #include "project/VrunXml.h"
 
@@ -23,224 +25,35 @@ const char* const kToolNames[] = {
     "shape_rect", "shape_circle", "shape_star", nullptr,  "shape_triangle", "shape_roundrect",
     "shape_polygon", "stencil", "text_arch", "shape_spiral"};
 constexpr int kToolCount = sizeof kToolNames / sizeof kToolNames[0];
-const char* const kOrientations[] = {"horizontal", "vertical"};
-const char* const kUnits[] = {"in", "mm", "cm"};
 const char* const kRegMarks[] = {"n", "r", "a"};
 
-// Mat settings read from kolt4_data, applied only when the whole file was read.
-struct MatSettings {
-  bool present = false;
-  std::int32_t width = 12000, height = 12000;
-  bool haveMaterial = false;
-  std::int32_t materialX = 0, materialY = 0, materialWidth = 12000, materialHeight = 12000;
-  std::int32_t orientation = -1;
-  std::int32_t units = -1;
-};
-
-std::int32_t ReadMatLength(const CDW_XmlAttributes& attributes, const char* thousandths, const char* units,
-                           std::int32_t fallback) {
-  std::int32_t value = fallback;
-  double inUnits = 0;
-  if (GetInt(attributes, thousandths, value)) return value;
-  if (GetDouble(attributes, units, inUnits)) return UnitsToThousandths(inUnits);
-  return fallback;
-}
-
-void ApplyMat(TDW_KoltDocument* document, const MatSettings& mat) {
-  // A mat outside the valid range gives the default mat instead of an unusable one.
-  if (!document->SetMatSizeThousandths(mat.width, mat.height)) document->SetMatSizeThousandths(12000, 12000);
-  if (mat.haveMaterial) {
-    document->materialX = mat.materialX;
-    document->materialY = mat.materialY;
-    document->SetMaterialSize(mat.materialWidth, mat.materialHeight);
-  }
-  if (mat.orientation >= 0) document->SetMatOrientation(mat.orientation, false);
-  if (mat.units >= 0) document->SetMatUnits(mat.units);
+TDW_VrunDataForm DataFormV4() {
+  TDW_VrunDataForm form;
+  form.elementName = "kolt4_data";
+  form.toolNames = kToolNames;
+  form.toolCount = kToolCount;
+  form.mergeImport = true;
+  form.writePage = [](CDW_KoltVrun& format, TDW_KoltPage* page, CDW_XmlWriter& writer) {
+    static_cast<CDW_KoltVrunV4&>(format).WritePage(page, writer);
+  };
+  form.readPage = [](CDW_KoltVrun& format, TDW_KoltPage* page, const CDW_XmlNode& element) {
+    return static_cast<CDW_KoltVrunV4&>(format).ReadPage(page, element);
+  };
+  return form;
 }
 
 }  // namespace
 
 void CDW_KoltVrunV4::WriteData(TDW_KoltDocument* source, CDW_XmlWriter& writer) {
-  const std::uint32_t flags = loadContext.writeFlags;
-  if ((flags & kVrunWriteUndoState) != 0) {
-    writer.WriteRaw("<kolt_undo");
-    AttrInt(writer, "page_index", source->pageNameCounter);
-    if ((flags & kVrunWriteCurrentPage) != 0 && source->GetCurrentPage() != nullptr)
-      AttrInt(writer, "page", source->GetCurrentPage()->GetId());
-    writer.WriteRaw(" />\n");
-  }
-  std::int32_t matW = 0, matH = 0, materialW = 0, materialH = 0;
-  source->GetMatSizeRaw(matW, matH);
-  source->GetMaterialSizeThousandths(materialW, materialH);
-  writer.WriteRaw("<kolt4_data");
-  AttrInt(writer, "mat_wu", matW);
-  AttrInt(writer, "mat_hu", matH);
-  AttrInt(writer, "material_xu", source->materialX);
-  AttrInt(writer, "material_yu", source->materialY);
-  AttrInt(writer, "material_wu", materialW);
-  AttrInt(writer, "material_hu", materialH);
-  Attr(writer, "mat_orientation", source->orientation >= 0 && source->orientation < 2 ? kOrientations[source->orientation] : "");
-  Attr(writer, "mat_units", source->units >= 0 && source->units < 3 ? kUnits[source->units] : "");
-  AttrDouble(writer, "mat_zoom", source->zoom);
-  const std::int32_t tool = source->toolData.currentTool;
-  Attr(writer, "tool_type", tool >= 0 && tool < kToolCount ? kToolNames[tool] : "");
-  writer.WriteRaw(" >\n");
-  const int current = source->GetCurrentPage() != nullptr ? source->CurrentPageIndex() : -1;
-  if (current >= 0) {
-    writer.WriteRaw("<pages");
-    AttrInt(writer, "current", current);
-    writer.WriteRaw(">\n");
-  } else {
-    writer.WriteRaw("<pages >\n");
-  }
-  for (int i = 0; i < source->PageCount(); ++i) {
-    TDW_KoltPage* page = source->PageAt(i);
-    if ((flags & kVrunWriteCurrentPage) != 0 && page != source->GetCurrentPage()) continue;
-    WritePage(page, writer);
-  }
-  writer.WriteRaw("</pages>\n</kolt4_data>\n");
+  WriteVrunData(*this, source, writer, DataFormV4());
 }
 
 bool CDW_KoltVrunV4::ReadData(TDW_KoltDocument* target, const CDW_XmlNode& element) {
-  const std::uint32_t w = loadContext.readFlags;
-  const bool importing = (w & kVrunReadImport) != 0;
-  const bool state = (w & kVrunReadState) != 0;
-  loadContext.highestPageId = 0;
-  loadContext.highestObjectId = 0;
-  CDW_XmlAttributes attributes;
-  element.GetAttributes(attributes);
-  MatSettings mat;
-  std::string text;
-  if (!importing && !state) {
-    mat.present = true;
-    mat.width = ReadMatLength(attributes, "mat_wu", "mat_w", 12000);
-    mat.height = ReadMatLength(attributes, "mat_hu", "mat_h", 12000);
-    mat.materialWidth = mat.width;
-    mat.materialHeight = mat.height;
-    const bool haveWidth = GetInt(attributes, "material_wu", mat.materialWidth);
-    const bool haveHeight = GetInt(attributes, "material_hu", mat.materialHeight);
-    mat.haveMaterial = haveWidth || haveHeight;
-    GetInt(attributes, "material_xu", mat.materialX);
-    GetInt(attributes, "material_yu", mat.materialY);
-    if (GetText(attributes, "mat_orientation", text)) mat.orientation = KeywordIndex(kOrientations, 2, text);
-    if (GetText(attributes, "mat_units", text)) mat.units = KeywordIndex(kUnits, 3, text);
-  }
-  std::int32_t tool = -1;
-  if (!importing && GetText(attributes, "tool_type", text) && !text.empty()) tool = KeywordIndex(kToolNames, kToolCount, text);
-
-  PageList pages;
-  std::int32_t current = 0;
-  ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
-    if (name == "pages") StagePages(child, pages, current);
-    return !loadContext.IsRefused();
-  });
-  if (loadContext.IsRefused()) return false;
-
-  // Everything was read: from here on the document changes.
-  if (!importing && !state) {
-    target->ResetSettings();
-    if (pendingNotes_ != nullptr) target->projectNotes = *pendingNotes_;
-  }
-  if (mat.present) ApplyMat(target, mat);
-  if (tool >= 0) target->SetToolData(tool);
-  MakeIdsUnique(target, pages);
-  PlacePages(target, pages, current);
-  if (target->PageCount() == 0) target->AddPage(new TDW_KoltPage(target));
-  target->UpdateCutterOffsets();
-  return true;
+  return ReadVrunData(*this, target, element, DataFormV4(), pendingNotes_, importSuffix_);
 }
 
 bool CDW_KoltVrunV4::ReadPages(TDW_KoltDocument* target, const CDW_XmlNode& element) {
-  PageList pages;
-  std::int32_t current = 0;
-  StagePages(element, pages, current);
-  if (loadContext.IsRefused()) return false;
-  MakeIdsUnique(target, pages);
-  PlacePages(target, pages, current);
-  return true;
-}
-
-void CDW_KoltVrunV4::StagePages(const CDW_XmlNode& element, PageList& pages, std::int32_t& current) {
-  CDW_XmlAttributes attributes;
-  element.GetAttributes(attributes);
-  current = 0;
-  GetInt(attributes, "current", current);
-  ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
-    if (name != "page") return true;
-    auto page = std::make_unique<TDW_KoltPage>(nullptr);
-    page->name.SetText("");
-    if (!ReadPage(page.get(), child)) return false;
-    pages.push_back(std::move(page));
-    return true;
-  });
-}
-
-void CDW_KoltVrunV4::MakeIdsUnique(TDW_KoltDocument* target, PageList& pages) {
-  const std::uint32_t w = loadContext.readFlags;
-  std::unordered_set<std::int32_t> used;
-  if ((w & kVrunReadImport) != 0) {
-    for (int i = 0; i < target->PageCount(); ++i) CollectObjectIds(target->PageAt(i)->GetRoot(), used);
-  }
-  std::vector<CDW_KoltObject*> objects;
-  for (auto& page : pages) CollectObjects(page->GetRoot(), objects);
-  std::int32_t highest = AssignUniqueObjectIds(objects, used, kMaxFileObjectId);
-  // Only ids that objects really keep count; the counter stays above them.
-  loadContext.highestObjectId = highest;
-}
-
-void CDW_KoltVrunV4::PlacePages(TDW_KoltDocument* target, PageList& pages, std::int32_t current) {
-  const std::uint32_t w = loadContext.readFlags;
-  const bool importing = (w & kVrunReadImport) != 0;
-  const bool append = w == 0 || (w & kVrunReadAppendPages) != 0 || (w & (kVrunReadImport | kVrunReadState)) == 0;
-  for (std::size_t index = 0; index < pages.size(); ++index) {
-    TDW_KoltPage* page = pages[index].get();
-    if (importing && !importSuffix_.empty()) {
-      CDW_String name(page->GetName());
-      name.Append(importSuffix_.c_str());
-      page->SetName(name.GetText());
-    }
-    // A page id that the document already uses is replaced, except where ids name the page to
-    // replace (state reads).
-    if ((w & kVrunReadState) == 0 && (target->FindPageById(page->id) != nullptr || page->id <= 0 || page->id > kMaxFileObjectId))
-      page->id = target->NextPageId(true);
-    page->document = target;
-    if (append) {
-      target->AddPage(pages[index].release());
-    } else if (importing && (w & kVrunReadReplaceEmpty) != 0) {
-      TDW_KoltPage* only = target->PageCount() == 1 ? target->PageAt(0) : nullptr;
-      if (only != nullptr && only->IsEmpty()) {
-        target->ReplacePage(pages[index].release(), only->GetId());
-      } else {
-        target->AddPage(pages[index].release());
-      }
-      current = target->PageCount() - 1;
-    } else if (importing && index > 0) {
-      target->AddPage(pages[index].release());
-      current = target->PageCount() - 1;
-    } else if (importing) {
-      TDW_KoltPage* into = target->GetCurrentPage();
-      if (into == nullptr) {
-        target->AddPage(pages[index].release());
-        current = target->PageCount() - 1;
-        continue;
-      }
-      page->GetSelection().Clear();
-      // All objects move at once, each keeping its place on the page (the root's matrix is baked
-      // in as RemoveChild does); the current page's bounds are updated once.
-      const std::vector<CDW_KoltObject*> moving = page->GetRoot()->GetChildren();
-      page->GetRoot()->RemoveAllChildren(false);
-      into->GetRoot()->AppendChildrenDeferred(moving);
-      current = target->CurrentPageIndex();
-    } else {
-      // State read: the page stands in for the page of its id; without one it is dropped.
-      target->ReplacePage(pages[index].release(), page->id);
-    }
-  }
-  target->SelectPage(current);
-  for (int i = 0; i < target->PageCount(); ++i)
-    if (target->PageAt(i)->GetId() < kMaxFileObjectId)
-      target->nextPageId = std::max(target->nextPageId, target->PageAt(i)->GetId() + 1);
-  RaiseNextObjectId(loadContext.highestObjectId + 1);
+  return ReadVrunPages(*this, target, element, DataFormV4(), importSuffix_);
 }
 
 void CDW_KoltVrunV4::WritePage(TDW_KoltPage* page, CDW_XmlWriter& writer) {
@@ -263,6 +76,7 @@ void CDW_KoltVrunV4::WritePage(TDW_KoltPage* page, CDW_XmlWriter& writer) {
     for (int i : order) AttrDouble(writer, names[i], page->regMarkPoints[i]);
   }
   writer.WriteRaw(" >\n");
+  WriteTiles(page, writer);
   WriteSelection(page, writer);
   writer.WriteRaw("<objects>");
   if (page->GetRoot() != nullptr) {
@@ -323,7 +137,7 @@ bool CDW_KoltVrunV4::ReadPage(TDW_KoltPage* page, const CDW_XmlNode& element) {
   ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
     if (name == "selection") ReadSelection(page, child);
     else if (name == "objects") ReadChildObjects(page->GetRoot(), child);
-    // Tiles belong to the tiling model of the cut job, which this build does not have.
+    else if (name == "tiles") ReadTiles(page, child);
     return !loadContext.IsRefused();
   });
   // Effect objects are not stored: they are built again from their settings.
@@ -344,17 +158,6 @@ bool CDW_KoltVrunV4::ReadSelection(TDW_KoltPage*, const CDW_XmlNode& element) {
 }
 
 bool CDW_KoltVrunV4::ReadLayers(TDW_KoltPage* page, const CDW_XmlNode& element) {
-  CDW_XmlAttributes attributes;
-  element.GetAttributes(attributes);
-  GetInt(attributes, "current", loadContext.currentLayerIndex);
-  // The layered layout of the version-2 data element is read by the older generations.
-  ForEachChild(element, [&](const std::string& name, const CDW_XmlNode&) {
-    if (name == "layer" || name == "layer_folder") {
-      ++loadContext.skippedElements;
-      loadContext.MarkDamaged("layered page content is not read by this format");
-    }
-    return true;
-  });
-  (void)page;
-  return true;
+  // The layered page content of the version-2 layouts, read with the code those formats use.
+  return TDW_VrunLayerReader(*this, 4, nullptr).ReadLayers(page, element);
 }

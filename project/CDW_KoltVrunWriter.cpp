@@ -1,6 +1,9 @@
 #include "project/CDW_KoltVrunWriter.h"
 
 #include "base/CDW_FilePath.h"
+#include "project/CDW_KoltVrunV2.h"
+#include "project/CDW_KoltVrunV2.h"
+#include "project/CDW_KoltVrunV3.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/VrunExtensions.h"
 
@@ -9,10 +12,12 @@ CDW_KoltVrunWriter::~CDW_KoltVrunWriter() = default;
 
 CDW_KoltVrun* CDW_KoltVrunWriter::CreateFormatForPath(const CDW_FilePath& path) {
   const int generation = VrunGenerationForPath(path, true);
-  if (generation == 4) return new CDW_KoltVrunV4(-1);
-  // Versions 2 and 3 are not written by this build: their Write fails with kStatusUnsupported.
-  if (generation == 2 || generation == 3) return new CDW_KoltVrun(-1);
-  return nullptr;
+  switch (generation) {
+    case 4: return new CDW_KoltVrunV4(-1);
+    case 3: return new CDW_KoltVrunV3(-1);
+    case 2: return new CDW_KoltVrunV2(-1);
+    default: return nullptr;
+  }
 }
 
 bool CDW_KoltVrunWriter::Write(const CDW_FilePath& path, TDW_KoltDocument* document, int writeFlags) {

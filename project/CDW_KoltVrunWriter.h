@@ -13,8 +13,8 @@ class CDW_KoltVrunWriter {
   CDW_KoltVrunWriter();
   ~CDW_KoltVrunWriter();
 
-  // Null for an extension that is not written. Generations this build cannot write yet get the
-  // bare base class, whose Write fails with kStatusUnsupported. Owned by the caller.
+  // Version 4 for its extensions and "sstate", version 3 for "vrun3", version 2 for "vrun2"; null
+  // for an extension that is not written ("vrun" among them). Owned by the caller.
   static CDW_KoltVrun* CreateFormatForPath(const CDW_FilePath& path);
 
   bool Write(const CDW_FilePath& path, TDW_KoltDocument* document, int writeFlags);

@@ -203,6 +203,10 @@ bool TDW_MatPreviewRenderer::WritePng(const CDW_FilePath& path, int width, int h
 }
 
 bool TDW_MatPreviewRenderer::WritePngBytes(int width, int height, std::string& out) const {
+  return WriteContextPngBytes(context_, width, height, out);
+}
+
+bool WriteContextPngBytes(const CDW_DrawContext& context, int width, int height, std::string& out) {
   out.clear();
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
@@ -213,7 +217,7 @@ bool TDW_MatPreviewRenderer::WritePngBytes(int width, int height, std::string& o
   if (fd < 0) return false;
   ::close(fd);
   const CDW_FilePath path(name.data());
-  bool ok = WritePng(path, width, height);
+  bool ok = context.WritePngScaled(path, width, height);
   if (ok) {
     std::size_t length = 0;
     std::unique_ptr<unsigned char[]> bytes(ReadFile(path, length));

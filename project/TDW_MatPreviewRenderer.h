@@ -58,3 +58,7 @@ class TDW_MatPreviewRenderer {
   std::int32_t fontSize_ = 0;
   double scale_ = 1.0;
 };
+
+// A context's picture as PNG bytes scaled to fit width x height, keeping its proportions (through
+// a private temporary file); false and empty on failure.
+bool WriteContextPngBytes(const CDW_DrawContext& context, int width, int height, std::string& out);

@@ -79,11 +79,19 @@ class TDW_VrunLoadContext {
   std::int32_t highestPageId = 0;
   std::int32_t highestObjectId = 0;
   std::int32_t readStatus = kVrunReadClean;
+  // Set by a format's Read: the elements come from a project file, whose paths name files on
+  // someone else's machine. Clear for this program's own snapshots (undo, autosave).
+  bool projectFileRead = false;
+  // Set by a writer that met embedded data over the readers' cap; the format's Write refuses.
+  bool embeddedDataTooLarge = false;
   // First reason given with MarkDamaged or Refuse (for logs and error messages).
   std::string readProblem;
   // Elements of kinds this build does not read yet (text, rhinestone objects, effects),
   // skipped with the rest of the file kept.
   std::int32_t skippedElements = 0;
+  // Elements of kinds this build has no class for, kept whole as markup for the same
+  // generation to write back (not counted as skipped).
+  std::int32_t keptElements = 0;
   // Depth of object elements being read (guards against hostile nesting).
   std::int32_t objectDepth = 0;
   std::vector<TDW_VrunPendingSelection> pendingRecords;

@@ -3,6 +3,7 @@
 
 #include "document/CDW_KoltObjectHiliteBox.h"
 #include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltDocumentUndoHooks.h"
 #include "document/TDW_KoltWorkspace.h"
 #include "text/CDW_KoltObjectGlyph.h"
 #include "text/CDW_KoltObjectGroupText.h"
@@ -68,9 +69,12 @@ void CDW_KoltObjectGroupText::ChangeHook() { BumpChange(); }
 
 // ---- removing -----------------------------------------------------------------------------------
 
-void CDW_KoltObjectGroupText::DisposeGlyph(CDW_KoltObjectGlyph* glyph, int /*index*/, CDW_UndoAction_Kolt* /*step*/) {
-  // Steps of text edits are page snapshots: the snapshot taken before the edit keeps the glyph, so
-  // the removed object itself is not needed for undo.
+void CDW_KoltObjectGroupText::DisposeGlyph(CDW_KoltObjectGlyph* glyph, int index, CDW_UndoAction_Kolt* step) {
+  // With a step the glyph goes to a DeleteGlyph item, which puts it back on undo.
+  const TDW_UndoItemFactory& undo = GetUndoItemFactory();
+  if (kolt_undo::CanRecord(step) && undo.newDeleteGlyph != nullptr &&
+      kolt_undo::Append(step, undo.newDeleteGlyph(this, glyph, index)))
+    return;
   glyph->DeleteSelf();
 }
 

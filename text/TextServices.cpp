@@ -43,6 +43,14 @@ void SetLineIndex(CDW_KoltObject* text, std::uint8_t index) {
   if (CDW_KoltObjectGroupText* textObject = AsText(text)) textObject->SetCaretIndex(index);
 }
 
+void SetCaretIndex(CDW_KoltObject* text, int index) {
+  if (CDW_KoltObjectGroupText* textObject = AsText(text)) textObject->SetCaretIndex(index);
+}
+
+void SelectAllGlyphs(CDW_KoltObject* text) {
+  if (CDW_KoltObjectGroupText* textObject = AsText(text)) textObject->SelectAll();
+}
+
 void RestoreGlyphChildren(CDW_KoltObject* text) {
   if (CDW_KoltObjectGroupText* textObject = AsText(text)) textObject->AdoptPendingGlyphs();
 }
@@ -127,6 +135,8 @@ void RegisterTextServices() {
   services.insertCharacter = &InsertCharacter;
   services.deleteAtCaret = &DeleteAtCaret;
   services.setLineIndex = &SetLineIndex;
+  services.setCaretIndex = &SetCaretIndex;
+  services.selectAllGlyphs = &SelectAllGlyphs;
   services.restoreGlyphChildren = &RestoreGlyphChildren;
   services.applyTextSetting = &ApplyTextSetting;
   services.applyTextFont = &ApplyTextFont;

@@ -211,18 +211,14 @@ bool CDW_UndoAction_Kolt::ReplayItems(std::int32_t newDirection) {
   CDW_XmlNode record;
   if (!kolt_undo_xml::FirstChildOfRoot(reader, "kolt_undo", record)) return false;
   touchedPages.clear();
-  CDW_XmlNodeList children;
-  record.GetChildren(children);
   bool complete = true;
-  CDW_XmlNode child;
-  for (int i = 0; complete && children.GetAt(i, child); ++i) {
-    CDW_String name;
-    child.GetName(name);
-    const char* text = name.GetText();
+  int recordCount = 0;  // items and selection records of this direction
+  kolt_undo_xml::ForEachChildElement(record, [&](const CDW_XmlNode& child, const char* text) {
     if (std::strcmp(text, "item") == 0) {
       CDW_UndoActionItem_Kolt* item = nullptr;
       complete = ReadItem(child, vrun, item);
-      if (item == nullptr) continue;
+      if (item == nullptr) return complete;
+      ++recordCount;
       if (direction == 1) {
         items.push_back(item);
       } else {
@@ -231,8 +227,10 @@ bool CDW_UndoAction_Kolt::ReplayItems(std::int32_t newDirection) {
       }
     } else if (std::strcmp(text, direction == 0 ? "select0" : "select1") == 0) {
       ReadSelectionRecord(child, direction);
+      ++recordCount;
     }
-  }
+    return complete;
+  });
   if (complete && direction == 1) {
     // The record lists the items newest first; redo applies them in recording order.
     std::vector<CDW_UndoActionItem_Kolt*> collected;
@@ -243,10 +241,14 @@ bool CDW_UndoAction_Kolt::ReplayItems(std::int32_t newDirection) {
     }
   }
   DeleteItems();
-  if (complete)
-    for (TDW_KoltPage* page : touchedPages) page->GetSelection().RestoreSelection(direction);
+  // Items may have taken pages out of the document: only pages still there get their selection.
+  if (complete && document != nullptr)
+    for (TDW_KoltPage* page : touchedPages)
+      if (document->IndexOfPage(page) >= 0) page->GetSelection().RestoreSelection(direction);
   touchedPages.clear();
-  return complete;
+  // A record with neither an item nor a selection puts nothing back: the edit it stands for was
+  // not recorded, and the step must not pass for undone (or redone).
+  return complete && recordCount > 0;
 }
 
 bool CDW_UndoAction_Kolt::ReadItem(const CDW_XmlNode& element, CDW_KoltVrunV4& reader,

@@ -173,14 +173,16 @@ TEST_F(LatticeElement, AttributesReadAsTheFormatSays) {
   }
 }
 
-// Damaged values are kept as read (the outline builder refuses them) and the rest of the file is
-// read; nothing else changes about the object.
+// A width or gap the builder cannot use takes its default (angles are kept as read: the outline
+// builder refuses them) and the rest of the file is read; nothing else changes about the object.
 TEST_F(LatticeElement, DamagedValuesReadWithoutHarm) {
   TDW_KoltDocument document;
   const TDW_LatticeSettings* read =
       ReadText("<lattice line=\"a\" w=\"nan\" g=\"-1e308\" a=\"inf\" r=\"1e400\" />", document);
   ASSERT_NE(nullptr, read);
-  EXPECT_FALSE(std::isfinite(read->lineWidth) && std::isfinite(read->gap) && read->lineWidth + read->gap > 0);
+  EXPECT_EQ(0.1, read->lineWidth);
+  EXPECT_EQ(0.3, read->gap);
+  EXPECT_FALSE(std::isfinite(read->angle));
   EXPECT_EQ(nullptr, document.PageAt(0)->GetRoot()->ChildAt(0)->GetLatticeObject());
   EXPECT_EQ(std::string("s"), document.PageAt(0)->GetRoot()->ChildAt(0)->GetName().GetText());
 }

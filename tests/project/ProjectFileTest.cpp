@@ -112,11 +112,12 @@ TEST(ProjectFile, ProbePreviewAndHelpOfEveryGeneration) {
   const std::string none = dir.File("none.vrun4");
   WriteFileBytes(none, "<xml version=\"1.0\"><other/></xml>\n");
   EXPECT_FALSE(CDW_KoltVrun().Probe(CDW_FilePath(none.c_str())));
-  // Older generations are not read by this build: a clear status, not a silent success.
+  // A file without the data element of its extension's generation: a clear status, not a silent
+  // success.
   CDW_KoltVrunReader reader;
   TDW_KoltDocument target;
   EXPECT_FALSE(reader.Read(CDW_FilePath(dir.File("p.vrun2").c_str()), &target, 0));
-  EXPECT_EQ(reader.GetFormat()->GetStatus(), CDW_KoltVrun::kStatusUnsupported);
+  EXPECT_EQ(reader.GetFormat()->GetStatus(), CDW_KoltVrun::kStatusNoData);
 }
 
 TEST(ProjectFile, HelpPagesStayInsideTheFolder) {

@@ -12,6 +12,7 @@
 #include "document/TDW_KoltPage.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "project/CDW_KoltVrunKeptElement.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/CDW_KoltVrunWriter.h"
 #include "project/VrunObjectIds.h"
@@ -101,8 +102,11 @@ TEST(ProjectHostile, UnknownAndDeferredContentIsSkippedNotLost) {
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.readStatus, kVrunReadDamaged);
   TDW_KoltPage* page = document.PageAt(0);
-  ASSERT_EQ(page->GetRoot()->GetChildCount(), 3);
-  CDW_KoltObject* shape = page->GetRoot()->ChildAt(0);
+  // The rhinestone object has no class in this build: it is kept whole at its place.
+  ASSERT_EQ(page->GetRoot()->GetChildCount(), 4);
+  EXPECT_NE(dynamic_cast<CDW_KoltVrunKeptElement*>(page->GetRoot()->ChildAt(0)), nullptr);
+  EXPECT_EQ(page->GetRoot()->ChildAt(0)->GetId(), 40);
+  CDW_KoltObject* shape = page->GetRoot()->ChildAt(1);
   EXPECT_EQ(shape->GetId(), 42);
   EXPECT_EQ(shape->GetName().GetLength(), 300);
   std::int32_t cutDraw = 0;
@@ -115,12 +119,12 @@ TEST(ProjectHostile, UnknownAndDeferredContentIsSkippedNotLost) {
   const CDW_KoltPathNode* first = list->PathAt(0)->NodeAt(0);
   EXPECT_DOUBLE_EQ(first->localX, 1e-05 - (1u & CDW_KoltVrunV4::kMaskPair));
   EXPECT_NEAR(list->PathAt(0)->NodeAt(1)->localX, 1.5e6 - (2u & CDW_KoltVrunV4::kMaskPair), 1e-9);
-  CDW_KoltObject* generic = page->GetRoot()->ChildAt(1);
+  CDW_KoltObject* generic = page->GetRoot()->ChildAt(2);
   EXPECT_EQ(generic->GetId(), 43);
   EXPECT_EQ(generic->GetPathList()->PathCount(), 1);
   ASSERT_EQ(generic->GetChildCount(), 2);
   EXPECT_EQ(generic->ChildAt(1)->GetChildCount(), 1);
-  CDW_KoltObject* groupPath = page->GetRoot()->ChildAt(2);
+  CDW_KoltObject* groupPath = page->GetRoot()->ChildAt(3);
   EXPECT_EQ(groupPath->GetKind(), kKindGroupPath);
   EXPECT_EQ(groupPath->GetChildCount(), 1);  // the guide stays although its text is not read
 }

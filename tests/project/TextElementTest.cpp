@@ -386,7 +386,7 @@ TEST_F(TextElementTest, GlyphWithoutFontTakesTheSystemFontOfItsLibraryName) {
   EXPECT_TRUE(TextElemSame(before, TextElemCapture(*read)));
 }
 
-TEST_F(TextElementTest, GlyphNamesLongerThanTenBytesAreCleared) {
+TEST_F(TextElementTest, GlyphNamesLongerThanTenBytesAreKept) {
   TDW_KoltDocument document;
   auto* page = new TDW_KoltPage(&document);
   document.AddPage(page);
@@ -400,7 +400,8 @@ TEST_F(TextElementTest, GlyphNamesLongerThanTenBytesAreCleared) {
   const TextElemTextState state = TextElemCapture(*FirstObject(back));
   ASSERT_EQ(state.glyphs.size(), 2u);
   EXPECT_STREQ(state.glyphs[0].name.c_str(), "0123456789");
-  EXPECT_STREQ(state.glyphs[1].name.c_str(), "");
+  // A longer name is the user's, not damage: it comes back too.
+  EXPECT_STREQ(state.glyphs[1].name.c_str(), "0123456789A");
 }
 
 TEST_F(TextElementTest, UndoSnapshotsKeepTypedText) {

@@ -230,12 +230,14 @@ class ItemStep : public SnapshotStep {
   }
 };
 
-TEST_F(ItemStep, EmptyRecordSucceedsWithoutTouchingTheSelection) {
+// A record that holds nothing restores nothing: its undo must not pass for done.
+TEST_F(ItemStep, EmptyRecordFailsWithoutTouchingTheSelection) {
   TDW_KoltDocument document;
   TDW_KoltPage* page = MakePage(document);
   page->GetSelection().Add(page->GetRoot()->GetChildren()[0], false, false);
   CDW_UndoAction_Kolt* step = CommitItemStep(document, "<xml>\n<kolt_undo>\n</kolt_undo>\n</xml>\n");
-  EXPECT_TRUE(step->Undo());
+  EXPECT_FALSE(step->Undo());
+  EXPECT_FALSE(step->Redo());
   EXPECT_EQ(1, page->GetSelection().Count());
 }
 

@@ -56,7 +56,7 @@ class RecordingWindow : public CDW_KoltWorkspaceDialog {
   }
   bool ImportImage() override { Note("ImportImage"); return false; }
   bool ExportFile() override { Note("ExportFile"); return false; }
-  KOLT_RECORD(SendToOlderVersion)
+  KOLT_RECORD(SendToVersion2)
   KOLT_RECORD(ShowStore)
   KOLT_RECORD(ShowBatchFcm)
   KOLT_RECORD(ShowScanAndCut)
@@ -260,7 +260,7 @@ const CommandCase kLogicCommands[] = {
       {"clos", "CloseCommand"},
       {"copy", "CopySelection"},
       {"cut ", "CutSelection"},
-      {"m2s2", "SendToOlderVersion"},
+      {"m2s2", "SendToVersion2"},
       {"mBuy", "ShowStore"},
       {"mClb", "CalibrateCutter"},
       {"mClo", "CalibrateOrigin"},

@@ -118,6 +118,7 @@ TEST_F(WorkspacePages, DeletingAsksWithThePagesNameAndOnlyYesDeletes) {
   for (const DeleteAnswerCase& c : cases) {
     SCOPED_TRACE(c.name);
     AddPages("ABC");
+    document->GetUndoManager()->Clear();
     document->SelectPage(1);
     std::vector<std::string> shown;
     TestQueueModalAnswer([&](WindowRef alert) {
@@ -131,8 +132,14 @@ TEST_F(WorkspacePages, DeletingAsksWithThePagesNameAndOnlyYesDeletes) {
     EXPECT_TRUE(named);
     EXPECT_EQ(PageNames(), c.pagesAfter);
     EXPECT_EQ(CurrentName(), c.currentAfter);
-    // Without page items in the undo history nothing could bring the page back: no step.
-    EXPECT_FALSE(document->GetUndoManager()->CanUndo());
+    // Yes is one step, whose undo brings the page back at its place; No leaves no step.
+    const bool deleted = c.button == FourCC("ok  ");
+    EXPECT_EQ(deleted, document->GetUndoManager()->CanUndo());
+    if (deleted) {
+      ASSERT_TRUE(document->GetUndoManager()->Undo());
+      EXPECT_EQ(PageNames(), "ABC");
+      EXPECT_EQ(CurrentName(), "B");
+    }
   }
 }
 

@@ -281,7 +281,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual bool ImportFile(CDW_FilePath* path = nullptr);
   virtual bool ImportImage();
   virtual bool ExportFile();
-  virtual void SendToOlderVersion() {}
+  // 'm2s2': hands the current page over to a running version 2 (SendPageToVersion2); what went
+  // wrong is shown in an alert.
+  virtual void SendToVersion2();
   virtual void ShowStore() {}
   virtual void ShowBatchFcm() {}
   virtual void ShowScanAndCut() {}

@@ -31,7 +31,7 @@ bool CDW_KoltWorkspaceUI::DispatchTableCommand(std::uint32_t code) {
       {FourCC("clos"), [](CDW_KoltWorkspaceUI& w) { w.CloseCommand(); }},
       {FourCC("copy"), [](CDW_KoltWorkspaceUI& w) { w.CopySelection(); }},
       {FourCC("cut "), [](CDW_KoltWorkspaceUI& w) { w.CutSelection(); }},
-      {FourCC("m2s2"), [](CDW_KoltWorkspaceUI& w) { w.SendToOlderVersion(); }},
+      {FourCC("m2s2"), [](CDW_KoltWorkspaceUI& w) { w.SendToVersion2(); }},
       {FourCC("mBuy"), [](CDW_KoltWorkspaceUI& w) { w.ShowStore(); }},
       {FourCC("mClb"), [](CDW_KoltWorkspaceUI& w) { w.CalibrateCutter(); }},
       {FourCC("mClo"), [](CDW_KoltWorkspaceUI& w) { w.CalibrateOrigin(); }},

@@ -24,6 +24,8 @@ constexpr std::uint32_t kMenusOfferedCommands[] = {
     FourCC("mClo"), FourCC("mZmi"), FourCC("mZmo"), FourCC("mZmf"), FourCC("mZma"), FourCC("mZms"),
     // documents and file dialogs
     FourCC("new "), FourCC("open"), FourCC("save"), FourCC("svas"), FourCC("mImp"), FourCC("mImg"), FourCC("mExp"),
+    // the hand-over to version 2
+    FourCC("m2s2"),
     // opening and drops
     // start-up and reports
     FourCC("mSys"),

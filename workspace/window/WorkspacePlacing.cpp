@@ -1,5 +1,5 @@
 // Placing objects on the current page, deleting at the text caret and reading the selected text.
-// Every edit here is one page snapshot step.
+// Every edit here is one undo step: a page snapshot, or the deleted glyphs as items.
 #include <algorithm>
 #include <string>
 
@@ -25,7 +25,7 @@ bool PlacingFinishStep(CDW_KoltWorkspaceUI& window, CDW_UndoAction_Kolt* step) {
     return false;
   }
   step->StoreItems();
-  step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+  step->EndPageSnapshot(step->GetMode());
   window.CommitUndoAction(step);
   return true;
 }
@@ -105,9 +105,10 @@ int CDW_KoltWorkspaceUI::DeleteTextAtCaret(bool backward) {
   if (page == nullptr) return 0;
   ResetChangeCounter();
   CDW_UndoAction_Kolt* step = CreateUndoAction(kTextEditStepText, 0);
-  if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+  // Each deleted glyph is an item of the step.
+  if (step != nullptr) step->BeginPageSnapshot(0);
   // The page's first mode (its true) is the glyph before the caret, which Backspace removes.
-  page->DeleteTextAtCaret(backward, nullptr);
+  page->DeleteTextAtCaret(backward, step);
   PlacingFinishStep(*this, step);
   RefreshLayersList(true);
   return 1;

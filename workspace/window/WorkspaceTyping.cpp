@@ -3,6 +3,7 @@
 #include "canvas/tools/TextTyping.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "text/CDW_KoltFont.h"
 #include "text/TDW_TextFont.h"
@@ -24,11 +25,16 @@ int CDW_KoltWorkspaceUI::TypeCharacter(char32_t character, int toolId) {
   if (page == nullptr) return 0;
   ResetChangeCounter();
   CDW_UndoAction_Kolt* step = CreateUndoAction(kTypingStepText, 0);
-  if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-  if (AddTypedGlyph(*page, character, toolId, nullptr, GetCanvas()) > 0) ++GlobalChangeCounter;
+  // The character is an item (the glyph, or the new text it starts). The first character of a
+  // text along a path also moves the selected path into a new group path, which no item records:
+  // that step keeps a page snapshot.
+  const bool startsPathText = page->GetSelection().GetSingleText() == nullptr && TextLayoutForTool(toolId) == 2;
+  const std::int32_t mode = startsPathText ? CDW_UndoAction_Kolt::kModeSnapshot : 0;
+  if (step != nullptr) step->BeginPageSnapshot(mode);
+  if (AddTypedGlyph(*page, character, toolId, step, GetCanvas()) > 0) ++GlobalChangeCounter;
   if (step != nullptr && GetChangeCounter(false) != 0) {
     step->StoreItems();
-    step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+    step->EndPageSnapshot(mode);
     CommitUndoAction(step);
   } else {
     delete step;

@@ -1,0 +1,34 @@
+// The transform element and the coordinate masking shared by the outline elements of every
+// project layout (path_list with one point text per contour, outlines with one element per node).
+#pragma once
+
+#include <cstdint>
+
+struct TDW_Matrix3x3;
+class CDW_KoltObject;
+class CDW_KoltPath;
+class CDW_XmlNode;
+class CDW_XmlWriter;
+
+// Coordinate masks: each contour's offsets and each pair's offsets keep to these bits.
+inline constexpr std::uint32_t kVrunMaskContourX = 0x3F0;
+inline constexpr std::uint32_t kVrunMaskContourY = 0x1F8;
+inline constexpr std::uint32_t kVrunMaskPair = 0x0FC;
+
+// Offsets of contour c (numbered from 1) under the list's value emx and the contour's value s.
+void VrunContourOffsets(std::uint32_t emx, std::uint32_t contourNumber, std::uint32_t contourMask, double& x0,
+                        double& y0);
+// Offsets of the k-th point pair (numbered from 1) of a contour.
+void VrunPairOffsets(std::uint32_t emx, std::uint32_t contourMask, std::uint32_t pairNumber, double& dx, double& dy);
+// A masking value in [low, low + 4096). The values only vary the text; they protect nothing.
+std::uint32_t VrunRandomMask(std::uint32_t low);
+
+// "<transform a=.. i= />": the object's own matrix.
+void WriteVrunTransform(const TDW_Matrix3x3& matrix, CDW_XmlWriter& writer);
+// The attributes a..i present into matrix; a value that is not finite takes the identity's, and
+// nine values of -1 give the identity. Answers true.
+bool ReadVrunMatrix(TDW_Matrix3x3& matrix, const CDW_XmlNode& element);
+
+// Unmasking can leave the repeated last anchor of a closed contour a rounding error away from the
+// first; it is put back onto it so that closing does not add a segment.
+void SnapVrunClosingAnchor(CDW_KoltPath* contour);

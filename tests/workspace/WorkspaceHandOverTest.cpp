@@ -1,0 +1,121 @@
+// The File menu's hand-over to version 2 from the main window: offered, dispatched, and shown.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/CDW_String.h"
+#include "base/LanguageBundles.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "framework/InterfaceBundle.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "windowing/Menus.h"
+#include "windowing/QtApplication.h"
+#include "windowing/QtTestHooks.h"
+#include "workspace/window/CDW_KoltWorkspaceUI.h"
+#include "tests/support/PrivateSessionBus.h"
+#include "tests/support/StandInProgram.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+class WorkspaceHandOver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* former = std::getenv("XDG_DATA_HOME")) formerDataHome_ = std::string(former);
+    setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
+    ASSERT_TRUE(EnsureQtApplication());
+    ASSERT_TRUE(OpenInterfaceBundle());
+    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
+  }
+  void TearDown() override {
+    TestClearModalAnswers();
+    TestDisposeAllWindows();
+    CloseInterfaceBundle();
+    ReleaseLanguageBundles();
+    if (formerDataHome_) setenv("XDG_DATA_HOME", formerDataHome_->c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+  }
+
+  // Texts of the next alert, which is closed with OK.
+  void WatchNextAlert() {
+    alertTexts_.clear();
+    TestQueueModalAnswer([this](WindowRef w) {
+      alertTexts_ = TestWindowTexts(w);
+      TestHitControlByID(w, FourCC("ok  "));
+    });
+  }
+  bool AlertShowed(int stringId) const {
+    const std::string text(CDW_String(stringId).GetText());
+    return std::find(alertTexts_.begin(), alertTexts_.end(), text) != alertTexts_.end();
+  }
+  std::string HandOverFile() const { return temp_.File("data/Tarn Welde/Import/kolt2.vrun2"); }
+  static bool Exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+  }
+
+  kolt::test::TempDir temp_;
+  std::vector<std::string> alertTexts_;
+  std::optional<std::string> formerDataHome_;
+};
+
+}  // namespace
+
+TEST_F(WorkspaceHandOver, TheCommandIsOfferedAndShowsWhyNothingWasSent) {
+  EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(FourCC("m2s2")));
+  kolt::test::ProgramNameTurn turn;
+  ASSERT_TRUE(turn.held());
+
+  CDW_KoltWorkspaceUI window;
+  WatchNextAlert();
+  EXPECT_TRUE(window.OnCommand(FourCC("m2s2"), nullptr));
+  EXPECT_EQ(TestPendingModalAnswers(), 0) << "no alert was shown";
+  EXPECT_TRUE(AlertShowed(10000));
+  EXPECT_TRUE(AlertShowed(3154));
+  EXPECT_FALSE(Exists(temp_.File("data/Tarn Welde/Import")));
+}
+
+TEST_F(WorkspaceHandOver, TheCurrentPageGoesToARunningVersionTwo) {
+  kolt::test::ProgramNameTurn turn;
+  ASSERT_TRUE(turn.held());
+  kolt::test::StandInProgram version2(temp_.path(), "kolt2");
+  ASSERT_TRUE(version2.running());
+  kolt::test::PrivateSessionBus bus(temp_.path());
+  ASSERT_TRUE(bus.running());
+  kolt::test::SignalListener listener(bus.address(),
+                                      "type='signal',interface='com.tarnwelde.kolt2',member='sendimport'");
+  ASSERT_TRUE(listener.listening());
+
+  CDW_KoltWorkspaceUI window;
+  TDW_KoltDocument* document = window.GetDocument();
+  ASSERT_NE(document, nullptr);
+  auto* page = new TDW_KoltPage(document);
+  document->AddPage(page);
+  auto* shape = new CDW_KoltObjectShape();
+  auto* contour = new CDW_KoltPath();
+  contour->MoveTo(96, 96);
+  contour->LineTo(192, 96);
+  contour->LineTo(192, 192);
+  contour->LineTo(96, 96);
+  contour->closed = 1;
+  shape->GetPathList()->AppendPath(contour);
+  shape->UpdateBoundsFromPaths();
+  page->GetRoot()->AddChild(shape);
+
+  // An alert would take this answer instead of waiting for a click.
+  WatchNextAlert();
+  window.SendToVersion2();
+  EXPECT_EQ(TestPendingModalAnswers(), 1) << "an alert was shown";
+  EXPECT_TRUE(Exists(HandOverFile()));
+  EXPECT_EQ(listener.Collect().size(), 1u);
+}
