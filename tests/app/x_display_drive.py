@@ -41,6 +41,8 @@ START_BOUND_SECONDS = 240
 STEP_BOUND_SECONDS = 60
 # How long a drag waits for the window to show that it took the press before it moves on.
 PRESS_BOUND_SECONDS = 15
+# How often a thumbnail drag is tried before the test fails.
+THUMBNAIL_DRAG_ATTEMPTS = 3
 POLL_SECONDS = 0.1
 SCREEN = (1600, 1000)
 
@@ -751,13 +753,25 @@ def drag_thumbnail(program, thumbnail, target):
     display, pid = program.display, program.process.pid
     x, y = (thumbnail[0] + thumbnail[2]) // 2, (thumbnail[1] + thumbnail[3]) // 2
     before = visible_windows(display, pid)
-    xdotool(display, "mousemove", str(x), str(y))
-    xdotool(display, "mousedown", "1")
-    try:
+    # A press that arrives while the window is still becoming the active one can be taken for
+    # the activation alone: then no drag starts, and the gesture is made again.
+    picture = None
+    for attempt in range(1, THUMBNAIL_DRAG_ATTEMPTS + 1):
+        xdotool(display, "mousemove", str(x), str(y))
+        xdotool(display, "mousedown", "1")
         for i in range(1, 7):
             xdotool(display, "mousemove", str(x + 8 * i), str(y + 4 * i))
-        picture = poll(lambda: visible_windows(display, pid) - before,
-                       "the drag's picture after the press moved past the drag distance", process=program.process)
+        try:
+            picture = poll(lambda: visible_windows(display, pid) - before,
+                           "the drag's picture after the press moved past the drag distance",
+                           PRESS_BOUND_SECONDS if attempt < THUMBNAIL_DRAG_ATTEMPTS else STEP_BOUND_SECONDS,
+                           program.process)
+            break
+        except Failed:
+            xdotool(display, "mouseup", "1")
+            if attempt == THUMBNAIL_DRAG_ATTEMPTS:
+                raise
+    try:
         steps = 12
         sx, sy = x + 48, y + 24
         for i in range(1, steps + 1):
