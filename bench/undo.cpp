@@ -65,38 +65,43 @@ struct BigDocument {
 
   // The main window's protocol around one edit: a shape moves.
   void CommitMove(int i) {
-    CDW_UndoManager_Kolt* manager = document->GetUndoManager();
-    ResetChangeCounter();
-    CDW_UndoAction_Kolt* step = manager->NewStep(document.get(), "Move", 0);
-    step->BeginPageSnapshot(1);
-    page->GetRoot()->GetChildren()[static_cast<std::size_t>(i % kShapes)]->Translate(0.1, 0, kTransformStore);
-    if (GetChangeCounter(true) == 0) {
-      delete step;
-      return;
-    }
-    step->EndPageSnapshot(1);
-    manager->AddStep(step);
+    CDW_KoltObject* shape = page->GetRoot()->GetChildren()[static_cast<std::size_t>(i % kShapes)];
+    const auto move = [&] { shape->Translate(0.1, 0, kTransformStore); };
+    Commit(1, move, [](CDW_UndoAction_Kolt*) {});
   }
 
   // The same move as the move tools record it: an item step holding one transform item.
   void CommitItemMove(int i) {
-    CDW_UndoManager_Kolt* manager = document->GetUndoManager();
     TDW_ObjectSelection& selection = page->GetSelection();
     selection.Clear();
     selection.Add(page->GetRoot()->GetChildren()[static_cast<std::size_t>(i % kShapes)], false, false);
+    Commit(
+        0,
+        [&] {
+          selection.SaveTransformState();
+          selection.NudgeRight(0.1);
+          selection.EndTransform();
+        },
+        [&](CDW_UndoAction_Kolt* step) {
+          selection.RecordTransformUndo(step);
+          step->StoreItems();
+        });
+  }
+
+  // One step of the mode around edit; record runs once the edit changed something.
+  template <class Edit, class Record>
+  void Commit(int mode, Edit edit, Record record) {
+    CDW_UndoManager_Kolt* manager = document->GetUndoManager();
     ResetChangeCounter();
     CDW_UndoAction_Kolt* step = manager->NewStep(document.get(), "Move", 0);
-    step->BeginPageSnapshot(0);
-    selection.SaveTransformState();
-    selection.NudgeRight(0.1);
-    selection.EndTransform();
+    step->BeginPageSnapshot(mode);
+    edit();
     if (GetChangeCounter(true) == 0) {
       delete step;
       return;
     }
-    selection.RecordTransformUndo(step);
-    step->StoreItems();
-    step->EndPageSnapshot(0);
+    record(step);
+    step->EndPageSnapshot(mode);
     manager->AddStep(step);
   }
 
@@ -105,44 +110,37 @@ struct BigDocument {
   TDW_KoltPage* page = nullptr;
 };
 
-void BM_CommitSnapshotStep(benchmark::State& state) {
+using CommitOne = void (BigDocument::*)(int);
+
+void CommitSteps(benchmark::State& state, CommitOne commit) {
   BigDocument big;
   int i = 0;
-  for (auto _ : state) big.CommitMove(i++);
+  for (auto _ : state) (big.*commit)(i++);
 }
+
+// Only the undo is timed; the redo puts the step back for the next round.
+void UndoStep(benchmark::State& state, CommitOne commit, int shape) {
+  BigDocument big;
+  (big.*commit)(shape);
+  CDW_UndoManager_Kolt* manager = big.document->GetUndoManager();
+  for (auto _ : state) {
+    if (!manager->Undo()) state.SkipWithError("undo failed");
+    state.PauseTiming();
+    manager->Redo();
+    state.ResumeTiming();
+  }
+}
+
+void BM_CommitSnapshotStep(benchmark::State& state) { CommitSteps(state, &BigDocument::CommitMove); }
 BENCHMARK(BM_CommitSnapshotStep)->Unit(benchmark::kMillisecond);
 
-void BM_UndoSnapshotStep(benchmark::State& state) {
-  BigDocument big;
-  big.CommitMove(0);
-  CDW_UndoManager_Kolt* manager = big.document->GetUndoManager();
-  for (auto _ : state) {
-    if (!manager->Undo()) state.SkipWithError("undo failed");
-    state.PauseTiming();
-    manager->Redo();
-    state.ResumeTiming();
-  }
-}
+void BM_UndoSnapshotStep(benchmark::State& state) { UndoStep(state, &BigDocument::CommitMove, 0); }
 BENCHMARK(BM_UndoSnapshotStep)->Unit(benchmark::kMillisecond);
 
-void BM_CommitItemStep(benchmark::State& state) {
-  BigDocument big;
-  int i = 0;
-  for (auto _ : state) big.CommitItemMove(i++);
-}
+void BM_CommitItemStep(benchmark::State& state) { CommitSteps(state, &BigDocument::CommitItemMove); }
 BENCHMARK(BM_CommitItemStep)->Unit(benchmark::kMillisecond);
 
-void BM_UndoItemStep(benchmark::State& state) {
-  BigDocument big;
-  big.CommitItemMove(5000);
-  CDW_UndoManager_Kolt* manager = big.document->GetUndoManager();
-  for (auto _ : state) {
-    if (!manager->Undo()) state.SkipWithError("undo failed");
-    state.PauseTiming();
-    manager->Redo();
-    state.ResumeTiming();
-  }
-}
+void BM_UndoItemStep(benchmark::State& state) { UndoStep(state, &BigDocument::CommitItemMove, 5000); }
 BENCHMARK(BM_UndoItemStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

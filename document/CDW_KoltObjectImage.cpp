@@ -442,6 +442,8 @@ void CDW_KoltObjectImage::SetWeld(bool /*weld*/) { weld_ = false; }
 void CDW_KoltObjectImage::SetCustomStroke(const TDW_DashStyle* /*style*/, bool /*rebuildDash*/) {}
 bool CDW_KoltObjectImage::SetRhinestoneSettings(const TDW_ObjectRecord* /*settings*/, bool /*rebuild*/) { return true; }
 bool CDW_KoltObjectImage::SetLatticeSettings(const TDW_ObjectRecord* /*settings*/, bool /*rebuild*/) { return true; }
+bool CDW_KoltObjectImage::SetLineFillSettings(const TDW_ObjectRecord* /*settings*/, bool /*rebuild*/) { return true; }
+bool CDW_KoltObjectImage::SetPierceSettings(const TDW_ObjectRecord* /*settings*/, bool /*rebuild*/) { return true; }
 bool CDW_KoltObjectImage::SetPatternFill(const TDW_ObjectRecord* /*record*/) { return true; }
 
 // ---- copies -----------------------------------------------------------------------------------

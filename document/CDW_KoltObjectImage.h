@@ -145,6 +145,9 @@ class CDW_KoltObjectImage : public CDW_KoltObject {
   void SetCustomStroke(const TDW_DashStyle* style, bool rebuildDash) override;
   bool SetRhinestoneSettings(const TDW_ObjectRecord* settings, bool rebuild) override;
   bool SetLatticeSettings(const TDW_ObjectRecord* settings, bool rebuild) override;
+  // A picture keeps no effect: the project files store none for it.
+  bool SetLineFillSettings(const TDW_ObjectRecord* settings, bool rebuild) override;
+  bool SetPierceSettings(const TDW_ObjectRecord* settings, bool rebuild) override;
   bool SetPatternFill(const TDW_ObjectRecord* record) override;
   void CommitTransform(const TDW_Matrix3x3& t, int flags) override;
 

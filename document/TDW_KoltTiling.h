@@ -94,6 +94,8 @@ class TDW_KoltTiling {
   void GetBounds(TDW_KoltTileRect& rect) const;
   // The tile's rectangle widened by the overlaps that are on (clamped to 32 bits).
   void GetTileRectWithOverlap(const TDW_KoltTile& tile, TDW_KoltTileRect& rect) const;
+  // The same rectangle under the name the exporters use.
+  void WidenTile(const TDW_KoltTile& tile, TDW_KoltTileRect& rect) const { GetTileRectWithOverlap(tile, rect); }
 
   // Divides the union of the current tiles by the column and row rules. A division that would
   // give more than kMaxTilesPerAxis columns or rows keeps the current tiles and answers false.

@@ -60,6 +60,23 @@ bool CDW_DrawContext::Create(int width, int height, int kind) {
   return true;
 }
 
+bool CDW_DrawContext::CreateForSurface(cairo_surface_t* surface, int width, int height) {
+  Release();
+  kind_ = 0;
+  bitsPerPixel_ = 24;
+  bounds_ = {0, 0, width > 0 ? width : 1, height > 0 ? height : 1};
+  if (surface == nullptr) return false;
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  surface_ = surface;
+  context_ = cairo_create(surface_);
+  cairo_set_fill_rule(context_, CAIRO_FILL_RULE_EVEN_ODD);
+  ApplyTextRenderingOptions(context_);
+  return true;
+}
+
 void CDW_DrawContext::Release() {
   if (context_ != nullptr) cairo_destroy(context_);
   if (surface_ != nullptr) cairo_surface_destroy(surface_);

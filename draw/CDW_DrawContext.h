@@ -43,6 +43,9 @@ class CDW_DrawContext {
   // size already present, returns true at once and keeps it and its pixels, whatever the kind.
   // False for kinds outside 1..6 (no surface left); true without a surface for kinds 3 and 4.
   bool Create(int width, int height, int kind);
+  // Draws on a surface made elsewhere (a PostScript surface, say) of width x height units; takes
+  // over the caller's reference. False, with no surface kept, for null or a surface in error.
+  bool CreateForSurface(cairo_surface_t* surface, int width, int height);
   // Destroys context and surface; the object is ready for another Create. Also run on destruction.
   void Release();
   bool Reset() {

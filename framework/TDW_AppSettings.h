@@ -172,6 +172,8 @@ class TDW_AppSettings {
   bool spiralFlag = true;
   double nodeToolTolerance = 1.8, drawToolTolerance = 1.8;
   bool interfaceFlags[4] = {true, true, true, true};
+  // The batch converter's check boxes: include subfolders, keep the folder structure.
+  bool batchIncludeSubfolders = true, batchKeepStructure = true;
 
  private:
   void ResetValues();

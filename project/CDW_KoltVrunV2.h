@@ -63,6 +63,9 @@ class CDW_KoltVrunV2 : public CDW_KoltVrunV2Layout {
   const std::string& GetWriteWarning() const { return writeWarning_; }
 
  private:
+  // A page whose layers hold its objects; the early layout has no selection and no groups.
+  bool ReadLayeredPage(TDW_KoltPage* page, const CDW_XmlNode& element, bool early);
+
   std::string importSuffix_;
   std::string writeWarning_;
 };

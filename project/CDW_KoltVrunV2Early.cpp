@@ -57,6 +57,19 @@ TDW_VrunDataForm EarlyForm() {
   return form;
 }
 
+// Every page is appended, the last one current; none replaces a page by id.
+void EarlyAppendPages(CDW_KoltVrun& format, TDW_KoltDocument* target, TDW_VrunPageList& pages,
+                      const TDW_VrunDataForm& form, const std::string& importSuffix) {
+  if (pages.empty()) return;
+  TDW_VrunLoadContext& context = format.loadContext;
+  const std::uint32_t flags = context.readFlags;
+  context.readFlags = (flags & ~(kVrunReadState | kVrunReadReplaceEmpty)) | kVrunReadAppendPages;
+  const std::int32_t last = target->PageCount() + static_cast<std::int32_t>(pages.size()) - 1;
+  MakeVrunIdsUnique(format, target, pages);
+  PlaceVrunPages(format, target, pages, last, form, importSuffix);
+  context.readFlags = flags;
+}
+
 }  // namespace
 
 bool CDW_KoltVrunV2::ReadEarlyData(TDW_KoltDocument* target, const CDW_XmlNode& element) {
@@ -112,15 +125,7 @@ bool CDW_KoltVrunV2::ReadEarlyData(TDW_KoltDocument* target, const CDW_XmlNode& 
     if (mat.haveZoom) target->SetZoom(mat.zoom);
     if (mat.tool >= 0) target->SetToolData(mat.tool);
   }
-  if (!pages.empty()) {
-    // Every page is appended, the last one current; none replaces a page by id.
-    const std::uint32_t flags = loadContext.readFlags;
-    loadContext.readFlags = (flags & ~(kVrunReadState | kVrunReadReplaceEmpty)) | kVrunReadAppendPages;
-    const std::int32_t last = target->PageCount() + static_cast<std::int32_t>(pages.size()) - 1;
-    MakeVrunIdsUnique(*this, target, pages);
-    PlaceVrunPages(*this, target, pages, last, form, importSuffix_);
-    loadContext.readFlags = flags;
-  }
+  EarlyAppendPages(*this, target, pages, form, importSuffix_);
   // The rest of the program works on a current page: a file without pages opens as one empty page.
   if (target->PageCount() == 0) target->AddPage(new TDW_KoltPage(target));
   target->UpdateCutterOffsets();
@@ -134,36 +139,10 @@ bool CDW_KoltVrunV2::ReadEarlyPages(TDW_KoltDocument* target, const CDW_XmlNode&
   std::int32_t ignored = 0;
   StageVrunPages(*this, element, form, pages, ignored);
   if (loadContext.IsRefused()) return false;
-  if (pages.empty()) return true;
-  const std::uint32_t flags = loadContext.readFlags;
-  loadContext.readFlags = (flags & ~(kVrunReadState | kVrunReadReplaceEmpty)) | kVrunReadAppendPages;
-  const std::int32_t last = target->PageCount() + static_cast<std::int32_t>(pages.size()) - 1;
-  MakeVrunIdsUnique(*this, target, pages);
-  PlaceVrunPages(*this, target, pages, last, form, importSuffix_);
-  loadContext.readFlags = flags;
+  EarlyAppendPages(*this, target, pages, form, importSuffix_);
   return true;
 }
 
 bool CDW_KoltVrunV2::ReadEarlyPage(TDW_KoltPage* page, const CDW_XmlNode& element) {
-  using namespace vrunxml;
-  if (page == nullptr || page->GetRoot() == nullptr) return false;
-  pendingGroups_.clear();
-  CDW_XmlAttributes attributes;
-  element.GetAttributes(attributes);
-  std::int32_t id = 0;
-  if (GetInt(attributes, "id", id)) {
-    page->id = id;
-    if (id > loadContext.highestPageId) loadContext.highestPageId = id;
-  }
-  std::string text;
-  if (GetText(attributes, "name", text)) page->SetName(text.c_str());
-  std::uint32_t colour = 0;
-  if (GetUInt(attributes, "color", colour)) page->SetColor(colour);
-  ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
-    if (name == "layers") ReadEarlyLayers(page, child);
-    return !loadContext.IsRefused();
-  });
-  pendingGroups_.clear();
-  if (!loadContext.IsRefused()) page->GetRoot()->RebuildEffects();
-  return !loadContext.IsRefused();
+  return ReadLayeredPage(page, element, true);
 }

@@ -17,6 +17,7 @@
 #include "project/CDW_KoltVrunV2Layout.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/VrunEffectElements.h"
+#include "project/VrunObjectTree.h"
 #include "project/VrunPaths.h"
 #include "project/VrunTextElements.h"
 #include "project/VrunXml.h"
@@ -59,10 +60,14 @@ TDW_VrunTextForm V2LayoutTextForm(bool version3) {
   return form;
 }
 
-void V2LayoutStartTag(CDW_KoltVrun& format, const char* name, CDW_KoltObject* object, CDW_XmlWriter& writer) {
-  writer.WriteRaw("<").WriteRaw(name).WriteRaw(" ");
-  format.WriteObjectAttributes(object, writer);
-  writer.WriteRaw("\" >\n");
+// The transform, outline and settings elements of a shape or object, as the layout stores them.
+void V2LayoutWriteOutlineAndSettings(CDW_KoltVrunV2Layout& format, CDW_KoltObject* object, CDW_XmlWriter& writer) {
+  format.WriteTransform(object, writer);
+  format.WritePathList(object, writer);
+  format.WriteRhinestone(object, writer);
+  format.WriteLattice(object, writer);
+  format.WritePatternFill(object, writer);
+  if (format.IsVersion3Layout()) format.WriteGradientFill(object, writer);
 }
 
 // The stored points become the current geometry through the object's matrix; the style's
@@ -93,24 +98,10 @@ bool CDW_KoltVrunV2Layout::ReadChildObjects(CDW_KoltObject*, const CDW_XmlNode&)
 // ---- dispatch -----------------------------------------------------------------------------------
 
 void CDW_KoltVrunV2Layout::WriteObject(CDW_KoltObject* object, CDW_XmlWriter& writer) {
-  // An element kept from a file of this layout goes back as it was read.
-  if (object == nullptr || WriteVrunKeptElement(kVrunKeptVersion2Layout, object, writer)) return;
-  switch (object->GetKind()) {
-    case kKindGroup:
-      // A group that also carries an outline (read from an object_group) keeps it that way.
-      if (object->GetPathList()->PathCount() > 0) WriteObjectElement(object, writer);
-      else WriteGroup(object, writer);
-      break;
-    case kKindShape:
-      // A shape that holds objects keeps them as object_group.
-      if (object->GetChildCount() > 0) WriteObjectElement(object, writer);
-      else WriteVectorShape(object, writer);
-      break;
-    case kKindGlyph: WriteGlyph(object, writer); break;
-    case kKindText: WriteTextGroup(object, writer); break;
-    case kKindImage: WriteImage(object, writer); break;
-    default: WriteObjectElement(object, writer); break;
-  }
+  // This layout has no folder or group path element.
+  TDW_VrunObjectWriters writers;
+  writers.pathGroup = nullptr;
+  WriteVrunObjectByKind(*this, kVrunKeptVersion2Layout, object, writer, writers);
 }
 
 bool CDW_KoltVrunV2Layout::ReadObject(CDW_KoltObject* object, const CDW_XmlNode& element) {
@@ -163,13 +154,8 @@ CDW_KoltObject* CDW_KoltVrunV2Layout::ReadMemberElement(const std::string& name,
 void CDW_KoltVrunV2Layout::WriteObjectElement(CDW_KoltObject* object, CDW_XmlWriter& writer) {
   const bool hasChildren = object->GetChildCount() > 0;
   const char* name = hasChildren ? "object_group" : "object";
-  V2LayoutStartTag(*this, name, object, writer);
-  WriteTransform(object, writer);
-  WritePathList(object, writer);
-  WriteRhinestone(object, writer);
-  WriteLattice(object, writer);
-  WritePatternFill(object, writer);
-  if (IsVersion3Layout()) WriteGradientFill(object, writer);
+  WriteVrunStartTag(*this, name, object, writer);
+  V2LayoutWriteOutlineAndSettings(*this, object, writer);
   for (CDW_KoltObject* child : object->GetChildren()) WriteObject(child, writer);
   writer.WriteRaw("</").WriteRaw(name).WriteRaw(">\n");
 }
@@ -223,7 +209,7 @@ bool CDW_KoltVrunV2Layout::ReadObjectElement(CDW_KoltObject* object, const CDW_X
 // ---- group --------------------------------------------------------------------------------------
 
 void CDW_KoltVrunV2Layout::WriteGroup(CDW_KoltObject* object, CDW_XmlWriter& writer) {
-  V2LayoutStartTag(*this, "group", object, writer);
+  WriteVrunStartTag(*this, "group", object, writer);
   WriteTransform(object, writer);
   const bool inlineMembers = IsVersion3Layout() || (loadContext.writeFlags & kVrunWriteGroupMembers) != 0;
   for (CDW_KoltObject* child : object->GetChildren()) {
@@ -301,13 +287,8 @@ bool CDW_KoltVrunV2Layout::ReadPathGroup(CDW_KoltObject* object, const CDW_XmlNo
 // ---- shape --------------------------------------------------------------------------------------
 
 void CDW_KoltVrunV2Layout::WriteVectorShape(CDW_KoltObject* object, CDW_XmlWriter& writer) {
-  V2LayoutStartTag(*this, "shape", object, writer);
-  WriteTransform(object, writer);
-  WritePathList(object, writer);
-  WriteRhinestone(object, writer);
-  WriteLattice(object, writer);
-  WritePatternFill(object, writer);
-  if (IsVersion3Layout()) WriteGradientFill(object, writer);
+  WriteVrunStartTag(*this, "shape", object, writer);
+  V2LayoutWriteOutlineAndSettings(*this, object, writer);
   writer.WriteRaw("</shape>\n");
 }
 

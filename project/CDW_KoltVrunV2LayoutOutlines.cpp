@@ -1,6 +1,7 @@
 // The transform and outlines children of the version-2 layout's object elements. outlines keeps
 // one element per node, handles included, and no closed mark: a contour whose ends meet reads back
 // closed.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,17 +18,6 @@
 #include "project/VrunXml.h"
 
 namespace {
-
-const char kOutlineSmoothLetters[4] = {'p', 'c', 's', 'y'};
-
-const char* OutlineRoleLetter(std::int32_t role) {
-  switch (role) {
-    case 0: return "u";
-    case 1: return "e";
-    case 2: return "i";
-    default: return "";
-  }
-}
 
 const char* OutlineKindText(std::int32_t kind) {
   if (kind == CDW_KoltPathNode::kAnchor) return "l";
@@ -64,19 +54,12 @@ void CDW_KoltVrunV2Layout::WritePathList(CDW_KoltObject* object, CDW_XmlWriter& 
   const CDW_KoltPathList* list = object->GetPathList();
   const bool storedPoints = IsVersion3Layout();
   const std::uint32_t emx = VrunRandomMask(32);
-  writer.WriteRaw("<outlines");
-  vrunxml::AttrDouble(writer, "emw", list->emWidth);
-  vrunxml::AttrDouble(writer, "emh", list->emHeight);
-  vrunxml::AttrUInt(writer, "emx", emx);
-  writer.WriteRaw(" >\n");
+  WriteVrunOutlineStart(writer, "outlines", list, emx);
   std::uint32_t c = 0;
   for (const CDW_KoltPath* contour : list->paths) {
     ++c;
     const std::uint32_t s = VrunRandomMask(24);
-    writer.WriteRaw("<path");
-    vrunxml::AttrUInt(writer, "i", c);
-    vrunxml::Attr(writer, "t", OutlineRoleLetter(contour->role));
-    vrunxml::AttrUInt(writer, "s", s);
+    WriteVrunContourStart(writer, c, contour->role, s);
     writer.WriteRaw(" >\n");
     double x0 = 0, y0 = 0;
     VrunContourOffsets(emx, c, s, x0, y0);
@@ -87,7 +70,7 @@ void CDW_KoltVrunV2Layout::WritePathList(CDW_KoltObject* object, CDW_XmlWriter& 
       VrunPairOffsets(emx, s, k, dx, dy);
       const double x = storedPoints ? node->localX : node->x;
       const double y = storedPoints ? node->localY : node->y;
-      const char smooth[2] = {node->type >= 0 && node->type < 4 ? kOutlineSmoothLetters[node->type] : '\0', '\0'};
+      const char smooth[2] = {node->type >= 0 && node->type < 4 ? kVrunSmoothLetters[node->type] : '\0', '\0'};
       writer.WriteRaw("<pt");
       vrunxml::AttrUInt(writer, "i", k);
       vrunxml::AttrDouble(writer, "x", x + x0 + dx);
@@ -126,7 +109,7 @@ bool CDW_KoltVrunV2Layout::ReadPath(CDW_KoltObject* object, const CDW_XmlNode& e
     vrunxml::GetUInt(attributes, "i", c);
     vrunxml::GetUInt(attributes, "s", s);
     std::string text;
-    if (vrunxml::GetText(attributes, "t", text)) role = text == "e" ? 1 : text == "i" ? 2 : 0;
+    if (vrunxml::GetText(attributes, "t", text)) role = VrunContourRole(text);
   }
   double x0 = 0, y0 = 0;
   VrunContourOffsets(emx, c, s, x0, y0);
@@ -175,9 +158,8 @@ CDW_KoltPathNode* CDW_KoltVrunV2Layout::ReadPoint(const CDW_XmlNode& element, st
   if (vrunxml::GetText(attributes, "t", text) && text == "co") kind = CDW_KoltPathNode::kHandle;
   std::int32_t smooth = 0;
   if (vrunxml::GetText(attributes, "a", text) && text.size() == 1) {
-    for (int i = 0; i < 4; ++i) {
-      if (text[0] == kOutlineSmoothLetters[i]) smooth = i;
-    }
+    // An unknown letter reads as a corner.
+    smooth = std::max(VrunSmoothCode(text[0]), 0);
   }
   double x = OutlineNumber(attributes, "x");
   double y = OutlineNumber(attributes, "y");

@@ -2,6 +2,7 @@
 // pierces) and the layout-variant dispatch of the version-3 format.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/TDW_Matrix3x3.h"
 #include "base/xml/CDW_XmlWriter.h"
@@ -225,13 +226,7 @@ CDW_KoltObject* CDW_KoltVrunV3::ReadObjectByKind(const char* elementName, const 
     loadContext.MarkDamaged("an element that this format does not read as an object was skipped");
     return nullptr;
   }
-  const bool generic = name == "object" || name == "object_group";
-  const bool ok = generic ? ReadObjectElement(object.get(), element) : ReadObject(object.get(), element);
-  if (!ok || loadContext.IsRefused()) {
-    DiscardVrunObject(loadContext, object.release());
-    return nullptr;
-  }
-  return object.release();
+  return ReadVrunNewObject(*this, std::move(object), name, element);
 }
 
 // ---- the version-3 layout -------------------------------------------------------------------------
@@ -241,25 +236,17 @@ bool CDW_KoltVrunV3::ReadChildObjects3(CDW_KoltObject* parent, const CDW_XmlNode
 }
 
 void CDW_KoltVrunV3::WriteObject3(CDW_KoltObject* object, CDW_XmlWriter& writer) {
-  if (object == nullptr || WriteVrunKeptElement(kVrunKeptVersion3Layout, object, writer)) return;
-  switch (object->GetKind()) {
-    case kKindGroup:
-      // A group that also carries an outline (read from an object_group) keeps it that way.
-      if (object->GetPathList()->PathCount() > 0) WriteObjectElement3(object, writer);
-      else WriteGroup3(object, writer);
-      break;
-    case kKindShape:
-      // A shape that holds objects keeps them as object_group.
-      if (object->GetChildCount() > 0) WriteObjectElement3(object, writer);
-      else WriteVectorShape3(object, writer);
-      break;
-    case kKindGlyph: WriteGlyph3(object, writer); break;
-    case kKindText: WriteTextGroup3(object, writer); break;
-    case kKindImage: WriteImage3(object, writer); break;
-    case kKindFolder: WriteFolder(object, writer); break;
-    case kKindGroupPath: WritePathGroup3(object, writer); break;
-    default: WriteObjectElement3(object, writer); break;
-  }
+  using Writer = TDW_VrunObjectWriters::Writer;
+  TDW_VrunObjectWriters writers;
+  writers.element = static_cast<Writer>(&CDW_KoltVrunV3::WriteObjectElement3);
+  writers.group = static_cast<Writer>(&CDW_KoltVrunV3::WriteGroup3);
+  writers.shape = static_cast<Writer>(&CDW_KoltVrunV3::WriteVectorShape3);
+  writers.glyph = static_cast<Writer>(&CDW_KoltVrunV3::WriteGlyph3);
+  writers.text = static_cast<Writer>(&CDW_KoltVrunV3::WriteTextGroup3);
+  writers.image = static_cast<Writer>(&CDW_KoltVrunV3::WriteImage3);
+  writers.folder = static_cast<Writer>(&CDW_KoltVrunV3::WriteFolder);
+  writers.pathGroup = static_cast<Writer>(&CDW_KoltVrunV3::WritePathGroup3);
+  WriteVrunObjectByKind(*this, kVrunKeptVersion3Layout, object, writer, writers);
 }
 
 bool CDW_KoltVrunV3::ReadObject3(CDW_KoltObject* object, const CDW_XmlNode& element) {
@@ -307,35 +294,16 @@ void CDW_KoltVrunV3::WriteRoot(CDW_KoltObject* root, CDW_XmlWriter& writer) {
 }
 
 bool CDW_KoltVrunV3::ReadLeafElement3(CDW_KoltObject* object, const CDW_XmlNode& element, bool acceptObjects) {
-  CDW_XmlAttributes attributes;
-  if (element.GetAttributes(attributes)) ReadObjectAttributes(object, element, attributes);
-  TDW_Matrix3x3 matrix = object->GetObjectMatrix();
-  std::vector<CDW_KoltObject*> members;
-  vrunxml::ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
-    if (name == "path_list" || (acceptObjects && name == "outlines")) {
-      // An empty path_list is a shape without contours: kept as such, not dropped.
-      ReadPathList3(object, child);
-    } else if (name == "transform") {
-      ReadVrunMatrix(matrix, child);
-    } else if (ReadEffectChild(object, name, child)) {
-      // rhinestone, lattice, pattern_fill, gradient_fill; line fills and pierces are unknown here.
-    } else if (acceptObjects && (V3IsLeafName(name) || V3IsContainerName(name))) {
-      std::unique_ptr<CDW_KoltObject> member(ReadObjectByKind(name.c_str(), child));
-      if (member && object->IsGroup()) {
-        members.push_back(member.release());
-      } else if (member) {
-        DiscardVrunObject(loadContext, member.release());
-        loadContext.MarkDamaged("an object that holds no children was given children");
-      }
-    }
-    return !loadContext.IsRefused();
-  });
-  object->AppendChildrenDeferred(members);
-  // The stored points become the current geometry through the object's matrix.
-  object->SetMatrix(matrix, kTransformStore);
-  std::int32_t style = kStyleNormal;
-  if (object->GetStyle(style) == 0 && style != kStyleNormal) object->SetStyle(style, true);
-  return !loadContext.IsRefused();
+  TDW_VrunLeafForm form;
+  // An outlines element only stands in an object or object_group of this layout.
+  form.outlinesAlways = false;
+  form.isObjectElement = [](const std::string& name) { return V3IsLeafName(name) || V3IsContainerName(name); };
+  form.readPathList = [](CDW_KoltVrun& format, CDW_KoltObject* target, const CDW_XmlNode& child) {
+    return static_cast<CDW_KoltVrunV3&>(format).ReadPathList3(target, child);
+  };
+  // rhinestone, lattice, pattern_fill, gradient_fill; line fills and pierces are unknown here.
+  form.readEffectChild = &V3ReadEffectChild;
+  return ReadVrunLeafElement(*this, object, element, acceptObjects, form);
 }
 
 bool CDW_KoltVrunV3::ReadShape3(CDW_KoltObject* object, const CDW_XmlNode& element) {

@@ -170,8 +170,6 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   std::string importSuffix_;
   // Set by Read: the elements come from a project file, not from this program's own snapshots.
   bool fileRead_ = false;
-  // Set by WriteImage when a picture was too large to embed.
-  bool imageDataTooLarge_ = false;
   // Notes read before the data element, given to the document when the data was read.
-  CDW_KoltProjectNotes* pendingNotes_ = nullptr;
+  const CDW_KoltProjectNotes* pendingNotes_ = nullptr;
 };

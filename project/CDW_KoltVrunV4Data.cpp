@@ -85,33 +85,15 @@ void CDW_KoltVrunV4::WritePage(TDW_KoltPage* page, CDW_XmlWriter& writer) {
   writer.WriteRaw("</objects></page>\n");
 }
 
-void CDW_KoltVrunV4::WriteSelection(TDW_KoltPage* page, CDW_XmlWriter& writer) {
-  writer.WriteRaw("<selection>");
-  TDW_ObjectSelection& selection = page->GetSelection();
-  for (int i = 0; i < selection.Count(); ++i) {
-    CDW_KoltObject* object = selection.At(i);
-    if (object == nullptr) continue;
-    writer.WriteRaw("<select");
-    AttrInt(writer, "id", object->GetId());
-    writer.WriteRaw(" />\n");
-  }
-  writer.WriteRaw("</selection>");
-}
+void CDW_KoltVrunV4::WriteSelection(TDW_KoltPage* page, CDW_XmlWriter& writer) { WriteVrunSelection(page, writer); }
 
 bool CDW_KoltVrunV4::ReadPage(TDW_KoltPage* page, const CDW_XmlNode& element) {
   if (page == nullptr || page->GetRoot() == nullptr) return false;
   page->idList.clear();
   CDW_XmlAttributes attributes;
   element.GetAttributes(attributes);
-  std::int32_t id = 0;
-  if (GetInt(attributes, "id", id)) {
-    page->id = id;
-    loadContext.highestPageId = std::max(loadContext.highestPageId, id);
-  }
+  ReadVrunPageHeader(loadContext, page, attributes);
   std::string text;
-  if (GetText(attributes, "name", text)) page->SetName(text.c_str());
-  std::uint32_t colour = 0;
-  if (GetUInt(attributes, "color", colour)) page->SetColor(colour);
   if (GetText(attributes, "regmark", text)) {
     const int kind = KeywordIndex(kRegMarks, 3, text);
     if (kind == 0) page->SetRegMarkType(0);
@@ -140,20 +122,11 @@ bool CDW_KoltVrunV4::ReadPage(TDW_KoltPage* page, const CDW_XmlNode& element) {
     else if (name == "tiles") ReadTiles(page, child);
     return !loadContext.IsRefused();
   });
-  // Effect objects are not stored: they are built again from their settings.
-  if (!loadContext.IsRefused()) page->GetRoot()->RebuildEffects();
-  loadContext.ApplyPendingSelection(page->GetSelection());
-  return !loadContext.IsRefused();
+  return FinishVrunPage(loadContext, page, true);
 }
 
 bool CDW_KoltVrunV4::ReadSelection(TDW_KoltPage*, const CDW_XmlNode& element) {
-  ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
-    if (name != "select") return true;
-    CDW_XmlAttributes attributes;
-    std::int32_t id = 0;
-    if (child.GetAttributes(attributes) && GetInt(attributes, "id", id)) loadContext.AddPendingSelection(id);
-    return true;
-  });
+  ReadVrunSelection(loadContext, element);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Object elements of the current project format.
 #include <memory>
+#include <utility>
 
 #include "base/TDW_Matrix3x3.h"
 #include "base/xml/CDW_XmlWriter.h"
@@ -15,6 +16,7 @@
 #include "document/TDW_PatternFill.h"
 #include "project/CDW_KoltVrunKeptElement.h"
 #include "project/CDW_KoltVrunV4.h"
+#include "project/VrunEffectElements.h"
 #include "project/VrunObjectTree.h"
 #include "project/VrunXml.h"
 
@@ -44,25 +46,9 @@ void CDW_KoltVrunV4::WriteStartTag(const char* name, CDW_KoltObject* object, CDW
 }
 
 void CDW_KoltVrunV4::WriteObject(CDW_KoltObject* object, CDW_XmlWriter& writer) {
-  if (object == nullptr || WriteVrunKeptElement(kVrunKeptVersion4, object, writer)) return;
-  switch (object->GetKind()) {
-    case kKindGroup:
-      // A group that also carries an outline (read from an object_group) keeps it that way.
-      if (object->GetPathList()->PathCount() > 0) WriteObjectElement(object, writer);
-      else WriteGroup(object, writer);
-      break;
-    case kKindShape:
-      // A shape that holds objects keeps them as object_group, which reads back as a shape.
-      if (object->GetChildCount() > 0) WriteObjectElement(object, writer);
-      else WriteVectorShape(object, writer);
-      break;
-    case kKindFolder: WriteFolder(object, writer); break;
-    case kKindGroupPath: WritePathGroup(object, writer); break;
-    case kKindImage: WriteImage(object, writer); break;
-    case kKindText: WriteTextGroup(object, writer); break;
-    case kKindGlyph: WriteGlyph(object, writer); break;
-    default: WriteObjectElement(object, writer); break;
-  }
+  TDW_VrunObjectWriters writers;
+  writers.folder = static_cast<TDW_VrunObjectWriters::Writer>(&CDW_KoltVrunV4::WriteFolder);
+  WriteVrunObjectByKind(*this, kVrunKeptVersion4, object, writer, writers);
 }
 
 void CDW_KoltVrunV4::WriteEffectsAndFills(CDW_KoltObject* object, CDW_XmlWriter& writer) {
@@ -118,15 +104,7 @@ CDW_KoltObject* CDW_KoltVrunV4::ReadObjectByKind(const char* elementName, const 
   // Only containers own children: an object_group becomes a group that keeps its outline too.
   else if (name == "object_group") object = std::make_unique<CDW_KoltObjectGroup>();
   else object = std::make_unique<CDW_KoltObjectShape>();
-  // object and object_group hold any kind without an element of its own: read with their reader.
-  const bool generic = name == "object" || name == "object_group";
-  const bool ok = generic ? ReadObjectElement(object.get(), element) : ReadObject(object.get(), element);
-  if (!ok || loadContext.IsRefused()) {
-    // Nothing read below a dropped object may stay named by a pending selection or container.
-    DiscardVrunObject(loadContext, object.release());
-    return nullptr;
-  }
-  return object.release();
+  return ReadVrunNewObject(*this, std::move(object), name, element);
 }
 
 bool CDW_KoltVrunV4::ReadObject(CDW_KoltObject* object, const CDW_XmlNode& element) {
@@ -146,34 +124,13 @@ bool CDW_KoltVrunV4::ReadObject(CDW_KoltObject* object, const CDW_XmlNode& eleme
 // Reads the children of a leaf-like element (shape, object, object_group): transform, outline,
 // deferred effect records and, when acceptObjects, child objects under their own names.
 bool CDW_KoltVrunV4::ReadObjectChildren(CDW_KoltObject* object, const CDW_XmlNode& element, bool acceptObjects) {
-  CDW_XmlAttributes attributes;
-  if (element.GetAttributes(attributes)) ReadObjectAttributes(object, element, attributes);
-  TDW_Matrix3x3 matrix = object->GetObjectMatrix();
-  std::vector<CDW_KoltObject*> members;
-  ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
-    if (name == "path_list" || name == "outlines") {
-      ReadPathList(object, child);
-    } else if (name == "transform") {
-      ReadMatrix(matrix, child);
-    } else if (ReadEffectOrFill(object, name, child)) {
-      // Only the settings: the page builds the effect objects once all its objects are read.
-    } else if (acceptObjects && (IsObjectElement(name) || IsDeferredObjectElement(name))) {
-      std::unique_ptr<CDW_KoltObject> member(ReadObjectByKind(name.c_str(), child));
-      if (member && object->IsGroup()) {
-        members.push_back(member.release());
-      } else if (member) {
-        member->RemoveAllChildren(true);
-        loadContext.MarkDamaged("an object that holds no children was given children");
-      }
-    }
-    return !loadContext.IsRefused();
-  });
-  object->AppendChildrenDeferred(members);
-  // The stored points become the current geometry through the object's matrix.
-  object->SetMatrix(matrix, kTransformStore);
-  std::int32_t style = kStyleNormal;
-  if (object->GetStyle(style) == 0 && style != kStyleNormal) object->SetStyle(style, true);
-  return !loadContext.IsRefused();
+  TDW_VrunLeafForm form;
+  form.isObjectElement = [](const std::string& name) { return IsObjectElement(name) || IsDeferredObjectElement(name); };
+  form.readPathList = [](CDW_KoltVrun& format, CDW_KoltObject* target, const CDW_XmlNode& child) {
+    return format.ReadPathList(target, child);
+  };
+  form.readEffectChild = &ReadVrunEffectChild;
+  return ReadVrunLeafElement(*this, object, element, acceptObjects, form);
 }
 
 bool CDW_KoltVrunV4::ReadShape(CDW_KoltObject* object, const CDW_XmlNode& element) {

@@ -40,6 +40,30 @@ std::uint32_t VrunRandomMask(std::uint32_t low) {
   return low + static_cast<std::uint32_t>(generator() % 4096u);
 }
 
+int VrunSmoothCode(char letter) {
+  for (int i = 0; i < 4; ++i) {
+    if (kVrunSmoothLetters[i] == letter) return i;
+  }
+  return -1;
+}
+
+void WriteVrunOutlineStart(CDW_XmlWriter& writer, const char* name, const CDW_KoltPathList* list, std::uint32_t emx) {
+  writer.WriteRaw("<").WriteRaw(name);
+  AttrDouble(writer, "emw", list->emWidth);
+  AttrDouble(writer, "emh", list->emHeight);
+  AttrUInt(writer, "emx", emx);
+  writer.WriteRaw(" >\n");
+}
+
+void WriteVrunContourStart(CDW_XmlWriter& writer, std::uint32_t number, std::int32_t role, std::uint32_t mask) {
+  writer.WriteRaw("<path");
+  AttrUInt(writer, "i", number);
+  Attr(writer, "t", role == 2 ? "i" : role == 1 ? "e" : role == 0 ? "u" : "");
+  AttrUInt(writer, "s", mask);
+}
+
+std::int32_t VrunContourRole(const std::string& letter) { return letter == "e" ? 1 : letter == "i" ? 2 : 0; }
+
 void SnapVrunClosingAnchor(CDW_KoltPath* contour) {
   if (contour == nullptr || contour->NodeCount() < 2) return;
   CDW_KoltPathNode* first = contour->FirstNode();

@@ -4,7 +4,7 @@
 #include "project/VrunEffectElements.h"
 
 void CDW_KoltVrunV4::WritePatternFill(CDW_KoltObject* object, CDW_XmlWriter& writer) {
-  WriteVrunPatternFill(*this, object, writer, imageDataTooLarge_);
+  WriteVrunPatternFill(*this, object, writer, loadContext.embeddedDataTooLarge);
 }
 
 bool CDW_KoltVrunV4::ReadPatternFill(TDW_ObjectRecord* record, const CDW_XmlNode& element) {

@@ -10,7 +10,7 @@
 #include "document/TDW_KoltPage.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "project/CDW_KoltVrunV2.h"
-#include "project/SafeProjectFile.h"
+#include "project/VrunProjectFile.h"
 #include "project/VrunXml.h"
 
 const char* const kVersion2ToolNames[kVersion2ToolCount] = {"arrow",     "arrow_node",  "text", "text_vert",
@@ -147,30 +147,19 @@ void WriteVersion2ObjectLayer(CDW_KoltObject* object, CDW_XmlWriter& writer, std
 
 bool WriteVersion2PageFile(CDW_KoltVrun& format, const CDW_FilePath& path, TDW_KoltDocument* document,
                            TDW_KoltPage* page, const std::vector<CDW_KoltObject*>& objects) {
-  using namespace vrunxml;
   if (document == nullptr || page == nullptr) {
     format.SetStatus(CDW_KoltVrun::kStatusCannotCreate);
     return false;
   }
-  TDW_SafeProjectFile file;
-  if (!file.Begin(path)) {
-    format.SetStatus(CDW_KoltVrun::kStatusCannotCreate);
-    return false;
-  }
-  CDW_XmlWriter& writer = file.GetWriter();
-  writer.WriteRaw("<koltwerk");
-  AttrInt(writer, "version_major", kVersion2PageFormMajor);
-  AttrInt(writer, "version_minor", kVersion2PageFormMinor);
-  writer.WriteRaw(">\n");
-  WriteVersion2DataStartTag(document, writer, false);
-  writer.WriteRaw("<pages current=\"0\">\n");
-  std::int32_t nextLayerId = 1, nextShapeId = 1;
-  WriteVersion2Page(page, 1, objects, writer, nextLayerId, nextShapeId);
-  writer.WriteRaw("</pages>\n</kolt2_data>\n</koltwerk>\n");
-  if (!file.Commit()) {
-    format.SetStatus(CDW_KoltVrun::kStatusWriteFailed);
-    return false;
-  }
+  auto body = [&](CDW_XmlWriter& writer) {
+    WriteVersion2DataStartTag(document, writer, false);
+    writer.WriteRaw("<pages current=\"0\">\n");
+    std::int32_t nextLayerId = 1, nextShapeId = 1;
+    WriteVersion2Page(page, 1, objects, writer, nextLayerId, nextShapeId);
+    writer.WriteRaw("</pages>\n</kolt2_data>\n");
+    return true;
+  };
+  if (!WriteVrunRootFile(format, path, kVersion2PageFormMajor, kVersion2PageFormMinor, nullptr, body)) return false;
   format.SetStatus(CDW_KoltVrun::kStatusOk);
   return true;
 }

@@ -51,17 +51,21 @@ void DataApplyMat(TDW_KoltDocument* document, const DataMatSettings& mat) {
 
 }  // namespace
 
+void WriteVrunUndoState(TDW_KoltDocument* source, std::uint32_t flags, CDW_XmlWriter& writer) {
+  using namespace vrunxml;
+  if ((flags & kVrunWriteUndoState) == 0) return;
+  writer.WriteRaw("<kolt_undo");
+  AttrInt(writer, "page_index", source->pageNameCounter);
+  if ((flags & kVrunWriteCurrentPage) != 0 && source->GetCurrentPage() != nullptr)
+    AttrInt(writer, "page", source->GetCurrentPage()->GetId());
+  writer.WriteRaw(" />\n");
+}
+
 void WriteVrunData(CDW_KoltVrun& format, TDW_KoltDocument* source, CDW_XmlWriter& writer,
                    const TDW_VrunDataForm& form) {
   using namespace vrunxml;
   const std::uint32_t flags = format.loadContext.writeFlags;
-  if ((flags & kVrunWriteUndoState) != 0) {
-    writer.WriteRaw("<kolt_undo");
-    AttrInt(writer, "page_index", source->pageNameCounter);
-    if ((flags & kVrunWriteCurrentPage) != 0 && source->GetCurrentPage() != nullptr)
-      AttrInt(writer, "page", source->GetCurrentPage()->GetId());
-    writer.WriteRaw(" />\n");
-  }
+  WriteVrunUndoState(source, flags, writer);
   std::int32_t matW = 0, matH = 0, materialW = 0, materialH = 0;
   source->GetMatSizeRaw(matW, matH);
   source->GetMaterialSizeThousandths(materialW, materialH);
@@ -245,4 +249,46 @@ void PlaceVrunPages(CDW_KoltVrun& format, TDW_KoltDocument* target, TDW_VrunPage
     if (target->PageAt(i)->GetId() < kVrunMaxFileObjectId)
       target->nextPageId = std::max(target->nextPageId, target->PageAt(i)->GetId() + 1);
   RaiseNextObjectId(format.loadContext.highestObjectId + 1);
+}
+
+void ReadVrunPageHeader(TDW_VrunLoadContext& context, TDW_KoltPage* page, const CDW_XmlAttributes& attributes) {
+  using namespace vrunxml;
+  std::int32_t id = 0;
+  if (GetInt(attributes, "id", id)) {
+    page->id = id;
+    context.highestPageId = std::max(context.highestPageId, id);
+  }
+  std::string text;
+  if (GetText(attributes, "name", text)) page->SetName(text.c_str());
+  std::uint32_t colour = 0;
+  if (GetUInt(attributes, "color", colour)) page->SetColor(colour);
+}
+
+bool FinishVrunPage(TDW_VrunLoadContext& context, TDW_KoltPage* page, bool restoreSelection) {
+  if (!context.IsRefused()) page->GetRoot()->RebuildEffects();
+  if (restoreSelection) context.ApplyPendingSelection(page->GetSelection());
+  return !context.IsRefused();
+}
+
+void WriteVrunSelection(TDW_KoltPage* page, CDW_XmlWriter& writer) {
+  writer.WriteRaw("<selection>");
+  TDW_ObjectSelection& selection = page->GetSelection();
+  for (int i = 0; i < selection.Count(); ++i) {
+    CDW_KoltObject* object = selection.At(i);
+    if (object == nullptr) continue;
+    writer.WriteRaw("<select");
+    vrunxml::AttrInt(writer, "id", object->GetId());
+    writer.WriteRaw(" />\n");
+  }
+  writer.WriteRaw("</selection>");
+}
+
+void ReadVrunSelection(TDW_VrunLoadContext& context, const CDW_XmlNode& element) {
+  vrunxml::ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
+    if (name != "select") return true;
+    CDW_XmlAttributes attributes;
+    std::int32_t id = 0;
+    if (child.GetAttributes(attributes) && vrunxml::GetInt(attributes, "id", id)) context.AddPendingSelection(id);
+    return true;
+  });
 }

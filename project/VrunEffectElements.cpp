@@ -14,6 +14,7 @@
 #include "document/TDW_PierceSettings.h"
 #include "document/TDW_RhinestoneSettings.h"
 #include "project/CDW_KoltVrun.h"
+#include "project/CDW_KoltVrunV2Layout.h"
 #include "project/VrunXml.h"
 
 namespace {
@@ -316,6 +317,9 @@ bool ReadVrunEffectChild(CDW_KoltVrun& format, CDW_KoltObject* object, const std
       context.MarkDamaged("a pattern fill could not be given to its object");
     }
   } else if (name == "gradient_fill") {
+    // The version-2 layout knows no gradient fill: it passes over the element, service or not.
+    const auto* layout = dynamic_cast<const CDW_KoltVrunV2Layout*>(&format);
+    if (layout != nullptr && !layout->IsVersion3Layout()) return true;
     std::unique_ptr<CDW_KoltGradient> gradient(CDW_KoltGradient::Create(CDW_KoltGradient::kLinear));
     if (gradient == nullptr) {
       ++context.skippedElements;

@@ -30,8 +30,9 @@ void XMLCALL DataProbeStart(void* user, const XML_Char* name, const XML_Char**) 
     else if (std::strcmp(name, "kolt3_data") == 0 || std::strcmp(name, "kolt2_data") == 0) found = 3;
     else if (std::strcmp(name, "kolt_data") == 0) found = 2;
   }
-  // A version-1 file holds its data element directly, with or without the wrapper.
-  if (state->depth <= 2 && std::strcmp(name, "cricut_data") == 0) found = 1;
+  // A version-1 file holds its data element in the same root as the later generations
+  // (xml > koltwerk > cricut_data), where its reader looks for it.
+  if (state->insideRoot && state->depth == 3 && std::strcmp(name, "cricut_data") == 0) found = 1;
   if (found != 0) {
     state->generation = found;
     XML_StopParser(state->parser, XML_FALSE);

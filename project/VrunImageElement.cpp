@@ -21,6 +21,7 @@
 #include "document/CDW_KoltObjectImage.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "project/CDW_KoltVrun.h"
+#include "project/VrunObjectTree.h"
 #include "project/VrunXml.h"
 
 namespace {
@@ -290,11 +291,7 @@ void WriteVrunImage(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter&
     }
   }
   writer.WriteRaw("\"");
-  format.WriteObjectAttributes(object, writer);
-  writer.WriteRaw("\" >\n");
-  format.WriteTransform(object, writer);
-  format.WritePathList(object, writer);
-  writer.WriteRaw("</image>\n");
+  WriteVrunOutlineElementRest(format, "image", object, writer);
 }
 
 CDW_KoltObject* ReadVrunImageElement(CDW_KoltVrun& format, const CDW_XmlNode& element) {

@@ -8,6 +8,8 @@
 #include "document/CDW_KoltObjectGroupPath.h"
 #include "document/CDW_KoltObjectPath.h"
 #include "project/CDW_KoltVrun.h"
+#include "project/CDW_KoltVrunKeptElement.h"
+#include "project/VrunPaths.h"
 #include "project/VrunXml.h"
 
 TDW_VrunDepthGuard::TDW_VrunDepthGuard(TDW_VrunLoadContext& context, std::int32_t limit) : context_(context) {
@@ -124,10 +126,66 @@ bool ReadVrunPathGroup(CDW_KoltVrun& format, CDW_KoltObject* object, const CDW_X
   return ok;
 }
 
+CDW_KoltObject* ReadVrunNewObject(CDW_KoltVrun& format, std::unique_ptr<CDW_KoltObject> object,
+                                  const std::string& name, const CDW_XmlNode& element) {
+  const bool generic = name == "object" || name == "object_group";
+  const bool ok = generic ? format.ReadObjectElement(object.get(), element) : format.ReadObject(object.get(), element);
+  if (!ok || format.loadContext.IsRefused()) {
+    // Nothing read below a dropped object may stay named by a pending selection or container.
+    DiscardVrunObject(format.loadContext, object.release());
+    return nullptr;
+  }
+  return object.release();
+}
+
+bool ReadVrunLeafElement(CDW_KoltVrun& format, CDW_KoltObject* object, const CDW_XmlNode& element,
+                         bool acceptObjects, const TDW_VrunLeafForm& form) {
+  TDW_VrunLoadContext& context = format.loadContext;
+  CDW_XmlAttributes attributes;
+  if (element.GetAttributes(attributes)) format.ReadObjectAttributes(object, element, attributes);
+  TDW_Matrix3x3 matrix = object->GetObjectMatrix();
+  std::vector<CDW_KoltObject*> members;
+  vrunxml::ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
+    if (name == "path_list" || ((acceptObjects || form.outlinesAlways) && name == "outlines")) {
+      // An empty path_list is a shape without contours: kept as such, not dropped.
+      form.readPathList(format, object, child);
+    } else if (name == "transform") {
+      ReadVrunMatrix(matrix, child);
+    } else if (form.readEffectChild(format, object, name, child)) {
+      // Only the settings: the page builds the effect objects once all its objects are read.
+    } else if (acceptObjects && form.isObjectElement(name)) {
+      std::unique_ptr<CDW_KoltObject> member(format.ReadObjectByKind(name.c_str(), child));
+      if (member && object->IsGroup()) {
+        members.push_back(member.release());
+      } else if (member) {
+        // Nothing of the dropped member may stay named by a pending selection or container.
+        DiscardVrunObject(context, member.release());
+        context.MarkDamaged("an object that holds no children was given children");
+      }
+    }
+    return !context.IsRefused();
+  });
+  object->AppendChildrenDeferred(members);
+  // The stored points become the current geometry through the object's matrix.
+  object->SetMatrix(matrix, kTransformStore);
+  std::int32_t style = kStyleNormal;
+  if (object->GetStyle(style) == 0 && style != kStyleNormal) object->SetStyle(style, true);
+  return !context.IsRefused();
+}
+
 void WriteVrunStartTag(CDW_KoltVrun& format, const char* name, CDW_KoltObject* object, CDW_XmlWriter& writer) {
   writer.WriteRaw("<").WriteRaw(name).WriteRaw(" ");
   format.WriteObjectAttributes(object, writer);
   writer.WriteRaw("\" >\n");
+}
+
+void WriteVrunOutlineElementRest(CDW_KoltVrun& format, const char* name, CDW_KoltObject* object,
+                                 CDW_XmlWriter& writer) {
+  format.WriteObjectAttributes(object, writer);
+  writer.WriteRaw("\" >\n");
+  format.WriteTransform(object, writer);
+  format.WritePathList(object, writer);
+  writer.WriteRaw("</").WriteRaw(name).WriteRaw(">\n");
 }
 
 void WriteVrunObjectsElement(CDW_KoltVrun& format, CDW_KoltObject* container, CDW_XmlWriter& writer) {
@@ -171,4 +229,27 @@ void WriteVrunPathGroup(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWri
   format.WriteTransform(object, writer);
   WriteVrunObjectsElement(format, object, writer);
   writer.WriteRaw("</group_path>\n");
+}
+
+void WriteVrunObjectByKind(CDW_KoltVrun& format, std::int32_t keptGeneration, CDW_KoltObject* object,
+                           CDW_XmlWriter& writer, const TDW_VrunObjectWriters& writers) {
+  if (object == nullptr || WriteVrunKeptElement(keptGeneration, object, writer)) return;
+  TDW_VrunObjectWriters::Writer write = writers.element;
+  switch (object->GetKind()) {
+    case kKindGroup:
+      // A group that also carries an outline (read from an object_group) keeps it that way.
+      if (object->GetPathList()->PathCount() == 0) write = writers.group;
+      break;
+    case kKindShape:
+      // A shape that holds objects keeps them as object_group, which reads back as a shape.
+      if (object->GetChildCount() == 0) write = writers.shape;
+      break;
+    case kKindGlyph: write = writers.glyph; break;
+    case kKindText: write = writers.text; break;
+    case kKindImage: write = writers.image; break;
+    case kKindFolder: write = writers.folder != nullptr ? writers.folder : writers.element; break;
+    case kKindGroupPath: write = writers.pathGroup != nullptr ? writers.pathGroup : writers.element; break;
+    default: break;
+  }
+  (format.*write)(object, writer);
 }

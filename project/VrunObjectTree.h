@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "project/CDW_KoltVrun.h"
 #include "project/VrunTextElements.h"
 
 class CDW_KoltObject;
@@ -54,8 +57,35 @@ bool ReadVrunFolder(CDW_KoltVrun& format, CDW_KoltObject* folder, const CDW_XmlN
 bool ReadVrunPathGroup(CDW_KoltVrun& format, CDW_KoltObject* object, const CDW_XmlNode& element,
                        VrunMatrixReader readMatrix);
 
+// Reads the element into a new object made by the format's ReadObjectByKind: object and
+// object_group elements through format.ReadObjectElement (they hold any kind without an element
+// of its own), the others through format.ReadObject. Null, with the object discarded, when the
+// read failed or was refused; else the object, owned by the caller.
+CDW_KoltObject* ReadVrunNewObject(CDW_KoltVrun& format, std::unique_ptr<CDW_KoltObject> object,
+                                  const std::string& name, const CDW_XmlNode& element);
+
+// How a layout reads the children of a leaf-like element (shape, object, object_group).
+struct TDW_VrunLeafForm {
+  // The outlines element is read also where no child objects are accepted.
+  bool outlinesAlways = true;
+  // Names of the child object elements, read through format.ReadObjectByKind.
+  bool (*isObjectElement)(const std::string& name) = nullptr;
+  bool (*readPathList)(CDW_KoltVrun& format, CDW_KoltObject* object, const CDW_XmlNode& element) = nullptr;
+  VrunEffectChildReader readEffectChild = nullptr;
+};
+// Attributes, transform (applied once all children are in), outline, effect and fill settings
+// (the page builds the effect objects) and, with acceptObjects, child objects: only a group keeps
+// them, any other object drops them marked damaged. The object's style is restored last. False
+// when the read was refused.
+bool ReadVrunLeafElement(CDW_KoltVrun& format, CDW_KoltObject* object, const CDW_XmlNode& element,
+                         bool acceptObjects, const TDW_VrunLeafForm& form);
+
 // "<name ", format.WriteObjectAttributes, the closing quote, " >" and a line feed.
 void WriteVrunStartTag(CDW_KoltVrun& format, const char* name, CDW_KoltObject* object, CDW_XmlWriter& writer);
+// The object's attributes, the end of its start tag, its transform and outline, then "</name>":
+// the rest of an element whose start tag is open.
+void WriteVrunOutlineElementRest(CDW_KoltVrun& format, const char* name, CDW_KoltObject* object,
+                                 CDW_XmlWriter& writer);
 // "<objects>", every child through format.WriteObject, "</objects>", each on a line of its own.
 void WriteVrunObjectsElement(CDW_KoltVrun& format, CDW_KoltObject* container, CDW_XmlWriter& writer);
 // group (a group path goes to format.WritePathGroup), group_folder and group_path with their
@@ -63,3 +93,22 @@ void WriteVrunObjectsElement(CDW_KoltVrun& format, CDW_KoltObject* container, CD
 void WriteVrunGroup(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter& writer);
 void WriteVrunFolder(CDW_KoltVrun& format, CDW_KoltObject* folder, CDW_XmlWriter& writer);
 void WriteVrunPathGroup(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter& writer);
+
+// A layout's writers of object elements by the object's kind: members of the format object (a
+// subclass's own members cast to the base). A null folder or pathGroup writer writes the element
+// form instead.
+struct TDW_VrunObjectWriters {
+  using Writer = void (CDW_KoltVrun::*)(CDW_KoltObject* object, CDW_XmlWriter& writer);
+  Writer element = &CDW_KoltVrun::WriteObjectElement;
+  Writer group = &CDW_KoltVrun::WriteGroup;
+  Writer shape = &CDW_KoltVrun::WriteVectorShape;
+  Writer glyph = &CDW_KoltVrun::WriteGlyph;
+  Writer text = &CDW_KoltVrun::WriteTextGroup;
+  Writer image = &CDW_KoltVrun::WriteImage;
+  Writer folder = nullptr;
+  Writer pathGroup = &CDW_KoltVrun::WritePathGroup;
+};
+// One object element chosen by the object's kind; an element kept from a file of keptGeneration
+// (VrunKeptGeneration) goes back as it was read.
+void WriteVrunObjectByKind(CDW_KoltVrun& format, std::int32_t keptGeneration, CDW_KoltObject* object,
+                           CDW_XmlWriter& writer, const TDW_VrunObjectWriters& writers);

@@ -15,9 +15,6 @@
 #include "project/VrunPaths.h"
 #include "project/VrunXml.h"
 
-using vrunxml::Attr;
-using vrunxml::AttrDouble;
-using vrunxml::AttrUInt;
 using vrunxml::ForEachChild;
 using vrunxml::GetDouble;
 using vrunxml::GetText;
@@ -25,17 +22,8 @@ using vrunxml::GetUInt;
 
 namespace {
 
-const char kPathListSmoothLetters[4] = {'p', 'c', 's', 'y'};
-
 char PathListSmoothLetter(const CDW_KoltPathNode* node) {
-  return node->type >= 0 && node->type < 4 ? kPathListSmoothLetters[node->type] : 'p';
-}
-
-int PathListSmoothCode(char letter) {
-  for (int i = 0; i < 4; ++i) {
-    if (kPathListSmoothLetters[i] == letter) return i;
-  }
-  return -1;
+  return node->type >= 0 && node->type < 4 ? kVrunSmoothLetters[node->type] : 'p';
 }
 
 // The text of one pts attribute being parsed.
@@ -77,19 +65,12 @@ void WriteVrunPathList(CDW_KoltObject* object, CDW_XmlWriter& writer) {
   const std::uint32_t emx = VrunRandomMask(32);
   double scale[4] = {1, 1, 1, 1};
   object->GetStreamValues(scale);
-  writer.WriteRaw("<path_list");
-  AttrDouble(writer, "emw", list->emWidth);
-  AttrDouble(writer, "emh", list->emHeight);
-  AttrUInt(writer, "emx", emx);
-  writer.WriteRaw(" >\n");
+  WriteVrunOutlineStart(writer, "path_list", list, emx);
   std::uint32_t c = 0;
   for (const CDW_KoltPath* contour : list->paths) {
     ++c;
     const std::uint32_t s = VrunRandomMask(24);
-    writer.WriteRaw("<path");
-    AttrUInt(writer, "i", c);
-    Attr(writer, "t", contour->role == 2 ? "i" : contour->role == 1 ? "e" : contour->role == 0 ? "u" : "");
-    AttrUInt(writer, "s", s);
+    WriteVrunContourStart(writer, c, contour->role, s);
     if (!contour->nodes.empty()) {
       double x0 = 0, y0 = 0;
       VrunContourOffsets(emx, c, s, x0, y0);
@@ -157,7 +138,7 @@ bool ReadVrunPath(CDW_KoltVrun& format, CDW_KoltObject* object, const CDW_XmlNod
   GetUInt(attributes, "s", s);
   std::string text;
   std::int32_t role = 0;
-  if (GetText(attributes, "t", text)) role = text == "e" ? 1 : text == "i" ? 2 : 0;
+  if (GetText(attributes, "t", text)) role = VrunContourRole(text);
   if (!GetText(attributes, "pts", text)) return false;
   CDW_KoltPathList* list = object->GetPathList();
   const std::size_t before = list->paths.size();
@@ -192,7 +173,7 @@ bool ParseVrunPathPoints(CDW_KoltVrun& format, CDW_KoltObject* object, const cha
     ++cursor.pos;
     if (command == 'M' || command == 'L' || command == 'C') {
       if (text[cursor.pos] != '\0') {
-        smooth = PathListSmoothCode(text[cursor.pos]);
+        smooth = VrunSmoothCode(text[cursor.pos]);
         if (smooth < 0) return fail();
       }
       while (text[cursor.pos] != '\0' && text[cursor.pos] != ':') ++cursor.pos;

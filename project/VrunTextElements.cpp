@@ -20,6 +20,7 @@
 #include "document/TDW_TextElements.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "project/CDW_KoltVrun.h"
+#include "project/VrunObjectTree.h"
 #include "project/VrunXml.h"
 
 namespace {
@@ -202,11 +203,7 @@ void WriteVrunGlyph(CDW_KoltVrun& format, const TDW_VrunTextForm& form, CDW_Kolt
   if (form.gradientFill) format.WriteGradientFill(glyph, writer);
   if (CDW_KoltObject* box = services.glyphHiliteBox != nullptr ? services.glyphHiliteBox(*glyph) : nullptr) {
     writer.WriteRaw("<hilite_box ");
-    format.WriteObjectAttributes(box, writer);
-    writer.WriteRaw("\" >\n");
-    format.WriteTransform(box, writer);
-    format.WritePathList(box, writer);
-    writer.WriteRaw("</hilite_box>\n");
+    WriteVrunOutlineElementRest(format, "hilite_box", box, writer);
   }
   writer.WriteRaw("</glyph>\n");
 }

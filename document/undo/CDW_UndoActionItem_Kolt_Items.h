@@ -3,8 +3,8 @@
 // or pages of the change only until the step writes them; items made by CreateItem for a replay
 // hold what they read back and delete what they did not hand over.
 //
-// Ownership: `owns...` says whether the held object, glyph or page belongs to the item. A live
-// object an item merely refers to is never deleted by it. Main thread only; nothing throws.
+// Ownership: a TDW_UndoHeld says whether the held object, glyph or page belongs to the item. A
+// live object an item merely refers to is never deleted by it. Main thread only; nothing throws.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,56 @@ class CDW_KoltObject;
 class CDW_KoltPath;
 class TDW_KoltPage;
 
+// An object, glyph or page an item holds: borrowed from the document while an addition is
+// recorded (the document keeps it), owned after a deletion or once read back (the item deletes it
+// unless it goes back into the document).
+template <class T>
+class TDW_UndoHeld {
+ public:
+  TDW_UndoHeld() = default;
+  TDW_UndoHeld(const TDW_UndoHeld&) = delete;
+  TDW_UndoHeld& operator=(const TDW_UndoHeld&) = delete;
+  ~TDW_UndoHeld() { Drop(); }
+
+  T* get() const { return held_; }
+  bool owned() const { return owned_; }
+  void Borrow(T* live) {
+    Drop();
+    held_ = live;
+  }
+  void Take(T* made) {
+    Drop();
+    held_ = made;
+    owned_ = made != nullptr;
+  }
+  // Deletes an owned one; holds nothing after.
+  void Drop() {
+    if (owned_ && held_ != nullptr) Free(held_);
+    held_ = nullptr;
+    owned_ = false;
+  }
+  // After the record is written: a borrowed one stays the document's.
+  void LetGoIfBorrowed() {
+    if (!owned_) held_ = nullptr;
+  }
+  // An owned one went back into the document.
+  void Release() {
+    held_ = nullptr;
+    owned_ = false;
+  }
+
+ private:
+  static void Free(T* held);
+
+  T* held_ = nullptr;
+  bool owned_ = false;
+};
+
+template <>
+void TDW_UndoHeld<CDW_KoltObject>::Free(CDW_KoltObject* held);
+template <>
+void TDW_UndoHeld<TDW_KoltPage>::Free(TDW_KoltPage* held);
+
 // ---- objects ------------------------------------------------------------------------------------
 
 // t 4: an object was put on a page. Undo takes it off again, redo puts the copy read back in its
@@ -29,7 +79,6 @@ class CDW_UndoActionItem_Kolt_AddLayer : public CDW_UndoActionItem_Kolt {
   CDW_UndoActionItem_Kolt_AddLayer() : CDW_UndoActionItem_Kolt(kType) {}
   // Recording: the live object just added (not owned).
   CDW_UndoActionItem_Kolt_AddLayer(TDW_KoltPage* page, CDW_KoltObject* object);
-  ~CDW_UndoActionItem_Kolt_AddLayer() override;
 
   void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { TakeOut(document); }
   void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { PutBack(document); }
@@ -37,11 +86,10 @@ class CDW_UndoActionItem_Kolt_AddLayer : public CDW_UndoActionItem_Kolt {
   bool ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
                CDW_KoltVrunV4& projectReader) override;
 
-  CDW_KoltObject* GetObject() const { return object; }
+  CDW_KoltObject* GetObject() const { return object.get(); }
   static constexpr std::int32_t kType = 4;
 
-  CDW_KoltObject* object = nullptr;
-  bool ownsObject = false;
+  TDW_UndoHeld<CDW_KoltObject> object;
   std::int32_t parentId = 0;
   std::int32_t index = 0;
   double insertX = 0;
@@ -54,7 +102,6 @@ class CDW_UndoActionItem_Kolt_AddLayer : public CDW_UndoActionItem_Kolt {
   void TakeOut(TDW_KoltDocument* document);
   // Inserts the held object into its recorded parent; restores the insert point.
   void PutBack(TDW_KoltDocument* document);
-  void DropObject();
 };
 
 // t 6: an object left its page; the item owns it from the moment it is appended.
@@ -71,112 +118,133 @@ class CDW_UndoActionItem_Kolt_DeleteLayer : public CDW_UndoActionItem_Kolt_AddLa
   static constexpr std::int32_t kType = 6;
 };
 
-// t 5: the names and layer flags of an object (read and applied; nothing records it).
-class CDW_UndoActionItem_Kolt_EditLayer : public CDW_UndoActionItem_Kolt {
+// The frame of the items that keep an object before and after a change: the live object until
+// the step writes it, the object's id, the before copy taken while recording and the before and
+// after copies read back. The record's "attr0" holds the before copy, "attr1" the after one; undo
+// and redo put one of them onto the object of that id.
+class CDW_UndoActionItem_Kolt_ObjectCopies : public CDW_UndoActionItem_Kolt {
  public:
-  CDW_UndoActionItem_Kolt_EditLayer() : CDW_UndoActionItem_Kolt(kType) {}
-  CDW_UndoActionItem_Kolt_EditLayer(TDW_KoltPage* page, CDW_KoltObject* object);
-  ~CDW_UndoActionItem_Kolt_EditLayer() override;
+  ~CDW_UndoActionItem_Kolt_ObjectCopies() override;
 
-  void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& reader) override;
-  void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& reader) override;
+  void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { Restore(document, before.get()); }
+  void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { Restore(document, after.get()); }
   void WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) override;
   bool ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
                CDW_KoltVrunV4& projectReader) override;
-
-  static constexpr std::int32_t kType = 5;
 
   CDW_KoltObject* live = nullptr;  // not owned
   std::int32_t objectId = 0;
-  std::int32_t parentId = 0;
   std::unique_ptr<CDW_KoltObject> before;
   std::unique_ptr<CDW_KoltObject> after;
+
+ protected:
+  // What "attr0" and "attr1" carry: layer attributes, object attributes with their fills, or the
+  // whole object.
+  enum class Copy { kLayerAttributes, kObjectAttributes, kWholeObject };
+  struct Layout {
+    Copy copy;
+    bool anyCaseSides;  // "attr0"/"attr1" in any case
+    bool groupMembers;  // writing sets the group-members option
+  };
+  CDW_UndoActionItem_Kolt_ObjectCopies(std::int32_t typeCode, Layout recordLayout)
+      : CDW_UndoActionItem_Kolt(typeCode), layout(recordLayout) {}
+  // Recording: the live object, its id and its page.
+  CDW_UndoActionItem_Kolt_ObjectCopies(std::int32_t typeCode, Layout recordLayout, TDW_KoltPage* page,
+                                       CDW_KoltObject* object);
+
+  // The record's attributes after "t"; reading them back answers false for a malformed value.
+  virtual void WriteIds(CDW_XmlWriter& writer) const = 0;
+  virtual bool ReadIds(const CDW_XmlAttributes& attributes) = 0;
+  virtual void ApplyCopy(const CDW_KoltObject& copy, CDW_KoltObject& object) = 0;
+  // For whole objects: the element names that make an object (all object and text kinds).
+  virtual bool MakesObject(const char* name) const;
+
+ private:
+  void Restore(TDW_KoltDocument* document, const CDW_KoltObject* copy);
+  void WriteSide(CDW_XmlWriter& writer, const char* name, CDW_KoltObject* holder, CDW_KoltVrunV4& format);
+  bool ReadSide(const CDW_XmlNode& side, std::unique_ptr<CDW_KoltObject>& target, CDW_KoltVrunV4& format);
+
+  Layout layout;
+};
+
+// t 5: the names and layer flags of an object (read and applied; nothing records it).
+class CDW_UndoActionItem_Kolt_EditLayer : public CDW_UndoActionItem_Kolt_ObjectCopies {
+ public:
+  CDW_UndoActionItem_Kolt_EditLayer() : CDW_UndoActionItem_Kolt_ObjectCopies(kType, kLayout) {}
+  CDW_UndoActionItem_Kolt_EditLayer(TDW_KoltPage* page, CDW_KoltObject* object);
+
+  static constexpr std::int32_t kType = 5;
+
+  std::int32_t parentId = 0;
+
+ private:
+  static constexpr Layout kLayout{Copy::kLayerAttributes, false, false};
+  void WriteIds(CDW_XmlWriter& writer) const override;
+  bool ReadIds(const CDW_XmlAttributes& attributes) override;
+  void ApplyCopy(const CDW_KoltObject& copy, CDW_KoltObject& object) override;
 };
 
 // t 14: layer attributes of the layers panel; the edit mask says which ones changed.
-class CDW_UndoActionItem_Kolt_EditObjectLayerAttributes : public CDW_UndoActionItem_Kolt {
+class CDW_UndoActionItem_Kolt_EditObjectLayerAttributes : public CDW_UndoActionItem_Kolt_ObjectCopies {
  public:
-  CDW_UndoActionItem_Kolt_EditObjectLayerAttributes() : CDW_UndoActionItem_Kolt(kType) {}
+  CDW_UndoActionItem_Kolt_EditObjectLayerAttributes() : CDW_UndoActionItem_Kolt_ObjectCopies(kType, kLayout) {}
   CDW_UndoActionItem_Kolt_EditObjectLayerAttributes(TDW_KoltPage* page, CDW_KoltObject* object, std::int32_t mask);
-  ~CDW_UndoActionItem_Kolt_EditObjectLayerAttributes() override;
 
-  void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { Apply(document, before.get()); }
-  void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { Apply(document, after.get()); }
-  void WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) override;
-  bool ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
-               CDW_KoltVrunV4& projectReader) override;
   // Attribute-transfer flags of the mask: names for bit 0, layer flags for bits 1 to 3.
   int TransferFlags() const;
 
   static constexpr std::int32_t kType = 14;
 
-  CDW_KoltObject* live = nullptr;
   std::int32_t editMask = 0;
-  std::int32_t objectId = 0;
-  std::unique_ptr<CDW_KoltObject> before;
-  std::unique_ptr<CDW_KoltObject> after;
 
  private:
-  void Apply(TDW_KoltDocument* document, const CDW_KoltObject* holder);
+  static constexpr Layout kLayout{Copy::kLayerAttributes, true, true};
+  void WriteIds(CDW_XmlWriter& writer) const override;
+  bool ReadIds(const CDW_XmlAttributes& attributes) override;
+  void ApplyCopy(const CDW_KoltObject& copy, CDW_KoltObject& object) override;
 };
 
 // t 10: a fill, stroke, weld, cut/draw type or tool change, one item per object.
-class CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple : public CDW_UndoActionItem_Kolt {
+class CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple : public CDW_UndoActionItem_Kolt_ObjectCopies {
  public:
-  CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple() : CDW_UndoActionItem_Kolt(kType) {}
+  CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple() : CDW_UndoActionItem_Kolt_ObjectCopies(kType, kLayout) {}
   CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple(TDW_KoltPage* page, CDW_KoltObject* object, std::int32_t code);
-  ~CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple() override;
 
-  void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { Apply(document, before.get()); }
-  void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { Apply(document, after.get()); }
-  void WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) override;
-  bool ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
-               CDW_KoltVrunV4& projectReader) override;
   // Attribute-transfer flags of the edit code: fill for 1, stroke for 2, else only the attributes
   // every transfer carries.
   int TransferFlags() const;
 
   static constexpr std::int32_t kType = 10;
 
-  CDW_KoltObject* live = nullptr;
   std::int32_t editCode = 0;
-  std::int32_t objectId = 0;
-  std::unique_ptr<CDW_KoltObject> before;
-  std::unique_ptr<CDW_KoltObject> after;
 
  private:
-  void Apply(TDW_KoltDocument* document, const CDW_KoltObject* holder);
+  static constexpr Layout kLayout{Copy::kObjectAttributes, true, true};
+  void WriteIds(CDW_XmlWriter& writer) const override;
+  bool ReadIds(const CDW_XmlAttributes& attributes) override;
+  void ApplyCopy(const CDW_KoltObject& copy, CDW_KoltObject& object) override;
 };
 
 // t 9 (and t 7 without edit code): the whole appearance of an object tree, kept as copies.
-class CDW_UndoActionItem_Kolt_EditObjectAppearance : public CDW_UndoActionItem_Kolt {
+class CDW_UndoActionItem_Kolt_EditObjectAppearance : public CDW_UndoActionItem_Kolt_ObjectCopies {
  public:
-  CDW_UndoActionItem_Kolt_EditObjectAppearance() : CDW_UndoActionItem_Kolt(kType) {}
+  CDW_UndoActionItem_Kolt_EditObjectAppearance() : CDW_UndoActionItem_Kolt_ObjectCopies(kType, kLayout) {}
   CDW_UndoActionItem_Kolt_EditObjectAppearance(TDW_KoltPage* page, CDW_KoltObject* object, std::int32_t code);
-  ~CDW_UndoActionItem_Kolt_EditObjectAppearance() override;
-
-  void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { Apply(document, before.get()); }
-  void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { Apply(document, after.get()); }
-  void WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) override;
-  bool ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
-               CDW_KoltVrunV4& projectReader) override;
 
   static constexpr std::int32_t kType = 9;
 
-  CDW_KoltObject* live = nullptr;
   std::int32_t editCode = 0;
-  std::int32_t objectId = 0;
-  std::unique_ptr<CDW_KoltObject> before;
-  std::unique_ptr<CDW_KoltObject> after;
 
  protected:
-  explicit CDW_UndoActionItem_Kolt_EditObjectAppearance(std::int32_t typeCode) : CDW_UndoActionItem_Kolt(typeCode) {}
+  explicit CDW_UndoActionItem_Kolt_EditObjectAppearance(std::int32_t typeCode)
+      : CDW_UndoActionItem_Kolt_ObjectCopies(typeCode, kLayout) {}
   bool HasEditCode() const { return type == kType; }
-  // The element names that make a new object: all object and text kinds, or shapes and groups.
-  virtual bool MakesObject(const char* name) const;
 
  private:
-  void Apply(TDW_KoltDocument* document, const CDW_KoltObject* stored);
+  static constexpr Layout kLayout{Copy::kWholeObject, true, true};
+  void WriteIds(CDW_XmlWriter& writer) const override;
+  bool ReadIds(const CDW_XmlAttributes& attributes) override;
+  void ApplyCopy(const CDW_KoltObject& copy, CDW_KoltObject& object) override;
 };
 
 // t 7: EditObjectAppearance without edit code, shapes and groups only; nothing records it.
@@ -236,7 +304,6 @@ class CDW_UndoActionItem_Kolt_AddGlyph : public CDW_UndoActionItem_Kolt {
   CDW_UndoActionItem_Kolt_AddGlyph() : CDW_UndoActionItem_Kolt(kType) {}
   // Recording: the live glyph, already inside its text (not owned).
   CDW_UndoActionItem_Kolt_AddGlyph(TDW_KoltPage* page, CDW_KoltObject* glyph);
-  ~CDW_UndoActionItem_Kolt_AddGlyph() override;
 
   void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { RemoveGlyph(document); }
   void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { InsertHeldGlyph(document); }
@@ -246,8 +313,7 @@ class CDW_UndoActionItem_Kolt_AddGlyph : public CDW_UndoActionItem_Kolt {
 
   static constexpr std::int32_t kType = 11;
 
-  CDW_KoltObject* glyph = nullptr;
-  bool ownsGlyph = false;
+  TDW_UndoHeld<CDW_KoltObject> glyph;
   std::int32_t glyphPageId = -1;  // "pg": the text's page; the base pageId stays -1
   std::int32_t textId = 0;
   std::int32_t index = 0;
@@ -258,7 +324,6 @@ class CDW_UndoActionItem_Kolt_AddGlyph : public CDW_UndoActionItem_Kolt {
   CDW_KoltObject* FindText(TDW_KoltDocument* document) const;
   void RemoveGlyph(TDW_KoltDocument* document);
   void InsertHeldGlyph(TDW_KoltDocument* document);
-  void WriteGlyphItem(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter);
 };
 
 // t 12: a glyph deleted from a text object; the item owns it.
@@ -330,7 +395,6 @@ class CDW_UndoActionItem_Kolt_AddPage : public CDW_UndoActionItem_Kolt {
   CDW_UndoActionItem_Kolt_AddPage() : CDW_UndoActionItem_Kolt(kType) {}
   // Recording: the page just added (not owned).
   CDW_UndoActionItem_Kolt_AddPage(TDW_KoltDocument* document, TDW_KoltPage* page);
-  ~CDW_UndoActionItem_Kolt_AddPage() override;
 
   void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { TakeOutPage(document); }
   void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { PutBackPage(document); }
@@ -340,15 +404,13 @@ class CDW_UndoActionItem_Kolt_AddPage : public CDW_UndoActionItem_Kolt {
 
   static constexpr std::int32_t kType = 1;
 
-  TDW_KoltPage* page = nullptr;
-  bool ownsPage = false;
+  TDW_UndoHeld<TDW_KoltPage> page;
   std::int32_t index = -1;
 
  protected:
   explicit CDW_UndoActionItem_Kolt_AddPage(std::int32_t typeCode) : CDW_UndoActionItem_Kolt(typeCode) {}
   void TakeOutPage(TDW_KoltDocument* document);
   void PutBackPage(TDW_KoltDocument* document);
-  void DropPage();
 };
 
 // t 2: a page was deleted; the item owns it from the moment it is appended.

@@ -105,12 +105,14 @@ CDW_KoltObject* FindObject(TDW_KoltDocument* document, std::int32_t pageId, std:
   return page != nullptr ? page->FindObjectById(objectId) : nullptr;
 }
 
-std::int32_t PageIdOf(const CDW_KoltObject* object) {
-  if (object == nullptr) return -1;
-  const CDW_KoltObject* owner = object;
-  if (object->GetKind() == kKindGlyph && object->GetParent() != nullptr) owner = object->GetParent();
-  const TDW_KoltPage* page = owner->GetPage();
-  return page != nullptr ? page->GetId() : -1;
+std::int32_t PageIdOf(const CDW_KoltObject* object, const TDW_KoltPage* fallback) {
+  std::int32_t id = -1;
+  if (object != nullptr) {
+    const CDW_KoltObject* owner = object;
+    if (object->GetKind() == kKindGlyph && object->GetParent() != nullptr) owner = object->GetParent();
+    if (const TDW_KoltPage* page = owner->GetPage()) id = page->GetId();
+  }
+  return id < 0 && fallback != nullptr ? fallback->GetId() : id;
 }
 
 void Refresh(CDW_KoltObject* object) {

@@ -43,8 +43,9 @@ bool VisitChildren(const CDW_XmlNode& element,
 TDW_KoltPage* FindPage(TDW_KoltDocument* document, std::int32_t pageId);
 // The page's root or the object of its tree with that id, or null.
 CDW_KoltObject* FindObject(TDW_KoltDocument* document, std::int32_t pageId, std::int32_t objectId);
-// The page of an object: its own, or for a glyph (kind 5) its text's; -1 without one.
-std::int32_t PageIdOf(const CDW_KoltObject* object);
+// The page of an object: its own, or for a glyph (kind 5) its text's; without one the fallback
+// page's, or -1.
+std::int32_t PageIdOf(const CDW_KoltObject* object, const TDW_KoltPage* fallback = nullptr);
 // Runs ReapplyMatrix and RebuildEffects on the object's top-level ancestor (or the object).
 void Refresh(CDW_KoltObject* object);
 

@@ -24,12 +24,6 @@ constexpr int kObjectItemAllAttributes = 0xFFFF;
 // Names and layer flags: what EditLayer keeps.
 constexpr int kObjectItemLayerFlags = kAttrNames | kAttrLayerFlags;
 
-std::int32_t ObjectItemPageId(TDW_KoltPage* page, const CDW_KoltObject* object) {
-  const std::int32_t id = kolt_undo_items::PageIdOf(object);
-  if (id >= 0 || page == nullptr) return id;
-  return page->GetId();
-}
-
 std::int32_t ObjectItemParentId(const CDW_KoltObject* object) {
   return object != nullptr && object->GetParent() != nullptr ? object->GetParent()->GetId() : 0;
 }
@@ -142,13 +136,23 @@ bool ObjectItemFitsParent(const CDW_KoltObject* parent, const CDW_KoltObject* ob
 
 // ---- AddLayer / DeleteLayer ---------------------------------------------------------------------
 
+template <>
+void TDW_UndoHeld<CDW_KoltObject>::Free(CDW_KoltObject* held) {
+  held->DeleteSelf();
+}
+
 CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(TDW_KoltPage* page, CDW_KoltObject* live)
     : CDW_UndoActionItem_Kolt_AddLayer(kType, page, live, false) {}
 
 CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(std::int32_t typeCode, TDW_KoltPage* page,
                                                                    CDW_KoltObject* live, bool owned)
-    : CDW_UndoActionItem_Kolt(typeCode), object(live), ownsObject(owned) {
+    : CDW_UndoActionItem_Kolt(typeCode) {
   if (live == nullptr) return;
+  if (owned) {
+    object.Take(live);
+  } else {
+    object.Borrow(live);
+  }
   parentId = ObjectItemParentId(live);
   if (CDW_KoltObject* parent = live->GetParent()) {
     int count = 0;
@@ -157,19 +161,11 @@ CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(std::int32_t 
   }
   TDW_KoltDocument* document = page != nullptr ? page->GetDocument() : nullptr;
   if (document != nullptr) document->GetInsertPoint(insertX, insertY);
-  pageId = ObjectItemPageId(page, live);
-}
-
-CDW_UndoActionItem_Kolt_AddLayer::~CDW_UndoActionItem_Kolt_AddLayer() { DropObject(); }
-
-void CDW_UndoActionItem_Kolt_AddLayer::DropObject() {
-  if (ownsObject && object != nullptr) object->DeleteSelf();
-  object = nullptr;
-  ownsObject = false;
+  pageId = kolt_undo_items::PageIdOf(live, page);
 }
 
 void CDW_UndoActionItem_Kolt_AddLayer::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
-  if (object == nullptr) return;
+  if (object.get() == nullptr) return;
   projectWriter.WriteOptions() |= kVrunWriteGroupMembers;
   kolt_undo_items::BeginItem(writer, type);
   kolt_undo_items::WriteInt(writer, "pg", pageId);
@@ -178,15 +174,14 @@ void CDW_UndoActionItem_Kolt_AddLayer::WriteXml(CDW_XmlWriter& writer, CDW_KoltV
   kolt_undo_items::WriteDouble(writer, "cy", insertY);
   kolt_undo_items::WriteInt(writer, "i", index);
   writer.WriteRaw(">\n");
-  projectWriter.WriteObject(object, writer);
+  projectWriter.WriteObject(object.get(), writer);
   writer.WriteRaw("</item>\n");
-  // The object stays in the page: the item only lets go of it.
-  if (!ownsObject) object = nullptr;
+  object.LetGoIfBorrowed();
 }
 
 void CDW_UndoActionItem_Kolt_DeleteLayer::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
   CDW_UndoActionItem_Kolt_AddLayer::WriteXml(writer, projectWriter);
-  DropObject();
+  object.Drop();
 }
 
 bool CDW_UndoActionItem_Kolt_AddLayer::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
@@ -200,18 +195,16 @@ bool CDW_UndoActionItem_Kolt_AddLayer::ReadXml(const CDW_XmlNode& element, const
   return kolt_undo_items::VisitChildren(element, [&](const CDW_XmlNode& child, const char* name) {
     CDW_KoltObject* made = projectReader.ReadObjectByKind(name, child);
     if (made == nullptr) return false;
-    DropObject();
-    object = made;
-    ownsObject = true;
-    object->ReapplyMatrix(0);
+    object.Take(made);
+    made->ReapplyMatrix(0);
     return true;
   });
 }
 
 void CDW_UndoActionItem_Kolt_AddLayer::TakeOut(TDW_KoltDocument* document) {
   TDW_KoltPage* page = FindPage(document, pageId);
-  if (page == nullptr || object == nullptr) return;
-  CDW_KoltObject* live = page->FindObjectById(object->GetId());
+  if (page == nullptr || object.get() == nullptr) return;
+  CDW_KoltObject* live = page->FindObjectById(object.get()->GetId());
   if (live != nullptr && live != page->GetRoot()) {
     CDW_KoltToolData& tools = document->toolData;
     if (tools.penObject == live) {
@@ -224,24 +217,22 @@ void CDW_UndoActionItem_Kolt_AddLayer::TakeOut(TDW_KoltDocument* document) {
     live->RemoveFromParent();
     live->DeleteSelf();
   }
-  DropObject();
+  object.Drop();
   document->SetInsertPoint(insertX, insertY);
 }
 
 void CDW_UndoActionItem_Kolt_AddLayer::PutBack(TDW_KoltDocument* document) {
   TDW_KoltPage* page = FindPage(document, pageId);
   if (page == nullptr) return;
-  if (object != nullptr && ownsObject && parentId >= 0) {
+  CDW_KoltObject* held = object.get();
+  if (held != nullptr && object.owned() && parentId >= 0) {
     CDW_KoltObject* parent = page->FindObjectById(parentId);
     // An object of that id already in the page would make two objects answer to one id.
-    if (parent != nullptr && page->FindObjectById(object->GetId()) == nullptr && ObjectItemFitsParent(parent, object)) {
+    if (parent != nullptr && page->FindObjectById(held->GetId()) == nullptr && ObjectItemFitsParent(parent, held)) {
       const int count = parent->GetChildCount();
       const int at = index >= 0 && index <= count ? index : count;
-      object->SetPageRecursive(page);
-      if (parent->InsertChild(object, at)) {
-        object = nullptr;
-        ownsObject = false;
-      }
+      held->SetPageRecursive(page);
+      if (parent->InsertChild(held, at)) object.Release();
     }
   }
   document->SetInsertPoint(insertX, insertY);
@@ -250,67 +241,114 @@ void CDW_UndoActionItem_Kolt_AddLayer::PutBack(TDW_KoltDocument* document) {
 CDW_UndoActionItem_Kolt_DeleteLayer::CDW_UndoActionItem_Kolt_DeleteLayer(TDW_KoltPage* page, CDW_KoltObject* live)
     : CDW_UndoActionItem_Kolt_AddLayer(kType, page, live, true) {}
 
-// ---- EditLayer ----------------------------------------------------------------------------------
+// ---- ObjectCopies -------------------------------------------------------------------------------
 
-CDW_UndoActionItem_Kolt_EditLayer::CDW_UndoActionItem_Kolt_EditLayer(TDW_KoltPage* page, CDW_KoltObject* object)
-    : CDW_UndoActionItem_Kolt(kType), live(object) {
+CDW_UndoActionItem_Kolt_ObjectCopies::CDW_UndoActionItem_Kolt_ObjectCopies(std::int32_t typeCode,
+                                                                           Layout recordLayout,
+                                                                           TDW_KoltPage* page,
+                                                                           CDW_KoltObject* object)
+    : CDW_UndoActionItem_Kolt(typeCode), live(object), layout(recordLayout) {
   if (object == nullptr) return;
   objectId = object->GetId();
-  parentId = ObjectItemParentId(object);
-  before = ObjectItemHolder(object, kObjectItemLayerFlags);
-  pageId = ObjectItemPageId(page, object);
+  pageId = kolt_undo_items::PageIdOf(object, page);
 }
 
-CDW_UndoActionItem_Kolt_EditLayer::~CDW_UndoActionItem_Kolt_EditLayer() = default;
+CDW_UndoActionItem_Kolt_ObjectCopies::~CDW_UndoActionItem_Kolt_ObjectCopies() = default;
 
-void CDW_UndoActionItem_Kolt_EditLayer::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
+void CDW_UndoActionItem_Kolt_ObjectCopies::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
   if (live == nullptr) return;
+  if (layout.groupMembers) projectWriter.WriteOptions() |= kVrunWriteGroupMembers;
   kolt_undo_items::BeginItem(writer, type);
-  kolt_undo_items::WriteInt(writer, "pg", pageId);
-  kolt_undo_items::WriteInt(writer, "p", parentId);
-  kolt_undo_items::WriteInt(writer, "i", objectId);
+  WriteIds(writer);
   writer.WriteRaw(">\n");
-  ObjectItemAttributeElement(writer, "attr0", before.get(), projectWriter, false);
-  ObjectItemAttributeElement(writer, "attr1", live, projectWriter, false);
+  WriteSide(writer, "attr0", before.get(), projectWriter);
+  WriteSide(writer, "attr1", live, projectWriter);
   writer.WriteRaw("</item>\n");
   live = nullptr;
 }
 
-bool CDW_UndoActionItem_Kolt_EditLayer::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
-                                                CDW_KoltVrunV4& projectReader) {
-  pageId = parentId = objectId = -1;
-  if (!kolt_undo_items::ReadInt(attributes, "pg", pageId) || !kolt_undo_items::ReadInt(attributes, "p", parentId) ||
-      !kolt_undo_items::ReadInt(attributes, "i", objectId))
-    return false;
-  return kolt_undo_items::VisitChildren(element, [&](const CDW_XmlNode& child, const char* name) {
-    if (kolt_undo_items::NameIs(name, "attr0", false)) return ObjectItemReadHolder(child, before, projectReader, false);
-    if (kolt_undo_items::NameIs(name, "attr1", false)) return ObjectItemReadHolder(child, after, projectReader, false);
-    return true;
+void CDW_UndoActionItem_Kolt_ObjectCopies::WriteSide(CDW_XmlWriter& writer, const char* name, CDW_KoltObject* holder,
+                                                     CDW_KoltVrunV4& format) {
+  if (layout.copy == Copy::kWholeObject) {
+    ObjectItemObjectElement(writer, name, holder, format);
+  } else {
+    ObjectItemAttributeElement(writer, name, holder, format, layout.copy == Copy::kObjectAttributes);
+  }
+}
+
+bool CDW_UndoActionItem_Kolt_ObjectCopies::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
+                                                   CDW_KoltVrunV4& projectReader) {
+  pageId = objectId = -1;
+  if (!ReadIds(attributes)) return false;
+  if (layout.copy == Copy::kWholeObject) projectReader.ReadOptions() |= kVrunReadKeepEmptyText;
+  return kolt_undo_items::VisitChildren(element, [&](const CDW_XmlNode& side, const char* sideName) {
+    const bool isBefore = kolt_undo_items::NameIs(sideName, "attr0", layout.anyCaseSides);
+    if (!isBefore && !kolt_undo_items::NameIs(sideName, "attr1", layout.anyCaseSides)) return true;
+    return ReadSide(side, isBefore ? before : after, projectReader);
   });
 }
 
-void CDW_UndoActionItem_Kolt_EditLayer::Undo(TDW_KoltDocument* document, CDW_KoltVrunV4&) {
-  CDW_KoltObject* object = FindObject(document, pageId, objectId);
-  if (object != nullptr && before != nullptr) ObjectItemCopyLayerAttributes(*before, *object, kObjectItemLayerFlags);
+bool CDW_UndoActionItem_Kolt_ObjectCopies::ReadSide(const CDW_XmlNode& side, std::unique_ptr<CDW_KoltObject>& target,
+                                                    CDW_KoltVrunV4& format) {
+  if (layout.copy != Copy::kWholeObject)
+    return ObjectItemReadHolder(side, target, format, layout.copy == Copy::kObjectAttributes);
+  return kolt_undo_items::VisitChildren(side, [&](const CDW_XmlNode& child, const char* name) {
+    if (MakesObject(name)) {
+      CDW_KoltObject* made = format.ReadObjectByKind(name, child);
+      if (made == nullptr) return false;
+      target.reset(made);
+      return true;
+    }
+    // Any other element adds to the object made so far.
+    return target == nullptr || format.ReadObject(target.get(), child);
+  });
 }
 
-void CDW_UndoActionItem_Kolt_EditLayer::Redo(TDW_KoltDocument* document, CDW_KoltVrunV4&) {
+bool CDW_UndoActionItem_Kolt_ObjectCopies::MakesObject(const char* name) const {
+  static const char* const kNames[] = {"shape",          "group",           "group_text",
+                                       "group_text_vert", "group_text_path", "group_text_arch"};
+  for (const char* wanted : kNames)
+    if (kolt_undo_items::NameIs(name, wanted, true)) return true;
+  return false;
+}
+
+void CDW_UndoActionItem_Kolt_ObjectCopies::Restore(TDW_KoltDocument* document, const CDW_KoltObject* copy) {
   CDW_KoltObject* object = FindObject(document, pageId, objectId);
-  if (object != nullptr && after != nullptr) ObjectItemCopyLayerAttributes(*after, *object, kObjectItemLayerFlags);
+  if (object != nullptr && copy != nullptr) ApplyCopy(*copy, *object);
+}
+
+// ---- EditLayer ----------------------------------------------------------------------------------
+
+CDW_UndoActionItem_Kolt_EditLayer::CDW_UndoActionItem_Kolt_EditLayer(TDW_KoltPage* page, CDW_KoltObject* object)
+    : CDW_UndoActionItem_Kolt_ObjectCopies(kType, kLayout, page, object) {
+  if (object == nullptr) return;
+  parentId = ObjectItemParentId(object);
+  before = ObjectItemHolder(object, kObjectItemLayerFlags);
+}
+
+void CDW_UndoActionItem_Kolt_EditLayer::WriteIds(CDW_XmlWriter& writer) const {
+  kolt_undo_items::WriteInt(writer, "pg", pageId);
+  kolt_undo_items::WriteInt(writer, "p", parentId);
+  kolt_undo_items::WriteInt(writer, "i", objectId);
+}
+
+bool CDW_UndoActionItem_Kolt_EditLayer::ReadIds(const CDW_XmlAttributes& attributes) {
+  parentId = -1;
+  return kolt_undo_items::ReadInt(attributes, "pg", pageId) && kolt_undo_items::ReadInt(attributes, "p", parentId) &&
+         kolt_undo_items::ReadInt(attributes, "i", objectId);
+}
+
+void CDW_UndoActionItem_Kolt_EditLayer::ApplyCopy(const CDW_KoltObject& copy, CDW_KoltObject& object) {
+  ObjectItemCopyLayerAttributes(copy, object, kObjectItemLayerFlags);
 }
 
 // ---- EditObjectLayerAttributes ------------------------------------------------------------------
 
 CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::CDW_UndoActionItem_Kolt_EditObjectLayerAttributes(
     TDW_KoltPage* page, CDW_KoltObject* object, std::int32_t mask)
-    : CDW_UndoActionItem_Kolt(kType), live(object), editMask(mask) {
-  if (object == nullptr) return;
-  objectId = object->GetId();
+    : CDW_UndoActionItem_Kolt_ObjectCopies(kType, kLayout, page, object), editMask(mask) {
   before = ObjectItemHolder(object, kObjectItemAllAttributes);
-  pageId = ObjectItemPageId(page, object);
 }
-
-CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::~CDW_UndoActionItem_Kolt_EditObjectLayerAttributes() = default;
 
 int CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::TransferFlags() const {
   int flags = 0;
@@ -319,54 +357,29 @@ int CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::TransferFlags() const {
   return flags;
 }
 
-void CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::WriteXml(CDW_XmlWriter& writer,
-                                                                 CDW_KoltVrunV4& projectWriter) {
-  if (live == nullptr) return;
-  projectWriter.WriteOptions() |= kVrunWriteGroupMembers;
-  kolt_undo_items::BeginItem(writer, type);
+void CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::WriteIds(CDW_XmlWriter& writer) const {
   kolt_undo_items::WriteInt(writer, "e", editMask);
   kolt_undo_items::WriteInt(writer, "pg", pageId);
   kolt_undo_items::WriteInt(writer, "i", objectId);
-  writer.WriteRaw(">\n");
-  ObjectItemAttributeElement(writer, "attr0", before.get(), projectWriter, false);
-  ObjectItemAttributeElement(writer, "attr1", live, projectWriter, false);
-  writer.WriteRaw("</item>\n");
-  live = nullptr;
 }
 
-bool CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::ReadXml(const CDW_XmlNode& element,
-                                                                const CDW_XmlAttributes& attributes,
-                                                                CDW_KoltVrunV4& projectReader) {
-  pageId = objectId = -1;
+bool CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::ReadIds(const CDW_XmlAttributes& attributes) {
   editMask = 0;
-  if (!kolt_undo_items::ReadInt(attributes, "pg", pageId) || !kolt_undo_items::ReadInt(attributes, "e", editMask) ||
-      !kolt_undo_items::ReadInt(attributes, "i", objectId))
-    return false;
-  return kolt_undo_items::VisitChildren(element, [&](const CDW_XmlNode& child, const char* name) {
-    if (kolt_undo_items::NameIs(name, "attr0", true)) return ObjectItemReadHolder(child, before, projectReader, false);
-    if (kolt_undo_items::NameIs(name, "attr1", true)) return ObjectItemReadHolder(child, after, projectReader, false);
-    return true;
-  });
+  return kolt_undo_items::ReadInt(attributes, "pg", pageId) && kolt_undo_items::ReadInt(attributes, "e", editMask) &&
+         kolt_undo_items::ReadInt(attributes, "i", objectId);
 }
 
-void CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::Apply(TDW_KoltDocument* document,
-                                                              const CDW_KoltObject* holder) {
-  CDW_KoltObject* object = FindObject(document, pageId, objectId);
-  if (object != nullptr && holder != nullptr) ObjectItemCopyLayerAttributes(*holder, *object, TransferFlags());
+void CDW_UndoActionItem_Kolt_EditObjectLayerAttributes::ApplyCopy(const CDW_KoltObject& copy, CDW_KoltObject& object) {
+  ObjectItemCopyLayerAttributes(copy, object, TransferFlags());
 }
 
 // ---- EditObjectAppearanceSimple -----------------------------------------------------------------
 
 CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple(
     TDW_KoltPage* page, CDW_KoltObject* object, std::int32_t code)
-    : CDW_UndoActionItem_Kolt(kType), live(object), editCode(code) {
-  if (object == nullptr) return;
-  objectId = object->GetId();
+    : CDW_UndoActionItem_Kolt_ObjectCopies(kType, kLayout, page, object), editCode(code) {
   before = ObjectItemHolder(object, kObjectItemAllAttributes);
-  pageId = ObjectItemPageId(page, object);
 }
-
-CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::~CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple() = default;
 
 int CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::TransferFlags() const {
   if (editCode == 1) return kAttrFill;
@@ -374,45 +387,25 @@ int CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::TransferFlags() const {
   return 0;
 }
 
-void CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::WriteXml(CDW_XmlWriter& writer,
-                                                                  CDW_KoltVrunV4& projectWriter) {
-  if (live == nullptr) return;
-  projectWriter.WriteOptions() |= kVrunWriteGroupMembers;
-  kolt_undo_items::BeginItem(writer, type);
+void CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::WriteIds(CDW_XmlWriter& writer) const {
   kolt_undo_items::WriteInt(writer, "e", editCode);
   kolt_undo_items::WriteInt(writer, "pg", pageId);
   kolt_undo_items::WriteInt(writer, "i", objectId);
-  writer.WriteRaw(">\n");
-  ObjectItemAttributeElement(writer, "attr0", before.get(), projectWriter, true);
-  ObjectItemAttributeElement(writer, "attr1", live, projectWriter, true);
-  writer.WriteRaw("</item>\n");
-  live = nullptr;
 }
 
-bool CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::ReadXml(const CDW_XmlNode& element,
-                                                                 const CDW_XmlAttributes& attributes,
-                                                                 CDW_KoltVrunV4& projectReader) {
-  pageId = objectId = -1;
+bool CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::ReadIds(const CDW_XmlAttributes& attributes) {
   editCode = 0;
-  if (!kolt_undo_items::ReadInt(attributes, "pg", pageId) || !kolt_undo_items::ReadInt(attributes, "e", editCode) ||
-      !kolt_undo_items::ReadInt(attributes, "i", objectId))
-    return false;
-  return kolt_undo_items::VisitChildren(element, [&](const CDW_XmlNode& child, const char* name) {
-    if (kolt_undo_items::NameIs(name, "attr0", true)) return ObjectItemReadHolder(child, before, projectReader, true);
-    if (kolt_undo_items::NameIs(name, "attr1", true)) return ObjectItemReadHolder(child, after, projectReader, true);
-    return true;
-  });
+  return kolt_undo_items::ReadInt(attributes, "pg", pageId) && kolt_undo_items::ReadInt(attributes, "e", editCode) &&
+         kolt_undo_items::ReadInt(attributes, "i", objectId);
 }
 
-void CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::Apply(TDW_KoltDocument* document,
-                                                               const CDW_KoltObject* holder) {
-  CDW_KoltObject* object = FindObject(document, pageId, objectId);
-  if (object == nullptr || holder == nullptr) return;
+void CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::ApplyCopy(const CDW_KoltObject& copy,
+                                                                   CDW_KoltObject& object) {
   // A group's attributes are its members': each descendant was recorded with an item of its own,
   // while the group's holder has no members and would hand its defaults (or one value for mixed
   // members) down to all of them after they were put back.
-  if (object->IsGroup() && object->GetChildCount() > 0) return;
-  holder->CopyAttributesTo(*object, TransferFlags());
+  if (object.IsGroup() && object.GetChildCount() > 0) return;
+  copy.CopyAttributesTo(object, TransferFlags());
 }
 
 // ---- EditObjectAppearance / EditObject ----------------------------------------------------------
@@ -420,70 +413,28 @@ void CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple::Apply(TDW_KoltDocument*
 CDW_UndoActionItem_Kolt_EditObjectAppearance::CDW_UndoActionItem_Kolt_EditObjectAppearance(TDW_KoltPage* page,
                                                                                            CDW_KoltObject* object,
                                                                                            std::int32_t code)
-    : CDW_UndoActionItem_Kolt(kType), live(object), editCode(code) {
-  if (object == nullptr) return;
-  objectId = object->GetId();
-  before.reset(object->Clone(kCloneGeometry | kCloneKeepId, kObjectItemAllAttributes));
-  pageId = ObjectItemPageId(page, object);
-}
-
-CDW_UndoActionItem_Kolt_EditObjectAppearance::~CDW_UndoActionItem_Kolt_EditObjectAppearance() = default;
-
-bool CDW_UndoActionItem_Kolt_EditObjectAppearance::MakesObject(const char* name) const {
-  static const char* const kNames[] = {"shape",          "group",           "group_text",
-                                       "group_text_vert", "group_text_path", "group_text_arch"};
-  for (const char* wanted : kNames)
-    if (kolt_undo_items::NameIs(name, wanted, true)) return true;
-  return false;
+    : CDW_UndoActionItem_Kolt_ObjectCopies(kType, kLayout, page, object), editCode(code) {
+  if (object != nullptr) before.reset(object->Clone(kCloneGeometry | kCloneKeepId, kObjectItemAllAttributes));
 }
 
 bool CDW_UndoActionItem_Kolt_EditObject::MakesObject(const char* name) const {
   return kolt_undo_items::NameIs(name, "shape", true) || kolt_undo_items::NameIs(name, "group", true);
 }
 
-void CDW_UndoActionItem_Kolt_EditObjectAppearance::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
-  if (live == nullptr) return;
-  projectWriter.WriteOptions() |= kVrunWriteGroupMembers;
-  kolt_undo_items::BeginItem(writer, type);
+void CDW_UndoActionItem_Kolt_EditObjectAppearance::WriteIds(CDW_XmlWriter& writer) const {
   if (HasEditCode()) kolt_undo_items::WriteInt(writer, "e", editCode);
   kolt_undo_items::WriteInt(writer, "pg", pageId);
   kolt_undo_items::WriteInt(writer, "i", objectId);
-  writer.WriteRaw(">\n");
-  ObjectItemObjectElement(writer, "attr0", before.get(), projectWriter);
-  ObjectItemObjectElement(writer, "attr1", live, projectWriter);
-  writer.WriteRaw("</item>\n");
-  live = nullptr;
 }
 
-bool CDW_UndoActionItem_Kolt_EditObjectAppearance::ReadXml(const CDW_XmlNode& element,
-                                                           const CDW_XmlAttributes& attributes,
-                                                           CDW_KoltVrunV4& projectReader) {
-  pageId = objectId = -1;
+bool CDW_UndoActionItem_Kolt_EditObjectAppearance::ReadIds(const CDW_XmlAttributes& attributes) {
   editCode = 0;
   if (!kolt_undo_items::ReadInt(attributes, "pg", pageId) || !kolt_undo_items::ReadInt(attributes, "i", objectId))
     return false;
-  if (HasEditCode() && !kolt_undo_items::ReadInt(attributes, "e", editCode)) return false;
-  projectReader.ReadOptions() |= kVrunReadKeepEmptyText;
-  return kolt_undo_items::VisitChildren(element, [&](const CDW_XmlNode& side, const char* sideName) {
-    const bool isBefore = kolt_undo_items::NameIs(sideName, "attr0", true);
-    if (!isBefore && !kolt_undo_items::NameIs(sideName, "attr1", true)) return true;
-    std::unique_ptr<CDW_KoltObject>& target = isBefore ? before : after;
-    return kolt_undo_items::VisitChildren(side, [&](const CDW_XmlNode& child, const char* name) {
-      if (MakesObject(name)) {
-        CDW_KoltObject* made = projectReader.ReadObjectByKind(name, child);
-        if (made == nullptr) return false;
-        target.reset(made);
-        return true;
-      }
-      // Any other element adds to the object made so far.
-      return target == nullptr || projectReader.ReadObject(target.get(), child);
-    });
-  });
+  return !HasEditCode() || kolt_undo_items::ReadInt(attributes, "e", editCode);
 }
 
-void CDW_UndoActionItem_Kolt_EditObjectAppearance::Apply(TDW_KoltDocument* document, const CDW_KoltObject* stored) {
-  CDW_KoltObject* object = FindObject(document, pageId, objectId);
-  if (object == nullptr || stored == nullptr) return;
-  ObjectItemApplyTree(stored, object);
-  kolt_undo_items::Refresh(object);
+void CDW_UndoActionItem_Kolt_EditObjectAppearance::ApplyCopy(const CDW_KoltObject& copy, CDW_KoltObject& object) {
+  ObjectItemApplyTree(&copy, &object);
+  kolt_undo_items::Refresh(&object);
 }

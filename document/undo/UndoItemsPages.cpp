@@ -14,9 +14,15 @@
 
 // ---- AddPage / DeletePage -----------------------------------------------------------------------
 
+template <>
+void TDW_UndoHeld<TDW_KoltPage>::Free(TDW_KoltPage* held) {
+  delete held;
+}
+
 CDW_UndoActionItem_Kolt_AddPage::CDW_UndoActionItem_Kolt_AddPage(TDW_KoltDocument* document, TDW_KoltPage* added)
-    : CDW_UndoActionItem_Kolt(kType), page(added) {
+    : CDW_UndoActionItem_Kolt(kType) {
   if (added == nullptr) return;
+  page.Borrow(added);
   index = document != nullptr ? document->IndexOfPage(added) : added->GetPageIndex();
   pageId = added->GetId();
 }
@@ -25,35 +31,25 @@ CDW_UndoActionItem_Kolt_DeletePage::CDW_UndoActionItem_Kolt_DeletePage(TDW_KoltD
                                                                        TDW_KoltPage* doomed, std::int32_t at)
     : CDW_UndoActionItem_Kolt_AddPage(kType) {
   (void)document;
-  page = doomed;
-  ownsPage = doomed != nullptr;
+  page.Take(doomed);
   index = at;
   if (doomed != nullptr) pageId = doomed->GetId();
 }
 
-CDW_UndoActionItem_Kolt_AddPage::~CDW_UndoActionItem_Kolt_AddPage() { DropPage(); }
-
-void CDW_UndoActionItem_Kolt_AddPage::DropPage() {
-  if (ownsPage) delete page;
-  page = nullptr;
-  ownsPage = false;
-}
-
 void CDW_UndoActionItem_Kolt_AddPage::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
-  if (page == nullptr) return;
+  if (page.get() == nullptr) return;
   kolt_undo_items::BeginItem(writer, type);
   kolt_undo_items::WriteInt(writer, "pg", pageId);
   kolt_undo_items::WriteInt(writer, "i", index);
   writer.WriteRaw(">\n");
-  projectWriter.WritePage(page, writer);
+  projectWriter.WritePage(page.get(), writer);
   writer.WriteRaw("\n</item>\n");
-  // The page stays in the document: the item only lets go of it.
-  if (!ownsPage) page = nullptr;
+  page.LetGoIfBorrowed();
 }
 
 void CDW_UndoActionItem_Kolt_DeletePage::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
   CDW_UndoActionItem_Kolt_AddPage::WriteXml(writer, projectWriter);
-  DropPage();
+  page.Drop();
 }
 
 bool CDW_UndoActionItem_Kolt_AddPage::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
@@ -65,9 +61,7 @@ bool CDW_UndoActionItem_Kolt_AddPage::ReadXml(const CDW_XmlNode& element, const 
     if (!kolt_undo_items::NameIs(name, "page", false)) return true;
     auto made = std::make_unique<TDW_KoltPage>(projectReader.document);
     if (!projectReader.ReadPage(made.get(), child)) return false;
-    DropPage();
-    page = made.release();
-    ownsPage = true;
+    page.Take(made.release());
     return true;
   });
 }
@@ -85,16 +79,16 @@ void CDW_UndoActionItem_Kolt_AddPage::TakeOutPage(TDW_KoltDocument* document) {
 }
 
 void CDW_UndoActionItem_Kolt_AddPage::PutBackPage(TDW_KoltDocument* document) {
-  if (document == nullptr || page == nullptr || !ownsPage) return;
+  TDW_KoltPage* held = page.get();
+  if (document == nullptr || held == nullptr || !page.owned()) return;
   // A page of that id already in the document would make two pages answer to one id.
-  if (document->FindPageById(page->GetId()) != nullptr) return;
+  if (document->FindPageById(held->GetId()) != nullptr) return;
   const int count = static_cast<int>(document->pages.size());
   const int at = index >= 0 && index < count ? index : count;
-  document->pages.insert(document->pages.begin() + at, page);
-  document->SetCurrentPage(page);
+  document->pages.insert(document->pages.begin() + at, held);
+  document->SetCurrentPage(held);
   ++GlobalChangeCounter;
-  page = nullptr;
-  ownsPage = false;
+  page.Release();
 }
 
 // ---- EditPage -----------------------------------------------------------------------------------

@@ -158,8 +158,7 @@ CDW_UndoActionItem_Kolt_DrawBezierPath::CDW_UndoActionItem_Kolt_DrawBezierPath(s
     : CDW_UndoActionItem_Kolt(typeCode), live(object) {
   if (object == nullptr) return;
   objectId = object->GetId();
-  pageId = kolt_undo_items::PageIdOf(object);
-  if (pageId < 0 && page != nullptr) pageId = page->GetId();
+  pageId = kolt_undo_items::PageIdOf(object, page);
   const CDW_KoltPathList* list = object->GetPathList();
   if (list != nullptr && !list->paths.empty() && list->paths.front() != nullptr)
     contourBefore = CDW_KoltPath::Duplicate(*list->paths.front());

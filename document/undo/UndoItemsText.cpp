@@ -34,22 +34,21 @@ CDW_KoltObject* TextItemFindText(TDW_KoltDocument* document, std::int32_t pageId
 // ---- AddGlyph / DeleteGlyph ---------------------------------------------------------------------
 
 CDW_UndoActionItem_Kolt_AddGlyph::CDW_UndoActionItem_Kolt_AddGlyph(TDW_KoltPage* page, CDW_KoltObject* live)
-    : CDW_UndoActionItem_Kolt(kType), glyph(live) {
+    : CDW_UndoActionItem_Kolt(kType) {
   if (live == nullptr) return;
+  glyph.Borrow(live);
   CDW_KoltObject* text = live->GetParent();
   if (text != nullptr) {
     textId = text->GetId();
     index = text->IndexOfChild(live);
   }
-  glyphPageId = kolt_undo_items::PageIdOf(live);
-  if (glyphPageId < 0 && page != nullptr) glyphPageId = page->GetId();
+  glyphPageId = kolt_undo_items::PageIdOf(live, page);
 }
 
 CDW_UndoActionItem_Kolt_DeleteGlyph::CDW_UndoActionItem_Kolt_DeleteGlyph(CDW_KoltObject* text, CDW_KoltObject* live,
                                                                          std::int32_t at)
     : CDW_UndoActionItem_Kolt_AddGlyph(kType) {
-  glyph = live;
-  ownsGlyph = live != nullptr;
+  glyph.Take(live);
   index = at;
   if (text != nullptr) {
     textId = text->GetId();
@@ -58,22 +57,16 @@ CDW_UndoActionItem_Kolt_DeleteGlyph::CDW_UndoActionItem_Kolt_DeleteGlyph(CDW_Kol
   pageId = glyphPageId;
 }
 
-CDW_UndoActionItem_Kolt_AddGlyph::~CDW_UndoActionItem_Kolt_AddGlyph() {
-  if (ownsGlyph && glyph != nullptr) glyph->DeleteSelf();
-}
-
 void CDW_UndoActionItem_Kolt_AddGlyph::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
-  if (glyph == nullptr) return;
+  if (glyph.get() == nullptr) return;
   kolt_undo_items::BeginItem(writer, type);
   kolt_undo_items::WriteInt(writer, "pg", glyphPageId);
   kolt_undo_items::WriteInt(writer, "p", textId);
   kolt_undo_items::WriteInt(writer, "i", index);
   writer.WriteRaw(">\n");
-  projectWriter.WriteGlyph(glyph, writer);
+  projectWriter.WriteGlyph(glyph.get(), writer);
   writer.WriteRaw("</item>\n");
-  if (ownsGlyph) glyph->DeleteSelf();
-  glyph = nullptr;
-  ownsGlyph = false;
+  glyph.Drop();
 }
 
 bool CDW_UndoActionItem_Kolt_AddGlyph::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
@@ -88,9 +81,7 @@ bool CDW_UndoActionItem_Kolt_AddGlyph::ReadXml(const CDW_XmlNode& element, const
     const auto make = TextElementServices().newGlyph;
     std::unique_ptr<CDW_KoltObject> made(make != nullptr ? make() : nullptr);
     if (made == nullptr || !projectReader.ReadGlyph(made.get(), child)) return false;
-    if (ownsGlyph && glyph != nullptr) glyph->DeleteSelf();
-    glyph = made.release();
-    ownsGlyph = true;
+    glyph.Take(made.release());
     return true;
   });
 }
@@ -112,7 +103,8 @@ void CDW_UndoActionItem_Kolt_AddGlyph::RemoveGlyph(TDW_KoltDocument* document) {
 void CDW_UndoActionItem_Kolt_AddGlyph::InsertHeldGlyph(TDW_KoltDocument* document) {
   CDW_KoltObject* text = FindText(document);
   const TDW_TextServices& services = TextServices();
-  if (text == nullptr || glyph == nullptr || !ownsGlyph || services.setCaretIndex == nullptr ||
+  CDW_KoltObject* held = glyph.get();
+  if (text == nullptr || held == nullptr || !glyph.owned() || services.setCaretIndex == nullptr ||
       services.insertCharacter == nullptr)
     return;
   if (index < 0 || index > text->GetChildCount()) return;
@@ -120,13 +112,12 @@ void CDW_UndoActionItem_Kolt_AddGlyph::InsertHeldGlyph(TDW_KoltDocument* documen
   // The glyph goes back the way it was typed, so that the glyphs after it move over on its line
   // and the lines below it move down, as deleting it moved them the other way. Typing places a
   // glyph from the origin: the place it had in the text is taken off first.
-  TDW_Matrix3x3 matrix = glyph->GetObjectMatrix();
+  TDW_Matrix3x3 matrix = held->GetObjectMatrix();
   matrix.m[2][0] = 0;
   matrix.m[2][1] = 0;
-  glyph->SetMatrix(matrix, kTransformStore);
-  if (!services.insertCharacter(text, glyph, nullptr)) return;
-  glyph = nullptr;
-  ownsGlyph = false;
+  held->SetMatrix(matrix, kTransformStore);
+  if (!services.insertCharacter(text, held, nullptr)) return;
+  glyph.Release();
   if (TextLayoutOf(text) == kTextItemLayoutPath && services.rebuildGuide != nullptr) services.rebuildGuide(text);
   text->UpdateTextName();
 }
@@ -138,8 +129,7 @@ CDW_UndoActionItem_Kolt_EditText::CDW_UndoActionItem_Kolt_EditText(TDW_KoltPage*
   if (text == nullptr) return;
   objectId = text->GetId();
   before.reset(text->Clone(kCloneGeometry | kCloneKeepId, 0xFFFF));
-  pageId = kolt_undo_items::PageIdOf(text);
-  if (pageId < 0 && page != nullptr) pageId = page->GetId();
+  pageId = kolt_undo_items::PageIdOf(text, page);
 }
 
 CDW_UndoActionItem_Kolt_EditText::~CDW_UndoActionItem_Kolt_EditText() = default;
@@ -187,8 +177,7 @@ CDW_UndoActionItem_Kolt_EditTextArchProperties::CDW_UndoActionItem_Kolt_EditText
     : CDW_UndoActionItem_Kolt(kType), live(text) {
   if (text == nullptr) return;
   objectId = text->GetId();
-  pageId = kolt_undo_items::PageIdOf(text);
-  if (pageId < 0 && page != nullptr) pageId = page->GetId();
+  pageId = kolt_undo_items::PageIdOf(text, page);
   if (const auto* fields = dynamic_cast<const TDW_ArchedTextFields*>(text)) {
     before.radius = fields->GetArchRadius();
     before.angle = fields->GetArchAngle();

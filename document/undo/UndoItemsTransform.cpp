@@ -129,8 +129,7 @@ CDW_UndoActionItem_Kolt_EditObjectTransform::CDW_UndoActionItem_Kolt_EditObjectT
     : CDW_UndoActionItem_Kolt(kType), live(object) {
   if (object == nullptr) return;
   objectId = object->GetId();
-  pageId = kolt_undo_items::PageIdOf(object);
-  if (pageId < 0 && page != nullptr) pageId = page->GetId();
+  pageId = kolt_undo_items::PageIdOf(object, page);
 }
 
 void CDW_UndoActionItem_Kolt_EditObjectTransform::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4&) {

@@ -29,53 +29,16 @@ void EndPageSnapshot(CDW_UndoAction_Kolt* step, int mode) {
   if (step != nullptr) step->EndPageSnapshot(mode);
 }
 
-CDW_UndoActionItem_Kolt* NewAddLayer(TDW_KoltPage* page, CDW_KoltObject* object) {
-  return new CDW_UndoActionItem_Kolt_AddLayer(page, object);
-}
-
-CDW_UndoActionItem_Kolt* NewDeleteLayer(TDW_KoltPage* page, CDW_KoltObject* object) {
-  return new CDW_UndoActionItem_Kolt_DeleteLayer(page, object);
-}
-
-CDW_UndoActionItem_Kolt* NewAddGlyph(TDW_KoltPage* page, CDW_KoltObject* glyph) {
-  return new CDW_UndoActionItem_Kolt_AddGlyph(page, glyph);
-}
-
-CDW_UndoActionItem_Kolt* NewDeleteGlyph(CDW_KoltObject* text, CDW_KoltObject* glyph, int index) {
-  return new CDW_UndoActionItem_Kolt_DeleteGlyph(text, glyph, index);
+// The makers that hand their arguments to the item's constructor as they are; the argument types
+// come from the factory's slot.
+template <class Item, class... Arguments>
+CDW_UndoActionItem_Kolt* NewItem(Arguments... arguments) {
+  return new Item(arguments...);
 }
 
 CDW_UndoActionItem_Kolt* NewDeletePage(TDW_KoltDocument* document, TDW_KoltPage* page) {
   const int index = document != nullptr ? document->IndexOfPage(page) : -1;
   return new CDW_UndoActionItem_Kolt_DeletePage(document, page, index);
-}
-
-CDW_UndoActionItem_Kolt* NewAddPage(TDW_KoltDocument* document, TDW_KoltPage* page) {
-  return new CDW_UndoActionItem_Kolt_AddPage(document, page);
-}
-
-CDW_UndoActionItem_Kolt* NewEditObjectTransform(TDW_KoltPage* page, CDW_KoltObject* object) {
-  return new CDW_UndoActionItem_Kolt_EditObjectTransform(page, object);
-}
-
-CDW_UndoActionItem_Kolt* NewEditObjectAppearance(TDW_KoltPage* page, CDW_KoltObject* object, int option) {
-  return new CDW_UndoActionItem_Kolt_EditObjectAppearance(page, object, option);
-}
-
-CDW_UndoActionItem_Kolt* NewEditObjectAppearanceSimple(TDW_KoltPage* page, CDW_KoltObject* object, int option) {
-  return new CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple(page, object, option);
-}
-
-CDW_UndoActionItem_Kolt* NewEditText(TDW_KoltPage* page, CDW_KoltObject* text) {
-  return new CDW_UndoActionItem_Kolt_EditText(page, text);
-}
-
-CDW_UndoActionItem_Kolt* NewEditTextArchProperties(TDW_KoltPage* page, CDW_KoltObject* text) {
-  return new CDW_UndoActionItem_Kolt_EditTextArchProperties(page, text);
-}
-
-CDW_UndoActionItem_Kolt* NewEditObjectLayerAttributes(TDW_KoltPage* page, CDW_KoltObject* object, int mask) {
-  return new CDW_UndoActionItem_Kolt_EditObjectLayerAttributes(page, object, mask);
 }
 
 CDW_UndoActionItem_Kolt* NewDrawBezierPath(TDW_KoltPage* page, CDW_KoltObject* object, bool nodeTool) {
@@ -87,18 +50,18 @@ CDW_UndoActionItem_Kolt* NewDrawBezierPath(TDW_KoltPage* page, CDW_KoltObject* o
 
 void RegisterUndoHistory() {
   TDW_UndoItemFactory factory = GetUndoItemFactory();
-  factory.newAddLayer = NewAddLayer;
-  factory.newDeleteLayer = NewDeleteLayer;
-  factory.newAddGlyph = NewAddGlyph;
-  factory.newDeleteGlyph = NewDeleteGlyph;
+  factory.newAddLayer = NewItem<CDW_UndoActionItem_Kolt_AddLayer>;
+  factory.newDeleteLayer = NewItem<CDW_UndoActionItem_Kolt_DeleteLayer>;
+  factory.newAddGlyph = NewItem<CDW_UndoActionItem_Kolt_AddGlyph>;
+  factory.newDeleteGlyph = NewItem<CDW_UndoActionItem_Kolt_DeleteGlyph>;
   factory.newDeletePage = NewDeletePage;
-  factory.newAddPage = NewAddPage;
-  factory.newEditObjectTransform = NewEditObjectTransform;
-  factory.newEditObjectAppearance = NewEditObjectAppearance;
-  factory.newEditObjectAppearanceSimple = NewEditObjectAppearanceSimple;
-  factory.newEditText = NewEditText;
-  factory.newEditTextArchProperties = NewEditTextArchProperties;
-  factory.newEditObjectLayerAttributes = NewEditObjectLayerAttributes;
+  factory.newAddPage = NewItem<CDW_UndoActionItem_Kolt_AddPage>;
+  factory.newEditObjectTransform = NewItem<CDW_UndoActionItem_Kolt_EditObjectTransform>;
+  factory.newEditObjectAppearance = NewItem<CDW_UndoActionItem_Kolt_EditObjectAppearance>;
+  factory.newEditObjectAppearanceSimple = NewItem<CDW_UndoActionItem_Kolt_EditObjectAppearanceSimple>;
+  factory.newEditText = NewItem<CDW_UndoActionItem_Kolt_EditText>;
+  factory.newEditTextArchProperties = NewItem<CDW_UndoActionItem_Kolt_EditTextArchProperties>;
+  factory.newEditObjectLayerAttributes = NewItem<CDW_UndoActionItem_Kolt_EditObjectLayerAttributes>;
   factory.newDrawBezierPath = NewDrawBezierPath;
   factory.newManager = NewManager;
   factory.deleteManager = DeleteManager;

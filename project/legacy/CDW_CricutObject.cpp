@@ -17,6 +17,7 @@
 #include "geometry/livarot/LivarotGraph.h"
 #include "project/VrunXml.h"
 #include "project/legacy/CDW_CricutObjectLivarot.h"
+#include "project/legacy/CDW_CricutObjectSelectionBox.h"
 
 namespace {
 
@@ -692,6 +693,50 @@ bool CDW_CricutObject::ReadFiniteDouble(const CDW_XmlAttributes& attributes, con
   }
   out = value;
   return true;
+}
+
+bool CDW_CricutObject::ReadElementAttributes(const CDW_XmlNode& element, CDW_XmlAttributes& attributes,
+                                             TDW_CricutPlacement& placement) {
+  placement = TDW_CricutPlacement{x_, y_, w_, h_, 0, false};
+  element.GetAttributes(attributes);
+  if (vrunxml::CountAttributes(element) == 0) return false;
+  ReadAttributes(element, attributes);
+  ReadFiniteDouble(attributes, "x", placement.x);
+  ReadFiniteDouble(attributes, "y", placement.y);
+  ReadFiniteDouble(attributes, "w", placement.w);
+  ReadFiniteDouble(attributes, "h", placement.h);
+  ReadFiniteDouble(attributes, "slant", slant_);
+  ReadFiniteDouble(attributes, "skew", skew_);
+  skew_ = ReduceAngle(skew_);
+  ReadFiniteDouble(attributes, "angle", placement.angle);
+  vrunxml::GetBool(attributes, "flip", placement.flip);
+  return true;
+}
+
+void CDW_CricutObject::ApplyReadPlacement(const TDW_CricutPlacement& placement) {
+  SetSize(placement.w, placement.h);
+  SetX(placement.x);
+  SetY(placement.y);
+  SetFlip(placement.flip);
+  SetAngle(placement.angle);
+  SetStyle(style_);
+}
+
+void CDW_CricutObject::AttachSelectionBox() {
+  auto* box = new CDW_CricutObjectSelectionBox();
+  SetAttachedObject(box);
+  box->SetParent(this);
+  box->BuildOutline(1, 1);
+}
+
+void CDW_CricutObject::MirrorOutlines(double width) {
+  const auto mirror = [width](TDW_CricutPathList& contours) {
+    for (auto& contour : contours) {
+      for (TDW_CricutPoint& p : contour->points) p.emX = CricutFloat(width - p.emX);
+    }
+  };
+  mirror(outlines_);
+  if (shadow_ != nullptr) mirror(shadow_->GetOutlines());
 }
 
 void CDW_CricutObject::ReadAttributes(const CDW_XmlNode&, const CDW_XmlAttributes& attributes) {

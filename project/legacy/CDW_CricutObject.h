@@ -76,6 +76,13 @@ struct TDW_CricutPath {
 
 using TDW_CricutPathList = std::vector<std::unique_ptr<TDW_CricutPath>>;
 
+// Where an element places its object: inches and degrees.
+struct TDW_CricutPlacement {
+  double x = 0, y = 0, w = 1.0, h = 1.0;
+  double angle = 0;
+  bool flip = false;
+};
+
 class CDW_CricutObject {
  public:
   static constexpr double kDefaultShadowSize = 3.0;
@@ -232,6 +239,17 @@ class CDW_CricutObject {
   bool ReadFiniteDouble(const CDW_XmlAttributes& attributes, const char* name, double& out);
   // Angles are reduced below 360 with fmod: huge values never loop, a NaN becomes 0.
   static double ReduceAngle(double a);
+  // The element's attributes (read into attributes): the common ones (ReadAttributes), slant and
+  // skew (stored), and x, y, w, h, angle and flip (into placement; the defaults are the current
+  // position and size, no angle, no flip). False, with nothing read, for an element without any.
+  bool ReadElementAttributes(const CDW_XmlNode& element, CDW_XmlAttributes& attributes,
+                             TDW_CricutPlacement& placement);
+  // Places an object whose outline was just read where its element says, then restyles it.
+  void ApplyReadPlacement(const TDW_CricutPlacement& placement);
+  // Gives the object its own selection box, attached and parented to it.
+  void AttachSelectionBox();
+  // Mirrors every em x of the outline and of the shadow as width - x.
+  void MirrorOutlines(double width);
 
   std::unique_ptr<CDW_CricutObject> attached_;
   double unitFactor_ = 1.0;

@@ -7,8 +7,6 @@
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlWriter.h"
 #include "project/VrunXml.h"
-#include "project/legacy/CDW_CricutObjectLivarot.h"
-#include "project/legacy/CDW_CricutObjectSelectionBox.h"
 
 void TDW_CricutFont::CopyFrom(const TDW_CricutFont& other) {
   bold = other.bold;
@@ -27,10 +25,7 @@ void TDW_CricutFont::WriteXml(CDW_XmlWriter& writer) const {
 CDW_CricutObjectGlyph::CDW_CricutObjectGlyph() {
   kind_ = kCricutKindGlyph;
   CDW_CricutObjectGlyph::ResetUnitFactor();
-  auto* box = new CDW_CricutObjectSelectionBox();
-  SetAttachedObject(box);
-  box->SetParent(this);
-  box->BuildOutline(1, 1);
+  AttachSelectionBox();
   emW_ = emH_ = kEm;
 }
 
@@ -53,35 +48,16 @@ void CDW_CricutObjectGlyph::Update() {
 }
 
 void CDW_CricutObjectGlyph::OnFlip(bool) {
-  const auto mirror = [this](TDW_CricutPathList& contours) {
-    for (auto& contour : contours) {
-      for (TDW_CricutPoint& p : contour->points) p.emX = CricutFloat(advanceWidth_ - p.emX);
-    }
-  };
-  mirror(outlines_);
-  if (shadow_ != nullptr) mirror(shadow_->GetOutlines());
+  MirrorOutlines(advanceWidth_);
   Update();
 }
 
 bool CDW_CricutObjectGlyph::ReadXml(const CDW_XmlNode& element) {
-  double w = w_, h = h_, x = x_, y = y_;
-  double angle = 0;
-  bool flip = false;
   CDW_XmlAttributes attributes;
-  element.GetAttributes(attributes);
-  if (vrunxml::CountAttributes(element) > 0) {
-    ReadAttributes(element, attributes);
+  TDW_CricutPlacement placement;
+  if (ReadElementAttributes(element, attributes, placement)) {
     std::string text;
     if (vrunxml::GetText(attributes, "libname", text)) libraryName.SetText(text.c_str());
-    ReadFiniteDouble(attributes, "x", x);
-    ReadFiniteDouble(attributes, "y", y);
-    ReadFiniteDouble(attributes, "w", w);
-    ReadFiniteDouble(attributes, "h", h);
-    ReadFiniteDouble(attributes, "slant", slant_);
-    ReadFiniteDouble(attributes, "skew", skew_);
-    skew_ = ReduceAngle(skew_);
-    ReadFiniteDouble(attributes, "angle", angle);
-    vrunxml::GetBool(attributes, "flip", flip);
     std::uint32_t code = 0;
     if (vrunxml::GetUInt(attributes, "id", code)) characterCode_ = static_cast<std::uint16_t>(code);
     ReadFiniteDouble(attributes, "ascent", ascent);
@@ -108,12 +84,7 @@ bool CDW_CricutObjectGlyph::ReadXml(const CDW_XmlNode& element) {
   refW_ = w_;
   refH_ = h_;
   Update();
-  SetSize(w, h);
-  SetX(x);
-  SetY(y);
-  SetFlip(flip);
-  SetAngle(angle);
-  SetStyle(style_);
+  ApplyReadPlacement(placement);
   return true;
 }
 

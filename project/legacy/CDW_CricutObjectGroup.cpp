@@ -9,15 +9,11 @@
 #include "document/CDW_KoltObjectGroup.h"
 #include "project/VrunXml.h"
 #include "project/legacy/CDW_CricutObjectGlyph.h"
-#include "project/legacy/CDW_CricutObjectSelectionBox.h"
 #include "project/legacy/CDW_CricutObjectShape.h"
 
 CDW_CricutObjectGroup::CDW_CricutObjectGroup() {
   kind_ = kCricutKindGroup;
-  auto* box = new CDW_CricutObjectSelectionBox();
-  SetAttachedObject(box);
-  box->SetParent(this);
-  box->BuildOutline(1, 1);
+  AttachSelectionBox();
 }
 
 CDW_CricutObjectGroup::~CDW_CricutObjectGroup() { children_.clear(); }
@@ -221,27 +217,10 @@ void CDW_CricutObjectGroup::CollectIfOutsideMat(double left, double right, doubl
 }
 
 bool CDW_CricutObjectGroup::ReadXml(const CDW_XmlNode& element) {
-  double w = w_, h = h_, x = x_, y = y_;
-  double angle = 0;
-  bool flip = false;
   CDW_XmlAttributes attributes;
-  element.GetAttributes(attributes);
-  if (vrunxml::CountAttributes(element) > 0) {
-    ReadFiniteDouble(attributes, "x", x);
-    ReadFiniteDouble(attributes, "y", y);
-    ReadFiniteDouble(attributes, "w", w);
-    ReadFiniteDouble(attributes, "h", h);
-    ReadFiniteDouble(attributes, "slant", slant_);
-    ReadFiniteDouble(attributes, "skew", skew_);
-    skew_ = ReduceAngle(skew_);
-    ReadFiniteDouble(attributes, "angle", angle);
-    vrunxml::GetBool(attributes, "flip", flip);
-    ReadAttributes(element, attributes);
-  }
-  struct Placement {
-    double x, y, w, h;
-  };
-  std::vector<Placement> placements;
+  TDW_CricutPlacement placement;
+  ReadElementAttributes(element, attributes, placement);
+  std::vector<TDW_CricutPlacement> placements;
   vrunxml::ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
     std::unique_ptr<CDW_CricutObject> object;
     if (name == "glyph") {
@@ -261,12 +240,12 @@ bool CDW_CricutObjectGroup::ReadXml(const CDW_XmlNode& element) {
     return true;
   });
   UpdateChildrenAndBox();
-  SetWidth(w);
-  SetHeight(h);
-  SetX(x);
-  SetY(y);
-  SetFlip(flip);
-  SetAngle(angle);
+  SetWidth(placement.w);
+  SetHeight(placement.h);
+  SetX(placement.x);
+  SetY(placement.y);
+  SetFlip(placement.flip);
+  SetAngle(placement.angle);
   // AddChild and the group's own placement moved and resized the children: each gets back the
   // placement of its own element.
   for (std::size_t i = 0; i < children_.size(); ++i) {

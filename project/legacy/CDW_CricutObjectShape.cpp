@@ -7,46 +7,24 @@
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlWriter.h"
 #include "project/VrunXml.h"
-#include "project/legacy/CDW_CricutObjectLivarot.h"
-#include "project/legacy/CDW_CricutObjectSelectionBox.h"
 
 CDW_CricutObjectShape::CDW_CricutObjectShape() {
   kind_ = kCricutKindShape;
   CDW_CricutObject::ResetUnitFactor();
-  auto* box = new CDW_CricutObjectSelectionBox();
-  SetAttachedObject(box);
-  box->SetParent(this);
-  box->BuildOutline(1, 1);
+  AttachSelectionBox();
 }
 
 CDW_CricutObjectShape::~CDW_CricutObjectShape() = default;
 
-void CDW_CricutObjectShape::ReadPlacement(const CDW_XmlAttributes& attributes, double& x, double& y, double& w,
-                                          double& h, double& angle, bool& flip) {
-  ReadFiniteDouble(attributes, "x", x);
-  ReadFiniteDouble(attributes, "y", y);
-  ReadFiniteDouble(attributes, "w", w);
-  ReadFiniteDouble(attributes, "h", h);
-  ReadFiniteDouble(attributes, "slant", slant_);
-  ReadFiniteDouble(attributes, "skew", skew_);
-  skew_ = ReduceAngle(skew_);
-  ReadFiniteDouble(attributes, "angle", angle);
-  vrunxml::GetBool(attributes, "flip", flip);
-}
-
 bool CDW_CricutObjectShape::ReadXml(const CDW_XmlNode& element) {
-  double w = w_, h = h_, x = x_, y = y_;
-  double angle = 0;
-  bool flip = false;
   CDW_XmlAttributes attributes;
-  element.GetAttributes(attributes);
-  ReadAttributes(element, attributes);
-  ReadPlacement(attributes, x, y, w, h, angle, flip);
-  SetX(x);
-  SetY(y);
-  SetSize(w, h);
-  SetFlip(flip);
-  SetAngle(angle);
+  TDW_CricutPlacement placement;
+  ReadElementAttributes(element, attributes, placement);
+  SetX(placement.x);
+  SetY(placement.y);
+  SetSize(placement.w, placement.h);
+  SetFlip(placement.flip);
+  SetAngle(placement.angle);
   return true;
 }
 
@@ -74,26 +52,14 @@ void CDW_CricutObjectShapeSvg::Update() {
 }
 
 void CDW_CricutObjectShapeSvg::OnFlip(bool) {
-  const auto mirror = [this](TDW_CricutPathList& contours) {
-    for (auto& contour : contours) {
-      for (TDW_CricutPoint& p : contour->points) p.emX = CricutFloat(emW_ - p.emX);
-    }
-  };
-  mirror(outlines_);
-  if (shadow_ != nullptr) mirror(shadow_->GetOutlines());
+  MirrorOutlines(emW_);
   Update();
 }
 
 bool CDW_CricutObjectShapeSvg::ReadXml(const CDW_XmlNode& element) {
-  double w = w_, h = h_, x = x_, y = y_;
-  double angle = 0;
-  bool flip = false;
   CDW_XmlAttributes attributes;
-  element.GetAttributes(attributes);
-  if (vrunxml::CountAttributes(element) > 0) {
-    ReadAttributes(element, attributes);
-    ReadPlacement(attributes, x, y, w, h, angle, flip);
-  }
+  TDW_CricutPlacement placement;
+  ReadElementAttributes(element, attributes, placement);
   vrunxml::ForEachChild(element, [&](const std::string& name, const CDW_XmlNode& child) {
     if (name != "outlines") return true;
     ReadOutlines(child);
@@ -107,12 +73,7 @@ bool CDW_CricutObjectShapeSvg::ReadXml(const CDW_XmlNode& element) {
     Update();
     return true;
   });
-  SetSize(w, h);
-  SetX(x);
-  SetY(y);
-  SetFlip(flip);
-  SetAngle(angle);
-  SetStyle(style_);
+  ApplyReadPlacement(placement);
   return true;
 }
 

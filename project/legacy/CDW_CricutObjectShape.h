@@ -21,11 +21,6 @@ class CDW_CricutObjectShape : public CDW_CricutObject {
   virtual bool IsShape() const { return true; }
 
   CDW_FilePath sourcePath;
-
- protected:
-  // x, y, w, h, slant, skew (stored), angle and flip (noted); the defaults are the current values.
-  void ReadPlacement(const CDW_XmlAttributes& attributes, double& x, double& y, double& w, double& h,
-                     double& angle, bool& flip);
 };
 
 class CDW_CricutObjectShapeSvg : public CDW_CricutObjectShape {

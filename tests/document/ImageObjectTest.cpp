@@ -18,6 +18,10 @@
 #include "document/ObjectDrawing.h"
 #include "document/ObjectServices.h"
 #include "document/TDW_KoltLayerAttributes.h"
+#include "document/TDW_LatticeSettings.h"
+#include "document/TDW_LineFillSettings.h"
+#include "document/TDW_PierceSettings.h"
+#include "document/TDW_RhinestoneSettings.h"
 #include "draw/CDW_DrawContext.h"
 #include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
@@ -400,3 +404,21 @@ TEST_F(ImageObject, DrawsItsPictureThroughTheMatrix) {
 }
 
 }  // namespace
+
+// The project files store no effect for a picture, so a picture takes none: one set on a group
+// that holds it would otherwise vanish on the next open.
+TEST(ImageObjectEffects, APictureTakesNoEffectSettings) {
+  CDW_KoltObjectImage image;
+  const TDW_RhinestoneSettings rhinestone;
+  const TDW_LatticeSettings lattice;
+  const TDW_LineFillSettings lineFill;
+  const TDW_PierceSettings pierce;
+  EXPECT_TRUE(image.SetRhinestoneSettings(&rhinestone, false));
+  EXPECT_TRUE(image.SetLatticeSettings(&lattice, false));
+  EXPECT_TRUE(image.SetLineFillSettings(&lineFill, false));
+  EXPECT_TRUE(image.SetPierceSettings(&pierce, false));
+  EXPECT_EQ(image.GetRhinestoneSettings(), nullptr);
+  EXPECT_EQ(image.GetLatticeSettings(), nullptr);
+  EXPECT_EQ(image.GetLineFillSettings(), nullptr);
+  EXPECT_EQ(image.GetPierceSettings(), nullptr);
+}

@@ -27,8 +27,7 @@
 #include "geometry/CDW_KoltPathNode.h"
 #include "platform/ProcessSpawn.h"
 #include "project/CDW_KoltVrunV2.h"
-#include "tests/support/PrivateSessionBus.h"
-#include "tests/support/StandInProgram.h"
+#include "tests/formats/HandOverTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -77,15 +76,9 @@ std::vector<InchRect> LeafExtents(const CDW_KoltObject* object) {
 class HandOverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (const char* former = std::getenv("XDG_DATA_HOME")) formerDataHome_ = std::string(former);
-    setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
     page_ = new TDW_KoltPage(&document_);
     page_->SetName("Page & <one>");
     document_.AddPage(page_);
-  }
-  void TearDown() override {
-    if (formerDataHome_) setenv("XDG_DATA_HOME", formerDataHome_->c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
   }
 
   CDW_KoltObject* Add(const InchRect& r, CDW_KoltObject* object = nullptr) {
@@ -111,22 +104,16 @@ class HandOverTest : public ::testing::Test {
   }
 
   kolt::test::TempDir temp_;
+  kolt::test::ScopedDataHome dataHome_{temp_.File("data")};
   TDW_KoltDocument document_;
   TDW_KoltPage* page_ = nullptr;
-  std::optional<std::string> formerDataHome_;
 };
-
-const char* kHandOverRule = "type='signal',interface='com.tarnwelde.kolt2',member='sendimport'";
 
 }  // namespace
 
 TEST_F(HandOverTest, NothingHappensButTheAlertWhenVersionTwoIsNotRunning) {
-  kolt::test::ProgramNameTurn turn;
-  ASSERT_TRUE(turn.held());
-  kolt::test::PrivateSessionBus bus(temp_.path());
-  ASSERT_TRUE(bus.running());
-  kolt::test::SignalListener listener(bus.address(), kHandOverRule);
-  ASSERT_TRUE(listener.listening());
+  kolt::test::HandOverStage stage(temp_.path(), false);
+  ASSERT_TRUE(stage.Ready());
   Add({1, 1, 2, 2});
 
   // Without the folders, and with a file of an earlier hand-over in place.
@@ -145,18 +132,12 @@ TEST_F(HandOverTest, NothingHappensButTheAlertWhenVersionTwoIsNotRunning) {
     if (earlierFile) EXPECT_EQ(kolt::test::ReadFileBytes(HandOverFile()), "earlier");
     else EXPECT_FALSE(Exists(temp_.File("data/Tarn Welde")));
   }
-  EXPECT_TRUE(listener.Collect().empty());
+  EXPECT_TRUE(stage.listener().Collect().empty());
 }
 
 TEST_F(HandOverTest, ARunningVersionTwoGetsThePageAsOutlinesAndOneSignal) {
-  kolt::test::ProgramNameTurn turn;
-  ASSERT_TRUE(turn.held());
-  kolt::test::StandInProgram version2(temp_.path(), "kolt2");
-  ASSERT_TRUE(version2.running());
-  kolt::test::PrivateSessionBus bus(temp_.path());
-  ASSERT_TRUE(bus.running());
-  kolt::test::SignalListener listener(bus.address(), kHandOverRule);
-  ASSERT_TRUE(listener.listening());
+  kolt::test::HandOverStage stage(temp_.path(), true);
+  ASSERT_TRUE(stage.Ready());
 
   Add({1, 1, 2, 3});
   Add({4, 1, 5, 2})->SetVisible(false);
@@ -172,7 +153,7 @@ TEST_F(HandOverTest, ARunningVersionTwoGetsThePageAsOutlinesAndOneSignal) {
   EXPECT_TRUE(host.alerts.empty());
   EXPECT_EQ(folder.GetPosixText().rfind(ImportFolder(), 0), 0u) << folder.GetPosixText();
 
-  const std::vector<kolt::test::SeenSignal> seen = listener.Collect();
+  const std::vector<kolt::test::SeenSignal> seen = stage.listener().Collect();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].path, "/com/tarnwelde/kolt2/sendimport");
 
@@ -204,21 +185,15 @@ TEST_F(HandOverTest, ARunningVersionTwoGetsThePageAsOutlinesAndOneSignal) {
   // A second hand-over replaces the file and signals again.
   page_->GetRoot()->RemoveChild(page_->GetRoot()->ChildAt(0), true, nullptr);
   ASSERT_TRUE(SendPageToVersion2(folder, host));
-  EXPECT_EQ(listener.Collect().size(), 1u);
+  EXPECT_EQ(stage.listener().Collect().size(), 1u);
   TDW_KoltDocument again;
   ASSERT_TRUE(CDW_KoltVrunV2().Read(CDW_FilePath(HandOverFile().c_str()), &again, 0));
   EXPECT_EQ(LeafExtents(again.GetCurrentPage()->GetRoot()).size(), 1u);
 }
 
 TEST_F(HandOverTest, FailedStepsAreShownAndNothingIsSignalled) {
-  kolt::test::ProgramNameTurn turn;
-  ASSERT_TRUE(turn.held());
-  kolt::test::StandInProgram version2(temp_.path(), "kolt2");
-  ASSERT_TRUE(version2.running());
-  kolt::test::PrivateSessionBus bus(temp_.path());
-  ASSERT_TRUE(bus.running());
-  kolt::test::SignalListener listener(bus.address(), kHandOverRule);
-  ASSERT_TRUE(listener.listening());
+  kolt::test::HandOverStage stage(temp_.path(), true);
+  ASSERT_TRUE(stage.Ready());
   Add({1, 1, 2, 2});
 
   // The support folder is a file: no Import folder can be made.
@@ -266,7 +241,7 @@ TEST_F(HandOverTest, FailedStepsAreShownAndNothingIsSignalled) {
     EXPECT_EQ(kolt::test::ReadFileBytes(HandOverFile()), "earlier");
     page_->GetRoot()->RemoveChild(line, true, nullptr);
   }
-  EXPECT_TRUE(listener.Collect().empty());
+  EXPECT_TRUE(stage.listener().Collect().empty());
 
   // No current page: nothing is written, posted or shown.
   {
@@ -280,7 +255,7 @@ TEST_F(HandOverTest, FailedStepsAreShownAndNothingIsSignalled) {
     EXPECT_TRUE(noDocument.alerts.empty());
     EXPECT_EQ(kolt::test::ReadFileBytes(HandOverFile()), "earlier");
   }
-  EXPECT_TRUE(listener.Collect().empty());
+  EXPECT_TRUE(stage.listener().Collect().empty());
 }
 
 TEST_F(HandOverTest, AFailedPostIsShownAndTheFileStays) {
@@ -304,21 +279,15 @@ TEST_F(HandOverTest, AFailedPostIsShownAndTheFileStays) {
 }
 
 TEST_F(HandOverTest, APageWithNothingToCutIsStillHandedOver) {
-  kolt::test::ProgramNameTurn turn;
-  ASSERT_TRUE(turn.held());
-  kolt::test::StandInProgram version2(temp_.path(), "kolt2");
-  ASSERT_TRUE(version2.running());
-  kolt::test::PrivateSessionBus bus(temp_.path());
-  ASSERT_TRUE(bus.running());
-  kolt::test::SignalListener listener(bus.address(), kHandOverRule);
-  ASSERT_TRUE(listener.listening());
+  kolt::test::HandOverStage stage(temp_.path(), true);
+  ASSERT_TRUE(stage.Ready());
   Add({6, 6, 7, 7}, new CDW_KoltObjectImage());
 
   RecordingHost host(&document_);
   CDW_FilePath folder;
   ASSERT_TRUE(SendPageToVersion2(folder, host));
   EXPECT_TRUE(host.alerts.empty());
-  EXPECT_EQ(listener.Collect().size(), 1u);
+  EXPECT_EQ(stage.listener().Collect().size(), 1u);
   const std::string text = kolt::test::ReadFileBytes(HandOverFile());
   EXPECT_NE(text.find("<layers>\n</layers>\n"), std::string::npos) << text;
   TDW_KoltDocument readBack;

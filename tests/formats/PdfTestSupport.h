@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CDW_FilePath.h"
 #include "document/CDW_KoltObject.h"
 #include "formats/pdf/CDW_KoltObjectImporterPdf.h"
 #include "formats/pdf/TDW_PdfContentContext.h"

@@ -9,7 +9,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "base/image/CDW_Image.h"
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlReader.h"
-#include "base/xml/CDW_XmlWriterMemory.h"
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectRoot.h"
@@ -37,6 +35,7 @@
 #include "project/CDW_KoltVrunV4.h"
 #include "project/VrunEffectElements.h"
 #include "project/VrunTiles.h"
+#include "tests/project/ProjectTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -143,13 +142,6 @@ EffectsTestGradient EffectsDistinctGradient() {
   return gradient;
 }
 
-std::string EffectsFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The lines of a text that start with the given markup.
 std::string EffectsLines(const std::string& text, const std::string& start) {
   std::string lines;
@@ -164,12 +156,6 @@ std::string EffectsWrap(const std::string& children, const std::string& pageChil
          pageChildren + "<objects>\n<shape id=\"7\" name=\"s\"><path_list></path_list>" + children +
          "</shape></objects></page></pages></kolt4_data>\n</koltwerk>\n</xml>\n";
 }
-
-// The version-2 layout as the version-3 class uses it.
-class EffectsVersion3Layout : public CDW_KoltVrunV2Layout {
- public:
-  EffectsVersion3Layout() : CDW_KoltVrunV2Layout(0) { layoutGeneration_ = kGeneration3; }
-};
 
 class EffectElements : public ::testing::Test {
  protected:
@@ -197,13 +183,7 @@ class EffectElements : public ::testing::Test {
   }
 
   std::string Save(TDW_KoltDocument& document, const std::string& name) {
-    const std::string file = folder_.File(name);
-    CDW_KoltVrunV4 writer;
-    EXPECT_TRUE(writer.Write(CDW_FilePath(file.c_str()), &document, 0));
-    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-      EXPECT_EQ(0, std::system(("xmllint --noout '" + file + "'").c_str())) << name;
-    }
-    return file;
+    return projecttest::SaveCurrentVersion(document, folder_.File(name));
   }
 
   // Reads a file into document; the reader's load context is copied out.
@@ -222,8 +202,7 @@ class EffectElements : public ::testing::Test {
     const std::string file = folder_.File("hand.vrun4");
     std::ofstream(file, std::ios::binary) << EffectsWrap(children, pageChildren);
     EXPECT_TRUE(Open(file, document, &context));
-    if (document.PageCount() == 0 || document.PageAt(0)->GetRoot()->GetChildCount() == 0) return nullptr;
-    return document.PageAt(0)->GetRoot()->ChildAt(0);
+    return projecttest::FirstTopObject(document);
   }
 
   kolt::test::TempDir folder_;
@@ -233,22 +212,6 @@ class EffectElements : public ::testing::Test {
 // Parses one element from text; the reader keeps the tree alive.
 bool EffectsParse(CDW_XmlReader& reader, const std::string& text, CDW_XmlNode& element) {
   return reader.LoadMemory(text.data(), static_cast<int>(text.size())) && reader.GetRoot(element);
-}
-
-// What a memory writer holds after fn wrote into it.
-template <typename Fn>
-std::string EffectsWritten(Fn&& fn) {
-  CDW_XmlWriterMemory writer;
-  TDW_XmlFileOptions options;
-  InitXmlFileOptions(options);
-  options.header = false;
-  EXPECT_TRUE(writer.OpenMemory(options));
-  fn(writer);
-  // Taken before Close, which appends the end of the memory text.
-  std::string text(writer.GetBuffer() != nullptr ? writer.GetBuffer() : "",
-                   static_cast<std::size_t>(writer.GetLength()));
-  EXPECT_TRUE(writer.Close());
-  return text;
 }
 
 TEST_F(EffectElements, SettingsWriteAsOneLineEachInFileOrder) {
@@ -276,7 +239,7 @@ TEST_F(EffectElements, SettingsWriteAsOneLineEachInFileOrder) {
   pierce.size = 0.25;
   AddShape(page, 400)->SetPierceSettings(&pierce, true);
 
-  const std::string text = EffectsFileText(Save(document, "effects.vrun4"));
+  const std::string text = kolt::test::ReadFileBytes(Save(document, "effects.vrun4"));
   EXPECT_EQ(
       "<rhinestone name=\"Heart &amp; Star.svg\" sizemm=\"2.5\" spacingmm=\"3\" fill=\"true\" />\n"
       "<rhinestone name=\"\" sizemm=\"1.5\" spacingmm=\"2\" fill=\"false\" />\n",
@@ -441,7 +404,7 @@ TEST_F(EffectElements, GradientReopensWithEveryStoredValue) {
   const EffectsTestGradient gradient = EffectsDistinctGradient();
   CDW_KoltObjectShape* shape = AddShape(page, 0);
   ASSERT_TRUE(shape->SetGradient(&gradient, nullptr));
-  const std::string text = EffectsFileText(Save(document, "gradient.vrun4"));
+  const std::string text = kolt::test::ReadFileBytes(Save(document, "gradient.vrun4"));
   // Stops in the gradient's order, written whole.
   EXPECT_EQ(
       "<stop o=\"0\" c=\"4279312947\" a=\"1\" />\n"
@@ -559,7 +522,7 @@ TEST_F(EffectElements, TilesReopenAsWritten) {
   tiling.SetColumnOverlapOn(true);
   ASSERT_EQ(12, tiling.TileCount());
   tiling.TileAt(3)->active = false;
-  const std::string text = EffectsFileText(Save(document, "tiles.vrun4"));
+  const std::string text = kolt::test::ReadFileBytes(Save(document, "tiles.vrun4"));
   EXPECT_NE(
       std::string::npos,
       text.find("<tiles col_type=\"fixed\" row_type=\"even\" col_even=\"1\" row_even=\"2\" col_fixed=\"2\" "
@@ -696,7 +659,7 @@ TEST_F(EffectElements, PageSnapshotsKeepEffectsGradientsAndTiles) {
   ASSERT_TRUE(pierced->SetGradient(&gradient, nullptr));
   page->GetTiling().AppendTile(-5, -6, 70, 80)->active = false;
 
-  const std::string text = EffectsWritten([&](CDW_XmlWriter& w) {
+  const std::string text = projecttest::WrittenXml([&](CDW_XmlWriter& w) {
     CDW_KoltVrunV4 vrun(-1);
     vrun.document = &document;
     vrun.WriteOptions() = 3;
@@ -739,19 +702,19 @@ TEST_F(EffectElements, Version2LayoutDifferences) {
   CDW_KoltObjectShape pierced;
   pierced.SetPierceSettings(&pierce, false);
 
-  EffectsVersion3Layout version3;
+  projecttest::Version3Layout version3;
   CDW_KoltVrunV2Layout version2(0);
   CDW_KoltVrunV4 version4;
   const std::string written3 =
-      EffectsWritten([&](CDW_XmlWriter& w) { version3.WriteGradientFill(&shape, w); });
+      projecttest::WrittenXml([&](CDW_XmlWriter& w) { version3.WriteGradientFill(&shape, w); });
   const std::string written4 =
-      EffectsWritten([&](CDW_XmlWriter& w) { version4.WriteGradientFill(&shape, w); });
+      projecttest::WrittenXml([&](CDW_XmlWriter& w) { version4.WriteGradientFill(&shape, w); });
   EXPECT_EQ(written4, written3);
   EXPECT_NE(std::string::npos, written3.find(" rx1a=")) << written3;
-  EXPECT_EQ("", EffectsWritten([&](CDW_XmlWriter& w) { version2.WriteGradientFill(&shape, w); }));
+  EXPECT_EQ("", projecttest::WrittenXml([&](CDW_XmlWriter& w) { version2.WriteGradientFill(&shape, w); }));
   for (CDW_KoltVrun* format :
        {static_cast<CDW_KoltVrun*>(&version3), static_cast<CDW_KoltVrun*>(&version2)}) {
-    EXPECT_EQ("", EffectsWritten([&](CDW_XmlWriter& w) {
+    EXPECT_EQ("", projecttest::WrittenXml([&](CDW_XmlWriter& w) {
                 format->WriteLineFill(&hatched, w);
                 format->WritePierce(&pierced, w);
               }));
@@ -795,13 +758,13 @@ TEST_F(EffectElements, RhinestonesWrittenTheSameByEveryLayout) {
   stones.sizeMm = 0.75;
   CDW_KoltObjectShape shape;
   shape.SetRhinestoneSettings(&stones, false);
-  EffectsVersion3Layout version3;
+  projecttest::Version3Layout version3;
   CDW_KoltVrunV2Layout version2(0);
   CDW_KoltVrunV4 version4;
   const std::string expected = "<rhinestone name=\"\" sizemm=\"0.75\" spacingmm=\"2\" fill=\"false\" />\n";
   for (CDW_KoltVrun* format : {static_cast<CDW_KoltVrun*>(&version3), static_cast<CDW_KoltVrun*>(&version2),
                                static_cast<CDW_KoltVrun*>(&version4)}) {
-    EXPECT_EQ(expected, EffectsWritten([&](CDW_XmlWriter& w) { format->WriteRhinestone(&shape, w); }));
+    EXPECT_EQ(expected, projecttest::WrittenXml([&](CDW_XmlWriter& w) { format->WriteRhinestone(&shape, w); }));
   }
 }
 

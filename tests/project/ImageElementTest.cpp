@@ -18,6 +18,7 @@
 #include "document/TDW_KoltPage.h"
 #include "draw/CDW_DrawContext.h"
 #include "project/CDW_KoltVrunV4.h"
+#include "tests/project/ProjectTestSupport.h"
 
 using imagetest::ImageElementTest;
 using kolt::test::ReadFileBytes;
@@ -101,9 +102,7 @@ TEST_F(ImageElementTest, PngAndJpegImagesSaveAndReopenEqual) {
   EXPECT_TRUE(
       std::regex_search(text, std::regex("<image img_src2=\"[^\"]*\" thumb_src=[^>]* img_dpiy=\"[0-9]+\" "
                                          "img_data_type=[^>]*\" id=\"[0-9]+\" name=")));
-  if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(std::system(("xmllint --noout '" + file + "'").c_str()), 0);
-  }
+  projecttest::ExpectXmllintAccepts(file);
 
   TDW_KoltDocument reopened;
   const ElementReadOutcome outcome = ElementReadProject(file, reopened);
@@ -162,20 +161,9 @@ TEST_F(ImageElementTest, EveryReadDrawsItsOwnWorkingFiles) {
 // libxml2 reads one value of at most 10,000,000 bytes unless told otherwise: a JPEG of this size
 // is embedded as more than that and must still reopen, bytes unchanged.
 TEST_F(ImageElementTest, JpegOverTenMegabytesReopensUnchanged) {
-  CDW_Image noise;
-  imagetest::FillNoise(noise, 2600, 1700);
-  const std::string source = sources_.File("large.jpg");
-  TDW_JpegWriteSettings settings;
-  settings.quality = 100;
-  ASSERT_TRUE(WriteJpegFileFromImage(settings, noise, CDW_FilePath(source.c_str())));
-  const std::string bytes = ReadFileBytes(source);
-  ASSERT_GT(bytes.size() / 3 * 4, 10000000u) << "the fixture must exceed libxml2's usual limit";
   TDW_KoltDocument original;
-  auto* page = new TDW_KoltPage(&original);
-  original.AddPage(page);
-  auto image = std::make_unique<CDW_KoltObjectImage>();
-  ASSERT_TRUE(image->LoadFromFile(CDW_FilePath(source.c_str()), nullptr));
-  page->AddObject(image.release(), 1, nullptr);
+  std::string bytes;
+  ASSERT_NO_FATAL_FAILURE(imagetest::MakeLargeJpegDocument(sources_.File("large.jpg"), original, bytes));
   const std::string file = sources_.File("large.vrun4");
   ASSERT_TRUE(ElementWrite(file, original));
   if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {

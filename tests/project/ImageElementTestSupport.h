@@ -14,7 +14,9 @@
 #include "base/image/CDW_Image.h"
 #include "base/image/CDW_ImageJpg.h"
 #include "document/CDW_KoltObjectImage.h"
+#include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltLayerAttributes.h"
+#include "document/TDW_KoltPage.h"
 #include "tests/support/TempDir.h"
 
 namespace imagetest {
@@ -42,6 +44,23 @@ inline void FillNoise(CDW_Image& image, int w, int h) {
     state = state * 1664525u + 1013904223u;
     p[i] = static_cast<unsigned char>(state >> 24);
   }
+}
+
+// A JPEG at path whose embedded text exceeds libxml2's usual limit of 10,000,000 bytes for one
+// value, placed on a new page of document; bytes gets the file's bytes.
+inline void MakeLargeJpegDocument(const std::string& path, TDW_KoltDocument& document, std::string& bytes) {
+  CDW_Image noise;
+  ASSERT_NO_FATAL_FAILURE(FillNoise(noise, 2600, 1700));
+  TDW_JpegWriteSettings settings;
+  settings.quality = 100;
+  ASSERT_TRUE(WriteJpegFileFromImage(settings, noise, CDW_FilePath(path.c_str())));
+  bytes = kolt::test::ReadFileBytes(path);
+  ASSERT_GT(bytes.size() / 3 * 4, 10000000u) << "the fixture must exceed libxml2's usual limit";
+  auto* page = new TDW_KoltPage(&document);
+  document.AddPage(page);
+  auto image = std::make_unique<CDW_KoltObjectImage>();
+  ASSERT_TRUE(image->LoadFromFile(CDW_FilePath(path.c_str()), nullptr));
+  page->AddObject(image.release(), 1, nullptr);
 }
 
 // Rotation by degrees, then translation, as row-vector matrices.

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,13 +37,6 @@ std::string KeptFile(const std::string& objects) {
   return "<xml version=\"1.0\"><koltwerk version_major=\"1\" version_minor=\"11\"><kolt4_data><pages>"
          "<page id=\"1\" name=\"P\"><objects>" +
          objects + "</objects></page></pages></kolt4_data></koltwerk></xml>";
-}
-
-std::string KeptReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The element that starts with start, through its end tag (or its "/>").
@@ -106,7 +98,7 @@ TEST_F(KeptElementTest, KeptElementsStayAtTheirPlaceAndSaveUnchanged) {
   if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
     EXPECT_EQ(0, std::system(("xmllint --huge --noout '" + saved + "'").c_str()));
   }
-  const std::string text = KeptReadText(saved);
+  const std::string text = kolt::test::ReadFileBytes(saved);
   EXPECT_EQ(KeptElementText(text, "<shape_rhinestone id=\"4\""), kKeptTop);
   EXPECT_EQ(KeptElementText(text, "<shape_rhinestone id=\"6\""), kKeptInGroup);
   // In file order: the first shape, the kept element, then the group.
@@ -138,7 +130,7 @@ TEST_F(KeptElementTest, KeptElementTakesItsNewIdWhenRenumbered) {
   const std::string saved = folder_.File("ids-saved.vrun4");
   CDW_KoltVrunV4 writer;
   ASSERT_TRUE(writer.Write(CDW_FilePath(saved.c_str()), &document, kVrunSaveNoPreview));
-  const std::string text = KeptReadText(saved);
+  const std::string text = kolt::test::ReadFileBytes(saved);
   const std::string keptId = "<shape_rhinestone id=\"" + std::to_string(root->ChildAt(1)->GetId()) + "\"";
   const std::string kept = KeptElementText(text, keptId);
   ASSERT_FALSE(kept.empty()) << text;

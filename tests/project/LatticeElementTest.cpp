@@ -7,7 +7,6 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "document/CDW_KoltObjectRoot.h"
@@ -18,16 +17,10 @@
 #include "document/TDW_LatticeSettings.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "project/CDW_KoltVrunV4.h"
+#include "tests/project/ProjectTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-std::string LatticeFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The lattice element lines of a file.
 std::string LatticeLines(const std::string& text) {
@@ -67,21 +60,15 @@ class LatticeElement : public ::testing::Test {
     if (settings != nullptr) {
       EXPECT_TRUE(shape->SetLatticeSettings(settings, true));
     }
-    const std::string file = folder_.File(name);
-    CDW_KoltVrunV4 writer;
-    EXPECT_TRUE(writer.Write(CDW_FilePath(file.c_str()), &document, 0));
-    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-      EXPECT_EQ(0, std::system(("xmllint --noout '" + file + "'").c_str())) << name;
-    }
-    return file;
+    return projecttest::SaveCurrentVersion(document, folder_.File(name));
   }
 
   // Reads a file; the first object's lattice record (null without one).
   const TDW_LatticeSettings* ReadShape(const std::string& file, TDW_KoltDocument& document) {
     CDW_KoltVrunV4 reader;
     EXPECT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &document, 0));
-    if (document.PageCount() == 0 || document.PageAt(0)->GetRoot()->GetChildCount() == 0) return nullptr;
-    return AsLatticeSettings(document.PageAt(0)->GetRoot()->ChildAt(0)->GetLatticeSettings());
+    const CDW_KoltObject* first = projecttest::FirstTopObject(document);
+    return first == nullptr ? nullptr : AsLatticeSettings(first->GetLatticeSettings());
   }
 
   const TDW_LatticeSettings* ReadText(const std::string& children, TDW_KoltDocument& document) {
@@ -117,7 +104,7 @@ TEST_F(LatticeElement, RecordsSaveAndReopenEqual) {
     s.lineWidth = c.width, s.gap = c.gap, s.angle = c.angle, s.rotation = c.rotation;
     s.inverse = c.inverse, s.lines = c.lines;
     const std::string file = WriteShape(&s, std::string(c.name) + ".vrun4");
-    const std::string text = LatticeFileText(file);
+    const std::string text = kolt::test::ReadFileBytes(file);
     EXPECT_EQ(c.line, LatticeLines(text)) << c.name;
     // Where the element stands: after the outline, before the fills.
     EXPECT_LT(text.find("</path_list>"), text.find("<lattice")) << c.name;
@@ -129,13 +116,13 @@ TEST_F(LatticeElement, RecordsSaveAndReopenEqual) {
     const std::string again = folder_.File(std::string(c.name) + "-again.vrun4");
     CDW_KoltVrunV4 writer;
     ASSERT_TRUE(writer.Write(CDW_FilePath(again.c_str()), &back, 0));
-    EXPECT_EQ(c.line, LatticeLines(LatticeFileText(again))) << c.name;
+    EXPECT_EQ(c.line, LatticeLines(kolt::test::ReadFileBytes(again))) << c.name;
   }
 }
 
 TEST_F(LatticeElement, AShapeWithoutALatticeWritesNone) {
   const std::string file = WriteShape(nullptr, "plain.vrun4");
-  EXPECT_EQ("", LatticeLines(LatticeFileText(file)));
+  EXPECT_EQ("", LatticeLines(kolt::test::ReadFileBytes(file)));
   TDW_KoltDocument back;
   EXPECT_EQ(nullptr, ReadShape(file, back));
 }

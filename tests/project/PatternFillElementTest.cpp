@@ -27,6 +27,7 @@
 #include "document/TDW_PatternFill.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "project/CDW_KoltVrunV4.h"
+#include "tests/project/ProjectTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -130,9 +131,7 @@ TEST_F(PatternFillElementTest, FillsSaveAndReopenEqual) {
       // A JPEG goes into the file byte for byte.
       EXPECT_NE(text.find("img_data=\"" + PatternElementBase64(ReadFileBytes(source)) + "\""), std::string::npos);
     }
-    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-      EXPECT_EQ(std::system(("xmllint --noout '" + file + "'").c_str()), 0);
-    }
+    projecttest::ExpectXmllintAccepts(file);
 
     TDW_KoltDocument reopened;
     std::int32_t status = -1;

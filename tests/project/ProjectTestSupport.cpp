@@ -1,8 +1,12 @@
 #include "ProjectTestSupport.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
+#include "base/xml/CDW_XmlWriterMemory.h"
+
+#include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
@@ -14,9 +18,12 @@
 #include "document/TDW_DashStyle.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectRecord.h"
 #include "document/TDW_Pen.h"
+#include "document/TDW_TextElements.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
+#include "project/CDW_KoltVrunV4.h"
 
 namespace projecttest {
 
@@ -165,6 +172,8 @@ namespace {
 struct Comparer {
   std::ostringstream out;
   bool ok = true;
+  CompareOptions options;
+  int relaidDepth = 0;  // inside a text laid out again: outlines and transforms not compared
 
   void Fail(const std::string& where, const std::string& what) {
     if (ok) out << where << ": " << what;
@@ -187,6 +196,60 @@ struct Comparer {
       text << what << " " << a << " != " << b;
       Fail(where, text.str());
     }
+  }
+
+  void Record(const std::string& where, const char* what, const TDW_ObjectRecord* a, const TDW_ObjectRecord* b) {
+    Same(where, what, a != nullptr, b != nullptr);
+    if (a != nullptr && b != nullptr && a->IsDifferent(*b)) Fail(where, std::string(what) + " differs");
+  }
+
+  void FillsAndEffects(const std::string& where, const CDW_KoltObject* a, const CDW_KoltObject* b) {
+    const std::string here = where + " (kind " + std::to_string(a->GetKind()) + ")";
+    // A picture's element stores no fill and no effect: what its group handed down stays behind.
+    if (a->GetKind() == kKindImage) return;
+    const CDW_KoltGradient* ga = a->GetGradientPtr();
+    const CDW_KoltGradient* gb = b->GetGradientPtr();
+    Same(here, "gradient", ga != nullptr, gb != nullptr);
+    if (ga != nullptr && gb != nullptr) {
+      Same(here, "gradient kind", ga->GetKind(), gb->GetKind());
+      Same(here, "gradient stops", ga->GetStopCount(), gb->GetStopCount());
+      if (ga->DiffersFrom(*gb)) Fail(here, "gradient differs");
+    }
+    const TDW_ObjectRecord* pa = nullptr;
+    const TDW_ObjectRecord* pb = nullptr;
+    a->GetPatternFillPtr(pa);
+    b->GetPatternFillPtr(pb);
+    Record(here, "pattern fill", pa, pb);
+    Record(here, "rhinestones", a->GetRhinestoneSettings(), b->GetRhinestoneSettings());
+    Record(here, "lattice", a->GetLatticeSettings(), b->GetLatticeSettings());
+    if (options.lineFillAndPierce) {
+      Record(here, "line fill", a->GetLineFillSettings(), b->GetLineFillSettings());
+      Record(here, "pierce", a->GetPierceSettings(), b->GetPierceSettings());
+    }
+  }
+
+  // Answers whether the text came back laid out again (its glyphs then compare by character).
+  bool TextValues(const std::string& here, const CDW_KoltObject* a, const CDW_KoltObject* b) {
+    const TDW_TextElementServices& services = TextElementServices();
+    if (a->GetKind() == kKindGlyph && b->GetKind() == kKindGlyph && services.getGlyph != nullptr) {
+      TDW_GlyphFileValues va, vb;
+      Same(here, "glyph read", services.getGlyph(*a, va), services.getGlyph(*b, vb));
+      Same(here, "character", static_cast<std::uint32_t>(va.character), static_cast<std::uint32_t>(vb.character));
+      Same(here, "line", va.line, vb.line);
+    }
+    if (a->GetKind() != kKindText || b->GetKind() != kKindText || services.getText == nullptr) return false;
+    TDW_TextFileValues va, vb;
+    Same(here, "text read", services.getText(*a, va), services.getText(*b, vb));
+    if (options.archedMayBeHorizontal && va.layout == 3 && vb.layout == 0) return true;
+    Same(here, "layout", va.layout, vb.layout);
+    Same(here, "justify", va.justify, vb.justify);
+    Near(here, "line space", va.lspace, vb.lspace);
+    if (va.layout == 3) {
+      Same(here, "arch type", va.archType, vb.archType);
+      Near(here, "arch radius", va.archRadius, vb.archRadius);
+      Same(here, "arch angle", va.archAngle, vb.archAngle);
+    }
+    return false;
   }
 
   void Objects(const std::string& where, const CDW_KoltObject* a, const CDW_KoltObject* b) {
@@ -231,11 +294,14 @@ struct Comparer {
          static_cast<const void*>(b->GetCustomStroke()));
     Same(here, "tag count", a->GetTags().size(), b->GetTags().size());
     if (a->GetTags() != b->GetTags()) Fail(here, "tags differ");
-    for (int i = 0; i < 9; ++i)
+    if (options.fillsAndEffects) FillsAndEffects(here, a, b);
+    const bool relaid = options.textLayouts && TextValues(here, a, b);
+    if (relaid) ++relaidDepth;
+    for (int i = 0; relaidDepth == 0 && i < 9; ++i)
       Near(here, "matrix", a->GetObjectMatrix().m[i / 3][i % 3], b->GetObjectMatrix().m[i / 3][i % 3]);
     const CDW_KoltPathList* pa = a->GetPathList();
     const CDW_KoltPathList* pb = b->GetPathList();
-    if (!a->IsGroup()) {
+    if (!a->IsGroup() && relaidDepth == 0) {
       Same(here, "contours", pa->PathCount(), pb->PathCount());
       for (int c = 0; ok && c < pa->PathCount() && c < pb->PathCount(); ++c) {
         const CDW_KoltPath* ca = pa->PathAt(c);
@@ -258,13 +324,20 @@ struct Comparer {
     Same(here, "children", a->GetChildCount(), b->GetChildCount());
     for (int i = 0; ok && i < a->GetChildCount() && i < b->GetChildCount(); ++i)
       Objects(here, a->ChildAt(i), b->ChildAt(i));
+    if (relaid) --relaidDepth;
   }
 };
 
 }  // namespace
 
 ::testing::AssertionResult DocumentsEqual(const TDW_KoltDocument& a, const TDW_KoltDocument& b) {
+  return DocumentsEqual(a, b, CompareOptions());
+}
+
+::testing::AssertionResult DocumentsEqual(const TDW_KoltDocument& a, const TDW_KoltDocument& b,
+                                          const CompareOptions& options) {
   Comparer compare;
+  compare.options = options;
   std::int32_t w1, h1, w2, h2;
   a.GetMatSizeRaw(w1, h1);
   b.GetMatSizeRaw(w2, h2);
@@ -300,6 +373,55 @@ struct Comparer {
   }
   if (compare.ok) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << compare.out.str();
+}
+
+std::unique_ptr<CDW_KoltVrunV2Layout> MakeVersion2Layout(bool version3) {
+  if (version3) return std::make_unique<Version3Layout>();
+  return std::make_unique<CDW_KoltVrunV2Layout>(0);
+}
+
+std::string WrittenXml(const std::function<void(CDW_XmlWriter&)>& fn) {
+  CDW_XmlWriterMemory writer;
+  TDW_XmlFileOptions options;
+  InitXmlFileOptions(options);
+  options.header = false;
+  EXPECT_TRUE(writer.OpenMemory(options));
+  fn(writer);
+  std::string text(writer.GetBuffer() != nullptr ? writer.GetBuffer() : "",
+                   static_cast<std::size_t>(writer.GetLength()));
+  EXPECT_TRUE(writer.Close());
+  return text;
+}
+
+std::string WrittenElement(CDW_KoltVrun& format, CDW_KoltObject* object, bool pathListOnly) {
+  return WrittenXml([&](CDW_XmlWriter& writer) {
+    if (pathListOnly) {
+      format.WritePathList(object, writer);
+    } else {
+      format.WriteObject(object, writer);
+    }
+  });
+}
+
+ParsedElement::ParsedElement(const std::string& text) {
+  ok = reader.LoadMemory(text.data(), static_cast<int>(text.size())) && reader.GetRoot(root);
+}
+
+void ExpectXmllintAccepts(const std::string& file) {
+  if (std::system("command -v xmllint >/dev/null 2>&1") != 0) return;
+  EXPECT_EQ(0, std::system(("xmllint --noout '" + file + "'").c_str())) << file;
+}
+
+std::string SaveCurrentVersion(TDW_KoltDocument& document, const std::string& file) {
+  CDW_KoltVrunV4 writer;
+  EXPECT_TRUE(writer.Write(CDW_FilePath(file.c_str()), &document, 0));
+  ExpectXmllintAccepts(file);
+  return file;
+}
+
+CDW_KoltObject* FirstTopObject(TDW_KoltDocument& document) {
+  if (document.PageCount() == 0 || document.PageAt(0)->GetRoot()->GetChildCount() == 0) return nullptr;
+  return document.PageAt(0)->GetRoot()->ChildAt(0);
 }
 
 }  // namespace projecttest

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "base/CDW_FilePath.h"
@@ -67,13 +66,6 @@ class TextFormOlderFormat : public CDW_KoltVrunV4 {
   }
 };
 
-std::string TextFormFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class TextElementFormTest : public kolt::test::UndoEnvironmentTest {
  protected:
   void SetUp() override {
@@ -117,7 +109,7 @@ TEST_F(TextElementFormTest, OlderFormWritesOnlyWhatItKnows) {
   TDW_KoltDocument document;
   PageWith(document, kolt::test::TypeText(font_, U"ab\nc", 0.5, 1, 0.1));
   TextFormOlderFormat older;
-  const std::string text = TextFormFileText(Save(older, document, "older.vrun4"));
+  const std::string text = kolt::test::ReadFileBytes(Save(older, document, "older.vrun4"));
   ASSERT_NE(text.find("<group_text "), std::string::npos);
   for (const char* absent : {" line=\"", "justx=", "justy=", "justify=", "lspace=", "<transform_pathr"}) {
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
@@ -159,7 +151,7 @@ TEST_F(TextElementFormTest, OlderFormWritesArchedTextAsPlainText) {
     ASSERT_TRUE(arch->InsertCharacter(glyph, nullptr));
   }
   TextFormOlderFormat older;
-  const std::string text = TextFormFileText(Save(older, document, "arch.vrun4"));
+  const std::string text = kolt::test::ReadFileBytes(Save(older, document, "arch.vrun4"));
   EXPECT_NE(text.find("<group_text "), std::string::npos);
   EXPECT_EQ(text.find("group_text_arch"), std::string::npos);
   EXPECT_EQ(text.find("arch_tp"), std::string::npos);
@@ -167,7 +159,7 @@ TEST_F(TextElementFormTest, OlderFormWritesArchedTextAsPlainText) {
   EXPECT_EQ(text.find("<transform_pathr"), std::string::npos);
 
   CDW_KoltVrunV4 current;
-  const std::string full = TextFormFileText(Save(current, document, "arch4.vrun4"));
+  const std::string full = kolt::test::ReadFileBytes(Save(current, document, "arch4.vrun4"));
   EXPECT_NE(full.find("<group_text_arch "), std::string::npos);
   EXPECT_NE(full.find("glyph_type=\"a\""), std::string::npos);
   EXPECT_NE(full.find("<transform_pathr"), std::string::npos);
@@ -177,7 +169,7 @@ TEST_F(TextElementFormTest, GlyphTypeLettersFollowTheForm) {
   TDW_KoltDocument document;
   PageWith(document, kolt::test::TypeText(font_, U"v", 0.5));
   CDW_KoltVrunV4 current;
-  const std::string text = TextFormFileText(Save(current, document, "types.vrun4"));
+  const std::string text = kolt::test::ReadFileBytes(Save(current, document, "types.vrun4"));
   ASSERT_NE(text.find("glyph_type=\"h\""), std::string::npos);
   struct Case {
     const char* letter;
@@ -211,7 +203,7 @@ TEST_F(TextElementFormTest, EffectsOnTheTextElementReachItsGlyphs) {
   TDW_KoltDocument document;
   PageWith(document, kolt::test::TypeText(font_, U"fx", 0.5));
   CDW_KoltVrunV4 writer;
-  const std::string clean = TextFormFileText(Save(writer, document, "plain.vrun4"));
+  const std::string clean = kolt::test::ReadFileBytes(Save(writer, document, "plain.vrun4"));
   ASSERT_EQ(clean.find("<lattice"), std::string::npos);
   const std::size_t glyph = clean.find("<glyph ");
   ASSERT_NE(glyph, std::string::npos);
@@ -255,7 +247,7 @@ TEST_F(TextElementFormTest, EffectsOnTheTextElementReachItsGlyphs) {
 
     // Saved again, the glyphs carry it themselves.
     CDW_KoltVrunV4 again;
-    const std::string written = TextFormFileText(Save(again, back, "effects-again.vrun4"));
+    const std::string written = kolt::test::ReadFileBytes(Save(again, back, "effects-again.vrun4"));
     const std::string tag = std::string("<") + c.element + " ";
     std::size_t count = 0;
     for (std::size_t at = written.find(tag); at != std::string::npos; at = written.find(tag, at + 1)) ++count;

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,8 @@
 #include "geometry/CDW_KoltPathNode.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/TDW_VrunLoadContext.h"
+#include "tests/project/ProjectTestSupport.h"
+#include "tests/project/TextElementTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/text/TextTestSupport.h"
 #include "tests/undo/UndoTestSupport.h"
@@ -103,27 +104,8 @@ bool TextElemNear(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::m
   return ::testing::AssertionSuccess();
 }
 
-std::string TextElemFileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class TextElementTest : public kolt::test::UndoEnvironmentTest {
+class TextElementTest : public texttest::TextElementFixture {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    saved_ = TextElementServices();
-    RegisterTextElementServices();
-    const std::string file = kolt::test::DejaVuSansFile();
-    if (file.empty() || !font_.SetFileFont(CDW_FilePath(file.c_str()))) GTEST_SKIP() << "DejaVu Sans is not installed";
-  }
-  void TearDown() override {
-    SetTextElementServices(saved_);
-    UndoEnvironmentTest::TearDown();
-  }
-
   // A page holding a centred two-line text with a character above U+FFFF, moved off the origin.
   CDW_KoltObjectGroupText* AddText(TDW_KoltPage* page, const std::u32string& characters) {
     CDW_KoltObjectGroupText* text = kolt::test::TypeText(font_, characters, 0.5, 1, 0.1);
@@ -137,13 +119,7 @@ class TextElementTest : public kolt::test::UndoEnvironmentTest {
   }
 
   std::string Save(TDW_KoltDocument& document, const std::string& name) {
-    const std::string file = folder_.File(name);
-    CDW_KoltVrunV4 writer;
-    EXPECT_TRUE(writer.Write(CDW_FilePath(file.c_str()), &document, 0));
-    if (std::system("command -v xmllint >/dev/null 2>&1") == 0) {
-      EXPECT_EQ(0, std::system(("xmllint --noout '" + file + "'").c_str())) << name;
-    }
-    return file;
+    return projecttest::SaveCurrentVersion(document, folder_.File(name));
   }
 
   // Reads a file; the read status and the first page's top objects.
@@ -155,13 +131,8 @@ class TextElementTest : public kolt::test::UndoEnvironmentTest {
   }
 
   static CDW_KoltObject* FirstObject(TDW_KoltDocument& document) {
-    if (document.PageCount() == 0 || document.PageAt(0)->GetRoot()->GetChildCount() == 0) return nullptr;
-    return document.PageAt(0)->GetRoot()->ChildAt(0);
+    return projecttest::FirstTopObject(document);
   }
-
-  CDW_KoltFont font_;
-  kolt::test::TempDir folder_;
-  TDW_TextElementServices saved_;
 };
 
 TEST_F(TextElementTest, SavedTextReopensWithTheSameGlyphs) {
@@ -174,7 +145,7 @@ TEST_F(TextElementTest, SavedTextReopensWithTheSameGlyphs) {
   ASSERT_FALSE(before.glyphs[3].points.empty()) << "the astral character has an outline";
 
   const std::string file = Save(document, "text.vrun4");
-  const std::string text = TextElemFileText(file);
+  const std::string text = kolt::test::ReadFileBytes(file);
   EXPECT_NE(text.find("<group_text "), std::string::npos);
   EXPECT_NE(text.find("glyph_id=\"66304\""), std::string::npos) << "the full code point, in decimal";
   EXPECT_NE(text.find("justify=\"c\""), std::string::npos);
@@ -192,7 +163,7 @@ TEST_F(TextElementTest, SavedTextReopensWithTheSameGlyphs) {
   // Saved again, the same file.
   const std::string again = Save(back, "again.vrun4");
   const std::regex randomMasks("(emx|s)=\"[0-9]+\"|pts=\"[^\"]*\"");
-  EXPECT_EQ(std::regex_replace(TextElemFileText(again), randomMasks, ""), std::regex_replace(text, randomMasks, ""));
+  EXPECT_EQ(std::regex_replace(kolt::test::ReadFileBytes(again), randomMasks, ""), std::regex_replace(text, randomMasks, ""));
 }
 
 TEST_F(TextElementTest, LinesAreNumberedByLineBreaksNotByTheFile) {
@@ -201,7 +172,7 @@ TEST_F(TextElementTest, LinesAreNumberedByLineBreaksNotByTheFile) {
   document.AddPage(page);
   AddText(page, U"ab\nc");
   const std::string file = Save(document, "lines.vrun4");
-  std::string text = TextElemFileText(file);
+  std::string text = kolt::test::ReadFileBytes(file);
   text = std::regex_replace(text, std::regex("line=\"[0-9]+\""), "line=\"7\"");
   std::ofstream(file, std::ios::binary) << text;
   TDW_KoltDocument back;
@@ -219,7 +190,7 @@ TEST_F(TextElementTest, DamagedGlyphsAreDroppedAndMarked) {
   document.AddPage(page);
   const std::u32string characters = {U'x', kTextElemAstral, U'y'};
   const TextElemTextState before = TextElemCapture(*AddText(page, characters));
-  const std::string clean = TextElemFileText(Save(document, "clean.vrun4"));
+  const std::string clean = kolt::test::ReadFileBytes(Save(document, "clean.vrun4"));
   // Each case spoils the second glyph's element only.
   const std::size_t second = clean.find("<glyph ", clean.find("<glyph ") + 1);
   ASSERT_NE(second, std::string::npos);
@@ -363,7 +334,7 @@ TEST_F(TextElementTest, GlyphWithoutFontTakesTheSystemFontOfItsLibraryName) {
   document.AddPage(page);
   const TextElemTextState before = TextElemCapture(*AddText(page, U"fo"));
   const std::string file = Save(document, "nofont.vrun4");
-  std::string text = TextElemFileText(file);
+  std::string text = kolt::test::ReadFileBytes(file);
   text = std::regex_replace(text, std::regex("<font [^>]*>\n</font>\n"), "");
   text = std::regex_replace(text, std::regex("(<glyph [^>]*library=\")[^\"]*"), "$1DejaVu Sans");
   ASSERT_EQ(text.find("<font "), std::string::npos);
@@ -446,81 +417,7 @@ TEST_F(TextElementTest, UndoSnapshotsKeepTypedText) {
 }
 
 // Texts of every layout, typed as the text tools do, with their layout values.
-class TextElementLayouts : public TextElementTest {
- protected:
-  void SetUp() override {
-    TextElementTest::SetUp();
-    if (IsSkipped()) return;
-    savedServices_ = TextServices();
-    RegisterTextServices();
-    RegisterTextLayouts();
-  }
-  void TearDown() override {
-    for (int layout = 1; layout <= 3; ++layout) SetTextLayoutMaker(layout, nullptr);
-    SetTextServices(savedServices_);
-    TextElementTest::TearDown();
-  }
-
-  void Type(CDW_KoltObjectGroupText* text, const std::u32string& characters, std::int32_t glyphType) {
-    for (char32_t c : characters) {
-      auto* glyph = new CDW_KoltObjectGlyph;
-      TDW_GlyphFormat format;
-      format.character = c;
-      format.font = &font_;
-      format.size = 0.4;
-      format.glyphType = glyphType;
-      ASSERT_TRUE(glyph->LoadGlyph(format));
-      ASSERT_TRUE(text->InsertCharacter(glyph, nullptr));
-    }
-  }
-
-  // An empty text of the layout on the page: a text on a path inside a group path with its
-  // guide, an arched text with its own type, radius and angle.
-  CDW_KoltObjectGroupText* AddLayoutText(TDW_KoltPage* page, std::int32_t layout) {
-    CDW_KoltObjectGroupText* text = nullptr;
-    if (layout == 2) {
-      auto* group = new CDW_KoltObjectGroupPath;
-      auto* shape = new CDW_KoltObjectShape;
-      auto* contour = new CDW_KoltPath;
-      contour->MoveTo(0, 200);
-      contour->LineTo(300, 120);
-      contour->LineTo(600, 220);
-      shape->GetPathList()->AppendPath(contour);
-      shape->SetMatrix(TDW_Matrix3x3(), 0);
-      text = NewLayoutText(2, shape);
-      if (text == nullptr) {
-        delete shape;
-        delete group;
-        return nullptr;
-      }
-      group->AddChild(shape);
-      group->AddChild(text);
-      EXPECT_TRUE(text->SetPathStart(40));
-      page->AddObject(group, 1, nullptr);
-      return text;
-    }
-    text = layout == 0 ? new CDW_KoltObjectGroupText : NewLayoutText(layout, nullptr);
-    if (text == nullptr) return nullptr;
-    if (auto* arch = dynamic_cast<CDW_KoltObjectGroupTextArch*>(text)) {
-      arch->SetArchType(1, false);
-      arch->SetArchRadius(2.5, false);
-      arch->SetArchAngle(30, false);
-    }
-    page->AddObject(text, 1, nullptr);
-    return text;
-  }
-
-  TDW_TextServices savedServices_;
-};
-
-CDW_KoltObject* TextElemFindText(CDW_KoltObject* object) {
-  if (object == nullptr) return nullptr;
-  if (object->GetKind() == kKindText) return object;
-  for (CDW_KoltObject* child : object->GetChildren()) {
-    if (CDW_KoltObject* text = TextElemFindText(child)) return text;
-  }
-  return nullptr;
-}
+class TextElementLayouts : public texttest::WithTextLayouts<TextElementTest> {};
 
 TEST_F(TextElementLayouts, EveryLayoutReopensWithTheSameGlyphs) {
   const std::u32string characters = {U'W', kTextElemAstral, U'y'};
@@ -528,18 +425,14 @@ TEST_F(TextElementLayouts, EveryLayoutReopensWithTheSameGlyphs) {
   for (std::int32_t layout = 0; layout <= 3; ++layout) {
     SCOPED_TRACE(layout);
     TDW_KoltDocument document;
-    auto* page = new TDW_KoltPage(&document);
-    document.AddPage(page);
-    CDW_KoltObjectGroupText* text = AddLayoutText(page, layout);
-    ASSERT_NE(text, nullptr);
-    Type(text, characters, layout);
-    if (layout == 2) text->RebuildGuide();
+    CDW_KoltObjectGroupText* text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddTypedText(document, layout, characters, text));
     const TextElemTextState before = TextElemCapture(*text);
     ASSERT_EQ(before.glyphs.size(), characters.size());
     EXPECT_EQ(before.values.layout, layout);
 
     const std::string file = Save(document, "layout" + std::to_string(layout) + ".vrun4");
-    const std::string written = TextElemFileText(file);
+    const std::string written = kolt::test::ReadFileBytes(file);
     EXPECT_NE(written.find(names[layout]), std::string::npos);
     EXPECT_EQ(written.find("arch_tp=\"ib\" arch_radius=\"2.5\" arch_angle=\"30\"") != std::string::npos, layout == 3);
     EXPECT_NE(written.find("glyph_id=\"66304\""), std::string::npos);
@@ -547,7 +440,7 @@ TEST_F(TextElementLayouts, EveryLayoutReopensWithTheSameGlyphs) {
 
     TDW_KoltDocument back;
     EXPECT_EQ(Open(file, back), kVrunReadClean);
-    CDW_KoltObject* read = TextElemFindText(FirstObject(back));
+    CDW_KoltObject* read = texttest::FindText(FirstObject(back));
     ASSERT_NE(read, nullptr);
     const TextElemTextState after = TextElemCapture(*read);
     EXPECT_TRUE(TextElemSame(before, after));
@@ -563,12 +456,9 @@ TEST_F(TextElementLayouts, EveryLayoutSurvivesUndoSnapshots) {
   for (std::int32_t layout = 0; layout <= 3; ++layout) {
     SCOPED_TRACE(layout);
     TDW_KoltDocument document;
-    auto* page = new TDW_KoltPage(&document);
-    document.AddPage(page);
-    CDW_KoltObjectGroupText* text = AddLayoutText(page, layout);
-    ASSERT_NE(text, nullptr);
-    Type(text, {U'Z', kTextElemAstral}, layout);
-    if (layout == 2) text->RebuildGuide();
+    CDW_KoltObjectGroupText* text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddTypedText(document, layout, {U'Z', kTextElemAstral}, text));
+    TDW_KoltPage* page = document.PageAt(0);
     const TextElemTextState before = TextElemCapture(*text);
 
     ASSERT_TRUE(kolt::test::RunSnapshotEdit(document, "type", [&](CDW_UndoAction_Kolt*) {
@@ -576,7 +466,7 @@ TEST_F(TextElementLayouts, EveryLayoutSurvivesUndoSnapshots) {
       if (layout == 2) text->RebuildGuide();
       AddToChangeCounter(1);
     }));
-    CDW_KoltObject* current = TextElemFindText(page->GetRoot());
+    CDW_KoltObject* current = texttest::FindText(page->GetRoot());
     ASSERT_NE(current, nullptr);
     const TextElemTextState after = TextElemCapture(*current);
     ASSERT_EQ(after.glyphs.size(), 3u);
@@ -584,11 +474,11 @@ TEST_F(TextElementLayouts, EveryLayoutSurvivesUndoSnapshots) {
     CDW_UndoManager_Kolt* manager = document.GetUndoManager();
     for (int round = 0; round < 2; ++round) {
       ASSERT_TRUE(manager->Undo());
-      current = TextElemFindText(page->GetRoot());
+      current = texttest::FindText(page->GetRoot());
       ASSERT_NE(current, nullptr);
       EXPECT_TRUE(TextElemSame(before, TextElemCapture(*current))) << "undo, round " << round;
       ASSERT_TRUE(manager->Redo());
-      current = TextElemFindText(page->GetRoot());
+      current = texttest::FindText(page->GetRoot());
       ASSERT_NE(current, nullptr);
       EXPECT_TRUE(TextElemSame(after, TextElemCapture(*current))) << "redo, round " << round;
     }

@@ -11,8 +11,6 @@
 
 #include "base/TDW_Matrix3x3.h"
 #include "base/xml/CDW_XmlNode.h"
-#include "base/xml/CDW_XmlReader.h"
-#include "base/xml/CDW_XmlWriterMemory.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupPath.h"
@@ -26,36 +24,6 @@
 #include "tests/project/ProjectTestSupport.h"
 
 namespace {
-
-// The layout as the version-3 class keeps it.
-class V2LVersion3Layout : public CDW_KoltVrunV2Layout {
- public:
-  V2LVersion3Layout() : CDW_KoltVrunV2Layout(0) { layoutGeneration_ = kGeneration3; }
-};
-
-std::string V2LWriteElement(CDW_KoltVrun& format, CDW_KoltObject* object, bool pathListOnly = false) {
-  CDW_XmlWriterMemory writer;
-  TDW_XmlFileOptions options;
-  InitXmlFileOptions(options);
-  options.header = false;
-  EXPECT_TRUE(writer.OpenMemory(options));
-  if (pathListOnly) format.WritePathList(object, writer);
-  else format.WriteObject(object, writer);
-  // Close adds the document's end text: only what the format wrote is kept.
-  const std::size_t length = static_cast<std::size_t>(writer.GetLength());
-  EXPECT_TRUE(writer.Close());
-  return std::string(writer.GetBuffer(), length);
-}
-
-// One parsed element (the root of the text).
-struct V2LParsed {
-  explicit V2LParsed(const std::string& text) {
-    ok = reader.LoadMemory(text.data(), static_cast<int>(text.size())) && reader.GetRoot(root);
-  }
-  CDW_XmlReader reader;
-  CDW_XmlNode root;
-  bool ok = false;
-};
 
 struct V2LNodeView {
   double x, y;
@@ -151,11 +119,10 @@ TEST(V2LayoutOutlines, BothClassesGiveTheCurrentGeometryBack) {
     V2LAddCurvedContours(&shape);
     shape.SetMatrix(c.matrix, kTransformStore);
     const std::vector<V2LContourView> current = V2LContours(shape, true);
-    std::unique_ptr<CDW_KoltVrunV2Layout> format =
-        c.version3 ? std::unique_ptr<CDW_KoltVrunV2Layout>(new V2LVersion3Layout) : std::make_unique<CDW_KoltVrunV2Layout>(0);
-    const std::string text = V2LWriteElement(*format, &shape);
+    std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(c.version3);
+    const std::string text = projecttest::WrittenElement(*format, &shape);
     EXPECT_EQ(text.find("path_list"), std::string::npos);
-    V2LParsed parsed(text);
+    projecttest::ParsedElement parsed(text);
     ASSERT_TRUE(parsed.ok) << text;
     CDW_KoltObjectShape read;
     EXPECT_TRUE(format->ReadShape(&read, parsed.root));
@@ -174,11 +141,11 @@ TEST(V2LayoutOutlines, WritesCurrentPointsInVersion2AndStoredPointsInVersion3) {
   projecttest::AddSquare(&shape, 0, 0, 10);
   shape.SetMatrix(V2LMoved(1000, 0, 1), kTransformStore);
   CDW_KoltVrunV2Layout version2(0);
-  V2LVersion3Layout version3;
+  projecttest::Version3Layout version3;
   for (CDW_KoltVrunV2Layout* format : {static_cast<CDW_KoltVrunV2Layout*>(&version2),
                                        static_cast<CDW_KoltVrunV2Layout*>(&version3)}) {
-    const std::string text = V2LWriteElement(*format, &shape, true);
-    V2LParsed parsed(text);
+    const std::string text = projecttest::WrittenElement(*format, &shape, true);
+    projecttest::ParsedElement parsed(text);
     ASSERT_TRUE(parsed.ok) << text;
     CDW_KoltObjectShape read;
     format->ReadPathList(&read, parsed.root);
@@ -191,7 +158,7 @@ TEST(V2LayoutOutlines, WritesCurrentPointsInVersion2AndStoredPointsInVersion3) {
 TEST(V2LayoutOutlines, EmptyObjectWritesStartAndEndTagOnly) {
   CDW_KoltObjectShape shape;
   CDW_KoltVrunV2Layout format(0);
-  const std::string text = V2LWriteElement(format, &shape, true);
+  const std::string text = projecttest::WrittenElement(format, &shape, true);
   const std::size_t end = text.find(" >\n");
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(text.substr(0, 9), "<outlines");
@@ -209,7 +176,7 @@ TEST(V2LayoutOutlines, ContourClosesWhenItsEndsLieWithinHalfAUnit) {
     SCOPED_TRACE(::testing::Message() << c.dx << "," << c.dy);
     const std::string last = "<pt i=\"4\" x=\"" + std::to_string(10 + c.dx) + "\" y=\"" + std::to_string(10 + c.dy) +
                              "\" t=\"l\" />";
-    V2LParsed parsed(V2LOutlinesOf("<path i=\"1\" t=\"e\"><pt i=\"1\" x=\"10\" y=\"10\" t=\"l\" />"
+    projecttest::ParsedElement parsed(V2LOutlinesOf("<path i=\"1\" t=\"e\"><pt i=\"1\" x=\"10\" y=\"10\" t=\"l\" />"
                              "<pt i=\"2\" x=\"50\" y=\"10\" t=\"l\" /><pt i=\"3\" x=\"50\" y=\"50\" t=\"l\" />" +
                              last + "</path>"));
     ASSERT_TRUE(parsed.ok);
@@ -244,7 +211,7 @@ TEST(V2LayoutOutlines, HandlesMakeCubicsOnlyInPairs) {
       points += "<pt i=\"" + std::to_string(k) + "\" x=\"" + std::to_string(k * 10) + "\" y=\"" +
                 std::to_string(k * 3) + "\" t=\"" + (*p == 'h' ? "co" : "l") + "\" />";
     }
-    V2LParsed parsed(V2LOutlinesOf("<path i=\"1\">" + points + "</path>"));
+    projecttest::ParsedElement parsed(V2LOutlinesOf("<path i=\"1\">" + points + "</path>"));
     ASSERT_TRUE(parsed.ok);
     CDW_KoltObjectShape shape;
     CDW_KoltVrunV2Layout format(0);
@@ -278,12 +245,12 @@ TEST(V2LayoutOutlines, KindAndSmoothnessLettersAndUnknownCodes) {
     list->PathAt(0)->nodes[1]->kind = c.kind;
     list->PathAt(0)->nodes[1]->type = c.type;
     CDW_KoltVrunV2Layout format(0);
-    const std::string text = V2LWriteElement(format, &shape, true);
+    const std::string text = projecttest::WrittenElement(format, &shape, true);
     const std::size_t second = text.find("<pt i=\"2\"");
     ASSERT_NE(second, std::string::npos) << text;
     const std::string line = text.substr(second, text.find('\n', second) - second);
     EXPECT_NE(line.find(std::string(" t=\"") + c.t + "\" a=\"" + c.a + "\" />"), std::string::npos) << line;
-    V2LParsed parsed(text);
+    projecttest::ParsedElement parsed(text);
     ASSERT_TRUE(parsed.ok);
     CDW_KoltObjectShape read;
     format.ReadPathList(&read, parsed.root);
@@ -307,7 +274,7 @@ TEST(V2LayoutOutlines, MaskingUsesTheNumbersInTheFileAndNeedsBothValues) {
   // Pair numbers out of document order, and an empty pt that is neither a node nor counted.
   const std::string path = "<path i=\"3\" s=\"1234\"><pt />" + masked(5, 1, 2) + masked(2, 30, 40) +
                            masked(9, 50, 60) + "</path>";
-  V2LParsed parsed(V2LOutlinesOf(path, " emx=\"77\""));
+  projecttest::ParsedElement parsed(V2LOutlinesOf(path, " emx=\"77\""));
   ASSERT_TRUE(parsed.ok);
   CDW_KoltObjectShape shape;
   CDW_KoltVrunV2Layout format(0);
@@ -319,7 +286,7 @@ TEST(V2LayoutOutlines, MaskingUsesTheNumbersInTheFileAndNeedsBothValues) {
   // Without the list's value, or with either value 0, the coordinates stand as written.
   const char* const unmasked[] = {"", " emx=\"0\""};
   for (const char* attributes : unmasked) {
-    V2LParsed plain(V2LOutlinesOf("<path i=\"1\" s=\"99\"><pt i=\"1\" x=\"7\" y=\"8\" /><pt i=\"2\" x=\"9\" y=\"8\" /></path>",
+    projecttest::ParsedElement plain(V2LOutlinesOf("<path i=\"1\" s=\"99\"><pt i=\"1\" x=\"7\" y=\"8\" /><pt i=\"2\" x=\"9\" y=\"8\" /></path>",
                             attributes));
     ASSERT_TRUE(plain.ok);
     CDW_KoltObjectShape read;
@@ -327,7 +294,7 @@ TEST(V2LayoutOutlines, MaskingUsesTheNumbersInTheFileAndNeedsBothValues) {
     ASSERT_EQ(read.GetPathList()->PathCount(), 1);
     EXPECT_EQ(read.GetPathList()->PathAt(0)->FirstNode()->localX, 7);
   }
-  V2LParsed noContourMask(V2LOutlinesOf("<path i=\"1\"><pt i=\"1\" x=\"7\" y=\"8\" /><pt i=\"2\" x=\"9\" y=\"8\" /></path>",
+  projecttest::ParsedElement noContourMask(V2LOutlinesOf("<path i=\"1\"><pt i=\"1\" x=\"7\" y=\"8\" /><pt i=\"2\" x=\"9\" y=\"8\" /></path>",
                                   " emx=\"55\""));
   ASSERT_TRUE(noContourMask.ok);
   CDW_KoltObjectShape read;
@@ -339,7 +306,7 @@ TEST(V2LayoutOutlines, MaskingUsesTheNumbersInTheFileAndNeedsBothValues) {
 TEST(V2LayoutOutlines, ReadingAppendsAndSkipsWhatIsNotAContour) {
   CDW_KoltObjectShape shape;
   projecttest::AddSquare(&shape, 0, 0, 10);
-  V2LParsed parsed(V2LOutlinesOf("<path i=\"1\" /><path i=\"2\"><pt /></path><other />"
+  projecttest::ParsedElement parsed(V2LOutlinesOf("<path i=\"1\" /><path i=\"2\"><pt /></path><other />"
                            "<path i=\"3\"><pt i=\"1\" x=\"5\" y=\"5\" /><pt i=\"2\" x=\"9\" y=\"5\" /></path>",
                            " emw=\"2.5\" emh=\"\""));
   ASSERT_TRUE(parsed.ok);
@@ -353,7 +320,7 @@ TEST(V2LayoutOutlines, ReadingAppendsAndSkipsWhatIsNotAContour) {
 }
 
 TEST(V2LayoutOutlines, NumbersThatAreNotFiniteReadAsZero) {
-  V2LParsed parsed(V2LOutlinesOf("<path i=\"1\"><pt i=\"1\" x=\"nan\" y=\"1e999\" /><pt i=\"2\" x=\"-inf\" y=\"4\" /></path>",
+  projecttest::ParsedElement parsed(V2LOutlinesOf("<path i=\"1\"><pt i=\"1\" x=\"nan\" y=\"1e999\" /><pt i=\"2\" x=\"-inf\" y=\"4\" /></path>",
                            " emw=\"inf\""));
   ASSERT_TRUE(parsed.ok);
   CDW_KoltObjectShape shape;
@@ -398,7 +365,7 @@ TEST(V2LayoutAttributes, EachClassWritesItsListInItsOrder) {
   projecttest::AddSquare(&shape, 0, 0, 10);
   shape.SetTags({4, 9});
   CDW_KoltVrunV2Layout version2(0);
-  V2LVersion3Layout version3;
+  projecttest::Version3Layout version3;
   const std::vector<std::string> expected2 = {
       "id",           "name",        "library",      "fill_type",   "fill_color", "stroke_type",
       "stroke_color", "cutdraw_type", "style",       "shadow_type", "shadow_size", "keep_aspect_ratio",
@@ -409,8 +376,8 @@ TEST(V2LayoutAttributes, EachClassWritesItsListInItsOrder) {
       "expanded",    "fill_type",    "fill_color",  "stroke_type", "stroke_color", "cutdraw_type",
       "style",       "shadow_type",  "shadow_size", "keep_aspect_ratio", "selected", "weld",
       "perm_group",  "path_object",  "rotate_type", "z",           "z1",          "z2"};
-  const std::string text2 = V2LWriteElement(version2, &shape);
-  const std::string text3 = V2LWriteElement(version3, &shape);
+  const std::string text2 = projecttest::WrittenElement(version2, &shape);
+  const std::string text3 = projecttest::WrittenElement(version3, &shape);
   EXPECT_EQ(V2LAttributeNames(text2), expected2) << text2;
   EXPECT_EQ(V2LAttributeNames(text3), expected3) << text3;
   // The frame: a second blank before id.
@@ -488,13 +455,12 @@ TEST(V2LayoutAttributes, ValuesEachClassKeepsAndDrops) {
     CDW_KoltObjectShape shape;
     projecttest::AddSquare(&shape, 0, 0, 10);
     c.set(shape);
-    std::unique_ptr<CDW_KoltVrunV2Layout> format =
-        c.version3 ? std::unique_ptr<CDW_KoltVrunV2Layout>(new V2LVersion3Layout) : std::make_unique<CDW_KoltVrunV2Layout>(0);
-    const std::string text = V2LWriteElement(*format, &shape);
+    std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(c.version3);
+    const std::string text = projecttest::WrittenElement(*format, &shape);
     if (c.written != nullptr) {
       EXPECT_EQ(V2LAttributeValue(text, c.attribute), c.written);
     }
-    V2LParsed parsed(text);
+    projecttest::ParsedElement parsed(text);
     ASSERT_TRUE(parsed.ok) << text;
     CDW_KoltObjectShape read;
     EXPECT_TRUE(format->ReadShape(&read, parsed.root));
@@ -544,10 +510,9 @@ TEST(V2LayoutAttributes, ReadingFilesOfTheOtherProduct) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    V2LParsed parsed(std::string("<shape id=\"3\"") + c.attributes + " />");
+    projecttest::ParsedElement parsed(std::string("<shape id=\"3\"") + c.attributes + " />");
     ASSERT_TRUE(parsed.ok);
-    std::unique_ptr<CDW_KoltVrunV2Layout> format =
-        c.version3 ? std::unique_ptr<CDW_KoltVrunV2Layout>(new V2LVersion3Layout) : std::make_unique<CDW_KoltVrunV2Layout>(0);
+    std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(c.version3);
     CDW_KoltObjectShape shape;
     EXPECT_TRUE(format->ReadShape(&shape, parsed.root));
     EXPECT_TRUE(c.check(shape));
@@ -559,12 +524,12 @@ TEST(V2LayoutAttributes, ReadingFilesOfTheOtherProduct) {
 TEST(V2LayoutAttributes, BrokenUtf8NamesAreWrittenAsValidText) {
   CDW_KoltObjectShape shape;
   shape.SetName(CDW_String("a\xC3(b\xFF"));
-  V2LVersion3Layout version3;
+  projecttest::Version3Layout version3;
   CDW_KoltVrunV2Layout version2(0);
   for (CDW_KoltVrun* format : {static_cast<CDW_KoltVrun*>(&version3), static_cast<CDW_KoltVrun*>(&version2)}) {
-    const std::string text = V2LWriteElement(*format, &shape);
+    const std::string text = projecttest::WrittenElement(*format, &shape);
     // The parser refuses a document that is not valid UTF-8.
-    V2LParsed parsed(text);
+    projecttest::ParsedElement parsed(text);
     EXPECT_TRUE(parsed.ok) << text;
   }
 }
@@ -587,19 +552,19 @@ TEST(V2LayoutObjects, Version2GroupWritesMemberReferences) {
   inner->AddChild(V2LShape(15, 30));
   group.AddChild(inner);
   CDW_KoltVrunV2Layout format(0);
-  const std::string text = V2LWriteElement(format, &group);
+  const std::string text = projecttest::WrittenElement(format, &group);
   const std::size_t transform = text.find("<transform");
   ASSERT_NE(transform, std::string::npos) << text;
   EXPECT_EQ(text.substr(text.find('\n', transform) + 1), "<obj id=\"12\" />\n<obj_group id=\"14\" />\n</group>\n");
 
-  V2LParsed parsed(text);
+  projecttest::ParsedElement parsed(text);
   ASSERT_TRUE(parsed.ok);
   CDW_KoltObjectGroup read;
   EXPECT_TRUE(format.ReadGroup(&read, parsed.root));
   EXPECT_EQ(read.GetChildCount(), 0);
   EXPECT_EQ(format.GetReferenceIds(&read), (std::vector<std::int32_t>{12, 14}));
   // A second read of the same group starts a new list; a reference without id adds nothing.
-  V2LParsed again("<group id=\"11\"><obj /><obj_group id=\"3\" /></group>");
+  projecttest::ParsedElement again("<group id=\"11\"><obj /><obj_group id=\"3\" /></group>");
   ASSERT_TRUE(again.ok);
   EXPECT_TRUE(format.ReadGroup(&read, again.root));
   EXPECT_EQ(format.GetReferenceIds(&read), (std::vector<std::int32_t>{3}));
@@ -625,13 +590,12 @@ TEST(V2LayoutObjects, InlineMembersComeBackAsChildren) {
     inner->AddChild(V2LShape(16, 60));
     group.AddChild(inner);
     group.Transform(V2LMoved(96, 48, 1), kTransformStore);
-    std::unique_ptr<CDW_KoltVrunV2Layout> format =
-        c.version3 ? std::unique_ptr<CDW_KoltVrunV2Layout>(new V2LVersion3Layout) : std::make_unique<CDW_KoltVrunV2Layout>(0);
+    std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(c.version3);
     if (c.membersFlag) format->WriteOptions() |= kVrunWriteGroupMembers;
-    const std::string text = V2LWriteElement(*format, &group);
+    const std::string text = projecttest::WrittenElement(*format, &group);
     EXPECT_EQ(text.find("<objects"), std::string::npos);
     EXPECT_EQ(text.find("<obj "), std::string::npos);
-    V2LParsed parsed(text);
+    projecttest::ParsedElement parsed(text);
     ASSERT_TRUE(parsed.ok) << text;
     CDW_KoltObjectGroup read;
     EXPECT_TRUE(format->ReadGroup(&read, parsed.root));
@@ -665,7 +629,7 @@ TEST(V2LayoutObjects, KindsWithoutAnElementOfTheirOwn) {
     SCOPED_TRACE(c.what);
     std::unique_ptr<CDW_KoltObject> object(c.make());
     CDW_KoltVrunV2Layout format(0);
-    const std::string text = V2LWriteElement(format, object.get());
+    const std::string text = projecttest::WrittenElement(format, object.get());
     EXPECT_EQ(text.rfind(c.start, 0), 0u) << text;
     EXPECT_EQ(text.substr(text.size() - std::string(c.end).size()), c.end);
     EXPECT_NE(text.find("<outlines"), std::string::npos);
@@ -680,7 +644,7 @@ TEST(V2LayoutObjects, ObjectGroupElementKeepsItsMembers) {
       "</outlines></object><object_group id=\"42\"><shape id=\"43\" /></object_group><unknown />";
   // The transform before or after the members: they are moved once.
   for (const std::string& body : {transform + members, members + transform}) {
-    V2LParsed parsed("<object_group id=\"40\">" + body + "</object_group>");
+    projecttest::ParsedElement parsed("<object_group id=\"40\">" + body + "</object_group>");
     ASSERT_TRUE(parsed.ok);
     CDW_KoltObjectGroup group;
     CDW_KoltVrunV2Layout format(0);
@@ -694,7 +658,7 @@ TEST(V2LayoutObjects, ObjectGroupElementKeepsItsMembers) {
 
   // A leaf given members keeps none of them and says so.
   CDW_KoltObjectShape shape;
-  V2LParsed leaf("<object id=\"50\"><object id=\"51\" /></object>");
+  projecttest::ParsedElement leaf("<object id=\"50\"><object id=\"51\" /></object>");
   ASSERT_TRUE(leaf.ok);
   CDW_KoltVrunV2Layout other(0);
   EXPECT_TRUE(other.ReadObjectElement(&shape, leaf.root));
@@ -703,11 +667,10 @@ TEST(V2LayoutObjects, ObjectGroupElementKeepsItsMembers) {
 }
 
 TEST(V2LayoutObjects, GroupPathOfAnOlderFileKeepsItsMembers) {
-  V2LParsed parsed("<group_path id=\"60\" start_length=\"2\"><shape id=\"61\" /><group id=\"62\" /></group_path>");
+  projecttest::ParsedElement parsed("<group_path id=\"60\" start_length=\"2\"><shape id=\"61\" /><group id=\"62\" /></group_path>");
   ASSERT_TRUE(parsed.ok);
   for (bool version3 : {false, true}) {
-    std::unique_ptr<CDW_KoltVrunV2Layout> format =
-        version3 ? std::unique_ptr<CDW_KoltVrunV2Layout>(new V2LVersion3Layout) : std::make_unique<CDW_KoltVrunV2Layout>(0);
+    std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(version3);
     CDW_KoltObjectGroupPath path;
     EXPECT_TRUE(format->ReadObject(&path, parsed.root));
     EXPECT_EQ(path.GetChildCount(), 2);
@@ -715,7 +678,7 @@ TEST(V2LayoutObjects, GroupPathOfAnOlderFileKeepsItsMembers) {
 }
 
 TEST(V2LayoutObjects, ChildObjectsAreNotReadByThisLayout) {
-  V2LParsed parsed("<objects><shape id=\"1\" /></objects>");
+  projecttest::ParsedElement parsed("<objects><shape id=\"1\" /></objects>");
   ASSERT_TRUE(parsed.ok);
   CDW_KoltObjectGroup group;
   CDW_KoltVrunV2Layout format(0);
@@ -730,7 +693,7 @@ TEST(V2LayoutObjects, DeepNestingIsRefusedWithoutCrashing) {
     std::string text;
     for (int i = 0; i < 200; ++i) text += std::string("<") + name + " id=\"" + std::to_string(i + 1) + "\">";
     for (int i = 0; i < 200; ++i) text += std::string("</") + name + ">";
-    V2LParsed parsed(text);
+    projecttest::ParsedElement parsed(text);
     ASSERT_TRUE(parsed.ok);
     CDW_KoltObjectGroup group;
     CDW_KoltVrunV2Layout format(0);
@@ -757,7 +720,7 @@ TEST(V2LayoutObjects, HandWrittenTreeOpensToTheTreeItDescribes) {
   const std::string square =
       "<outlines><path i=\"1\" t=\"e\"><pt i=\"1\" x=\"0\" y=\"0\" /><pt i=\"2\" x=\"9\" y=\"0\" />"
       "<pt i=\"3\" x=\"9\" y=\"9\" /><pt i=\"4\" x=\"0\" y=\"0\" /></path></outlines>";
-  V2LParsed parsed("<object_group id=\"1\" name=\"top\">"
+  projecttest::ParsedElement parsed("<object_group id=\"1\" name=\"top\">"
                    "<shape id=\"2\">" + square + "</shape>"
                    "<group id=\"3\"><obj id=\"9\" /><shape id=\"4\" />"
                    "<object_group id=\"5\"><object id=\"6\">" + square + "</object></object_group></group>"
@@ -771,8 +734,7 @@ TEST(V2LayoutObjects, HandWrittenTreeOpensToTheTreeItDescribes) {
   };
   for (bool version3 : {false, true}) {
     SCOPED_TRACE(version3 ? "version 3" : "version 2");
-    std::unique_ptr<CDW_KoltVrunV2Layout> format =
-        version3 ? std::unique_ptr<CDW_KoltVrunV2Layout>(new V2LVersion3Layout) : std::make_unique<CDW_KoltVrunV2Layout>(0);
+    std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(version3);
     CDW_KoltObjectGroup top;
     EXPECT_TRUE(format->ReadObjectElement(&top, parsed.root));
     std::vector<V2LTreeRow> rows;
@@ -804,7 +766,7 @@ TEST(V2LayoutOutlines, HostileNumbersGiveFiniteContours) {
   };
   for (const char* path : paths) {
     SCOPED_TRACE(path);
-    V2LParsed parsed(V2LOutlinesOf(path, " emx=\"4294967295\" emw=\"-inf\""));
+    projecttest::ParsedElement parsed(V2LOutlinesOf(path, " emx=\"4294967295\" emw=\"-inf\""));
     ASSERT_TRUE(parsed.ok);
     CDW_KoltObjectShape shape;
     CDW_KoltVrunV2Layout format(0);
@@ -818,19 +780,18 @@ TEST(V2LayoutOutlines, HostileNumbersGiveFiniteContours) {
 
 TEST(V2LayoutObjects, ElementOfAKindWithoutAClassIsKeptAndWrittenBack) {
   const std::string kept = "<shape_rhinestone id=\"71\" name=\"stones\"><outlines /><rhinestone name=\"x\" /></shape_rhinestone>";
-  V2LParsed parsed("<group id=\"70\"><shape id=\"72\" />" + kept + "</group>");
+  projecttest::ParsedElement parsed("<group id=\"70\"><shape id=\"72\" />" + kept + "</group>");
   ASSERT_TRUE(parsed.ok);
   for (bool version3 : {false, true}) {
     SCOPED_TRACE(version3 ? "version 3" : "version 2");
-    std::unique_ptr<CDW_KoltVrunV2Layout> format =
-        version3 ? std::unique_ptr<CDW_KoltVrunV2Layout>(new V2LVersion3Layout) : std::make_unique<CDW_KoltVrunV2Layout>(0);
+    std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(version3);
     CDW_KoltObjectGroup group;
     EXPECT_TRUE(format->ReadGroup(&group, parsed.root));
     ASSERT_EQ(group.GetChildCount(), 2);
     EXPECT_EQ(group.GetChildren()[1]->GetId(), 71);
     EXPECT_EQ(format->GetLoadContext().keptElements, 1);
     format->WriteOptions() |= kVrunWriteGroupMembers;
-    const std::string text = V2LWriteElement(*format, &group);
+    const std::string text = projecttest::WrittenElement(*format, &group);
     EXPECT_NE(text.find("<shape_rhinestone id=\"71\""), std::string::npos) << text;
     EXPECT_NE(text.find("<rhinestone name=\"x\""), std::string::npos) << text;
   }

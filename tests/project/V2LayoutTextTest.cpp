@@ -7,50 +7,18 @@
 #include <vector>
 
 #include "base/xml/CDW_XmlNode.h"
-#include "base/xml/CDW_XmlReader.h"
-#include "base/xml/CDW_XmlWriterMemory.h"
 #include "document/CDW_KoltObject.h"
 #include "document/TDW_TextElements.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "project/CDW_KoltVrunV2Layout.h"
+#include "tests/project/ProjectTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/TextProjectElements.h"
 
 namespace {
-
-class V2TextVersion3Layout : public CDW_KoltVrunV2Layout {
- public:
-  V2TextVersion3Layout() : CDW_KoltVrunV2Layout(0) { layoutGeneration_ = kGeneration3; }
-};
-
-std::unique_ptr<CDW_KoltVrunV2Layout> V2TextFormat(bool version3) {
-  if (version3) return std::make_unique<V2TextVersion3Layout>();
-  return std::make_unique<CDW_KoltVrunV2Layout>(0);
-}
-
-std::string V2TextWrite(CDW_KoltVrun& format, CDW_KoltObject* object) {
-  CDW_XmlWriterMemory writer;
-  TDW_XmlFileOptions options;
-  InitXmlFileOptions(options);
-  options.header = false;
-  EXPECT_TRUE(writer.OpenMemory(options));
-  format.WriteObject(object, writer);
-  const std::size_t length = static_cast<std::size_t>(writer.GetLength());
-  EXPECT_TRUE(writer.Close());
-  return std::string(writer.GetBuffer(), length);
-}
-
-struct V2TextParsed {
-  explicit V2TextParsed(const std::string& text) {
-    ok = reader.LoadMemory(text.data(), static_cast<int>(text.size())) && reader.GetRoot(root);
-  }
-  CDW_XmlReader reader;
-  CDW_XmlNode root;
-  bool ok = false;
-};
 
 // Characters and current outline points of a text's glyphs.
 struct V2TextState {
@@ -99,15 +67,15 @@ TEST_F(V2LayoutText, BothClassesGiveTheTypedTextBack) {
     text->SetMatrix(move, kTransformStore | kTransformKeepPoints);
     text->ApplyMatrixToPaths(TDW_Matrix3x3(), 0);
     const V2TextState before = V2TextCapture(*text);
-    std::unique_ptr<CDW_KoltVrunV2Layout> format = V2TextFormat(version3);
-    const std::string written = V2TextWrite(*format, text.get());
+    std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(version3);
+    const std::string written = projecttest::WrittenElement(*format, text.get());
     EXPECT_EQ(written.rfind("<group_text  id=", 0), 0u) << written.substr(0, 80);
     EXPECT_NE(written.find("glyph_type=\"h\""), std::string::npos);
     EXPECT_NE(written.find("<transform_glypho "), std::string::npos);
     EXPECT_NE(written.find("<hilite_box "), std::string::npos);
     EXPECT_EQ(written.find("<path_list"), std::string::npos);
     EXPECT_EQ(written.find(" justx="), std::string::npos);
-    V2TextParsed parsed(written);
+    projecttest::ParsedElement parsed(written);
     ASSERT_TRUE(parsed.ok);
     std::unique_ptr<CDW_KoltObject> read(TextElementServices().newText(0));
     ASSERT_TRUE(read);
@@ -137,9 +105,9 @@ TEST_F(V2LayoutText, TextsWithoutGlyphs) {
   for (const Case& c : cases) {
     for (bool version3 : {false, true}) {
       SCOPED_TRACE(::testing::Message() << c.element << (c.keepEmpty ? " kept" : "") << (version3 ? " v3" : " v2"));
-      V2TextParsed parsed(std::string("<") + c.element + " id=\"9\"><rhinestone /></" + c.element + ">");
+      projecttest::ParsedElement parsed(std::string("<") + c.element + " id=\"9\"><rhinestone /></" + c.element + ">");
       ASSERT_TRUE(parsed.ok);
-      std::unique_ptr<CDW_KoltVrunV2Layout> format = V2TextFormat(version3);
+      std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(version3);
       if (c.keepEmpty) format->ReadOptions() |= kVrunReadKeepEmptyText;
       std::unique_ptr<CDW_KoltObject> text(TextElementServices().newText(0));
       ASSERT_TRUE(text);
@@ -163,7 +131,7 @@ TEST_F(V2LayoutText, GlyphTypeLetters) {
     values.glyphType = c.type;
     TextElementServices().setGlyph(*glyph, values);
     CDW_KoltVrunV2Layout format(0);
-    const std::string written = V2TextWrite(format, glyph);
+    const std::string written = projecttest::WrittenElement(format, glyph);
     EXPECT_NE(written.find(std::string("glyph_type=\"") + c.letter + "\""), std::string::npos);
     EXPECT_EQ(written.find(" line="), std::string::npos);
   }
@@ -182,10 +150,10 @@ TEST_F(V2LayoutText, GlyphShadowSizeKeepsItsScale) {
     std::unique_ptr<CDW_KoltObjectGroupText> text(kolt::test::TypeText(font_, U"x", 0.5));
     CDW_KoltObject* glyph = text->GetChildren()[0];
     ASSERT_TRUE(glyph->SetShadowSize(0.1));
-    std::unique_ptr<CDW_KoltVrunV2Layout> format = V2TextFormat(c.version3);
-    const std::string written = V2TextWrite(*format, glyph);
+    std::unique_ptr<CDW_KoltVrunV2Layout> format = projecttest::MakeVersion2Layout(c.version3);
+    const std::string written = projecttest::WrittenElement(*format, glyph);
     EXPECT_NE(written.find(c.written), std::string::npos) << written.substr(0, 400);
-    V2TextParsed parsed(written);
+    projecttest::ParsedElement parsed(written);
     ASSERT_TRUE(parsed.ok);
     std::unique_ptr<CDW_KoltObject> read(TextElementServices().newGlyph());
     ASSERT_TRUE(format->ReadObject(read.get(), parsed.root));

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/CDW_FilePath.h"
-#include "base/xml/CDW_XmlWriterMemory.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
@@ -13,6 +12,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "project/CDW_KoltVrunV2.h"
 #include "project/Version2PageForm.h"
+#include "tests/project/ProjectTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/CDW_KoltObjectGroupText.h"
@@ -35,24 +35,12 @@ class Version2Text : public ::testing::Test {
   CDW_KoltFont font_;
 };
 
-std::string V2TextElement(CDW_KoltVrun& format, CDW_KoltObject* object) {
-  CDW_XmlWriterMemory writer;
-  TDW_XmlFileOptions options;
-  InitXmlFileOptions(options);
-  options.header = false;
-  EXPECT_TRUE(writer.OpenMemory(options));
-  format.WriteObject(object, writer);
-  const std::size_t length = static_cast<std::size_t>(writer.GetLength());
-  EXPECT_TRUE(writer.Close());
-  return std::string(writer.GetBuffer(), length);
-}
-
 TEST_F(Version2Text, TextInALayerReadsBackAsText) {
   kolt::test::TempDir dir;
   CDW_KoltObjectGroupText* text = kolt::test::TypeText(font_, U"abc", 0.5);
   text->SetId(41);
   CDW_KoltVrunV2 writer;
-  const std::string element = V2TextElement(writer, text);
+  const std::string element = projecttest::WrittenElement(writer, text);
   text->DeleteSelf();
   ASSERT_NE(element.find("<group_text"), std::string::npos) << element;
   const std::string file = dir.File("text.vrun2");

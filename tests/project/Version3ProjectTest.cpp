@@ -589,19 +589,9 @@ TEST_F(Version3Image, OutsidePathsAreNotRead) {
 // An embedded JPEG larger than libxml2's usual limit for one value reopens from version 3 with its
 // bytes unchanged.
 TEST_F(Version3Image, JpegOverTenMegabytesReopensUnchanged) {
-  CDW_Image noise;
-  imagetest::FillNoise(noise, 2600, 1700);
-  const std::string source = sources_.File("large.jpg");
-  TDW_JpegWriteSettings settings;
-  settings.quality = 100;
-  ASSERT_TRUE(WriteJpegFileFromImage(settings, noise, CDW_FilePath(source.c_str())));
-  const std::string bytes = ReadFileBytes(source);
-  ASSERT_GT(bytes.size() / 3 * 4, 10000000u) << "the fixture must exceed libxml2's usual limit";
   TDW_KoltDocument original;
-  original.AddPage(new TDW_KoltPage(&original));
-  auto image = std::make_unique<CDW_KoltObjectImage>();
-  ASSERT_TRUE(image->LoadFromFile(CDW_FilePath(source.c_str()), nullptr));
-  original.PageAt(0)->AddObject(image.release(), 1, nullptr);
+  std::string bytes;
+  ASSERT_NO_FATAL_FAILURE(imagetest::MakeLargeJpegDocument(sources_.File("large.jpg"), original, bytes));
   const std::string file = sources_.File("large.vrun3");
   ASSERT_TRUE(CDW_KoltVrunWriter().Write(CDW_FilePath(file.c_str()), &original, kVrunSaveNoPreview));
   TDW_KoltDocument reopened;

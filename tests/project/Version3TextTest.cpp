@@ -5,7 +5,6 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "document/CDW_KoltObjectRoot.h"
@@ -16,6 +15,8 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "project/CDW_KoltVrunV3.h"
+#include "tests/project/ProjectTestSupport.h"
+#include "tests/project/TextElementTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/text/TextTestSupport.h"
 #include "tests/undo/UndoTestSupport.h"
@@ -29,27 +30,8 @@
 
 namespace {
 
-std::string V3TextFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class Version3Text : public kolt::test::UndoEnvironmentTest {
+class Version3Text : public texttest::TextElementFixture {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    saved_ = TextElementServices();
-    RegisterTextElementServices();
-    const std::string file = kolt::test::DejaVuSansFile();
-    if (file.empty() || !font_.SetFileFont(CDW_FilePath(file.c_str()))) GTEST_SKIP() << "DejaVu Sans is not installed";
-  }
-  void TearDown() override {
-    SetTextElementServices(saved_);
-    UndoEnvironmentTest::TearDown();
-  }
-
   std::string SaveText(const std::u32string& characters, const std::string& name) {
     TDW_KoltDocument document;
     auto* page = new TDW_KoltPage(&document);
@@ -72,20 +54,16 @@ class Version3Text : public kolt::test::UndoEnvironmentTest {
     CDW_KoltVrunV3 reader;
     EXPECT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &document, 0));
     if (status != nullptr) *status = reader.GetLoadContext().readStatus;
-    if (document.PageCount() == 0 || document.PageAt(0)->GetRoot()->GetChildCount() == 0) return nullptr;
-    return document.PageAt(0)->GetRoot()->ChildAt(0);
+    return projecttest::FirstTopObject(document);
   }
 
-  CDW_KoltFont font_;
-  kolt::test::TempDir folder_;
-  TDW_TextElementServices saved_;
   int glyphCount_ = 0;
   std::vector<std::pair<double, double>> points_;
 };
 
 TEST_F(Version3Text, WritesTheLayoutsTextAndReadsItBack) {
   const std::string file = SaveText(U"Ab\nc", "text.vrun3");
-  const std::string text = V3TextFile(file);
+  const std::string text = kolt::test::ReadFileBytes(file);
   EXPECT_NE(text.find("<kolt3_data "), std::string::npos);
   EXPECT_NE(text.find("<group_text "), std::string::npos);
   // Attributes this layout does not have.
@@ -115,7 +93,7 @@ TEST_F(Version3Text, WritesTheLayoutsTextAndReadsItBack) {
 
 TEST_F(Version3Text, GlyphsKeepTheLinesTheFileGivesThem) {
   const std::string file = SaveText(U"abc", "lines.vrun3");
-  std::string text = V3TextFile(file);
+  std::string text = kolt::test::ReadFileBytes(file);
   int index = 0;
   const int lines[] = {1, 1, 3};
   std::string out;
@@ -168,76 +146,21 @@ TEST_F(Version3Text, EmptyTextsByLayout) {
 
 // Every text layout through the version-3 layout: vertical and on-path texts keep their layout and
 // glyphs; an arched text has no element of its own here and comes back as a horizontal text.
-class Version3TextLayouts : public Version3Text {
- protected:
-  void SetUp() override {
-    Version3Text::SetUp();
-    if (IsSkipped()) return;
-    savedServices_ = TextServices();
-    RegisterTextServices();
-    RegisterTextLayouts();
-  }
-  void TearDown() override {
-    for (int layout = 1; layout <= 3; ++layout) SetTextLayoutMaker(layout, nullptr);
-    SetTextServices(savedServices_);
-    Version3Text::TearDown();
-  }
+class Version3TextLayouts : public texttest::WithTextLayouts<Version3Text> {};
 
-  CDW_KoltObjectGroupText* AddLayoutText(TDW_KoltPage* page, std::int32_t layout) {
-    if (layout == 2) {
-      auto* group = new CDW_KoltObjectGroupPath;
-      auto* shape = new CDW_KoltObjectShape;
-      auto* contour = new CDW_KoltPath;
-      contour->MoveTo(0, 200);
-      contour->LineTo(300, 120);
-      contour->LineTo(600, 220);
-      shape->GetPathList()->AppendPath(contour);
-      shape->SetMatrix(TDW_Matrix3x3(), 0);
-      CDW_KoltObjectGroupText* text = NewLayoutText(2, shape);
-      if (text == nullptr) {
-        delete shape;
-        delete group;
-        return nullptr;
+// The characters of a text's glyphs and the x, y of every node of their outlines.
+void V3GlyphsOf(const CDW_KoltObject& text, std::vector<char32_t>& characters, std::vector<double>& points) {
+  for (const CDW_KoltObject* glyph : text.GetChildren()) {
+    TDW_GlyphFileValues values;
+    ASSERT_TRUE(TextElementServices().getGlyph(*glyph, values));
+    characters.push_back(values.character);
+    for (const CDW_KoltPath* contour : glyph->GetPathList()->paths)
+      for (const CDW_KoltPathNode* node : contour->nodes) {
+        points.push_back(node->x);
+        points.push_back(node->y);
       }
-      group->AddChild(shape);
-      group->AddChild(text);
-      EXPECT_TRUE(text->SetPathStart(40));
-      page->AddObject(group, 1, nullptr);
-      return text;
-    }
-    CDW_KoltObjectGroupText* text = layout == 0 ? new CDW_KoltObjectGroupText : NewLayoutText(layout, nullptr);
-    if (text == nullptr) return nullptr;
-    if (auto* arch = dynamic_cast<CDW_KoltObjectGroupTextArch*>(text)) {
-      arch->SetArchType(1, false);
-      arch->SetArchRadius(2.5, false);
-      arch->SetArchAngle(30, false);
-    }
-    page->AddObject(text, 1, nullptr);
-    return text;
   }
-
-  void Type(CDW_KoltObjectGroupText* text, const std::u32string& characters, std::int32_t glyphType) {
-    for (char32_t c : characters) {
-      auto* glyph = new CDW_KoltObjectGlyph;
-      TDW_GlyphFormat format;
-      format.character = c;
-      format.font = &font_;
-      format.size = 0.4;
-      format.glyphType = glyphType;
-      ASSERT_TRUE(glyph->LoadGlyph(format));
-      ASSERT_TRUE(text->InsertCharacter(glyph, nullptr));
-    }
-  }
-
-  static CDW_KoltObject* FindText(CDW_KoltObject* object) {
-    if (object == nullptr || object->GetKind() == kKindText) return object;
-    for (CDW_KoltObject* child : object->GetChildren())
-      if (CDW_KoltObject* text = FindText(child)) return text;
-    return nullptr;
-  }
-
-  TDW_TextServices savedServices_;
-};
+}
 
 TEST_F(Version3TextLayouts, EveryLayoutReopens) {
   struct LayoutCase {
@@ -253,27 +176,14 @@ TEST_F(Version3TextLayouts, EveryLayoutReopens) {
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.layout);
     TDW_KoltDocument document;
-    auto* page = new TDW_KoltPage(&document);
-    document.AddPage(page);
-    CDW_KoltObjectGroupText* text = AddLayoutText(page, c.layout);
-    ASSERT_NE(text, nullptr);
-    Type(text, U"Wy", c.layout);
-    if (c.layout == 2) text->RebuildGuide();
+    CDW_KoltObjectGroupText* text = nullptr;
+    ASSERT_NO_FATAL_FAILURE(AddTypedText(document, c.layout, U"Wy", text));
     std::vector<double> before;
     std::vector<char32_t> characters;
-    for (const CDW_KoltObject* glyph : text->GetChildren()) {
-      TDW_GlyphFileValues values;
-      ASSERT_TRUE(TextElementServices().getGlyph(*glyph, values));
-      characters.push_back(values.character);
-      for (const CDW_KoltPath* contour : glyph->GetPathList()->paths)
-        for (const CDW_KoltPathNode* node : contour->nodes) {
-          before.push_back(node->x);
-          before.push_back(node->y);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(V3GlyphsOf(*text, characters, before));
     const std::string file = folder_.File("layout" + std::to_string(c.layout) + ".vrun3");
     ASSERT_TRUE(CDW_KoltVrunV3().Write(CDW_FilePath(file.c_str()), &document, kVrunSaveNoPreview));
-    const std::string written = V3TextFile(file);
+    const std::string written = kolt::test::ReadFileBytes(file);
     EXPECT_NE(written.find(c.element), std::string::npos);
     EXPECT_EQ(written.find("arch_"), std::string::npos);
     EXPECT_EQ(written.find("glyph_type=\"a\""), std::string::npos);
@@ -282,23 +192,14 @@ TEST_F(Version3TextLayouts, EveryLayoutReopens) {
     std::int32_t status = -1;
     Open(file, back, &status);
     EXPECT_EQ(status, kVrunReadClean);
-    CDW_KoltObject* read = FindText(back.PageCount() > 0 ? back.PageAt(0)->GetRoot() : nullptr);
+    CDW_KoltObject* read = texttest::FindText(back.PageCount() > 0 ? back.PageAt(0)->GetRoot() : nullptr);
     ASSERT_NE(read, nullptr);
     TDW_TextFileValues values;
     ASSERT_TRUE(TextElementServices().getText(*read, values));
     EXPECT_EQ(values.layout, c.layoutRead);
     std::vector<double> after;
     std::vector<char32_t> readCharacters;
-    for (const CDW_KoltObject* glyph : read->GetChildren()) {
-      TDW_GlyphFileValues glyphValues;
-      ASSERT_TRUE(TextElementServices().getGlyph(*glyph, glyphValues));
-      readCharacters.push_back(glyphValues.character);
-      for (const CDW_KoltPath* contour : glyph->GetPathList()->paths)
-        for (const CDW_KoltPathNode* node : contour->nodes) {
-          after.push_back(node->x);
-          after.push_back(node->y);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(V3GlyphsOf(*read, readCharacters, after));
     EXPECT_EQ(readCharacters, characters);
     if (c.samePoints) {
       ASSERT_EQ(after.size(), before.size());

@@ -32,6 +32,18 @@ inline std::string InstalledFontFile(const char* family, const char* fileName) {
 inline std::string DejaVuSansFile() { return InstalledFontFile("DejaVu Sans", "/DejaVuSans.ttf"); }
 inline std::string LiberationSerifFile() { return InstalledFontFile("Liberation Serif", "/LiberationSerif-Regular.ttf"); }
 
+// A new glyph of character c in font at size, of the given glyph type (layout).
+inline CDW_KoltObjectGlyph* LoadedGlyph(CDW_KoltFont& font, char32_t c, double size, std::int32_t glyphType = 0) {
+  auto* glyph = new CDW_KoltObjectGlyph;
+  TDW_GlyphFormat format;
+  format.character = c;
+  format.font = &font;
+  format.size = size;
+  format.glyphType = glyphType;
+  EXPECT_TRUE(glyph->LoadGlyph(format)) << "character " << static_cast<unsigned>(c);
+  return glyph;
+}
+
 // Loads text into a text object the way typing does: glyphs one after another along the line by
 // their advances, baseline at y 0, a line break ends a line; then stacks, aligns and recomputes.
 inline CDW_KoltObjectGroupText* TypeText(CDW_KoltFont& font, const std::u32string& text, double size,
@@ -40,12 +52,7 @@ inline CDW_KoltObjectGroupText* TypeText(CDW_KoltFont& font, const std::u32strin
   double x = 0;
   int line = 1;
   for (char32_t c : text) {
-    auto* glyph = new CDW_KoltObjectGlyph;
-    TDW_GlyphFormat format;
-    format.character = c;
-    format.font = &font;
-    format.size = size;
-    EXPECT_TRUE(glyph->LoadGlyph(format)) << "character " << static_cast<unsigned>(c);
+    CDW_KoltObjectGlyph* glyph = LoadedGlyph(font, c, size);
     glyph->SetLine(line);
     glyph->Translate(x, -glyph->GetAscent(), kTransformKeepPoints | kTransformStore);
     object->AddChild(glyph);

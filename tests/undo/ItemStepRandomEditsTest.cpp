@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/TDW_KoltDocumentUndoHooks.h"
@@ -72,37 +72,12 @@ std::string WithoutSelection(std::string dump) {
   return dump;
 }
 
-class ItemStepEditor {
+class ItemStepEditor : public SeededPageEditor {
  public:
-  ItemStepEditor(TDW_KoltPage* page, unsigned seed) : page_(page), random_(seed) {}
-
-  CDW_KoltObjectShape* RandomShape() {
-    const double left = Uniform(0, 900), top = Uniform(0, 900);
-    const double rect[4] = {left, top, left + Uniform(5, 200), top + Uniform(5, 200)};
-    auto* shape = new CDW_KoltObjectShape;
-    if (Pick(2) == 0) {
-      shape->GetPathList()->AddRect(rect);
-    } else {
-      shape->GetPathList()->AddEllipse(rect);
-    }
-    shape->SetFillColor(static_cast<std::uint32_t>(random_()) | 0xFF000000u);
-    return shape;
-  }
-
-  // Up to three top-level objects (sometimes the selection stays), as the user picks between edits.
-  void ChangeSelection() {
-    TDW_ObjectSelection& selection = page_->GetSelection();
-    if (Pick(3) == 0) return;
-    selection.Clear();
-    const int wanted = 1 + Pick(3);
-    for (int i = 0; i < wanted; ++i) {
-      CDW_KoltObject* object = RandomTopLevel();
-      if (object != nullptr) selection.Add(object, false, false);
-    }
-  }
+  ItemStepEditor(TDW_KoltPage* page, unsigned seed) : SeededPageEditor(page, seed, 2, 1) {}
 
   // One edit as the editing code records it into the step.
-  void Edit(CDW_UndoAction_Kolt* step) {
+  void Edit(CDW_UndoAction_Kolt* step) override {
     TDW_ObjectSelection& selection = page_->GetSelection();
     const TDW_UndoItemFactory& undo = GetUndoItemFactory();
     // Adding weighs three times, so that deletions do not empty the page.
@@ -139,7 +114,7 @@ class ItemStepEditor {
       case 5:
         selection.RecordSimpleAppearanceUndo(step, 1);
         for (CDW_KoltObject* object : selection.objects)
-          object->SetFillColor(static_cast<std::uint32_t>(random_()) | 0xFF000000u);
+          object->SetFillColor(RandomOpaqueColor());
         break;
       case 6:
         selection.RecordSimpleAppearanceUndo(step, 2);
@@ -155,7 +130,7 @@ class ItemStepEditor {
         selection.RecordAppearanceUndo(step);
         for (CDW_KoltObject* object : selection.objects) {
           object->SetFillType(Pick(2) == 0 ? kFillNone : kFillColor);
-          object->SetStrokeColor(static_cast<std::uint32_t>(random_()) | 0xFF000000u);
+          object->SetStrokeColor(RandomOpaqueColor());
           object->SetStrokeWidth(Uniform(0.5, 8));
         }
         break;
@@ -171,19 +146,6 @@ class ItemStepEditor {
         break;
     }
   }
-
-  CDW_KoltObject* RandomTopLevel() {
-    const auto& children = page_->GetRoot()->GetChildren();
-    if (children.empty()) return nullptr;
-    return children[static_cast<std::size_t>(Pick(static_cast<int>(children.size())))];
-  }
-
-  int Pick(int count) { return static_cast<int>(random_() % static_cast<unsigned>(count)); }
-  double Uniform(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
-
- private:
-  TDW_KoltPage* page_;
-  std::mt19937 random_;
 };
 
 // The dumps of one run: before and after each committed step, after each undo (last step first)
@@ -209,14 +171,10 @@ EditRun RunEdits(int mode, int steps, unsigned seed) {
   page->GetSelection().Clear();
   CDW_UndoManager_Kolt* manager = document.GetUndoManager();
   manager->SetLimit(steps + 10);
-  for (int attempts = 0; static_cast<int>(run.committed.size()) < steps && attempts < steps * 5; ++attempts) {
-    editor.ChangeSelection();
-    const std::string state = NormalizedIds(DumpPage(page));
-    if (RunSnapshotEdit(document, "Edit", [&](CDW_UndoAction_Kolt* step) { editor.Edit(step); }, mode)) {
-      run.before.push_back(state);
-      run.committed.push_back(NormalizedIds(DumpPage(page)));
-    }
-  }
+  EditDumps dumps =
+      CommitRandomEdits(document, editor, steps, mode, [&] { return NormalizedIds(DumpPage(page)); });
+  run.before = std::move(dumps.before);
+  run.committed = std::move(dumps.after);
   for (std::size_t k = 0; k < run.committed.size(); ++k) {
     run.undoneAll = run.undoneAll && manager->Undo();
     run.undone.push_back(NormalizedIds(DumpPage(page)));

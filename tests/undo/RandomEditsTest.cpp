@@ -2,7 +2,7 @@
 // was before that step, and redoing them all gives the final page again.
 #include <gtest/gtest.h>
 
-#include <random>
+#include <string>
 #include <vector>
 
 #include "tests/undo/UndoTestSupport.h"
@@ -10,43 +10,11 @@
 namespace kolt::test {
 namespace {
 
-class RandomEditor {
+class RandomEditor : public SeededPageEditor {
  public:
-  RandomEditor(TDW_KoltPage* page, unsigned seed) : page_(page), random_(seed) {}
+  RandomEditor(TDW_KoltPage* page, unsigned seed) : SeededPageEditor(page, seed, 3, 0) {}
 
-  CDW_KoltObjectShape* RandomShape() {
-    const double left = Uniform(0, 900), top = Uniform(0, 900);
-    const double rect[4] = {left, top, left + Uniform(5, 200), top + Uniform(5, 200)};
-    auto* shape = new CDW_KoltObjectShape;
-    switch (Pick(3)) {
-      case 0:
-        shape->GetPathList()->AddRect(rect);
-        break;
-      case 1:
-        shape->GetPathList()->AddEllipse(rect);
-        break;
-      default:
-        shape->GetPathList()->AddRoundedRect(rect, 4);
-        break;
-    }
-    shape->SetFillColor(static_cast<std::uint32_t>(random_()) | 0xFF000000u);
-    return shape;
-  }
-
-  // Selects up to three top-level objects (sometimes none), as the user would between edits.
-  void ChangeSelection() {
-    TDW_ObjectSelection& selection = page_->GetSelection();
-    if (Pick(3) == 0) return;
-    selection.Clear();
-    const int wanted = Pick(4);
-    for (int i = 0; i < wanted; ++i) {
-      CDW_KoltObject* object = RandomTopLevel();
-      if (object != nullptr) selection.Add(object, false, false);
-    }
-  }
-
-  // One random edit; the step is handed to the operations that take one.
-  void Edit(CDW_UndoAction_Kolt* step) {
+  void Edit(CDW_UndoAction_Kolt* step) override {
     CDW_KoltObject* object = RandomTopLevel();
     // Moves and transforms go to shapes and groups at any depth.
     CDW_KoltObject* target = RandomShapeObject();
@@ -104,7 +72,7 @@ class RandomEditor {
   void ChangeAttributes(CDW_KoltObject* object) {
     switch (Pick(5)) {
       case 0:
-        object->SetFillColor(static_cast<std::uint32_t>(random_()) | 0xFF000000u);
+        object->SetFillColor(RandomOpaqueColor());
         break;
       case 1:
         object->SetStrokeWidth(Uniform(0.5, 8));
@@ -123,12 +91,6 @@ class RandomEditor {
         break;
       }
     }
-  }
-
-  CDW_KoltObject* RandomTopLevel() {
-    const auto& children = page_->GetRoot()->GetChildren();
-    if (children.empty()) return nullptr;
-    return children[static_cast<std::size_t>(Pick(static_cast<int>(children.size())))];
   }
 
   static void CollectShapesAndGroups(CDW_KoltObject* object, std::vector<CDW_KoltObject*>& out) {
@@ -155,14 +117,6 @@ class RandomEditor {
     if (groups.empty()) return nullptr;
     return groups[static_cast<std::size_t>(Pick(static_cast<int>(groups.size())))];
   }
-
-  int Pick(int count) { return static_cast<int>(random_() % static_cast<unsigned>(count)); }
-  double Uniform(double low, double high) {
-    return std::uniform_real_distribution<double>(low, high)(random_);
-  }
-
-  TDW_KoltPage* page_;
-  std::mt19937 random_;
 };
 
 class RandomEdits : public UndoEnvironmentTest {};
@@ -177,15 +131,9 @@ TEST_F(RandomEdits, EveryStepUndoesToTheEarlierPageAndRedoesToTheFinalOne) {
   CDW_UndoManager_Kolt* manager = document.GetUndoManager();
   manager->SetLimit(kSteps + 10);
 
-  std::vector<std::string> before, after;
-  for (int attempts = 0; static_cast<int>(before.size()) < kSteps && attempts < kSteps * 5; ++attempts) {
-    editor.ChangeSelection();
-    const std::string state = DumpPage(page);
-    if (RunSnapshotEdit(document, "Edit", [&](CDW_UndoAction_Kolt* step) { editor.Edit(step); })) {
-      before.push_back(state);
-      after.push_back(DumpPage(page));
-    }
-  }
+  const EditDumps dumps = CommitRandomEdits(document, editor, kSteps, 1, [&] { return DumpPage(page); });
+  const std::vector<std::string>& before = dumps.before;
+  const std::vector<std::string>& after = dumps.after;
   ASSERT_EQ(kSteps, static_cast<int>(before.size()));
   ASSERT_EQ(kSteps, manager->GetStepCount());
 

@@ -8,55 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include "document/TDW_KoltPageTextServices.h"
-#include "tests/text/TextTestSupport.h"
-#include "tests/undo/UndoTestSupport.h"
+#include "tests/undo/TextUndoTestSupport.h"
 #include "text/CDW_KoltObjectGroupTextArch.h"
-#include "text/TextLayouts.h"
-#include "text/TextProjectElements.h"
-#include "text/TextServices.h"
 
 namespace kolt::test {
 namespace {
 
-class TextItemsUndo : public UndoEnvironmentTest {
+class TextItemsUndo : public TextUndoTest {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    saved_ = TextServices();
-    RegisterTextServices();
-    RegisterTextLayouts();
-    RegisterTextElementServices();
-    const std::string path = DejaVuSansFile();
-    ASSERT_FALSE(path.empty()) << "DejaVu Sans is not installed";
-    ASSERT_TRUE(font_.SetFileFont(CDW_FilePath(path.c_str())));
-  }
-  void TearDown() override {
-    SetTextServices(saved_);
-    UndoEnvironmentTest::TearDown();
-  }
-
-  CDW_KoltObjectGlyph* Glyph(char32_t c, int layout = 0) {
-    auto* glyph = new CDW_KoltObjectGlyph;
-    TDW_GlyphFormat format;
-    format.character = c;
-    format.font = &font_;
-    format.size = 0.5;
-    format.glyphType = layout;
-    EXPECT_TRUE(glyph->LoadGlyph(format));
-    return glyph;
-  }
-
-  static CDW_KoltObjectGroupText* TextOf(TDW_KoltPage* page) {
-    for (CDW_KoltObject* child : page->GetRoot()->GetChildren()) {
-      if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(child)) return text;
-      // A text along a path stands in its group path.
-      for (CDW_KoltObject* member : child->GetChildren())
-        if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(member)) return text;
-    }
-    return nullptr;
-  }
-
   // The page dump without selection marks (restoring a selection marks the glyphs of a selected
   // text as well, typing marks only the text), without the texts' names (typing renames a text,
   // deleting does not, undoing either renames it after its glyphs), and without the open or
@@ -112,9 +71,6 @@ class TextItemsUndo : public UndoEnvironmentTest {
     }
     return seen;
   }
-
-  CDW_KoltFont font_;
-  TDW_TextServices saved_;
 };
 
 TEST_F(TextItemsUndo, TypingDeletingAndSettingsUndoAsSnapshotsDo) {

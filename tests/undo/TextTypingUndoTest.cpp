@@ -6,51 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "document/TDW_KoltPageTextServices.h"
-#include "tests/text/TextTestSupport.h"
-#include "tests/undo/UndoTestSupport.h"
-#include "text/TextProjectElements.h"
-#include "text/TextServices.h"
+#include "tests/undo/TextUndoTestSupport.h"
 
 namespace kolt::test {
 namespace {
 
-class TextTypingUndo : public UndoEnvironmentTest {
+class TextTypingUndo : public TextUndoTest {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    saved_ = TextServices();
-    RegisterTextServices();
-    RegisterTextElementServices();
-    const std::string path = DejaVuSansFile();
-    ASSERT_FALSE(path.empty()) << "DejaVu Sans is not installed";
-    ASSERT_TRUE(font_.SetFileFont(CDW_FilePath(path.c_str())));
-  }
-  void TearDown() override {
-    SetTextServices(saved_);
-    UndoEnvironmentTest::TearDown();
-  }
-
-  CDW_KoltObjectGlyph* Glyph(char32_t c) {
-    auto* glyph = new CDW_KoltObjectGlyph;
-    TDW_GlyphFormat format;
-    format.character = c;
-    format.font = &font_;
-    format.size = 0.5;
-    EXPECT_TRUE(glyph->LoadGlyph(format));
-    return glyph;
-  }
-
-  static CDW_KoltObjectGroupText* TextOf(TDW_KoltPage* page) {
-    for (CDW_KoltObject* child : page->GetRoot()->GetChildren()) {
-      for (CDW_KoltObject* object : child->GetChildren()) {
-        if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(object)) return text;
-      }
-      if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(child)) return text;
-    }
-    return nullptr;
-  }
-
   // The page dump without the glyphs' own selection marks: restoring the selection marks the
   // children of a selected text too, typing marks only the text.
   static std::string TextDump(TDW_KoltPage* page) {
@@ -62,9 +24,6 @@ class TextTypingUndo : public UndoEnvironmentTest {
     }
     return dump;
   }
-
-  CDW_KoltFont font_;
-  TDW_TextServices saved_;
 };
 
 TEST_F(TextTypingUndo, EachTypedCharacterIsOneStepAndUndoRedoRestoreTheTextExactly) {

@@ -502,5 +502,61 @@ TEST_F(UndoItems, DeletedObjectNamingItselfAsItsParentStaysOut) {
   EXPECT_EQ(nullptr, page_->FindObjectById(shapeId));
 }
 
+// Hand-written layer records: the names-and-flags record (t 5) knows its sides only by their
+// exact names, the layers panel's record (t 14) in any case.
+TEST_F(UndoItems, LayerRecordsFindTheirSidesByName) {
+  struct Case {
+    const char* what;
+    const char* head;
+    const char* before;
+    const char* after;
+    const char* undone;
+    const char* redone;
+  };
+  const Case cases[] = {
+      {"names and flags", "t=\"5\" p=\"0\"", "attr0", "attr1", "old", "new"},
+      {"names and flags, sides in capitals", "t=\"5\" p=\"0\"", "ATTR0", "Attr1", "now", "now"},
+      {"layers panel, sides in capitals", "t=\"14\" e=\"65535\"", "ATTR0", "Attr1", "old", "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDW_KoltObjectShape* shape = AddRect(0, 0, 10, 10);
+    shape->SetName(CDW_String("now"));
+    const std::string id = std::to_string(shape->GetId());
+    CommitRecord(Record(std::string("<item ") + c.head + " pg=\"" + Pg() + "\" i=\"" + id + "\">\n<" +
+                        c.before + " name=\"old\"/>\n<" + c.after + " name=\"new\"/>\n</item>\n"));
+    ASSERT_TRUE(manager_->Undo());
+    EXPECT_STREQ(c.undone, shape->GetName().GetText());
+    ASSERT_TRUE(manager_->Redo());
+    EXPECT_STREQ(c.redone, shape->GetName().GetText());
+  }
+}
+
+// The shapes-and-groups record (t 7) reads the sides of a whole-appearance record, which has no
+// edit code.
+TEST_F(UndoItems, ShapeRecordPutsBackTheObjectOfEachSide) {
+  CDW_KoltObjectShape* shape = AddRect(0, 0, 10, 10);
+  shape->SetFillColor(0xFF0000FFu);
+  page_->GetSelection().Add(shape, false, false);
+  const std::string before = DumpPage(page_);
+  ASSERT_TRUE(ItemEdit([&](CDW_UndoAction_Kolt* step) {
+    page_->GetSelection().RecordAppearanceUndo(step);
+    shape->SetFillColor(0xFF123456u);
+    shape->SetStrokeWidth(3);
+  }));
+  const std::string after = DumpPage(page_);
+  std::string record = lastRecord_;
+  const std::string head = "t=\"9\" e=\"0\"";
+  const std::size_t at = record.find(head);
+  ASSERT_NE(std::string::npos, at) << record;
+  record.replace(at, head.size(), "t=\"7\"");
+  manager_->Clear();
+  CommitRecord(record);
+  ASSERT_TRUE(manager_->Undo());
+  EXPECT_EQ(before, DumpPage(page_));
+  ASSERT_TRUE(manager_->Redo());
+  EXPECT_EQ(after, DumpPage(page_));
+}
+
 }  // namespace
 }  // namespace kolt::test

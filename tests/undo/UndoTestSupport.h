@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "document/undo/UndoRegistration.h"
@@ -152,6 +154,91 @@ inline bool RunSnapshotEdit(TDW_KoltDocument& document, const char* label,
   step->EndPageSnapshot(mode);
   manager->AddStep(step);
   return true;
+}
+
+// The seeded part of the random page editors: shapes, selections and picks drawn from one generator,
+// so that a seed replays the same edits. shapeKinds 2 draws rectangles and ellipses, 3 rounded
+// rectangles too; a new selection holds leastSelected to three top-level objects.
+class SeededPageEditor {
+ public:
+  SeededPageEditor(TDW_KoltPage* page, unsigned seed, int shapeKinds, int leastSelected)
+      : page_(page), random_(seed), shapeKinds_(shapeKinds), leastSelected_(leastSelected) {}
+  virtual ~SeededPageEditor() = default;
+
+  // One edit; the step is handed to the operations that take one.
+  virtual void Edit(CDW_UndoAction_Kolt* step) = 0;
+
+  CDW_KoltObjectShape* RandomShape() {
+    const double left = Uniform(0, 900), top = Uniform(0, 900);
+    const double rect[4] = {left, top, left + Uniform(5, 200), top + Uniform(5, 200)};
+    auto* shape = new CDW_KoltObjectShape;
+    switch (Pick(shapeKinds_)) {
+      case 0:
+        shape->GetPathList()->AddRect(rect);
+        break;
+      case 1:
+        shape->GetPathList()->AddEllipse(rect);
+        break;
+      default:
+        shape->GetPathList()->AddRoundedRect(rect, 4);
+        break;
+    }
+    shape->SetFillColor(RandomOpaqueColor());
+    return shape;
+  }
+
+  // Sometimes the selection stays; else new top-level objects, as the user picks between edits.
+  void ChangeSelection() {
+    TDW_ObjectSelection& selection = page_->GetSelection();
+    if (Pick(3) == 0) return;
+    selection.Clear();
+    const int wanted = leastSelected_ + Pick(4 - leastSelected_);
+    for (int i = 0; i < wanted; ++i) {
+      CDW_KoltObject* object = RandomTopLevel();
+      if (object != nullptr) selection.Add(object, false, false);
+    }
+  }
+
+  CDW_KoltObject* RandomTopLevel() {
+    const auto& children = page_->GetRoot()->GetChildren();
+    if (children.empty()) return nullptr;
+    return children[static_cast<std::size_t>(Pick(static_cast<int>(children.size())))];
+  }
+
+  int Pick(int count) { return static_cast<int>(random_() % static_cast<unsigned>(count)); }
+  double Uniform(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random_);
+  }
+  std::uint32_t RandomOpaqueColor() { return static_cast<std::uint32_t>(random_()) | 0xFF000000u; }
+
+ protected:
+  TDW_KoltPage* page_;
+
+ private:
+  std::mt19937 random_;
+  int shapeKinds_;
+  int leastSelected_;
+};
+
+// Random edits through RunSnapshotEdit until steps are committed (at most five tries a step): the
+// page's dumps before and after each committed step.
+struct EditDumps {
+  std::vector<std::string> before, after;
+};
+
+inline EditDumps CommitRandomEdits(TDW_KoltDocument& document, SeededPageEditor& editor, int steps, int mode,
+                                   const std::function<std::string()>& dump) {
+  EditDumps dumps;
+  const auto edit = [&](CDW_UndoAction_Kolt* step) { editor.Edit(step); };
+  for (int attempts = 0; static_cast<int>(dumps.before.size()) < steps && attempts < steps * 5; ++attempts) {
+    editor.ChangeSelection();
+    const std::string state = dump();
+    if (RunSnapshotEdit(document, "Edit", edit, mode)) {
+      dumps.before.push_back(state);
+      dumps.after.push_back(dump());
+    }
+  }
+  return dumps;
 }
 
 }  // namespace kolt::test

@@ -13,6 +13,7 @@
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_WorkspaceLayout.h"
 #include "tests/undo/UndoTestSupport.h"
+#include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
@@ -526,15 +527,10 @@ class WorkspaceCommandDispatch : public kolt::test::UndoEnvironmentTest {
  protected:
   void SetUp() override {
     UndoEnvironmentTest::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
+    ASSERT_NO_FATAL_FAILURE(kolt::test::OpenMainWindowResources());
   }
   void TearDown() override {
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
+    kolt::test::CloseMainWindowResources();
     UndoEnvironmentTest::TearDown();
   }
 

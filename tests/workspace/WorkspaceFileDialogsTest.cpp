@@ -13,6 +13,7 @@
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
 #include "framework/CDW_FileDialog.h"
+#include "framework/TDW_AppSettings.h"
 #include "project/CDW_KoltVrunWriter.h"
 #include "tests/workspace/WorkspaceFileFixtures.h"
 #include "windowing/NavServices.h"
@@ -346,8 +347,8 @@ TEST_F(WorkspaceFileDialogs, ExportWritesThePageOrShowsWhyNot) {
       {"BMP", "Card.svg", 1, "out", true, "Card.bmp", "BM"},
       {"TIFF", "Card.svg", 4, "out", true, "Card.tif", "II*"},
       {"PNG for a name with two dots", "my.card.svg", 3, "out", true, "my.card.png", "\x89PNG"},
-      {"SVG", "Card.svg", 0, "out", false, "Card.svg", ""},
-      {"FCM", "Card.svg", 5, "out", false, "Card.fcm", ""},
+      {"SVG", "Card.svg", 0, "out", true, "Card.svg", "<?xml"},
+      {"FCM", "Card.svg", 5, "out", true, "Card.fcm", ""},
       {"PNG where a folder is in the way", "Blocked.svg", 3, "out", false, "Blocked.png", ""},
   };
 
@@ -361,6 +362,8 @@ TEST_F(WorkspaceFileDialogs, ExportWritesThePageOrShowsWhyNot) {
       shown = TestNavGetFileName(d);
       TestNavConfirm(d, {folder});
     });
+    // Every format but FCM asks for its options first.
+    if (c.format >= 0 && c.format != 5) TestQueueModalHit(FourCC("ok  "));
     std::vector<std::string> alerts;
     AnswerAlerts(&alerts, 1);
     const bool answer = window->ExportFile();
@@ -380,4 +383,34 @@ TEST_F(WorkspaceFileDialogs, ExportWritesThePageOrShowsWhyNot) {
     TestClearModalAnswers();
   }
   EXPECT_EQ(Steps(), 0);
+}
+
+TEST_F(WorkspaceFileDialogs, ExportOptionsChooseTheResolutionOrStopTheExport) {
+  page->AddObject(kolt::test::MakeRectShape(10, 10, 90, 60), 0, nullptr);
+  mkdir(files.File("out").c_str(), 0700);
+  TDW_AppSettings& settings = GetAppSettings();
+  const std::int32_t keptDpi = settings.exportDpi;
+  // PNG width from the header: four big-endian bytes after the signature and the chunk head.
+  auto exportPng = [&](const char* name, std::int32_t dpi, std::uint32_t answer) {
+    settings.exportDpi = dpi;
+    TestQueueNavAnswer([&](NavDialogRef d) {
+      TestNavSetFileName(d, name);
+      TestNavChooseFilter(d, 3);
+      TestNavConfirm(d, {files.File("out")});
+    });
+    TestQueueModalHit(answer);
+    EXPECT_TRUE(window->ExportFile());
+    EXPECT_EQ(TestPendingModalAnswers(), 0);
+    const std::string bytes = kolt::test::ReadFileBytes(files.File("out") + "/" + name);
+    if (bytes.size() < 24) return 0u;
+    return std::uint32_t(std::uint8_t(bytes[16])) << 24 | std::uint32_t(std::uint8_t(bytes[17])) << 16 |
+           std::uint32_t(std::uint8_t(bytes[18])) << 8 | std::uint8_t(bytes[19]);
+  };
+  const std::uint32_t at72 = exportPng("a.png", 72, FourCC("ok  "));
+  const std::uint32_t at150 = exportPng("b.png", 150, FourCC("ok  "));
+  EXPECT_GT(at72, 0u);
+  EXPECT_NEAR(double(at150), at72 * 150.0 / 72.0, 1.0);
+  EXPECT_EQ(exportPng("c.png", 72, FourCC("not!")), 0u);  // cancelled options: nothing written
+  settings.exportDpi = keptDpi;
+  TestClearModalAnswers();
 }

@@ -4,47 +4,30 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/CDW_String.h"
-#include "base/LanguageBundles.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
-#include "framework/InterfaceBundle.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
-#include "tests/support/PrivateSessionBus.h"
-#include "tests/support/StandInProgram.h"
+#include "tests/formats/HandOverTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/workspace/WorkspaceWindowSupport.h"
 
 namespace {
 
 class WorkspaceHandOver : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* former = std::getenv("XDG_DATA_HOME")) formerDataHome_ = std::string(former);
-    setenv("XDG_DATA_HOME", temp_.File("data").c_str(), 1);
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
-  }
-  void TearDown() override {
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-    if (formerDataHome_) setenv("XDG_DATA_HOME", formerDataHome_->c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(kolt::test::OpenMainWindowResources()); }
+  void TearDown() override { kolt::test::CloseMainWindowResources(); }
 
   // Texts of the next alert, which is closed with OK.
   void WatchNextAlert() {
@@ -65,8 +48,8 @@ class WorkspaceHandOver : public ::testing::Test {
   }
 
   kolt::test::TempDir temp_;
+  kolt::test::ScopedDataHome dataHome_{temp_.File("data")};
   std::vector<std::string> alertTexts_;
-  std::optional<std::string> formerDataHome_;
 };
 
 }  // namespace
@@ -86,15 +69,8 @@ TEST_F(WorkspaceHandOver, TheCommandIsOfferedAndShowsWhyNothingWasSent) {
 }
 
 TEST_F(WorkspaceHandOver, TheCurrentPageGoesToARunningVersionTwo) {
-  kolt::test::ProgramNameTurn turn;
-  ASSERT_TRUE(turn.held());
-  kolt::test::StandInProgram version2(temp_.path(), "kolt2");
-  ASSERT_TRUE(version2.running());
-  kolt::test::PrivateSessionBus bus(temp_.path());
-  ASSERT_TRUE(bus.running());
-  kolt::test::SignalListener listener(bus.address(),
-                                      "type='signal',interface='com.tarnwelde.kolt2',member='sendimport'");
-  ASSERT_TRUE(listener.listening());
+  kolt::test::HandOverStage stage(temp_.path(), true);
+  ASSERT_TRUE(stage.Ready());
 
   CDW_KoltWorkspaceUI window;
   TDW_KoltDocument* document = window.GetDocument();
@@ -117,5 +93,5 @@ TEST_F(WorkspaceHandOver, TheCurrentPageGoesToARunningVersionTwo) {
   window.SendToVersion2();
   EXPECT_EQ(TestPendingModalAnswers(), 1) << "an alert was shown";
   EXPECT_TRUE(Exists(HandOverFile()));
-  EXPECT_EQ(listener.Collect().size(), 1u);
+  EXPECT_EQ(stage.listener().Collect().size(), 1u);
 }

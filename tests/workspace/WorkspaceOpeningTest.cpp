@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,6 +59,59 @@ struct PlacedFileCase {
   ImportRoute route;
 };
 
+// Little-endian bytes of the record files.
+void OpeningPut(std::string& out, std::uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+void OpeningPutDouble(std::string& out, double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, 8);
+  OpeningPut(out, bits, 8);
+}
+
+// A GSD drawing of one 10 x 20 mm rectangle.
+std::string GsdRectangle() {
+  std::string f = "GRAPHTEC PRT&CUT" + std::string(28 * 4, '\0');
+  auto point = [&f](int code, double x, double y) {
+    f += {static_cast<char>(code), 4, 4, 2};
+    OpeningPutDouble(f, x);
+    OpeningPutDouble(f, y);
+  };
+  f += {3, 3, 4, 2};
+  OpeningPutDouble(f, 100);
+  OpeningPutDouble(f, 100);
+  f += {0, 4, 0, 0, 1, 4, 0, 7};
+  point(10, 10, 10);
+  point(10, 20, 10);
+  point(10, 20, 30);
+  point(10, 10, 30);
+  f += {0, 16};
+  return f;
+}
+
+// A WPC drawing of one path from (0, 0) to (1, 1) inch.
+std::string WpcDiagonal() {
+  std::string f;
+  auto u32 = [&f](std::uint32_t v) { OpeningPut(f, v, 4); };
+  auto words = [&u32](int n) {
+    for (int i = 0; i < n; ++i) u32(0);
+  };
+  u32(7), u32(0), f += '\0', u32(0);                      // prologue
+  u32(1), OpeningPutDouble(f, 0), OpeningPutDouble(f, 0);  // document header
+  f += '\0', u32(0), u32(1), u32(0), f += '\0', OpeningPutDouble(f, 0);
+  f += std::string(2, '\0') + std::string(5, '\0') + '\0', words(7), f += std::string(3, '\0');
+  OpeningPut(f, 1, 2);                                      // one object: a new class
+  OpeningPut(f, 0xFFFF, 2), OpeningPut(f, 104, 2), OpeningPut(f, 5, 2), f += "EPath";
+  words(6), f += '\0';
+  for (double v : {0.0, 0.0, 1.0, 1.0}) OpeningPutDouble(f, v);
+  f += '\0';
+  u32(0), u32(1), u32(2), u32(0), u32(3), u32(5), u32(0), u32(0), u32(0), words(23);  // body
+  u32(2), u32(0), u32(1), u32(2);                            // move, line; two points
+  for (double v : {0.0, 0.0, 1.0, 1.0}) OpeningPutDouble(f, v);
+  words(2);                                                  // trailer
+  return f;
+}
+
 // Pixels of the context that were drawn on (alpha above 0), and their bounding box.
 struct DrawnPixels {
   int count = 0;
@@ -100,6 +155,10 @@ TEST_F(WorkspaceOpening, EachKindOfFileBecomesOneSelectedStepAtThePlacementPoint
       {"png", "picture.png", [] { return fixtures::Png(30, 20, 1, 0, 0); }, images},
       {"jpeg", "photo.jpg", [] { return fixtures::Jpeg(16, 8); }, images},
       {"gif", "dot.gif", fixtures::Gif, images},
+      {"gsd", "plate.gsd", GsdRectangle,
+       [](CDW_KoltWorkspaceUI& w, const CDW_FilePath& p) { return w.ImportGsdFile(p); }},
+      {"wpc", "diagonal.wpc", WpcDiagonal,
+       [](CDW_KoltWorkspaceUI& w, const CDW_FilePath& p) { return w.ImportWpcFile(p); }},
   };
   double px = 0, py = 0;
   window->GetCanvas()->GetPlacementPoint(px, py);
@@ -204,12 +263,20 @@ TEST_F(WorkspaceOpening, APdfOfSeveralPagesGoesToThePageChooserUnlessOnlyItsFirs
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(page->GetSelection().Count(), 1);
 
-  // Without the chooser's window the first page is placed, one more selected step.
+  // The chooser opens on page 1; its OK places that page, one more selected step.
   recording->routes.clear();
+  TestQueueModalHit(FourCC("ok  "));
   EXPECT_TRUE(window->CDW_KoltWorkspaceUI::ChoosePdfPages(two, 2));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
   EXPECT_TRUE(recording->routes.empty());
   EXPECT_EQ(Steps(), 2);
   EXPECT_EQ(page->GetSelection().Count(), 1);
+
+  // Cancelled, the chooser places nothing.
+  TestQueueModalHit(FourCC("not!"));
+  EXPECT_TRUE(window->CDW_KoltWorkspaceUI::ChoosePdfPages(two, 2));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  EXPECT_EQ(Steps(), 2);
 }
 
 TEST_F(WorkspaceOpening, FilesThatCannotBeReadPlaceNothing) {

@@ -285,7 +285,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // wrong is shown in an alert.
   virtual void SendToVersion2();
   virtual void ShowStore() {}
-  virtual void ShowBatchFcm() {}
+  // Runs the batch FCM converter "IDD_BATCH_FCM" modally.
+  virtual void ShowBatchFcm();
   virtual void ShowScanAndCut() {}
   virtual void ShowPublishLogin() {}
   virtual void ShowMissingDesignsDialog() {}
@@ -615,10 +616,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
     (void)path;
     return false;
   }
-  virtual bool ImportWpcFile(const CDW_FilePath& path) {
-    (void)path;
-    return false;
-  }
+  virtual bool ImportWpcFile(const CDW_FilePath& path);
   virtual bool ImportAiFile(const CDW_FilePath& path) {
     (void)path;
     return false;

@@ -21,6 +21,7 @@
 #include "framework/CDW_FileDialog.h"
 #include "framework/TDW_AppSettings.h"
 #include "project/CDW_KoltVrunReader.h"
+#include "project/CDW_KoltVrunV2.h"
 #include "project/CDW_KoltVrunWriter.h"
 #include "windowing/Appearance.h"
 #include "windowing/CarbonEvents.h"
@@ -57,6 +58,9 @@ void DocumentsFollowMat(CDW_KoltWorkspaceUI& window, const TDW_KoltDocument& doc
 // The longest file name offered as the save dialog's default name.
 constexpr std::size_t kDocumentsMaxDefaultName = 30;
 constexpr const char* kDocumentsUntitledProject = "Untitled.vrun4";
+// The note after a version-2 save that made part of the page into plain outlines.
+constexpr int kDocumentsVersion2TitleText = 10511;
+constexpr int kDocumentsVersion2OutlinesText = 10512;
 
 }  // namespace
 
@@ -233,6 +237,10 @@ bool CDW_KoltWorkspaceUI::WriteProject(const CDW_FilePath& pathIn, std::int32_t 
     ErrorAlertById(GetWindow(), kErrorTitleText, kSaveFailedText, int(code));
     return false;
   }
+  // The file is there: now say what version 2 keeps of the page only as outlines.
+  const auto* version2 = dynamic_cast<const CDW_KoltVrunV2*>(writer.GetFormat());
+  if (version2 != nullptr && !version2->GetWriteWarning().empty())
+    NoteAlertById(GetWindow(), kDocumentsVersion2TitleText, kDocumentsVersion2OutlinesText);
   if ((flags & (kWriteCopy | kWriteStateCopy | kWriteNoPreview)) != 0) return true;
   if (CDW_UndoManager_Kolt* manager = document->GetUndoManager()) manager->MarkSaved();
   document->SetFilePath(path);

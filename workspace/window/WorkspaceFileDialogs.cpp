@@ -23,11 +23,16 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "draw/CDW_DrawContext.h"
+#include "engrave/ui/CDW_KoltExportImageOptionsDialog4.h"
 #include "formats/pdf/CDW_KoltObjectImporterPdf.h"
 #include "framework/Alerts.h"
 #include "framework/CDW_FileDialog.h"
+#include "framework/InterfaceBundle.h"
 #include "framework/TDW_AppData.h"
+#include "framework/TDW_AppSettings.h"
 #include "postscript/CDW_KoltObjectImporterPs.h"
+#include "printcut/TDW_DesignRenderer.h"
+#include "printcut/TDW_ExportImageOptions.h"
 #include "raster/filters/CDW_ImageFilterBlackWhite.h"
 #include "raster/importers/CDW_ImageBmp.h"
 #include "raster/importers/CDW_MediaImporterTiff.h"
@@ -63,11 +68,14 @@ struct FileDialogsExportFormat {
 constexpr FileDialogsExportFormat kFileDialogsExportFormats[] = {
     {"*.svg", "svg"}, {"*.bmp", "bmp"}, {"*.jpg", "jpg"}, {"*.png", "png"}, {"*.tiff", "tiff"}, {"*.fcm", "fcm"},
 };
+constexpr std::int32_t kFileDialogsExportSvg = 0;
 constexpr std::int32_t kFileDialogsExportBmp = 1;
 constexpr std::int32_t kFileDialogsExportJpeg = 2;
 constexpr std::int32_t kFileDialogsExportPng = 3;
 constexpr std::int32_t kFileDialogsExportTiff = 4;
-constexpr double kFileDialogsExportDpi = 96.0;
+constexpr std::int32_t kFileDialogsExportFcm = 5;
+// The export command offers the selection box and sets the two bits the dialogs do not read.
+constexpr std::int32_t kFileDialogsExportFlags = 7;
 constexpr int kFileDialogsExportFormatCount = int(std::size(kFileDialogsExportFormats));
 
 }  // namespace
@@ -284,51 +292,58 @@ bool CDW_KoltWorkspaceUI::WriteExport(std::int32_t format, const CDW_FilePath& p
   TDW_KoltDocument* document = GetDocument();
   TDW_KoltPage* page = GetCurrentPage();
   if (document == nullptr || page == nullptr || page->GetRoot() == nullptr) return false;
-  // The pictures show the page on its mat at 96 dots per inch. The SVG and FCM writers are not
-  // part of this edition, so those exports fail.
-  if (format < kFileDialogsExportBmp || format > kFileDialogsExportTiff) return false;
-  double width = 0, height = 0;
-  document->GetMatSizeOriented(width, height);
-  const double pixelsWide = std::ceil(width * kFileDialogsExportDpi), pixelsHigh = std::ceil(height * kFileDialogsExportDpi);
-  constexpr double kLargest = 72 * kFileDialogsExportDpi;
-  if (!(pixelsWide >= 1 && pixelsHigh >= 1 && pixelsWide <= kLargest && pixelsHigh <= kLargest)) return false;
-  CDW_DrawContext context;
-  if (!context.Create(int(pixelsWide), int(pixelsHigh), 1)) return false;
-  // Only PNG keeps a transparent background.
-  if (format != kFileDialogsExportPng) context.FillAll(0x00FFFFFF);
-  context.scale = 1.0;
-  DrawOutline(*page->GetRoot(), context, kDrawStroke | kDrawFill | kDrawChildren, 0, 0);
-  context.Flush();
-  if (format == kFileDialogsExportPng) return context.WritePng(path);
+  if (format < kFileDialogsExportSvg || format > kFileDialogsExportFcm) return false;
+  // The options the export dialogs left in the settings.
+  TDW_ExportImageOptions record;
+  record.flags = kFileDialogsExportFlags;
+  LoadExportImageOptions(GetAppSettings(), record);
+  TDW_DesignRenderer renderer;
+  TDW_RenderOptions options;
+  renderer.Init();
+  options.Init();
+  if (format == kFileDialogsExportSvg || format == kFileDialogsExportFcm) {
+    // The vector exports take the resolution, marks, selection and SVG kind only.
+    if (record.formatType >= 0 && record.formatType <= 3) options.svgUnits = record.formatType;
+    options.horizontalResolution = options.verticalResolution = record.resolution;
+    options.regMarks = record.regMarks;
+    options.selectedOnly = record.selectionOnly;
+    options.svgFixedDpi = record.svgDs;
+  } else {
+    record.ToRenderOptions(options);
+  }
+  bool written = false;
+  if (renderer.Setup(document, page, options)) {
+    switch (format) {
+      case kFileDialogsExportSvg: written = renderer.ExportSvg(path); break;
+      case kFileDialogsExportBmp: written = renderer.ExportBmp(path); break;
+      case kFileDialogsExportJpeg: written = renderer.ExportJpeg(path); break;
+      case kFileDialogsExportPng: written = renderer.RenderToPng(path); break;
+      case kFileDialogsExportTiff: written = renderer.ExportTiff(path); break;
+      case kFileDialogsExportFcm: written = renderer.ExportFcm(path); break;
+      default: break;
+    }
+  }
+  renderer.Release();
+  return written;
+}
 
-  // The other writers take top-down rows of red, green and blue.
-  bool flipped = false;
-  const unsigned char* pixels = context.GetPixels(flipped);
-  if (pixels == nullptr) return false;
-  const int w = context.GetWidth(), h = context.GetHeight(), stride = context.GetStride();
-  std::vector<unsigned char> rgb(std::size_t(w) * std::size_t(h) * 3);
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* row = pixels + std::size_t(flipped ? h - 1 - y : y) * std::size_t(stride);
-    unsigned char* out = rgb.data() + std::size_t(y) * std::size_t(w) * 3;
-    for (int x = 0; x < w; ++x) {
-      // Cairo keeps a pixel as one native-endian word 0xAARRGGBB; the background is opaque.
-      std::uint32_t word = 0;
-      std::memcpy(&word, row + std::size_t(x) * 4, sizeof word);
-      out[x * 3 + 0] = std::uint8_t(word >> 16);
-      out[x * 3 + 1] = std::uint8_t(word >> 8);
-      out[x * 3 + 2] = std::uint8_t(word);
-    }
+// Runs the options dialog of the format on a record filled from the settings; OK stores the
+// choices into the settings, which WriteExport reads. False when the dialog was not confirmed.
+static bool FileDialogsRunExportOptions(CDW_KoltWorkspaceUI& window, std::int32_t format) {
+  if (format == kFileDialogsExportFcm) return true;
+  TDW_ExportImageOptions record;
+  LoadExportImageOptions(GetAppSettings(), record);
+  record.flags = kFileDialogsExportFlags;
+  if (format == kFileDialogsExportSvg) {
+    record.flags |= TDW_ExportImageOptions::kFlagSvgDs;
+    CDW_KoltExportImageOptionsDialog dialog(&record, &GetAppSettings());
+    return dialog.DoModal(GetMainNibRef(), CDW_KoltExportImageOptionsDialog::kWindowName, window.GetWindow(),
+                          CDW_KoltExportImageOptionsDialog::kDialogId) == kDialogResultOk;
   }
-  switch (format) {
-    case kFileDialogsExportBmp: return WriteBmp24File(w, h, 24, rgb.data(), path);
-    case kFileDialogsExportJpeg: {
-      TDW_JpegWriteSettings settings;
-      settings.horizontalDensity = settings.verticalDensity = int(kFileDialogsExportDpi);
-      return WriteJpegFile(settings, w, h, 24, rgb.data(), path);
-    }
-    case kFileDialogsExportTiff: return WriteTiffFile(w, h, 24, rgb.data(), path, float(kFileDialogsExportDpi));
-    default: return false;
-  }
+  if (format == kFileDialogsExportPng) record.flags |= TDW_ExportImageOptions::kFlagTransparent;
+  CDW_KoltExportImageOptionsDialog4 dialog(&record, window.GetDocument(), &GetAppSettings());
+  return dialog.DoModal(GetMainNibRef(), CDW_KoltExportImageOptionsDialog4::kWindowName, window.GetWindow(),
+                        CDW_KoltExportImageOptionsDialog4::kDialogId) == kDialogResultOk;
 }
 
 bool CDW_KoltWorkspaceUI::ExportFile() {
@@ -336,6 +351,8 @@ bool CDW_KoltWorkspaceUI::ExportFile() {
   CDW_FilePath path;
   if (!RunExportFileDialog(format, path)) return false;
   if (format < 0) return true;
+  // A cancelled options dialog writes nothing; the export command itself was still confirmed.
+  if (!FileDialogsRunExportOptions(*this, format)) return true;
   if (!WriteExport(format, path)) {
     ErrorAlertById(GetWindow(), kErrorTitleText, kExportFailedText, path.GetFileNameText(false).c_str());
     return false;

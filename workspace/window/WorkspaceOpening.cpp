@@ -15,9 +15,14 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "draw/CDW_DrawContext.h"
+#include "formats/fcm/CDW_KoltObjectImporterFcm.h"
+#include "formats/gsd/CDW_KoltObjectImporterGsd.h"
 #include "formats/pdf/CDW_KoltObjectImporterPdf.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
+#include "formats/ui/CDW_KoltImportPdfDialog.h"
+#include "formats/wpc/CDW_KoltObjectImporterWpc.h"
 #include "framework/Alerts.h"
+#include "framework/InterfaceBundle.h"
 #include "framework/TDW_KoltDragRegistry.h"
 #include "library/entries/CDW_KoltFileEntryDigi.h"
 #include "library/views/CDW_KoltMyLibraryHost.h"
@@ -32,6 +37,7 @@ namespace {
 
 // Placement of imported drawings and images: the canvas's placement point (0x10 is no position).
 constexpr std::uint32_t kOpeningPlaceImported = CDW_KoltWorkspaceUI::kPlaceAtPlacementPoint | 0x10;
+constexpr std::uint32_t kOpeningPlaceFcm = 0x10;
 constexpr int kOpeningErrorTitle = 10000;
 constexpr int kOpeningImageUnreadableText = 3096;
 // A preview leaves this many pixels free along each edge of the rectangle.
@@ -142,15 +148,23 @@ bool CDW_KoltWorkspaceUI::ImportSvgFile(const CDW_FilePath& path) {
   return PlaceImportedObject(group, kOpeningPlaceImported);
 }
 
-// No reader of GSD or FCM files is in the program yet: such files place nothing.
 bool CDW_KoltWorkspaceUI::ImportGsdFile(const CDW_FilePath& path) {
-  (void)path;
-  return false;
+  if (GetCurrentPage() == nullptr) return false;
+  CDW_KoltObjectImporterGsd importer;
+  return PlaceImportedObject(importer.Import(path, 0), kOpeningPlaceImported);
 }
 
+bool CDW_KoltWorkspaceUI::ImportWpcFile(const CDW_FilePath& path) {
+  if (GetCurrentPage() == nullptr) return false;
+  CDW_KoltObjectImporterWpc importer;
+  return PlaceImportedObject(importer.Import(path, 0), kOpeningPlaceImported);
+}
+
+// Cut files keep the positions they record.
 bool CDW_KoltWorkspaceUI::ImportFcmFile(const CDW_FilePath& path) {
-  (void)path;
-  return false;
+  if (GetCurrentPage() == nullptr) return false;
+  CDW_KoltObjectImporterFcm importer;
+  return PlaceImportedObject(importer.Import(path, 0), kOpeningPlaceFcm);
 }
 
 bool CDW_KoltWorkspaceUI::ImportImageFiles(const CDW_FilePath& path) {
@@ -206,8 +220,28 @@ bool CDW_KoltWorkspaceUI::DropLibraryEntries(TDW_KoltDragList* list, int x, int 
   return list != nullptr;
 }
 
-// Without a page chooser window the first page is what the user gets, as from a file of one page.
+namespace {
+
+// The chooser places the page it imports through the window's own placement.
+class OpeningPdfChooserHost : public CDW_KoltImportPdfHost {
+ public:
+  explicit OpeningPdfChooserHost(CDW_KoltWorkspaceUI& window) : window_(window) {}
+  bool AddImportedObject(CDW_KoltObject* object, std::uint32_t flags) override {
+    return object != nullptr && window_.AddObject(object, flags, 0, 0) != 0;
+  }
+  void RefreshCanvas() override { window_.RefreshCanvas(0); }
+
+ private:
+  CDW_KoltWorkspaceUI& window_;
+};
+
+}  // namespace
+
+// The page chooser imports the page the user picks itself; without its window the first page is
+// what the user gets, as from a file of one page.
 bool CDW_KoltWorkspaceUI::ChoosePdfPages(const CDW_FilePath& path, int pageCount) {
-  (void)pageCount;
-  return ImportPdfFirstPage(path);
+  OpeningPdfChooserHost host(*this);
+  CDW_KoltImportPdfDialog dialog(&host, path, pageCount);
+  dialog.DoModal(GetMainNibRef(), CDW_KoltImportPdfDialog::kWindowName, GetWindow(), CDW_KoltImportPdfDialog::kDialogId);
+  return dialog.WasOpened() || ImportPdfFirstPage(path);
 }
