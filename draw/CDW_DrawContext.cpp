@@ -47,16 +47,10 @@ bool CDW_DrawContext::Create(int width, int height, int kind) {
   if (kind < 1 || kind > 6) return false;
   cairo_surface_t* surface = MakeSurface(kind, width, height, bitsPerPixel_);
   if (surface == nullptr) return true;
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    // Sizes cairo cannot allocate leave no surface rather than an error surface that draws nothing.
-    cairo_surface_destroy(surface);
+  if (!AdoptSurface(surface)) {
     bitsPerPixel_ = 24;
     return false;
   }
-  surface_ = surface;
-  context_ = cairo_create(surface_);
-  cairo_set_fill_rule(context_, CAIRO_FILL_RULE_EVEN_ODD);
-  ApplyTextRenderingOptions(context_);
   return true;
 }
 
@@ -66,7 +60,12 @@ bool CDW_DrawContext::CreateForSurface(cairo_surface_t* surface, int width, int 
   bitsPerPixel_ = 24;
   bounds_ = {0, 0, width > 0 ? width : 1, height > 0 ? height : 1};
   if (surface == nullptr) return false;
+  return AdoptSurface(surface);
+}
+
+bool CDW_DrawContext::AdoptSurface(cairo_surface_t* surface) {
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    // Sizes cairo cannot allocate leave no surface rather than an error surface that draws nothing.
     cairo_surface_destroy(surface);
     return false;
   }

@@ -183,6 +183,8 @@ class CDW_DrawContext {
 
  private:
   bool HasImagePixels() const;
+  // Takes surface and a cairo context on it; a surface in error is destroyed and false returned.
+  bool AdoptSurface(cairo_surface_t* surface);
 
   cairo_surface_t* surface_ = nullptr;
   cairo_t* context_ = nullptr;

@@ -66,12 +66,8 @@ bool CDW_KoltObjectExporterEps::Export(TDW_KoltDocument* document, TDW_KoltPage*
   if (document == nullptr || page == nullptr || options == nullptr) return false;
 
   TDW_KoltOutputSet set;
-  set.AddVisibleObjects(page);
-  TDW_KoltOutputArea area;
-  area.crop = false;
-  if (!set.Build(area)) return false;
   std::vector<CDW_KoltObject*> objects;
-  CollectOutputObjects(set, objects, options->selectedOnly ? 10 : 2);
+  if (!CollectVisiblePageObjects(set, page, options->selectedOnly, objects)) return false;
 
   // The mat as stored; the renderer's picture is H wide and W high before its turn.
   double matWidth = 0, matHeight = 0;

@@ -13,6 +13,22 @@ CDW_KoltObject* CDW_KoltObjectImporter::Import(const CDW_FilePath&, std::uint32_
 
 bool CDW_KoltObjectImporter::CanImport(const CDW_FilePath&) { return false; }
 
+void CDW_KoltObjectImporter::ShapeMoveTo(CDW_KoltObject* shape, double x, double y) const {
+  if (shape == nullptr) return;
+  shape->GetPathList()->MoveTo(x * scale, y * scale, CDW_KoltPathList::kEndCloseIfEndsMeet);
+}
+
+void CDW_KoltObjectImporter::ShapeLineTo(CDW_KoltObject* shape, double x, double y) const {
+  if (shape == nullptr) return;
+  shape->GetPathList()->LineTo(x * scale, y * scale);
+}
+
+void CDW_KoltObjectImporter::ShapeCurveTo(CDW_KoltObject* shape, double x1, double y1, double x2, double y2,
+                                          double x3, double y3) const {
+  if (shape == nullptr) return;
+  shape->GetPathList()->CurveTo(x1 * scale, y1 * scale, x2 * scale, y2 * scale, x3 * scale, y3 * scale);
+}
+
 namespace {
 
 // Children's bounds as points (left, top, right, bottom) in a 4-d tree whose nodes know the lowest

@@ -30,4 +30,11 @@ class CDW_KoltObjectImporter {
 
   // Document units per unit of the file being read.
   double scale = 72.0;
+
+ protected:
+  // Path building shared by the format importers: file coordinates times scale go into shape's
+  // path list, a new contour closing when its ends meet. Nothing happens without a shape.
+  void ShapeMoveTo(CDW_KoltObject* shape, double x, double y) const;
+  void ShapeLineTo(CDW_KoltObject* shape, double x, double y) const;
+  void ShapeCurveTo(CDW_KoltObject* shape, double x1, double y1, double x2, double y2, double x3, double y3) const;
 };

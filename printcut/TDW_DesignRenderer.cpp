@@ -29,8 +29,6 @@ constexpr std::uint32_t kRendererDrawFlags = 0x80803u;
 constexpr std::uint32_t kRendererDrawLinkedFlags = 0x80807u;
 constexpr std::uint32_t kRendererShadowFlags = 0x8081Bu;
 constexpr std::uint32_t kRendererShadowLinkedFlags = 0x8081Fu;
-constexpr std::int32_t kRendererCollectVisible = 2;
-constexpr std::int32_t kRendererCollectSelected = 10;
 
 bool RendererIsUsableResolution(double value) { return std::isfinite(value) && value > 0; }
 
@@ -204,14 +202,9 @@ bool TDW_DesignRenderer::Render() {
     return false;
 
   TDW_KoltOutputSet set;
-  set.AddVisibleObjects(page);
-  TDW_KoltOutputArea area;
-  area.crop = false;
-  // A page that cannot be prepared (a step it needs cannot run) would come out blank or wrong.
-  if (!set.Build(area)) return false;
   std::vector<CDW_KoltObject*> objects;
-  CollectOutputObjects(set, objects,
-                       options.selectedOnly ? kRendererCollectSelected : kRendererCollectVisible);
+  // A page that cannot be prepared (a step it needs cannot run) would come out blank or wrong.
+  if (!CollectVisiblePageObjects(set, page, options.selectedOnly, objects)) return false;
 
   double bounds[4] = {0, 0, 0, 0};  // inches; all zero without objects
   CDW_KoltObject::UnionBoundsOf(objects, bounds);

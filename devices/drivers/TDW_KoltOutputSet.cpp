@@ -239,6 +239,16 @@ void CollectOutputObjects(const TDW_KoltOutputSet& set, std::vector<CDW_KoltObje
     if (OutputSetPasses(object, flags)) out.push_back(object);
 }
 
+bool CollectVisiblePageObjects(TDW_KoltOutputSet& set, TDW_KoltPage* page, bool selectedOnly,
+                               std::vector<CDW_KoltObject*>& out) {
+  set.AddVisibleObjects(page);
+  TDW_KoltOutputArea area;
+  area.crop = false;
+  if (!set.Build(area)) return false;
+  CollectOutputObjects(set, out, selectedOnly ? 10 : 2);
+  return true;
+}
+
 void CollectOutputObjectsWithImages(const TDW_KoltOutputSet& set, std::vector<CDW_KoltObject*>& out,
                                     std::int32_t flags) {
   const size_t first = out.size();

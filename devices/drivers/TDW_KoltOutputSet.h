@@ -109,6 +109,11 @@ void CollectOutputObjects(const TDW_KoltOutputSet& set, std::vector<CDW_KoltObje
 // an image the output list already gave is not taken twice.
 void CollectOutputObjectsWithImages(const TDW_KoltOutputSet& set, std::vector<CDW_KoltObject*>& out,
                                     std::int32_t flags);
+// What the picture exports draw: builds the page's visible objects into set uncropped, then
+// appends its visible output objects less print-and-cut cut lines (selectedOnly: selected ones
+// only). False when a step the page needs cannot run; set owns what it made.
+bool CollectVisiblePageObjects(TDW_KoltOutputSet& set, TDW_KoltPage* page, bool selectedOnly,
+                               std::vector<CDW_KoltObject*>& out);
 
 // The string id of the alert of a page that stops before sending (MissingStep bits, the first
 // missing or failed step in the order weld, crop, dashes); 0 when nothing is missing.

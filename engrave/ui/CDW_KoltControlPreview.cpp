@@ -1,36 +1,5 @@
 #include "engrave/ui/CDW_KoltControlPreview.h"
 
-#include <cairo.h>
-
-#include "framework/ControlCreation.h"
-
-CDW_KoltControlPreview::~CDW_KoltControlPreview() { RemoveHandler(); }
-
-void CDW_KoltControlPreview::RemoveHandler() { RemoveViewHandlers(handler_, trackingArea_); }
-
-bool CDW_KoltControlPreview::DestroyControl() {
-  RemoveHandler();
-  return CDW_Control::DestroyControl();
-}
-
-bool CDW_KoltControlPreview::FitBuffer() {
-  if (control_ == nullptr) return false;
-  TDW_Rect client;
-  GetClientRect(client);
-  if (buffer_.GetWidth() != client.Width() || buffer_.GetHeight() != client.Height() || !buffer_.IsValid())
-    buffer_.Create(client.Width(), client.Height(), CDW_DrawContext::kKindImage);
-  return buffer_.IsValid();
-}
-
-bool CDW_KoltControlPreview::OnAttached() {
-  RemoveHandler();
-  if (!FitBuffer()) return false;
-  buffer_.FillAll(kBackground);
-  SetControlReference(control_, this);
-  static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlDraw}};
-  return InstallControlEventHandler(control_, HandleEvent, 1, kEvents, this, &handler_) == noErr;
-}
-
 bool CDW_KoltControlPreview::ShowDrawing(const CDW_DrawContext& drawing) {
   if (!FitBuffer() || !drawing.IsValid()) return false;
   const int cw = buffer_.GetWidth(), ch = buffer_.GetHeight();
@@ -67,21 +36,4 @@ void CDW_KoltControlPreview::Clear() {
   buffer_.FillAll(0xffffff);
   shown_ = TDW_Rect();
   Invalidate();
-}
-
-OSStatus CDW_KoltControlPreview::HandleEvent(EventHandlerCallRef, EventRef event, void* self) {
-  auto* view = static_cast<CDW_KoltControlPreview*>(self);
-  if (GetEventClass(event) != kEventClassControl || GetEventKind(event) != kEventControlDraw)
-    return eventNotHandledErr;
-  cairo_t* context = nullptr;
-  if (GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof context, nullptr,
-                        &context) != noErr ||
-      !context || !view->buffer_.IsValid())
-    return eventNotHandledErr;
-  view->buffer_.Flush();
-  cairo_save(context);
-  cairo_set_source_surface(context, view->buffer_.GetSurface(), 0, 0);
-  cairo_paint(context);
-  cairo_restore(context);
-  return noErr;
 }

@@ -6,20 +6,14 @@
 
 #include <cstdint>
 
-#include "draw/CDW_DrawContext.h"
-#include "framework/CDW_Control.h"
-#include "windowing/ControlDefinitions.h"
+#include "framework/CDW_ControlBuffered.h"
 
-class CDW_KoltControlPreview : public CDW_Control {
+class CDW_KoltControlPreview : public CDW_ControlBuffered {
  public:
   static constexpr std::uint32_t kBackground = 0xeeeeee;
 
-  CDW_KoltControlPreview() = default;
-  ~CDW_KoltControlPreview() override;
-
-  // The buffer of the control's size, light grey, and the draw handler.
-  bool OnAttached() override;
-  bool DestroyControl() override;
+  // Attached, the buffer is of the control's size and light grey.
+  CDW_KoltControlPreview() : CDW_ControlBuffered(kBackground) {}
 
   // Remakes the buffer when the control's size changed, paints it light grey and draws the
   // drawing into it fitted and centred; then redraws the control. False without a drawing or a
@@ -28,19 +22,9 @@ class CDW_KoltControlPreview : public CDW_Control {
   // Paints the buffer white and redraws.
   void Clear();
 
-  // What the control shows, in its own pixels.
-  const CDW_DrawContext& GetBuffer() const { return buffer_; }
   // Where the last drawing landed (left, top, right, bottom).
   const TDW_Rect& GetShownRect() const { return shown_; }
 
  private:
-  static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
-  // The buffer at the control's size; false without a view.
-  bool FitBuffer();
-  void RemoveHandler();
-
-  CDW_DrawContext buffer_;
   TDW_Rect shown_;
-  EventHandlerRef handler_ = nullptr;
-  HIViewTrackingAreaRef trackingArea_ = nullptr;
 };

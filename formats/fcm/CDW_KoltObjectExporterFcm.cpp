@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/CDW_FilePath.h"
+#include "base/image/BmpEncoder.h"
 #include "base/image/CDW_Image.h"
-#include "base/image/ImageLimits.h"
 #include "devices/drivers/TDW_KoltOutputSet.h"
 #include "document/CDW_KoltObject.h"
 #include "document/TDW_KoltDocument.h"
@@ -140,35 +140,8 @@ bool FcmCanCreate(const CDW_FilePath& path) {
 }  // namespace
 
 std::string EncodeFcmThumbnailBmp(int width, int height, const unsigned char* rgba) {
-  if (rgba == nullptr || !IsImageSizeAllowed(width, height, 32)) return {};
-  const std::size_t row = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
-  const std::size_t pixelBytes = row * static_cast<std::size_t>(height);
-  std::string out(54 + pixelBytes, '\0');
-  auto put32 = [&out](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(out.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(width));
-  put32(22, static_cast<std::uint32_t>(height));
-  out[26] = 1;
-  out[28] = 24;
-  put32(34, static_cast<std::uint32_t>(pixelBytes));
-  put32(38, 2835);  // 72 dpi
-  put32(42, 2835);
-  for (int y = 0; y < height; ++y) {
-    const unsigned char* source = rgba + static_cast<std::size_t>(height - 1 - y) * width * 4;
-    char* target = out.data() + 54 + row * y;
-    for (int x = 0; x < width; ++x) {
-      target[x * 3 + 0] = static_cast<char>(source[x * 4 + 2]);
-      target[x * 3 + 1] = static_cast<char>(source[x * 4 + 1]);
-      target[x * 3 + 2] = static_cast<char>(source[x * 4 + 0]);
-    }
-  }
-  return out;
+  const std::vector<unsigned char> bmp = EncodeBmp24(width, height, 32, rgba, 2835);  // 72 dpi
+  return std::string(bmp.begin(), bmp.end());
 }
 
 bool CDW_KoltObjectExporterFcm::WriteThumbnail(const CDW_FilePath& path) {

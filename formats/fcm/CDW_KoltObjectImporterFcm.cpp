@@ -73,18 +73,15 @@ void CDW_KoltObjectImporterFcm::AddCircle(double radius, double x, double y) {
 }
 
 void CDW_KoltObjectImporterFcm::MoveTo(double x, double y) {
-  if (currentShape_ == nullptr) return;
-  currentShape_->GetPathList()->MoveTo(x * scale, y * scale, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  ShapeMoveTo(currentShape_, x, y);
 }
 
 void CDW_KoltObjectImporterFcm::LineTo(double x, double y) {
-  if (currentShape_ == nullptr) return;
-  currentShape_->GetPathList()->LineTo(x * scale, y * scale);
+  ShapeLineTo(currentShape_, x, y);
 }
 
 void CDW_KoltObjectImporterFcm::CurveTo(double x1, double y1, double x2, double y2, double x, double y) {
-  if (currentShape_ == nullptr) return;
-  currentShape_->GetPathList()->CurveTo(x1 * scale, y1 * scale, x2 * scale, y2 * scale, x * scale, y * scale);
+  ShapeCurveTo(currentShape_, x1, y1, x2, y2, x, y);
 }
 
 void CDW_KoltObjectImporterFcm::ClosePath(double x, double y) {

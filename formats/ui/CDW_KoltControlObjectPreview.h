@@ -6,19 +6,13 @@
 
 #include <vector>
 
-#include "draw/CDW_DrawContext.h"
-#include "framework/CDW_Control.h"
-#include "windowing/ControlDefinitions.h"
+#include "framework/CDW_ControlBuffered.h"
 
 class CDW_KoltObject;
 
-class CDW_KoltControlObjectPreview : public CDW_Control {
+class CDW_KoltControlObjectPreview : public CDW_ControlBuffered {
  public:
-  CDW_KoltControlObjectPreview() = default;
-  ~CDW_KoltControlObjectPreview() override;
-
-  bool OnAttached() override;
-  bool DestroyControl() override;
+  CDW_KoltControlObjectPreview() : CDW_ControlBuffered(0xFFFFFF) {}
 
   // Shows the objects (null entries are skipped) and redraws.
   void SetObjects(const std::vector<CDW_KoltObject*>& objects);
@@ -26,16 +20,9 @@ class CDW_KoltControlObjectPreview : public CDW_Control {
   void Clear();
 
   const std::vector<CDW_KoltObject*>& GetObjects() const { return objects_; }
-  const CDW_DrawContext& GetBuffer() const { return buffer_; }
 
  private:
-  static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
-  bool FitBuffer();
   void RedrawObjects();
-  void RemoveHandler();
 
   std::vector<CDW_KoltObject*> objects_;  // not owned
-  CDW_DrawContext buffer_;
-  EventHandlerRef handler_ = nullptr;
-  HIViewTrackingAreaRef trackingArea_ = nullptr;
 };

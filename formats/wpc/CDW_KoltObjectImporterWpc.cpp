@@ -107,18 +107,15 @@ CDW_KoltObject* CDW_KoltObjectImporterWpc::Import(const CDW_FilePath& path, std:
 // ---- Paths ----------------------------------------------------------------------------------------
 
 void CDW_KoltObjectImporterWpc::MoveTo(double x, double y) {
-  if (currentShape_ == nullptr) return;
-  currentShape_->GetPathList()->MoveTo(x * scale, y * scale, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  ShapeMoveTo(currentShape_, x, y);
 }
 
 void CDW_KoltObjectImporterWpc::LineTo(double x, double y) {
-  if (currentShape_ == nullptr) return;
-  currentShape_->GetPathList()->LineTo(x * scale, y * scale);
+  ShapeLineTo(currentShape_, x, y);
 }
 
 void CDW_KoltObjectImporterWpc::CurveTo(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (currentShape_ == nullptr) return;
-  currentShape_->GetPathList()->CurveTo(x1 * scale, y1 * scale, x2 * scale, y2 * scale, x3 * scale, y3 * scale);
+  ShapeCurveTo(currentShape_, x1, y1, x2, y2, x3, y3);
 }
 
 void CDW_KoltObjectImporterWpc::ArcTo(double px, double py, double direction, double, double x, double y) {

@@ -12,6 +12,7 @@
 #include "cutting/ui/CDW_KoltInstallUsbDriverDialog.h"
 #include "cutting/ui/CDW_ScannerTwain.h"
 #include "framework/InterfaceBundle.h"
+#include "tests/support/InterfaceBundleFixture.h"
 #include "windowing/ControlDefinitions.h"
 #include "windowing/ControlTestHooks.h"
 #include "windowing/HIView.h"
@@ -21,19 +22,7 @@
 
 namespace {
 
-class DeviceDialogs : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-  }
-  void TearDown() override {
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-  }
-};
+class DeviceDialogs : public kolt::test::InterfaceBundleFixture {};
 
 std::string TableText(int stringId) { return CDW_String(stringId).GetText(); }
 

@@ -17,6 +17,7 @@
 #include "document/TDW_KoltPage.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "tests/document/ObjectTestSupport.h"
 
 namespace {
 
@@ -38,15 +39,7 @@ class OutputSetTest : public ::testing::Test {
   // Adds an outlined object to the page; `object` defaults to a shape.
   CDW_KoltObject* Add(const InchRect& r, CDW_KoltObject* object = nullptr) {
     if (object == nullptr) object = new CDW_KoltObjectShape();
-    auto* contour = new CDW_KoltPath();
-    contour->MoveTo(r.left * 96, r.top * 96);
-    contour->LineTo(r.right * 96, r.top * 96);
-    contour->LineTo(r.right * 96, r.bottom * 96);
-    contour->LineTo(r.left * 96, r.bottom * 96);
-    contour->LineTo(r.left * 96, r.top * 96);
-    contour->closed = 1;
-    object->GetPathList()->AppendPath(contour);
-    object->UpdateBoundsFromPaths();
+    kolt::test::AddInchRectContour(object, r);
     page.GetRoot()->AddChild(object);
     return object;
   }

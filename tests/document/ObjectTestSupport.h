@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPath.h"
@@ -25,6 +26,21 @@ inline CDW_KoltObjectShape* MakeRect(double l, double t, double r, double b) {
   const double rect[4] = {l, t, r, b};
   shape->GetPathList()->AddRect(rect);
   return shape;
+}
+
+// Gives `object` a closed contour around inch corners (any struct with left/top/right/bottom),
+// drawn by hand so writers see exactly these five nodes.
+template <class InchCorners>
+inline void AddInchRectContour(CDW_KoltObject* object, const InchCorners& r) {
+  auto* contour = new CDW_KoltPath();
+  contour->MoveTo(r.left * 96, r.top * 96);
+  contour->LineTo(r.right * 96, r.top * 96);
+  contour->LineTo(r.right * 96, r.bottom * 96);
+  contour->LineTo(r.left * 96, r.bottom * 96);
+  contour->LineTo(r.left * 96, r.top * 96);
+  contour->closed = 1;
+  object->GetPathList()->AppendPath(contour);
+  object->UpdateBoundsFromPaths();
 }
 
 inline std::string RectText(const TDW_ObjectRect& r) {

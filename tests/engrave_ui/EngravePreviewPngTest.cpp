@@ -22,6 +22,7 @@
 #include "printcut/ui/CDW_KoltControlCutPreviewData.h"
 #include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
 #include "tests/draw/GoldenImage.h"
+#include "tests/support/InterfaceBundleFixture.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
 
@@ -54,17 +55,8 @@ class EngravePngHost : public CDW_Dialog {
   CDW_KoltControlCutEngravePreviewData data;
 };
 
-class EngravePreviewPng : public ::testing::Test {
+class EngravePreviewPng : public kolt::test::InterfaceBundleFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-  }
-  void TearDown() override {
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-  }
   // A closed polygon of inch corners, filled black or stroked grey.
   CDW_KoltObject* AddShape(const std::vector<std::pair<double, double>>& corners, bool filled) {
     auto shape = std::make_unique<CDW_KoltObjectShape>();

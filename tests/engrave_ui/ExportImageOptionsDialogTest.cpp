@@ -15,6 +15,7 @@
 #include "framework/InterfaceBundle.h"
 #include "framework/TDW_AppSettings.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "tests/support/InterfaceBundleFixture.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
 
@@ -24,21 +25,12 @@ constexpr std::int32_t kFlagsPicture = 7;
 constexpr std::int32_t kFlagsPng = 7 + 8;
 constexpr std::int32_t kFlagsSvg = 7 + 16;
 
-class ExportImageOptionsDialogTest : public ::testing::Test {
+class ExportImageOptionsDialogTest : public kolt::test::InterfaceBundleFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-  }
-  void TearDown() override {
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-  }
-  bool Open(CDW_KoltExportImageOptionsDialog4& dialog) {
-    return dialog.CreateFromNib(nullptr, CDW_KoltExportImageOptionsDialog4::kWindowName, nullptr,
-                                CDW_KoltExportImageOptionsDialog4::kDialogId);
+  // Either generation of the dialog, from its interface file entry.
+  template <class Dialog>
+  static bool Open(Dialog& dialog) {
+    return dialog.CreateFromNib(nullptr, Dialog::kWindowName, nullptr, Dialog::kDialogId);
   }
   static double Shown(CDW_ControlEditBox& box) {
     double value = NAN;
@@ -328,8 +320,7 @@ TEST_F(ExportImageOptionsDialogTest, SvgDialogFixedDpiForces72) {
   TDW_AppSettings settings;
   settings.exportBgTransparent = true;
   CDW_KoltExportImageOptionsDialog dialog(&record, &settings);
-  ASSERT_TRUE(dialog.CreateFromNib(nullptr, CDW_KoltExportImageOptionsDialog::kWindowName, nullptr,
-                                   CDW_KoltExportImageOptionsDialog::kDialogId));
+  ASSERT_TRUE(Open(dialog));
   EXPECT_EQ(dialog.resolutionList.GetSelection(), 5);
   EXPECT_TRUE(dialog.resolutionList.IsEnabled());
   EXPECT_EQ(dialog.transparentBox.GetControl(), nullptr);  // no flag 8
@@ -359,8 +350,7 @@ TEST_F(ExportImageOptionsDialogTest, SvgDialogShowsStoredFixedDpiAndTransparent)
   TDW_AppSettings settings;
   settings.exportBgTransparent = false;
   CDW_KoltExportImageOptionsDialog dialog(&record, &settings);
-  ASSERT_TRUE(dialog.CreateFromNib(nullptr, CDW_KoltExportImageOptionsDialog::kWindowName, nullptr,
-                                   CDW_KoltExportImageOptionsDialog::kDialogId));
+  ASSERT_TRUE(Open(dialog));
   EXPECT_EQ(dialog.resolutionList.GetSelection(), 0);
   EXPECT_FALSE(dialog.resolutionList.IsEnabled());
   EXPECT_TRUE(dialog.transparentBox.IsChecked());

@@ -382,6 +382,8 @@ TEST(FcmThumbnailTest, BmpRowsAreBottomUpBlueGreenRedAndPadded) {
   EXPECT_EQ(1u, FcmU32(bmp, 18));
   EXPECT_EQ(2u, FcmU32(bmp, 22));
   EXPECT_EQ(24, bmp[28]);
+  EXPECT_EQ(2835u, FcmU32(bmp, 38));  // 72 dpi both ways
+  EXPECT_EQ(2835u, FcmU32(bmp, 42));
   EXPECT_EQ(std::string("\xFF\x00\x00\x00", 4), bmp.substr(54, 4));  // the blue bottom row first
   EXPECT_EQ(std::string("\x00\x00\xFF\x00", 4), bmp.substr(58, 4));
   for (auto [w, h] : {std::pair{0, 1}, {1, 0}, {-1, 5}, {70000, 1}}) EXPECT_TRUE(EncodeFcmThumbnailBmp(w, h, rgba).empty());

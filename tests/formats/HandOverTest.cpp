@@ -27,6 +27,7 @@
 #include "geometry/CDW_KoltPathNode.h"
 #include "platform/ProcessSpawn.h"
 #include "project/CDW_KoltVrunV2.h"
+#include "tests/document/ObjectTestSupport.h"
 #include "tests/formats/HandOverTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -83,15 +84,7 @@ class HandOverTest : public ::testing::Test {
 
   CDW_KoltObject* Add(const InchRect& r, CDW_KoltObject* object = nullptr) {
     if (object == nullptr) object = new CDW_KoltObjectShape();
-    auto* contour = new CDW_KoltPath();
-    contour->MoveTo(r.left * 96, r.top * 96);
-    contour->LineTo(r.right * 96, r.top * 96);
-    contour->LineTo(r.right * 96, r.bottom * 96);
-    contour->LineTo(r.left * 96, r.bottom * 96);
-    contour->LineTo(r.left * 96, r.top * 96);
-    contour->closed = 1;
-    object->GetPathList()->AppendPath(contour);
-    object->UpdateBoundsFromPaths();
+    kolt::test::AddInchRectContour(object, r);
     page_->GetRoot()->AddChild(object);
     return object;
   }

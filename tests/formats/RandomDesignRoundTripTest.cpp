@@ -43,6 +43,7 @@
 #include "project/TDW_VrunLoadContext.h"
 #include "tests/project/ImageElementTestSupport.h"
 #include "tests/project/ProjectTestSupport.h"
+#include "tests/project/RandomDocumentSupport.h"
 #include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/text/TextTestSupport.h"
@@ -61,10 +62,10 @@ struct DesignKindsSeen {
   int gradients = 0, patterns = 0, effects[4] = {0, 0, 0, 0}, layouts[4] = {0, 0, 0, 0}, images = 0;
 };
 
-class RandomDesignBuilder {
+class RandomDesignBuilder : projecttest::RandomDocumentSource {
  public:
   RandomDesignBuilder(unsigned seed, bool version4, CDW_KoltFont* font, const TempDir& sources, DesignKindsSeen& seen)
-      : random_(seed), version4_(version4), font_(font), sources_(sources), seen_(seen) {}
+      : RandomDocumentSource(seed), version4_(version4), font_(font), sources_(sources), seen_(seen) {}
 
   void Build(TDW_KoltDocument& document) {
     const int pages = Int(1, 2);
@@ -74,43 +75,19 @@ class RandomDesignBuilder {
       page->SetName(("Design " + std::to_string(p + 1)).c_str());
       const int count = Int(2, 6);
       for (int i = 0; i < count; ++i) page->GetRoot()->AddChild(Object(0));
-      if (Int(0, 1) == 1) {
-        page->GetTiling().SetColumnCount(Int(1, 3));
-        page->GetTiling().SetRowCount(Int(1, 3));
-      }
-      for (CDW_KoltObject* child : page->GetRoot()->GetChildren())
-        if (Int(0, 2) == 0 && child->IsVisible() && !child->IsLocked()) page->GetSelection().Add(child, false, false);
+      Tiling(page, 3);
+      Selection(page);
     }
     document.SelectPage(Int(0, pages - 1));
   }
 
  private:
-  int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
-
   CDW_KoltObjectShape* Shape() {
     auto* shape = new CDW_KoltObjectShape;
     CDW_KoltPathList* list = shape->GetPathList();
     const int contours = Int(1, 2);
-    for (int c = 0; c < contours; ++c) {
-      const double x0 = Real(-800, 800), y0 = Real(-800, 800);
-      list->MoveTo(x0, y0, 0);
-      double x = x0, y = y0;
-      for (int s = Int(2, 5); s > 0; --s) {
-        const double nx = x + Real(-200, 200), ny = y + Real(-200, 200);
-        if (Int(0, 1) == 0) list->LineTo(nx, ny);
-        else list->CurveTo(x + Real(-60, 60), y + Real(-60, 60), nx + Real(-60, 60), ny + Real(-60, 60), nx, ny);
-        x = nx;
-        y = ny;
-      }
-      list->LineTo(x0, y0);
-      list->EndPath(CDW_KoltPathList::kEndClose);
-    }
-    TDW_Matrix3x3 m;
-    const double angle = Real(-3, 3), scale = Real(0.5, 2);
-    m.SetAffine(scale * std::cos(angle), scale * std::sin(angle), -scale * std::sin(angle), scale * std::cos(angle),
-                Real(-300, 300), Real(-300, 300));
-    shape->SetMatrix(m, kTransformStore);
+    for (int c = 0; c < contours; ++c) Contour(list, {800, 2, 5, 200, 60}, false);
+    shape->SetMatrix(Affine(3, 0.5, 2, 300), kTransformStore);
     return shape;
   }
 
@@ -119,10 +96,7 @@ class RandomDesignBuilder {
     const int w = Int(1, 16), h = Int(1, 16);
     const std::string path = sources_.File("picture" + std::to_string(++files_) + (jpeg ? ".jpg" : ".png"));
     if (jpeg) {
-      kolt::test::JpegSpec spec(w, h, 3, JCS_RGB, {});
-      for (int i = 0; i < w * h * 3; ++i) spec.pixels.push_back(static_cast<unsigned char>(Int(0, 255)));
-      spec.quality = Int(60, 95);
-      EXPECT_TRUE(kolt::test::WriteFileBytes(path, kolt::test::MakeJpeg(spec)));
+      EXPECT_TRUE(JpegFile(path, w, h, 60));
     } else {
       CDW_Image picture;
       imagetest::FillPicture(picture, w, h, Int(0, 200), true);
@@ -181,12 +155,7 @@ class RandomDesignBuilder {
       stones.fill = Int(0, 1) == 1;
       object->SetRhinestoneSettings(&stones, false);
     } else if (effect == 1) {
-      TDW_LatticeSettings lattice;
-      lattice.lineWidth = Int(1, 10) * 0.05;
-      lattice.gap = Int(2, 10) * 0.1;
-      lattice.angle = Int(0, 89);
-      lattice.inverse = Int(0, 1) == 1;
-      lattice.lines = Int(1, 3);
+      TDW_LatticeSettings lattice = Lattice();
       object->SetLatticeSettings(&lattice, false);
     } else if (effect == 2) {
       TDW_LineFillSettings hatch;
@@ -215,14 +184,7 @@ class RandomDesignBuilder {
     if (fill == 0) Gradient(object);
     else if (fill == 1) Pattern(object);
     else object->SetFillType(fill == 2 ? kFillNone : kFillColor);
-    if (version4_ && Int(0, 2) == 0) {
-      TDW_DashStyle dash;
-      dash.dash[0] = Int(1, 8) * 0.5;
-      dash.gap[0] = Int(1, 8) * 0.25;
-      dash.segmentCount = 1;
-      dash.custom = true;
-      object->SetCustomStroke(TDW_DashStyleList::Instance().FindOrAdd(dash), false);
-    }
+    if (version4_ && Int(0, 2) == 0) Dash(object);
     if (Int(0, 6) == 0) object->SetLocked(true);
     Effect(object);
   }
@@ -305,7 +267,6 @@ class RandomDesignBuilder {
     return object;
   }
 
-  std::mt19937 random_;
   bool version4_;
   CDW_KoltFont* font_;
   const TempDir& sources_;
@@ -371,7 +332,6 @@ class RandomDesignRoundTrip : public ::testing::TestWithParam<DesignRoundTripCas
 TEST_P(RandomDesignRoundTrip, ReopensEqualInWhatTheGenerationStores) {
   const DesignRoundTripCase& which = GetParam();
   TempDir dir;
-  const bool lint = std::system("command -v xmllint >/dev/null 2>&1") == 0;
   DesignKindsSeen seen;
   projecttest::CompareOptions options;
   options.fillsAndEffects = true;
@@ -383,17 +343,10 @@ TEST_P(RandomDesignRoundTrip, ReopensEqualInWhatTheGenerationStores) {
     TDW_KoltDocument original;
     RandomDesignBuilder(seed, which.version4, haveFont_ ? &font_ : nullptr, sources_, seen).Build(original);
     const std::string file = dir.File("design" + std::to_string(seed) + "." + which.extension);
-    CDW_KoltVrunWriter writer;
-    ASSERT_TRUE(writer.Write(CDW_FilePath(file.c_str()), &original, kVrunSaveNoPreview))
-        << writer.GetFormat()->GetStatus();
-    if (lint) EXPECT_EQ(std::system(("xmllint --huge --noout '" + file + "'").c_str()), 0);
-
     TDW_KoltDocument reopened;
     CDW_KoltVrunReader reader;
-    ASSERT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &reopened, 0)) << reader.GetFormat()->GetStatus();
-    const TDW_VrunLoadContext& context = reader.GetFormat()->GetLoadContext();
-    EXPECT_EQ(context.readStatus, kVrunReadClean) << context.readProblem;
-    EXPECT_EQ(context.skippedElements, 0);
+    ASSERT_NO_FATAL_FAILURE(projecttest::SaveAndReopen(original, file, reader, reopened));
+    EXPECT_EQ(reader.GetFormat()->GetLoadContext().skippedElements, 0);
     EXPECT_TRUE(projecttest::DocumentsEqual(original, reopened, options));
     if (!which.version4) {
       for (int p = 0; p < reopened.PageCount(); ++p) EXPECT_EQ(LineFillsAndPierces(reopened.PageAt(p)->GetRoot()), 0);

@@ -32,6 +32,7 @@
 #include "formats/CDW_KoltObjectExporter.h"
 #include "formats/svg/CDW_KoltObjectExporterSvg.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
+#include "tests/document/ObjectTestSupport.h"
 #include "tests/formats/SvgImportSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -139,15 +140,7 @@ class SvgExportTest : public ::testing::Test {
 
   CDW_KoltObjectShape* Shape(const SvgExportRect& r, const char* name = "") {
     auto* object = new CDW_KoltObjectShape();
-    auto* contour = new CDW_KoltPath();
-    contour->MoveTo(r.left * 96, r.top * 96);
-    contour->LineTo(r.right * 96, r.top * 96);
-    contour->LineTo(r.right * 96, r.bottom * 96);
-    contour->LineTo(r.left * 96, r.bottom * 96);
-    contour->LineTo(r.left * 96, r.top * 96);
-    contour->closed = 1;
-    object->GetPathList()->AppendPath(contour);
-    object->UpdateBoundsFromPaths();
+    kolt::test::AddInchRectContour(object, r);
     object->SetName(CDW_String(name));
     return object;
   }

@@ -13,6 +13,7 @@
 #include "formats/ui/CDW_KoltImportPdfDialog.h"
 #include "framework/InterfaceBundle.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "tests/support/InterfaceBundleFixture.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
 
@@ -63,18 +64,8 @@ class TablePdfDialog : public CDW_KoltImportPdfDialog {
   std::vector<int> empty_;
 };
 
-class ImportPdfDialogTest : public ::testing::Test {
+class ImportPdfDialogTest : public kolt::test::InterfaceBundleFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-  }
-  void TearDown() override {
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-  }
   static bool Open(CDW_KoltImportPdfDialog& dialog) {
     return dialog.CreateFromNib(nullptr, CDW_KoltImportPdfDialog::kWindowName, nullptr,
                                 CDW_KoltImportPdfDialog::kDialogId);

@@ -23,6 +23,7 @@
 #include "printcut/TDW_DesignRenderer.h"
 #include "raster/importers/CDW_ImageBmp.h"
 #include "raster/trace/TraceWorkFolder.h"
+#include "tests/document/ObjectTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -62,17 +63,18 @@ class DesignRendererTest : public ::testing::Test {
   }
   void TearDown() override { renderer.Release(); }
 
+  // A sharp, opaque shadow moved by (dx, dy) inches.
+  void SharpShadow(double dx, double dy) {
+    options.shadow = true;
+    options.shadowOffsetX = dx;
+    options.shadowOffsetY = dy;
+    options.shadowBlur = 0;
+    options.shadowOpacity = 1;
+  }
+
   CDW_KoltObject* Add(const Inches& r, std::uint32_t fill = kRed) {
     auto* object = new CDW_KoltObjectShape();
-    auto* contour = new CDW_KoltPath();
-    contour->MoveTo(r.left * 96, r.top * 96);
-    contour->LineTo(r.right * 96, r.top * 96);
-    contour->LineTo(r.right * 96, r.bottom * 96);
-    contour->LineTo(r.left * 96, r.bottom * 96);
-    contour->LineTo(r.left * 96, r.top * 96);
-    contour->closed = 1;
-    object->GetPathList()->AppendPath(contour);
-    object->UpdateBoundsFromPaths();
+    kolt::test::AddInchRectContour(object, r);
     object->SetFillType(kFillColor);
     object->SetFillColor(fill);
     object->SetStrokeType(kStrokeNone);
@@ -333,11 +335,7 @@ TEST_F(DesignRendererTest, FiltersObjects) {
 
 TEST_F(DesignRendererTest, NegativeShadowOffsetShiftsACroppedDesign) {
   Add({1, 1, 2, 2});
-  options.shadow = true;
-  options.shadowOffsetX = -0.5;
-  options.shadowOffsetY = 0;
-  options.shadowBlur = 0;
-  options.shadowOpacity = 1;
+  SharpShadow(-0.5, 0);
   options.shadowColor = 0;  // black
   options.cropToDesign = true;
   ASSERT_TRUE(Render());
@@ -362,10 +360,7 @@ TEST_F(DesignRendererTest, ShadowOpacityIsExactBeforeTheBlur) {
   const Case cases[] = {{1.0, 255}, {0.5, 127}, {0.2, 51}, {0.0, 0}};
   Add({1, 1, 2, 2});
   options.transparentBackground = true;
-  options.shadow = true;
-  options.shadowOffsetX = 0.5;
-  options.shadowOffsetY = 0.5;
-  options.shadowBlur = 0;
+  SharpShadow(0.5, 0.5);
   for (const Case& c : cases) {
     options.shadowOpacity = c.opacity;
     ASSERT_TRUE(Render());
@@ -377,11 +372,7 @@ TEST_F(DesignRendererTest, ShadowOpacityIsExactBeforeTheBlur) {
 TEST_F(DesignRendererTest, ShadowBlurSpreadsAcrossTheEdge) {
   Add({1, 1, 2, 2});
   options.transparentBackground = true;
-  options.shadow = true;
-  options.shadowOffsetX = 0.5;
-  options.shadowOffsetY = 0.5;
-  options.shadowOpacity = 1;
-  options.shadowBlur = 0;
+  SharpShadow(0.5, 0.5);
   ASSERT_TRUE(Render());
   EXPECT_EQ(Alpha(240, 220), 0u);  // shadow's right edge at 240
   options.shadowBlur = 5;
@@ -398,11 +389,7 @@ TEST_F(DesignRendererTest, PerObjectShadowFallsOnEarlierObjectsOnly) {
   // The second object's shadow lands on the first; with one layer under the design it would not.
   Add({1, 1, 2, 2});
   Add({2.25, 1, 3, 2}, kBlue);
-  options.shadow = true;
-  options.shadowOffsetX = -0.5;
-  options.shadowOffsetY = 0;
-  options.shadowBlur = 0;
-  options.shadowOpacity = 1;
+  SharpShadow(-0.5, 0);
   options.shadowColor = 0;
   ASSERT_TRUE(Render());
   EXPECT_EQ(Pixel(180, 150), kOpaqueRed);

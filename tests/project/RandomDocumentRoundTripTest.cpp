@@ -29,6 +29,7 @@
 #include "project/CDW_KoltVrunReader.h"
 #include "project/CDW_KoltVrunWriter.h"
 #include "ImageElementTestSupport.h"
+#include "RandomDocumentSupport.h"
 #include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/text/TextTestSupport.h"
@@ -38,11 +39,11 @@ using kolt::test::TempDir;
 
 namespace {
 
-class RandomDocumentBuilder {
+class RandomDocumentBuilder : projecttest::RandomDocumentSource {
  public:
   // font: typed text is added when given; sources: where the JPEG files placed from disk live.
   RandomDocumentBuilder(unsigned seed, bool version4, CDW_KoltFont* font, const TempDir& sources)
-      : random_(seed), version4_(version4), font_(font), sources_(sources) {}
+      : RandomDocumentSource(seed), version4_(version4), font_(font), sources_(sources) {}
 
   void Build(TDW_KoltDocument& document) {
     const int pages = Int(1, 3);
@@ -53,49 +54,23 @@ class RandomDocumentBuilder {
       page->SetColor(static_cast<std::uint32_t>(Int(0, 0xFFFFFF)));
       const int count = Int(1, 7);
       for (int i = 0; i < count; ++i) page->GetRoot()->AddChild(Object(0));
-      if (Int(0, 1) == 1) {
-        TDW_KoltTiling& tiling = page->GetTiling();
-        tiling.SetColumnCount(Int(1, 4));
-        tiling.SetRowCount(Int(1, 4));
-      }
-      // Selection: some visible, unlocked top-level objects.
-      for (CDW_KoltObject* child : page->GetRoot()->GetChildren())
-        if (Int(0, 2) == 0 && child->IsVisible() && !child->IsLocked()) page->GetSelection().Add(child, false, false);
+      Tiling(page, 4);
+      Selection(page);
     }
     document.SelectPage(Int(0, pages - 1));
   }
 
  private:
-  int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(random_); }
-
   TDW_Matrix3x3 Matrix() {
-    TDW_Matrix3x3 m;
-    if (Int(0, 3) == 0) return m;
-    const double angle = Real(-3.1, 3.1), scale = Real(0.25, 3.0);
-    m.SetAffine(scale * std::cos(angle), scale * std::sin(angle), -scale * std::sin(angle), scale * std::cos(angle),
-                Real(-500, 500), Real(-500, 500));
-    return m;
+    if (Int(0, 3) == 0) return TDW_Matrix3x3();
+    return Affine(3.1, 0.25, 3.0, 500);
   }
 
   void Contours(CDW_KoltObject* object) {
     CDW_KoltPathList* list = object->GetPathList();
     const int contours = Int(1, 3);
     for (int c = 0; c < contours; ++c) {
-      const double x0 = Real(-1000, 1000), y0 = Real(-1000, 1000);
-      list->MoveTo(x0, y0, 0);
-      const int segments = Int(1, 6);
-      double x = x0, y = y0;
-      for (int s = 0; s < segments; ++s) {
-        const double nx = x + Real(-300, 300), ny = y + Real(-300, 300);
-        if (Int(0, 1) == 0) list->LineTo(nx, ny);
-        else list->CurveTo(x + Real(-100, 100), y + Real(-100, 100), nx + Real(-100, 100), ny + Real(-100, 100), nx, ny);
-        x = nx;
-        y = ny;
-      }
-      const bool closed = Int(0, 1) == 1;
-      if (closed) list->LineTo(x0, y0);
-      list->EndPath(closed ? CDW_KoltPathList::kEndClose : 0);
+      Contour(list, {1000, 1, 6, 300, 100}, true);
       CDW_KoltPath* contour = list->PathAt(list->PathCount() - 1);
       contour->role = Int(0, 2);
       for (int n = 0; n < contour->NodeCount(); ++n)
@@ -116,22 +91,10 @@ class RandomDocumentBuilder {
       // Stored by version 4 only.
       object->SetStrokeWidth(Real(0.5, 4.0));
       object->SetFillAlpha(Int(1, 4) * 0.25);
-      if (Int(0, 3) == 0) {
-        TDW_DashStyle dash;
-        dash.dash[0] = Int(1, 8) * 0.5;
-        dash.gap[0] = Int(1, 8) * 0.25;
-        dash.segmentCount = 1;
-        dash.custom = true;
-        object->SetCustomStroke(TDW_DashStyleList::Instance().FindOrAdd(dash), false);
-      }
+      if (Int(0, 3) == 0) Dash(object);
     }
     if (!object->IsGroup() && Int(0, 3) == 0) {
-      TDW_LatticeSettings lattice;
-      lattice.lineWidth = Int(1, 10) * 0.05;
-      lattice.gap = Int(2, 10) * 0.1;
-      lattice.angle = Int(0, 89);
-      lattice.inverse = Int(0, 1) == 1;
-      lattice.lines = Int(1, 3);
+      TDW_LatticeSettings lattice = Lattice();
       object->SetLatticeSettings(&lattice, false);
     }
   }
@@ -145,11 +108,8 @@ class RandomDocumentBuilder {
       picture.SetResolution(Int(72, 300), Int(72, 300));
       if (!image->SetImage(picture, CDW_KoltObjectImage::kSetImageStore)) return nullptr;
     } else {
-      kolt::test::JpegSpec spec(w, h, 3, JCS_RGB, {});
-      for (int i = 0; i < w * h * 3; ++i) spec.pixels.push_back(static_cast<unsigned char>(Int(0, 255)));
-      spec.quality = Int(50, 95);
       const std::string path = sources_.File("photo" + std::to_string(++jpegCount_) + ".jpg");
-      if (!kolt::test::WriteFileBytes(path, kolt::test::MakeJpeg(spec))) return nullptr;
+      if (!JpegFile(path, w, h, 50)) return nullptr;
       if (!image->LoadFromFile(CDW_FilePath(path.c_str()), nullptr)) return nullptr;
     }
     image->Transform(imagetest::Turn(Real(-180, 180), Real(-300, 300), Real(-300, 300)), kTransformStore);
@@ -195,7 +155,6 @@ class RandomDocumentBuilder {
     return object;
   }
 
-  std::mt19937 random_;
   bool version4_;
   CDW_KoltFont* font_;
   const TempDir& sources_;
@@ -278,23 +237,15 @@ class RandomDocumentRoundTrip : public ::testing::TestWithParam<RoundTripCase> {
 TEST_P(RandomDocumentRoundTrip, ReopensEqual) {
   const RoundTripCase& which = GetParam();
   TempDir dir;
-  const bool lint = std::system("command -v xmllint >/dev/null 2>&1") == 0;
   int images = 0, texts = 0;
   for (unsigned seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     TDW_KoltDocument original;
     RandomDocumentBuilder(seed, which.version4, haveFont_ ? &font_ : nullptr, sources_).Build(original);
     const std::string file = dir.File("random" + std::to_string(seed) + "." + which.extension);
-    CDW_KoltVrunWriter writer;
-    ASSERT_TRUE(writer.Write(CDW_FilePath(file.c_str()), &original, kVrunSaveNoPreview))
-        << writer.GetFormat()->GetStatus();
-    if (lint) EXPECT_EQ(std::system(("xmllint --huge --noout '" + file + "'").c_str()), 0);
-
     TDW_KoltDocument reopened;
     CDW_KoltVrunReader reader;
-    ASSERT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &reopened, 0)) << reader.GetFormat()->GetStatus();
-    EXPECT_EQ(reader.GetFormat()->GetLoadContext().readStatus, kVrunReadClean)
-        << reader.GetFormat()->GetLoadContext().readProblem;
+    ASSERT_NO_FATAL_FAILURE(projecttest::SaveAndReopen(original, file, reader, reopened));
     EXPECT_TRUE(projecttest::DocumentsEqual(original, reopened));
     EXPECT_TRUE(TilingsEqual(original, reopened));
     for (int p = 0; p < original.PageCount() && p < reopened.PageCount(); ++p)

@@ -11,6 +11,7 @@
 
 #include "base/LanguageBundles.h"
 #include "framework/InterfaceBundle.h"
+#include "tests/support/InterfaceBundleFixture.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltFontManager.h"
@@ -26,17 +27,10 @@
 
 namespace {
 
-class FontDialogsTest : public ::testing::Test {
+class FontDialogsTest : public kolt::test::InterfaceBundleFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-  }
   void TearDown() override {
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
+    InterfaceBundleFixture::TearDown();
     GetFontFaceCache().Clear();
   }
   // A manager whose all-fonts list holds records of these names, in this order.
