@@ -63,7 +63,7 @@ Bytes Jpeg(int width, int height, int components, J_COLOR_SPACE space, bool prog
   const std::size_t rowBytes = static_cast<std::size_t>(width * components);
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = static_cast<std::uint8_t>((i % rowBytes) * 7 + (i / rowBytes) * 13);
-  kolt::test::JpegSpec fixture(width, height, components, space, std::move(pixels));
+  kolt::test::JpegRecipe fixture(width, height, components, space, std::move(pixels));
   fixture.quality = 75;
   fixture.progressive = progressive;
   fixture.arithmetic = arithmetic;

@@ -51,7 +51,7 @@ void ExpectPixel(const CDW_Image& image, int x, int y, const Bytes& expected, in
 }
 
 TEST(JpegTest, GreyAndRgbPictures) {
-  kolt::test::JpegSpec grey{16, 8, 1, JCS_GRAYSCALE, TwoBlocks({30}, {220})};
+  kolt::test::JpegRecipe grey{16, 8, 1, JCS_GRAYSCALE, TwoBlocks({30}, {220})};
   CDW_ImageJpg image;
   ASSERT_TRUE(Decode(image, kolt::test::MakeJpeg(grey)));
   EXPECT_EQ(image.GetBitsPerPixel(), 24);
@@ -60,7 +60,7 @@ TEST(JpegTest, GreyAndRgbPictures) {
   ExpectPixel(image, 12, 5, {220, 220, 220}, 1, "grey right");
 
   for (bool progressive : {false, true}) {
-    kolt::test::JpegSpec rgb{16, 8, 3, JCS_RGB, TwoBlocks({200, 30, 60}, {10, 120, 250})};
+    kolt::test::JpegRecipe rgb{16, 8, 3, JCS_RGB, TwoBlocks({200, 30, 60}, {10, 120, 250})};
     rgb.progressive = progressive;
     ASSERT_TRUE(Decode(image, kolt::test::MakeJpeg(rgb)));
     EXPECT_EQ(image.GetErrorCode(), 0);
@@ -71,13 +71,13 @@ TEST(JpegTest, GreyAndRgbPictures) {
 
 TEST(JpegTest, CmykWithoutProfileUsesThePlainFormula) {
   CDW_ImageJpg image;
-  kolt::test::JpegSpec adobe{16, 8, 4, JCS_CMYK, TwoBlocks({255, 255, 255, 255}, {255, 255, 255, 0})};
+  kolt::test::JpegRecipe adobe{16, 8, 4, JCS_CMYK, TwoBlocks({255, 255, 255, 255}, {255, 255, 255, 0})};
   ASSERT_TRUE(Decode(image, kolt::test::MakeJpeg(adobe)));
   EXPECT_EQ(image.GetBitsPerPixel(), 32);
   ExpectPixel(image, 2, 2, {255, 255, 255, 255}, 1, "Adobe no ink");
   ExpectPixel(image, 13, 2, {0, 0, 0, 255}, 1, "Adobe black ink");
 
-  kolt::test::JpegSpec plain{16, 8, 4, JCS_CMYK, TwoBlocks({0, 100, 200, 50}, {0, 0, 0, 255})};
+  kolt::test::JpegRecipe plain{16, 8, 4, JCS_CMYK, TwoBlocks({0, 100, 200, 50}, {0, 0, 0, 255})};
   plain.adobe = false;
   ASSERT_TRUE(Decode(image, kolt::test::MakeJpeg(plain)));
   ExpectPixel(image, 2, 2, {205, 105, 5, 255}, 2, "plain");
@@ -177,7 +177,7 @@ TEST(JpegTest, CmykThroughTheEmbeddedProfile) {
       return out;
     };
     for (const Case& c : cases) {
-      kolt::test::JpegSpec fixture{16, 8, 4, JCS_CMYK, TwoBlocks(stored(inkLeft), stored(inkRight))};
+      kolt::test::JpegRecipe fixture{16, 8, 4, JCS_CMYK, TwoBlocks(stored(inkLeft), stored(inkRight))};
       fixture.adobe = adobe;
       fixture.app2 = c.markers;
       CDW_ImageJpg image;
@@ -224,7 +224,7 @@ TEST(JpegTest, DamagedDataFailsWithAnErrorCode) {
   Bytes noise(24 * 16 * 3);
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>(i * 37 + i / 7);
   for (bool progressive : {false, true}) {
-    kolt::test::JpegSpec fixture{24, 16, 3, JCS_RGB, noise};
+    kolt::test::JpegRecipe fixture{24, 16, 3, JCS_RGB, noise};
     fixture.progressive = progressive;
     const std::string file = kolt::test::MakeJpeg(fixture);
     ASSERT_TRUE(Decode(image, file));
@@ -241,7 +241,7 @@ TEST(JpegTest, DamagedDataFailsWithAnErrorCode) {
     }
   }
   // A header claiming 65000 x 65000 pixels is refused before anything is allocated for it.
-  std::string huge = kolt::test::MakeJpeg(kolt::test::JpegSpec(16, 8, 3, JCS_RGB, Bytes(16 * 8 * 3, 9)));
+  std::string huge = kolt::test::MakeJpeg(kolt::test::JpegRecipe(16, 8, 3, JCS_RGB, Bytes(16 * 8 * 3, 9)));
   const std::size_t sof = huge.find("\xFF\xC0");
   ASSERT_NE(sof, std::string::npos);
   huge[sof + 5] = huge[sof + 7] = static_cast<char>(0xFD);
@@ -250,7 +250,7 @@ TEST(JpegTest, DamagedDataFailsWithAnErrorCode) {
   EXPECT_EQ(image.GetErrorCode(), CDW_ImageJpg::kErrorSizeBeyondLimits);
 
   // Two components are neither grey, colour nor CMYK.
-  EXPECT_FALSE(Decode(image, kolt::test::MakeJpeg(kolt::test::JpegSpec(16, 8, 2, JCS_UNKNOWN, Bytes(16 * 8 * 2, 90)))));
+  EXPECT_FALSE(Decode(image, kolt::test::MakeJpeg(kolt::test::JpegRecipe(16, 8, 2, JCS_UNKNOWN, Bytes(16 * 8 * 2, 90)))));
   EXPECT_EQ(image.GetErrorCode(), CDW_ImageJpg::kErrorUnsupportedColours);
 }
 
@@ -313,7 +313,7 @@ TEST(JpegTest, ScanDataCutShortBeforeTheEndMarkerFails) {
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<unsigned char>(i * 37 + i / 7);
   CDW_ImageJpg image;
   for (bool progressive : {false, true}) {
-    kolt::test::JpegSpec fixture{24, 16, 3, JCS_RGB, noise};
+    kolt::test::JpegRecipe fixture{24, 16, 3, JCS_RGB, noise};
     fixture.progressive = progressive;
     const std::string file = kolt::test::MakeJpeg(fixture);
     const std::vector<Segment> segments = Segments(file);
@@ -334,19 +334,19 @@ TEST(JpegTest, ScanDataCutShortBeforeTheEndMarkerFails) {
 
 TEST(JpegTest, DeclaredSizesTheDataCannotFillAreRefusedBeforeDecoding) {
   const Bytes profile = MakeCmykProfile();
-  kolt::test::JpegSpec cmyk{16, 16, 4, JCS_CMYK, Bytes(16 * 16 * 4, 40)};
+  kolt::test::JpegRecipe cmyk{16, 16, 4, JCS_CMYK, Bytes(16 * 16 * 4, 40)};
   cmyk.app2 = {IccMarker(1, 1, profile, 0, profile.size())};
-  kolt::test::JpegSpec progressive{16, 16, 3, JCS_RGB, Bytes(16 * 16 * 3, 200)};
+  kolt::test::JpegRecipe progressive{16, 16, 3, JCS_RGB, Bytes(16 * 16 * 3, 200)};
   progressive.progressive = true;
   struct Case {
     const char* name;
-    kolt::test::JpegSpec fixture;
+    kolt::test::JpegRecipe fixture;
     int width, height;
     bool cutToEndMarker;  // keep only a few bytes of scan data, then the end marker
   };
   const Case cases[] = {
-      {"grey, header and end marker only", kolt::test::JpegSpec(16, 16, 1, JCS_GRAYSCALE, Bytes(256, 128)), 65500, 4096, true},
-      {"grey, whole scan", kolt::test::JpegSpec(16, 16, 1, JCS_GRAYSCALE, Bytes(256, 128)), 65500, 4096, false},
+      {"grey, header and end marker only", kolt::test::JpegRecipe(16, 16, 1, JCS_GRAYSCALE, Bytes(256, 128)), 65500, 4096, true},
+      {"grey, whole scan", kolt::test::JpegRecipe(16, 16, 1, JCS_GRAYSCALE, Bytes(256, 128)), 65500, 4096, false},
       {"CMYK with a profile", cmyk, 59000, 1536, false},
       {"progressive colour", progressive, 16000, 16000, true},
   };
@@ -363,10 +363,10 @@ TEST(JpegTest, DeclaredSizesTheDataCannotFillAreRefusedBeforeDecoding) {
 
 TEST(JpegTest, FlatPicturesAtTheBestRatiosStillDecode) {
   // Fitted Huffman tables code a flat grey block in two bits: the bound's own ratio.
-  kolt::test::JpegSpec huffman{1024, 1024, 1, JCS_GRAYSCALE, Bytes(1024 * 1024, 77)};
+  kolt::test::JpegRecipe huffman{1024, 1024, 1, JCS_GRAYSCALE, Bytes(1024 * 1024, 77)};
   huffman.optimize = true;
   // Arithmetic coding gives a flat picture of any size in a few bytes.
-  kolt::test::JpegSpec arithmetic{2000, 1000, 3, JCS_RGB, Bytes(2000 * 1000 * 3, 77)};
+  kolt::test::JpegRecipe arithmetic{2000, 1000, 3, JCS_RGB, Bytes(2000 * 1000 * 3, 77)};
   arithmetic.arithmetic = true;
   arithmetic.progressive = true;
   const std::string small = kolt::test::MakeJpeg(arithmetic);
@@ -381,7 +381,7 @@ TEST(JpegTest, FlatPicturesAtTheBestRatiosStillDecode) {
 TEST(JpegTest, LibjpegWholePictureBuffersKeepToThePixelBudget) {
   // 16000 x 12000 fits the pixel limits, but a progressive picture without chroma subsampling
   // would need 1.15 GB of coefficients besides the 576 MB of pixels.
-  kolt::test::JpegSpec arithmetic{16, 16, 3, JCS_RGB, Bytes(16 * 16 * 3, 77)};
+  kolt::test::JpegRecipe arithmetic{16, 16, 3, JCS_RGB, Bytes(16 * 16 * 3, 77)};
   arithmetic.arithmetic = true;
   arithmetic.progressive = true;
   arithmetic.fullChroma = true;

@@ -98,7 +98,7 @@ TEST_F(ImageObject, LoadsEachPictureKindIntoItsFiles) {
   CDW_Image picture;
   FillPicture(picture, 30, 20, true);
   const std::string png = WritePng(sources_, "photo.png", picture);
-  kolt::test::JpegSpec jpegPicture(24, 16, 3, JCS_RGB, std::vector<unsigned char>(24 * 16 * 3, 90));
+  kolt::test::JpegRecipe jpegPicture(24, 16, 3, JCS_RGB, std::vector<unsigned char>(24 * 16 * 3, 90));
   const std::string jpegBytes = kolt::test::MakeJpeg(jpegPicture);
   const std::string jpeg = sources_.File("SCAN.JPG");
   ASSERT_TRUE(kolt::test::WriteFileBytes(jpeg, jpegBytes));

@@ -273,7 +273,7 @@ std::vector<Picture> Pictures() {
       MakePng({4, 2, PNG_COLOR_TYPE_PALETTE, 8, Bytes{0, 1, 2, 3, 3, 2, 1, 0},
                {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}}, Bytes{255, 0, 77}}),
       0);
-  kolt::test::JpegSpec rgb{16, 8, 3, JCS_RGB, Gradient(16, 8, 3)};
+  kolt::test::JpegRecipe rgb{16, 8, 3, JCS_RGB, Gradient(16, 8, 3)};
   rgb.fullChroma = true;
   add("JPEG RGB", "jpeg", kolt::test::MakeJpeg(rgb), 2);
   add("JPEG grey", "jpeg", kolt::test::MakeJpeg({16, 8, 1, JCS_GRAYSCALE, Gradient(16, 8, 1)}), 2);
@@ -284,7 +284,7 @@ std::vector<Picture> Pictures() {
       for (int c = 0; c < 4; ++c) ink.push_back(static_cast<unsigned char>(255 - inks[x / 4][c]));  // Adobe: inverted
     }
   }
-  kolt::test::JpegSpec cmyk{16, 8, 4, JCS_CMYK, ink};
+  kolt::test::JpegRecipe cmyk{16, 8, 4, JCS_CMYK, ink};
   cmyk.fullChroma = true;
   add("JPEG CMYK", "jpeg", kolt::test::MakeJpeg(cmyk), 4);
   const std::vector<GifColorType> colors = {{0, 0, 0}, {255, 0, 0}, {0, 128, 255}, {9, 8, 7}};

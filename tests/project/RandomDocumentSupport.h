@@ -93,10 +93,10 @@ class RandomDocumentSource {
 
   // A JPEG file of random colours as libjpeg writes it.
   bool JpegFile(const std::string& path, int w, int h, int qualityLow) {
-    kolt::test::JpegSpec spec(w, h, 3, JCS_RGB, {});
-    for (int i = 0; i < w * h * 3; ++i) spec.pixels.push_back(static_cast<unsigned char>(Int(0, 255)));
-    spec.quality = Int(qualityLow, 95);
-    return kolt::test::WriteFileBytes(path, kolt::test::MakeJpeg(spec));
+    kolt::test::JpegRecipe recipe(w, h, 3, JCS_RGB, {});
+    for (int i = 0; i < w * h * 3; ++i) recipe.pixels.push_back(static_cast<unsigned char>(Int(0, 255)));
+    recipe.quality = Int(qualityLow, 95);
+    return kolt::test::WriteFileBytes(path, kolt::test::MakeJpeg(recipe));
   }
 
   // Tiles up to `most` a side on half the pages.

@@ -275,7 +275,7 @@ TEST(JpegImporterTest, PixelsMatchAnOutsideDecoder) {
   PngJpegTestBytes grey(12 * 5), cmyk(12 * 5 * 4);
   for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<unsigned char>(i * 4);
   for (std::size_t i = 0; i < cmyk.size(); ++i) cmyk[i] = static_cast<unsigned char>(i * 3);
-  kolt::test::JpegSpec greySpec(12, 5, 1, JCS_GRAYSCALE, grey);
+  kolt::test::JpegRecipe greySpec(12, 5, 1, JCS_GRAYSCALE, grey);
   const std::vector<Case> cases = {
       {"RGB", MakeJpegWithDensity(13, 7, true, 2, 118, 118)},
       {"grey", kolt::test::MakeJpeg(greySpec)},
@@ -296,7 +296,7 @@ TEST(JpegImporterTest, PixelsMatchAnOutsideDecoder) {
     EXPECT_EQ(kolt::test::OracleRgbOf(importer.GetPixels(), width, height, 24), oracle.rgb);
   }
   // CMYK pictures come out at 24 bits as well.
-  kolt::test::JpegSpec cmykSpec(12, 5, 4, JCS_CMYK, cmyk);
+  kolt::test::JpegRecipe cmykSpec(12, 5, 4, JCS_CMYK, cmyk);
   ASSERT_TRUE(kolt::test::WriteFileBytes(dir.File("cmyk.jpg"), kolt::test::MakeJpeg(cmykSpec)));
   CDW_MediaImporterJpg importer;
   ASSERT_TRUE(importer.Open(dir.File("cmyk.jpg").c_str()));

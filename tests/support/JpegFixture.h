@@ -11,9 +11,9 @@
 
 namespace kolt::test {
 
-struct JpegSpec {
+struct JpegRecipe {
   using Bytes = std::vector<unsigned char>;
-  JpegSpec(int w, int h, int n, J_COLOR_SPACE colourSpace, Bytes samples)
+  JpegRecipe(int w, int h, int n, J_COLOR_SPACE colourSpace, Bytes samples)
       : width(w), height(h), components(n), space(colourSpace), pixels(std::move(samples)) {}
   int width = 16;
   int height = 8;
@@ -30,7 +30,7 @@ struct JpegSpec {
 };
 
 // Fixtures are written with libjpeg itself, independently of the code under test.
-inline std::string MakeJpeg(const JpegSpec& fixture) {
+inline std::string MakeJpeg(const JpegRecipe& fixture) {
   jpeg_compress_struct compressor{};
   jpeg_error_mgr errors{};
   compressor.err = jpeg_std_error(&errors);
@@ -51,7 +51,7 @@ inline std::string MakeJpeg(const JpegSpec& fixture) {
   compressor.optimize_coding = fixture.optimize ? TRUE : FALSE;
   if (fixture.fullChroma) compressor.comp_info[0].h_samp_factor = compressor.comp_info[0].v_samp_factor = 1;
   jpeg_start_compress(&compressor, TRUE);
-  for (const JpegSpec::Bytes& payload : fixture.app2) {
+  for (const JpegRecipe::Bytes& payload : fixture.app2) {
     jpeg_write_marker(&compressor, JPEG_APP0 + 2, payload.data(), static_cast<unsigned>(payload.size()));
   }
   const std::size_t rowBytes = static_cast<std::size_t>(fixture.width) * fixture.components;

@@ -84,7 +84,7 @@ inline std::string Png(int width, int height, double red, double green, double b
 }
 
 inline std::string Jpeg(int width, int height) {
-  return kolt::test::MakeJpeg(kolt::test::JpegSpec(
+  return kolt::test::MakeJpeg(kolt::test::JpegRecipe(
       width, height, 3, JCS_RGB, std::vector<unsigned char>(std::size_t(width * height * 3), 200)));
 }
 
