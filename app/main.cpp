@@ -1,6 +1,7 @@
 // The program's entry: the application framework's start-up, event loop and shutdown, with the
 // cutter families of this program and the workspace window as the main window.
 #include "cutting/ui/CutterFamilies.h"
+#include "designtools/CDW_KoltObjectRhinestone.h"
 #include "designtools/GradientFactory.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "engrave/ui/EngraverFamilies.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   RegisterEraseOperation();
   RegisterShadowOutlineBuilder();
   RegisterLatticeBuilder();
+  RegisterRhinestoneBuilder();
   RegisterOutputPreparationServices();
   SetMainWindowFactory(NewWorkspaceWindow);
   return RunProgram(argc, argv);

@@ -1,11 +1,11 @@
 #include "designtools/CDW_KoltFx.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "document/TDW_KoltDocumentUndoHooks.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
 #include "geometry/CDW_KoltPath.h"
@@ -74,7 +74,7 @@ TDW_FxSourceRecord::~TDW_FxSourceRecord() {
 
 CDW_KoltFx::CDW_KoltFx() { RegisterWarpObjectAccess(); }
 
-CDW_KoltFx::~CDW_KoltFx() = default;
+CDW_KoltFx::~CDW_KoltFx() { FreeDetached(); }
 
 bool CDW_KoltFx::SetSources(const TDW_ObjectSelection& selection, int flags) {
   sources_.clear();
@@ -122,10 +122,13 @@ bool CDW_KoltFx::TranslateSources(CDW_KoltTranslateCurve& warp) {
   return true;
 }
 
-bool CDW_KoltFx::RefreshSources() {
+bool CDW_KoltFx::SmoothResults() {
   for (auto& [object, record] : sources_) {
     if (record->warped == nullptr) continue;
     for (CDW_KoltPath* contour : record->warped->paths) {
+      // The refit walks a polyline of one point per 0.03 units: a contour that a wild setting
+      // stretched across metres would take minutes, so it stays the polyline it is.
+      if (!(contour->GetLength() <= kSmoothMaxLength)) continue;
       contour->Refit();
       contour->RecomputeBounds();
     }
@@ -140,20 +143,45 @@ CDW_KoltObjectGroup* CDW_KoltFx::BuildResult() {
   return group;
 }
 
-void CDW_KoltFx::PrepareResultShape(CDW_KoltObjectShape* /*shape*/) {}
+void CDW_KoltFx::OnCommitShape(CDW_KoltObjectShape* /*shape*/) {}
 
-bool CDW_KoltFx::Commit(CDW_UndoAction_Kolt* undoStep) {
-  const TDW_UndoItemFactory& hooks = GetUndoItemFactory();
-  if (undoStep != nullptr && hooks.beginPageSnapshot != nullptr) hooks.beginPageSnapshot(undoStep, 1);
+void CDW_KoltFx::ReleaseCache(TDW_KoltPage* /*page*/) {}
+
+void CDW_KoltFx::DetachChain(CDW_KoltObject* object) {
+  while (object != nullptr && CDW_KoltObject::IsContainerKind(object->GetKind()) && object->GetChildCount() > 0) {
+    CDW_KoltObject* parent = object->GetParent();
+    if (parent == nullptr) return;
+    if (TDW_KoltPage* page = object->GetPage()) page->GetSelection().Forget(object);
+    parent->RemoveChild(object, false, nullptr);
+    if (std::find(detached_.begin(), detached_.end(), object) == detached_.end()) detached_.push_back(object);
+    object = parent;
+  }
+}
+
+void CDW_KoltFx::FreeDetached() {
+  for (CDW_KoltObject* group : detached_) delete group;
+  detached_.clear();
+}
+
+void CDW_KoltFx::EndCommit(TDW_KoltPage* page) {
+  ReleaseCache(page);
+  FreeDetached();
+  // The sources are gone from the document (or deleted): nothing may refer to them any more.
+  sources_.clear();
+}
+
+bool CDW_KoltFx::Commit(CDW_UndoAction_Kolt* /*undoStep*/) {
+  TDW_KoltPage* page = nullptr;
   // One plain group per text object, filled with its glyphs' shapes, in address order.
   std::map<CDW_KoltObject*, CDW_KoltObjectGroup*> textGroups;
   for (const auto& [source, record] : sources_) {
     CDW_KoltObject* parent = source->GetParent();
     if (parent == nullptr) continue;  // outside any tree there is no place to put the result
+    if (page == nullptr) page = source->GetPage();
     CDW_KoltObjectShape* shape = FxBaseShapeOf(*record);
     shape->MergeTagsFrom(*source);
     source->CopyAttributesTo(*shape, kFxBaseCommitAttributes);
-    PrepareResultShape(shape);
+    OnCommitShape(shape);
     if (parent->IsTextGroup()) {
       CDW_KoltObjectGroup*& group = textGroups[parent];
       if (group == nullptr) group = new CDW_KoltObjectGroup;
@@ -170,8 +198,6 @@ bool CDW_KoltFx::Commit(CDW_UndoAction_Kolt* undoStep) {
     }
     FxBaseReplaceInParent(text, group);
   }
-  // The sources are gone from the document (or deleted): nothing may refer to them any more.
-  sources_.clear();
-  if (undoStep != nullptr && hooks.endPageSnapshot != nullptr) hooks.endPageSnapshot(undoStep, 1);
+  EndCommit(page);
   return true;
 }

@@ -7,8 +7,10 @@
 // be destroyed. Bounds are inches. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CDW_KoltObject;
 class CDW_KoltObjectGroup;
@@ -16,6 +18,7 @@ class CDW_KoltObjectShape;
 class CDW_KoltPathList;
 class CDW_KoltTranslateCurve;
 class CDW_UndoAction_Kolt;
+class TDW_KoltPage;
 class TDW_ObjectSelection;
 
 // The base of the effects' settings records.
@@ -42,6 +45,8 @@ class CDW_KoltFx {
   // SetSources flag: work on polyline copies of the outlines (what every effect dialog asks).
   static constexpr int kFlattenSources = 1;
   static constexpr double kFlattenTolerance = 0.03;
+  // SmoothResults leaves longer contours (document units, about 2 metres) as polylines.
+  static constexpr double kSmoothMaxLength = 7500.0;
 
   using SourceMap = std::map<CDW_KoltObject*, std::unique_ptr<TDW_FxSourceRecord>>;
 
@@ -55,29 +60,49 @@ class CDW_KoltFx {
   virtual bool SetSources(const TDW_ObjectSelection& selection, int flags);
   // Computes the warped lists; nothing in the base. Returns true.
   virtual bool Update();
-  // Refits every contour of every warped list into curves. Returns true.
-  virtual bool RefreshSources();
+  // Refits every contour of every warped list into curves (before a commit, never for a
+  // preview); a contour longer than kSmoothMaxLength, or one no fit is found for, is left as it
+  // is. Returns true.
+  virtual bool SmoothResults();
   // A new group (caller owns it) with one shape per source holding a copy of its warped list.
   virtual CDW_KoltObjectGroup* BuildResult();
-  // Replaces every source by a shape with its warped outline and the source's attributes. With
-  // an undo step the change is recorded as the step's page snapshot. Returns true.
+  // Replaces every source by a shape with its warped outline and the source's attributes; a text
+  // becomes a plain group of its warped glyphs. The base does not use the undo step: the caller
+  // records the page around the commit. Returns true.
   virtual bool Commit(CDW_UndoAction_Kolt* undoStep);
+  // For Commit overrides that take a source out of its parent: detaches the former parent while
+  // it is a container that still has children, then its parent in turn. Detached groups are kept
+  // by the effect and freed when the commit ends (or with the effect).
+  virtual void DetachChain(CDW_KoltObject* object);
   // Called by Commit on every new shape before it enters the document; nothing in the base.
-  virtual void PrepareResultShape(CDW_KoltObjectShape* shape);
+  virtual void OnCommitShape(CDW_KoltObjectShape* shape);
+  // Called once at the end of Commit with the page of the first committed source (null when
+  // nothing was committed); nothing in the base.
+  virtual void ReleaseCache(TDW_KoltPage* page);
 
   // Deletes every warped list; the records stay.
   void ClearResults();
   const SourceMap& GetSources() const { return sources_; }
   // left, top, right, bottom in inches.
   const double* GetBounds() const { return bounds_; }
+  // Groups DetachChain took out that the end of the commit has not freed yet.
+  std::size_t GetDetachedCount() const { return detached_.size(); }
 
  protected:
   void AddSource(CDW_KoltObject* object, int flags);
   // The update every warp effect shares: each source translated by the warp in record order.
   bool TranslateSources(CDW_KoltTranslateCurve& warp);
+  // The end of every commit: ReleaseCache with the page, then the detached groups are freed and
+  // the sources forgotten (they are gone from the document).
+  void EndCommit(TDW_KoltPage* page);
 
   SourceMap sources_;
   double bounds_[4] = {0, 0, 0, 0};
+
+ private:
+  void FreeDetached();
+
+  std::vector<CDW_KoltObject*> detached_;  // owned once out of the document
 };
 
 // Lets the curve warps translate design objects (TranslateObject). Idempotent; every effect's

@@ -29,6 +29,9 @@ struct TDW_ExtrudeOptions {
   TDW_ExtrudeOptions() = default;
 };
 
+// The dialog's name for the same record.
+using TDW_ExtrudeSettings = TDW_ExtrudeOptions;
+
 class CDW_KoltFxExtrudeMaker {
  public:
   CDW_KoltFxExtrudeMaker() = default;

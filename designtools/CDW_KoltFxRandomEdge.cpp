@@ -214,7 +214,7 @@ bool CDW_KoltFxRandomEdge::Update() {
   return TranslateSources(warp);
 }
 
-void CDW_KoltFxRandomEdge::PrepareResultShape(CDW_KoltObjectShape* shape) {
+void CDW_KoltFxRandomEdge::OnCommitShape(CDW_KoltObjectShape* shape) {
   if (shape == nullptr) return;
   // Clipper's strictly simple polygons as they are: refitting them into curves (the options'
   // default) can make the outline cross itself again.

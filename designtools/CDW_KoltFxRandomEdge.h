@@ -37,7 +37,7 @@ class CDW_KoltFxRandomEdge : public CDW_KoltFx {
   // Rebuilds the shape's outline through Clipper's simplification into strictly simple polygons
   // (removes the jitter's self-intersections), then checks it exactly on Clipper's grid and mends
   // what Clipper's rounding left crossing, so every ring is simple and no two rings cross.
-  void PrepareResultShape(CDW_KoltObjectShape* shape) override;
+  void OnCommitShape(CDW_KoltObjectShape* shape) override;
 
   CDW_KoltFxRandomEdgeSettings settings;
   CDW_KoltTranslateCurve_Random warp;

@@ -58,6 +58,10 @@ void CDW_KoltGradientRecord::SetTwoStops(std::uint32_t startColour, float startO
 }
 
 int CDW_KoltGradientRecord::AddInterpolatedStop(float x) {
+  if (!std::isfinite(x)) x = 0.0f;
+  for (std::size_t i = 0; i < stops_.size(); ++i) {
+    if (stops_[i].position == x) return static_cast<int>(i);
+  }
   std::uint32_t colour = kGradientBlack;
   if (!stops_.empty()) {
     if (x <= stops_.front().position) {

@@ -15,6 +15,9 @@
 #include "base/CDW_String.h"
 #include "document/CDW_KoltGradient.h"
 
+class CDW_DrawContext;
+struct TDW_Rect;
+
 class CDW_KoltGradientRecord : public CDW_KoltGradient {
  public:
   // Indices of the four points of each geometry copy.
@@ -59,7 +62,7 @@ class CDW_KoltGradientRecord : public CDW_KoltGradient {
   // All stops become a stop at 0 and a stop at 1.
   void SetTwoStops(std::uint32_t startColour, float startOpacity, std::uint32_t endColour, float endOpacity);
   // A new stop at x with the colour interpolated between its neighbours (the end colours outside
-  // them), opacity 1; its index.
+  // them), opacity 1; its index. A stop already at x is answered as it is, so positions stay unique.
   int AddInterpolatedStop(float x);
   // While more than two stops exist, removes the stop and answers the index of the one before it
   // (0 when it was first); with two stops nothing is removed and 0 is answered. -1 for a bad index.
@@ -92,6 +95,17 @@ class CDW_KoltGradientRecord : public CDW_KoltGradient {
   const TDW_Matrix3x3& GetThirdMatrix() const { return thirdMatrix_; }
   void SetThirdMatrix(const TDW_Matrix3x3& m) { thirdMatrix_ = m; }
   const CDW_FilePath& GetFilePath() const { return filePath_; }
+  void SetFilePath(const CDW_FilePath& path) { filePath_ = path; }
+
+  // ---- Drawing and files ------------------------------------------------------------------------
+  // Fills the rectangle with the gradient; with fit the gradient is laid across the rectangle for
+  // this drawing only (geometry and matrices are restored afterwards).
+  void DrawInRect(CDW_DrawContext& context, const TDW_Rect& rect, bool fit);
+  // Reads a ".grad" file; false (stops and all else unchanged) when it cannot be parsed.
+  bool ReadFile(const CDW_FilePath& path);
+  // Writes the ".grad" file at path (which becomes the file path) or, for null, at the file path.
+  // Written through a temporary renamed over the old file; false when anything failed.
+  bool WriteFile(const CDW_FilePath* path);
 
  private:
   void SetAllCopies(const Point points[4]);

@@ -258,7 +258,8 @@ bool CDW_KoltTranslateCurve_Extrude::RenderToContext(CDW_DrawContext& context) {
   if (!IsUsablePoint(minX, minY) || !IsUsablePoint(maxX, maxY) || maxX < minX || maxY < minY) return false;
   const double width = std::trunc(maxX - minX + 2 * kImageMargin);
   const double height = std::trunc(maxY - minY + 2 * kImageMargin);
-  if (!IsImageSizeAllowed(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), 32))
+  if (!IsImageSizeAllowed(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height), 32) ||
+      static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) > kMaxImagePixels)
     return false;
   context.Release();
   if (!context.Create(static_cast<int>(width), static_cast<int>(height), CDW_DrawContext::kKindWindow) ||

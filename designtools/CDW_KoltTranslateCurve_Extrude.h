@@ -28,6 +28,9 @@ class CDW_KoltTranslateCurve_Extrude : public CDW_KoltTranslateCurve {
  public:
   // A 50-unit margin on each side of the painted faces.
   static constexpr int kImageMargin = 50;
+  // Most pixels one painting may have (a 4096-pixel square, over 40 inches a side): a sweep far
+  // beyond any mat would otherwise paint and trace for minutes.
+  static constexpr std::int64_t kMaxImagePixels = std::int64_t{4096} * 4096;
 
   CDW_KoltTranslateCurve_Extrude();
   ~CDW_KoltTranslateCurve_Extrude() override;
@@ -56,7 +59,7 @@ class CDW_KoltTranslateCurve_Extrude : public CDW_KoltTranslateCurve {
 
   // Paints the faces into a new RGB surface of the bounds' size plus the margins (kind 2, white
   // background) and sets imageOrigin. False when no translation has run, nothing was painted, or
-  // the bounds give no usable image size.
+  // the bounds give no usable image size (more than kMaxImagePixels included).
   bool RenderToContext(CDW_DrawContext& context);
   // RenderToContext, written as PNG to path (replaced). False as above or when the write fails.
   bool RenderToPng(const CDW_FilePath& path);

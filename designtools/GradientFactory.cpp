@@ -11,7 +11,9 @@ CDW_KoltGradient* NewGradientRecord(int kind) {
   return gradient;
 }
 
-bool GradientRecordPaint(const CDW_KoltGradient& gradient, TDW_GradientPaint& out) {
+}  // namespace
+
+bool GradientToPaint(const CDW_KoltGradient& gradient, TDW_GradientPaint& out) {
   out.kind = gradient.GetKind() == CDW_KoltGradient::kRadial ? TDW_GradientPaint::kRadial : TDW_GradientPaint::kLinear;
   gradient.GetLinearPoints(out.startX, out.startY, out.endX, out.endY);
   gradient.GetRadii(out.startRadius, out.endRadius);
@@ -22,9 +24,8 @@ bool GradientRecordPaint(const CDW_KoltGradient& gradient, TDW_GradientPaint& ou
   }
   return !out.stops.empty();
 }
-}  // namespace
 
 void RegisterGradientFactory() {
   CDW_KoltGradient::RegisterFactory(NewGradientRecord);
-  SetGradientPaintProvider(GradientRecordPaint);
+  SetGradientPaintProvider(GradientToPaint);
 }

@@ -4,3 +4,9 @@
 #pragma once
 
 void RegisterGradientFactory();
+
+class CDW_KoltGradient;
+struct TDW_GradientPaint;
+
+// The paint a drawing context fills with for a gradient; false when it has no stop.
+bool GradientToPaint(const CDW_KoltGradient& gradient, TDW_GradientPaint& out);

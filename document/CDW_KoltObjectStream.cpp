@@ -166,7 +166,9 @@ bool CDW_KoltObject::WriteToStream(CDW_BitStream& stream, std::int32_t key) cons
   if (customStroke_ != nullptr) {
     stream.WriteUInt16(static_cast<unsigned short>(customStroke_->segmentCount));
     stream.WriteUInt8(customStroke_->custom ? 1 : 0);
-    for (int i = 0; i < 4; ++i) {
+    // Four pairs always; a fifth only when it is used, so older streams read as before.
+    const int pairs = customStroke_->segmentCount > 4 ? TDW_DashStyle::kPairs : 4;
+    for (int i = 0; i < pairs; ++i) {
       stream.WriteDouble(customStroke_->dash[i]);
       stream.WriteDouble(customStroke_->gap[i]);
     }
@@ -234,14 +236,17 @@ StreamResult CDW_KoltObject::ReadAttributesFromStream(CDW_BitReader& reader) {
   customStroke_ = nullptr;
   if (dashCount != 0) {
     TDW_DashStyle style;
-    style.segmentCount = dashCount > 4 ? 4 : dashCount;
+    const int pairs = dashCount > 4 ? TDW_DashStyle::kPairs : 4;
+    style.segmentCount = dashCount > TDW_DashStyle::kPairs ? TDW_DashStyle::kPairs : dashCount;
     style.custom = in.U8() != 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < pairs; ++i) {
       style.dash[i] = in.F64();
       style.gap[i] = in.F64();
     }
     if (!in.ok()) return StreamResult::kTruncated;
-    if (dashCount > 4 || !IsFiniteAll(style.dash, 4) || !IsFiniteAll(style.gap, 4)) return StreamResult::kDamaged;
+    if (dashCount > TDW_DashStyle::kPairs || !IsFiniteAll(style.dash, pairs) || !IsFiniteAll(style.gap, pairs)) {
+      return StreamResult::kDamaged;
+    }
     TDW_DashStyleList& list = TDW_DashStyleList::Instance();
     customStroke_ = style.custom ? list.FindOrAdd(style) : list.FindEqual(style);
   }
@@ -330,7 +335,7 @@ StreamResult CDW_KoltObject::ReadOwnRecord(CDW_BitReader& reader, std::int32_t k
   UpdateBounds();
   if (cutDrawType_ == kCutDrawScore) {
     cutDrawType_ = kCutDrawCut;
-    customStroke_ = TDW_DashStyleList::Instance().GetAt(0);
+    customStroke_ = TDW_DashStyleList::Instance().GetAt(1);  // the built-in 6/6 dash
   }
   return StreamResult::kOk;
 }

@@ -8,6 +8,7 @@
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectServices.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_DashStyle.h"
 #include "document/TDW_ObjectPreview.h"
@@ -156,9 +157,9 @@ void StrokeCutPreview(CDW_KoltObject& object, CDW_DrawContext& context, std::uin
 }
 
 void SetCustomDash(CDW_DrawContext& context, const TDW_DashStyle& style) {
-  double lengths[8];
+  double lengths[TDW_DashStyle::kLengths];
   int count = 0;
-  for (int i = 0; i < style.segmentCount && i < 4; ++i) {
+  for (int i = 0; i < style.segmentCount && i < TDW_DashStyle::kPairs; ++i) {
     lengths[count++] = style.dash[i];
     lengths[count++] = style.gap[i];
   }
@@ -189,6 +190,7 @@ bool DelegatesToEffects(CDW_KoltObject& object, CDW_DrawContext& context, std::u
       std::uint32_t fill = 0;
       object.GetFillColor(fill);
       DrawOutline(*stones, context, flags, fill, fill);
+      if (auto drawStones = ObjectServices().drawRhinestoneStones) drawStones(*stones, context, flags);
       return true;
     }
   }

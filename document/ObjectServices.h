@@ -24,6 +24,9 @@ struct TDW_ObjectServices {
   // the stones it carries; false when it cannot.
   bool (*rebuildRhinestones)(CDW_KoltObject& rhinestones, const TDW_ObjectRecord* settings,
                              CDW_KoltObject& source) = nullptr;
+  // Draws the stone shapes of a rhinestone object over its stone outlines (drawn before it).
+  // Unregistered: the outlines alone.
+  void (*drawRhinestoneStones)(CDW_KoltObject& rhinestones, CDW_DrawContext& context, std::uint32_t flags) = nullptr;
   // The keep-outline flag of a line fill settings record: the object's own contours are cut
   // beside the fill lines. Unregistered: not kept.
   bool (*lineFillKeepsOutline)(const TDW_ObjectRecord& settings) = nullptr;

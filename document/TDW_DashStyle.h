@@ -1,5 +1,7 @@
-// A dash style (up to four dash and gap pairs in internal units) and the process-wide list that
-// owns every style objects point at. Importers on workers share it, so it locks.
+// Dash styles (up to five dash and gap pairs, ten lengths, in internal units) and the keyed lists
+// that own every style objects point at. The list with key 0 holds the six built-in styles at
+// indices 0 to 5 (solid, then 6/6, 6/3, 5/2, 4/4, 2/2), then the user's custom styles, which are
+// kept in custom_strokes.xml. Importers on workers share the lists, so they lock.
 #pragma once
 
 #include <cstdint>
@@ -7,24 +9,50 @@
 #include <mutex>
 #include <vector>
 
+#include "base/CDW_FilePath.h"
+
 struct TDW_DashStyle {
-  double dash[4] = {0, 0, 0, 0};
-  double gap[4] = {0, 0, 0, 0};
+  static constexpr int kPairs = 5;
+  static constexpr int kLengths = 2 * kPairs;
+  // Lengths in use below this (or not finite) are refused: a pattern walk could not advance.
+  static constexpr double kMinimumLength = 0.1;
+
+  double dash[kPairs] = {0, 0, 0, 0, 0};
+  double gap[kPairs] = {0, 0, 0, 0, 0};
   bool custom = false;
-  std::int32_t segmentCount = 0;  // pairs in use, 0 to 4
+  std::int32_t segmentCount = 0;  // pairs in use, 0 (solid) to 5
   std::int32_t id = 0;
 
-  // Same pattern: segment count and every used dash and gap equal.
+  TDW_DashStyle() = default;
+  // The ten lengths dash, gap, dash ... in order; not custom; counted by CountSegments.
+  explicit TDW_DashStyle(const double lengths[kLengths]);
+
+  // Length i of the ten (dash i/2 or gap i/2); 0 outside 0..9.
+  double GetLength(int index) const;
+  void SetLength(int index, double value);
+  // Lengths in use: 0 or an even number up to 10.
+  int GetCount() const { return 2 * segmentCount; }
+  // The leading non-zero lengths are in use (the first zero ends the pattern); an odd number has
+  // its last length repeated in the next place: (5) is (5, 5), (6, 3, 2) is (6, 3, 2, 2).
+  void CountSegments();
+  void CopyFrom(const TDW_DashStyle& other);
+  // Same custom flag, count and lengths in use.
+  bool Equals(const TDW_DashStyle& other) const;
+  // Same segment count and every used dash and gap equal (the custom flag aside).
   bool SamePattern(const TDW_DashStyle& other) const;
+  // Solid, or every length in use finite and at least kMinimumLength.
+  bool IsUsable() const;
 };
 
 class TDW_DashStyleList {
  public:
-  // The process-wide list. It starts with one plain dashed style (id 1), the stroke that scored
-  // lines are given when read from an object stream.
+  explicit TDW_DashStyleList(std::int32_t key);
+
+  // The list with key 0, created with the built-in styles when it does not exist yet.
   static TDW_DashStyleList& Instance();
 
   // Every operation locks: importers run on workers too.
+  // The first style that Equals it, or null.
   const TDW_DashStyle* FindEqual(const TDW_DashStyle& style) const;
   // Appends a copy with the next id; the list owns it and the pointer stays valid for the run.
   const TDW_DashStyle* Add(const TDW_DashStyle& style);
@@ -32,14 +60,36 @@ class TDW_DashStyleList {
   const TDW_DashStyle* FindOrAdd(const TDW_DashStyle& style);
   const TDW_DashStyle* GetAt(int index) const;
   const TDW_DashStyle* FindById(std::int32_t id) const;
+  int IndexOf(const TDW_DashStyle* style) const;
   int GetCount() const;
+  std::int32_t GetKey() const { return key_; }
+
+  // Forgets every style and adds the six built-in ones. Styles are never freed while the program
+  // runs (objects point at them); the ones dropped here are kept aside until ClearDashStyleLists.
+  void ResetToBuiltIn();
+  void SetFolder(const CDW_FilePath& folder);
+  CDW_FilePath GetFolder() const;
+  // Writes custom_strokes.xml in the folder (the custom styles, in list order) through a temporary
+  // renamed over the old file; false when it could not be written.
+  bool Save() const;
+  // Appends the custom styles of custom_strokes.xml (lengths not finite or below the minimum are
+  // refused with their style); false when the file is missing or cannot be parsed.
+  bool Load();
 
  private:
-  TDW_DashStyleList();
   const TDW_DashStyle* FindEqualLocked(const TDW_DashStyle& style) const;
   const TDW_DashStyle* AddLocked(const TDW_DashStyle& style);
 
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<TDW_DashStyle>> styles_;
+  std::vector<std::unique_ptr<TDW_DashStyle>> retired_;
+  CDW_FilePath folder_;
+  std::int32_t key_ = 0;
   std::int32_t nextId_ = 1;
 };
+
+// A new empty list under the key; null when the key is in use.
+TDW_DashStyleList* CreateDashStyleList(std::int32_t key);
+TDW_DashStyleList* FindDashStyleList(std::int32_t key);
+// Deletes every list with its styles (at shutdown).
+void ClearDashStyleLists();

@@ -16,6 +16,11 @@ bool TDW_RhinestoneSettings::IsUsable() const {
   return std::isfinite(sizeMm) && sizeMm >= kMinimumMm && std::isfinite(spacingMm) && spacingMm >= kMinimumMm;
 }
 
+bool TDW_RhinestoneSettings::PlacesStones() const {
+  return std::isfinite(sizeMm) && sizeMm >= kPlacementMinimumMm && std::isfinite(spacingMm) &&
+         spacingMm >= kPlacementMinimumMm;
+}
+
 const TDW_RhinestoneSettings* AsRhinestoneSettings(const TDW_ObjectRecord* record) {
   return dynamic_cast<const TDW_RhinestoneSettings*>(record);
 }

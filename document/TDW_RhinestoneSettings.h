@@ -14,8 +14,10 @@ class TDW_RhinestoneSettings : public TDW_ObjectRecord {
  public:
   static constexpr double kDefaultSizeMm = 1.5;
   static constexpr double kDefaultSpacingMm = 2.0;
-  // Smallest size and spacing the rhinestone dialog accepts; the placement loops on less.
+  // Smallest size and spacing the rhinestone dialog and the project files accept.
   static constexpr double kMinimumMm = 0.001;
+  // Smallest size and spacing that place stones; settings below it (or not finite) place none.
+  static constexpr double kPlacementMinimumMm = 0.1;
 
   double sizeMm = kDefaultSizeMm;        // stone diameter
   double spacingMm = kDefaultSpacingMm;  // spacing between stones
@@ -31,6 +33,8 @@ class TDW_RhinestoneSettings : public TDW_ObjectRecord {
   bool Differs(const TDW_RhinestoneSettings& other) const;
   // Size and spacing are finite and not below kMinimumMm.
   bool IsUsable() const;
+  // Size and spacing are finite and not below kPlacementMinimumMm: the settings place stones.
+  bool PlacesStones() const;
 };
 
 // The record as rhinestone settings, or null when it is none or another kind of record.

@@ -1,4 +1,5 @@
-// The digital design file, pattern and bundle readers, then every read of a block they name.
+// The digital design file, pattern, canvas and bundle readers, then every read of a block they
+// name; the input also read as an extra-canvas tag body, whole and one item at a time.
 #include <cstdint>
 #include <memory>
 
@@ -6,6 +7,7 @@
 #include "base/image/CDW_Image.h"
 #include "document/CDW_KoltObject.h"
 #include "fuzz/FuzzSupport.h"
+#include "online/CDW_KoltDigiCanvas.h"
 #include "online/CDW_KoltDigiFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -21,6 +23,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::unique_ptr<CDW_Image> picture(digital.DecodePicture(file, &keys));
     std::unique_ptr<CDW_KoltObject> extra(CDW_KoltDigiFile::ReadExtraDesign(file, 0, 0, &keys, true));
+  }
+  CDW_KoltDigiCanvas canvas;
+  if (canvas.ReadBytes(data, size, CDW_KoltDigiFile::kReadHeader | CDW_KoltDigiFile::kReadTags, &keys) &&
+      canvas.GetContents() != nullptr) {
+    std::unique_ptr<CDW_KoltObject> design(canvas.GetContents()->ReadDesign(file, &keys));
+  }
+  {
+    CDW_KoltDigiFile_TagContentsExtraCanvas tag;
+    CDW_DigiByteCursor reader(data, size);
+    tag.Read(reader, TDW_DigiReadContext{});
+    for (int index : {0, 2}) {
+      CDW_KoltDigiFile_TagContentsExtraCanvas one;
+      CDW_DigiByteCursor again(data, size);
+      TDW_DigiReadContext context;
+      std::unique_ptr<CDW_KoltObject> item(one.ReadItem(index, again, context, index == 2 ? 1 : 0));
+    }
   }
   CDW_KoltDigiBundle bundle;
   if (bundle.ReadFile(file)) {

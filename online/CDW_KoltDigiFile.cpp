@@ -127,6 +127,8 @@ std::int32_t DigiFileReadError(const CDW_FilePath& path) {
 
 }  // namespace
 
+CDW_KoltObject* DecodeDigiDesign(const std::vector<std::uint8_t>& bytes) { return DigiFileDecodeDesign(bytes); }
+
 // ---- Tags -------------------------------------------------------------------------------------
 
 CDW_KoltObject* CDW_KoltDigiFile_TagContents::ReadDesign(const CDW_FilePath& path,
@@ -186,6 +188,24 @@ void CDW_KoltDigiFile::Reset() {
   pattern_.reset();
   extra_.clear();
   extraCanvas_.clear();
+  ResetOtherTags();
+}
+
+bool CDW_KoltDigiFile::CheckMagic(CDW_DigiByteCursor& reader) const {
+  for (const char expected : kMagic) {
+    std::uint8_t byte = 0;
+    if (!reader.U8(byte) || byte != static_cast<std::uint8_t>(expected)) return false;
+  }
+  return true;
+}
+
+void CDW_KoltDigiFile::WriteMagic(std::vector<std::uint8_t>& file) const {
+  file.insert(file.end(), kMagic, kMagic + sizeof kMagic);
+}
+
+bool CDW_KoltDigiFile::ReadOtherTag(std::uint32_t /*type*/, CDW_DigiByteCursor& /*tag*/, const std::uint8_t* /*data*/,
+                                    std::size_t /*size*/) {
+  return true;
 }
 
 bool CDW_KoltDigiFile::ReadFile(const CDW_FilePath& path, int flags, const TDW_DigiKeyStore* context) {
@@ -212,7 +232,8 @@ bool CDW_KoltDigiFile::ReadPart(const CDW_FilePath& path, std::uint32_t partOffs
 bool CDW_KoltDigiFile::ReadBytes(const std::uint8_t* data, std::size_t size, int /*flags*/,
                                  const TDW_DigiKeyStore* /*context*/) {
   Reset();
-  if (!HasDigiMagic(data, size, kMagic)) {
+  CDW_DigiByteCursor magic(data, data != nullptr ? size : 0);
+  if (!CheckMagic(magic)) {
     error_ = kDigiErrorNotDigital;
     return false;
   }
@@ -234,8 +255,11 @@ bool CDW_KoltDigiFile::ReadBytes(const std::uint8_t* data, std::size_t size, int
 }
 
 bool CDW_KoltDigiFile::Parse(const std::uint8_t* data, std::size_t size) {
+  // The magic has been checked by the kind of file reading it.
+  char magic[5] = {};
+  std::copy(data, data + sizeof magic, magic);
   CDW_DigiTagTable table;
-  if (!table.Parse(data, size, kMagic)) return false;
+  if (!table.Parse(data, size, magic)) return false;
   // The header first, so that a file damaged further on still names its design.
   for (const TDW_DigiTag& entry : table.GetTags()) {
     if (entry.type != kTagHeader || header_) continue;
@@ -289,8 +313,12 @@ bool CDW_KoltDigiFile::Parse(const std::uint8_t* data, std::size_t size) {
         pattern_ = std::move(pattern);
         break;
       }
+      case kTagHeader:
+        break;
       default:
-        break;  // the header, or a tag of a later version
+        // A tag of a subclass, or of a later version.
+        if (!ReadOtherTag(entry.type, tag, data, size)) return false;
+        break;
     }
   }
   return true;
@@ -459,6 +487,10 @@ std::vector<std::uint8_t> CDW_KoltDigiFileWriter::Build() const {
       types.push_back(CDW_KoltDigiFile::kTagPattern);
       bodies.push_back(std::move(body));
     }
+    for (const auto& [type, body] : otherTags) {
+      types.push_back(type);
+      bodies.push_back(body);
+    }
   };
   build(0);
   std::size_t blobStart = 5 + 8 + 12 * types.size();
@@ -466,6 +498,11 @@ std::vector<std::uint8_t> CDW_KoltDigiFileWriter::Build() const {
   build(static_cast<std::uint32_t>(blobStart));
   std::vector<std::uint8_t> out = BuildDigiFile(CDW_KoltDigiFile::kMagic, types, bodies);
   for (const auto* blob : blobs) out.insert(out.end(), blob->begin(), blob->end());
+  if (kind != nullptr) {
+    std::vector<std::uint8_t> magic;
+    kind->WriteMagic(magic);
+    if (magic.size() == sizeof CDW_KoltDigiFile::kMagic) std::copy(magic.begin(), magic.end(), out.begin());
+  }
   return out;
 }
 

@@ -12,6 +12,8 @@
 //   4 instructions: uint32 page count, per page a name text, uint32 offset, uint32 length.
 //   5 pattern: uint8 picture kind (2 JPEG, 3 PNG), uint8 flags (bit 0: protected), uint32 offset,
 //     uint32 length.
+// A canvas file (magic "MKOLT", online/CDW_KoltDigiCanvas.h) keeps its design in tag 7 and may
+// hold extra-canvas tags of type 11, which that header describes.
 // A bundle (magic "BKOLT") holds tag 10: uint32 kind (0 designs, 1 canvas templates), uint32 part
 // count, per part uint32 offset, uint32 length, each part a whole digital file.
 //
@@ -138,8 +140,16 @@ class CDW_KoltDigiFile {
   std::int32_t GetErrorCode() const { return error_; }
   // Null until a read found the tag.
   const CDW_KoltDigiFile_TagHeader* GetHeader() const { return header_.get(); }
-  const CDW_KoltDigiFile_TagContents* GetContents() const { return contents_.get(); }
+  // The file's design tag: the contents tag here, the canvas contents tag of a canvas file.
+  virtual const CDW_KoltDigiFile_TagContents* GetContents() const { return contents_.get(); }
+  // Replaces the file's design tag (the one GetContents answers), deleting the one it held.
+  virtual void SetContents(std::unique_ptr<CDW_KoltDigiFile_TagContents> tag) { contents_ = std::move(tag); }
+  // Reads the five magic bytes, stopping at the first that differs; true when all match.
+  virtual bool CheckMagic(CDW_DigiByteCursor& reader) const;
+  // Appends the five magic bytes of this kind of file.
+  virtual void WriteMagic(std::vector<std::uint8_t>& file) const;
   const CDW_KoltDigiFile_TagContents* GetCanvasContents() const { return canvasContents_.get(); }
+  void SetCanvasContents(std::unique_ptr<CDW_KoltDigiFile_TagContents> tag) { canvasContents_ = std::move(tag); }
   const CDW_KoltDigiFile_TagInstructions* GetInstructions() const { return instructions_.get(); }
   const CDW_KoltDigiFile_TagPattern* GetPattern() const { return pattern_.get(); }
   const std::vector<CDW_KoltDigiFile_TagExtraContents>& GetExtraContents() const { return extra_; }
@@ -154,6 +164,13 @@ class CDW_KoltDigiFile {
   // the index lies past the last design or (load false) nothing is to be built. Owned by the caller.
   static CDW_KoltObject* ReadExtraDesign(const CDW_FilePath& path, int index, std::uint32_t offset,
                                          const TDW_DigiKeyStore* context, bool load);
+
+ protected:
+  // A tag of a type this class does not know: the tag's bytes, and the whole file's. A subclass
+  // reads its own tags here; false marks the file damaged. The base skips it.
+  virtual bool ReadOtherTag(std::uint32_t type, CDW_DigiByteCursor& tag, const std::uint8_t* data, std::size_t size);
+  // Forgets the tags a subclass read (called before every read).
+  virtual void ResetOtherTags() {}
 
  private:
   bool Parse(const std::uint8_t* data, std::size_t size);
@@ -216,6 +233,10 @@ class CDW_KoltDigiFileWriter {
   std::int32_t patternKind = 0;  // 0: no pattern tag
   std::vector<std::uint8_t> pattern;
   bool canvas = false;  // contents and extras as canvas tags
+  // Further tags written after the others: type and body (offsets in bodies are not adjusted).
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> otherTags;
+  // The kind of file whose magic is written (not owned); null writes a design file's.
+  const CDW_KoltDigiFile* kind = nullptr;
 
   std::vector<std::uint8_t> Build() const;
   bool WriteFile(const CDW_FilePath& path) const;
@@ -225,6 +246,9 @@ class CDW_KoltDigiFileWriter {
   static std::vector<std::uint8_t> BuildBundle(const std::vector<std::vector<std::uint8_t>>& parts,
                                                std::int32_t kind);
 };
+
+// A new group read from the stream form of a design as stored in a contents tag, or null.
+CDW_KoltObject* DecodeDigiDesign(const std::vector<std::uint8_t>& bytes);
 
 // The online account: there is no store connection, so no account is ever logged in.
 class CDW_KoltOnlineAccountSession {

@@ -28,23 +28,71 @@ Device* AsDevice(FT_HANDLE handle) { return static_cast<Device*>(handle); }
 
 FT_STATUS Result(int code) { return code < 0 ? FT_IO_ERROR : FT_OK; }
 
-// Runs fn over the attached chips with a temporary context; false when libusb cannot enumerate.
+struct IdPair {
+  ULONG vendorId;
+  ULONG productId;
+};
+std::mutex idMutex;
+std::vector<IdPair> addedIds;
+ULONG lastVendorId = 0;
+ULONG lastProductId = 0;
+
+// Runs fn over the attached chips with a temporary context: FTDI's default ids (vendor and product
+// 0 ask libftdi for them), then every added pair; a chip that answers to two of them comes once.
+// -1 when libusb cannot enumerate, else how many chips were listed.
 template <typename Fn>
 int ForEachChip(Fn fn) {
+  std::vector<IdPair> pairs{{0, 0}};
+  {
+    std::lock_guard<std::mutex> lock(idMutex);
+    pairs.insert(pairs.end(), addedIds.begin(), addedIds.end());
+  }
   ftdi_context* context = ftdi_new();
   if (context == nullptr) return -1;
-  ftdi_device_list* list = nullptr;
-  const int count = ftdi_usb_find_all(context, &list, 0, 0);
+  std::vector<std::uint32_t> seen;  // bus << 8 | address
   int index = 0;
-  for (ftdi_device_list* at = list; count > 0 && at != nullptr; at = at->next, ++index) {
-    if (!fn(context, at->dev, index)) break;
+  bool failed = true;
+  bool stopped = false;
+  for (const IdPair& pair : pairs) {
+    ftdi_device_list* list = nullptr;
+    const int count = ftdi_usb_find_all(context, &list, static_cast<int>(pair.vendorId), static_cast<int>(pair.productId));
+    if (count >= 0) failed = false;
+    for (ftdi_device_list* at = list; !stopped && count > 0 && at != nullptr; at = at->next) {
+      const std::uint32_t where =
+          (static_cast<std::uint32_t>(libusb_get_bus_number(at->dev)) << 8) | libusb_get_device_address(at->dev);
+      if (std::find(seen.begin(), seen.end(), where) != seen.end()) continue;
+      seen.push_back(where);
+      if (!fn(context, at->dev, index++)) stopped = true;
+    }
+    ftdi_list_free(&list);
+    if (stopped) break;
   }
-  ftdi_list_free(&list);
   ftdi_free(context);
-  return count;
+  return failed ? -1 : index;
 }
 
 }  // namespace
+
+FT_STATUS FT_SetVIDPID(DWORD vendorId, DWORD productId) {
+  if (vendorId > 0xFFFF || productId > 0xFFFF || (vendorId == 0 && productId == 0)) return FT_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> lock(idMutex);
+  // Listed once, in the order first added; the pair set last is the one FT_GetVIDPID answers.
+  const bool known = std::any_of(addedIds.begin(), addedIds.end(), [&](const IdPair& pair) {
+    return pair.vendorId == vendorId && pair.productId == productId;
+  });
+  if (!known) addedIds.push_back({vendorId, productId});
+  lastVendorId = vendorId;
+  lastProductId = productId;
+  return FT_OK;
+}
+
+FT_STATUS FT_GetVIDPID(DWORD* vendorId, DWORD* productId) {
+  if (vendorId == nullptr || productId == nullptr) return FT_INVALID_PARAMETER;
+  std::lock_guard<std::mutex> lock(idMutex);
+  *vendorId = lastVendorId;
+  *productId = lastProductId;
+  return FT_OK;
+}
 
 FT_STATUS FT_CreateDeviceInfoList(DWORD* count) {
   if (count == nullptr) return FT_INVALID_PARAMETER;

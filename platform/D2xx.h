@@ -1,6 +1,7 @@
 // The small set of FTDI D2XX calls the FTDI transport uses, written on libftdi (over libusb-1.0):
 // the device list, opening by list index, line settings, time-outs, read, write and close, with
-// the D2XX status codes and list node. Only chips with FTDI's default ids are listed.
+// the D2XX status codes and list node. Chips with FTDI's default ids are listed, and those with
+// the id pairs FT_SetVIDPID added.
 // A handle belongs to one thread at a time; the device list is guarded internally.
 #pragma once
 
@@ -48,7 +49,13 @@ struct FT_DEVICE_LIST_INFO_NODE {
   FT_HANDLE ftHandle;
 };
 
-// Enumerates the attached chips and keeps the list for FT_GetDeviceInfoList and FT_Open.
+// Adds a vendor and product id pair to those the device list looks for (a machine maker's own ids
+// on an FTDI chip); FTDI's default ids are always looked for. Process-wide.
+FT_STATUS FT_SetVIDPID(DWORD vendorId, DWORD productId);
+// The pair FT_SetVIDPID added last; 0 and 0 before any.
+FT_STATUS FT_GetVIDPID(DWORD* vendorId, DWORD* productId);
+// Enumerates the attached chips (default ids first, then the added pairs in the order they were
+// added, each chip once) and keeps the list for FT_GetDeviceInfoList and FT_Open.
 FT_STATUS FT_CreateDeviceInfoList(DWORD* count);
 // Copies up to *count nodes of the last enumeration; *count gets the number copied.
 FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* nodes, DWORD* count);

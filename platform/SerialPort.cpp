@@ -1,10 +1,16 @@
 #include "platform/SerialPort.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <thread>
 
 namespace kolt::platform {
 
@@ -114,6 +120,108 @@ bool SerialGetModemLines(int fd, int& bits) { return ::ioctl(fd, TIOCMGET, &bits
 bool SerialSetDtr(int fd, bool on) {
   int bit = TIOCM_DTR;
   return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bit) != -1;
+}
+
+namespace {
+
+void SerialWakeHandler(int) {}
+
+// The signal that ends a TIOCMIWAIT whose time is up (only a signal ends one). Installed once,
+// without SA_RESTART so that the wait returns; -1 when the program uses that signal itself.
+int SerialWakeSignal() {
+  static const int wake = [] {
+    const int number = SIGRTMIN + 6;
+    struct sigaction current {};
+    if (number > SIGRTMAX || ::sigaction(number, nullptr, &current) != 0) return -1;
+    if (current.sa_handler != SIG_DFL && current.sa_handler != SerialWakeHandler) return -1;
+    struct sigaction action {};
+    action.sa_handler = SerialWakeHandler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    return ::sigaction(number, &action, nullptr) == 0 ? number : -1;
+  }();
+  return wake;
+}
+
+// Looks at the lines every few milliseconds: for drivers that cannot wait on them.
+void SerialPollForChange(int fd, int mask, int timeoutMs) {
+  int before = 0;
+  if (!SerialGetModemLines(fd, before)) return;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    int now = 0;
+    if (!SerialGetModemLines(fd, now) || ((now ^ before) & mask) != 0) return;
+  }
+}
+
+// TIOCMIWAIT on a helper thread, ended by the wake signal when the time is up. False when the
+// driver cannot wait on its lines this way.
+bool SerialWaitOnLines(int fd, int mask, int timeoutMs) {
+  const int wake = SerialWakeSignal();
+  if (wake < 0) return false;
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool done = false;
+  int result = 0;
+  int error = 0;
+  std::thread waiter([&] {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, wake);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    const int answer = ::ioctl(fd, TIOCMIWAIT, mask);
+    const int code = errno;
+    std::lock_guard<std::mutex> lock(mutex);
+    result = answer;
+    error = code;
+    done = true;
+    ended.notify_all();
+  });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done; });
+    // The signal may come before the waiter is in the ioctl: repeat it until the waiter is out.
+    while (!done) {
+      ::pthread_kill(waiter.native_handle(), wake);
+      ended.wait_for(lock, std::chrono::milliseconds(5), [&] { return done; });
+    }
+  }
+  waiter.join();
+  return result == 0 || error == EINTR || error == EIO;
+}
+
+class SystemModemLines : public SerialModemLines {
+ public:
+  bool Get(int fd, int& bits) override { return SerialGetModemLines(fd, bits); }
+  bool SetDtr(int fd, bool on) override { return SerialSetDtr(fd, on); }
+  void WaitForChange(int fd, int mask, int timeoutMs) override {
+    if (timeoutMs <= 0) return;
+    if (!SerialWaitOnLines(fd, mask, timeoutMs)) SerialPollForChange(fd, mask, timeoutMs);
+  }
+};
+
+}  // namespace
+
+SerialModemLines& SystemSerialModemLines() {
+  static SystemModemLines lines;
+  return lines;
+}
+
+bool SerialWaitForDsr(SerialModemLines& lines, int fd, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int bits = 0;
+    if (!lines.Get(fd, bits)) return false;
+    if (bits & TIOCM_DSR) return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+    lines.WaitForChange(fd, TIOCM_DSR, static_cast<int>(left));
+  }
 }
 
 bool SerialWriteAll(int fd, const void* data, std::size_t length, std::size_t& written) {

@@ -16,11 +16,17 @@ struct SerialLineOptions {
   int stopBits = 0;      // 0 one, 2 two; other values leave the bit
   bool rtsCts = false;   // hardware handshake on RTS/CTS (CRTSCTS)
   bool xonXoff = false;  // software handshake with startChar and stopChar
+  bool dtrDsr = false;   // DTR held while open; output waits for DSR (no termios flag for it here)
   unsigned char startChar = 17;
   unsigned char stopChar = 19;
   int vmin = 1;   // bytes that complete a read
   int vtime = 1;  // read time-out in tenths of a second
+  int writeTimeoutMs = 0;  // how long output waits for DSR; 0 takes kSerialDefaultDsrWaitMs
 };
+
+// How long output waits for DSR when the settings give no write time-out: a machine that is busy
+// holds DSR down for a while, one that is switched off for ever.
+inline constexpr int kSerialDefaultDsrWaitMs = 30000;
 
 // Read-write, non-blocking, no controlling terminal; -1 with errno set on failure.
 int SerialOpen(const char* path);
@@ -41,6 +47,25 @@ bool SerialIsStandardBaudRate(int baudRate);
 bool SerialSetModemLines(int fd, int bits);
 bool SerialGetModemLines(int fd, int& bits);
 bool SerialSetDtr(int fd, bool on);
+
+// The modem lines of a port as the DTR/DSR handshake uses them; a test puts a fake far end in
+// place of the system's (SetSerialModemLines in the serial line).
+class SerialModemLines {
+ public:
+  virtual ~SerialModemLines() = default;
+  // The lines as TIOCM_ bits; false when the port has none (a pseudo-terminal, for example).
+  virtual bool Get(int fd, int& bits) = 0;
+  virtual bool SetDtr(int fd, bool on) = 0;
+  // Returns once one of the lines in `mask` may have changed, or after at most `timeoutMs`.
+  virtual void WaitForChange(int fd, int mask, int timeoutMs) = 0;
+};
+// TIOCMGET and TIOCMBIS/TIOCMBIC on the descriptor; waits with TIOCMIWAIT, ended by a real-time
+// signal of its own when the time is up, or by looking every few milliseconds on a driver that
+// cannot wait on its lines.
+SerialModemLines& SystemSerialModemLines();
+// Waits until DSR is up, for at most timeoutMs; false when it stays down or the lines cannot be
+// read (errno ETIMEDOUT, respectively the ioctl's).
+bool SerialWaitForDsr(SerialModemLines& lines, int fd, int timeoutMs);
 
 // Writes everything, retrying partial writes and interrupted calls; `written` gets the bytes that
 // went out. False on the first failing call (EIO after a hang-up, for example).

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/BluetoothSerial.h"
+
 namespace kolt::platform {
 
 namespace fs = std::filesystem;
@@ -70,12 +72,17 @@ std::vector<SerialPortInfo> ListSerialPortInfo(const SerialDiscoveryRoots& roots
   for (const fs::directory_entry& entry : it) {
     const fs::path ttyFolder = entry.path();
     const fs::path deviceLink = ttyFolder / "device";
-    if (!fs::exists(deviceLink, error) || IsEmptyLegacySlot(ttyFolder)) continue;
-    const fs::path device = fs::canonical(deviceLink, error);
-    if (error) continue;
+    const bool hasDevice = fs::exists(deviceLink, error);
+    // A bound RFCOMM tty has a device only while its link is up; it is a port all the same.
+    const bool rfcomm = IsRfcommTtyName(ttyFolder.filename().string());
+    if ((!hasDevice && !rfcomm) || IsEmptyLegacySlot(ttyFolder)) continue;
     SerialPortInfo info;
     info.calloutPath = roots.dev + "/" + ttyFolder.filename().string();
-    ReadAncestors(device, devicesRoot, info);
+    if (hasDevice) {
+      const fs::path device = fs::canonical(deviceLink, error);
+      if (error && !rfcomm) continue;
+      if (!error) ReadAncestors(device, devicesRoot, info);
+    }
     ports.push_back(std::move(info));
   }
   std::sort(ports.begin(), ports.end(),

@@ -121,12 +121,21 @@ std::array<int, 3> TDW_DesignRenderer::BlurBoxes(double sigma) {
 }
 
 void TDW_DesignRenderer::BlurLayer(CDW_DrawContext& layer) {
+  BlurLayerArea(layer, TDW_Rect{0, 0, layer.GetWidth(), layer.GetHeight()});
+}
+
+void TDW_DesignRenderer::BlurLayerArea(CDW_DrawContext& layer, const TDW_Rect& area) {
   bool flipped = false;
   layer.Flush();
   unsigned char* pixels = layer.GetPixels(flipped);
   if (pixels == nullptr || layer.GetBitsPerPixel() != 32) return;
-  const int width = layer.GetWidth(), height = layer.GetHeight(), stride = layer.GetStride();
+  const int left = std::max(0, area.left), top = std::max(0, area.top);
+  const int width = std::min(layer.GetWidth(), area.right) - left;
+  const int height = std::min(layer.GetHeight(), area.bottom) - top;
+  if (width <= 0 || height <= 0) return;
+  const int stride = layer.GetStride();
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  auto rowAt = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(top + y) * stride + left * 4; };
 
   // Opacity: covered pixels take the alpha, their straight colour unchanged (the surface is
   // premultiplied, so the colour bytes follow the new alpha).
@@ -135,7 +144,7 @@ void TDW_DesignRenderer::BlurLayer(CDW_DrawContext& layer) {
   if (opacity != 1.0) {
     const int alpha = static_cast<int>(opacity * 255);
     for (int y = 0; y < height; ++y) {
-      unsigned char* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+      unsigned char* row = rowAt(y);
       for (int x = 0; x < width; ++x) {
         unsigned char* p = row + x * 4;
         const int old = p[3];
@@ -149,19 +158,31 @@ void TDW_DesignRenderer::BlurLayer(CDW_DrawContext& layer) {
   blurBoxes = BlurBoxes(options.shadowBlur);
   std::vector<unsigned char> work(rowBytes * height);
   blurScratch.assign(rowBytes * height, 0);
-  for (int y = 0; y < height; ++y)
-    std::memcpy(&work[y * rowBytes], pixels + static_cast<std::ptrdiff_t>(y) * stride, rowBytes);
+  for (int y = 0; y < height; ++y) std::memcpy(&work[y * rowBytes], rowAt(y), rowBytes);
   unsigned char* a = work.data();
   unsigned char* b = blurScratch.data();
-  const bool horizontal[5] = {true, false, true, false, true};
-  const int boxOf[5] = {0, 0, 1, 1, 2};
-  for (int pass = 0; pass < 5; ++pass) {
+  // Each box runs along rows and then columns; stopping after the last row pass would leave the
+  // columns blurred by two boxes only, a visibly narrower shadow above and below than at the sides.
+  const bool horizontal[6] = {true, false, true, false, true, false};
+  const int boxOf[6] = {0, 0, 1, 1, 2, 2};
+  for (int pass = 0; pass < 6; ++pass) {
     RendererBoxPass(a, b, width, height, blurBoxes[boxOf[pass]], horizontal[pass]);
     std::swap(a, b);
   }
-  for (int y = 0; y < height; ++y)
-    std::memcpy(pixels + static_cast<std::ptrdiff_t>(y) * stride, a + y * rowBytes, rowBytes);
+  for (int y = 0; y < height; ++y) std::memcpy(rowAt(y), a + y * rowBytes, rowBytes);
   layer.MarkDirty();
+}
+
+int TDW_DesignRenderer::BlurReach() const {
+  const std::array<int, 3> boxes = BlurBoxes(options.shadowBlur);
+  // The ink spreads by the sum of the radii; a window clipped at the area's edge must not meet
+  // that spread either, or its mean would count fewer pixels than over the whole layer.
+  int spread = 0, widest = 0;
+  for (int box : boxes) {
+    spread += (box - 1) / 2;
+    widest = std::max(widest, (box - 1) / 2);
+  }
+  return spread + widest + 1;
 }
 
 void TDW_DesignRenderer::ApplyPageTransform(CDW_DrawContext& target) const {
@@ -173,26 +194,98 @@ void TDW_DesignRenderer::ApplyPageTransform(CDW_DrawContext& target) const {
   target.Translate(cropTranslateX, cropTranslateY);
 }
 
-void TDW_DesignRenderer::DrawShadowLayer(CDW_DrawContext& layer,
-                                         const std::vector<CDW_KoltObject*>& objects) {
+void TDW_DesignRenderer::DrawShadowObjects(CDW_DrawContext& target, const std::vector<CDW_KoltObject*>& objects,
+                                           double* deviceBounds) {
   constexpr double R = kRendererUnitsPerInch;
-  layer.Save();
-  layer.Clear();
-  layer.resolutionX = options.horizontalResolution;
-  layer.resolutionY = options.verticalResolution;
-  layer.scale = scaleX;
-  ApplyPageTransform(layer);
+  target.Save();
+  target.resolutionX = options.horizontalResolution;
+  target.resolutionY = options.verticalResolution;
+  target.scale = scaleX;
+  ApplyPageTransform(target);
   if (document->orientation == 1)
-    layer.Translate(R * options.shadowOffsetX, R * options.shadowOffsetY);
+    target.Translate(R * options.shadowOffsetX, R * options.shadowOffsetY);
   else
-    layer.Translate(R * options.shadowOffsetY, -R * options.shadowOffsetX);
+    target.Translate(R * options.shadowOffsetY, -R * options.shadowOffsetX);
+  double bounds[4] = {0, 0, 0, 0};
+  if (deviceBounds != nullptr && target.GetContext() != nullptr && CDW_KoltObject::UnionBoundsOf(objects, bounds)) {
+    // The objects' own bounds where they land in pixels: left, top, right, bottom.
+    deviceBounds[0] = deviceBounds[1] = std::numeric_limits<double>::infinity();
+    deviceBounds[2] = deviceBounds[3] = -std::numeric_limits<double>::infinity();
+    for (int corner = 0; corner < 4; ++corner) {
+      double x = R * bounds[corner % 2 == 0 ? 0 : 2], y = R * bounds[corner < 2 ? 1 : 3];
+      cairo_user_to_device(target.GetContext(), &x, &y);
+      deviceBounds[0] = std::min(deviceBounds[0], x);
+      deviceBounds[1] = std::min(deviceBounds[1], y);
+      deviceBounds[2] = std::max(deviceBounds[2], x);
+      deviceBounds[3] = std::max(deviceBounds[3], y);
+    }
+  }
   for (CDW_KoltObject* object : objects) {
     const std::uint32_t flags =
         object->GetLinkedObject() != nullptr ? kRendererShadowLinkedFlags : kRendererShadowFlags;
-    DrawOutline(*object, layer, flags, options.shadowColor, options.shadowColor);
+    DrawOutline(*object, target, flags, options.shadowColor, options.shadowColor);
   }
+  target.Restore();
+}
+
+TDW_Rect TDW_DesignRenderer::DrawShadowLayer(CDW_DrawContext& layer, const std::vector<CDW_KoltObject*>& objects) {
+  const TDW_Rect whole{0, 0, layer.GetWidth(), layer.GetHeight()};
+  // Where the shadow has ink, from a recording of the same drawing: only that area, grown by
+  // the blur's reach, is drawn, blurred, painted and cleared, so a shadow per object costs its
+  // own size rather than the whole page. The blur inside it is the same as over the whole layer:
+  // beyond the reach every pixel stays transparent either way.
+  // The objects' bounds join the ink, so a drawing the recording misses is not cut off.
+  TDW_Rect area = whole;
+  CDW_DrawContext recording;
+  if (recording.CreateForSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr),
+                                 layer.GetWidth(), layer.GetHeight())) {
+    const double none = std::numeric_limits<double>::infinity();
+    double ink[4] = {none, none, -none, -none};
+    DrawShadowObjects(recording, objects, ink);
+    double x = 0, y = 0, w = 0, h = 0;
+    cairo_surface_flush(recording.GetSurface());
+    cairo_recording_surface_ink_extents(recording.GetSurface(), &x, &y, &w, &h);
+    if (w > 0 && h > 0) {
+      ink[0] = std::min(ink[0], x);
+      ink[1] = std::min(ink[1], y);
+      ink[2] = std::max(ink[2], x + w);
+      ink[3] = std::max(ink[3], y + h);
+    }
+    if (!(ink[0] <= ink[2] && ink[1] <= ink[3])) return TDW_Rect{};  // nothing drawn
+    const double reach = BlurReach() + 1;
+    const double limit = static_cast<double>(kMaxImageDimension);
+    // Clamped before the casts: bounds far off the bitmap (or not numbers) stay representable.
+    auto pixel = [limit](double value) {
+      return static_cast<int>(std::isnan(value) ? 0.0 : std::clamp(value, 0.0, limit));
+    };
+    area.left = pixel(std::floor(ink[0] - reach));
+    area.top = pixel(std::floor(ink[1] - reach));
+    area.right = std::min(pixel(std::ceil(ink[2] + reach)), whole.right);
+    area.bottom = std::min(pixel(std::ceil(ink[3] + reach)), whole.bottom);
+    if (area.Width() <= 0 || area.Height() <= 0) return TDW_Rect{};
+  }
+  layer.Save();
+  layer.AddRect(area);
+  layer.Clip();
+  DrawShadowObjects(layer, objects);
   layer.Restore();
-  BlurLayer(layer);
+  BlurLayerArea(layer, area);
+  return area;
+}
+
+void TDW_DesignRenderer::PaintShadowLayer(CDW_DrawContext& layer, const TDW_Rect& area) {
+  if (area.Width() <= 0 || area.Height() <= 0) return;
+  context.Save();
+  context.AddRect(area);
+  context.Clip();
+  layer.PaintOnto(0, 0, context);
+  context.Restore();
+  // The layer is left transparent for the next shadow.
+  layer.Save();
+  layer.AddRect(area);
+  layer.Clip();
+  layer.Clear();
+  layer.Restore();
 }
 
 bool TDW_DesignRenderer::Render() {
@@ -283,12 +376,10 @@ bool TDW_DesignRenderer::Render() {
       return false;
     }
     if (!options.shadowPerObject) {
-      DrawShadowLayer(layer, objects);
-      layer.PaintOnto(0, 0, context);
+      PaintShadowLayer(layer, DrawShadowLayer(layer, objects));
     } else {
       for (CDW_KoltObject* object : objects) {
-        DrawShadowLayer(layer, {object});
-        layer.PaintOnto(0, 0, context);
+        PaintShadowLayer(layer, DrawShadowLayer(layer, {object}));
         context.Save();
         ApplyPageTransform(context);
         drawObject(*object);

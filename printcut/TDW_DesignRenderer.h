@@ -80,8 +80,14 @@ struct TDW_DesignRenderer {
   // The three box sizes of a three-pass box blur standing in for a Gaussian of deviation sigma
   // (negative or not finite: 0).
   static std::array<int, 3> BlurBoxes(double sigma);
-  // Shadow opacity, then the five box passes, on a premultiplied 32-bit surface.
+  // Shadow opacity, then the six box passes (each box along rows, then columns), on a
+  // premultiplied 32-bit surface; BlurLayerArea on the pixels of the area alone, its window
+  // clipped at the area's edges.
   void BlurLayer(CDW_DrawContext& layer);
+  void BlurLayerArea(CDW_DrawContext& layer, const TDW_Rect& area);
+  // How far around the ink, in pixels, an area must reach for its blur to equal the blur of the
+  // whole layer.
+  int BlurReach() const;
 
   std::array<int, 3> blurBoxes{1, 1, 1};
   std::vector<unsigned char> blurScratch;
@@ -100,5 +106,13 @@ struct TDW_DesignRenderer {
   enum class ImageTarget { kBmp, kJpeg, kTiff };
   bool ExportRaster(const CDW_FilePath& path, ImageTarget target);
   void ApplyPageTransform(CDW_DrawContext& target) const;
-  void DrawShadowLayer(CDW_DrawContext& layer, const std::vector<CDW_KoltObject*>& objects);
+  // The objects in the shadow colour under the page transform and the shadow offset; with
+  // deviceBounds, their bounds where they land (pixels: left, top, right, bottom) go there.
+  void DrawShadowObjects(CDW_DrawContext& target, const std::vector<CDW_KoltObject*>& objects,
+                         double* deviceBounds = nullptr);
+  // Draws and blurs the shadow of the objects on the (transparent) layer; the area it touched,
+  // empty when nothing was drawn.
+  TDW_Rect DrawShadowLayer(CDW_DrawContext& layer, const std::vector<CDW_KoltObject*>& objects);
+  // Paints the area of the layer onto the target and clears it on the layer.
+  void PaintShadowLayer(CDW_DrawContext& layer, const TDW_Rect& area);
 };

@@ -24,8 +24,8 @@ const char* const kCutDraw[] = {"cut", "draw", "score", "printcut_cut", "printcu
 const char* const kStyles[] = {"normal", "shadow", "blackout", "shadow_blackout", "mixed"};
 const char* const kShadowTypes[] = {"straight", "rounded", "pointed"};
 const char* const kRotateTypes[] = {"angle", "skew", "mixed"};
-const char* const kDashNames[8] = {"stroke_d1", "stroke_g1", "stroke_d2", "stroke_g2",
-                                   "stroke_d3", "stroke_g3", "stroke_d4", "stroke_g4"};
+const char* const kDashNames[10] = {"stroke_d1", "stroke_g1", "stroke_d2", "stroke_g2", "stroke_d3",
+                                    "stroke_g3", "stroke_d4", "stroke_g4", "stroke_d5", "stroke_g5"};
 
 const char* Keyword(const char* const* table, int count, std::int32_t code) {
   return code >= 0 && code < count ? table[code] : "";
@@ -60,7 +60,9 @@ bool ReadKeyword(const CDW_XmlAttributes& attributes, const char* name, const ch
 void WriteCustomStroke(const TDW_DashStyle& style, CDW_XmlWriter& writer) {
   NextNumber(writer, "stroke_sz", static_cast<int>(style.segmentCount));
   NextBool(writer, "stroke_custom", style.custom);
-  for (int i = 0; i < 4; ++i) {
+  // The fifth pair only when it is used, so files without one stay as they were.
+  const int pairs = style.segmentCount > 4 ? TDW_DashStyle::kPairs : 4;
+  for (int i = 0; i < pairs; ++i) {
     NextNumber(writer, kDashNames[2 * i], style.dash[i]);
     NextNumber(writer, kDashNames[2 * i + 1], style.gap[i]);
   }
@@ -70,14 +72,17 @@ void ReadCustomStroke(CDW_KoltObject* object, const CDW_XmlAttributes& attribute
   std::int32_t count = 0;
   if (!GetInt(attributes, "stroke_sz", count) || count <= 0) return;
   TDW_DashStyle style;
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < TDW_DashStyle::kPairs; ++i) {
     GetDouble(attributes, kDashNames[2 * i], style.dash[i]);
     GetDouble(attributes, kDashNames[2 * i + 1], style.gap[i]);
   }
   style.segmentCount = 0;
-  while (style.segmentCount < 4 && (style.dash[style.segmentCount] != 0 || style.gap[style.segmentCount] != 0))
+  while (style.segmentCount < TDW_DashStyle::kPairs &&
+         (style.dash[style.segmentCount] != 0 || style.gap[style.segmentCount] != 0))
     ++style.segmentCount;
   GetBool(attributes, "stroke_custom", style.custom);
+  // Lengths a pattern walk cannot advance on leave the object without a dash.
+  if (!style.IsUsable()) return;
   TDW_DashStyleList& list = TDW_DashStyleList::Instance();
   object->SetCustomStroke(style.custom ? list.FindOrAdd(style) : list.FindEqual(style), false);
 }

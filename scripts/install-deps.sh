@@ -11,7 +11,8 @@ packages=(
   libgif-dev libgdk-pixbuf-2.0-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev libgeos-dev libpotrace-dev
   fonts-dejavu-core fonts-liberation2
   libxml2-utils xvfb xdotool unzip zip hp2xx python3 librsvg2-bin mupdf-tools ghostscript potrace netpbm libjpeg-turbo-progs libtiff-tools imagemagick python3-scipy
-  python3-fonttools
+  python3-fonttools poppler-utils pngcheck
+  libcups2-dev libgsl-dev libbluetooth-dev
   libdbus-1-dev dbus-daemon
   desktop-file-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev

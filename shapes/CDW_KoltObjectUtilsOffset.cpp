@@ -181,6 +181,13 @@ std::vector<const CDW_KoltObjectShape*> CDW_KoltObjectUtilsOffset::GetResults() 
   return out;
 }
 
+bool CDW_KoltObjectUtilsOffset::MakeOffset(const TDW_OffsetOptions& options) {
+  ComputeEach(options);
+  for (const std::unique_ptr<Record>& record : table_)
+    if (record->target != nullptr && OffsetHasContours(record->result.get())) return true;
+  return false;
+}
+
 int CDW_KoltObjectUtilsOffset::Apply() {
   int changed = 0;
   for (const std::unique_ptr<Record>& record : table_) {

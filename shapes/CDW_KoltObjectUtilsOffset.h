@@ -45,6 +45,10 @@ class CDW_KoltObjectUtilsOffset : public CDW_KoltObjectUtilsBase {
   int Apply();
   // The results of the last ComputeEach in target order (null for a target that was refused).
   std::vector<const CDW_KoltObjectShape*> GetResults() const;
+  // ComputeEach, then whether any target got an outline with contours (false: nothing was made).
+  bool MakeOffset(const TDW_OffsetOptions& options);
+  // Apply: every source outline replaced by its result.
+  int ApplyResults() { return Apply(); }
 
   // One grey outline around the union of the targets, owned by the caller; null when there is
   // nothing to offset, the input is refused or nothing is left.

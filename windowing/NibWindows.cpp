@@ -1,5 +1,6 @@
 // Nib references and windows built from interface-file XML.
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <sys/stat.h>
@@ -97,6 +98,8 @@ struct Builder {
     SetControl32BitValue(c, AttrInt(node, "value", kind == kControlKindPopupButton || kind == kControlKindTabs ? 1 : 0));
     if (!AttrBool(node, "enabled", true)) DisableControl(c);
     if (!AttrBool(node, "visible", true)) HideControl(c);
+    if (kind == kControlKindEditText && AttrBool(node, "password", false))
+      if (auto* edit = qobject_cast<QLineEdit*>(c->widget.data())) edit->setEchoMode(QLineEdit::Password);
     const bool push = kind == kControlKindPushButton;
     if (push && AttrBool(node, "default", id.signature == FourCC("ok  "))) {
       window->defaultButton = c;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "devices/dialogs/CDW_KoltControllerOwner.h"
 #include "framework/CDW_KoltProgressDialog.h"
 #include "windowing/CarbonTypes.h"
 
@@ -17,14 +18,15 @@ class TDW_CutJobList;
 class TDW_KoltDocument;
 class TDW_KoltPage;
 
-class CDW_KoltCutHost : public CDW_KoltProgressHost {
+// The controller dialogs (set origin, replace tool, the print-and-cut wizards) take it as their owner.
+class CDW_KoltCutHost : public CDW_KoltProgressHost, public CDW_KoltControllerOwner {
  public:
   ~CDW_KoltCutHost() override = default;
 
-  virtual TDW_KoltDocument* GetDocument() = 0;
-  virtual TDW_KoltPage* GetCurrentPage() = 0;
+  TDW_KoltDocument* GetDocument() override = 0;
+  TDW_KoltPage* GetCurrentPage() override = 0;
   // The main window's window: the parent of the front end's alerts and modal windows.
-  virtual WindowRef GetMainWindowRef() = 0;
+  WindowRef GetMainWindowRef() override = 0;
 
   // Dialog runners; each takes ownership of the dialog.
   virtual bool RunCutDialog(CDW_Dialog* dialog) = 0;

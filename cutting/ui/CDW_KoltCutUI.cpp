@@ -3,6 +3,8 @@
 #include "cutting/ui/CDW_KoltCutColorJobDialog.h"
 #include "cutting/ui/CDW_KoltCutHost.h"
 #include "cutting/ui/CDW_KoltCutterTestCutDialog.h"
+#include "cutting/ui/CDW_KoltHpglReplaceToolDialog.h"
+#include "cutting/ui/CDW_KoltHpglSetOriginDialog.h"
 #include "cutting/ui/CDW_KoltInsertBladeDialog4.h"
 #include "cutting/ui/CDW_KoltInsertPenSpDialog4.h"
 #include "cutting/ui/CutRunSupport.h"
@@ -472,6 +474,16 @@ WindowRef CDW_KoltCutUI::ParentWindow() const { return host_->GetMainWindowRef()
 CDW_Dialog* CDW_KoltCutUI::NewTestCutDialog() {
   if (cutter_ == nullptr) return nullptr;
   return new CDW_KoltCutterTestCutDialog(host_, cutter_, driver_, 0);
+}
+
+CDW_Dialog* CDW_KoltCutUI::NewSetOriginDialog() {
+  if (driver_ == nullptr) return nullptr;
+  return new CDW_KoltHpglSetOriginDialog(host_, driver_);
+}
+
+CDW_Dialog* CDW_KoltCutUI::NewReplaceToolDialog() {
+  if (driver_ == nullptr) return nullptr;
+  return new CDW_KoltHpglReplaceToolDialog(host_, driver_);
 }
 
 std::int32_t CDW_KoltCutUI::AskInsertPen(const TDW_Pen& pen) {

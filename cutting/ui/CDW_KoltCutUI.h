@@ -204,8 +204,9 @@ class CDW_KoltCutUI {
   virtual CDW_Dialog* NewCalibrateDialog() { return nullptr; }
   virtual CDW_Dialog* NewCalibrateEditDialog() { return nullptr; }
   virtual CDW_Dialog* NewCalibrateAutoDialog() { return nullptr; }
-  virtual CDW_Dialog* NewSetOriginDialog() { return nullptr; }
-  virtual CDW_Dialog* NewReplaceToolDialog() { return nullptr; }
+  // The jogging dialogs over the run's driver; none without a driver.
+  virtual CDW_Dialog* NewSetOriginDialog();
+  virtual CDW_Dialog* NewReplaceToolDialog();
 
   // The prompts of the run, each modal; they answer the prompt's result code.
   // Insert pen: 'ok  ' send, 'not!' skip this job, 'bSkp' skip every pen job of the run.

@@ -6,6 +6,7 @@
 
 #include "devices/drivers/CDW_KoltProgress.h"
 #include "devices/transports/CDW_KoltDevice_GenericAirPrint.h"
+#include "devices/transports/CDW_KoltDevice_GenericLocalNetwork.h"
 #include "devices/transports/CDW_KoltDevice_GenericPrinterRaw.h"
 #include "devices/transports/CDW_KoltUsb_Base.h"
 
@@ -61,7 +62,9 @@ bool CDW_KoltDevice::IsNetworkPort() {
 
 bool CDW_KoltDevice::WaitUntilDone() {
   if (networkDevice) {
-    // The local-network link has no device class on this system; a print server collects the job.
+    // A program on the local network gets the whole session; a print server collects the job.
+    if (auto* localNetwork = dynamic_cast<CDW_KoltDevice_GenericLocalNetwork*>(networkDevice))
+      return localNetwork->FinishJob();
     auto* printServer = dynamic_cast<CDW_KoltDevice_GenericAirPrint*>(networkDevice);
     return printServer != nullptr && printServer->FinishJob();
   }
@@ -299,3 +302,32 @@ bool CDW_KoltDevice::EndBatchedWrites() {
   chunkSize_ = 0;
   return ok;
 }
+
+int CDW_KoltDevice::GetJogStep(int kind) {
+  CDW_KoltCutterSettings* settings = GetSettings();
+  if (kind < 0 || kind > 4 || !settings) return 1;
+  return settings->jogSteps[kind];
+}
+
+namespace {
+
+struct TDW_DeviceOffsets {
+  int originX = 0, originY = 0;
+  int laserX = 0, laserY = 0;
+};
+
+TDW_DeviceOffsets& DeviceOffsets() {
+  static TDW_DeviceOffsets offsets;
+  return offsets;
+}
+
+}  // namespace
+
+void SetDeviceOriginOffsetX(int value) { DeviceOffsets().originX = value; }
+void SetDeviceOriginOffsetY(int value) { DeviceOffsets().originY = value; }
+void SetDeviceLaserOffsetX(int value) { DeviceOffsets().laserX = value; }
+void SetDeviceLaserOffsetY(int value) { DeviceOffsets().laserY = value; }
+int GetDeviceOriginOffsetX() { return DeviceOffsets().originX; }
+int GetDeviceOriginOffsetY() { return DeviceOffsets().originY; }
+int GetDeviceLaserOffsetX() { return DeviceOffsets().laserX; }
+int GetDeviceLaserOffsetY() { return DeviceOffsets().laserY; }

@@ -72,6 +72,7 @@ class CDW_KoltDevice {
   bool pierce = false;
   bool jogging = false;
   bool networkPort = false;
+  bool senseRegMarks = false;  // the next send starts by sensing the registration marks
   CDW_Device* networkDevice = nullptr;  // local network or print server of the opened connection
   CDW_KoltDevice_GenericPrinterRaw* printerQueue = nullptr;  // printer-queue job of the connection
   TDW_LogFile* log = nullptr;
@@ -127,6 +128,55 @@ class CDW_KoltDevice {
   virtual bool OnPathStart(int value);
   virtual bool OnPathEnd(int value);
   virtual bool ResetOrigin() { return false; }
+
+  // Live control. The jog moves add or take the jog step of a step kind (GetJogStep) to the head
+  // position (requestedX, requestedY) and move the head there; left and right on a pad move the
+  // device's y axis, up and down its x axis. Drivers without live control move nothing.
+  virtual void JogYMinus(int stepKind) { (void)stepKind; }
+  virtual void JogYPlus(int stepKind) { (void)stepKind; }
+  virtual void JogXMinus(int stepKind) { (void)stepKind; }
+  virtual void JogXPlus(int stepKind) { (void)stepKind; }
+  // The model's stored jog distance of kinds 0..4 (device units); 1 for any other kind or without
+  // a model.
+  virtual int GetJogStep(int kind);
+  virtual void SetOrigin(int x, int y) {
+    (void)x;
+    (void)y;
+  }
+  virtual double UnitsPerInch() { return 1016.0; }
+  // No machine of this system moves to an absolute point or reports on its own: both do nothing.
+  virtual void MoveHeadTo(int x, int y) {
+    (void)x;
+    (void)y;
+  }
+  virtual void Poll() {}
+  // Positions of marks a machine sensed, read back into the set; no machine here reports them.
+  virtual bool ReadSensedRegMarks(CDW_KoltRegMarksBase* marks) {
+    (void)marks;
+    return false;
+  }
+  // Whether the next send starts by sensing the registration marks (SenseRegMarks).
+  virtual void SetSenseRegMarks(bool on) { senseRegMarks = on; }
+  virtual bool GetSenseRegMarks() const { return senseRegMarks; }
+
+  // Tool change in the holder. Only a driver whose machine changes tools answers true from
+  // SupportsToolChange; callers must not call the three moves otherwise. None of the drivers here
+  // supports it: the moves send nothing and answer false.
+  virtual bool SupportsToolChange() const { return false; }
+  // Selects the tool of the side (1 right holder, otherwise left) and brings it to the change
+  // position.
+  virtual bool BringToolToChangePosition(int side) {
+    (void)side;
+    return false;
+  }
+  // Waits or moves the holder while the user changes the tool (delay, then distance).
+  virtual bool HoldForToolChange(int delay, int distance) {
+    (void)delay;
+    (void)distance;
+    return false;
+  }
+  // Presents the empty holder for adding a tool.
+  virtual bool PresentHolderForNewTool() { return false; }
   virtual void PrepareOpen() {}
   virtual bool RenderCommandList(CDW_KoltProgress* receiver);
   virtual CDW_KoltCommandBuilderBase* CreateCommandBuilder() { return nullptr; }
@@ -167,3 +217,14 @@ class CDW_KoltDevice {
 
 // Suspends the calling thread.
 void SleepMilliseconds(int milliseconds);
+
+// The device layer's global offsets in device units: the origin offset and the laser-pointer
+// offset that the print-and-cut wizards measure and the drivers apply. Main thread only.
+void SetDeviceOriginOffsetX(int value);
+void SetDeviceOriginOffsetY(int value);
+void SetDeviceLaserOffsetX(int value);
+void SetDeviceLaserOffsetY(int value);
+int GetDeviceOriginOffsetX();
+int GetDeviceOriginOffsetY();
+int GetDeviceLaserOffsetX();
+int GetDeviceLaserOffsetY();

@@ -190,12 +190,6 @@ bool CDW_KoltDeviceHpgl::ParseReply(const char* reply, int* a, int* b) {
   return true;
 }
 
-int CDW_KoltDeviceHpgl::GetJogStep(int kind) {
-  CDW_KoltCutterSettings* settings = GetSettings();
-  if (kind < 0 || kind > 4 || !settings) return 1;
-  return settings->jogSteps[kind];
-}
-
 void CDW_KoltDeviceHpgl::RenderPath(const CDW_KoltHpglCommandCutPath& path, CDW_KoltProgress* receiver) {
   const auto& points = path.outputPoints;
   int x = RoundToDeviceUnit(points[0]->x);

@@ -28,15 +28,6 @@ class CDW_KoltDeviceHpgl : public CDW_KoltDevice {
   bool SenseRegMarks(CDW_KoltRegMarksBase* marks) override;
   bool RenderCommandList(CDW_KoltProgress* receiver) override;
 
-  virtual void JogYMinus(int stepKind) { (void)stepKind; }
-  virtual void JogYPlus(int stepKind) { (void)stepKind; }
-  virtual void JogXMinus(int stepKind) { (void)stepKind; }
-  virtual void JogXPlus(int stepKind) { (void)stepKind; }
-  virtual void SetOrigin(int x, int y) {
-    (void)x;
-    (void)y;
-  }
-  virtual double UnitsPerInch() { return 1016.0; }
   // Builds the command list of the current colour job into the builder.
   virtual bool PrepareJob(TDW_KoltDocument* doc, CDW_KoltProgress* receiver);
   virtual void ComputeOrigin();
@@ -52,8 +43,6 @@ class CDW_KoltDeviceHpgl : public CDW_KoltDevice {
   virtual void Park();
   // "!<letter>:<a>,<b>;" into a and b; false for anything else.
   virtual bool ParseReply(const char* reply, int* a, int* b);
-  // The model's jog distance of a level 0..4; 1 for any other kind.
-  virtual int GetJogStep(int kind);
   // Hooks on the job's objects before they are ordered (nothing in the cutter drivers).
   virtual void AddJobObjects(std::vector<CDW_KoltObject*>& objects) { (void)objects; }
   virtual void ReleaseJobObjects(std::vector<CDW_KoltObject*>& objects) { (void)objects; }

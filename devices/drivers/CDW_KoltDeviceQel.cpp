@@ -124,7 +124,9 @@ bool CDW_KoltDeviceQel::SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgre
   PrepareJob(document, receiver);
   if (!toFile && !open && !kolt_qel::OpenMachine(*this, log)) return false;
   if (!toFile) NoteJobDevices(qelHolder.GetDevice(CDW_KoltUsb_Base::kKindLocalNetwork));
-  if (regMarkMode) {
+  bool sensing = !toFile && senseRegMarks && cutter;
+  if (sensing) SenseRegMarks(cutter->GetRegMarks());
+  if (regMarkMode || sensing) {
     FlushNow();
   } else if (toFile) {
     text.clear();
@@ -210,3 +212,16 @@ void CDW_KoltDeviceQel::JogYMinus(int stepKind) { kolt_qel::Jog(*this, 0, -GetJo
 void CDW_KoltDeviceQel::JogYPlus(int stepKind) { kolt_qel::Jog(*this, 0, GetJogStep(stepKind)); }
 void CDW_KoltDeviceQel::JogXMinus(int stepKind) { kolt_qel::Jog(*this, -GetJogStep(stepKind), 0); }
 void CDW_KoltDeviceQel::JogXPlus(int stepKind) { kolt_qel::Jog(*this, GetJogStep(stepKind), 0); }
+
+bool CDW_KoltDeviceQel::BringToolToChangePosition(int side) {
+  (void)side;
+  return false;
+}
+
+bool CDW_KoltDeviceQel::HoldForToolChange(int delay, int distance) {
+  (void)delay;
+  (void)distance;
+  return false;
+}
+
+bool CDW_KoltDeviceQel::PresentHolderForNewTool() { return false; }

@@ -29,6 +29,11 @@ class CDW_KoltDeviceQel : public CDW_KoltDeviceHpglGeneric {
   void JogYPlus(int stepKind) override;
   void JogXMinus(int stepKind) override;
   void JogXPlus(int stepKind) override;
+  // The machine has no tool changer: the three tool-change moves send nothing and answer false.
+  bool SupportsToolChange() const override { return false; }
+  bool BringToolToChangePosition(int side) override;
+  bool HoldForToolChange(int delay, int distance) override;
+  bool PresentHolderForNewTool() override;
   void ComputeOrigin() override;
   void PenUp(int x, int y) override;
   void PenDown(int x, int y) override;

@@ -122,7 +122,9 @@ bool CDW_KoltDeviceQelVantor::SendJob(CDW_KoltCutterSettings* settings, CDW_Kolt
   PrepareJob(document, receiver);
   if (!toFile && !open && !kolt_qel::OpenMachine(*this, nullptr)) return false;
   if (!toFile) NoteJobDevices(vantorHolder.GetNetworkDevice());
-  if (regMarkMode) {
+  bool sensing = !toFile && senseRegMarks && cutter;
+  if (sensing) SenseRegMarks(cutter->GetRegMarks());
+  if (regMarkMode || sensing) {
     FlushNow();
   } else if (!toFile) {
     text = kResetSequence;
@@ -214,3 +216,16 @@ void CDW_KoltDeviceQelVantor::JogYMinus(int stepKind) { kolt_qel::Jog(*this, 0, 
 void CDW_KoltDeviceQelVantor::JogYPlus(int stepKind) { kolt_qel::Jog(*this, 0, GetJogStep(stepKind)); }
 void CDW_KoltDeviceQelVantor::JogXMinus(int stepKind) { kolt_qel::Jog(*this, -GetJogStep(stepKind), 0); }
 void CDW_KoltDeviceQelVantor::JogXPlus(int stepKind) { kolt_qel::Jog(*this, GetJogStep(stepKind), 0); }
+
+bool CDW_KoltDeviceQelVantor::BringToolToChangePosition(int side) {
+  (void)side;
+  return false;
+}
+
+bool CDW_KoltDeviceQelVantor::HoldForToolChange(int delay, int distance) {
+  (void)delay;
+  (void)distance;
+  return false;
+}
+
+bool CDW_KoltDeviceQelVantor::PresentHolderForNewTool() { return false; }

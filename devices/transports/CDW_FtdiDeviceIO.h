@@ -13,6 +13,7 @@ class CDW_FtdiDeviceIO : public CDW_FtdiBase {
 
   // The tty whose USB ancestor has both ids; the name is not used.
   bool Find(int vendorId, int productId, const char* name) override;
+  // The whole line from the settings; with DTR/DSR as the serial port member does it.
   bool Open(const TDW_ConnectionSettings& settings) override;
   // Drains, restores the attributes and closes; true, also when not open.
   bool Close() override;

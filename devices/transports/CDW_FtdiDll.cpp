@@ -14,6 +14,8 @@ CDW_FtdiDll::~CDW_FtdiDll() { CDW_FtdiDll::Close(); }
 
 bool CDW_FtdiDll::Find(int vendorId, int productId, const char* name) {
   deviceIndex_ = -1;
+  // A machine maker's own ids on the chip are listed only once they were asked for.
+  if (vendorId != 0 || productId != 0) FT_SetVIDPID(static_cast<DWORD>(vendorId), static_cast<DWORD>(productId));
   DWORD count = 0;
   if (FT_CreateDeviceInfoList(&count) != FT_OK) return false;
   std::vector<FT_DEVICE_LIST_INFO_NODE> nodes(count + 1);

@@ -12,7 +12,8 @@ class CDW_FtdiDll : public CDW_FtdiBase {
   ~CDW_FtdiDll() override;
 
   // The first listed chip with both ids, taken when the name is empty or equals its description
-  // ignoring case; a later chip with the same ids is never considered.
+  // ignoring case; a later chip with the same ids is never considered. The ids join those the
+  // device list looks for, so a chip with a maker's own ids is found too.
   bool Find(int vendorId, int productId, const char* name) override;
   // Opens the found chip; the settings are not applied here.
   bool Open(const TDW_ConnectionSettings& settings) override;

@@ -15,7 +15,8 @@ class CDW_KoltDevice_GenericComIO : public CDW_KoltDevice_GenericBase {
   // whose path contains the text (case-sensitive).
   bool Find(int vendorId, int productId, const char* text) override;
   // Raw line at the settings' rate, parity, size, stop bits and flow control; then the modem lines
-  // follow the flow-control bits.
+  // follow the flow-control bits. With DTR/DSR, DTR stays up while open, writes wait for DSR within
+  // the write time-out, and a port without modem lines is refused.
   bool Open(const TDW_ConnectionSettings& settings) override;
   // Drains, restores the attributes and closes; true, also when never opened.
   bool Close() override;

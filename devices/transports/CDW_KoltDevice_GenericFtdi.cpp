@@ -47,21 +47,24 @@ bool CDW_KoltDevice_GenericFtdi::Open(const TDW_ConnectionSettings& settings) {
     Log("Open failed");
     return false;
   }
-  if (active_ == d2xxRoute_.get()) {
-    active_->SetBaudRate(settings.baudRate);
-    active_->SetDataCharacteristics(8, 0, 0);
-    if (settings.flowControl & TDW_ConnectionSettings::kFlowDtrDsr) {
-      active_->SetFlowControl(0x0200, settings.xonChar, settings.xoffChar);
-    }
-    if (settings.flowControl & TDW_ConnectionSettings::kFlowRtsCts) {
-      active_->SetFlowControl(0x0100, settings.xonChar, settings.xoffChar);
-    }
-    if (settings.flowControl & TDW_ConnectionSettings::kFlowXonXoff) {
-      active_->SetFlowControl(0x0400, settings.xonChar, settings.xoffChar);
-    }
-    active_->SetTimeouts(0, 0);
-  }
+  if (active_ == d2xxRoute_.get()) SetUpD2xxLine(*active_, settings);
   return true;
+}
+
+void CDW_KoltDevice_GenericFtdi::SetUpD2xxLine(CDW_FtdiBase& route, const TDW_ConnectionSettings& settings) {
+  route.SetBaudRate(settings.baudRate);
+  // The settings carry the D2XX codes for size, stop bits and parity.
+  route.SetDataCharacteristics(settings.dataBits, settings.stopBits, settings.parity);
+  if (settings.flowControl & TDW_ConnectionSettings::kFlowDtrDsr) {
+    route.SetFlowControl(0x0200, settings.xonChar, settings.xoffChar);
+  }
+  if (settings.flowControl & TDW_ConnectionSettings::kFlowRtsCts) {
+    route.SetFlowControl(0x0100, settings.xonChar, settings.xoffChar);
+  }
+  if (settings.flowControl & TDW_ConnectionSettings::kFlowXonXoff) {
+    route.SetFlowControl(0x0400, settings.xonChar, settings.xoffChar);
+  }
+  route.SetTimeouts(0, 0);
 }
 
 bool CDW_KoltDevice_GenericFtdi::Close() { return active_ != nullptr && active_->Close(); }

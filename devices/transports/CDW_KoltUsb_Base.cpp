@@ -2,12 +2,16 @@
 
 #include "devices/transports/CDW_KoltCutter.h"
 #include "devices/transports/CDW_KoltDevice_GenericAirPrint.h"
+#include "devices/transports/CDW_KoltDevice_GenericBluetooth.h"
 #include "devices/transports/CDW_KoltDevice_GenericComIO.h"
 #include "devices/transports/CDW_KoltDevice_GenericFtdi.h"
+#include "devices/transports/CDW_KoltDevice_GenericLocalNetwork.h"
 #include "devices/transports/CDW_KoltDevice_GenericPrinterRaw.h"
 #include "devices/transports/CDW_KoltDevice_GenericTcp.h"
 #include "devices/transports/CDW_KoltDevice_GenericWrappers.h"
 #include "devices/transports/CDW_PrintServerDirectory.h"
+#include "network/CDW_LocalNetworkServer.h"
+#include "network/LocalLinkLoop.h"
 
 CDW_KoltUsb_Base::CDW_KoltUsb_Base() { port_.Reset(0); }
 
@@ -133,26 +137,53 @@ bool CDW_KoltUsb_Base::OpenParallelPort(const TDW_DevicePort* port) {
   return InstallWithPort(kKindParallel, std::make_unique<CDW_KoltDevice_GenericLptIO>(cutter_), port);
 }
 
-// The Bluetooth, Bluetooth LE and local-network transports are not available on this system yet:
-// these ports cannot be opened.
-bool CDW_KoltUsb_Base::OpenBluetoothPort(const TDW_DevicePort*) { return false; }
-bool CDW_KoltUsb_Base::OpenBluetoothLEPort(const TDW_DevicePort*) { return false; }
-bool CDW_KoltUsb_Base::OpenLocalNetworkPort(const TDW_DevicePort*) { return false; }
+bool CDW_KoltUsb_Base::OpenBluetoothPort(const TDW_DevicePort* port) {
+  return InstallWithPort(kKindBluetooth, std::make_unique<CDW_KoltDevice_GenericBluetooth>(cutter_), port);
+}
+
+bool CDW_KoltUsb_Base::OpenBluetoothLEPort(const TDW_DevicePort* port) {
+  return InstallWithPort(kKindBluetoothLE, std::make_unique<CDW_KoltDevice_GenericBluetoothLE>(cutter_), port);
+}
+
+bool CDW_KoltUsb_Base::OpenLocalNetworkPort(const TDW_DevicePort* port) {
+  return InstallWithPort(kKindLocalNetwork, std::make_unique<CDW_KoltDevice_GenericLocalNetwork>(cutter_), port);
+}
 
 bool CDW_KoltUsb_Base::OpenPrintServerPort(const TDW_DevicePort* port) {
   return InstallWithPort(kKindPrintServer, std::make_unique<CDW_KoltDevice_GenericAirPrint>(cutter_), port);
 }
-bool CDW_KoltUsb_Base::FindBluetooth(CDW_KoltCutter* cutter, const char*) {
-  cutter_ = cutter;
+
+bool CDW_KoltUsb_Base::FindBluetooth(CDW_KoltCutter* cutter, const char* name) {
+  auto* device = static_cast<CDW_KoltDevice_GenericBluetooth*>(
+      Install(kKindBluetooth, std::make_unique<CDW_KoltDevice_GenericBluetooth>(cutter)));
+  device->SetLog(log_);
+  if (device->FindForCutter(cutter, name != nullptr ? name : "")) return true;
+  Discard(kKindBluetooth);
   return false;
 }
-bool CDW_KoltUsb_Base::FindBluetoothLE(CDW_KoltCutter* cutter, const char*) {
-  cutter_ = cutter;
+
+bool CDW_KoltUsb_Base::FindBluetoothLE(CDW_KoltCutter* cutter, const char* name) {
+  auto* device = static_cast<CDW_KoltDevice_GenericBluetoothLE*>(
+      Install(kKindBluetoothLE, std::make_unique<CDW_KoltDevice_GenericBluetoothLE>(cutter)));
+  if (device->FindForCutter(cutter, name != nullptr ? name : "")) return true;
+  Discard(kKindBluetoothLE);
   return false;
 }
+
 bool CDW_KoltUsb_Base::OpenFirstLocalServer(CDW_KoltCutter* cutter) {
   cutter_ = cutter;
-  return false;
+  TDW_DevicePort first;
+  bool found = false;
+  local_link::RunOnLoopThread([&] {
+    ListLocalNetworkServices(GetLocalNetworkServers().devices, [&](const char* name, int index) {
+      if (found) return;
+      first.Reset(kPortLocalNet);
+      first.path = name;
+      first.port = index;
+      found = true;
+    });
+  });
+  return found && OpenLocalNetworkPort(&first);
 }
 bool CDW_KoltUsb_Base::OpenFirstPrintServer(CDW_KoltCutter* cutter) {
   cutter_ = cutter;

@@ -1,6 +1,7 @@
 // What the print-server transport needs of the local-network registry's print-servers server:
 // the discovered services, resolving one to an address, sending a whole job through it, and
-// disconnecting. The registry of the local-network link implements it and installs itself.
+// disconnecting. The print-servers server of the local-network registry serves it once
+// InstallLocalNetworkPrintServerDirectory ran (the main window does at start-up).
 #pragma once
 
 #include <cstddef>
@@ -26,3 +27,6 @@ class CDW_PrintServerDirectory {
 // The installed directory (borrowed), or null while the local-network registry is not running.
 CDW_PrintServerDirectory* GetPrintServerDirectory();
 void SetPrintServerDirectory(CDW_PrintServerDirectory* directory);
+// Installs the directory over the local-network registry's print-servers server unless another
+// one is installed. Its calls are marshalled to the link's loop thread.
+void InstallLocalNetworkPrintServerDirectory();

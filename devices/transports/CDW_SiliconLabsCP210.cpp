@@ -17,6 +17,7 @@ bool CDW_SiliconLabsCP210::Open(const TDW_ConnectionSettings& settings) {
   ApplySettings(settings);
   SerialLineOptions options = LineOptionsFromSettings(settings);
   options.rtsCts = false;
+  options.dtrDsr = false;
   options.xonXoff = false;
   options.vmin = 1;
   options.vtime = 0;

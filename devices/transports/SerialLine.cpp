@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,12 @@ namespace {
 kolt::platform::SerialDiscoveryRoots& Roots() {
   static kolt::platform::SerialDiscoveryRoots roots;
   return roots;
+}
+
+kolt::platform::SerialModemLines* testModemLines = nullptr;
+
+kolt::platform::SerialModemLines& ModemLines() {
+  return testModemLines != nullptr ? *testModemLines : kolt::platform::SystemSerialModemLines();
 }
 
 // Logs a failed step with errno and closes the descriptor.
@@ -40,10 +47,24 @@ int OpenSerialLine(const char* path, const kolt::platform::SerialLineOptions& op
   termios attributes = saved;
   SerialBuildAttributes(attributes, options);
   if (!SerialApply(fd, attributes, options.baudRate)) return FailStep(fd, log, texts.setAttributes);
+  if (options.dtrDsr) {
+    // Without modem lines the handshake could never hold output back: refuse rather than overrun.
+    int lines = 0;
+    errno = 0;
+    if (!ModemLines().Get(fd, lines) || !ModemLines().SetDtr(fd, true)) {
+      const int error = errno != 0 ? errno : ENOTTY;
+      SerialRestoreAndClose(fd, saved);
+      if (log != nullptr) log->Write("DTR/DSR needs modem lines: %d, %s", error, std::strerror(error));
+      errno = error;
+      return -1;
+    }
+  }
   return fd;
 }
 
 }  // namespace
+
+void SetSerialModemLines(kolt::platform::SerialModemLines* lines) { testModemLines = lines; }
 
 void SetSerialDiscoveryRoots(const kolt::platform::SerialDiscoveryRoots& roots) { Roots() = roots; }
 
@@ -93,6 +114,8 @@ kolt::platform::SerialLineOptions LineOptionsFromSettings(const TDW_ConnectionSe
   options.stopBits = settings.stopBits;
   options.rtsCts = (settings.flowControl & TDW_ConnectionSettings::kFlowRtsCts) != 0;
   options.xonXoff = (settings.flowControl & TDW_ConnectionSettings::kFlowXonXoff) != 0;
+  options.dtrDsr = (settings.flowControl & TDW_ConnectionSettings::kFlowDtrDsr) != 0;
+  options.writeTimeoutMs = settings.writeTimeout;
   options.startChar = 17;
   options.stopChar = 19;
   options.vmin = settings.vmin;
@@ -108,18 +131,40 @@ bool SerialLine::Open(const TDW_DevicePort& port, const kolt::platform::SerialLi
     return false;
   }
   fd_ = OpenSerialLine(port.path.c_str(), options, saved_, log, texts);
+  dtrDsr_ = fd_ >= 0 && options.dtrDsr;
+  dsrWaitMs_ = options.writeTimeoutMs > 0 ? options.writeTimeoutMs : kolt::platform::kSerialDefaultDsrWaitMs;
   return fd_ >= 0;
 }
 
 bool SerialLine::Close() {
+  if (fd_ >= 0 && dtrDsr_) {
+    ::tcdrain(fd_);
+    ModemLines().SetDtr(fd_, false);
+  }
   if (fd_ >= 0) kolt::platform::SerialRestoreAndClose(fd_, saved_);
   fd_ = -1;
+  dtrDsr_ = false;
+  return true;
+}
+
+bool SerialLine::WriteWaitingForDsr(const unsigned char* bytes, int length, int& written) {
+  while (written < length) {
+    if (!kolt::platform::SerialWaitForDsr(ModemLines(), fd_, dsrWaitMs_)) return false;
+    const int piece = std::min(kDsrPieceSize, length - written);
+    std::size_t count = 0;
+    const bool ok = kolt::platform::SerialWriteAll(fd_, bytes + written, static_cast<std::size_t>(piece), count);
+    written += static_cast<int>(count);
+    if (!ok) return false;
+    // Queued bytes would go out whatever DSR says: the next look at DSR waits until these left.
+    ::tcdrain(fd_);
+  }
   return true;
 }
 
 bool SerialLine::Write(const void* data, int length, int& written) {
   written = 0;
   if (fd_ < 0 || length < 0) return false;
+  if (dtrDsr_) return WriteWaitingForDsr(static_cast<const unsigned char*>(data), length, written);
   std::size_t count = 0;
   const bool ok = kolt::platform::SerialWriteAll(fd_, data, static_cast<std::size_t>(length), count);
   written = static_cast<int>(count);
@@ -140,6 +185,7 @@ bool SerialLine::WriteBytewise(const void* data, int count, int& written) {
   if (fd_ < 0) return false;
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (int i = 0; i < count; ++i) {
+    if (dtrDsr_ && !kolt::platform::SerialWaitForDsr(ModemLines(), fd_, dsrWaitMs_)) return false;
     if (::write(fd_, bytes + i, 1) != 1) return false;
     written += 1;
   }

@@ -23,8 +23,11 @@ bool FindSerialPortById(int vendorId, int productId, TDW_DevicePort& port, TDW_D
 // As above, but with both ids 0 a port matches when `text` occurs in its callout path.
 bool FindSerialPortByIdOrPath(int vendorId, int productId, const char* text, TDW_DevicePort& port);
 
-// Line options from the connection settings: flow bits 0 (RTS/CTS) and 2 (XON/XOFF with the fixed
-// characters 17 and 19); bit 1 (DTR/DSR) has no termios equivalent on this system.
+// The modem lines the serial lines use for DTR/DSR; null puts the system's back. Tests only.
+void SetSerialModemLines(kolt::platform::SerialModemLines* lines);
+
+// Line options from the connection settings: flow bits 0 (RTS/CTS), 1 (DTR/DSR, output waiting for
+// DSR within the settings' write time-out) and 2 (XON/XOFF with the fixed characters 17 and 19).
 kolt::platform::SerialLineOptions LineOptionsFromSettings(const TDW_ConnectionSettings& settings);
 
 // The log texts of the two attribute steps, which differ between the routes.
@@ -43,14 +46,18 @@ class SerialLine {
   ~SerialLine() { Close(); }
 
   // Closes what is open, then opens the port's path read-write without a controlling terminal,
-  // makes it exclusive, returns to blocking I/O, keeps the old attributes and applies `options`.
+  // makes it exclusive, returns to blocking I/O, keeps the old attributes and applies `options`;
+  // with DTR/DSR it then raises DTR, and a port without modem lines is refused.
   // An empty path logs "Empty path"; a failed step logs its message (from `texts` for the
   // attribute steps) and leaves the line closed. Nothing is logged without a log.
   bool Open(const TDW_DevicePort& port, const kolt::platform::SerialLineOptions& options, TDW_LogFile* log,
             const SerialOpenTexts& texts);
-  // True, also when nothing is open.
+  // Drops DTR when it was raised, then closes as the destructor does; true, also when nothing is
+  // open.
   bool Close();
   // Writes everything (partial writes continued); false when not open or when the line fails.
+  // With DTR/DSR the bytes go out in pieces, each waiting for DSR first; DSR still down after the
+  // write time-out fails the write (errno ETIMEDOUT) with `written` holding what went out.
   bool Write(const void* data, int length, int& written);
   // One read; with hangUpOnEmpty a read of nothing means the peer went away and answers false.
   bool Read(void* buffer, int size, int& read, bool hangUpOnEmpty);
@@ -60,7 +67,14 @@ class SerialLine {
   // The descriptor, -1 when closed.
   int GetDescriptor() const { return fd_; }
 
+  // The bytes written between two looks at DSR.
+  static constexpr int kDsrPieceSize = 64;
+
  private:
+  bool WriteWaitingForDsr(const unsigned char* bytes, int length, int& written);
+
   int fd_ = -1;
   termios saved_{};
+  bool dtrDsr_ = false;
+  int dsrWaitMs_ = 0;
 };

@@ -1,5 +1,7 @@
-// The registry of paired Bluetooth serial devices. Nothing on this system adds entries, so its
-// searches find nothing; paired serial devices appear as ordinary serial ports (ListPorts).
+// The registry of Bluetooth serial devices. Its port list holds the RFCOMM devices bound to ttys
+// while the system has a Bluetooth adapter, and nothing otherwise. Nothing on this system adds
+// entries, so its searches find nothing and its link operations succeed without doing anything:
+// machines are reached through their ttys (CDW_BluetoothDevice).
 // The shared instance lives until the program ends; main thread.
 #pragma once
 
@@ -22,7 +24,8 @@ class TDW_BluetoothRegistry {
 
   static TDW_BluetoothRegistry& Get();
 
-  // The serial ports, into the caller's list; true.
+  // Bluetooth records (numbered 1, 2, 3 ..., path = the tty, name = the peer's address when the
+  // system tells it) into the caller's list; true, also when there is nothing to list.
   bool ListPorts(TDW_DevicePortList& list);
   // Case-sensitive searches; borrowed entries or null.
   static const TDW_BluetoothEntry* FindByName(const Entries& entries, const char* name);
@@ -30,6 +33,11 @@ class TDW_BluetoothRegistry {
                                                         const char* address);
   // A Bluetooth record with path = address, name = name, port = channel.
   static std::unique_ptr<TDW_DevicePort> MakePort(const TDW_BluetoothEntry& entry);
+  // True; nothing is transferred (`written` and `read` are 0).
+  static bool Connect(const TDW_BluetoothEntry* entry);
+  static bool Disconnect(const TDW_BluetoothEntry* entry);
+  static bool Send(const TDW_BluetoothEntry* entry, const void* data, int length, int& written);
+  static bool Receive(const TDW_BluetoothEntry* entry, void* buffer, int size, int& read);
 
   const Entries& GetEntries() const { return entries_; }
 

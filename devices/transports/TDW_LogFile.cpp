@@ -27,6 +27,19 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool LogCopyFile(const std::string& from, const std::string& to) {
+  FILE* in = std::fopen(from.c_str(), "rb");
+  if (in == nullptr) return false;
+  FILE* out = std::fopen(to.c_str(), "wb");
+  bool ok = out != nullptr;
+  char buffer[8192];
+  std::size_t count;
+  while (ok && (count = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, count, out) == count;
+  std::fclose(in);
+  if (out != nullptr && std::fclose(out) != 0) ok = false;
+  return ok;
+}
+
 bool CreateEmpty(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) return false;
@@ -36,6 +49,8 @@ bool CreateEmpty(const std::string& path) {
 }  // namespace
 
 bool TDW_LogFile::Open(const CDW_FilePath& path, bool create) {
+  Close();
+  copySaved_ = false;
   path_ = path.GetPosixText();
   startFresh_ = dated_ = datePending_ = false;
   if (!create || path_.empty()) return true;
@@ -43,6 +58,8 @@ bool TDW_LogFile::Open(const CDW_FilePath& path, bool create) {
 }
 
 bool TDW_LogFile::SetFile(const CDW_FilePath& path) {
+  Close();
+  copySaved_ = false;
   path_ = path.GetPosixText();
   startFresh_ = true;
   dated_ = datePending_ = false;
@@ -91,6 +108,22 @@ bool TDW_LogFile::PrepareFile() {
   }
   if (create) CreateEmpty(path_);
   return IsRegularFile(path_);
+}
+
+void TDW_LogFile::KeepOnClose() {
+  if (!copySaved_) keepOnClose_ = true;
+}
+
+void TDW_LogFile::Close() {
+  if (!keepOnClose_) return;
+  keepOnClose_ = false;
+  if (path_.empty() || !IsRegularFile(path_)) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string copy = DatedPath(path_, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                     local.tm_min, local.tm_sec);
+  copySaved_ = copy != path_ && LogCopyFile(path_, copy);
 }
 
 void TDW_LogFile::Write(const char* format, ...) {

@@ -13,6 +13,10 @@
 class TDW_LogFile {
  public:
   TDW_LogFile() = default;
+  // Closes the log (see Close).
+  ~TDW_LogFile() { Close(); }
+  TDW_LogFile(const TDW_LogFile&) = default;
+  TDW_LogFile& operator=(const TDW_LogFile&) = default;
 
   // Sets the file and clears the fresh/dated flags; with create the file is made anew (empty).
   // False only when it then cannot be opened for writing.
@@ -22,6 +26,13 @@ class TDW_LogFile {
   // The next Write moves the log to a name carrying the local date and time, once.
   void RequestDatedName();
   bool IsEnabled() const { return !path_.empty(); }
+  // Asks for a copy of the log under a dated name when it is closed, unless one was saved already:
+  // a transport that saw a line fail keeps the evidence past the next run.
+  void KeepOnClose();
+  bool IsKeptOnClose() const { return keepOnClose_; }
+  // Ends the current file: saves the copy KeepOnClose asked for (when the file exists). Setting a
+  // new file and destruction close the log too. The log stays usable.
+  void Close();
 
   // Formats one message and appends it with a line break. Dropped (the pending text stays) when
   // there is no file to append to.
@@ -53,4 +64,6 @@ class TDW_LogFile {
   bool datePending_ = false;
   std::uint32_t tickMark_ = 0;
   std::string pending_;
+  bool keepOnClose_ = false;
+  bool copySaved_ = false;
 };

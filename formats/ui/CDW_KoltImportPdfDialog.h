@@ -9,7 +9,7 @@
 #include <map>
 
 #include "base/CDW_FilePath.h"
-#include "formats/ui/CDW_KoltControlObjectPreview.h"
+#include "framework/CDW_KoltControlObjectPreview.h"
 #include "framework/CDW_ControlButton.h"
 #include "framework/CDW_ControlEditBox.h"
 #include "framework/CDW_ControlStaticText.h"

@@ -318,7 +318,9 @@ class WarpEffectPage : public kolt::test::UndoEnvironmentTest {
   void CommitInStep(CDW_KoltFx& effect) {
     CDW_UndoManager_Kolt* manager = document_->GetUndoManager();
     CDW_UndoAction_Kolt* step = manager->NewStep(document_.get(), "Effect", 0);
+    step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
     ASSERT_TRUE(effect.Commit(step));
+    step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
     manager->AddStep(step);
   }
 
@@ -398,7 +400,7 @@ TEST_F(WarpEffectPage, RandomEdgeResultsAreValidForEverySeed) {
     std::unique_ptr<CDW_KoltObjectGroup> results(effect.BuildResult());
     ASSERT_EQ(results->GetChildCount(), 3);
     for (CDW_KoltObject* shape : results->GetChildren()) {
-      effect.PrepareResultShape(static_cast<CDW_KoltObjectShape*>(shape));
+      effect.OnCommitShape(static_cast<CDW_KoltObjectShape*>(shape));
       rings += shape->GetPathList()->PathCount();
       geos.Check(*shape->GetPathList(), 0, 1e9);
     }
@@ -474,7 +476,7 @@ TEST_F(WarpEffectPage, TextBecomesAPlainGroupOfWarpedOutlinesInItsPlace) {
   EXPECT_STREQ(page_->GetRoot()->ChildAt(2)->GetName().GetText(), "After");
 }
 
-TEST_F(WarpEffectPage, RefreshSourcesFitsCurvesThroughTheWarpedPolylines) {
+TEST_F(WarpEffectPage, SmoothResultsFitsCurvesThroughTheWarpedPolylines) {
   Add(WarpPolygon({{0, 0}, {300, 0}, {300, 100}, {0, 100}}), "Box", 0x123456);
   page_->GetSelection().Add(page_->GetRoot()->ChildAt(0), false, false);
   CDW_KoltFxWave wave;
@@ -485,7 +487,7 @@ TEST_F(WarpEffectPage, RefreshSourcesFitsCurvesThroughTheWarpedPolylines) {
   std::vector<CDW_PointD> polyline;
   for (const CDW_KoltPathNode* n : warped->paths[0]->nodes) polyline.push_back({n->x, n->y});
   const int before = warped->paths[0]->NodeCount();
-  ASSERT_TRUE(wave.RefreshSources());
+  ASSERT_TRUE(wave.SmoothResults());
   const CDW_KoltPath* fitted = warped->paths[0];
   EXPECT_LT(fitted->NodeCount(), before);
   bool curves = false;

@@ -137,4 +137,62 @@ TEST(LogFile, ElapsedTimeIsWrittenInSecondsFollowedByAnEmptyLine) {
   EXPECT_LT(std::strtod(text.c_str(), nullptr), 1.0);
 }
 
+TEST(LogFile, KeepOnCloseSavesOneDatedCopyWhenClosed) {
+  TempDir dir;
+  const std::string path = dir.File("KOLT_QEL.txt");
+  {
+    TDW_LogFile log;
+    ASSERT_TRUE(log.Open(CDW_FilePath(path.c_str()), true));
+    log.Write("line one");
+    log.Close();  // nothing asked for: no copy
+    EXPECT_EQ(FileNames(dir.path()).size(), 1u);
+    log.KeepOnClose();
+    log.KeepOnClose();
+    log.Write("line two");
+    log.Close();
+    std::vector<std::string> names = FileNames(dir.path());
+    ASSERT_EQ(names.size(), 2u);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names[0], "KOLT_QEL.txt");
+    EXPECT_TRUE(IsDatedName(names[1], "KOLT_QEL_", ".txt")) << names[1];
+    EXPECT_EQ(ReadFileBytes(dir.File(names[1])), "line one\nline two\n");
+    EXPECT_EQ(ReadFileBytes(path), "line one\nline two\n");  // the log itself stays
+
+    // One copy per log: a later mark is ignored, also at destruction.
+    log.KeepOnClose();
+    EXPECT_FALSE(log.IsKeptOnClose());
+  }
+  EXPECT_EQ(FileNames(dir.path()).size(), 2u);
+}
+
+TEST(LogFile, KeepOnCloseSavesAtDestructionOrWhenTheFileChanges) {
+  TempDir dir;
+  const std::string first = dir.File("first.log");
+  const std::string second = dir.File("second.log");
+  {
+    TDW_LogFile log;
+    log.SetFile(CDW_FilePath(first.c_str()));
+    log.Write("a");
+    log.KeepOnClose();
+    log.SetFile(CDW_FilePath(second.c_str()));  // closes the first log
+    EXPECT_EQ(FileNames(dir.path()).size(), 2u);
+    log.Write("b");
+    log.KeepOnClose();  // a new log may be kept again
+  }
+  std::vector<std::string> names = FileNames(dir.path());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_TRUE(IsDatedName(names[1], "first_", ".log")) << names[1];
+  EXPECT_TRUE(IsDatedName(names[3], "second_", ".log")) << names[3];
+
+  // A log that never reached its file has nothing to keep.
+  TempDir empty;
+  {
+    TDW_LogFile log;
+    log.SetFile(CDW_FilePath(empty.File("never.log").c_str()));
+    log.KeepOnClose();
+  }
+  EXPECT_TRUE(FileNames(empty.path()).empty());
+}
+
 }  // namespace

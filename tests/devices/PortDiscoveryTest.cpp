@@ -94,10 +94,10 @@ TEST_F(PortDiscoverySysfs, SerialPortsAreListedWithTheirUsbProductNames) {
   EXPECT_EQ(infos[2].productId, 0x6001);
   EXPECT_EQ(infos[1].vendorId, 0);  // the built-in UART never matches a real vendor id
 
-  // A paired Bluetooth serial device would be one of these ports; the registry itself is empty.
+  // None of these is a Bluetooth link, and the tree has no adapter: the registry lists nothing.
   TDW_DevicePortList bluetooth;
   EXPECT_TRUE(TDW_BluetoothRegistry::Get().ListPorts(bluetooth));
-  EXPECT_EQ(bluetooth.GetCount(), 4);
+  EXPECT_EQ(bluetooth.GetCount(), 0);
   EXPECT_EQ(TDW_BluetoothRegistry::FindByName(TDW_BluetoothRegistry::Get().GetEntries(), "Cutter"), nullptr);
 }
 

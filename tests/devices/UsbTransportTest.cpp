@@ -217,11 +217,19 @@ TEST(UsbTransport, HoldersFallThroughTheirSearches) {
   EXPECT_FALSE(hpgl.FindForGenericDriver(&cutter, connection));
   EXPECT_FALSE(hpgl.IsOpen());
 
-  // Ports that cannot be opened on this system are refused, not pretended.
+  // A port type the system does not know is refused, not pretended.
   cutter.port.path = "00-11-22-33-44-55";
-  for (int type : {int{kPortBluetooth}, int{kPortBluetoothLE}, int{kPortLocalNet}, 42}) {
+  cutter.port.type = 42;
+  EXPECT_FALSE(qel.OpenByPortType(&cutter));
+  // A saved Bluetooth port makes its device, which fails to open a link that is not there.
+  EXPECT_TRUE(qel.Close());
+  for (int type : {int{kPortBluetooth}, int{kPortBluetoothLE}}) {
     cutter.port.type = type;
-    EXPECT_FALSE(qel.OpenByPortType(&cutter)) << type;
+    EXPECT_TRUE(qel.OpenByPortType(&cutter)) << type;
+    EXPECT_TRUE(type == kPortBluetooth ? qel.HasBluetoothDevice() : qel.HasBluetoothLEDevice());
+    EXPECT_FALSE(qel.Open(cutter.settings.connection)) << type;
+    EXPECT_TRUE(qel.Close());
+    EXPECT_FALSE(qel.IsOpen());
   }
   cutter.port.type = kPortParallel;
   EXPECT_TRUE(qel.OpenByPortType(&cutter));

@@ -21,6 +21,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "shapes/OutputPreparation.h"
+#include "tests/support/PrivateTemporaryFolder.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -116,10 +117,14 @@ TEST_F(FcmImportExportTest, ThreeShapesGiveThreePiecesAndComeBack) {
   page_->AddObject(FcmSquare(96, 96, 96), 0, nullptr);
   page_->AddObject(FcmPolygon({{300, 100}, {400, 100}, {350, 200}}, true, 1), 0, nullptr);
   page_->AddObject(FcmPolygon({{500, 100}, {600, 150}, {500, 200}}, false, 3), 0, nullptr);
-  const int foldersBefore = FcmPrivateFolderCount();
   const std::string path = Path("three.fcm");
-  ASSERT_TRUE(ExportPage(path));
-  EXPECT_EQ(foldersBefore, FcmPrivateFolderCount());
+  {
+    // Counted in a temporary folder of this test's own: other programs export at the same time.
+    kolt::test::PrivateTemporaryFolder temporary;
+    const int foldersBefore = FcmPrivateFolderCount();
+    ASSERT_TRUE(ExportPage(path));
+    EXPECT_EQ(foldersBefore, FcmPrivateFolderCount());
+  }
 
   const std::string bytes = kolt::test::ReadFileBytes(path);
   ASSERT_GT(bytes.size(), 100u);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -153,7 +154,7 @@ TEST(DesignRendererBlurTest, BoxPassMeansAreTruncatedAndClippedAtTheEdges) {
   TDW_DesignRenderer renderer;
   renderer.Init();
   renderer.options.shadowOpacity = 1.0;
-  renderer.options.shadowBlur = 1;  // boxes 1, 1, 3: only the last horizontal pass spreads
+  renderer.options.shadowBlur = 1;  // boxes 1, 1, 3: only the last row and column passes spread
   CDW_DrawContext layer;
   ASSERT_TRUE(layer.Create(5, 3, CDW_DrawContext::kKindImage));
   layer.FillRect(0, 1, 1, 2, 0x00FFFFFFu);  // pixel (0, 1)
@@ -162,11 +163,49 @@ TEST(DesignRendererBlurTest, BoxPassMeansAreTruncatedAndClippedAtTheEdges) {
   layer.Flush();
   bool flipped = false;
   const unsigned char* row = layer.GetPixels(flipped) + layer.GetStride();
-  // Alphas of row 1: the end pixels average over two, the others over three.
-  const int expected[5] = {127, 85, 85, 85, 127};
+  // Along row 1 the end pixels average over two, the others over three (127, 85, 85, 85, 127);
+  // down the columns row 1 then averages over three rows and the edge rows over two.
+  const int expected[5] = {42, 28, 28, 28, 42};
   for (int x = 0; x < 5; ++x) EXPECT_EQ(row[x * 4 + 3], expected[x]) << x;
+  const int edge[5] = {63, 42, 42, 42, 63};
   const unsigned char* top = layer.GetPixels(flipped);
-  for (int x = 0; x < 5; ++x) EXPECT_EQ(top[x * 4 + 3], 0) << x;
+  const unsigned char* bottom = top + 2 * layer.GetStride();
+  for (int x = 0; x < 5; ++x) {
+    EXPECT_EQ(top[x * 4 + 3], edge[x]) << x;
+    EXPECT_EQ(bottom[x * 4 + 3], edge[x]) << x;
+  }
+}
+
+TEST(DesignRendererBlurTest, AnAreaWithTheBlurReachAroundTheInkBlursAsTheWholeLayer) {
+  struct Case {
+    double sigma, opacity;
+  };
+  const Case cases[] = {{5, 0.5}, {2, 1.0}, {9.5, 0.3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "sigma " << c.sigma << ", opacity " << c.opacity);
+    TDW_DesignRenderer renderer;
+    renderer.Init();
+    renderer.options.shadowBlur = c.sigma;
+    renderer.options.shadowOpacity = c.opacity;
+    CDW_DrawContext whole, part;
+    ASSERT_TRUE(whole.Create(160, 120, CDW_DrawContext::kKindImage));
+    ASSERT_TRUE(part.Create(160, 120, CDW_DrawContext::kKindImage));
+    for (CDW_DrawContext* layer : {&whole, &part}) {
+      layer->FillRect(60, 40, 90, 70, 0x00FF0000u);
+      layer->FillRect(80, 60, 84, 90, 0x000000FFu);
+    }
+    const int reach = renderer.BlurReach();
+    renderer.BlurLayer(whole);
+    renderer.BlurLayerArea(part, TDW_Rect{60 - reach, 40 - reach, 90 + reach, 90 + reach});
+    whole.Flush();
+    part.Flush();
+    bool flipped = false;
+    int differing = 0;
+    for (int y = 0; y < 120; ++y)
+      differing += std::memcmp(whole.GetPixels(flipped) + y * whole.GetStride(),
+                               part.GetPixels(flipped) + y * part.GetStride(), 160 * 4) != 0;
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST_F(DesignRendererTest, SetupNeedsAPageAndOwnsTheOutputResolutionUntilRelease) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/PrivateTemporaryFolder.h"
 #include "tests/support/TempDir.h"
 
 namespace tracetest {
@@ -72,38 +73,13 @@ class FileSizeLimit {
   sighandler_t oldHandler_ = SIG_DFL;
 };
 
-// Points the temporary-items folder at a fresh folder of the test's own (TMPDIR, with the
-// runtime folder unset so it does not win) and puts both variables back afterwards.
-class PrivateTemporaryFolder {
+// The temporary-items folder pointed at a folder of the test's own, with the tracers' working
+// folder under it.
+class PrivateTemporaryFolder : public kolt::test::PrivateTemporaryFolder {
  public:
-  PrivateTemporaryFolder() {
-    for (const char* name : {"TMPDIR", "XDG_RUNTIME_DIR"}) {
-      const char* old = std::getenv(name);
-      saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-    }
-    unsetenv("XDG_RUNTIME_DIR");
-    setenv("TMPDIR", dir_.path().c_str(), 1);
-  }
-  ~PrivateTemporaryFolder() {
-    for (const auto& [name, value] : saved_) {
-      if (value)
-        setenv(name, value->c_str(), 1);
-      else
-        unsetenv(name);
-    }
-  }
-  PrivateTemporaryFolder(const PrivateTemporaryFolder&) = delete;
-  PrivateTemporaryFolder& operator=(const PrivateTemporaryFolder&) = delete;
-
-  const kolt::test::TempDir& Dir() const { return dir_; }
-  // The tracers' working folder under it.
   std::string WorkFolder() const {
-    return dir_.File("koltbeam-" + std::to_string(getuid())) + "/trace-" + std::to_string(getpid());
+    return Dir().File("koltbeam-" + std::to_string(getuid())) + "/trace-" + std::to_string(getpid());
   }
-
- private:
-  kolt::test::TempDir dir_;
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
 
 }  // namespace tracetest

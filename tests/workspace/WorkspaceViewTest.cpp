@@ -287,11 +287,14 @@ TEST_F(WorkspaceView, MaterialPresetsAreLoweredToTheMatAndChecked) {
     for (const char* item : {"mPz1", "mPz2", "mPz3", "mPz4", "mPz5", "mPz6", "mPz7"})
       EXPECT_EQ(Checked(material, ViewCode(item)), std::string(item) == c.checked) << item;
   }
-  // A material no preset names checks the custom item; the custom item itself waits for its window.
+  // A material no preset names checks the custom item; the custom item's window, cancelled,
+  // changes nothing.
   ASSERT_TRUE(document->SetMaterialSize(9000, 7000));
   window->UpdateMaterialSizeMenu(material);
   EXPECT_TRUE(Checked(material, FourCC("mPz7")));
+  TestQueueModalHit(FourCC("not!"));
   ASSERT_TRUE(window->OnCommand(FourCC("mPz7"), nullptr));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
   EXPECT_EQ(document->materialWidth, 9000);
 }
 

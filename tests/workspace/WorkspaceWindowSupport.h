@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "base/LanguageBundles.h"
+#include "framework/CDW_Menu.h"
 #include "framework/InterfaceBundle.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"

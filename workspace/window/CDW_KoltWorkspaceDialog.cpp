@@ -137,6 +137,7 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   UpdateSnapMenu();
   WriteStartupStep(log, "Shapes Default");
   WriteStartupStep(log, "Default Printer");
+  GetPrinter().RefreshFromDefaultPrinter();
   WriteStartupStep(log, "Update");
   UpdateMaterialSizeMenu();
   WriteStartupStep(log, "Update Checkmarks");

@@ -19,6 +19,7 @@
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "framework/CDW_ControlLayout.h"
 #include "framework/CDW_KoltMenuButton.h"
+#include "printcut/ui/CDW_Printer.h"
 #include "text/ui/CDW_KoltFontMenu.h"
 #include "workspace/window/CDW_KoltControlMatScrollView.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
@@ -81,6 +82,9 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   virtual void ShowPreviewOptions();
   virtual void PasteSpecial() {}
   virtual void SelectMaterialSize(std::uint32_t code);
+  // 'mPz7': "IDD_CUSTOM_MATERIAL_SIZE" (2158) over the window with the document's material size;
+  // true with the edited height and width (thousandths of an inch) when it ends with 'ok  '.
+  virtual bool AskCustomMaterialSize(std::int32_t& height, std::int32_t& width);
   virtual void ShareProject() {}
   virtual void OpenSupportPage() {}
   // 'mSys': "KOLT_SysInfo.txt" on the Desktop, replaced; a message box says whether it was written.
@@ -104,8 +108,16 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // (a stored one of that name, any case, takes its values); the workspaces submenu follows.
   virtual void SaveWorkspace();
   virtual void SetLanguage(std::uint32_t code) { (void)code; }
-  virtual void ShowPageSetup() {}
-  virtual void PrintDesign(std::int32_t flags) { (void)flags; }
+  // 'page': the page setup dialog on the window's printer; a failure is reported.
+  virtual void ShowPageSetup();
+  // 'prnt': the current document's page, always rendered, with the caller's flags.
+  virtual void PrintDesign(std::int32_t flags);
+  // The document's (null: the current document's) current page with the print flags; true when
+  // it went to the printer.
+  bool Print(TDW_KoltDocument* document);
+  bool PrintDesign(TDW_KoltDocument* document, std::int32_t flags);
+  // The printer that keeps the page format between commands, made on first use.
+  CDW_Printer& GetPrinter();
   // 'quit': through the save-changes question.
   virtual void QuitCommand();
   virtual void ShowAboutCommand() { ShowAbout(); }
@@ -306,4 +318,6 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   CDW_ControlLayout windowLayout_;
   // -- window members: library --
   std::unique_ptr<CDW_KoltMyLibraryDialog, LibraryDeleter> libraryWindow_;
+  // -- window members: printing --
+  std::unique_ptr<CDW_Printer> printer_;
 };

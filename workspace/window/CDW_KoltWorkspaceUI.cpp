@@ -21,6 +21,7 @@
 #include "raster/importers/CDW_MediaImporterQuickTime.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "windowing/Menus.h"
+#include "workspace/commands/WorkspaceCutUI.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TDW_KoltWorkspace* WorkspaceTakeDocumentEntry() {
 
 CDW_KoltWorkspaceUI::CDW_KoltWorkspaceUI() {
   SetCutterMarginsProvider(WorkspaceCurrentCutterMargins);
-  cutUI_ = std::make_unique<CDW_KoltCutUI>(static_cast<CDW_KoltCutHost*>(this));
+  cutUI_ = std::make_unique<CDW_KoltWorkspaceCutUI>(this);
   engraveUI_ = std::make_unique<CDW_KoltEngraveUI>(static_cast<CDW_KoltEngraveUIHost*>(this));
   undoLabel_ = CDW_String(kUndoLabelText);
   redoLabel_ = CDW_String(kRedoLabelText);

@@ -60,6 +60,7 @@ class TDW_LogFile;
 struct TDW_AppData;
 class TDW_ObjectSelection;
 struct TDW_KoltOutputArea;
+struct TDW_ExportOptions;
 
 class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
                             public CDW_KoltEngraveUIHost,
@@ -287,10 +288,17 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ShowStore() {}
   // Runs the batch FCM converter "IDD_BATCH_FCM" modally.
   virtual void ShowBatchFcm();
-  virtual void ShowScanAndCut() {}
+  // The PLT export: an options record (resolution from svg_dpi), the window
+  // "IDD_EXPORT_PLT_OPTIONS" on it (true for OK), and the current page written as a PLT file.
+  virtual bool RunPltExportOptions(TDW_ExportOptions& options);
+  static void InitPltExportOptions(TDW_ExportOptions& options);
+  bool WritePltExport(const CDW_FilePath& path, TDW_ExportOptions& options);
+  // 'mS2C': the scan-and-cut dialog "IDD_SCANCUT" on the current page; nothing without one.
+  virtual void ShowScanAndCut();
   virtual void ShowPublishLogin() {}
   virtual void ShowMissingDesignsDialog() {}
-  virtual void ShowWifiServer() {}
+  // 'mWif': the Wi-Fi server window "IDD_WIFI_SERVER" (2955) over the window.
+  virtual void ShowWifiServer();
   virtual void ShowFontPreview() {}
   virtual void ShowGridOptions();
   virtual void ToggleGrid();
@@ -340,15 +348,24 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ExcludeSelection() {}
   virtual void IntersectSelection() {}
   virtual void JoinPaths() {}
-  virtual void ShowPathOffset() {}
+  // 'mNof': the path offset dialog on the current page; nothing without one.
+  virtual void ShowPathOffset();
+  virtual void RunPathOffsetDialog(class CDW_KoltPathOffsetDialog* dialog);
   virtual void ReverseSelectedPaths() {}
-  virtual void ShowSimplify() {}
+  // 'mNsm': the simplify dialog on the current page's selected objects; nothing without a page.
+  virtual void ShowSimplify();
+  virtual void RunSimplifyDialog(class CDW_KoltSimplifyDialog* dialog);
   virtual void SeparatePaths() {}
   virtual void ConvertToPath() {}
   virtual void WeldSelection() {}
-  virtual void ShowExtrude() {}
-  // The warp effect of the command's code.
-  virtual void ShowFxDialog(std::uint32_t code) { (void)code; }
+  // 'mO3d': the extrude dialog "IDD_FX_EXTRUDE" on the current page; nothing without one.
+  virtual void ShowExtrude();
+  // The warp effect of the command's code: its dialog on the current page's selection, run by
+  // RunFxDialog; codes without a dialog do nothing.
+  virtual void ShowFxDialog(std::uint32_t code);
+  // Runs the warp effect dialog on the window of its kind (2982) over the main window and deletes
+  // it; nothing for a null dialog.
+  virtual void RunFxDialog(class CDW_KoltFxDialog* dialog);
   virtual void ShowStencilBridge() {}
   virtual void SelectDistributeMode(std::int32_t mode) { (void)mode; }
   virtual void DistributeBottom() {}
@@ -360,11 +377,18 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void DistributeHorizontally() {}
   virtual void DistributeVertically() {}
   virtual void ShowKnockout() {}
-  virtual void ShowLattice() {}
+  // 'mOLt': the lattice dialog on the current page's selection, through RunLatticeDialog.
+  virtual void ShowLattice();
+  // Run the dialog modally over the window and delete it; nothing for null.
+  virtual void RunLatticeDialog(class CDW_KoltLatticeDialog* dialog);
+  virtual void RunShadowLayerDialog(class CDW_KoltShadowLayerDialog* dialog);
   virtual void ShowObjectOnPath() {}
   virtual void ShowPuzzle() {}
   virtual void TilingCommand() {}
-  virtual void ShowWeed() {}
+  // 'mOWd': the weeding dialog on the current page's selection; its shape is placed as one undo
+  // step labelled kWeedStepText. Cancelled, or nothing to place: no step.
+  virtual void ShowWeed();
+  static constexpr int kWeedStepText = 4052;
   virtual void BreakApartSelection() {}
   virtual void GroupSelection() {}
   virtual void HideSelection() {}
@@ -373,7 +397,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ShowAllObjects() {}
   virtual void UngroupSelection() {}
   virtual void ShowRotatedDuplicate() {}
-  virtual void ShowDuplicate() {}
+  // 'mOdu': ends any tool action, then the duplicate dialog on the current page; nothing without one.
+  virtual void ShowDuplicate();
+  virtual void RunDuplicateDialog(class CDW_KoltDuplicateDialog* dialog);
   virtual void AlignBottom() {}
   virtual void AlignCenters() {}
   virtual void AlignHorizontalCenters() {}
@@ -388,7 +414,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ShowPierce() {}
   virtual void ShowRhinestone() {}
   virtual void RemoveEffects() {}
-  virtual void ShowShadowLayer() {}
+  // 'mOsh': the shadow layer dialog on the current page, through RunShadowLayerDialog.
+  virtual void ShowShadowLayer();
   virtual void FitSelectionToMat() {}
   virtual void FlipSelectionHorizontal() {}
   virtual void FlipSelectionVertical() {}
@@ -497,7 +524,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   static constexpr int kWindowTitleText = 1317;
   static constexpr int kImportTitleText = 1013;
   static constexpr int kImageImportTitleText = 2172;
-  static constexpr int kMergeStepText = 4062;
+  static constexpr int kMergeStepText = 4100;
   static constexpr int kTraceFailedText = 3096;
   // The alert of the save-changes question: a sheet with a caution icon and three buttons.
   static constexpr std::uint32_t kSaveChangesAlertFlags = 0x10210;
@@ -556,7 +583,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // The project save dialog with the prepared name; whether the project was written. A cancelled
   // dialog sets the answer to 'not!', so a waiting close or quit does not go on.
   virtual bool RunSaveDialog(class CDW_KoltSaveFileUI& prepared);
-  // The export dialog (kind 0 SVG, 1 BMP, 2 JPEG, 3 PNG, 4 TIFF, 5 FCM by its format pop-up):
+  // The export dialog (kind 0 SVG, 1 BMP, 2 JPEG, 3 PNG, 4 TIFF, 5 FCM, 6 PLT by its format pop-up):
   // answers the chosen format (-1 for none) and path; false when cancelled.
   virtual bool RunExportFileDialog(std::int32_t& format, CDW_FilePath& path);
   // Writes the current page in the format; false when it could not be written.
@@ -670,6 +697,15 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
     return false;
   }
   bool IsLocalPeerPaired() const { return localPeerPaired_; }
+  // The local-network link: OnLocalLinkCommand becomes the receiver's callback, the mobile-link
+  // server is made and its connected and data events go to the receiver; with start set the
+  // server starts, but only when a link password is stored. True.
+  virtual bool StartLocalNetworkServer(bool start);
+  // A command the link's receiver finished (the window owns it): an auth pairs the connection
+  // (five failed ones close it); a cut job goes to the cut front end only on a paired connection.
+  virtual void HandleLocalLinkCommand(class CDW_KoltLocalNetworkCommand* command);
+  // The link's receiver, pairing state and loop timer; null until StartLocalNetworkServer.
+  struct TDW_LocalLinkHost* GetLocalLinkHost() const { return localLink_.get(); }
   bool IsLocalReceiverInstalled() const { return localReceiverInstalled_; }
   virtual void LoadFontMenu() {}
   // Looks for autosaves of ended runs and asks (3098, 3099) whether to recover them.
@@ -1039,6 +1075,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // -- members: start-up --
   bool localReceiverInstalled_ = false;
   bool localPeerPaired_ = false;
+  // -- the local-network link (LocalLinkCommands.cpp) --
+  std::unique_ptr<struct TDW_LocalLinkHost, void (*)(struct TDW_LocalLinkHost*)> localLink_{nullptr, nullptr};
   // -- members: placing --
   double placementRow_[4] = {0, 0, 0, 0};  // origin x, y, extent x, y (inches)
   // -- members: mat and view --

@@ -24,6 +24,7 @@
 #include "document/TDW_KoltPage.h"
 #include "draw/CDW_DrawContext.h"
 #include "engrave/ui/CDW_KoltExportImageOptionsDialog4.h"
+#include "formats/CDW_KoltObjectExporter.h"
 #include "formats/pdf/CDW_KoltObjectImporterPdf.h"
 #include "framework/Alerts.h"
 #include "framework/CDW_FileDialog.h"
@@ -67,6 +68,7 @@ struct FileDialogsExportFormat {
 };
 constexpr FileDialogsExportFormat kFileDialogsExportFormats[] = {
     {"*.svg", "svg"}, {"*.bmp", "bmp"}, {"*.jpg", "jpg"}, {"*.png", "png"}, {"*.tiff", "tiff"}, {"*.fcm", "fcm"},
+    {"*.plt", "plt"},
 };
 constexpr std::int32_t kFileDialogsExportSvg = 0;
 constexpr std::int32_t kFileDialogsExportBmp = 1;
@@ -74,6 +76,7 @@ constexpr std::int32_t kFileDialogsExportJpeg = 2;
 constexpr std::int32_t kFileDialogsExportPng = 3;
 constexpr std::int32_t kFileDialogsExportTiff = 4;
 constexpr std::int32_t kFileDialogsExportFcm = 5;
+constexpr std::int32_t kFileDialogsExportPlt = 6;
 // The export command offers the selection box and sets the two bits the dialogs do not read.
 constexpr std::int32_t kFileDialogsExportFlags = 7;
 constexpr int kFileDialogsExportFormatCount = int(std::size(kFileDialogsExportFormats));
@@ -292,6 +295,12 @@ bool CDW_KoltWorkspaceUI::WriteExport(std::int32_t format, const CDW_FilePath& p
   TDW_KoltDocument* document = GetDocument();
   TDW_KoltPage* page = GetCurrentPage();
   if (document == nullptr || page == nullptr || page->GetRoot() == nullptr) return false;
+  if (format == kFileDialogsExportPlt) {
+    // Without its dialog the PLT export takes the default options.
+    TDW_ExportOptions plt;
+    InitPltExportOptions(plt);
+    return WritePltExport(path, plt);
+  }
   if (format < kFileDialogsExportSvg || format > kFileDialogsExportFcm) return false;
   // The options the export dialogs left in the settings.
   TDW_ExportImageOptions record;
@@ -351,6 +360,17 @@ bool CDW_KoltWorkspaceUI::ExportFile() {
   CDW_FilePath path;
   if (!RunExportFileDialog(format, path)) return false;
   if (format < 0) return true;
+  if (format == kFileDialogsExportPlt) {
+    // The PLT export has options of its own; a cancelled dialog writes nothing.
+    TDW_ExportOptions plt;
+    InitPltExportOptions(plt);
+    if (!RunPltExportOptions(plt)) return true;
+    if (!WritePltExport(path, plt)) {
+      ErrorAlertById(GetWindow(), kErrorTitleText, kExportFailedText, path.GetFileNameText(false).c_str());
+      return false;
+    }
+    return true;
+  }
   // A cancelled options dialog writes nothing; the export command itself was still confirmed.
   if (!FileDialogsRunExportOptions(*this, format)) return true;
   if (!WriteExport(format, path)) {

@@ -41,6 +41,8 @@ constexpr std::uint32_t kMenusOfferedCommands[] = {
     FourCC("mPrv"), FourCC("mPro"), FourCC("mMTl"), FourCC("mMTu"), FourCC("mMTt"),
     // design library
     FourCC("mWlb"),
+    // lattice, shadow layer and extrude
+    FourCC("mOLt"), FourCC("mOsh"), FourCC("mO3d"),
 };
 
 // The language submenu, in order, with its item texts' ids.

@@ -8,6 +8,7 @@
 #include "base/FilePathList.h"
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "canvas/tools/CDW_KoltToolUI.h"
+#include "designtools/DesignToolsStartup.h"
 #include "devices/transports/CDW_KoltCutter.h"
 #include "devices/transports/TDW_LogFile.h"
 #include "document/CDW_KoltObject.h"
@@ -191,16 +192,19 @@ bool CDW_KoltWorkspaceUI::InitSetupAndPresets(TDW_LogFile* log) {
   SetSplashStatus(kStartupSplashImporters);
   WriteStartupStep(log, "Import Manager", true);
   InitMediaImporters();
-  // Custom mat sizes, stones, patterns and gradient presets come with their own windows.
+  const TDW_AppData* folders = GetAppFolders();
   SetSplashStatus(kStartupSplashStrokes);
   WriteStartupStep(log, "Strokes");
+  InitDashStyles(folders != nullptr ? folders->paths[kAppFolderLineStyles] : CDW_FilePath());
   SetSplashStatus(kStartupSplashStones);
   WriteStartupStep(log, "Rhinestones");
+  InitStoneCatalogue(CDW_FilePath());
   SetSplashStatus(kStartupSplashPatterns);
   WriteStartupStep(log, "Patterns");
   SetSplashStatus(kStartupSplashPens);
   WriteStartupStep(log, "Import Pens");
   StartupImportPens();
+  InitGradientPresets(folders != nullptr ? folders->paths[kAppFolderGradients] : CDW_FilePath());
   SetSplashStatus(kStartupSplashLibrary);
   WriteStartupStep(log, "Library");
   InitDesignLibrary(log);
@@ -235,10 +239,10 @@ bool CDW_KoltWorkspaceUI::InitMenus() {
 }
 
 bool CDW_KoltWorkspaceUI::StartLocalServer(bool startNow) {
-  (void)startNow;  // no listener is opened in this edition: nothing can connect
   localReceiverInstalled_ = true;
   localPeerPaired_ = false;
-  return true;
+  // The mobile-link server (LocalLinkCommands.cpp) listens only when asked and a password is set.
+  return StartLocalNetworkServer(startNow);
 }
 
 bool CDW_KoltWorkspaceUI::OnLocalNetworkCommand(std::int32_t kind, const void* data, std::size_t size) {

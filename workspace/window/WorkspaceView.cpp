@@ -257,9 +257,13 @@ void CDW_KoltWorkspaceDialog::SelectMaterialSize(std::uint32_t code) {
   if (document == nullptr) return;
   const ViewSizePreset* preset =
       ViewFindPreset(std::begin(kViewMaterialPresets), std::end(kViewMaterialPresets), code);
-  // 'mPz7' (a size of the user's own) comes with the custom material size window.
-  if (preset == nullptr) return;
-  std::int32_t first = preset->first, second = preset->second;
+  std::int32_t first = 0, second = 0;
+  if (preset != nullptr) {
+    first = preset->first;
+    second = preset->second;
+  } else if (code != FourCC("mPz7") || !AskCustomMaterialSize(first, second)) {
+    return;
+  }
   if (first > document->matHeight) first = document->matHeight;
   if (second > document->matWidth) second = document->matWidth;
   if (!document->SetMaterialSize(second, first)) return;

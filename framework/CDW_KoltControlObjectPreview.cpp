@@ -1,4 +1,4 @@
-#include "formats/ui/CDW_KoltControlObjectPreview.h"
+#include "framework/CDW_KoltControlObjectPreview.h"
 
 #include "document/CDW_KoltObject.h"
 #include "document/ObjectDrawing.h"

@@ -1,0 +1,38 @@
+#include "designtools/CDW_KoltFxTitleCrawl.h"
+
+#include <cmath>
+#include <numbers>
+
+bool CDW_KoltFxTitleCrawlSettings::IsValidAngle(double degrees) {
+  return std::isfinite(degrees) && std::fmod(degrees, 180.0) != 0.0;
+}
+
+bool CDW_KoltFxTitleCrawlSettings::IsValidDistance(double inches) { return std::isfinite(inches) && inches > 0; }
+
+CDW_KoltTranslateCurve_StarWars::CDW_KoltTranslateCurve_StarWars() = default;
+
+void CDW_KoltTranslateCurve_StarWars::TranslatePoint(double x, double y, double& outX, double& outY) {
+  const double d = distance * 96.0 * std::tan(angle * std::numbers::pi / 180.0);
+  const double b = y - center[1];
+  const double mappedX = center[0] + (x - center[0]) * d / (d + b);
+  const double mappedY = center[1] + b * d / (d + b);
+  // At and next to the horizon there is no image to write.
+  if (!IsUsablePoint(mappedX, mappedY)) {
+    outX = x;
+    outY = y;
+    return;
+  }
+  outX = mappedX;
+  outY = mappedY;
+}
+
+CDW_KoltFxTitleCrawl::CDW_KoltFxTitleCrawl() = default;
+
+CDW_KoltFxTitleCrawl::~CDW_KoltFxTitleCrawl() { ClearResults(); }
+
+bool CDW_KoltFxTitleCrawl::Update() {
+  ClearResults();
+  warp.SetAngle(settings.angle);
+  warp.SetDistance(settings.distance);
+  return TranslateSources(warp);
+}

@@ -1,0 +1,299 @@
+#include "designtools/ui/CDW_KoltFxDialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
+#include "document/CDW_KoltObjectGroup.h"
+#include "document/ChangeCounter.h"
+#include "document/TDW_ObjectSelection.h"
+#include "document/undo/CDW_UndoAction_Kolt.h"
+#include "framework/ControlCreation.h"
+#include "framework/InterfaceBundle.h"
+#include "framework/TDW_AppSettings.h"
+
+namespace {
+
+struct FxDialogNib {
+  std::int32_t kind;
+  const char* nib;
+};
+
+constexpr FxDialogNib kFxDialogNibs[] = {
+    {CDW_KoltFxDialog::kKind3DRotate, "IDD_TOOLS_FX_3DROTATE"},
+    {CDW_KoltFxDialog::kKindArch, "IDD_TOOLS_FX_ARCH"},
+    {CDW_KoltFxDialog::kKindBarrelDistortion, "IDD_TOOLS_FX_BARREL_DISTORTION"},
+    {CDW_KoltFxDialog::kKindBulge, "IDD_TOOLS_FX_BULGE"},
+    {CDW_KoltFxDialog::kKindPerspective, "IDD_TOOLS_FX_PERSPECTIVE"},
+    {CDW_KoltFxDialog::kKindRandomEdge, "IDD_TOOLS_FX_RANDOMEDGE"},
+    {CDW_KoltFxDialog::kKindSphericalMap, "IDD_TOOLS_FX_SPHERICALMAP"},
+    {CDW_KoltFxDialog::kKindTitleCrawl, "IDD_TOOLS_FX_TITLECRAWL"},
+    {CDW_KoltFxDialog::kKindTunaCan, "IDD_TOOLS_FX_TUNACAN"},
+    {CDW_KoltFxDialog::kKindWave, "IDD_TOOLS_FX_WAVE"},
+    {CDW_KoltFxDialog::kKindWrapper, "IDD_TOOLS_FX_WRAPPER"},
+};
+
+constexpr std::int32_t kFxDialogUnitInches = 1;
+constexpr std::int32_t kFxDialogUnitMillimetres = 2;
+constexpr std::int32_t kFxDialogUnitCentimetres = 3;
+
+}  // namespace
+
+const char* CDW_KoltFxDialog::NibNameOfKind(std::int32_t kind) {
+  for (const FxDialogNib& entry : kFxDialogNibs)
+    if (entry.kind == kind) return entry.nib;
+  return nullptr;
+}
+
+CDW_KoltFxDialog::CDW_KoltFxDialog(CDW_KoltDesignToolsUIHost* host, TDW_ObjectSelection* selection)
+    : selection_(selection), host_(host) {
+  ResetChangeCounter();
+  if (host_ != nullptr) undoAction_ = host_->CreateUndoActionText("FX", 0);
+  if (undoAction_ != nullptr) undoAction_->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+}
+
+CDW_KoltFxDialog::~CDW_KoltFxDialog() {
+  effect_.reset();
+  delete undoAction_;
+  undoAction_ = nullptr;
+}
+
+std::int32_t CDW_KoltFxDialog::RunByKind(WindowRef parent) {
+  const char* nib = NibNameOfKind(kind_);
+  if (nib == nullptr) return -1;
+  return DoModal(GetMainNibRef(), nib, parent, kDialogId);
+}
+
+bool CDW_KoltFxDialog::IsLive() { return GetAppSettings().fxAutoUpdate; }
+
+bool CDW_KoltFxDialog::BindControls() {
+  BindControl(FourCC("cUpd"), previewBox_);
+  return true;
+}
+
+bool CDW_KoltFxDialog::InitControls() {
+  previewBox_.SetChecked(IsLive(), true);
+  return true;
+}
+
+bool CDW_KoltFxDialog::OnInitDialog() {
+  BindControls();
+  InitControls();
+  WriteControls();
+  TDW_Rect bounds;
+  GetContentBounds(bounds);
+  initialBounds_[0] = bounds.left;
+  initialBounds_[1] = bounds.top;
+  initialBounds_[2] = bounds.right;
+  initialBounds_[3] = bounds.bottom;
+  layout_.SetSize(bounds.Width(), bounds.Height());
+  WriteControls();
+  return true;
+}
+
+bool CDW_KoltFxDialog::OnCommand(std::uint32_t id, EventRef* /*event*/) {
+  switch (id) {
+    case FourCC("bUpd"):
+      UpdatePreviewIfValid();
+      return true;
+    case FourCC("cUpd"):
+      StorePreviewFlag();
+      return true;
+    case FourCC("not!"):
+      RestoreCanvas();
+      CloseWithResult(kDialogResultCancel);
+      return true;
+    case FourCC("ok  "):
+      if (Apply()) CloseWithResult(kDialogResultOk);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CDW_KoltFxDialog::OnSize(int width, int height) {
+  const int growX = std::max(0, width - (initialBounds_[2] - initialBounds_[0]));
+  const int growY = std::max(0, height - (initialBounds_[3] - initialBounds_[1]));
+  layout_.ResizeFromOrigin(growX, growY);
+  return false;
+}
+
+bool CDW_KoltFxDialog::OnFocusChange(ControlRef, ControlRef) { return false; }
+
+void CDW_KoltFxDialog::CloseWithResult(std::int32_t code) {
+  if (code == kDialogResultOk) {
+    if (host_ != nullptr && undoAction_ != nullptr) host_->CommitUndoAction(undoAction_);
+    else delete undoAction_;
+    undoAction_ = nullptr;
+  } else {
+    // Previews never touch the page, so before a commit there is nothing to take back: the page
+    // keeps its very objects (and everything that points at them).
+    if (committed_ && undoAction_ != nullptr) undoAction_->Undo();
+    delete undoAction_;
+    undoAction_ = nullptr;
+    if (host_ != nullptr) host_->RefreshCanvas(0);
+  }
+  EndDialog(code);
+}
+
+void CDW_KoltFxDialog::OnEditChanged(CDW_ControlEditBox* box) {
+  if (box != nullptr) OnFocusChange(nullptr, box->GetControl());
+}
+
+void CDW_KoltFxDialog::SetUnits(std::int32_t unitKind) {
+  std::int32_t code = kFxDialogUnitInches;
+  switch (unitKind) {
+    case 0:
+      unitFactor_ = 1.0;
+      break;
+    case 1:
+      unitFactor_ = 25.4;
+      code = kFxDialogUnitMillimetres;
+      break;
+    case 2:
+      unitFactor_ = 2.54;
+      code = kFxDialogUnitCentimetres;
+      break;
+    default:
+      break;
+  }
+  ApplyUnitCode(code);
+}
+
+void CDW_KoltFxDialog::StorePreviewFlag() { GetAppSettings().fxAutoUpdate = previewBox_.IsChecked(); }
+
+bool CDW_KoltFxDialog::Apply() {
+  if (!ValidateControls()) return false;
+  if (selection_ != nullptr) selection_->Clear();
+  if (effect_ != nullptr) {
+    effect_->Update();
+    effect_->SmoothResults();
+    effect_->Commit(undoAction_);
+    committed_ = true;
+  }
+  if (undoAction_ != nullptr) undoAction_->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+  if (host_ != nullptr) {
+    host_->ClearPreviewObjects(true);
+    host_->RefreshCanvas(0);
+    host_->RefreshLayersList(false);
+  }
+  return true;
+}
+
+bool CDW_KoltFxDialog::RestoreCanvas() {
+  if (host_ != nullptr) {
+    host_->ClearPreviewObjects(true);
+    host_->RefreshCanvas(0);
+  }
+  return true;
+}
+
+bool CDW_KoltFxDialog::UpdatePreviewIfValid() {
+  if (!ValidateControls()) return false;
+  UpdatePreview();
+  return true;
+}
+
+void CDW_KoltFxDialog::UpdatePreview() {
+  // After a commit the sources are gone: there is nothing left to preview.
+  if (effect_ == nullptr || committed_) return;
+  effect_->Update();
+  CDW_KoltObjectGroup* group = effect_->BuildResult();
+  ++previewCount_;
+  if (host_ == nullptr) {
+    delete group;
+    return;
+  }
+  host_->ClearPreviewObjects(true);
+  host_->AddPreviewObject(group, kPreviewList);
+  host_->RefreshCanvas(2);
+}
+
+bool CDW_KoltFxDialog::ReadNumber(CDW_ControlEditBox& box, double& value, bool& valid) {
+  const std::string text = box.GetWholeText();
+  const auto first = text.find_first_not_of(" \t");
+  valid = true;
+  if (first == std::string::npos) return false;
+  const char* end = nullptr;
+  const double number = ParseClassicDouble(text.c_str() + first, &end);
+  while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
+  if (end == nullptr || end == text.c_str() + first || *end != '\0' || !std::isfinite(number)) {
+    valid = false;
+    return false;
+  }
+  value = number;
+  return true;
+}
+
+void CDW_KoltFxDialog::SetUpBox(CDW_ControlEditBox& box, std::uint32_t filter, double minimum, double maximum,
+                                double step) {
+  box.SetInputFilter(filter);
+  box.InstallKeyFilter(this, 0xFFFF);
+  box.AttachArrows(minimum, maximum, step);
+  box.Stepped.Add(this, &CDW_KoltFxDialog::OnEditChanged);
+}
+
+void CDW_KoltFxDialog::TakeEffect(std::unique_ptr<CDW_KoltFx> effect) {
+  effect_ = std::move(effect);
+  if (selection_ != nullptr) effect_->SetSources(*selection_, CDW_KoltFx::kFlattenSources);
+}
+
+CDW_KoltFxDialog_Wave::CDW_KoltFxDialog_Wave(CDW_KoltDesignToolsUIHost* host, TDW_ObjectSelection* selection)
+    : CDW_KoltFxDialog(host, selection) {
+  kind_ = kKindWave;
+}
+
+bool CDW_KoltFxDialog_Wave::BindControls() {
+  CDW_KoltFxDialog::BindControls();
+  BindControl(FourCC("eCyc"), cyclesBox_);
+  BindControl(FourCC("eAmp"), amplitudeBox_);
+  return true;
+}
+
+bool CDW_KoltFxDialog_Wave::InitControls() {
+  CDW_KoltFxDialog::InitControls();
+  TakeEffect(std::make_unique<CDW_KoltFxWave>());
+  SetUpBox(cyclesBox_, CDW_ControlEditBox::kFilterDecimal, 0.01, 100, 0.1);
+  SetUpBox(amplitudeBox_, CDW_ControlEditBox::kFilterSignedDecimal, -100, 100, 0.1);
+  return true;
+}
+
+void CDW_KoltFxDialog_Wave::WriteControls() {
+  if (Wave() == nullptr) return;
+  cyclesBox_.SetDouble(Wave()->settings.GetFrequency(), 0, 1, true);
+  amplitudeBox_.SetDouble(Wave()->settings.GetAmplitude(), 0, 1, true);
+  if (IsLive()) UpdatePreview();
+}
+
+bool CDW_KoltFxDialog_Wave::TakeCycles() {
+  double value = 0;
+  bool valid = true;
+  if (!ReadNumber(cyclesBox_, value, valid)) return valid;
+  return Wave()->settings.SetFrequency(value);
+}
+
+bool CDW_KoltFxDialog_Wave::TakeAmplitude() {
+  double value = 0;
+  bool valid = true;
+  if (!ReadNumber(amplitudeBox_, value, valid)) return valid;
+  return Wave()->settings.SetAmplitude(value);
+}
+
+bool CDW_KoltFxDialog_Wave::OnFocusChange(ControlRef /*newControl*/, ControlRef previousControl) {
+  if (Wave() == nullptr || previousControl == nullptr) return false;
+  bool accepted = false;
+  if (previousControl == cyclesBox_.GetControl()) accepted = TakeCycles();
+  else if (previousControl == amplitudeBox_.GetControl()) accepted = TakeAmplitude();
+  else return false;
+  if (!accepted) return false;
+  if (IsLive()) UpdatePreview();
+  return true;
+}
+
+bool CDW_KoltFxDialog_Wave::ValidateControls() {
+  if (Wave() == nullptr) return true;
+  const bool cycles = TakeCycles();
+  const bool amplitude = TakeAmplitude();
+  return cycles && amplitude;
+}

@@ -1,0 +1,135 @@
+// The base of the warp effect dialogs and the wave dialog. A dialog owns its effect, shows the
+// effect's result as a live preview on the canvas (overlay list 2) while the parameters are
+// edited, puts the result into the page as one undo step "FX" on OK and leaves the page and its
+// history as they were on Cancel. The live-preview box is the shared application setting that
+// the image effect dialogs use too. Made with the main window and the current page's selection,
+// run by kind on its nib, deleted afterwards. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "designtools/CDW_KoltFx.h"
+#include "designtools/CDW_KoltFxWave.h"
+#include "framework/CDW_ControlButton.h"
+#include "framework/CDW_ControlEditBox.h"
+#include "framework/CDW_ControlLayout.h"
+#include "framework/CDW_Dialog.h"
+
+class CDW_KoltDesignToolsUIHost;
+class CDW_UndoAction_Kolt;
+class TDW_ObjectSelection;
+
+class CDW_KoltFxDialog : public CDW_Dialog {
+ public:
+  // Which dialog this is; the runner picks the nib by it.
+  enum : std::int32_t {
+    kKindNone = 0,
+    kKind3DRotate = 1,
+    kKindArch = 2,
+    kKindBarrelDistortion = 3,
+    kKindBulge = 5,
+    kKindPerspective = 8,
+    kKindRandomEdge = 10,
+    kKindSphericalMap = 11,
+    kKindTitleCrawl = 12,
+    kKindTunaCan = 13,
+    kKindWave = 14,
+    kKindWrapper = 15,
+  };
+  static constexpr std::int32_t kDialogId = 2982;
+  // The canvas overlay list the previews go to.
+  static constexpr std::int32_t kPreviewList = 2;
+
+  // The nib of a kind ("IDD_TOOLS_FX_WAVE" for kKindWave); null for a kind without one.
+  static const char* NibNameOfKind(std::int32_t kind);
+
+  // Opens the undo step "FX" on the host's current page and writes the page into it. The host and
+  // the selection (may be null: no sources) must outlive the dialog.
+  CDW_KoltFxDialog(CDW_KoltDesignToolsUIHost* host, TDW_ObjectSelection* selection);
+  // Deletes the effect and an undo step still held.
+  ~CDW_KoltFxDialog() override;
+
+  // Runs the dialog modally on the nib of its kind over parent; the answer of DoModal, -1 for a
+  // kind without a nib.
+  std::int32_t RunByKind(WindowRef parent);
+
+  bool BindControls() override;
+  bool InitControls() override;
+  bool OnInitDialog() override;
+  bool OnCommand(std::uint32_t id, EventRef* event) override;
+  bool OnSize(int width, int height) override;
+  bool OnFocusChange(ControlRef newControl, ControlRef previousControl) override;
+
+  // 'ok  ' puts the undo step on the history; any other answer discards it (taking back a commit
+  // already made). Then the dialog ends with the code.
+  virtual void CloseWithResult(std::int32_t code);
+  // A parameter box changed (arrows stepped): read as if the box lost the focus.
+  virtual void OnEditChanged(CDW_ControlEditBox* box);
+  virtual void WriteControls() {}
+  // Reads every box into the effect's settings; false when a value is refused.
+  virtual bool ValidateControls() { return true; }
+  // Unit kind 0 inches, 1 millimetres, 2 centimetres.
+  virtual void SetUnits(std::int32_t unitKind);
+  virtual void ApplyUnitCode(std::int32_t unitCode) { (void)unitCode; }
+  virtual void StorePreviewFlag();
+  virtual bool Apply();
+  virtual bool RestoreCanvas();
+  virtual bool UpdatePreviewIfValid();
+  virtual void UpdatePreview();
+
+  // Whether previews follow every edit (the shared application setting).
+  static bool IsLive();
+
+  std::int32_t GetKind() const { return kind_; }
+  CDW_KoltFx* GetEffect() const { return effect_.get(); }
+  CDW_UndoAction_Kolt* GetUndoAction() const { return undoAction_; }
+  double GetUnitFactor() const { return unitFactor_; }
+  CDW_ControlCheckBox& PreviewBox() { return previewBox_; }
+  // Previews shown so far.
+  int GetPreviewCount() const { return previewCount_; }
+
+ protected:
+  // Reads a decimal number in the classic locale: false for an empty box (value kept, valid
+  // true) and for text that is no finite number (valid false).
+  static bool ReadNumber(CDW_ControlEditBox& box, double& value, bool& valid);
+  // Filter, key filter, arrows and change event of a parameter box.
+  void SetUpBox(CDW_ControlEditBox& box, std::uint32_t filter, double minimum, double maximum, double step);
+  // Takes the effect and hands it the selection's objects as sources (polyline copies).
+  void TakeEffect(std::unique_ptr<CDW_KoltFx> effect);
+
+  CDW_ControlCheckBox previewBox_;
+  double unitFactor_ = 1.0;
+  CDW_ControlLayout layout_;
+  std::int32_t initialBounds_[4] = {0, 0, 0, 0};
+  TDW_ObjectSelection* selection_ = nullptr;
+  std::unique_ptr<CDW_KoltFx> effect_;
+  CDW_UndoAction_Kolt* undoAction_ = nullptr;
+  CDW_KoltDesignToolsUIHost* host_ = nullptr;
+  std::int32_t kind_ = kKindNone;
+  bool committed_ = false;
+  int previewCount_ = 0;
+};
+
+class CDW_KoltFxDialog_Wave : public CDW_KoltFxDialog {
+ public:
+  CDW_KoltFxDialog_Wave(CDW_KoltDesignToolsUIHost* host, TDW_ObjectSelection* selection);
+
+  bool BindControls() override;
+  bool InitControls() override;
+  bool OnFocusChange(ControlRef newControl, ControlRef previousControl) override;
+  void WriteControls() override;
+  bool ValidateControls() override;
+
+  CDW_KoltFxWave* Wave() const { return static_cast<CDW_KoltFxWave*>(effect_.get()); }
+  CDW_ControlEditBox& CyclesBox() { return cyclesBox_; }
+  CDW_ControlEditBox& AmplitudeBox() { return amplitudeBox_; }
+
+ private:
+  // Reads one box into the settings: false for a refused value.
+  bool TakeCycles();
+  bool TakeAmplitude();
+
+  CDW_ControlEditBox cyclesBox_;
+  CDW_ControlEditBox amplitudeBox_;
+};

@@ -1,0 +1,305 @@
+// The print command through our print and page setup dialogs, with fake destinations and a
+// stand-in lp: the dialog's starting choices, the registration marks checked against the
+// printable area, what is reported when a print cannot be made, and the page setup that makes
+// its printer the user's default.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/LanguageBundles.h"
+#include "devices/drivers/CDW_KoltCutterModel.h"
+#include "devices/drivers/CDW_KoltCutterSettings.h"
+#include "devices/drivers/CDW_KoltRegMarks_AutoScanQel.h"
+#include "devices/transports/CDW_KoltCutter.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "framework/InterfaceBundle.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "printcut/ui/CDW_KoltPrintDialogs.h"
+#include "printcut/ui/CDW_Printer.h"
+#include "tests/support/PrintStandIns.h"
+#include "windowing/HIView.h"
+#include "windowing/QtApplication.h"
+#include "windowing/QtTestHooks.h"
+
+namespace {
+
+using kolt::test::EnvScope;
+using kolt::test::FakeDestination;
+using kolt::test::FakeDestinations;
+using kolt::test::StandInLp;
+
+class PrintMarkSettings : public CDW_KoltCutterSettings {
+ public:
+  using CDW_KoltCutterSettings::CDW_KoltCutterSettings;
+  CDW_KoltRegMarksBase* GetRegMarkSettings() override { return &marks; }
+  CDW_KoltRegMarks_AutoScanQel marks{owner};
+};
+
+class PrintMarkCutter : public CDW_KoltCutter {
+ public:
+  PrintMarkCutter() { settings.marks.Reset(); }
+  int GetKind() const override { return 0; }
+  CDW_KoltDevice* CreateDevice() override { return nullptr; }
+  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
+  PrintMarkSettings settings{this, "QEL"};
+};
+
+// Chooses item index (0-based) of the pop-up in the window, as a click on it would.
+bool PrintChoose(WindowRef window, OSType signature, int index) {
+  const ControlID id{signature, CDW_KoltPrintDialog::kDialogId};
+  const ControlID setupId{signature, CDW_KoltPageSetupDialog::kDialogId};
+  ControlRef control = nullptr;
+  if (GetControlByID(window, &id, &control) != noErr && GetControlByID(window, &setupId, &control) != noErr)
+    return false;
+  SetControl32BitValue(control, index + 1);
+  return true;
+}
+
+bool WindowSays(WindowRef window, const std::string& text) {
+  for (const std::string& shown : TestWindowTexts(window))
+    if (shown.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class PrintDesignTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(EnsureQtApplication());
+    ASSERT_TRUE(OpenInterfaceBundle());
+    page = new TDW_KoltPage(&document);
+    document.AddPage(page);
+    SetCurrentCutter(&cutter);
+  }
+  void TearDown() override {
+    SetCurrentCutter(nullptr);
+    TestClearModalAnswers();
+    TestDisposeAllWindows();
+    CloseInterfaceBundle();
+    ReleaseLanguageBundles();
+  }
+  void AddSquare(double left, double top, double edge) {
+    auto* shape = new CDW_KoltObjectShape;
+    const double rect[4] = {left * 96, top * 96, (left + edge) * 96, (top + edge) * 96};
+    shape->GetPathList()->AddRect(rect);
+    shape->GetPathList()->UpdateBounds();
+    page->AddObject(shape, 0, nullptr);
+  }
+
+  TDW_KoltDocument document;
+  TDW_KoltPage* page = nullptr;
+  PrintMarkCutter cutter;
+  kolt::test::TempDir home;
+  EnvScope homeScope{"HOME", home.path()};
+};
+
+// The dialog opens with outlines and selection off and the marks on only while a wizard shows
+// them; what the user leaves there decides the marks and the warning.
+TEST_F(PrintDesignTest, MarksAreCheckedAgainstThePrintableArea) {
+  struct Case {
+    const char* name;
+    bool show;             // the wizard's show flag
+    bool tickMarks;        // the user clicks the marks box
+    double squareLeft;     // inches; past 7 the right-hand marks leave letter paper
+    bool warningExpected;
+    std::uint32_t warningAnswer;
+    bool printed;
+  };
+  const Case cases[] = {
+      {"marks inside print without a warning", true, false, 3, false, 0, true},
+      {"marks outside, printed anyway", true, false, 7.5, true, FourCC("ok  "), true},
+      {"marks outside, cancelled", true, false, 7.5, true, FourCC("not!"), false},
+      {"marks ticked by the user", false, true, 7.5, true, FourCC("not!"), false},
+      {"marks unticked: no check", true, true, 7.5, false, 0, true},
+      {"marks off: no check", false, false, 7.5, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDW_KoltPage* fresh = new TDW_KoltPage(&document);
+    document.AddPage(fresh);
+    page = fresh;
+    AddSquare(c.squareLeft, 3, 0.5);
+    cutter.settings.marks.SetShow(c.show);
+    FakeDestinations fakes({FakeDestination("office", true, 612, 792, 18, 40)});
+    StandInLp lp;
+    CDW_Printer printer;
+    ASSERT_NE(printer.GetPageFormat(), nullptr);
+    bool warned = false;
+    TestQueueModalAnswer([&](WindowRef w) {
+      EXPECT_TRUE(WindowSays(w, "Print outlines only"));
+      if (c.tickMarks) {
+        EXPECT_TRUE(TestHitControlByID(w, FourCC("cReg")));
+      }
+      EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+    });
+    if (c.warningExpected) {
+      TestQueueModalAnswer([&](WindowRef w) {
+        warned = WindowSays(w, "do not fit the printable area");
+        EXPECT_TRUE(TestHitControlByID(w, c.warningAnswer));
+      });
+    }
+    EXPECT_EQ(PrintDesign(printer, &document, kPrintFlagRender, nullptr), c.printed);
+    EXPECT_EQ(warned, c.warningExpected);
+    EXPECT_EQ(TestPendingModalAnswers(), 0);
+    EXPECT_EQ(lp.WasRun(), c.printed);
+    if (c.printed) {
+      EXPECT_EQ(kolt::test::ReadPdfInfo(lp.Printed()).pages, 1);
+    }
+    TestClearModalAnswers();
+  }
+}
+
+TEST_F(PrintDesignTest, TheDialogStartsFromTheOptionsAndStoresTheChoices) {
+  FakeDestinations fakes({FakeDestination("a", false, 612, 792, 0, 0), FakeDestination("b", true, 595, 842, 0, 0)});
+  FakeDestinations::List()[0].papers.push_back(FakeDestination("x", false, 1000, 700, 0, 0).papers[0]);
+  CDW_Printer printer;
+  TDW_PrintOptions options;
+  cutter.settings.marks.SetShow(true);
+  InitPrintOptions(options, printer.GetPageFormat());
+  EXPECT_FALSE(options.printOutlines);
+  EXPECT_TRUE(options.printRegMarks);
+  EXPECT_FALSE(options.printSelection);
+  cutter.settings.marks.SetShow(false);
+  InitPrintOptions(options, printer.GetPageFormat());
+  EXPECT_FALSE(options.printRegMarks);
+
+  TDW_PrintJob job;
+  TestQueueModalAnswer([&](WindowRef w) {
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("cOut")));
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("cSel")));
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+  });
+  ASSERT_TRUE(job.RunPrintDialog(options, nullptr));
+  EXPECT_TRUE(job.printOutlines);
+  EXPECT_FALSE(job.printRegMarks);
+  EXPECT_TRUE(job.printSelection);
+  std::uint32_t last = 0;
+  PMGetLastPage(job.settings, &last);
+  EXPECT_EQ(last, 1u);
+  std::string destination;
+  PMGetDestinationName(job.settings, &destination);
+  EXPECT_EQ(destination, "b");
+
+  // Another destination and its second paper go into the printer's page format.
+  PMPrintSession session = nullptr;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  bool outlines = false, marks = false, selection = false;
+  CDW_KoltPrintDialog dialog(session, printer.GetPageFormat(), &outlines, &marks, &selection);
+  TestQueueModalAnswer([&](WindowRef w) {
+    EXPECT_EQ(dialog.Destinations().GetCount(), 2);
+    EXPECT_EQ(dialog.Destinations().GetSelection(), 1);
+    EXPECT_EQ(dialog.Papers().GetCount(), 1);
+    dialog.Destinations().SetSelection(0);
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("pDst")));
+    EXPECT_EQ(dialog.Papers().GetCount(), 2);
+    dialog.Papers().SetSelection(1);
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+  });
+  EXPECT_EQ(dialog.DoModal(GetMainNibRef(), CDW_KoltPrintDialog::kWindowName, nullptr, CDW_KoltPrintDialog::kDialogId),
+            kDialogResultOk);
+  PMPaper paper;
+  PMGetPageFormatPaper(printer.GetPageFormat(), &paper);
+  EXPECT_EQ(paper.width, 1000);
+  std::string id;
+  PMPageFormatGetPrinterID(printer.GetPageFormat(), &id);
+  EXPECT_EQ(id, "a");
+  PMRelease(session);
+
+  // Cancelling prints nothing and reports nothing.
+  StandInLp lp;
+  TestQueueModalHit(FourCC("not!"));
+  EXPECT_FALSE(PrintDesign(printer, &document, kPrintFlagRender, nullptr));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  EXPECT_FALSE(lp.WasRun());
+}
+
+// Failures end in an alert that says why, and nothing reaches the printer.
+TEST_F(PrintDesignTest, APrintThatCannotBeMadeIsReported) {
+  AddSquare(3, 3, 0.5);
+  struct Case {
+    const char* name;
+    bool service;  // fake destinations, else an unreachable print service
+    int lpStatus;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no print service", false, 0, "cannot be reached"},
+      {"lp refuses the page", true, 2, "lp refused"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<FakeDestinations> fakes;
+    if (c.service) fakes = std::make_unique<FakeDestinations>(std::vector<PMDestination>{FakeDestination("office", true, 612, 792, 0, 30)});
+    EnvScope server("CUPS_SERVER", "127.0.0.1:9");
+    StandInLp lp(c.lpStatus);
+    CDW_Printer printer;
+    if (c.service) TestQueueModalHit(FourCC("ok  "));
+    bool reported = false;
+    TestQueueModalAnswer([&](WindowRef w) {
+      reported = WindowSays(w, "could not be printed") && WindowSays(w, c.says);
+      EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+    });
+    EXPECT_FALSE(PrintDesign(printer, &document, kPrintFlagRender, nullptr));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(TestPendingModalAnswers(), 0);
+    TestClearModalAnswers();
+  }
+}
+
+TEST_F(PrintDesignTest, PageSetupChangesTheFormatAndTheUsersDefault) {
+  FakeDestinations fakes({FakeDestination("a", true, 612, 792, 0, 0), FakeDestination("b", false, 595, 842, 0, 0)});
+  CDW_Printer printer;
+  std::string id;
+  PMPageFormatGetPrinterID(printer.GetPageFormat(), &id);
+  EXPECT_EQ(id, "a");
+  EXPECT_TRUE(printer.RefreshFromDefaultPrinter());
+
+  // Cancel: nothing changes, and the default printer's format writes no default.
+  TestQueueModalAnswer([](WindowRef w) {
+    EXPECT_TRUE(WindowSays(w, "Orientation"));
+    EXPECT_TRUE(PrintChoose(w, FourCC("pOri"), 1));
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("not!")));
+  });
+  EXPECT_TRUE(printer.PageSetup(nullptr));
+  EXPECT_EQ(kolt::test::ReadFileBytes(home.File(".cups/lpoptions")), "");
+  PMOrientation orientation = kPMLandscape;
+  PMGetOrientation(printer.GetPageFormat(), &orientation);
+  EXPECT_EQ(orientation, kPMPortrait);
+
+  // Destination b in landscape: the format follows and b becomes the user's default.
+  TestQueueModalAnswer([](WindowRef w) {
+    EXPECT_TRUE(PrintChoose(w, FourCC("pDst"), 1));
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("pDst")));
+    EXPECT_TRUE(PrintChoose(w, FourCC("pOri"), 1));
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+  });
+  EXPECT_TRUE(printer.PageSetup(nullptr));
+  PMGetOrientation(printer.GetPageFormat(), &orientation);
+  EXPECT_EQ(orientation, kPMLandscape);
+  PMPageFormatGetPrinterID(printer.GetPageFormat(), &id);
+  EXPECT_EQ(id, "b");
+  PMPaper paper;
+  PMGetPageFormatPaper(printer.GetPageFormat(), &paper);
+  EXPECT_EQ(paper.width, 595);
+  EXPECT_EQ(kolt::test::ReadFileBytes(home.File(".cups/lpoptions")), "Default b\n");
+}
+
+TEST_F(PrintDesignTest, WithoutAPrintServiceThePrinterHasNoFormatAndTheProbeFails) {
+  EnvScope server("CUPS_SERVER", "127.0.0.1:9");
+  CDW_Printer printer;
+  EXPECT_EQ(printer.GetPageFormat(), nullptr);
+  EXPECT_FALSE(printer.RefreshFromDefaultPrinter());
+  bool reported = false;
+  TestQueueModalAnswer([&](WindowRef w) {
+    reported = WindowSays(w, "Page setup is not available") && WindowSays(w, "cannot be reached");
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+  });
+  EXPECT_FALSE(printer.PageSetup(nullptr));
+  EXPECT_TRUE(reported);
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The main window's print commands on the real window (offscreen) with fake destinations and a
+// stand-in lp: 'prnt' prints the current page through the print dialog, 'page' keeps the page
+// setup in the window's printer, and without a printer the print is reported.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/LanguageBundles.h"
+#include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "framework/InterfaceBundle.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "tests/support/PrintStandIns.h"
+#include "tests/undo/UndoTestSupport.h"
+#include "windowing/HIView.h"
+#include "windowing/Menus.h"
+#include "windowing/QtApplication.h"
+#include "windowing/QtTestHooks.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
+
+namespace {
+
+using kolt::test::FakeDestination;
+
+class WorkspacePrint : public kolt::test::UndoEnvironmentTest {
+ protected:
+  void SetUp() override {
+    UndoEnvironmentTest::SetUp();
+    ASSERT_TRUE(EnsureQtApplication());
+    ASSERT_TRUE(OpenInterfaceBundle());
+    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
+    window = std::make_unique<CDW_KoltWorkspaceDialog>();
+    ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
+    document = window->GetDocument();
+    ASSERT_NE(document, nullptr);
+    if (document->GetCurrentPage() == nullptr) {
+      ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
+    }
+    document->matWidth = 6000;
+    document->matHeight = 6000;
+    auto* shape = new CDW_KoltObjectShape;
+    const double rect[4] = {96, 96, 192, 192};
+    shape->GetPathList()->AddRect(rect);
+    shape->GetPathList()->UpdateBounds();
+    document->GetCurrentPage()->AddObject(shape, 0, nullptr);
+  }
+  void TearDown() override {
+    window.reset();
+    TestClearModalAnswers();
+    TestDisposeAllWindows();
+    CloseInterfaceBundle();
+    ReleaseLanguageBundles();
+    UndoEnvironmentTest::TearDown();
+  }
+
+  kolt::test::TempDir home;
+  kolt::test::EnvScope homeScope{"HOME", home.path()};
+  // Listed before the window is made, so its printer starts on them.
+  kolt::test::FakeDestinations fakes{{FakeDestination("office", true, 612, 792, 18, 50)}};
+  std::unique_ptr<CDW_KoltWorkspaceDialog> window;
+  TDW_KoltDocument* document = nullptr;
+};
+
+TEST_F(WorkspacePrint, PrintSendsTheCurrentPageAsOnePage) {
+  ASSERT_NE(window->GetPrinter().GetPageFormat(), nullptr);
+  kolt::test::StandInLp lp;
+  TestQueueModalHit(FourCC("ok  "));
+  ASSERT_TRUE(window->OnCommand(FourCC("prnt"), nullptr));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  ASSERT_TRUE(lp.WasRun());
+  const kolt::test::PdfFacts facts = kolt::test::ReadPdfInfo(lp.Printed());
+  EXPECT_EQ(facts.pages, 1);
+  EXPECT_NEAR(facts.width, 612, 0.5);
+  const auto images = kolt::test::ListPdfImages(lp.Printed());
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].width, 6 * 50);
+  EXPECT_NEAR(images[0].ppiX, 50, 1);
+
+  // Print with a document of the caller's, cancelled.
+  kolt::test::StandInLp second;
+  TestQueueModalHit(FourCC("not!"));
+  EXPECT_FALSE(window->Print(document));
+  EXPECT_FALSE(second.WasRun());
+}
+
+TEST_F(WorkspacePrint, PageSetupKeepsTheFormatInTheWindowsPrinter) {
+  TestQueueModalAnswer([](WindowRef w) {
+    const ControlID id{FourCC("pOri"), 2943};
+    ControlRef control = nullptr;
+    ASSERT_EQ(GetControlByID(w, &id, &control), noErr);
+    SetControl32BitValue(control, 2);
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+  });
+  ASSERT_TRUE(window->OnCommand(FourCC("page"), nullptr));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  PMOrientation orientation = kPMPortrait;
+  PMGetOrientation(window->GetPrinter().GetPageFormat(), &orientation);
+  EXPECT_EQ(orientation, kPMLandscape);
+
+  // The next print starts from it: a landscape page.
+  kolt::test::StandInLp lp;
+  TestQueueModalHit(FourCC("ok  "));
+  ASSERT_TRUE(window->OnCommand(FourCC("prnt"), nullptr));
+  const kolt::test::PdfFacts facts = kolt::test::ReadPdfInfo(lp.Printed());
+  EXPECT_NEAR(facts.width, 792, 0.5);
+  EXPECT_NEAR(facts.height, 612, 0.5);
+}
+
+TEST_F(WorkspacePrint, WithoutPrintersThePrintIsReported) {
+  // The printers went away after the window was made.
+  kolt::test::FakeDestinations::List().clear();
+  kolt::test::StandInLp lp;
+  std::vector<std::string> texts;
+  TestQueueModalAnswer([&](WindowRef alert) {
+    texts = TestWindowTexts(alert);
+    EXPECT_TRUE(TestHitControlByID(alert, FourCC("ok  ")));
+  });
+  ASSERT_TRUE(window->OnCommand(FourCC("prnt"), nullptr));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  bool said = false;
+  for (const std::string& t : texts) said = said || t.find("No printer is set up") != std::string::npos;
+  EXPECT_TRUE(said);
+  EXPECT_FALSE(lp.WasRun());
+}
+
+}  // namespace
