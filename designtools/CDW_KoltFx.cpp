@@ -201,3 +201,9 @@ bool CDW_KoltFx::Commit(CDW_UndoAction_Kolt* /*undoStep*/) {
   EndCommit(page);
   return true;
 }
+
+void KeepUsableWarpPoint(double x, double y, double mappedX, double mappedY, double& outX, double& outY) {
+  const bool usable = CDW_KoltTranslateCurve::IsUsablePoint(mappedX, mappedY);
+  outX = usable ? mappedX : x;
+  outY = usable ? mappedY : y;
+}

@@ -108,3 +108,6 @@ class CDW_KoltFx {
 // Lets the curve warps translate design objects (TranslateObject). Idempotent; every effect's
 // construction does it as well.
 void RegisterWarpObjectAccess();
+
+// A warp's result for one point: the mapped point where it can be drawn, else the point itself.
+void KeepUsableWarpPoint(double x, double y, double mappedX, double mappedY, double& outX, double& outY);

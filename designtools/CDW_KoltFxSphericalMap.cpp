@@ -29,13 +29,7 @@ void CDW_KoltTranslateCurve_SphericalMap::TranslatePoint(double x, double y, dou
   // Truncated as doubles: a huge value must not pass through an integer conversion.
   const double mappedY = top + std::trunc(fy * std::sin(std::numbers::pi * u / width) + v + offsetY);
   const double mappedX = left + std::trunc(fx * std::sin(std::numbers::pi * v / height) + u + offsetX);
-  if (!IsUsablePoint(mappedX, mappedY)) {
-    outX = x;
-    outY = y;
-    return;
-  }
-  outX = mappedX;
-  outY = mappedY;
+  KeepUsableWarpPoint(x, y, mappedX, mappedY, outX, outY);
 }
 
 CDW_KoltFxSphericalMap::CDW_KoltFxSphericalMap() : warp(this) {}

@@ -17,13 +17,7 @@ void CDW_KoltTranslateCurve_StarWars::TranslatePoint(double x, double y, double&
   const double mappedX = center[0] + (x - center[0]) * d / (d + b);
   const double mappedY = center[1] + b * d / (d + b);
   // At and next to the horizon there is no image to write.
-  if (!IsUsablePoint(mappedX, mappedY)) {
-    outX = x;
-    outY = y;
-    return;
-  }
-  outX = mappedX;
-  outY = mappedY;
+  KeepUsableWarpPoint(x, y, mappedX, mappedY, outX, outY);
 }
 
 CDW_KoltFxTitleCrawl::CDW_KoltFxTitleCrawl() = default;

@@ -18,13 +18,7 @@ void CDW_KoltTranslateCurve_TunaCan::TranslatePoint(double x, double y, double& 
   const double t = (x - center[0]) * kWrapFactor / diameter;
   const double mappedX = center[0] + radius * std::sin(t);
   const double mappedY = y + s * radius * std::cos(t);
-  if (!IsUsablePoint(mappedX, mappedY)) {
-    outX = x;
-    outY = y;
-    return;
-  }
-  outX = mappedX;
-  outY = mappedY;
+  KeepUsableWarpPoint(x, y, mappedX, mappedY, outX, outY);
 }
 
 CDW_KoltFxTunaCan::CDW_KoltFxTunaCan() : warp(this) {}

@@ -2,15 +2,8 @@
 
 #include <algorithm>
 
-#include "cutting/ui/CDW_KoltCutterNotFoundDialog.h"
+#include "cutting/ui/HpglJogMachineOpening.h"
 #include "devices/drivers/CDW_KoltDevice.h"
-
-namespace {
-
-// The maker whose advice the not-found window shows for the jogging machines.
-constexpr std::int32_t kReplaceToolNotFoundMaker = 40;
-
-}  // namespace
 
 CDW_KoltHpglReplaceToolDialog::CDW_KoltHpglReplaceToolDialog(CDW_KoltControllerOwner* owner,
                                                              CDW_KoltDevice* driver)
@@ -34,21 +27,7 @@ bool CDW_KoltHpglReplaceToolDialog::InitControls() {
   toolSide_ = settings != nullptr ? settings->currentTool : 0;
   ShowIntroHelp();
   okButton_.SetTitleById(kNextTitleId, true);
-  TDW_KoltDocument* document = owner_ != nullptr ? owner_->GetDocument() : nullptr;
-  if (driver_ != nullptr && driver_->OpenForControl(document, 0)) {
-    BeginJogging();
-    if (jogPad_) {
-      jogPad_->SetPadEnabled(true);
-      jogPad_->SetPadMode(CDW_KoltControlBladeMoverHpgl::kModeOk);
-    }
-    return true;
-  }
-  if (jogPad_) jogPad_->SetPadEnabled(false);
-  CDW_KoltCutterNotFoundDialog notFound(kReplaceToolNotFoundMaker);
-  notFound.DoModal(nullptr, "IDD_CUTTER_NOT_FOUND_SILHOUETTE", GetWindow(),
-                   CDW_KoltCutterNotFoundDialog::kDialogId);
-  EndWithCode(kDialogResultCancel);
-  return false;
+  return OpenHpglJogMachine(*this);
 }
 
 bool CDW_KoltHpglReplaceToolDialog::InitAll() {

@@ -1,14 +1,7 @@
 #include "cutting/ui/CDW_KoltHpglSetOriginDialog.h"
 
-#include "cutting/ui/CDW_KoltCutterNotFoundDialog.h"
+#include "cutting/ui/HpglJogMachineOpening.h"
 #include "devices/drivers/CDW_KoltDevice.h"
-
-namespace {
-
-// The maker whose advice the not-found window shows for the jogging machines.
-constexpr std::int32_t kSetOriginNotFoundMaker = 40;
-
-}  // namespace
 
 CDW_KoltHpglSetOriginDialog::CDW_KoltHpglSetOriginDialog(CDW_KoltControllerOwner* owner,
                                                          CDW_KoltDevice* driver)
@@ -33,21 +26,7 @@ bool CDW_KoltHpglSetOriginDialog::InitControls() {
     if (settings->dialogOptions & kOptionResetOrigin) resetButton_.Show(true);
   }
   ShowIntroHelp();
-  TDW_KoltDocument* document = owner_ != nullptr ? owner_->GetDocument() : nullptr;
-  if (driver_ != nullptr && driver_->OpenForControl(document, 0)) {
-    BeginJogging();
-    if (jogPad_) {
-      jogPad_->SetPadEnabled(true);
-      jogPad_->SetPadMode(CDW_KoltControlBladeMoverHpgl::kModeOk);
-    }
-    return true;
-  }
-  if (jogPad_) jogPad_->SetPadEnabled(false);
-  CDW_KoltCutterNotFoundDialog notFound(kSetOriginNotFoundMaker);
-  notFound.DoModal(nullptr, "IDD_CUTTER_NOT_FOUND_SILHOUETTE", GetWindow(),
-                   CDW_KoltCutterNotFoundDialog::kDialogId);
-  EndWithCode(kDialogResultCancel);
-  return false;
+  return OpenHpglJogMachine(*this);
 }
 
 bool CDW_KoltHpglSetOriginDialog::InitAll() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
+#include "designtools/ui/CDW_KoltToolDialogSupport.h"
 #include "document/CDW_KoltObject.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
@@ -46,11 +47,7 @@ void DuplicateDeleteAll(std::vector<CDW_KoltObject*>& objects) {
 CDW_KoltDuplicateDialog::CDW_KoltDuplicateDialog(CDW_KoltDesignToolsUIHost* host, TDW_KoltPage* page)
     : host_(host), page_(page) {
   ResetChangeCounter();
-  if (host_ != nullptr && page_ != nullptr) {
-    const CDW_String label(kStepText);
-    undoAction_ = host_->CreateUndoActionText(label.GetText(), 0);
-  }
-  if (undoAction_ != nullptr) undoAction_->BeginPageSnapshot(0);
+  undoAction_ = ToolDialogOpenStep(host_, page_, kStepText, 0);
 }
 
 CDW_KoltDuplicateDialog::~CDW_KoltDuplicateDialog() {
@@ -101,22 +98,14 @@ bool CDW_KoltDuplicateDialog::OnInitDialog() {
 void CDW_KoltDuplicateDialog::SetUnits(std::int32_t unitKind) {
   std::int32_t unit = CDW_ControlEditBoxMeasure::kUnitInch;
   double reach = 100, step = 0.2;
-  switch (unitKind) {
-    case 1:
-      unitFactor_ = 25.4;
-      unit = CDW_ControlEditBoxMeasure::kUnitMm;
-      reach = 400;
-      step = 5;
-      break;
-    case 2:
-      unitFactor_ = 2.54;
-      unit = CDW_ControlEditBoxMeasure::kUnitCm;
-      reach = 200;
-      step = 1;
-      break;
-    default:
-      unitFactor_ = 1.0;
-      break;
+  // Any other kind shows inches.
+  if (!ToolDialogUnitOf(unitKind, unit, unitFactor_)) unitFactor_ = 1.0;
+  if (unitKind == 1) {
+    reach = 400;
+    step = 5;
+  } else if (unitKind == 2) {
+    reach = 200;
+    step = 1;
   }
   for (CDW_ControlEditBoxMeasure* box : {&horizontalBox, &verticalBox}) {
     box->SetUnit(unit, false);
@@ -222,18 +211,12 @@ bool CDW_KoltDuplicateDialog::Apply() {
 void CDW_KoltDuplicateDialog::EndModal(std::int32_t code) {
   // A step without items could never be undone and would stop the history behind it.
   if (code == kDialogResultOk && made_ && undoAction_ != nullptr) {
-    undoAction_->StoreItems();
-    undoAction_->EndPageSnapshot(0);
-    if (host_ != nullptr) host_->CommitUndoAction(undoAction_);
-    else delete undoAction_;
+    ToolDialogCommitStep(host_, undoAction_, 0);
   } else {
     delete undoAction_;
+    undoAction_ = nullptr;
   }
-  undoAction_ = nullptr;
-  if (host_ != nullptr) {
-    host_->RefreshCanvas(0);
-    host_->RefreshLayersList(false);
-  }
+  ToolDialogRefreshHost(host_);
   EndDialog(code);
 }
 

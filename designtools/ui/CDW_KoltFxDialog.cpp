@@ -5,6 +5,7 @@
 #include <string>
 
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
+#include "designtools/ui/CDW_KoltToolDialogSupport.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_ObjectSelection.h"
@@ -33,10 +34,6 @@ constexpr FxDialogNib kFxDialogNibs[] = {
     {CDW_KoltFxDialog::kKindWave, "IDD_TOOLS_FX_WAVE"},
     {CDW_KoltFxDialog::kKindWrapper, "IDD_TOOLS_FX_WRAPPER"},
 };
-
-constexpr std::int32_t kFxDialogUnitInches = 1;
-constexpr std::int32_t kFxDialogUnitMillimetres = 2;
-constexpr std::int32_t kFxDialogUnitCentimetres = 3;
 
 }  // namespace
 
@@ -81,13 +78,7 @@ bool CDW_KoltFxDialog::OnInitDialog() {
   BindControls();
   InitControls();
   WriteControls();
-  TDW_Rect bounds;
-  GetContentBounds(bounds);
-  initialBounds_[0] = bounds.left;
-  initialBounds_[1] = bounds.top;
-  initialBounds_[2] = bounds.right;
-  initialBounds_[3] = bounds.bottom;
-  layout_.SetSize(bounds.Width(), bounds.Height());
+  ToolDialogStartLayout(*this, layout_, initialBounds_);
   WriteControls();
   return true;
 }
@@ -113,9 +104,7 @@ bool CDW_KoltFxDialog::OnCommand(std::uint32_t id, EventRef* /*event*/) {
 }
 
 bool CDW_KoltFxDialog::OnSize(int width, int height) {
-  const int growX = std::max(0, width - (initialBounds_[2] - initialBounds_[0]));
-  const int growY = std::max(0, height - (initialBounds_[3] - initialBounds_[1]));
-  layout_.ResizeFromOrigin(growX, growY);
+  ToolDialogGrowLayout(layout_, initialBounds_, width, height);
   return false;
 }
 
@@ -142,22 +131,9 @@ void CDW_KoltFxDialog::OnEditChanged(CDW_ControlEditBox* box) {
 }
 
 void CDW_KoltFxDialog::SetUnits(std::int32_t unitKind) {
-  std::int32_t code = kFxDialogUnitInches;
-  switch (unitKind) {
-    case 0:
-      unitFactor_ = 1.0;
-      break;
-    case 1:
-      unitFactor_ = 25.4;
-      code = kFxDialogUnitMillimetres;
-      break;
-    case 2:
-      unitFactor_ = 2.54;
-      code = kFxDialogUnitCentimetres;
-      break;
-    default:
-      break;
-  }
+  // The unit codes are the measure boxes' own.
+  std::int32_t code = CDW_ControlEditBoxMeasure::kUnitInch;
+  ToolDialogUnitOf(unitKind, code, unitFactor_);
   ApplyUnitCode(code);
 }
 
@@ -211,19 +187,11 @@ void CDW_KoltFxDialog::UpdatePreview() {
 }
 
 bool CDW_KoltFxDialog::ReadNumber(CDW_ControlEditBox& box, double& value, bool& valid) {
-  const std::string text = box.GetWholeText();
-  const auto first = text.find_first_not_of(" \t");
+  // An empty box is no number but nothing to refuse either.
   valid = true;
-  if (first == std::string::npos) return false;
-  const char* end = nullptr;
-  const double number = ParseClassicDouble(text.c_str() + first, &end);
-  while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
-  if (end == nullptr || end == text.c_str() + first || *end != '\0' || !std::isfinite(number)) {
-    valid = false;
-    return false;
-  }
-  value = number;
-  return true;
+  if (box.GetWholeText().find_first_not_of(" \t") == std::string::npos) return false;
+  valid = ToolDialogReadNumber(box, value);
+  return valid;
 }
 
 void CDW_KoltFxDialog::SetUpBox(CDW_ControlEditBox& box, std::uint32_t filter, double minimum, double maximum,

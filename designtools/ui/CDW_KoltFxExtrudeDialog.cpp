@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
+#include "designtools/ui/CDW_KoltToolDialogSupport.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/ChangeCounter.h"
@@ -21,37 +22,12 @@ namespace {
 
 constexpr double kExtrudeDialogSimplifyTolerance = 0.2;
 
-bool ExtrudeDialogReadPlain(CDW_ControlEditBox& box, double& value) {
-  const std::string text = box.GetWholeText();
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const char* end = nullptr;
-  const double number = ParseClassicDouble(text.c_str() + first, &end);
-  while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
-  if (end == nullptr || end == text.c_str() + first || *end != '\0' || !std::isfinite(number)) return false;
-  value = number;
-  return true;
-}
-
-bool ExtrudeDialogReadMeasure(CDW_ControlEditBoxMeasure& box, double factor, double& inches) {
-  double value = 0;
-  if (!box.GetDoubleChecked(value) || !std::isfinite(value)) return false;
-  const double converted = value / factor;
-  if (!std::isfinite(converted)) return false;
-  inches = converted;
-  return true;
-}
-
 }  // namespace
 
 CDW_KoltFxExtrudeDialog::CDW_KoltFxExtrudeDialog(CDW_KoltDesignToolsUIHost* host, TDW_KoltPage* page)
     : host_(host), page_(page) {
   ResetChangeCounter();
-  if (host_ != nullptr && page_ != nullptr) {
-    const CDW_String label(kStepText);
-    undoAction_ = host_->CreateUndoActionText(label.GetText(), 0);
-  }
-  if (undoAction_ != nullptr) undoAction_->BeginPageSnapshot(0);
+  undoAction_ = ToolDialogOpenStep(host_, page_, kStepText, 0);
   if (page_ != nullptr) page_->RenumberObjects();
 }
 
@@ -91,26 +67,9 @@ bool CDW_KoltFxExtrudeDialog::OnInitDialog() {
 void CDW_KoltFxExtrudeDialog::SetUnits(std::int32_t unitKind) {
   std::int32_t unit = CDW_ControlEditBoxMeasure::kUnitInch;
   double maximum = 0, step = 0;
-  switch (unitKind) {
-    case 0:
-      unitFactor_ = 1.0;
-      maximum = 100;
-      step = 0.2;
-      break;
-    case 1:
-      unitFactor_ = 25.4;
-      unit = CDW_ControlEditBoxMeasure::kUnitMm;
-      maximum = 1000;
-      step = 1;
-      break;
-    case 2:
-      unitFactor_ = 2.54;
-      unit = CDW_ControlEditBoxMeasure::kUnitCm;
-      maximum = 1000;
-      step = 0.5;
-      break;
-    default:
-      break;
+  if (ToolDialogUnitOf(unitKind, unit, unitFactor_)) {
+    maximum = unitKind == 0 ? 100 : 1000;
+    step = unitKind == 0 ? 0.2 : unitKind == 1 ? 1 : 0.5;
   }
   if (maximum > 0) {
     xBox.SetRange(-maximum, maximum, step);
@@ -142,8 +101,8 @@ void CDW_KoltFxExtrudeDialog::ShowSettings() {
 
 bool CDW_KoltFxExtrudeDialog::ReadSettings(bool reformat) {
   double x = 0, y = 0, depth = 0, z = 0;
-  if (!ExtrudeDialogReadMeasure(xBox, unitFactor_, x) || !ExtrudeDialogReadMeasure(yBox, unitFactor_, y) ||
-      !ExtrudeDialogReadMeasure(depthBox, unitFactor_, depth) || !ExtrudeDialogReadPlain(zBox, z))
+  if (!ToolDialogReadInches(xBox, unitFactor_, x) || !ToolDialogReadInches(yBox, unitFactor_, y) ||
+      !ToolDialogReadInches(depthBox, unitFactor_, depth) || !ToolDialogReadNumber(zBox, z))
     return false;
   if (reformat) {
     xBox.SetDouble(x * unitFactor_, 0, 3, true);
@@ -197,17 +156,8 @@ bool CDW_KoltFxExtrudeDialog::Apply() {
     }
     if (undoAction_ != nullptr) undoAction_->AddItem(new CDW_UndoActionItem_Kolt_AddLayer(page_, built));
   }
-  if (undoAction_ != nullptr) {
-    undoAction_->StoreItems();
-    undoAction_->EndPageSnapshot(0);
-    if (host_ != nullptr) host_->CommitUndoAction(undoAction_);
-    else delete undoAction_;
-    undoAction_ = nullptr;
-  }
-  if (host_ != nullptr) {
-    host_->RefreshCanvas(0);
-    host_->RefreshLayersList(false);
-  }
+  ToolDialogCommitStep(host_, undoAction_, 0);
+  ToolDialogRefreshHost(host_);
   EndDialog(kDialogResultOk);
   return true;
 }
@@ -216,10 +166,7 @@ void CDW_KoltFxExtrudeDialog::Cancel() {
   if (host_ != nullptr) host_->ClearPreviewObjects(true);
   delete undoAction_;
   undoAction_ = nullptr;
-  if (host_ != nullptr) {
-    host_->RefreshCanvas(0);
-    host_->RefreshLayersList(false);
-  }
+  ToolDialogRefreshHost(host_);
   EndDialog(kDialogResultCancel);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
+#include "designtools/ui/CDW_KoltToolDialogSupport.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/ChangeCounter.h"
@@ -45,6 +46,7 @@ CDW_KoltLatticeDialog::CDW_KoltLatticeDialog(CDW_KoltDesignToolsUIHost* host, TD
   if (undoAction_ != nullptr) {
     if (selection_ != nullptr) selection_->RecordAppearanceUndo(undoAction_);
     undoAction_->BeginPageSnapshot(0);
+    undoAction_->StoreItemsAsCopy();
   }
 }
 
@@ -115,29 +117,12 @@ bool CDW_KoltLatticeDialog::OnInitDialog() {
 
 void CDW_KoltLatticeDialog::SetUnits(std::int32_t unitKind) {
   std::int32_t unit = CDW_ControlEditBoxMeasure::kUnitInch;
-  double maximum = 100, step = 0.2;
-  switch (unitKind) {
-    case 0:
-      unitFactor_ = 1.0;
-      break;
-    case 1:
-      unitFactor_ = 25.4;
-      unit = CDW_ControlEditBoxMeasure::kUnitMm;
-      maximum = 1000;
-      step = 1;
-      break;
-    case 2:
-      unitFactor_ = 2.54;
-      unit = CDW_ControlEditBoxMeasure::kUnitCm;
-      maximum = 1000;
-      step = 0.5;
-      break;
-    default:
-      break;
-  }
+  const bool known = ToolDialogUnitOf(unitKind, unit, unitFactor_);
+  const double maximum = unitKind == 0 ? 100 : 1000;
+  const double step = unitKind == 0 ? 0.2 : unitKind == 1 ? 1 : 0.5;
   for (CDW_ControlEditBoxMeasure* box : {&widthBox, &gapBox}) {
     box->SetUnit(unit, false);
-    if (unitKind >= 0 && unitKind <= 2) box->SetRange(0, maximum, step);
+    if (known) box->SetRange(0, maximum, step);
   }
 }
 
@@ -176,23 +161,17 @@ void CDW_KoltLatticeDialog::Refuse() {
 }
 
 bool CDW_KoltLatticeDialog::ReadLength(CDW_ControlEditBoxMeasure& box, bool positive, double& inches) {
-  double value = 0;
-  if (!box.GetDoubleChecked(value) || !std::isfinite(value) || value < 0 || (positive && value == 0)) return false;
-  const double converted = value / unitFactor_;
-  if (!std::isfinite(converted)) return false;
+  double converted = 0;
+  if (!ToolDialogReadInches(box, unitFactor_, converted) || converted < 0 || (positive && converted == 0))
+    return false;
   inches = converted;
   return true;
 }
 
 bool CDW_KoltLatticeDialog::ReadDegrees(CDW_ControlEditBox& box, int& degrees) {
-  const std::string text = box.GetWholeText();
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const char* end = nullptr;
-  const double number = ParseClassicDouble(text.c_str() + first, &end);
-  while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
-  if (end == nullptr || end == text.c_str() + first || *end != '\0' || !std::isfinite(number) ||
-      number != std::floor(number) || std::fabs(number) > kLatticeDialogMaxDegrees)
+  double number = 0;
+  if (!ToolDialogReadNumber(box, number) || number != std::floor(number) ||
+      std::fabs(number) > kLatticeDialogMaxDegrees)
     return false;
   degrees = static_cast<int>(number);
   return true;
@@ -371,15 +350,9 @@ void CDW_KoltLatticeDialog::LineKindChanged() {
 void CDW_KoltLatticeDialog::CloseWith(std::int32_t code) {
   if (undoAction_ != nullptr) {
     if (code == kDialogResultOk) {
-      undoAction_->StoreItems();
-      undoAction_->EndPageSnapshot(0);
-      if (host_ != nullptr) host_->CommitUndoAction(undoAction_);
-      else delete undoAction_;
+      ToolDialogCommitStep(host_, undoAction_, 0);
     } else {
       // The appearance items put back every attribute a preview changed, lattices included.
-      // Written only now: a provisional record lets go of the live objects, so the step could
-      // not write them again on OK.
-      undoAction_->StoreItemsAsCopy();
       undoAction_->Undo();
       delete undoAction_;
       if (host_ != nullptr) host_->RefreshCanvas(0);

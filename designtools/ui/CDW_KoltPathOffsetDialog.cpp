@@ -5,6 +5,7 @@
 #include <string>
 
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
+#include "designtools/ui/CDW_KoltToolDialogSupport.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/ChangeCounter.h"
@@ -28,11 +29,7 @@ constexpr int kOffsetDialogAllAttributes = 0xFFFF;
 CDW_KoltPathOffsetDialog::CDW_KoltPathOffsetDialog(CDW_KoltDesignToolsUIHost* host, TDW_KoltPage* page)
     : page_(page), host_(host) {
   ResetChangeCounter();
-  if (host_ != nullptr && page_ != nullptr) {
-    const CDW_String label(kStepText);
-    undoAction_ = host_->CreateUndoActionText(label.GetText(), 0);
-  }
-  if (undoAction_ != nullptr) undoAction_->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+  undoAction_ = ToolDialogOpenStep(host_, page_, kStepText, CDW_UndoAction_Kolt::kModeSnapshot);
   if (page_ != nullptr) page_->RenumberObjects();
 }
 
@@ -118,21 +115,7 @@ bool CDW_KoltPathOffsetDialog::OnInitDialog() {
 
 void CDW_KoltPathOffsetDialog::SetUnits(std::int32_t unitKind) {
   std::int32_t unit = CDW_ControlEditBoxMeasure::kUnitInch;
-  switch (unitKind) {
-    case 0:
-      unitFactor_ = 1.0;
-      break;
-    case 1:
-      unitFactor_ = 25.4;
-      unit = CDW_ControlEditBoxMeasure::kUnitMm;
-      break;
-    case 2:
-      unitFactor_ = 2.54;
-      unit = CDW_ControlEditBoxMeasure::kUnitCm;
-      break;
-    default:
-      break;
-  }
+  ToolDialogUnitOf(unitKind, unit, unitFactor_);
   sizeBox.SetUnit(unit, false);
 }
 
@@ -235,13 +218,7 @@ bool CDW_KoltPathOffsetDialog::Apply() {
   if (page_ != nullptr) page_->GetSelection().Clear();
   utility_.ApplyResults();
   if (host_ != nullptr) host_->ClearPreviewObjects(true);
-  if (undoAction_ != nullptr) {
-    undoAction_->StoreItems();
-    undoAction_->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-    if (host_ != nullptr) host_->CommitUndoAction(undoAction_);
-    else delete undoAction_;
-    undoAction_ = nullptr;
-  }
+  ToolDialogCommitStep(host_, undoAction_, CDW_UndoAction_Kolt::kModeSnapshot);
   Finish(kDialogResultOk);
   return true;
 }
@@ -255,10 +232,7 @@ void CDW_KoltPathOffsetDialog::Cancel() {
 }
 
 void CDW_KoltPathOffsetDialog::Finish(std::int32_t code) {
-  if (host_ != nullptr) {
-    host_->RefreshCanvas(0);
-    host_->RefreshLayersList(false);
-  }
+  ToolDialogRefreshHost(host_);
   EndDialog(code);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
+#include "designtools/ui/CDW_KoltToolDialogSupport.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/ChangeCounter.h"
@@ -29,22 +30,9 @@ constexpr double kShadowDialogOutsideSize = 0.1;
 constexpr double kShadowDialogSimplifyTolerance = 0.2;
 constexpr std::uint32_t kShadowDialogCutGrey = 0xFF888888u;
 
-// A whole box as a finite number in the classic locale; false for anything else.
-bool ShadowDialogReadNumber(CDW_ControlEditBox& box, double& value) {
-  const std::string text = box.GetWholeText();
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const char* end = nullptr;
-  const double number = ParseClassicDouble(text.c_str() + first, &end);
-  while (end != nullptr && (*end == ' ' || *end == '\t')) ++end;
-  if (end == nullptr || end == text.c_str() + first || *end != '\0' || !std::isfinite(number)) return false;
-  value = number;
-  return true;
-}
-
 bool ShadowDialogReadCount(CDW_ControlEditBox& box, std::int32_t& count) {
   double value = 0;
-  if (!ShadowDialogReadNumber(box, value) || value != std::floor(value) || value < 1 ||
+  if (!ToolDialogReadNumber(box, value) || value != std::floor(value) || value < 1 ||
       value > TDW_ShadowLayerSettings::kMaxCount)
     return false;
   count = static_cast<std::int32_t>(value);
@@ -53,10 +41,9 @@ bool ShadowDialogReadCount(CDW_ControlEditBox& box, std::int32_t& count) {
 
 // The size box in inches: a finite length within the reach, a typed unit converted.
 bool ShadowDialogReadSize(CDW_ControlEditBoxMeasure& box, double factor, double& size) {
-  double value = 0;
-  if (!box.GetDoubleChecked(value) || !std::isfinite(value) || value < 0) return false;
-  const double inches = value / factor;
-  if (!std::isfinite(inches) || inches > TDW_ShadowLayerSettings::kMaxReach) return false;
+  double inches = 0;
+  if (!ToolDialogReadInches(box, factor, inches) || inches < 0 || inches > TDW_ShadowLayerSettings::kMaxReach)
+    return false;
   size = inches;
   return true;
 }
@@ -79,11 +66,7 @@ void ShadowDialogShowColour(CDW_ControlColorButton& button, std::uint32_t colour
 CDW_KoltShadowLayerDialog::CDW_KoltShadowLayerDialog(CDW_KoltDesignToolsUIHost* host, TDW_KoltPage* page)
     : host_(host), page_(page) {
   ResetChangeCounter();
-  if (host_ != nullptr && page_ != nullptr) {
-    const CDW_String label(kStepText);
-    undoAction_ = host_->CreateUndoActionText(label.GetText(), 0);
-  }
-  if (undoAction_ != nullptr) undoAction_->BeginPageSnapshot(0);
+  undoAction_ = ToolDialogOpenStep(host_, page_, kStepText, 0);
   if (page_ != nullptr) page_->RenumberObjects();
 }
 
@@ -152,21 +135,7 @@ bool CDW_KoltShadowLayerDialog::OnInitDialog() {
 
 void CDW_KoltShadowLayerDialog::SetUnits(std::int32_t unitKind) {
   std::int32_t unit = CDW_ControlEditBoxMeasure::kUnitInch;
-  switch (unitKind) {
-    case 0:
-      unitFactor_ = 1.0;
-      break;
-    case 1:
-      unitFactor_ = 25.4;
-      unit = CDW_ControlEditBoxMeasure::kUnitMm;
-      break;
-    case 2:
-      unitFactor_ = 2.54;
-      unit = CDW_ControlEditBoxMeasure::kUnitCm;
-      break;
-    default:
-      break;
-  }
+  ToolDialogUnitOf(unitKind, unit, unitFactor_);
   sizeBox.SetUnit(unit, false);
 }
 
@@ -251,12 +220,12 @@ void CDW_KoltShadowLayerDialog::RefuseValue() { ErrorAlertById(GetWindow(), kVal
 bool CDW_KoltShadowLayerDialog::Commit() {
   double size = settings_.size, mitre = settings_.mitreLimit, gap = settings_.gap;
   std::int32_t count = settings_.count;
-  if (!ShadowDialogReadSize(sizeBox, unitFactor_, size) || !ShadowDialogReadNumber(mitreBox, mitre) ||
+  if (!ShadowDialogReadSize(sizeBox, unitFactor_, size) || !ToolDialogReadNumber(mitreBox, mitre) ||
       !ShadowDialogReadCount(countBox, count)) {
     RefuseValue();
     return false;
   }
-  if (ShadowDialogReadNumber(gapBox, gap))
+  if (ToolDialogReadNumber(gapBox, gap))
     gap = std::clamp(gap, TDW_ShadowLayerSettings::kMinGap, TDW_ShadowLayerSettings::kMaxGap);
   else
     gap = settings_.gap;
@@ -315,16 +284,9 @@ bool CDW_KoltShadowLayerDialog::Commit() {
   result_ = nullptr;
   if (undoAction_ != nullptr) {
     undoAction_->AddItem(new CDW_UndoActionItem_Kolt_AddLayer(page_, placed));
-    undoAction_->StoreItems();
-    undoAction_->EndPageSnapshot(0);
-    if (host_ != nullptr) host_->CommitUndoAction(undoAction_);
-    else delete undoAction_;
-    undoAction_ = nullptr;
   }
-  if (host_ != nullptr) {
-    host_->RefreshCanvas(0);
-    host_->RefreshLayersList(false);
-  }
+  ToolDialogCommitStep(host_, undoAction_, 0);
+  ToolDialogRefreshHost(host_);
   EndDialog(kDialogResultOk);
   return true;
 }
@@ -336,10 +298,7 @@ void CDW_KoltShadowLayerDialog::Cancel() {
   // Nothing of the document changed: the step goes without being replayed.
   delete undoAction_;
   undoAction_ = nullptr;
-  if (host_ != nullptr) {
-    host_->RefreshCanvas(0);
-    host_->RefreshLayersList(false);
-  }
+  ToolDialogRefreshHost(host_);
   EndDialog(kDialogResultCancel);
 }
 
@@ -412,7 +371,7 @@ void CDW_KoltShadowLayerDialog::SizeEdited() {
 
 void CDW_KoltShadowLayerDialog::MitreEdited() {
   double mitre = 0;
-  if (!ShadowDialogReadNumber(mitreBox, mitre) || mitre == settings_.mitreLimit) return;
+  if (!ToolDialogReadNumber(mitreBox, mitre) || mitre == settings_.mitreLimit) return;
   settings_.mitreLimit = mitre;
   ShowPreview();
 }
@@ -428,7 +387,7 @@ void CDW_KoltShadowLayerDialog::CountEdited() {
 
 void CDW_KoltShadowLayerDialog::GapEdited() {
   double gap = 0;
-  if (!ShadowDialogReadNumber(gapBox, gap)) return;
+  if (!ToolDialogReadNumber(gapBox, gap)) return;
   gap = std::clamp(gap, TDW_ShadowLayerSettings::kMinGap, TDW_ShadowLayerSettings::kMaxGap);
   if (gap == settings_.gap) return;
   settings_.gap = gap;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
+#include "designtools/ui/CDW_KoltToolDialogSupport.h"
 #include "document/CDW_KoltObject.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "framework/Alerts.h"
@@ -76,13 +77,7 @@ bool CDW_KoltSimplifyDialog::BindControls() {
 bool CDW_KoltSimplifyDialog::InitControls() {
   thresholdBox.SetInputFilter(CDW_ControlEditBox::kFilterDigits);
   thresholdBox.AttachArrows(0, kSimplifyMaxThreshold, 1);
-  TDW_Rect bounds;
-  GetContentBounds(bounds);
-  initialBounds_[0] = bounds.left;
-  initialBounds_[1] = bounds.top;
-  initialBounds_[2] = bounds.right;
-  initialBounds_[3] = bounds.bottom;
-  layout_.SetSize(bounds.Width(), bounds.Height());
+  ToolDialogStartLayout(*this, layout_, initialBounds_);
   // The settings stretch across; before and after share the growth, each preview inside its box.
   layout_.AddControl(&settingsGroup, false, false, true, false);
   layout_.AddControlProportional(&inputGroup, false, false, true, true, 0.5, 1.0);
@@ -102,9 +97,7 @@ bool CDW_KoltSimplifyDialog::OnInitDialog() {
 }
 
 bool CDW_KoltSimplifyDialog::OnSize(int width, int height) {
-  const int growX = std::max(0, width - (initialBounds_[2] - initialBounds_[0]));
-  const int growY = std::max(0, height - (initialBounds_[3] - initialBounds_[1]));
-  layout_.ResizeFromOrigin(growX, growY);
+  ToolDialogGrowLayout(layout_, initialBounds_, width, height);
   ShowNodesChanged();
   return true;
 }
@@ -176,8 +169,7 @@ bool CDW_KoltSimplifyDialog::Apply() {
   TDW_KoltSimplifyPreview simplified;
   simplified.Build(objects, threshold_ / 100.0, true, step);
   if (step != nullptr) host_->CommitUndoAction(step);
-  host_->RefreshCanvas(0);
-  host_->RefreshLayersList(false);
+  ToolDialogRefreshHost(host_);
   return true;
 }
 

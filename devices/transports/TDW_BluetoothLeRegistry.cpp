@@ -1,6 +1,6 @@
 #include "devices/transports/TDW_BluetoothLeRegistry.h"
 
-#include <cstring>
+#include "devices/transports/BluetoothEntrySearch.h"
 
 TDW_BluetoothLeRegistry& TDW_BluetoothLeRegistry::Get() {
   static TDW_BluetoothLeRegistry registry;
@@ -8,22 +8,13 @@ TDW_BluetoothLeRegistry& TDW_BluetoothLeRegistry::Get() {
 }
 
 const TDW_BluetoothLeEntry* TDW_BluetoothLeRegistry::FindByName(const Entries& entries, const char* name) {
-  if (name == nullptr) return nullptr;
-  for (const auto& entry : entries) {
-    if (std::strcmp(entry->name.c_str(), name) == 0) return entry.get();
-  }
-  return nullptr;
+  return FindBluetoothEntry(entries, name);
 }
 
-const TDW_BluetoothLeEntry* TDW_BluetoothLeRegistry::FindByNameAndAddress(const Entries& entries,
-                                                                          const char* name, const char* address) {
-  if (name == nullptr || address == nullptr) return nullptr;
-  for (const auto& entry : entries) {
-    if (std::strcmp(entry->name.c_str(), name) == 0 && std::strcmp(entry->address.c_str(), address) == 0) {
-      return entry.get();
-    }
-  }
-  return nullptr;
+const TDW_BluetoothLeEntry* TDW_BluetoothLeRegistry::FindByNameAndAddress(const Entries& entries, const char* name,
+                                                                          const char* address) {
+  if (address == nullptr) return nullptr;
+  return FindBluetoothEntry(entries, name, address);
 }
 
 bool TDW_BluetoothLeRegistry::HasCharacteristic(const TDW_BluetoothLeEntry* entry, std::uint16_t service,
@@ -39,12 +30,7 @@ bool TDW_BluetoothLeRegistry::HasCharacteristic(const TDW_BluetoothLeEntry* entr
 }
 
 std::unique_ptr<TDW_DevicePort> TDW_BluetoothLeRegistry::MakePort(const TDW_BluetoothLeEntry& entry) {
-  auto port = std::make_unique<TDW_DevicePort>();
-  port->type = kPortBluetoothLE;
-  port->name = entry.name;
-  port->path = entry.address;
-  port->port = static_cast<std::int32_t>(entry.port);
-  return port;
+  return MakeBluetoothPort(entry, kPortBluetoothLE, entry.port);
 }
 
 bool TDW_BluetoothLeRegistry::Connect(const TDW_BluetoothLeEntry*) { return true; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "devices/transports/BluetoothEntrySearch.h"
 #include "devices/transports/SerialLine.h"
 #include "platform/BluetoothSerial.h"
 #include "platform/UsbDiscovery.h"
@@ -37,31 +38,17 @@ bool TDW_BluetoothRegistry::ListPorts(TDW_DevicePortList& list) {
 }
 
 const TDW_BluetoothEntry* TDW_BluetoothRegistry::FindByName(const Entries& entries, const char* name) {
-  if (name == nullptr) return nullptr;
-  for (const auto& entry : entries) {
-    if (std::strcmp(entry->name.c_str(), name) == 0) return entry.get();
-  }
-  return nullptr;
+  return FindBluetoothEntry(entries, name);
 }
 
-const TDW_BluetoothEntry* TDW_BluetoothRegistry::FindByNameAndAddress(const Entries& entries,
-                                                                      const char* name, const char* address) {
-  if (name == nullptr || address == nullptr) return nullptr;
-  for (const auto& entry : entries) {
-    if (std::strcmp(entry->name.c_str(), name) == 0 && std::strcmp(entry->address.c_str(), address) == 0) {
-      return entry.get();
-    }
-  }
-  return nullptr;
+const TDW_BluetoothEntry* TDW_BluetoothRegistry::FindByNameAndAddress(const Entries& entries, const char* name,
+                                                                      const char* address) {
+  if (address == nullptr) return nullptr;
+  return FindBluetoothEntry(entries, name, address);
 }
 
 std::unique_ptr<TDW_DevicePort> TDW_BluetoothRegistry::MakePort(const TDW_BluetoothEntry& entry) {
-  auto port = std::make_unique<TDW_DevicePort>();
-  port->type = kPortBluetooth;
-  port->name = entry.name;
-  port->path = entry.address;
-  port->port = static_cast<std::int32_t>(entry.channel);
-  return port;
+  return MakeBluetoothPort(entry, kPortBluetooth, entry.channel);
 }
 
 bool TDW_BluetoothRegistry::Connect(const TDW_BluetoothEntry*) { return true; }

@@ -1,6 +1,7 @@
 // The undo item classes: one class per kind of elementary change, each with its type code (the
 // "t" attribute of its "item" element). Items made while recording hold the live objects, glyphs
-// or pages of the change only until the step writes them; items made by CreateItem for a replay
+// or pages of the change until the step frees them after its record: writing leaves them held, so
+// a provisional copy can be followed by the real record. Items made by CreateItem for a replay
 // hold what they read back and delete what they did not hand over.
 //
 // Ownership: a TDW_UndoHeld says whether the held object, glyph or page belongs to the item. A
@@ -47,10 +48,6 @@ class TDW_UndoHeld {
     if (owned_ && held_ != nullptr) Free(held_);
     held_ = nullptr;
     owned_ = false;
-  }
-  // After the record is written: a borrowed one stays the document's.
-  void LetGoIfBorrowed() {
-    if (!owned_) held_ = nullptr;
   }
   // An owned one went back into the document.
   void Release() {
@@ -113,13 +110,12 @@ class CDW_UndoActionItem_Kolt_DeleteLayer : public CDW_UndoActionItem_Kolt_AddLa
 
   void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { PutBack(document); }
   void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { TakeOut(document); }
-  void WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) override;
 
   static constexpr std::int32_t kType = 6;
 };
 
-// The frame of the items that keep an object before and after a change: the live object until
-// the step writes it, the object's id, the before copy taken while recording and the before and
+// The frame of the items that keep an object before and after a change: the live object while
+// recording, the object's id, the before copy taken while recording and the before and
 // after copies read back. The record's "attr0" holds the before copy, "attr1" the after one; undo
 // and redo put one of them onto the object of that id.
 class CDW_UndoActionItem_Kolt_ObjectCopies : public CDW_UndoActionItem_Kolt {
@@ -422,7 +418,6 @@ class CDW_UndoActionItem_Kolt_DeletePage : public CDW_UndoActionItem_Kolt_AddPag
 
   void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { PutBackPage(document); }
   void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { TakeOutPage(document); }
-  void WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) override;
 
   static constexpr std::int32_t kType = 2;
 };

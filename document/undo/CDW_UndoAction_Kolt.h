@@ -53,7 +53,8 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   // Writes the item record into the item file and frees the items. False when the file could not
   // be written completely.
   bool StoreItems();
-  // Writes a provisional record into "tmp_cp" (live dialogs); the items stay in memory.
+  // Writes a provisional record into "tmp_cp" (live dialogs); the items stay in memory with their
+  // objects, so a later StoreItems records them again.
   bool StoreItemsAsCopy();
 
   std::int32_t GetFlags() const { return flags; }

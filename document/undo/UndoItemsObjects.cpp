@@ -176,12 +176,6 @@ void CDW_UndoActionItem_Kolt_AddLayer::WriteXml(CDW_XmlWriter& writer, CDW_KoltV
   writer.WriteRaw(">\n");
   projectWriter.WriteObject(object.get(), writer);
   writer.WriteRaw("</item>\n");
-  object.LetGoIfBorrowed();
-}
-
-void CDW_UndoActionItem_Kolt_DeleteLayer::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
-  CDW_UndoActionItem_Kolt_AddLayer::WriteXml(writer, projectWriter);
-  object.Drop();
 }
 
 bool CDW_UndoActionItem_Kolt_AddLayer::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
@@ -264,7 +258,6 @@ void CDW_UndoActionItem_Kolt_ObjectCopies::WriteXml(CDW_XmlWriter& writer, CDW_K
   WriteSide(writer, "attr0", before.get(), projectWriter);
   WriteSide(writer, "attr1", live, projectWriter);
   writer.WriteRaw("</item>\n");
-  live = nullptr;
 }
 
 void CDW_UndoActionItem_Kolt_ObjectCopies::WriteSide(CDW_XmlWriter& writer, const char* name, CDW_KoltObject* holder,

@@ -44,12 +44,6 @@ void CDW_UndoActionItem_Kolt_AddPage::WriteXml(CDW_XmlWriter& writer, CDW_KoltVr
   writer.WriteRaw(">\n");
   projectWriter.WritePage(page.get(), writer);
   writer.WriteRaw("\n</item>\n");
-  page.LetGoIfBorrowed();
-}
-
-void CDW_UndoActionItem_Kolt_DeletePage::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
-  CDW_UndoActionItem_Kolt_AddPage::WriteXml(writer, projectWriter);
-  page.Drop();
 }
 
 bool CDW_UndoActionItem_Kolt_AddPage::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
@@ -137,7 +131,6 @@ void CDW_UndoActionItem_Kolt_EditPage::WriteXml(CDW_XmlWriter& writer, CDW_KoltV
   PageItemWriteSide(writer, "attr0", beforeName, beforeColor);
   PageItemWriteSide(writer, "attr1", page->GetName(), page->GetColor());
   writer.WriteRaw("</item>\n");
-  page = nullptr;
 }
 
 bool CDW_UndoActionItem_Kolt_EditPage::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,

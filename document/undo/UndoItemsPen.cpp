@@ -181,7 +181,6 @@ void CDW_UndoActionItem_Kolt_DrawBezierPath::WriteXml(CDW_XmlWriter& writer, CDW
   const CDW_KoltPath* now = list != nullptr && !list->paths.empty() ? list->paths.front() : nullptr;
   writer.WriteEscapedText(PathText(now).c_str(), true);
   writer.WriteRaw("\"/>\n</item>\n");
-  live = nullptr;
 }
 
 bool CDW_UndoActionItem_Kolt_DrawBezierPath::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,

@@ -66,7 +66,6 @@ void CDW_UndoActionItem_Kolt_AddGlyph::WriteXml(CDW_XmlWriter& writer, CDW_KoltV
   writer.WriteRaw(">\n");
   projectWriter.WriteGlyph(glyph.get(), writer);
   writer.WriteRaw("</item>\n");
-  glyph.Drop();
 }
 
 bool CDW_UndoActionItem_Kolt_AddGlyph::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
@@ -145,7 +144,6 @@ void CDW_UndoActionItem_Kolt_EditText::WriteXml(CDW_XmlWriter& writer, CDW_KoltV
   writer.WriteRaw("</attr0>\n<attr1>\n");
   projectWriter.WriteObject(live, writer);
   writer.WriteRaw("</attr1>\n</item>\n");
-  live = nullptr;
 }
 
 bool CDW_UndoActionItem_Kolt_EditText::ReadXml(const CDW_XmlNode& element, const CDW_XmlAttributes& attributes,
@@ -221,7 +219,6 @@ void CDW_UndoActionItem_Kolt_EditTextArchProperties::WriteXml(CDW_XmlWriter& wri
   }
   TextItemWriteArch(writer, "attr1", after);
   writer.WriteRaw("</item>\n");
-  live = nullptr;
 }
 
 bool CDW_UndoActionItem_Kolt_EditTextArchProperties::ReadXml(const CDW_XmlNode& element,

@@ -140,7 +140,6 @@ void CDW_UndoActionItem_Kolt_EditObjectTransform::WriteXml(CDW_XmlWriter& writer
   writer.WriteRaw(">\n");
   TDW_UndoTransformRecord::Write(live, writer, 0);
   writer.WriteRaw("</item>\n");
-  live = nullptr;
 }
 
 bool CDW_UndoActionItem_Kolt_EditObjectTransform::ReadXml(const CDW_XmlNode& element,

@@ -8,6 +8,7 @@
 #include "framework/Alerts.h"
 #include "printcut/ui/CDW_KoltHpglPrint2CutDialog.h"
 #include "printcut/ui/CDW_KoltPrintCutWizardHost.h"
+#include "printcut/ui/Print2CutWizardSteps.h"
 
 CDW_KoltHpglAutoPrint2CutDialog::CDW_KoltHpglAutoPrint2CutDialog(CDW_KoltControllerOwner* mainWindow,
                                                                  TDW_KoltDocument* document, TDW_CutJobList* jobs,
@@ -46,21 +47,12 @@ bool CDW_KoltHpglAutoPrint2CutDialog::OpenPages() {
     speedForceSwitch_.Show(true);
   }
   if (Has(kFlagHolder)) BindHolderControls();
-  if (Has(kFlagQuality)) BindQualityList();
-  if (Has(kFlagPasses)) BindPassesList();
-  if (Has(kFlagBladeOffsetBox)) BindBladeOffsetBox();
-  if (Has(kFlagBladeOffsetList)) BindBladeOffsetList();
-  if (Has(kFlagOvercutBox)) BindOvercutBox();
-  if (Has(kFlagOvercutList)) BindOvercutList();
+  Print2CutBindOptionRows(*this);
   ShowSlidersByCapability();
   if (marks_ != nullptr) marks_->SetShow(true);
   SetHelpFolder();
   BindHelpView();
-  if (record_ != nullptr) {
-    if (const auto* positions = dynamic_cast<const CDW_KoltRegMarks*>(marks_)) {
-      for (int i = 0; i < 4; ++i) record_->expected[i] = {positions->expected[2 * i], positions->expected[2 * i + 1]};
-    }
-  }
+  Print2CutTakeExpectedMarks(marks_, record_);
   BindControl(FourCC("bPrv"), previousButton_);
   BindControl(FourCC("bNxt"), nextButton_);
   BindControl(FourCC("bCal"), calibrateButton_);
@@ -158,14 +150,7 @@ void CDW_KoltQelAutoPrint2CutDialog::ShowPage(int page) {
 // ---- navigation --------------------------------------------------------------------------------
 
 void CDW_KoltHpglAutoPrint2CutDialog::Navigate(int step) {
-  if (page_ == kIntro && step > 0) {
-    if (driver_ == nullptr || !driver_->OpenForControl(document, 0)) {
-      if (host_ != nullptr)
-        host_->ReportOutputError(cutter != nullptr ? cutter->makerCode : 0,
-                                 driver_ != nullptr ? driver_->error : CDW_KoltDevice::kErrorNoMachine, GetWindow());
-      return;
-    }
-  }
+  if (page_ == kIntro && step > 0 && !Print2CutOpenForRun(*this, *this, host_)) return;
   int page = page_ + step;
   if (page < kIntro) page = kIntro;
   if (page > kDone) page = kDone;
@@ -279,12 +264,7 @@ void CDW_KoltHpglAutoPrint2CutDialog::ShowPosition(int* x, int* y) {
 
 void CDW_KoltHpglAutoPrint2CutDialog::LoadSettings() {
   SyncTools();
-  if (Has(kCapSpeedForceSwitch)) {
-    const CDW_KoltCutterSettings* settings = GetCutterSettings();
-    const bool on = settings != nullptr && settings->useSoftwareSpeedForce;
-    speedForceSwitch_.SetChecked(on, true);
-    EnableSliders(on);
-  }
+  Print2CutLoadSpeedForceSwitch(*this, speedForceSwitch_);
 }
 
 bool CDW_KoltHpglAutoPrint2CutDialog::ApplySettings() {
@@ -293,10 +273,7 @@ bool CDW_KoltHpglAutoPrint2CutDialog::ApplySettings() {
     ShowErrorAlert(kAlertHeading, kAlertNothingTicked);
     return false;
   }
-  if (Has(kCapSpeedForceSwitch)) {
-    if (CDW_KoltCutterSettings* settings = GetCutterSettings())
-      settings->useSoftwareSpeedForce = speedForceSwitch_.IsChecked();
-  }
+  Print2CutStoreSpeedForceSwitch(*this, speedForceSwitch_);
   return true;
 }
 
@@ -306,30 +283,9 @@ void CDW_KoltHpglAutoPrint2CutDialog::OnSpeedForceSwitch() { EnableSliders(speed
 
 bool CDW_KoltHpglAutoPrint2CutDialog::OnCommand(std::uint32_t id, EventRef* event) {
   if (CDW_KoltCutSettingsMaterialControls4::OnCommand(id)) return true;
-  switch (id) {
-    case FourCC("bCal"):
-      OnCal();
-      return true;
-    case FourCC("bNxt"):
-      Next();
-      return true;
-    case FourCC("bPrn"):
-      PrintWithMarks();
-      return true;
-    case FourCC("bPrv"):
-      Previous();
-      return true;
-    case FourCC("cFSp"):
-      OnSpeedForceSwitch();
-      return true;
-    case FourCC("not!"):
-      if (marks_ != nullptr) marks_->SetShow(false);
-      EndWizard(kDialogResultCancel);
-      return true;
-    default:
-      // 'ok  ' (the default button's key) is the OK action: Next.
-      return CDW_KoltHpglControllerDialogBase::OnCommand(id, event);
-  }
+  if (Print2CutAnswerCommand(*this, id)) return true;
+  // 'ok  ' (the default button's key) is the OK action: Next.
+  return CDW_KoltHpglControllerDialogBase::OnCommand(id, event);
 }
 
 bool CDW_KoltHpglAutoPrint2CutDialog::OnFocusChange(ControlRef newControl, ControlRef previousControl) {

@@ -14,6 +14,7 @@
 #include "document/TDW_KoltPage.h"
 #include "framework/Alerts.h"
 #include "printcut/ui/CDW_KoltPrintCutWizardHost.h"
+#include "printcut/ui/Print2CutWizardSteps.h"
 
 namespace {
 
@@ -158,21 +159,12 @@ bool CDW_KoltHpglPrint2CutDialog::InitAll() {
     BindControl(FourCC("cFSp"), speedForceSwitch_);
     speedForceSwitch_.Show(true);
   }
-  if (Has(kFlagQuality)) BindQualityList();
-  if (Has(kFlagPasses)) BindPassesList();
-  if (Has(kFlagBladeOffsetBox)) BindBladeOffsetBox();
-  if (Has(kFlagBladeOffsetList)) BindBladeOffsetList();
-  if (Has(kFlagOvercutBox)) BindOvercutBox();
-  if (Has(kFlagOvercutList)) BindOvercutList();
+  Print2CutBindOptionRows(*this);
   ShowSlidersByCapability();
   if (marks_ != nullptr) marks_->SetShow(true);
   SetHelpFolder();
   BindHelpView();
-  if (record_ != nullptr) {
-    if (const CDW_KoltRegMarks* positions = MarkPositions()) {
-      for (int i = 0; i < 4; ++i) record_->expected[i] = {positions->expected[2 * i], positions->expected[2 * i + 1]};
-    }
-  }
+  Print2CutTakeExpectedMarks(marks_, record_);
   for (int i = 0; i < 3; ++i) BindControl(kPrint2CutIds[i], readouts_[i]);
   BindControl(FourCC("bPrv"), previousButton_);
   BindControl(FourCC("bNxt"), nextButton_);
@@ -317,12 +309,7 @@ void CDW_KoltHpglPrint2CutDialog::Previous() {
 void CDW_KoltHpglPrint2CutDialog::Navigate(int step) {
   int page = page_;
   if (page == Print2CutFlow::kIntro && step > 0) {
-    if (driver_ == nullptr || !driver_->OpenForControl(document, 0)) {
-      if (host_ != nullptr)
-        host_->ReportOutputError(cutter != nullptr ? cutter->makerCode : 0,
-                                 driver_ != nullptr ? driver_->error : CDW_KoltDevice::kErrorNoMachine, GetWindow());
-      return;
-    }
+    if (!Print2CutOpenForRun(*this, *this, host_)) return;
     StartJog();
   }
   page += step;
@@ -385,20 +372,12 @@ void CDW_KoltHpglPrint2CutDialog::ShowPosition(int* x, int* y) {
 void CDW_KoltHpglPrint2CutDialog::LoadSettings() {
   if (!Has(kCapSettingsRows)) return;
   SyncTools();
-  if (Has(kCapSpeedForceSwitch)) {
-    CDW_KoltCutterSettings* settings = GetCutterSettings();
-    const bool on = settings != nullptr && settings->useSoftwareSpeedForce;
-    speedForceSwitch_.SetChecked(on, true);
-    EnableSliders(on);
-  }
+  Print2CutLoadSpeedForceSwitch(*this, speedForceSwitch_);
 }
 
 bool CDW_KoltHpglPrint2CutDialog::ApplySettings() {
   if (!StoreToTool()) return false;
-  if (Has(kCapSpeedForceSwitch)) {
-    if (CDW_KoltCutterSettings* settings = GetCutterSettings())
-      settings->useSoftwareSpeedForce = speedForceSwitch_.IsChecked();
-  }
+  Print2CutStoreSpeedForceSwitch(*this, speedForceSwitch_);
   return RebuildColorJob();
 }
 
@@ -457,30 +436,9 @@ void CDW_KoltHpglPrint2CutDialog::OnHolderSelected() {
 
 bool CDW_KoltHpglPrint2CutDialog::OnCommand(std::uint32_t id, EventRef* event) {
   if (Has(kCapSettingsRows) && CDW_KoltCutSettingsMaterialControls4::OnCommand(id)) return true;
-  switch (id) {
-    case FourCC("bCal"):
-      OnCal();
-      return true;
-    case FourCC("bNxt"):
-      Next();
-      return true;
-    case FourCC("bPrn"):
-      PrintWithMarks();
-      return true;
-    case FourCC("bPrv"):
-      Previous();
-      return true;
-    case FourCC("cFSp"):
-      OnSpeedForceSwitch();
-      return true;
-    case FourCC("not!"):
-      if (marks_ != nullptr) marks_->SetShow(false);
-      EndWizard(kDialogResultCancel);
-      return true;
-    default:
-      // 'ok  ' (the default button's key) is the OK action: Next.
-      return CDW_KoltHpglControllerDialogBase::OnCommand(id, event);
-  }
+  if (Print2CutAnswerCommand(*this, id)) return true;
+  // 'ok  ' (the default button's key) is the OK action: Next.
+  return CDW_KoltHpglControllerDialogBase::OnCommand(id, event);
 }
 
 bool CDW_KoltHpglPrint2CutDialog::OnFocusChange(ControlRef newControl, ControlRef previousControl) {

@@ -25,6 +25,7 @@
 #include "framework/TDW_AppSettings.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "shapes/LatticeOutline.h"
+#include "tests/designtools_ui/DesignToolsHostSupport.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
@@ -33,44 +34,10 @@ namespace {
 
 // The main window as the dialogs see it: a real document with one page and its history and the
 // canvas's three overlay lists.
-class EffectToolFakeHost : public CDW_KoltDesignToolsUIHost {
+class EffectToolFakeHost : public designtoolstest::PageHost {
  public:
-  ~EffectToolFakeHost() override { ClearPreviewObjects(true); }
-
-  void MakeDocument() {
-    document = std::make_unique<TDW_KoltDocument>();
-    page = new TDW_KoltPage(document.get());
-    document->AddPage(page);
-  }
-  void DropDocument() {
-    ClearPreviewObjects(true);
-    page = nullptr;
-    document.reset();
-  }
-
-  TDW_KoltDocument* GetDocument() override { return document.get(); }
-  TDW_KoltPage* GetCurrentPage() override { return page; }
-  WindowRef GetMainWindowRef() override { return nullptr; }
   void RefreshCanvas(std::uint32_t) override { ++canvasRefreshes; }
-  void AddPreviewObject(CDW_KoltObject* object, std::int32_t list) override {
-    if (list < 0 || list > 2) {
-      delete object;
-      return;
-    }
-    preview[std::size_t(list)].push_back(object);
-  }
-  void ClearPreviewObjects(bool deleteObjects) override {
-    for (auto& list : preview) {
-      if (deleteObjects)
-        for (CDW_KoltObject* object : list) delete object;
-      list.clear();
-    }
-  }
-  std::size_t PreviewCount() const { return preview[0].size() + preview[1].size() + preview[2].size(); }
 
-  std::unique_ptr<TDW_KoltDocument> document;
-  TDW_KoltPage* page = nullptr;
-  std::array<std::vector<CDW_KoltObject*>, 3> preview;
   int canvasRefreshes = 0;
 };
 

@@ -24,6 +24,7 @@
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
+#include "tests/designtools_ui/DesignToolsHostSupport.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/CDW_KoltObjectGroupText.h"
@@ -37,44 +38,11 @@ namespace {
 
 // The main window as the dialogs see it: a real document with one page and its history, the
 // canvas's three overlay lists and a count of the refreshes asked for.
-class FxDialogHost : public CDW_KoltDesignToolsUIHost {
+class FxDialogHost : public designtoolstest::PageHost {
  public:
-  ~FxDialogHost() override { ClearPreviewObjects(true); }
-
-  void MakeDocument() {
-    document = std::make_unique<TDW_KoltDocument>();
-    page = new TDW_KoltPage(document.get());
-    document->AddPage(page);
-  }
-  void DropDocument() {
-    ClearPreviewObjects(true);
-    page = nullptr;
-    document.reset();
-  }
-
-  TDW_KoltDocument* GetDocument() override { return document.get(); }
-  TDW_KoltPage* GetCurrentPage() override { return page; }
-  WindowRef GetMainWindowRef() override { return nullptr; }
   void RefreshCanvas(std::uint32_t flags) override { canvasRefreshes.push_back(flags); }
   void RefreshLayersList(bool) override { ++layerRefreshes; }
-  void AddPreviewObject(CDW_KoltObject* object, std::int32_t list) override {
-    if (list < 0 || list > 2) {
-      delete object;
-      return;
-    }
-    preview[std::size_t(list)].push_back(object);
-  }
-  void ClearPreviewObjects(bool deleteObjects) override {
-    for (auto& list : preview) {
-      if (deleteObjects)
-        for (CDW_KoltObject* object : list) delete object;
-      list.clear();
-    }
-  }
 
-  std::unique_ptr<TDW_KoltDocument> document;
-  TDW_KoltPage* page = nullptr;
-  std::array<std::vector<CDW_KoltObject*>, 3> preview;
   std::vector<std::uint32_t> canvasRefreshes;
   int layerRefreshes = 0;
 };

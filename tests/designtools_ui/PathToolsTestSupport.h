@@ -25,6 +25,7 @@
 #include "framework/InterfaceBundle.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "tests/designtools_ui/DesignToolsHostSupport.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
@@ -33,45 +34,11 @@ namespace pathtoolstest {
 
 constexpr double kUnitsPerInch = 96.0;
 
-class Host : public CDW_KoltDesignToolsUIHost {
+class Host : public designtoolstest::PageHost {
  public:
-  ~Host() override { ClearPreviewObjects(true); }
-
-  void MakeDocument(std::int32_t units = 0) {
-    document = std::make_unique<TDW_KoltDocument>();
-    document->units = units;
-    page = new TDW_KoltPage(document.get());
-    document->AddPage(page);
-  }
-  void DropDocument() {
-    ClearPreviewObjects(true);
-    page = nullptr;
-    document.reset();
-  }
-
-  TDW_KoltDocument* GetDocument() override { return document.get(); }
-  TDW_KoltPage* GetCurrentPage() override { return page; }
-  WindowRef GetMainWindowRef() override { return nullptr; }
   void RefreshCanvas(std::uint32_t) override { ++canvasRefreshes; }
   void RefreshLayersList(bool) override { ++layerRefreshes; }
-  void AddPreviewObject(CDW_KoltObject* object, std::int32_t list) override {
-    if (list < 0 || list > 2) {
-      delete object;
-      return;
-    }
-    preview[std::size_t(list)].push_back(object);
-  }
-  void ClearPreviewObjects(bool deleteObjects) override {
-    for (auto& list : preview) {
-      if (deleteObjects)
-        for (CDW_KoltObject* object : list) delete object;
-      list.clear();
-    }
-  }
 
-  std::unique_ptr<TDW_KoltDocument> document;
-  TDW_KoltPage* page = nullptr;
-  std::array<std::vector<CDW_KoltObject*>, 3> preview;
   int canvasRefreshes = 0;
   int layerRefreshes = 0;
 };

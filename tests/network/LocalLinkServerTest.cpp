@@ -23,6 +23,7 @@
 #include "network/LocalLinkLoop.h"
 #include "network/TDW_LocalLinkReceiver.h"
 #include "tests/network/FakeDnsSd.h"
+#include "tests/network/LoopbackClient.h"
 
 namespace {
 
@@ -67,30 +68,10 @@ struct ServerReceiverSide {
   }
 };
 
-class ServerClient {
+class ServerClient : public kolt::test::LoopbackClient {
  public:
-  explicit ServerClient(int port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~ServerClient() { close(fd_); }
-  bool IsConnected() const { return connected_; }
-  void Send(const std::string& bytes) { ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size())); }
-  // True once the server closed the connection.
-  bool SawEnd() const {
-    pollfd waiting{fd_, POLLIN, 0};
-    if (poll(&waiting, 1, 0) != 1) return false;
-    char byte;
-    return recv(fd_, &byte, 1, MSG_DONTWAIT) == 0;
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
+  using LoopbackClient::LoopbackClient;
+  void Send(const std::string& bytes) { ASSERT_TRUE(LoopbackClient::Send(bytes)); }
 };
 
 class LocalLinkServerTest : public ::testing::Test {

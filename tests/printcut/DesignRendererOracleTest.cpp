@@ -16,34 +16,16 @@
 #include "document/TDW_KoltPage.h"
 #include "printcut/TDW_DesignRenderer.h"
 #include "tests/document/ObjectTestSupport.h"
+#include "tests/printcut/DesignRendererTestSupport.h"
 #include "tests/raster/MediaImporterOracle.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-struct OracleInches {
-  double left, top, right, bottom;
-};
-
-class DesignRendererOracleTest : public ::testing::Test {
+class DesignRendererOracleTest : public kolt::test::DesignRendererFixture {
  protected:
-  void SetUp() override {
-    document.matWidth = 6000;
-    document.matHeight = 6000;
-    renderer.Init();
-    options.Init();
-  }
-  void TearDown() override { renderer.Release(); }
+  DesignRendererOracleTest() : DesignRendererFixture(6000) {}
 
-  void Add(const OracleInches& r, std::uint32_t fill) {
-    auto* object = new CDW_KoltObjectShape();
-    kolt::test::AddInchRectContour(object, r);
-    object->SetFillType(kFillColor);
-    object->SetFillColor(fill);
-    object->SetStrokeType(kStrokeNone);
-    page.GetRoot()->AddChild(object);
-  }
-  bool Render() { return renderer.Setup(&document, &page, options) && renderer.Render(); }
   // The rendered surface as four float channels (blue, green, red, alpha; premultiplied).
   cv::Mat Surface() {
     CDW_DrawContext& context = renderer.GetContext();
@@ -55,11 +37,6 @@ class DesignRendererOracleTest : public ::testing::Test {
     pixels.convertTo(out, CV_32FC4);
     return out;
   }
-
-  TDW_KoltDocument document;
-  TDW_KoltPage page{&document};
-  TDW_DesignRenderer renderer;
-  TDW_RenderOptions options;
 };
 
 TEST_F(DesignRendererOracleTest, ShadowFollowsTheGaussianBlurOfTheSharpShadow) {

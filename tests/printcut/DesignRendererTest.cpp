@@ -25,19 +25,16 @@
 #include "raster/importers/CDW_ImageBmp.h"
 #include "raster/trace/TraceWorkFolder.h"
 #include "tests/document/ObjectTestSupport.h"
+#include "tests/printcut/DesignRendererTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-constexpr std::uint32_t kRed = 0x000000FFu;  // 0x00BBGGRR
+// Fills are 0x00BBGGRR; the fixture fills red unless told.
 constexpr std::uint32_t kBlue = 0x00FF0000u;
 constexpr std::uint32_t kOpaqueRed = 0xFFFF0000u;  // ARGB as read back below
 constexpr std::uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 constexpr std::uint32_t kOpaqueBlack = 0xFF000000u;
-
-struct Inches {
-  double left, top, right, bottom;
-};
 
 // Files whose names start with prefix in the renderer's private working folder.
 int CountScratchFiles(const std::string& prefix) {
@@ -54,15 +51,9 @@ int CountScratchFiles(const std::string& prefix) {
   return count;
 }
 
-class DesignRendererTest : public ::testing::Test {
+class DesignRendererTest : public kolt::test::DesignRendererFixture {
  protected:
-  void SetUp() override {
-    document.matWidth = 12000;
-    document.matHeight = 12000;
-    renderer.Init();
-    options.Init();
-  }
-  void TearDown() override { renderer.Release(); }
+  DesignRendererTest() : DesignRendererFixture(12000) {}
 
   // A sharp, opaque shadow moved by (dx, dy) inches.
   void SharpShadow(double dx, double dy) {
@@ -73,20 +64,6 @@ class DesignRendererTest : public ::testing::Test {
     options.shadowOpacity = 1;
   }
 
-  CDW_KoltObject* Add(const Inches& r, std::uint32_t fill = kRed) {
-    auto* object = new CDW_KoltObjectShape();
-    kolt::test::AddInchRectContour(object, r);
-    object->SetFillType(kFillColor);
-    object->SetFillColor(fill);
-    object->SetStrokeType(kStrokeNone);
-    page.GetRoot()->AddChild(object);
-    return object;
-  }
-
-  bool Render() {
-    if (!renderer.Setup(&document, &page, options)) return false;
-    return renderer.Render();
-  }
   int Width() { return renderer.GetContext().GetWidth(); }
   int Height() { return renderer.GetContext().GetHeight(); }
   // The pixel as ARGB with premultiplied colour, as the surface holds it.
@@ -98,11 +75,6 @@ class DesignRendererTest : public ::testing::Test {
     return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
   }
   unsigned Alpha(int x, int y) { return Pixel(x, y) >> 24; }
-
-  TDW_KoltDocument document;
-  TDW_KoltPage page{&document};
-  TDW_DesignRenderer renderer;
-  TDW_RenderOptions options;
 };
 
 TEST(RenderOptionsTest, InitGivesTheDefaults) {

@@ -19,6 +19,7 @@
 #include "base/CDW_FilePath.h"
 #include "printcut/TDW_PrintPages.h"
 #include "tests/document/ObjectTestSupport.h"
+#include "tests/support/PrintMarkCutter.h"
 #include "tests/support/PrintStandIns.h"
 #include "tests/support/PrivateTemporaryFolder.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 using kolt::test::FakeDestination;
 using kolt::test::FakeDestinations;
+using kolt::test::PrintMarkCutter;
 using kolt::test::StandInLp;
 
 struct PrintInches {
@@ -38,23 +40,6 @@ class PrintCutter : public CDW_KoltCutter {
   CDW_KoltDevice* CreateDevice() override { return nullptr; }
   CDW_KoltCutterSettings* GetSettings() override { return &settings; }
   CDW_KoltCutterSettings settings{this, "Print"};
-};
-
-// A cutter whose settings carry the Qel mark set.
-class PrintMarkSettings : public CDW_KoltCutterSettings {
- public:
-  using CDW_KoltCutterSettings::CDW_KoltCutterSettings;
-  CDW_KoltRegMarksBase* GetRegMarkSettings() override { return &marks; }
-  CDW_KoltRegMarks_AutoScanQel marks{owner};
-};
-
-class PrintMarkCutter : public CDW_KoltCutter {
- public:
-  PrintMarkCutter() { settings.marks.Reset(); }
-  int GetKind() const override { return 0; }
-  CDW_KoltDevice* CreateDevice() override { return nullptr; }
-  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
-  PrintMarkSettings settings{this, "QEL"};
 };
 
 // Dark pixels of the last rendered page inside and outside a box (pixels).
@@ -103,11 +88,7 @@ class PrintPagesTest : public ::testing::Test {
     square->SetFillColor(0x000000FFu);
     page->GetRoot()->AddChild(square);
   }
-  void TearDown() override {
-    PMRelease(settings);
-    PMRelease(format);
-    PMRelease(session);
-  }
+  void TearDown() override { Close(); }
 
   // A session on the listing with its default format and settings.
   void Open(PMOrientation orientation = kPMPortrait) {
@@ -117,6 +98,16 @@ class PrintPagesTest : public ::testing::Test {
     ASSERT_EQ(PMSetOrientation(format, orientation), noErr);
     ASSERT_EQ(PMCreatePrintSettings(&settings), noErr);
     ASSERT_EQ(PMSessionDefaultPrintSettings(session, settings), noErr);
+  }
+
+  // Releases what Open made, so that the next case opens afresh.
+  void Close() {
+    PMRelease(settings);
+    PMRelease(format);
+    PMRelease(session);
+    settings = nullptr;
+    format = nullptr;
+    session = nullptr;
   }
 
   TDW_KoltDocument document;
@@ -164,12 +155,7 @@ TEST_F(PrintPagesTest, OnePageOfThePaperSizeWithOneImageAtThePrinterResolution) 
     std::uint32_t last = 0;
     EXPECT_EQ(PMGetLastPage(settings, &last), noErr);
     EXPECT_EQ(last, 1u);
-    PMRelease(settings);
-    PMRelease(format);
-    PMRelease(session);
-    settings = nullptr;
-    format = nullptr;
-    session = nullptr;
+    Close();
   }
 }
 
@@ -204,12 +190,7 @@ TEST_F(PrintPagesTest, FailuresAreReportedAndSendNothing) {
     if (c.lpStatus == 0) {
       EXPECT_FALSE(lp.WasRun());
     }
-    PMRelease(settings);
-    PMRelease(format);
-    PMRelease(session);
-    settings = nullptr;
-    format = nullptr;
-    session = nullptr;
+    Close();
   }
 }
 
@@ -230,12 +211,7 @@ TEST_F(PrintPagesTest, TheCuttersSelectionFlagIsRestoredAfterPrinting) {
       StandInLp refusing(3);
       EXPECT_FALSE(PrintPages(session, format, settings, flags, &document, error));
       EXPECT_EQ(cutter.settings.cutSelectionOnly, before);
-      PMRelease(settings);
-      PMRelease(format);
-      PMRelease(session);
-      settings = nullptr;
-      format = nullptr;
-      session = nullptr;
+      Close();
     }
   }
   SetCurrentCutter(nullptr);
@@ -268,12 +244,7 @@ TEST_F(PrintPagesTest, MarksAndTheSelectionChoiceShapeTheRenderedPage) {
     EXPECT_EQ(ink.inside > 0, c.designInk);
     EXPECT_EQ(ink.outside > 0, c.markInk);
     EXPECT_FALSE(cutter.settings.cutSelectionOnly);
-    PMRelease(settings);
-    PMRelease(format);
-    PMRelease(session);
-    settings = nullptr;
-    format = nullptr;
-    session = nullptr;
+    Close();
   }
   SetCurrentCutter(nullptr);
 }

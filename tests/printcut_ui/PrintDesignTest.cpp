@@ -21,6 +21,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "printcut/ui/CDW_KoltPrintDialogs.h"
 #include "printcut/ui/CDW_Printer.h"
+#include "tests/support/PrintMarkCutter.h"
 #include "tests/support/PrintStandIns.h"
 #include "windowing/HIView.h"
 #include "windowing/QtApplication.h"
@@ -31,23 +32,8 @@ namespace {
 using kolt::test::EnvScope;
 using kolt::test::FakeDestination;
 using kolt::test::FakeDestinations;
+using kolt::test::PrintMarkCutter;
 using kolt::test::StandInLp;
-
-class PrintMarkSettings : public CDW_KoltCutterSettings {
- public:
-  using CDW_KoltCutterSettings::CDW_KoltCutterSettings;
-  CDW_KoltRegMarksBase* GetRegMarkSettings() override { return &marks; }
-  CDW_KoltRegMarks_AutoScanQel marks{owner};
-};
-
-class PrintMarkCutter : public CDW_KoltCutter {
- public:
-  PrintMarkCutter() { settings.marks.Reset(); }
-  int GetKind() const override { return 0; }
-  CDW_KoltDevice* CreateDevice() override { return nullptr; }
-  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
-  PrintMarkSettings settings{this, "QEL"};
-};
 
 // Chooses item index (0-based) of the pop-up in the window, as a click on it would.
 bool PrintChoose(WindowRef window, OSType signature, int index) {

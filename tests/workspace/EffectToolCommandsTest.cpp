@@ -16,6 +16,7 @@
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "framework/InterfaceBundle.h"
 #include "tests/undo/UndoTestSupport.h"
+#include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
@@ -28,32 +29,8 @@ constexpr std::uint32_t kEffectCmdExtrude = FourCC("mO3d");
 constexpr std::uint32_t kEffectCmdOk = FourCC("ok  ");
 constexpr std::uint32_t kEffectCmdCancel = FourCC("not!");
 
-class EffectToolCommands : public kolt::test::UndoEnvironmentTest {
+class EffectToolCommands : public kolt::test::MainWindowPageTest {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    window = std::make_unique<CDW_KoltWorkspaceDialog>();
-    document = window->GetDocument();
-    ASSERT_NE(document, nullptr);
-    page = new TDW_KoltPage(document);
-    document->AddPage(page);
-    ASSERT_EQ(window->GetCurrentPage(), page);
-  }
-  void TearDown() override {
-    TestClearModalAnswers();
-    window.reset();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-    UndoEnvironmentTest::TearDown();
-  }
-  void SelectSquare() {
-    CDW_KoltObject* square = kolt::test::MakeRectShape(96, 96, 192, 192);
-    ASSERT_TRUE(page->AddObject(square, 0, nullptr));
-    page->GetSelection().Add(square, false, false);
-  }
   // Sends the command; a dialog that opens is answered with the button. Whether one opened.
   bool Command(std::uint32_t code, std::uint32_t button) {
     bool opened = false;
@@ -65,15 +42,6 @@ class EffectToolCommands : public kolt::test::UndoEnvironmentTest {
     TestClearModalAnswers();
     return opened;
   }
-  int StepCount() const { return document->GetUndoManager()->GetStepCount(); }
-  std::string LastLabel() const {
-    const CDW_UndoAction* step = document->GetUndoManager()->GetUndoStep();
-    return step != nullptr && step->GetLabel().GetText() != nullptr ? step->GetLabel().GetText() : "";
-  }
-
-  std::unique_ptr<CDW_KoltWorkspaceDialog> window;
-  TDW_KoltDocument* document = nullptr;
-  TDW_KoltPage* page = nullptr;
 };
 
 TEST_F(EffectToolCommands, TheMenuOffersAllThree) {

@@ -33,6 +33,7 @@
 #include "tests/devices/SerialTestPty.h"
 #include "tests/framework/StartupTestHome.h"
 #include "tests/network/FakeDnsSd.h"
+#include "tests/network/LoopbackClient.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
@@ -83,31 +84,7 @@ std::string LinkFrame(const std::string& name, const std::string& payload) {
   return "cmd:" + name + ";" + std::to_string(payload.size()) + ";" + payload;
 }
 
-class LinkClient {
- public:
-  explicit LinkClient(int port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~LinkClient() { close(fd_); }
-  bool IsConnected() const { return connected_; }
-  bool Send(const std::string& bytes) {
-    return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  }
-  bool SawEnd() const {
-    pollfd waiting{fd_, POLLIN, 0};
-    char byte;
-    return poll(&waiting, 1, 0) == 1 && recv(fd_, &byte, 1, MSG_DONTWAIT) == 0;
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-};
+using LinkClient = kolt::test::LoopbackClient;
 
 class LocalLinkCommands : public ::testing::Test {
  protected:

@@ -16,6 +16,7 @@
 #include "project/CDW_KoltVrunWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/undo/UndoTestSupport.h"
+#include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/HIView.h"
 #include "windowing/MacWindows.h"
 #include "windowing/Menus.h"
@@ -30,27 +31,9 @@ std::uint32_t MaterialCode(const char* code) {
          std::uint32_t(std::uint8_t(code[2])) << 8 | std::uint8_t(code[3]);
 }
 
-class MaterialSizeCommand : public kolt::test::UndoEnvironmentTest {
+class MaterialSizeCommand : public kolt::test::MainWindowPageTest {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
-    window = std::make_unique<CDW_KoltWorkspaceDialog>();
-    ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
-    document = window->GetDocument();
-    ASSERT_NE(document, nullptr);
-    if (document->GetCurrentPage() == nullptr) ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
-  }
-  void TearDown() override {
-    window.reset();
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-    UndoEnvironmentTest::TearDown();
-  }
+  MaterialSizeCommand() : MainWindowPageTest(true) {}
 
   // Runs 'mPz7' with the window answered by typing the height into 'eMtw' and the width into
   // 'eMth' and pressing the button.
@@ -72,8 +55,6 @@ class MaterialSizeCommand : public kolt::test::UndoEnvironmentTest {
     CFRelease(string);
   }
 
-  std::unique_ptr<CDW_KoltWorkspaceDialog> window;
-  TDW_KoltDocument* document = nullptr;
   kolt::test::TempDir files;
 };
 

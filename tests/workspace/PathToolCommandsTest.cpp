@@ -13,6 +13,7 @@
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "framework/InterfaceBundle.h"
 #include "tests/undo/UndoTestSupport.h"
+#include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
@@ -25,32 +26,8 @@ std::uint32_t PathToolCode(const char* text) {
          std::uint32_t(std::uint8_t(text[2])) << 8 | std::uint32_t(std::uint8_t(text[3]));
 }
 
-class PathToolCommands : public kolt::test::UndoEnvironmentTest {
+class PathToolCommands : public kolt::test::MainWindowPageTest {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    window = std::make_unique<CDW_KoltWorkspaceDialog>();
-    document = window->GetDocument();
-    ASSERT_NE(document, nullptr);
-    page = new TDW_KoltPage(document);
-    document->AddPage(page);
-    ASSERT_EQ(window->GetCurrentPage(), page);
-  }
-  void TearDown() override {
-    TestClearModalAnswers();
-    window.reset();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-    UndoEnvironmentTest::TearDown();
-  }
-  void SelectSquare() {
-    CDW_KoltObject* square = kolt::test::MakeRectShape(96, 96, 192, 192);
-    ASSERT_TRUE(page->AddObject(square, 0, nullptr));
-    page->GetSelection().Add(square, false, false);
-  }
   // Sends the command; a dialog that opens is answered with the button. Whether one opened.
   bool Command(const char* code, const char* button) {
     const std::string hit(button);
@@ -63,15 +40,6 @@ class PathToolCommands : public kolt::test::UndoEnvironmentTest {
     TestClearModalAnswers();
     return opened;
   }
-  int StepCount() const { return document->GetUndoManager()->GetStepCount(); }
-  std::string LastLabel() const {
-    const CDW_UndoAction* step = document->GetUndoManager()->GetUndoStep();
-    return step != nullptr && step->GetLabel().GetText() != nullptr ? step->GetLabel().GetText() : "";
-  }
-
-  std::unique_ptr<CDW_KoltWorkspaceDialog> window;
-  TDW_KoltDocument* document = nullptr;
-  TDW_KoltPage* page = nullptr;
 };
 
 TEST_F(PathToolCommands, EachOkIsOneStepAndEachCancelNone) {

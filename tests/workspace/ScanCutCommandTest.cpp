@@ -14,6 +14,7 @@
 #include "document/undo/UndoRegistration.h"
 #include "framework/CDW_Dialog.h"
 #include "framework/InterfaceBundle.h"
+#include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
@@ -41,17 +42,10 @@ class ScanCutWorkspace : public CDW_KoltWorkspaceDialog {
 class ScanCutCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
+    ASSERT_NO_FATAL_FAILURE(kolt::test::OpenMainWindowResources());
     RegisterUndoHistory();
   }
-  void TearDown() override {
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-  }
+  void TearDown() override { kolt::test::CloseMainWindowResources(); }
 };
 
 TEST_F(ScanCutCommand, RunsTheDialogOnTheNumberedPageOnly) {

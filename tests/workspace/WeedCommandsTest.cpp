@@ -13,33 +13,15 @@
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "framework/InterfaceBundle.h"
 #include "tests/undo/UndoTestSupport.h"
+#include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
 namespace {
 
-class WeedCommands : public kolt::test::UndoEnvironmentTest {
+class WeedCommands : public kolt::test::MainWindowPageTest {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    window = std::make_unique<CDW_KoltWorkspaceDialog>();
-    document = window->GetDocument();
-    ASSERT_NE(document, nullptr);
-    page = new TDW_KoltPage(document);
-    document->AddPage(page);
-    ASSERT_EQ(window->GetCurrentPage(), page);
-  }
-  void TearDown() override {
-    TestClearModalAnswers();
-    window.reset();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-    UndoEnvironmentTest::TearDown();
-  }
   // Two squares side by side, selected.
   void SelectTwoSquares() {
     for (double left : {1.0, 3.0}) {
@@ -58,16 +40,7 @@ class WeedCommands : public kolt::test::UndoEnvironmentTest {
     window->ShowWeed();
     EXPECT_EQ(TestPendingModalAnswers(), 0);
   }
-  int StepCount() const { return document->GetUndoManager()->GetStepCount(); }
-  std::string LastLabel() const {
-    const CDW_UndoAction* step = document->GetUndoManager()->GetUndoStep();
-    return step != nullptr && step->GetLabel().GetText() != nullptr ? step->GetLabel().GetText() : "";
-  }
   int ObjectCount() const { return int(page->GetRoot()->GetChildCount()); }
-
-  std::unique_ptr<CDW_KoltWorkspaceDialog> window;
-  TDW_KoltDocument* document = nullptr;
-  TDW_KoltPage* page = nullptr;
 };
 
 TEST_F(WeedCommands, OneWeedingIsOneUndoStepThatUndoAndRedoTakeAwayAndBringBack) {

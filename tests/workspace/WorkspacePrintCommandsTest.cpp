@@ -15,6 +15,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "tests/support/PrintStandIns.h"
 #include "tests/undo/UndoTestSupport.h"
+#include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/HIView.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
@@ -25,20 +26,12 @@ namespace {
 
 using kolt::test::FakeDestination;
 
-class WorkspacePrint : public kolt::test::UndoEnvironmentTest {
+class WorkspacePrint : public kolt::test::MainWindowPageTest {
  protected:
+  WorkspacePrint() : MainWindowPageTest(true) {}
+
   void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    ASSERT_TRUE(EnsureQtApplication());
-    ASSERT_TRUE(OpenInterfaceBundle());
-    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
-    window = std::make_unique<CDW_KoltWorkspaceDialog>();
-    ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
-    document = window->GetDocument();
-    ASSERT_NE(document, nullptr);
-    if (document->GetCurrentPage() == nullptr) {
-      ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
-    }
+    ASSERT_NO_FATAL_FAILURE(MainWindowPageTest::SetUp());
     document->matWidth = 6000;
     document->matHeight = 6000;
     auto* shape = new CDW_KoltObjectShape;
@@ -47,21 +40,11 @@ class WorkspacePrint : public kolt::test::UndoEnvironmentTest {
     shape->GetPathList()->UpdateBounds();
     document->GetCurrentPage()->AddObject(shape, 0, nullptr);
   }
-  void TearDown() override {
-    window.reset();
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
-    UndoEnvironmentTest::TearDown();
-  }
 
   kolt::test::TempDir home;
   kolt::test::EnvScope homeScope{"HOME", home.path()};
   // Listed before the window is made, so its printer starts on them.
   kolt::test::FakeDestinations fakes{{FakeDestination("office", true, 612, 792, 18, 50)}};
-  std::unique_ptr<CDW_KoltWorkspaceDialog> window;
-  TDW_KoltDocument* document = nullptr;
 };
 
 TEST_F(WorkspacePrint, PrintSendsTheCurrentPageAsOnePage) {
