@@ -26,19 +26,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Best wall time of five runs of a command, in milliseconds.
-best_ms() {
-  local best=""
-  for _ in 1 2 3 4 5; do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    local ms=$(( (end - start) / 1000000 ))
-    if [[ -z "$best" || $ms -lt $best ]]; then best=$ms; fi
-  done
-  echo "$best"
-}
+BEST_RUNS=5
+# shellcheck source=bench/bench-common.sh
+source bench/bench-common.sh
 
 # The contours Ghostscript paints: every painting operator counts the subpaths of its path.
 cat >"$work/count.ps" <<'PS'

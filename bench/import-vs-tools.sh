@@ -14,19 +14,8 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Best wall time of three runs of a command, in milliseconds.
-best_ms() {
-  local best=""
-  for _ in 1 2 3; do
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    local ms=$(( (end - start) / 1000000 ))
-    if [[ -z "$best" || $ms -lt $best ]]; then best=$ms; fi
-  done
-  echo "$best"
-}
+# shellcheck source=bench/bench-common.sh
+source bench/bench-common.sh
 
 # ours_ms ours_contours label file: prints one comparison line per outside program.
 report() {
