@@ -1,15 +1,11 @@
 #include "platform/SerialPort.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
-#include <csignal>
-#include <mutex>
 #include <thread>
 
 namespace kolt::platform {
@@ -124,26 +120,9 @@ bool SerialSetDtr(int fd, bool on) {
 
 namespace {
 
-void SerialWakeHandler(int) {}
-
-// The signal that ends a TIOCMIWAIT whose time is up (only a signal ends one). Installed once,
-// without SA_RESTART so that the wait returns; -1 when the program uses that signal itself.
-int SerialWakeSignal() {
-  static const int wake = [] {
-    const int number = SIGRTMIN + 6;
-    struct sigaction current {};
-    if (number > SIGRTMAX || ::sigaction(number, nullptr, &current) != 0) return -1;
-    if (current.sa_handler != SIG_DFL && current.sa_handler != SerialWakeHandler) return -1;
-    struct sigaction action {};
-    action.sa_handler = SerialWakeHandler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    return ::sigaction(number, &action, nullptr) == 0 ? number : -1;
-  }();
-  return wake;
-}
-
-// Looks at the lines every few milliseconds: for drivers that cannot wait on them.
+// Looks at the lines every few milliseconds until one in the mask changes or the time is up. A
+// blocking TIOCMIWAIT cannot be given a time limit without a signal of our own, and the handshake
+// only waits while the machine holds DSR down, so a short poll costs nothing that matters.
 void SerialPollForChange(int fd, int mask, int timeoutMs) {
   int before = 0;
   if (!SerialGetModemLines(fd, before)) return;
@@ -155,49 +134,12 @@ void SerialPollForChange(int fd, int mask, int timeoutMs) {
   }
 }
 
-// TIOCMIWAIT on a helper thread, ended by the wake signal when the time is up. False when the
-// driver cannot wait on its lines this way.
-bool SerialWaitOnLines(int fd, int mask, int timeoutMs) {
-  const int wake = SerialWakeSignal();
-  if (wake < 0) return false;
-  std::mutex mutex;
-  std::condition_variable ended;
-  bool done = false;
-  int result = 0;
-  int error = 0;
-  std::thread waiter([&] {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, wake);
-    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    const int answer = ::ioctl(fd, TIOCMIWAIT, mask);
-    const int code = errno;
-    std::lock_guard<std::mutex> lock(mutex);
-    result = answer;
-    error = code;
-    done = true;
-    ended.notify_all();
-  });
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    ended.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return done; });
-    // The signal may come before the waiter is in the ioctl: repeat it until the waiter is out.
-    while (!done) {
-      ::pthread_kill(waiter.native_handle(), wake);
-      ended.wait_for(lock, std::chrono::milliseconds(5), [&] { return done; });
-    }
-  }
-  waiter.join();
-  return result == 0 || error == EINTR || error == EIO;
-}
-
 class SystemModemLines : public SerialModemLines {
  public:
   bool Get(int fd, int& bits) override { return SerialGetModemLines(fd, bits); }
   bool SetDtr(int fd, bool on) override { return SerialSetDtr(fd, on); }
   void WaitForChange(int fd, int mask, int timeoutMs) override {
-    if (timeoutMs <= 0) return;
-    if (!SerialWaitOnLines(fd, mask, timeoutMs)) SerialPollForChange(fd, mask, timeoutMs);
+    if (timeoutMs > 0) SerialPollForChange(fd, mask, timeoutMs);
   }
 };
 

@@ -59,9 +59,8 @@ class SerialModemLines {
   // Returns once one of the lines in `mask` may have changed, or after at most `timeoutMs`.
   virtual void WaitForChange(int fd, int mask, int timeoutMs) = 0;
 };
-// TIOCMGET and TIOCMBIS/TIOCMBIC on the descriptor; waits with TIOCMIWAIT, ended by a real-time
-// signal of its own when the time is up, or by looking every few milliseconds on a driver that
-// cannot wait on its lines.
+// TIOCMGET and TIOCMBIS/TIOCMBIC on the descriptor; waits by looking at the lines every few
+// milliseconds.
 SerialModemLines& SystemSerialModemLines();
 // Waits until DSR is up, for at most timeoutMs; false when it stays down or the lines cannot be
 // read (errno ETIMEDOUT, respectively the ioctl's).
