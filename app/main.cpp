@@ -1,8 +1,10 @@
 // The program's entry: the application framework's start-up, event loop and shutdown, with the
 // cutter families of this program and the workspace window as the main window.
 #include "cutting/ui/CutterFamilies.h"
+#include "designtools/CDW_KoltObjectPierce.h"
 #include "designtools/CDW_KoltObjectRhinestone.h"
 #include "designtools/GradientFactory.h"
+#include "designtools/LineFill.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "engrave/ui/EngraverFamilies.h"
 #include "framework/ApplicationStartup.h"
@@ -28,6 +30,8 @@ int main(int argc, char** argv) {
   RegisterShadowOutlineBuilder();
   RegisterLatticeBuilder();
   RegisterRhinestoneBuilder();
+  RegisterLineFillBuilder();
+  RegisterPierceBuilder();
   RegisterOutputPreparationServices();
   SetMainWindowFactory(NewWorkspaceWindow);
   return RunProgram(argc, argv);

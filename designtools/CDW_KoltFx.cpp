@@ -1,6 +1,7 @@
 #include "designtools/CDW_KoltFx.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "document/CDW_KoltObject.h"
@@ -148,7 +149,8 @@ void CDW_KoltFx::OnCommitShape(CDW_KoltObjectShape* /*shape*/) {}
 void CDW_KoltFx::ReleaseCache(TDW_KoltPage* /*page*/) {}
 
 void CDW_KoltFx::DetachChain(CDW_KoltObject* object) {
-  while (object != nullptr && CDW_KoltObject::IsContainerKind(object->GetKind()) && object->GetChildCount() > 0) {
+  while (object != nullptr && CDW_KoltObject::IsContainerKind(object->GetKind()) &&
+         object->GetChildCount() > 0) {
     CDW_KoltObject* parent = object->GetParent();
     if (parent == nullptr) return;
     if (TDW_KoltPage* page = object->GetPage()) page->GetSelection().Forget(object);
@@ -207,3 +209,5 @@ void KeepUsableWarpPoint(double x, double y, double mappedX, double mappedY, dou
   outX = usable ? mappedX : x;
   outY = usable ? mappedY : y;
 }
+
+double FoldAngleBelowTurn(double degrees) { return std::fmod(degrees, 360.0); }

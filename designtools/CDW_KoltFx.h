@@ -109,5 +109,9 @@ class CDW_KoltFx {
 // construction does it as well.
 void RegisterWarpObjectAccess();
 
+// An angle setting in degrees brought below one full turn: a whole number of turns is taken off
+// towards zero (725 gives 5, -725 gives -5, 360 gives 0). Not finite stays not finite.
+double FoldAngleBelowTurn(double degrees);
+
 // A warp's result for one point: the mapped point where it can be drawn, else the point itself.
 void KeepUsableWarpPoint(double x, double y, double mappedX, double mappedY, double& outX, double& outY);

@@ -193,6 +193,10 @@ bool CDW_KoltFxRandomEdgeSettings::SetAmount(double value) {
   return true;
 }
 
+bool CDW_KoltFxRandomEdgeSettings::SetMaximum(double value) {
+  return std::isfinite(value) && value >= 1 && SetAmount(value);
+}
+
 void CDW_KoltTranslateCurve_Random::TranslatePoint(double x, double y, double& outX, double& outY) {
   outX = x;
   outY = y;

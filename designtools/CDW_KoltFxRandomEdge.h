@@ -14,6 +14,8 @@ class CDW_KoltFxRandomEdgeSettings : public CDW_KoltFxSettings {
 
   // Refuses a negative or non-number amount (false, old value kept).
   bool SetAmount(double value);
+  // The dialog's setter: refuses a maximum below 1 as well (it would move nothing).
+  bool SetMaximum(double value);
   double GetAmount() const { return amount_; }
 
  private:

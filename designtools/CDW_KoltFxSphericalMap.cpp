@@ -4,6 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+bool CDW_KoltFxSphericalMapSettings::SetStrength(std::int32_t percent) {
+  if (percent < kMinStrength || percent > kMaxStrength) return false;
+  strength = percent;
+  return true;
+}
+
 CDW_KoltTranslateCurve_SphericalMap::CDW_KoltTranslateCurve_SphericalMap(CDW_KoltFxSphericalMap* effect)
     : effect_(effect) {}
 
@@ -13,7 +19,8 @@ double CDW_KoltTranslateCurve_SphericalMap::RadiusOfHeight(double height) {
 }
 
 void CDW_KoltTranslateCurve_SphericalMap::TranslatePoint(double x, double y, double& outX, double& outY) {
-  const std::int32_t amount = effect_ != nullptr ? effect_->amount : CDW_KoltFxSphericalMap::kDefaultAmount;
+  const std::int32_t amount =
+      effect_ != nullptr ? effect_->settings.strength : CDW_KoltFxSphericalMapSettings::kDefaultStrength;
   const double width = (sourceBounds[2] - sourceBounds[0]) * 96.0;
   const double height = (sourceBounds[3] - sourceBounds[1]) * 96.0;
   const double left = center[0] - width / 2;

@@ -1,9 +1,9 @@
 // The spherical map effect: bulges a design in or out as if mapped onto a sphere. With W and H
 // the bounds' width and height in document units, u and v a point's offsets from their left and
-// top edges, a = amount / 100 held to -1 ... 1 and k = a * R (R from H, see TranslatePoint):
+// top edges, a = strength / 100 held to -1 ... 1 and k = a * R (R from H, see TranslatePoint):
 // fx = (W/2 - u) / (W/2) * k, fy = (H/2 - v) / (H/2) * k, and the point moves to
 // left + trunc(fx * sin(pi * v / H) + u + ox), top + trunc(fy * sin(pi * u / W) + v + oy), where
-// the offsets (ox, oy) are (-fx, -fy) for a negative a and 0 otherwise. A positive amount bows
+// the offsets (ox, oy) are (-fx, -fy) for a negative a and 0 otherwise. A positive strength bows
 // the sides inwards, a negative one outwards relative to the corners.
 //
 // Bounds of zero width or height give no image: such points (and any point whose image is not a
@@ -17,9 +17,21 @@
 
 class CDW_KoltFxSphericalMap;
 
+class CDW_KoltFxSphericalMapSettings : public CDW_KoltFxSettings {
+ public:
+  static constexpr std::int32_t kDefaultStrength = 1;
+  static constexpr std::int32_t kMinStrength = -100;
+  static constexpr std::int32_t kMaxStrength = 100;
+
+  // Accepts kMinStrength ... kMaxStrength (percent); refuses anything else, keeping the old value.
+  bool SetStrength(std::int32_t percent);
+
+  std::int32_t strength = kDefaultStrength;  // percent
+};
+
 class CDW_KoltTranslateCurve_SphericalMap : public CDW_KoltTranslateCurve {
  public:
-  // Reads the effect's amount at every point; without an effect the default applies.
+  // Reads the effect's strength at every point; without an effect the default applies.
   explicit CDW_KoltTranslateCurve_SphericalMap(CDW_KoltFxSphericalMap* effect);
 
   void TranslatePoint(double x, double y, double& outX, double& outY) override;
@@ -34,16 +46,12 @@ class CDW_KoltTranslateCurve_SphericalMap : public CDW_KoltTranslateCurve {
 
 class CDW_KoltFxSphericalMap : public CDW_KoltFx {
  public:
-  static constexpr std::int32_t kDefaultAmount = 1;
-  // The range the effect's dialog offers; the warp holds any amount to it.
-  static constexpr std::int32_t kMinAmount = -100;
-  static constexpr std::int32_t kMaxAmount = 100;
-
   CDW_KoltFxSphericalMap();
   ~CDW_KoltFxSphericalMap() override;
 
   bool Update() override;
 
-  std::int32_t amount = kDefaultAmount;  // percent
+  // The warp holds any strength to -100 ... 100 as well.
+  CDW_KoltFxSphericalMapSettings settings;
   CDW_KoltTranslateCurve_SphericalMap warp;
 };

@@ -7,7 +7,22 @@ bool CDW_KoltFxTitleCrawlSettings::IsValidAngle(double degrees) {
   return std::isfinite(degrees) && std::fmod(degrees, 180.0) != 0.0;
 }
 
-bool CDW_KoltFxTitleCrawlSettings::IsValidDistance(double inches) { return std::isfinite(inches) && inches > 0; }
+bool CDW_KoltFxTitleCrawlSettings::IsValidDistance(double inches) {
+  return std::isfinite(inches) && inches > 0;
+}
+
+bool CDW_KoltFxTitleCrawlSettings::SetAngle(double degrees) {
+  const double folded = FoldAngleBelowTurn(degrees);
+  if (!IsValidAngle(folded)) return false;
+  angle = folded;
+  return true;
+}
+
+bool CDW_KoltFxTitleCrawlSettings::SetHeight(double inches) {
+  if (!IsValidDistance(inches)) return false;
+  distance = inches;
+  return true;
+}
 
 CDW_KoltTranslateCurve_StarWars::CDW_KoltTranslateCurve_StarWars() = default;
 

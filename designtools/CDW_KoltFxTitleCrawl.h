@@ -5,8 +5,9 @@
 // shrink towards the centre and the points below it grow.
 //
 // The mapping has no image where d + b is 0 (and on the centre line when d is 0); such a point,
-// and any point whose image is not a usable coordinate, keeps its place. The dialogs refuse an
-// angle whose tangent is 0 and a distance that is not positive (IsValidAngle, IsValidDistance). Main thread only.
+// and any point whose image is not a usable coordinate, keeps its place. The setters refuse an
+// angle whose tangent is 0 and a distance that is not positive (IsValidAngle, IsValidDistance). Main thread
+// only.
 #pragma once
 
 #include "designtools/CDW_KoltFx.h"
@@ -22,6 +23,13 @@ class CDW_KoltFxTitleCrawlSettings : public CDW_KoltFxSettings {
   // distance (inches) that is finite and above 0.
   static bool IsValidAngle(double degrees);
   static bool IsValidDistance(double inches);
+
+  // Stores the angle folded below a full turn (725 gives 5); refuses (old value kept) what
+  // IsValidAngle refuses after folding.
+  bool SetAngle(double degrees);
+  // The viewing height (inches, the distance field); refuses what IsValidDistance refuses.
+  bool SetHeight(double inches);
+  double GetHeight() const { return distance; }
 
   double angle = kDefaultAngle;
   double distance = kDefaultDistance;

@@ -5,6 +5,8 @@
 // the dialogs refuse such a diameter (IsValidDiameter). Main thread only.
 #pragma once
 
+#include <memory>
+
 #include "designtools/CDW_KoltFx.h"
 #include "geometry/CDW_KoltTranslateCurve.h"
 
@@ -18,6 +20,11 @@ class CDW_KoltFxTunaCanSettings : public CDW_KoltFxSettings {
   // What a dialog accepts: a finite tilt (degrees) and a finite diameter (inches) above 0.
   static bool IsValidTilt(double degrees);
   static bool IsValidDiameter(double inches);
+
+  // Stores the tilt folded below a full turn (725 gives 5); refuses only what is not finite.
+  bool SetTilt(double degrees);
+  // Refuses (old value kept) what IsValidDiameter refuses.
+  bool SetDiameter(double inches);
 
   double tilt = kDefaultTilt;
   double diameter = kDefaultDiameter;
@@ -37,13 +44,26 @@ class CDW_KoltTranslateCurve_TunaCan : public CDW_KoltTranslateCurve {
   CDW_KoltFxTunaCan* effect_ = nullptr;  // not owned
 };
 
+// Besides the warped sources, Update draws the can (both rims and the two sides, 20 units beyond
+// the bounds' top and bottom) through the same warp; BuildResult adds it to the preview as an
+// unfilled shape and drops it, so a commit never puts it into the document.
 class CDW_KoltFxTunaCan : public CDW_KoltFx {
  public:
   CDW_KoltFxTunaCan();
   ~CDW_KoltFxTunaCan() override;
 
   bool Update() override;
+  CDW_KoltObjectGroup* BuildResult() override;
+
+  // The warped can of the last Update, or null (owned by the effect).
+  const CDW_KoltPathList* GetCanOutline() const { return outline_.get(); }
 
   CDW_KoltFxTunaCanSettings settings;
   CDW_KoltTranslateCurve_TunaCan warp;
+
+ private:
+  // The can's outline before the warp, flattened (document units).
+  std::unique_ptr<CDW_KoltPathList> BuildCanOutline() const;
+
+  std::unique_ptr<CDW_KoltPathList> outline_;
 };

@@ -106,6 +106,20 @@ int CDW_KoltGradientRecord::RemoveStop(int index) {
   return index > 0 ? index - 1 : 0;
 }
 
+int CDW_KoltGradientRecord::MoveStop(int index, float position) {
+  if (index < 0 || index >= GetStopCount()) return -1;
+  position = std::isfinite(position) ? std::clamp(position, 0.0f, 1.0f) : 0.0f;
+  for (const TDW_KoltGradientStop& stop : stops_) {
+    if (stop.position == position) return index;
+  }
+  const TDW_KoltGradientStop moved{position, stops_[static_cast<std::size_t>(index)].colour,
+                                   stops_[static_cast<std::size_t>(index)].opacity};
+  stops_.erase(stops_.begin() + index);
+  const auto at = std::upper_bound(stops_.begin(), stops_.end(), position,
+                                   [](float p, const TDW_KoltGradientStop& s) { return p < s.position; });
+  return static_cast<int>(stops_.insert(at, moved) - stops_.begin());
+}
+
 void CDW_KoltGradientRecord::Reverse() {
   std::reverse(stops_.begin(), stops_.end());
   for (TDW_KoltGradientStop& stop : stops_) stop.position = 1.0f - stop.position;
@@ -193,6 +207,18 @@ void CDW_KoltGradientRecord::CommitTransform() {
 }
 
 // ---- identity ---------------------------------------------------------------------------------
+
+void CDW_KoltGradientRecord::AssignLook(const CDW_KoltGradient& other) {
+  const std::int32_t id = id_;
+  const int builtIn = builtIn_;
+  const CDW_String name = name_;
+  const CDW_FilePath path = filePath_;
+  Assign(other);
+  id_ = id;
+  builtIn_ = builtIn;
+  name_ = name;
+  filePath_ = path;
+}
 
 void CDW_KoltGradientRecord::Assign(const CDW_KoltGradient& other) {
   if (&other == this) return;

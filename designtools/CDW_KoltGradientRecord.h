@@ -67,6 +67,10 @@ class CDW_KoltGradientRecord : public CDW_KoltGradient {
   // While more than two stops exist, removes the stop and answers the index of the one before it
   // (0 when it was first); with two stops nothing is removed and 0 is answered. -1 for a bad index.
   int RemoveStop(int index);
+  // Moves a stop to the position (clamped to 0..1) and keeps the stops sorted; answers its new
+  // index. A position another stop holds leaves the stop where it is, so positions stay unique.
+  // -1 for a bad index.
+  int MoveStop(int index, float position);
   // Stops in reverse order, every position 1 - position.
   void Reverse();
   const std::vector<TDW_KoltGradientStop>& GetStops() const { return stops_; }
@@ -88,6 +92,9 @@ class CDW_KoltGradientRecord : public CDW_KoltGradient {
   // ---- Identity ---------------------------------------------------------------------------------
   // Same stop count, kind, base start and end (radial: circle points too) and stops.
   bool Equals(const CDW_KoltGradient& other) const;
+  // Assign, keeping this gradient's own id, name, built-in flag and file path: a new preset made
+  // from a copy of another stays a preset of its own.
+  void AssignLook(const CDW_KoltGradient& other);
   void SetName(const CDW_String& name) { name_ = name; }
   const CDW_String& GetName() const { return name_; }
   std::int32_t GetId() const { return id_; }

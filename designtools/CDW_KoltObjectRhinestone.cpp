@@ -33,6 +33,11 @@ void RhinestoneDrawService(CDW_KoltObject& object, CDW_DrawContext& context, std
 bool RhinestoneRebuildService(CDW_KoltObject& object, const TDW_ObjectRecord* record, CDW_KoltObject& source) {
   auto* stones = dynamic_cast<CDW_KoltObjectRhinestone*>(&object);
   if (stones == nullptr) return false;
+  // A single stone standing in a document is its own source.
+  if (&object == &source && stones->GetRhinestoneSource() == nullptr) {
+    stones->RebuildSingleStone();
+    return true;
+  }
   if (record == nullptr) {
     const TDW_RhinestoneSettings own = stones->GetSettings();
     return stones->Build(&source, &own);
@@ -53,6 +58,83 @@ void CDW_KoltObjectRhinestone::CopyExtraFrom(const CDW_KoltObject& source) {
     graphicOffsetX_ = other->graphicOffsetX_;
     graphicOffsetY_ = other->graphicOffsetY_;
   }
+}
+
+CDW_KoltObject* CDW_KoltObjectRhinestone::Clone(int flags, int attrFlags) const {
+  auto* copy = new CDW_KoltObjectRhinestone;
+  if ((flags & kCloneKeepId) != 0) copy->SetId(GetId());
+  copy->tags_ = tags_;
+  if ((flags & kCloneGeometry) != 0) {
+    copy->Reset();
+    copy->SetMatrix(matrix_, kTransformStore);
+  } else {
+    TDW_Matrix3x3 identity;
+    SetIdentityMatrix(identity);
+    copy->SetMatrix(identity, kTransformStore);
+  }
+  if (graphic_) copy->graphic_.reset(graphic_->Clone(kCloneGeometry, 0xFFFF));
+  copy->graphicOffsetX_ = graphicOffsetX_;
+  copy->graphicOffsetY_ = graphicOffsetY_;
+  copy->settings_ = settings_;
+  std::uint32_t colour = 0;
+  GetFillColor(colour);
+  copy->SetFillColor(colour);
+  if ((attrFlags & 0x10) != 0) {
+    copy->SetName(GetName());
+    copy->SetLibraryName(GetLibraryName());
+  }
+  return copy;
+}
+
+bool CDW_KoltObjectRhinestone::SetRhinestoneSettings(const TDW_ObjectRecord* record, bool /*rebuild*/) {
+  const TDW_RhinestoneSettings* settings = AsRhinestoneSettings(record);
+  if (settings == nullptr) return false;
+  settings_ = *settings;
+  double x = 0.0, y = 0.0;
+  GetPosition(x, y);
+  ClearGeometry();
+  boxes_.clear();
+  capped_ = false;
+  TDW_StoneMetrics metrics;
+  // The stone is laid out where the object stands: a move or resize kept in the matrix would
+  // otherwise be applied to it once more.
+  TDW_Matrix3x3 identity;
+  SetIdentityMatrix(identity);
+  SetMatrix(identity, kTransformStore | kTransformKeepPoints);
+  if (metrics.Set(settings_.sizeMm, settings_.spacingMm))
+    TryPlaceStone(x * 96.0 + metrics.radius, y * 96.0 + metrics.radius);
+  BuildStoneGraphic();
+  SetPosition(x, y);
+  MarkModified();
+  return true;
+}
+
+void CDW_KoltObjectRhinestone::RebuildSingleStone() {
+  RefreshTopLevelTransform(2);
+  double width = 0.0, height = 0.0;
+  GetSize(width, height);
+  TDW_RhinestoneSettings resized = settings_;
+  resized.sizeMm = width * 25.4;
+  SetRhinestoneSettings(&resized, true);
+}
+
+bool CDW_KoltObjectRhinestone::BuildPolylineCopy() {
+  if (!(settings_.sizeMm <= 5.0)) return false;
+  TDW_RhinestoneSettings polyline = settings_;
+  polyline.polyline = true;
+  polylineCopy_.reset(new CDW_KoltObjectRhinestone);
+  polylineCopy_->Build(source_, &polyline);
+  return true;
+}
+
+bool CDW_KoltObjectRhinestone::FirstOutputHook(int /*value*/) {
+  BuildPolylineCopy();
+  return false;
+}
+
+bool CDW_KoltObjectRhinestone::SecondOutputHook(int /*value*/) {
+  BuildPolylineCopy();
+  return false;
 }
 
 bool CDW_KoltObjectRhinestone::Build(CDW_KoltObject* source, const TDW_RhinestoneSettings* settings) {

@@ -25,6 +25,25 @@ class CDW_KoltObjectRhinestone : public CDW_KoltObjectShape {
 
   CDW_KoltObject* NewSameKind() const override { return new CDW_KoltObjectRhinestone; }
   void CopyExtraFrom(const CDW_KoltObject& source) override;
+  // flags 2 keeps the id; flags 1 keeps the matrix stored (not applied), otherwise identity;
+  // attrFlags 0x10 copies the name and library name. The copy has the settings, the graphic and its
+  // offsets and the fill colour, but no stones and no source: its owner builds it again.
+  CDW_KoltObject* Clone(int flags, int attrFlags) const override;
+
+  // As a single stone standing in a document: the settings are copied and one stone of their size
+  // is placed with its box's top left at the object's top left. False for settings that are none or
+  // not rhinestone settings.
+  bool SetRhinestoneSettings(const TDW_ObjectRecord* settings, bool rebuild) override;
+  // Its own settings, never null.
+  const TDW_ObjectRecord* GetRhinestoneSettings() const override { return &settings_; }
+  // A single stone that was resized takes its width as the stone size, at the same top left.
+  void RebuildSingleStone();
+
+  // Output hooks: for stones of at most 5 mm a copy laid out with straight-segment stone outlines
+  // is made (replacing the previous one) and kept until this object goes. Both answer false.
+  bool FirstOutputHook(int value);
+  bool SecondOutputHook(int value);
+  const CDW_KoltObjectRhinestone* GetPolylineCopy() const { return polylineCopy_.get(); }
 
   // Lays the stones out for the source's outline (its shadow outline when it has a shadow style).
   // False for a null argument or a source without contours; true otherwise, also when the settings
@@ -68,8 +87,14 @@ class CDW_KoltObjectRhinestone : public CDW_KoltObjectShape {
                                                                           if (o != nullptr) o->DeleteSelf();
                                                                         }};
   CDW_KoltObject* source_ = nullptr;
+  std::unique_ptr<CDW_KoltObjectRhinestone, void (*)(CDW_KoltObjectRhinestone*)> polylineCopy_{
+      nullptr, [](CDW_KoltObjectRhinestone* o) {
+        if (o != nullptr) o->DeleteSelf();
+      }};
   TDW_StoneLayout layout_;
   bool capped_ = false;
+
+  bool BuildPolylineCopy();
 };
 
 // Tints every child of a stone graphic toward the colour (0x00RRGGBB as the objects keep it): each

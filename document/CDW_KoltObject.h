@@ -325,7 +325,15 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // Custom stroke (not owned; the dash-style list owns it).
   const TDW_DashStyle* GetCustomStroke() const { return customStroke_; }
   bool HasCustomStroke() const { return customStroke_ != nullptr; }
+  // rebuildDash: a new dash object is cut from the outline for a style that is not solid (also
+  // when the style is the one held, whose lengths may have changed).
   virtual void SetCustomStroke(const TDW_DashStyle* style, bool rebuildDash);
+  // For output (CDW_KoltObjectDash.cpp): unless welded or outside the area, an object with a style
+  // that is not solid gets a new dash object, and out (when given) one more the caller owns;
+  // true then. Otherwise the dash object is dropped and the answer is false.
+  bool CollectDashObjects(std::vector<CDW_KoltObject*>* out);
+  // The dash object or null; with detach the object forgets it and the caller owns it.
+  CDW_KoltObject* TakeDashObject(bool detach);
 
   // Effect settings: copies of the records are stored (null removes them) after the effects that
   // cannot stand beside this one are removed; rebuild builds the effect object through the

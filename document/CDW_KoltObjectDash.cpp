@@ -1,6 +1,7 @@
 #include "document/CDW_KoltObjectDash.h"
 
 #include <cmath>
+#include <vector>
 
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -68,6 +69,34 @@ void DashSplitCurve(const double c[8], double t, double first[8], double second[
 }  // namespace
 
 CDW_KoltObjectDash::CDW_KoltObjectDash() { kind_ = kKindDash; }
+
+CDW_KoltObject* BuildDashObject(CDW_KoltObject& source) {
+  auto* dash = new CDW_KoltObjectDash;
+  if (dash->Build(&source)) return dash;
+  dash->DeleteSelf();
+  return nullptr;
+}
+
+bool CDW_KoltObject::CollectDashObjects(std::vector<CDW_KoltObject*>* out) {
+  bool welded = false;
+  GetWeld(welded);
+  CDW_KoltObject* made = nullptr;
+  if (!welded && !IsOutsideArea() && customStroke_ != nullptr && customStroke_->dash[0] != 0)
+    made = BuildDashObject(*this);
+  CDW_KoltObject* old = dashObject_;
+  dashObject_ = made;
+  if (old != nullptr) old->DeleteSelf();
+  if (made == nullptr) return false;
+  if (out != nullptr)
+    if (CDW_KoltObject* second = BuildDashObject(*this)) out->push_back(second);
+  return true;
+}
+
+CDW_KoltObject* CDW_KoltObject::TakeDashObject(bool detach) {
+  CDW_KoltObject* dash = dashObject_;
+  if (detach) dashObject_ = nullptr;
+  return dash;
+}
 
 bool CDW_KoltObjectDash::Build(CDW_KoltObject* source) {
   dashSource_ = source;

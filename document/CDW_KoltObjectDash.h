@@ -42,3 +42,7 @@ class CDW_KoltObjectDash : public CDW_KoltObjectShape {
   bool penDown_ = true;
   std::size_t budget_ = 0;
 };
+
+// A new dash object cut from the source's outline by its style (owned by the caller); null when
+// the source has no style that dashes.
+CDW_KoltObject* BuildDashObject(CDW_KoltObject& source);

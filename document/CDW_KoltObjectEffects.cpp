@@ -82,6 +82,11 @@ bool CDW_KoltObject::ApplyEffectSettings(int effect, const TDW_ObjectRecord* set
 
 void CDW_KoltObject::RebuildRhinestones() {
   const TDW_ObjectServices& services = ObjectServices();
+  // A single stone standing in a document lays itself out again.
+  if (kind_ == kKindRhinestone && rhinestoneSettings_ == nullptr) {
+    if (services.rebuildRhinestones != nullptr) services.rebuildRhinestones(*this, nullptr, *this);
+    return;
+  }
   if (rhinestoneSettings_ == nullptr) {
     if (rhinestoneObject_ == nullptr || services.rebuildRhinestones == nullptr) return;
     if (!services.rebuildRhinestones(*rhinestoneObject_, nullptr, *this)) EffectsDropObject(rhinestoneObject_);

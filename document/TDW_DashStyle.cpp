@@ -132,6 +132,18 @@ const TDW_DashStyle* TDW_DashStyleList::FindOrAdd(const TDW_DashStyle& style) {
   return AddLocked(style);
 }
 
+bool TDW_DashStyleList::Replace(const TDW_DashStyle* entry, const TDW_DashStyle& pattern) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& style : styles_) {
+    if (style.get() != entry) continue;
+    if (!style->custom) return false;
+    style->CopyFrom(pattern);
+    style->custom = true;
+    return true;
+  }
+  return false;
+}
+
 int TDW_DashStyleList::GetCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(styles_.size());

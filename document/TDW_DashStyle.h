@@ -58,6 +58,9 @@ class TDW_DashStyleList {
   const TDW_DashStyle* Add(const TDW_DashStyle& style);
   // FindEqual, else Add, as one step, so two readers of the same pattern share one entry.
   const TDW_DashStyle* FindOrAdd(const TDW_DashStyle& style);
+  // Gives a custom entry of this list the pattern's lengths and count (its custom flag and id
+  // stay); false for an entry that is not in the list or not custom.
+  bool Replace(const TDW_DashStyle* entry, const TDW_DashStyle& pattern);
   const TDW_DashStyle* GetAt(int index) const;
   const TDW_DashStyle* FindById(std::int32_t id) const;
   int IndexOf(const TDW_DashStyle* style) const;

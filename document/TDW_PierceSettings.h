@@ -5,6 +5,8 @@
 
 #include "document/TDW_ObjectRecord.h"
 
+class CDW_KoltObject;
+
 class TDW_PierceSettings : public TDW_ObjectRecord {
  public:
   static constexpr double kDefaultSize = 0.05;
@@ -21,6 +23,10 @@ class TDW_PierceSettings : public TDW_ObjectRecord {
   bool Differs(const TDW_PierceSettings& other) const { return size != other.size; }
   // The spacing is finite and not below kMinimumSize.
   bool IsUsable() const;
+
+  // The pierce object of the object through the registered builder (the object services'
+  // buildPierce); null without one, for a null object or when the build fails.
+  CDW_KoltObject* NewPierceObject(CDW_KoltObject* object) const;
 };
 
 // The record as pierce settings, or null when it is none or another kind of record.

@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libxml2-utils xvfb xdotool unzip zip hp2xx python3 librsvg2-bin mupdf-tools ghostscript potrace netpbm libjpeg-turbo-progs libtiff-tools imagemagick python3-scipy
   python3-fonttools poppler-utils pngcheck
-  libcups2-dev libgsl-dev libbluetooth-dev
+  libcups2-dev libgsl-dev libbluetooth-dev libeigen3-dev
   libdbus-1-dev dbus-daemon
   desktop-file-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev

@@ -58,7 +58,9 @@ class CDW_KoltObjectLivarot : public CDW_KoltObjectShape {
   // False for a null path; otherwise AppendLivarotPath.
   bool LoadFromPath(const LivarotPath* path);
   // Each contour of the object flattened and refitted within the tolerance (0 or less, or not a
-  // number: 0.01), appended to the own outline; near-straight cubics become lines. True.
+  // number: 0.01), appended to the own outline; near-straight cubics become lines. A contour
+  // whose fit strays past the tolerance from its source is refitted at half the tolerance, up to
+  // four times, then kept as it is. True.
   bool BuildSimplified(const CDW_KoltObject* object, double tolerance);
   // A new graph: the outline of the last BuildShape offset by distance (positive grows it) with
   // join 0 bevel, 1 round, 2 miter (others: bevel), cleaned under the positive rule. The path is
@@ -72,6 +74,9 @@ class CDW_KoltObjectLivarot : public CDW_KoltObjectShape {
   void AddContourToPath(const CDW_KoltPath& contour, LivarotPath& path) const;
 
  private:
+  // The refitted commands as one contour (null when empty), also appended to drawn as the
+  // contour draws them.
+  static CDW_KoltPath* ContourOfRefit(const LivarotPath& path, LivarotPath& drawn);
   // The contours BuildShape and BuildSimplified read (null entries never), in order.
   void CollectSourceContours(const CDW_KoltObject& object, std::vector<const CDW_KoltPath*>& out) const;
 

@@ -37,6 +37,7 @@ struct TDW_GlyphFormat {
   double skew = 0;                  // degrees
   std::int32_t rotateType = 0;
   const TDW_DigiKeyStore* context = nullptr;  // key store for digital fonts
+  CDW_KoltObject* object = nullptr;  // the object the glyph relates to (a text's path); not owned
 };
 
 class CDW_KoltObjectGlyph : public CDW_KoltObject {

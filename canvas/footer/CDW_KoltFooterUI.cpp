@@ -2,6 +2,7 @@
 
 #include "canvas/CDW_KoltMatOwner.h"
 #include "canvas/footer/CDW_KoltFooterSectionUI.h"
+#include "canvas/footer/CDW_KoltFooterSectionUI_ToolStencilBridge.h"
 #include "canvas/footer/CDW_KoltFooterSectionUI_ToolTextArch.h"
 #include "canvas/footer/CDW_KoltFooterSectionUI_ToolTextPath.h"
 #include "framework/CDW_Control.h"
@@ -66,6 +67,8 @@ void CDW_KoltFooterUI::CreateSections() {
   if (slots_[kSlotDefault] == nullptr) slots_[kSlotDefault] = new CDW_KoltFooterSectionUI(this);
   if (slots_[kSlotTextArch] == nullptr) slots_[kSlotTextArch] = new CDW_KoltFooterSectionUI_ToolTextArch(this);
   if (slots_[kSlotTextPath] == nullptr) slots_[kSlotTextPath] = new CDW_KoltFooterSectionUI_ToolTextPath(this);
+  if (slots_[kSlotStencilBridge] == nullptr)
+    slots_[kSlotStencilBridge] = new CDW_KoltFooterSectionUI_ToolStencilBridge(this);
 }
 
 bool CDW_KoltFooterUI::CreateSectionPanes(HIViewRef) {

@@ -192,16 +192,7 @@ bool CDW_KoltDuplicateDialog::Apply() {
   std::vector<CDW_KoltObject*> copies;
   made_ = page_ != nullptr && MakeDuplicates(sources, copies, settings_);
   if (made_) {
-    TDW_ObjectSelection& selection = page_->GetSelection();
-    selection.Clear();
-    for (CDW_KoltObject* copy : copies) {
-      if (!page_->AddObject(copy, 0, undoAction_)) {
-        copy->DeleteSelf();
-        continue;
-      }
-      selection.Add(copy, false, false);
-    }
-    for (CDW_KoltObject* source : sources) page_->DeleteObject(source, undoAction_);
+    ToolDialogPlaceCopies(*page_, sources, copies, undoAction_);
     if (host_ != nullptr) host_->RefreshCanvas(0);
   }
   EndModal(kDialogResultOk);
@@ -209,15 +200,7 @@ bool CDW_KoltDuplicateDialog::Apply() {
 }
 
 void CDW_KoltDuplicateDialog::EndModal(std::int32_t code) {
-  // A step without items could never be undone and would stop the history behind it.
-  if (code == kDialogResultOk && made_ && undoAction_ != nullptr) {
-    ToolDialogCommitStep(host_, undoAction_, 0);
-  } else {
-    delete undoAction_;
-    undoAction_ = nullptr;
-  }
-  ToolDialogRefreshHost(host_);
-  EndDialog(code);
+  ToolDialogFinish(*this, host_, undoAction_, code == kDialogResultOk && made_, code);
 }
 
 bool CDW_KoltDuplicateDialog::OnCommand(std::uint32_t id, EventRef* /*event*/) {

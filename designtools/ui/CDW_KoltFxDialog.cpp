@@ -8,6 +8,7 @@
 #include "designtools/ui/CDW_KoltToolDialogSupport.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/ChangeCounter.h"
+#include "document/TDW_KoltDocument.h"
 #include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "framework/ControlCreation.h"
@@ -93,10 +94,10 @@ bool CDW_KoltFxDialog::OnCommand(std::uint32_t id, EventRef* /*event*/) {
       return true;
     case FourCC("not!"):
       RestoreCanvas();
-      CloseWithResult(kDialogResultCancel);
+      EndWithResult(kDialogResultCancel);
       return true;
     case FourCC("ok  "):
-      if (Apply()) CloseWithResult(kDialogResultOk);
+      if (Apply()) EndWithResult(kDialogResultOk);
       return true;
     default:
       return false;
@@ -110,10 +111,12 @@ bool CDW_KoltFxDialog::OnSize(int width, int height) {
 
 bool CDW_KoltFxDialog::OnFocusChange(ControlRef, ControlRef) { return false; }
 
-void CDW_KoltFxDialog::CloseWithResult(std::int32_t code) {
+void CDW_KoltFxDialog::EndWithResult(std::int32_t code) {
   if (code == kDialogResultOk) {
-    if (host_ != nullptr && undoAction_ != nullptr) host_->CommitUndoAction(undoAction_);
-    else delete undoAction_;
+    if (host_ != nullptr && undoAction_ != nullptr)
+      host_->CommitUndoAction(undoAction_);
+    else
+      delete undoAction_;
     undoAction_ = nullptr;
   } else {
     // Previews never touch the page, so before a commit there is nothing to take back: the page
@@ -126,7 +129,7 @@ void CDW_KoltFxDialog::CloseWithResult(std::int32_t code) {
   EndDialog(code);
 }
 
-void CDW_KoltFxDialog::OnEditChanged(CDW_ControlEditBox* box) {
+void CDW_KoltFxDialog::OnEditBoxChanged(CDW_ControlEditBox* box) {
   if (box != nullptr) OnFocusChange(nullptr, box->GetControl());
 }
 
@@ -186,10 +189,27 @@ void CDW_KoltFxDialog::UpdatePreview() {
   host_->RefreshCanvas(2);
 }
 
+bool CDW_KoltFxDialog::IsBlank(CDW_ControlEditBox& box) {
+  return box.GetWholeText().find_first_not_of(" \t") == std::string::npos;
+}
+
+bool CDW_KoltFxDialog::ToInches(CDW_ControlEditBoxMeasure& box, double& inches) const {
+  return ToolDialogReadInches(box, unitFactor_, inches);
+}
+
+void CDW_KoltFxDialog::ApplyDocumentUnits() {
+  const TDW_KoltDocument* document = host_ != nullptr ? host_->GetDocument() : nullptr;
+  SetUnits(document != nullptr ? document->units : 0);
+}
+
+void CDW_KoltFxDialog::PreviewIfLive() {
+  if (IsLive()) UpdatePreview();
+}
+
 bool CDW_KoltFxDialog::ReadNumber(CDW_ControlEditBox& box, double& value, bool& valid) {
   // An empty box is no number but nothing to refuse either.
   valid = true;
-  if (box.GetWholeText().find_first_not_of(" \t") == std::string::npos) return false;
+  if (IsBlank(box)) return false;
   valid = ToolDialogReadNumber(box, value);
   return valid;
 }
@@ -199,7 +219,7 @@ void CDW_KoltFxDialog::SetUpBox(CDW_ControlEditBox& box, std::uint32_t filter, d
   box.SetInputFilter(filter);
   box.InstallKeyFilter(this, 0xFFFF);
   box.AttachArrows(minimum, maximum, step);
-  box.Stepped.Add(this, &CDW_KoltFxDialog::OnEditChanged);
+  box.Stepped.Add(this, &CDW_KoltFxDialog::OnEditBoxChanged);
 }
 
 void CDW_KoltFxDialog::TakeEffect(std::unique_ptr<CDW_KoltFx> effect) {
@@ -231,29 +251,26 @@ void CDW_KoltFxDialog_Wave::WriteControls() {
   if (Wave() == nullptr) return;
   cyclesBox_.SetDouble(Wave()->settings.GetFrequency(), 0, 1, true);
   amplitudeBox_.SetDouble(Wave()->settings.GetAmplitude(), 0, 1, true);
-  if (IsLive()) UpdatePreview();
+  PreviewIfLive();
 }
 
 bool CDW_KoltFxDialog_Wave::TakeCycles() {
-  double value = 0;
-  bool valid = true;
-  if (!ReadNumber(cyclesBox_, value, valid)) return valid;
-  return Wave()->settings.SetFrequency(value);
+  return TakeNumber(cyclesBox_, [this](double value) { return Wave()->settings.SetFrequency(value); });
 }
 
 bool CDW_KoltFxDialog_Wave::TakeAmplitude() {
-  double value = 0;
-  bool valid = true;
-  if (!ReadNumber(amplitudeBox_, value, valid)) return valid;
-  return Wave()->settings.SetAmplitude(value);
+  return TakeNumber(amplitudeBox_, [this](double value) { return Wave()->settings.SetAmplitude(value); });
 }
 
 bool CDW_KoltFxDialog_Wave::OnFocusChange(ControlRef /*newControl*/, ControlRef previousControl) {
   if (Wave() == nullptr || previousControl == nullptr) return false;
   bool accepted = false;
-  if (previousControl == cyclesBox_.GetControl()) accepted = TakeCycles();
-  else if (previousControl == amplitudeBox_.GetControl()) accepted = TakeAmplitude();
-  else return false;
+  if (previousControl == cyclesBox_.GetControl())
+    accepted = TakeCycles();
+  else if (previousControl == amplitudeBox_.GetControl())
+    accepted = TakeAmplitude();
+  else
+    return false;
   if (!accepted) return false;
   if (IsLive()) UpdatePreview();
   return true;

@@ -13,6 +13,7 @@
 #include "designtools/CDW_KoltFxWave.h"
 #include "framework/CDW_ControlButton.h"
 #include "framework/CDW_ControlEditBox.h"
+#include "framework/CDW_ControlEditBoxMeasure.h"
 #include "framework/CDW_ControlLayout.h"
 #include "framework/CDW_Dialog.h"
 
@@ -50,6 +51,13 @@ class CDW_KoltFxDialog : public CDW_Dialog {
   // Deletes the effect and an undo step still held.
   ~CDW_KoltFxDialog() override;
 
+  // Makes a dialog of the class on the host and selection (a maker for the main window's entry
+  // points).
+  template <typename Dialog>
+  static CDW_KoltFxDialog* Make(CDW_KoltDesignToolsUIHost* host, TDW_ObjectSelection* selection) {
+    return new Dialog(host, selection);
+  }
+
   // Runs the dialog modally on the nib of its kind over parent; the answer of DoModal, -1 for a
   // kind without a nib.
   std::int32_t RunByKind(WindowRef parent);
@@ -63,9 +71,9 @@ class CDW_KoltFxDialog : public CDW_Dialog {
 
   // 'ok  ' puts the undo step on the history; any other answer discards it (taking back a commit
   // already made). Then the dialog ends with the code.
-  virtual void CloseWithResult(std::int32_t code);
+  virtual void EndWithResult(std::int32_t code);
   // A parameter box changed (arrows stepped): read as if the box lost the focus.
-  virtual void OnEditChanged(CDW_ControlEditBox* box);
+  virtual void OnEditBoxChanged(CDW_ControlEditBox* box);
   virtual void WriteControls() {}
   // Reads every box into the effect's settings; false when a value is refused.
   virtual bool ValidateControls() { return true; }
@@ -93,6 +101,29 @@ class CDW_KoltFxDialog : public CDW_Dialog {
   // Reads a decimal number in the classic locale: false for an empty box (value kept, valid
   // true) and for text that is no finite number (valid false).
   static bool ReadNumber(CDW_ControlEditBox& box, double& value, bool& valid);
+  // A box read into set (a callable bool(double)): true for an empty box (setting kept) and for a
+  // number set takes; false for text that is no number and for a refusal.
+  template <typename Setter>
+  static bool TakeNumber(CDW_ControlEditBox& box, Setter set) {
+    double value = 0;
+    bool valid = true;
+    if (!ReadNumber(box, value, valid)) return valid;
+    return set(value);
+  }
+  // The same for a length box: its number (typed units converted) in inches through the unit
+  // factor.
+  template <typename Setter>
+  bool TakeInches(CDW_ControlEditBoxMeasure& box, Setter set) const {
+    if (IsBlank(box)) return true;
+    double inches = 0;
+    return ToInches(box, inches) && set(inches);
+  }
+  static bool IsBlank(CDW_ControlEditBox& box);
+  bool ToInches(CDW_ControlEditBoxMeasure& box, double& inches) const;
+  // SetUnits with the ruler unit of the host's document (inches without one).
+  void ApplyDocumentUnits();
+  // The preview, when previews follow every edit.
+  void PreviewIfLive();
   // Filter, key filter, arrows and change event of a parameter box.
   void SetUpBox(CDW_ControlEditBox& box, std::uint32_t filter, double minimum, double maximum, double step);
   // Takes the effect and hands it the selection's objects as sources (polyline copies).

@@ -156,18 +156,13 @@ bool CDW_KoltFxExtrudeDialog::Apply() {
     }
     if (undoAction_ != nullptr) undoAction_->AddItem(new CDW_UndoActionItem_Kolt_AddLayer(page_, built));
   }
-  ToolDialogCommitStep(host_, undoAction_, 0);
-  ToolDialogRefreshHost(host_);
-  EndDialog(kDialogResultOk);
+  ToolDialogFinish(*this, host_, undoAction_, true, kDialogResultOk);
   return true;
 }
 
 void CDW_KoltFxExtrudeDialog::Cancel() {
   if (host_ != nullptr) host_->ClearPreviewObjects(true);
-  delete undoAction_;
-  undoAction_ = nullptr;
-  ToolDialogRefreshHost(host_);
-  EndDialog(kDialogResultCancel);
+  ToolDialogFinish(*this, host_, undoAction_, false, kDialogResultCancel);
 }
 
 bool CDW_KoltFxExtrudeDialog::OnCommand(std::uint32_t id, EventRef* /*event*/) {

@@ -41,13 +41,7 @@ std::int32_t LatticeDialogLinesOfIndex(int index) {
 
 CDW_KoltLatticeDialog::CDW_KoltLatticeDialog(CDW_KoltDesignToolsUIHost* host, TDW_ObjectSelection* selection)
     : host_(host), selection_(selection) {
-  ResetChangeCounter();
-  if (host_ != nullptr) undoAction_ = host_->CreateUndoActionText(kStepLabel, 0);
-  if (undoAction_ != nullptr) {
-    if (selection_ != nullptr) selection_->RecordAppearanceUndo(undoAction_);
-    undoAction_->BeginPageSnapshot(0);
-    undoAction_->StoreItemsAsCopy();
-  }
+  undoAction_ = ToolDialogOpenAppearanceStep(host_, selection_, kStepLabel);
 }
 
 CDW_KoltLatticeDialog::~CDW_KoltLatticeDialog() {
@@ -348,19 +342,7 @@ void CDW_KoltLatticeDialog::LineKindChanged() {
 }
 
 void CDW_KoltLatticeDialog::CloseWith(std::int32_t code) {
-  if (undoAction_ != nullptr) {
-    if (code == kDialogResultOk) {
-      ToolDialogCommitStep(host_, undoAction_, 0);
-    } else {
-      // The appearance items put back every attribute a preview changed, lattices included.
-      undoAction_->Undo();
-      delete undoAction_;
-      if (host_ != nullptr) host_->RefreshCanvas(0);
-    }
-    undoAction_ = nullptr;
-  }
-  if (host_ != nullptr) host_->RefreshLayersList(false);
-  EndDialog(code);
+  ToolDialogEndAppearance(*this, host_, undoAction_, code);
 }
 
 void CDW_KoltLatticeDialog::OnBoxChanged(CDW_ControlEditBox* box) {

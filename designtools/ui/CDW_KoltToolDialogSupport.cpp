@@ -6,6 +6,10 @@
 
 #include "base/CDW_String.h"
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
+#include "document/CDW_KoltObject.h"
+#include "document/ChangeCounter.h"
+#include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "draw/TDW_Rect.h"
 #include "framework/CDW_ControlEditBox.h"
@@ -72,10 +76,67 @@ void ToolDialogCommitStep(CDW_KoltDesignToolsUIHost* host, CDW_UndoAction_Kolt*&
   step = nullptr;
 }
 
+CDW_UndoAction_Kolt* ToolDialogOpenAppearanceStep(CDW_KoltDesignToolsUIHost* host, TDW_ObjectSelection* selection,
+                                                  const char* label) {
+  ResetChangeCounter();
+  CDW_UndoAction_Kolt* step = host != nullptr ? host->CreateUndoActionText(label, 0) : nullptr;
+  if (step == nullptr) return nullptr;
+  if (selection != nullptr) selection->RecordAppearanceUndo(step);
+  step->BeginPageSnapshot(0);
+  step->StoreItemsAsCopy();
+  return step;
+}
+
+void ToolDialogCloseAppearanceStep(CDW_KoltDesignToolsUIHost* host, CDW_UndoAction_Kolt*& step, bool commit) {
+  if (step == nullptr) return;
+  if (commit) {
+    ToolDialogCommitStep(host, step, 0);
+    return;
+  }
+  // The appearance items put back every attribute a preview changed, effects included.
+  step->Undo();
+  delete step;
+  step = nullptr;
+  if (host != nullptr) host->RefreshCanvas(0);
+}
+
+void ToolDialogEndAppearance(CDW_Dialog& dialog, CDW_KoltDesignToolsUIHost* host, CDW_UndoAction_Kolt*& step,
+                             std::int32_t code) {
+  ToolDialogCloseAppearanceStep(host, step, code == kDialogResultOk);
+  if (host != nullptr) host->RefreshLayersList(false);
+  dialog.EndDialog(code);
+}
+
 void ToolDialogRefreshHost(CDW_KoltDesignToolsUIHost* host) {
   if (host == nullptr) return;
   host->RefreshCanvas(0);
   host->RefreshLayersList(false);
+}
+
+void ToolDialogPlaceCopies(TDW_KoltPage& page, const std::vector<CDW_KoltObject*>& sources,
+                           const std::vector<CDW_KoltObject*>& copies, CDW_UndoAction_Kolt* step) {
+  TDW_ObjectSelection& selection = page.GetSelection();
+  selection.Clear();
+  for (CDW_KoltObject* copy : copies) {
+    if (!page.AddObject(copy, 0, step)) {
+      copy->DeleteSelf();
+      continue;
+    }
+    selection.Add(copy, false, false);
+  }
+  for (CDW_KoltObject* source : sources) page.DeleteObject(source, step);
+}
+
+void ToolDialogFinish(CDW_Dialog& dialog, CDW_KoltDesignToolsUIHost* host, CDW_UndoAction_Kolt*& step, bool commit,
+                      std::int32_t code) {
+  if (commit) {
+    ToolDialogCommitStep(host, step, 0);
+  } else {
+    delete step;
+    step = nullptr;
+  }
+  ToolDialogRefreshHost(host);
+  dialog.EndDialog(code);
 }
 
 void ToolDialogStartLayout(CDW_Dialog& dialog, CDW_ControlLayout& layout, std::int32_t bounds[4]) {

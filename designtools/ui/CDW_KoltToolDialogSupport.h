@@ -3,14 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class CDW_ControlEditBox;
 class CDW_ControlEditBoxMeasure;
 class CDW_ControlLayout;
 class CDW_Dialog;
 class CDW_KoltDesignToolsUIHost;
+class CDW_KoltObject;
 class CDW_UndoAction_Kolt;
 class TDW_KoltPage;
+class TDW_ObjectSelection;
 
 // A whole box as a finite number in the classic locale; false for an empty box or any other text.
 bool ToolDialogReadNumber(CDW_ControlEditBox& box, double& value);
@@ -32,8 +35,31 @@ CDW_UndoAction_Kolt* ToolDialogOpenStep(CDW_KoltDesignToolsUIHost* host, const T
 // history; without a host the step is dropped. The pointer is null afterwards.
 void ToolDialogCommitStep(CDW_KoltDesignToolsUIHost* host, CDW_UndoAction_Kolt*& step, std::int32_t mode);
 
+// The step of a dialog that edits the selection's attributes: labelled, an appearance item for
+// every selected object, no page written (items only). Null without a host or a step. The change
+// counter starts afresh. The caller owns it.
+CDW_UndoAction_Kolt* ToolDialogOpenAppearanceStep(CDW_KoltDesignToolsUIHost* host, TDW_ObjectSelection* selection,
+                                                  const char* label);
+// Commits the step (items only), or puts back what its items recorded, drops it and redraws the
+// canvas. The pointer is null afterwards.
+void ToolDialogCloseAppearanceStep(CDW_KoltDesignToolsUIHost* host, CDW_UndoAction_Kolt*& step, bool commit);
+// Closes an appearance dialog with the code: the step committed for OK, put back otherwise; then
+// the layers list redrawn.
+void ToolDialogEndAppearance(CDW_Dialog& dialog, CDW_KoltDesignToolsUIHost* host, CDW_UndoAction_Kolt*& step,
+                             std::int32_t code);
+
 // Redraws the canvas and the layers list once the dialog changed or restored the page.
 void ToolDialogRefreshHost(CDW_KoltDesignToolsUIHost* host);
+
+// Puts the copies on the page in place of their sources, recorded in the step (which may be null);
+// the placed copies become the selection and a copy the page refuses is deleted.
+void ToolDialogPlaceCopies(TDW_KoltPage& page, const std::vector<CDW_KoltObject*>& sources,
+                           const std::vector<CDW_KoltObject*>& copies, CDW_UndoAction_Kolt* step);
+
+// Ends the dialog with the code: the step is committed when `commit`, dropped otherwise (a step
+// that changed nothing could never be undone), then the host redrawn. The pointer is null afterwards.
+void ToolDialogFinish(CDW_Dialog& dialog, CDW_KoltDesignToolsUIHost* host, CDW_UndoAction_Kolt*& step, bool commit,
+                      std::int32_t code);
 
 // Takes a resizable dialog's opening content size as its layout's origin (bounds: left, top,
 // right, bottom).

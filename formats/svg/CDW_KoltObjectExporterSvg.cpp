@@ -440,7 +440,7 @@ bool CDW_KoltObjectExporterSvg::WriteShape(CDW_KoltObject* object, svgtk::CDW_Sv
   std::vector<double> pattern;
   if (dash != nullptr && expandDashes && !useDashObject) {
     double total = 0;
-    for (int i = 0; i < dash->segmentCount && i < 4; ++i) {
+    for (int i = 0; i < dash->segmentCount && i < TDW_DashStyle::kPairs; ++i) {
       const double on = std::isfinite(dash->dash[i]) ? std::max(0.0, dash->dash[i]) : 0.0;
       const double off = std::isfinite(dash->gap[i]) ? std::max(0.0, dash->gap[i]) : 0.0;
       pattern.push_back(on);
@@ -456,7 +456,7 @@ bool CDW_KoltObjectExporterSvg::WriteShape(CDW_KoltObject* object, svgtk::CDW_Sv
   if (dash != nullptr) {
     if (!useDashObject && pattern.empty()) {
       std::vector<double> lengths;
-      for (int i = 0; i < dash->segmentCount && i < 4; ++i) {
+      for (int i = 0; i < dash->segmentCount && i < TDW_DashStyle::kPairs; ++i) {
         lengths.push_back(dash->dash[i] * scale);
         lengths.push_back(dash->gap[i] * scale);
       }

@@ -120,7 +120,12 @@ TEST(ToolTable, TheArrowAndTextToolsAreOfferedAndTheEmptyIdsNeverAre) {
   EXPECT_EQ(arrow->GetCanvas(), &mat);
   EXPECT_TRUE(IsEditingToolOffered(kToolArrow));
   for (int id = 1; id < kToolIdCount; ++id) {
-    const bool text = id == kToolText || id == kToolTextVert || id == kToolTextPath || id == kToolTextArch;
+    const bool text = id == kToolText || id == kToolTextVert || id == kToolTextPath || id == kToolTextArch ||
+                      id == kToolStencilBridge || id == kToolArrowNode || id == kToolZoom || id == kToolZoomOut ||
+                      id == kToolHand || id == kToolEyeDropper || id == kToolDrawFreehand || id == kToolSelectLasso ||
+                      id == kToolGradient || id == kToolShapeRect || id == kToolShapeCircle || id == kToolShapeStar ||
+                      id == kToolShapeTriangle || id == kToolShapeRectRounded || id == kToolShapePolygon ||
+                      id == kToolShapeSpiral;
     EXPECT_EQ(CreateEditingTool(id, &mat) != nullptr, text) << id;
     EXPECT_EQ(IsEditingToolOffered(id), text) << id;
   }

@@ -158,6 +158,26 @@ class ToolTest : public MatPreferences {
     vx = int(fx);
     vy = int(fy);
   }
+  struct ViewDrag {
+    int x0, y0, x1, y1;
+  };
+  // Presses the tool at a, drags through the middle to b (inches) and releases there (or
+  // cancels); answers the view pixels of both ends.
+  ViewDrag DragTool(CDW_KoltToolUI& tool, double ax, double ay, double bx, double by, const std::vector<int>& keys,
+                    bool cancel) {
+    ViewDrag d{};
+    ToView(ax, ay, d.x0, d.y0);
+    ToView(bx, by, d.x1, d.y1);
+    ScriptedTracking script(*mat);
+    script.Add({(d.x0 + d.x1) / 2, (d.y0 + d.y1) / 2, kMouseTrackingMouseDragged, keys});
+    script.Add({d.x1, d.y1, cancel ? kMouseTrackingUserCancelled : kMouseTrackingMouseReleased, keys});
+    mat->mouseX = d.x0;
+    mat->mouseY = d.y0;
+    EXPECT_TRUE(tool.MouseDown(d.x0, d.y0, 0));
+    ScriptedTracking::HoldKeys({});
+    EXPECT_EQ(mat->GetFeedback().kind, 0);
+    return d;
+  }
   // What the page holds, top-level objects in order: name and bounds (internal units).
   PageObjects PageState() {
     PageObjects out;

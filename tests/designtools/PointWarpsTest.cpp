@@ -1,9 +1,10 @@
 // The title crawl, tuna can and spherical map warps: every output point against the warp's formula
 // at the source point it came from (the identity warp of the same flattened sources), the
-// settings' refusals, the points without an image, subdivision near the horizon, and the effect
+// settings' folding and refusals, the can's guide outline, the points without an image, subdivision near the horizon, and the effect
 // base's commit of groups that a commit override detaches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "designtools/CDW_KoltFx.h"
+#include "designtools/CDW_KoltFxRandomEdge.h"
 #include "designtools/CDW_KoltFxSphericalMap.h"
 #include "designtools/CDW_KoltFxTitleCrawl.h"
 #include "designtools/CDW_KoltFxTunaCan.h"
@@ -25,79 +27,35 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "geometry/CDW_KoltTranslateCurve.h"
+#include "tests/designtools/WarpFormulaCheck.h"
 #include "tests/undo/UndoTestSupport.h"
 
 namespace {
 
+using namespace warpcheck;
+
 constexpr double kPointWarpNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kPointWarpInf = std::numeric_limits<double>::infinity();
 
-struct PointWarpXY {
-  double x, y;
-};
-
-CDW_KoltObjectShape* PointWarpPolygon(const std::vector<PointWarpXY>& points) {
-  auto* shape = new CDW_KoltObjectShape;
-  CDW_KoltPathList* list = shape->GetPathList();
-  list->MoveTo(points[0].x, points[0].y, 0);
-  for (size_t i = 1; i < points.size(); ++i) list->LineTo(points[i].x, points[i].y);
-  list->EndPath(CDW_KoltPathList::kEndClose);
-  return shape;
-}
-
-CDW_KoltObjectShape* PointWarpRing(double cx, double cy, double r, double hole) {
-  auto* shape = new CDW_KoltObjectShape;
-  const double outer[4] = {cx - r, cy - r, cx + r, cy + r};
-  shape->GetPathList()->AddCircle(outer);
-  const double inner[4] = {cx - hole, cy - hole, cx + hole, cy + hole};
-  shape->GetPathList()->AddCircle(inner);
-  return shape;
-}
-
-// The generated outlines every warp runs on: a ring, a wide box and a zigzag star.
-std::vector<std::unique_ptr<CDW_KoltObject>> PointWarpOutlines() {
-  std::vector<std::unique_ptr<CDW_KoltObject>> objects;
-  objects.emplace_back(PointWarpRing(150, 140, 90, 40));
-  objects.emplace_back(PointWarpPolygon({{-60, -30}, {320, -30}, {320, 25}, {-60, 25}}));
-  std::vector<PointWarpXY> star;
-  for (int i = 0; i < 14; ++i) {
-    const double r = i % 2 == 0 ? 70 : 25, a = i * std::numbers::pi / 7;
-    star.push_back({400 + r * std::cos(a), 260 + r * std::sin(a)});
-  }
-  objects.emplace_back(PointWarpPolygon(star));
-  return objects;
-}
-
-void PointWarpGiveSources(CDW_KoltFx& effect, const std::vector<std::unique_ptr<CDW_KoltObject>>& objects) {
-  TDW_ObjectSelection selection(nullptr);
-  for (const auto& object : objects) selection.Add(object.get(), false, false);
-  ASSERT_TRUE(effect.SetSources(selection, CDW_KoltFx::kFlattenSources));
-}
-
-bool PointWarpUsable(double x, double y) {
-  return std::isfinite(x) && std::isfinite(y) && std::fabs(x) <= CDW_KoltTranslateCurve::kMaxCoordinate &&
-         std::fabs(y) <= CDW_KoltTranslateCurve::kMaxCoordinate;
-}
-
 // A formula's image, or the point itself where the formula has no usable image.
-PointWarpXY PointWarpOrKeep(double x, double y, PointWarpXY image) {
-  return PointWarpUsable(image.x, image.y) ? image : PointWarpXY{x, y};
+XY PointWarpOrKeep(double x, double y, XY image) {
+  return Usable(image.x, image.y) ? image : XY{x, y};
 }
 
-PointWarpXY PointWarpTitleCrawl(double x, double y, double cx, double cy, double angle, double distance) {
+XY PointWarpTitleCrawl(double x, double y, double cx, double cy, double angle, double distance) {
   const double d = distance * 96 * std::tan(angle * std::numbers::pi / 180);
   const double b = y - cy;
   return PointWarpOrKeep(x, y, {cx + (x - cx) * d / (d + b), cy + b * d / (d + b)});
 }
 
-PointWarpXY PointWarpTunaCan(double x, double y, double cx, double tilt, double diameter) {
+XY PointWarpTunaCan(double x, double y, double cx, double tilt, double diameter) {
   const double D = diameter * 96, R = D / 2;
   const double s = std::sin(-tilt * std::numbers::pi / 180);
   const double t = (x - cx) * 1.999990243152822 / D;
   return PointWarpOrKeep(x, y, {cx + R * std::sin(t), y + s * R * std::cos(t)});
 }
 
-PointWarpXY PointWarpSpherical(double x, double y, const double* bounds, int amount) {
+XY PointWarpSpherical(double x, double y, const double* bounds, int amount) {
   const double W = (bounds[2] - bounds[0]) * 96, H = (bounds[3] - bounds[1]) * 96;
   const double cx = (bounds[0] + (bounds[2] - bounds[0]) / 2) * 96;
   const double cy = (bounds[1] + (bounds[3] - bounds[1]) / 2) * 96;
@@ -116,45 +74,6 @@ PointWarpXY PointWarpSpherical(double x, double y, const double* bounds, int amo
   return PointWarpOrKeep(x, y, {left + xx, top + yy});
 }
 
-// Checks every output point of every record against the formula at the identity warp's point,
-// and that every point is finite; answers the number of points checked.
-template <class Formula>
-int PointWarpCheckAll(const CDW_KoltFx& effect, Formula formula) {
-  int points = 0;
-  for (const auto& [object, record] : effect.GetSources()) {
-    EXPECT_NE(record->warped, nullptr);
-    if (record->warped == nullptr) continue;
-    CDW_KoltTranslateCurve identity;
-    std::unique_ptr<CDW_KoltPathList> seen(identity.TranslatePathList(record->source, effect.GetBounds()));
-    EXPECT_EQ(record->warped->PathCount(), seen->PathCount());
-    if (record->warped->PathCount() != seen->PathCount()) continue;
-    for (int i = 0; i < seen->PathCount(); ++i) {
-      const CDW_KoltPath* w = record->warped->PathAt(i);
-      const CDW_KoltPath* s = seen->PathAt(i);
-      // A contour whose last point maps onto its first is closed there: the output has one node
-      // fewer than the identity warp.
-      const int n = s->NodeCount();
-      bool merged = false;
-      if (n > 1 && w->NodeCount() == n - 1) {
-        const PointWarpXY last = formula(s->NodeAt(n - 1)->x, s->NodeAt(n - 1)->y);
-        const PointWarpXY start = formula(s->NodeAt(0)->x, s->NodeAt(0)->y);
-        merged = w->closed && std::fabs(last.x - start.x) < 1e-9 && std::fabs(last.y - start.y) < 1e-9;
-      }
-      EXPECT_TRUE(w->NodeCount() == n || merged) << w->NodeCount() << " of " << n;
-      if (w->NodeCount() != n && !merged) continue;
-      for (int k = 0; k < w->NodeCount(); ++k, ++points) {
-        const CDW_KoltPathNode* a = s->NodeAt(k);
-        const CDW_KoltPathNode* b = w->NodeAt(k);
-        EXPECT_TRUE(std::isfinite(b->x) && std::isfinite(b->y));
-        const PointWarpXY expected = formula(a->x, a->y);
-        EXPECT_NEAR(b->x, expected.x, 1e-7 * (1 + std::fabs(expected.x))) << "from " << a->x << ", " << a->y;
-        EXPECT_NEAR(b->y, expected.y, 1e-7 * (1 + std::fabs(expected.y))) << "from " << a->x << ", " << a->y;
-      }
-    }
-  }
-  return points;
-}
-
 double PointWarpCentre(const double* bounds, int axis) {
   return (bounds[axis] + (bounds[axis + 2] - bounds[axis]) / 2) * 96;
 }
@@ -166,16 +85,16 @@ TEST(TitleCrawlWarp, EveryOutputPointFollowsTheFormula) {
   // The default, a steep and a shallow tilt, a forward tilt and one that puts the horizon inside
   // the design (distance 0.5 inch at 45 degrees: the horizon 48 units from the centre line).
   const Case cases[] = {{-45, 3}, {-80, 3}, {-10, 1}, {30, 2}, {45, 0.5}, {-45, 0.5}, {170, 4}};
-  const auto objects = PointWarpOutlines();
+  const auto objects = Outlines();
   for (const Case& c : cases) {
     SCOPED_TRACE("angle " + std::to_string(c.angle) + " distance " + std::to_string(c.distance));
     CDW_KoltFxTitleCrawl effect;
-    PointWarpGiveSources(effect, objects);
+    GiveSources(effect, objects);
     effect.settings.angle = c.angle;
     effect.settings.distance = c.distance;
     ASSERT_TRUE(effect.Update());
     const double cx = PointWarpCentre(effect.GetBounds(), 0), cy = PointWarpCentre(effect.GetBounds(), 1);
-    const int points = PointWarpCheckAll(effect, [&](double x, double y) {
+    const int points = CheckAll(effect, [&](double x, double y) {
       return PointWarpTitleCrawl(x, y, cx, cy, c.angle, c.distance);
     });
     EXPECT_GT(points, 500);
@@ -187,33 +106,33 @@ TEST(TunaCanWarp, EveryOutputPointFollowsTheFormula) {
     double tilt, diameter;
   };
   const Case cases[] = {{-10, 3}, {0, 3}, {25, 1.5}, {-60, 0.4}, {90, 8}};
-  const auto objects = PointWarpOutlines();
+  const auto objects = Outlines();
   for (const Case& c : cases) {
     SCOPED_TRACE("tilt " + std::to_string(c.tilt) + " diameter " + std::to_string(c.diameter));
     CDW_KoltFxTunaCan effect;
-    PointWarpGiveSources(effect, objects);
+    GiveSources(effect, objects);
     effect.settings.tilt = c.tilt;
     effect.settings.diameter = c.diameter;
     ASSERT_TRUE(effect.Update());
     const double cx = PointWarpCentre(effect.GetBounds(), 0);
     const int points =
-        PointWarpCheckAll(effect, [&](double x, double y) { return PointWarpTunaCan(x, y, cx, c.tilt, c.diameter); });
+        CheckAll(effect, [&](double x, double y) { return PointWarpTunaCan(x, y, cx, c.tilt, c.diameter); });
     EXPECT_GT(points, 500);
   }
 }
 
 TEST(SphericalMapWarp, EveryOutputPointFollowsTheFormula) {
   const int amounts[] = {1, 0, 50, 100, -1, -40, -100, 250, -999};
-  const auto objects = PointWarpOutlines();
+  const auto objects = Outlines();
   for (int amount : amounts) {
     SCOPED_TRACE("amount " + std::to_string(amount));
     CDW_KoltFxSphericalMap effect;
-    PointWarpGiveSources(effect, objects);
-    effect.amount = amount;
+    GiveSources(effect, objects);
+    effect.settings.strength = amount;
     ASSERT_TRUE(effect.Update());
     const double* bounds = effect.GetBounds();
     const int points =
-        PointWarpCheckAll(effect, [&](double x, double y) { return PointWarpSpherical(x, y, bounds, amount); });
+        CheckAll(effect, [&](double x, double y) { return PointWarpSpherical(x, y, bounds, amount); });
     EXPECT_GT(points, 500);
   }
 }
@@ -275,8 +194,8 @@ TEST(TitleCrawlWarp, PointsNextToTheHorizonStayUsable) {
   for (double offset : {1e-300, 1e-12, 1e-9, 1e-6, 1e-3, -1e-12, -1e-6, -1e-3}) {
     double x = 0, y = 0;
     warp.TranslatePoint(150, horizon + offset, x, y);
-    EXPECT_TRUE(PointWarpUsable(x, y)) << offset;
-    const PointWarpXY expected = PointWarpTitleCrawl(150, horizon + offset, 96, 96, 45, 1);
+    EXPECT_TRUE(Usable(x, y)) << offset;
+    const XY expected = PointWarpTitleCrawl(150, horizon + offset, 96, 96, 45, 1);
     EXPECT_DOUBLE_EQ(x, expected.x) << offset;
     EXPECT_DOUBLE_EQ(y, expected.y) << offset;
   }
@@ -299,10 +218,10 @@ TEST(TunaCanWarp, CentreEdgeAndDiameterZero) {
   // A can of diameter 0 (which the dialogs refuse) has no image: every point keeps its place.
   for (double diameter : {0.0, -0.0, kPointWarpNaN, kPointWarpInf}) {
     effect.settings.diameter = diameter;
-    for (const PointWarpXY p : {PointWarpXY{150, 30}, PointWarpXY{10.5, -7}, PointWarpXY{400, 99}}) {
+    for (const XY p : {XY{150, 30}, XY{10.5, -7}, XY{400, 99}}) {
       warp.TranslatePoint(p.x, p.y, x, y);
       ASSERT_TRUE(std::isfinite(x) && std::isfinite(y)) << diameter;
-      const PointWarpXY expected = PointWarpTunaCan(p.x, p.y, 150, -10, diameter);
+      const XY expected = PointWarpTunaCan(p.x, p.y, 150, -10, diameter);
       EXPECT_DOUBLE_EQ(x, expected.x) << diameter;
       EXPECT_DOUBLE_EQ(y, expected.y) << diameter;
     }
@@ -334,6 +253,108 @@ TEST(WarpSettings, WhatTheDialogsAccept) {
   CDW_KoltFxTunaCanSettings can;
   EXPECT_DOUBLE_EQ(can.tilt, -10);
   EXPECT_DOUBLE_EQ(can.diameter, 3);
+}
+
+// The setters the dialogs go through: angles folded below a full turn, the title crawl's angles
+// without perspective refused, lengths above 0 and strengths within -100 ... 100 only.
+TEST(WarpSettings, SettersFoldAndRefuse) {
+  struct Case {
+    double value;
+    bool angleTaken;
+    double angle;  // title crawl afterwards (from -45)
+    bool heightTaken, tiltTaken;
+    double tilt;  // tuna can afterwards (from -10)
+    bool maximumTaken;
+  };
+  const Case cases[] = {
+      {725, true, 5, true, true, 5, true},
+      {-725, true, -5, false, true, -5, false},
+      {-30, true, -30, false, true, -30, false},
+      {360, false, -45, true, true, 0, true},
+      {0, false, -45, false, true, 0, false},
+      {180, false, -45, true, true, 180, true},
+      {-540, false, -45, false, true, -180, false},
+      {0.5, true, 0.5, true, true, 0.5, false},
+      {1, true, 1, true, true, 1, true},
+      {4e15 + 0.5, true, 40.5, true, true, 40.5, true},  // whole turns come off without a loop
+      {kPointWarpNaN, false, -45, false, false, -10, false},
+      {kPointWarpInf, false, -45, false, false, -10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    CDW_KoltFxTitleCrawlSettings crawl;
+    EXPECT_EQ(crawl.SetAngle(c.value), c.angleTaken);
+    EXPECT_DOUBLE_EQ(crawl.angle, c.angle);
+    EXPECT_EQ(crawl.SetHeight(c.value), c.heightTaken);
+    EXPECT_DOUBLE_EQ(crawl.GetHeight(), c.heightTaken ? c.value : 3.0);
+    CDW_KoltFxTunaCanSettings can;
+    EXPECT_EQ(can.SetTilt(c.value), c.tiltTaken);
+    EXPECT_DOUBLE_EQ(can.tilt, c.tilt);
+    EXPECT_EQ(can.SetDiameter(c.value), c.heightTaken);
+    EXPECT_DOUBLE_EQ(can.diameter, c.heightTaken ? c.value : 3.0);
+    CDW_KoltFxRandomEdgeSettings edge;
+    EXPECT_EQ(edge.SetMaximum(c.value), c.maximumTaken);
+    EXPECT_DOUBLE_EQ(edge.GetAmount(), c.maximumTaken ? c.value : 10.0);
+  }
+  for (int strength : {-101, -100, 0, 1, 100, 101, 1 << 30}) {
+    CDW_KoltFxSphericalMapSettings sphere;
+    const bool taken = strength >= -100 && strength <= 100;
+    EXPECT_EQ(sphere.SetStrength(strength), taken) << strength;
+    EXPECT_EQ(sphere.strength, taken ? strength : 1);
+  }
+}
+
+// The tuna can's guide: both rims become ellipses that run once around the can, the sides land on
+// the can's edges; the preview shows it unfilled after the warped artwork and drops it.
+TEST(TunaCanWarp, TheCanOutline) {
+  const auto objects = Outlines();
+  for (double tilt : {-10.0, 0.0, 25.0}) {
+    SCOPED_TRACE(tilt);
+    CDW_KoltFxTunaCan effect;
+    GiveSources(effect, objects);
+    ASSERT_TRUE(effect.settings.SetTilt(tilt));
+    ASSERT_TRUE(effect.settings.SetDiameter(4));
+    ASSERT_TRUE(effect.Update());
+    const CDW_KoltPathList* can = effect.GetCanOutline();
+    ASSERT_NE(can, nullptr);
+    ASSERT_EQ(can->PathCount(), 4);
+    const double* b = effect.GetBounds();
+    const double cx = (b[0] + b[2]) / 2 * 96, r = 4 * 96 / 2.0, s = std::sin(-tilt * std::numbers::pi / 180);
+    const double rims[2] = {b[1] * 96 - 20, b[3] * 96 + 20};
+    for (int i = 0; i < 4; ++i) {
+      const CDW_KoltPath* contour = can->PathAt(i);
+      EXPECT_FALSE(contour->closed);
+      EXPECT_GT(contour->NodeCount(), 20);
+      double left = 1e300, right = -1e300;
+      for (const CDW_KoltPathNode* n : contour->nodes) {
+        ASSERT_TRUE(std::isfinite(n->x) && std::isfinite(n->y));
+        left = std::min(left, n->x);
+        right = std::max(right, n->x);
+        if (i < 2) {
+          // On the ellipse about the rim's line: x = cx + r sin t, y = rim + s r cos t.
+          const double sinT = (n->x - cx) / r;
+          EXPECT_LE(std::fabs(sinT), 1 + 1e-9);
+          const double cosAbs = std::sqrt(std::max(0.0, 1 - sinT * sinT));
+          EXPECT_NEAR(std::fabs(n->y - rims[i]), std::fabs(s) * r * cosAbs, 1e-6 * r);
+        } else {
+          EXPECT_NEAR(n->x, cx + (i == 2 ? -r : r), 1e-6 * r);
+        }
+      }
+      if (i < 2) {
+        EXPECT_NEAR(left, cx - r, 1e-6 * r);
+        EXPECT_NEAR(right, cx + r, 1e-6 * r);
+      }
+    }
+    std::unique_ptr<CDW_KoltObjectGroup> group(effect.BuildResult());
+    ASSERT_EQ(group->GetChildCount(), 4);
+    std::int32_t fill = -1;
+    group->ChildAt(3)->GetFillType(fill);
+    EXPECT_EQ(fill, 0);
+    EXPECT_EQ(group->ChildAt(3)->GetPathList()->PathCount(), 4);
+    EXPECT_EQ(effect.GetCanOutline(), nullptr);
+    std::unique_ptr<CDW_KoltObjectGroup> again(effect.BuildResult());
+    EXPECT_EQ(again->GetChildCount(), 3);
+  }
 }
 
 TEST(SphericalMapWarp, RadiusOfHeight) {
@@ -372,7 +393,7 @@ TEST(SphericalMapWarp, EdgeCases) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CDW_KoltFxSphericalMap effect;
-    effect.amount = c.amount;
+    effect.settings.strength = c.amount;
     PointWarpPrepare(effect.warp, c.left, c.top, c.right, c.bottom);
     double x = kPointWarpNaN, y = kPointWarpNaN;
     effect.warp.TranslatePoint(c.x, c.y, x, y);
@@ -390,7 +411,7 @@ TEST(SphericalMapWarp, EdgeCases) {
 // Degenerate settings on real outlines: every point finite and, where the formula has no image,
 // on its source place.
 TEST(PointWarps, DegenerateSettingsGiveFiniteOutlines) {
-  const auto objects = PointWarpOutlines();
+  const auto objects = Outlines();
   // A flat line as a selection of zero height, and a vertical one of zero width.
   std::vector<std::unique_ptr<CDW_KoltObject>> flat;
   {
@@ -408,21 +429,21 @@ TEST(PointWarps, DegenerateSettingsGiveFiniteOutlines) {
     for (auto* set : {&flat, &tall}) {
       for (int amount : {100, -100, 1}) {
         CDW_KoltFxSphericalMap effect;
-        PointWarpGiveSources(effect, *set);
-        effect.amount = amount;
+        GiveSources(effect, *set);
+        effect.settings.strength = amount;
         ASSERT_TRUE(effect.Update());
-        PointWarpCheckAll(effect, [](double px, double py) { return PointWarpXY{px, py}; });
+        CheckAll(effect, [](double px, double py) { return XY{px, py}; });
       }
     }
   }
   for (double angle : {0.0, 180.0, -180.0, 360.0}) {
     SCOPED_TRACE(angle);
     CDW_KoltFxTitleCrawl effect;
-    PointWarpGiveSources(effect, objects);
+    GiveSources(effect, objects);
     effect.settings.angle = angle;  // as a damaged value would arrive
     ASSERT_TRUE(effect.Update());
     const double cx = PointWarpCentre(effect.GetBounds(), 0), cy = PointWarpCentre(effect.GetBounds(), 1);
-    PointWarpCheckAll(effect, [&](double px, double py) { return PointWarpTitleCrawl(px, py, cx, cy, angle, 3); });
+    CheckAll(effect, [&](double px, double py) { return PointWarpTitleCrawl(px, py, cx, cy, angle, 3); });
     for (const auto& [object, record] : effect.GetSources())
       for (const CDW_KoltPath* contour : record->warped->paths)
         for (const CDW_KoltPathNode* n : contour->nodes) {
@@ -435,17 +456,17 @@ TEST(PointWarps, DegenerateSettingsGiveFiniteOutlines) {
   }
   for (double distance : {0.0, kPointWarpNaN}) {
     CDW_KoltFxTitleCrawl effect;
-    PointWarpGiveSources(effect, objects);
+    GiveSources(effect, objects);
     effect.settings.distance = distance;
     ASSERT_TRUE(effect.Update());
     const double cx = PointWarpCentre(effect.GetBounds(), 0), cy = PointWarpCentre(effect.GetBounds(), 1);
-    PointWarpCheckAll(effect, [&](double px, double py) { return PointWarpTitleCrawl(px, py, cx, cy, -45, distance); });
+    CheckAll(effect, [&](double px, double py) { return PointWarpTitleCrawl(px, py, cx, cy, -45, distance); });
   }
   CDW_KoltFxTunaCan can;
-  PointWarpGiveSources(can, objects);
+  GiveSources(can, objects);
   can.settings.diameter = 0;
   ASSERT_TRUE(can.Update());
-  PointWarpCheckAll(can, [](double px, double py) { return PointWarpXY{px, py}; });
+  CheckAll(can, [](double px, double py) { return XY{px, py}; });
 }
 
 // Curves and long lines that cross the horizon (where the title crawl has no image): the
@@ -472,7 +493,7 @@ TEST(TitleCrawlWarp, SubdivisionAcrossTheHorizonEnds) {
       for (const CDW_KoltPath* contour : out->paths)
         for (const CDW_KoltPathNode* n : contour->nodes) {
           ++nodes;
-          ASSERT_TRUE(PointWarpUsable(n->x, n->y));
+          ASSERT_TRUE(Usable(n->x, n->y));
         }
       EXPECT_GT(nodes, 0);
     }
@@ -483,9 +504,9 @@ TEST(TitleCrawlWarp, SubdivisionAcrossTheHorizonEnds) {
 // refit would take minutes) and still fits the short one into curves.
 TEST(PointWarps, SmoothingLeavesOverlongContoursAsTheyAre) {
   std::vector<std::unique_ptr<CDW_KoltObject>> objects;
-  objects.emplace_back(PointWarpPolygon({{0, 0}, {300, 0}, {300, 60}, {0, 60}}));
+  objects.emplace_back(Polygon({{0, 0}, {300, 0}, {300, 60}, {0, 60}}));
   CDW_KoltFxWave wave;
-  PointWarpGiveSources(wave, objects);
+  GiveSources(wave, objects);
   ASSERT_TRUE(wave.settings.SetAmplitude(-100));
   ASSERT_TRUE(wave.Update());
   CDW_KoltPath* contour = wave.GetSources().begin()->second->warped->PathAt(0);
@@ -535,34 +556,19 @@ class PointWarpDetachingFx : public CDW_KoltFx {
   TDW_KoltPage* cachePage = reinterpret_cast<TDW_KoltPage*>(1);
 };
 
-class PointWarpPage : public kolt::test::UndoEnvironmentTest {
- protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    document_ = std::make_unique<TDW_KoltDocument>();
-    page_ = new TDW_KoltPage(document_.get());
-    document_->AddPage(page_);
-  }
-  void TearDown() override {
-    document_.reset();
-    UndoEnvironmentTest::TearDown();
-  }
-
-  std::unique_ptr<TDW_KoltDocument> document_;
-  TDW_KoltPage* page_ = nullptr;
-};
+using PointWarpPage = warpcheck::PageTest;
 
 TEST_F(PointWarpPage, GroupsTheChainDetachesAreFreedAfterTheCommit) {
   // outer { inner { a, b }, c } and a loose shape d.
   auto* outer = new CDW_KoltObjectGroup;
   auto* inner = new CDW_KoltObjectGroup;
-  inner->AddChild(PointWarpPolygon({{0, 0}, {10, 0}, {10, 10}}));
-  inner->AddChild(PointWarpPolygon({{20, 0}, {30, 0}, {30, 10}}));
+  inner->AddChild(Polygon({{0, 0}, {10, 0}, {10, 10}}));
+  inner->AddChild(Polygon({{20, 0}, {30, 0}, {30, 10}}));
   outer->AddChild(inner);
-  outer->AddChild(PointWarpPolygon({{40, 0}, {50, 0}, {50, 10}}));
+  outer->AddChild(Polygon({{40, 0}, {50, 0}, {50, 10}}));
   outer->SetName("Outer");
   page_->AddObject(outer, 1, nullptr);
-  auto* loose = PointWarpPolygon({{60, 0}, {70, 0}, {70, 10}});
+  auto* loose = Polygon({{60, 0}, {70, 0}, {70, 10}});
   page_->AddObject(loose, 1, nullptr);
   page_->GetSelection().Add(outer, false, false);
   page_->GetSelection().Add(loose, false, false);
@@ -583,7 +589,7 @@ TEST_F(PointWarpPage, GroupsTheChainDetachesAreFreedAfterTheCommit) {
 
 TEST_F(PointWarpPage, DetachChainStopsAtLeavesEmptyGroupsAndTheRoot) {
   auto* group = new CDW_KoltObjectGroup;
-  group->AddChild(PointWarpPolygon({{0, 0}, {10, 0}, {10, 10}}));
+  group->AddChild(Polygon({{0, 0}, {10, 0}, {10, 10}}));
   page_->AddObject(group, 1, nullptr);
   auto* empty = new CDW_KoltObjectGroup;
   page_->AddObject(empty, 1, nullptr);

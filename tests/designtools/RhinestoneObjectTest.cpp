@@ -282,4 +282,101 @@ TEST_F(RhinestoneObject, DrawingPlacesTheStoneGraphicAtEveryStone) {
   EXPECT_EQ(y2, y);
 }
 
+TEST_F(RhinestoneObject, SingleStoneTakesItsSizeAtItsTopLeft) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.File("round.svg"), SvgCircle("#808080")));
+  CreateStoneCatalogue(0)->LoadFolder(CDW_FilePath(dir.path().c_str()));
+  CDW_KoltObjectRhinestone stone;
+  EXPECT_FALSE(stone.SetRhinestoneSettings(nullptr, true));
+  TDW_RhinestoneSettings settings;
+  settings.sizeMm = 2;
+  ASSERT_TRUE(stone.SetRhinestoneSettings(&settings, true));
+  ASSERT_TRUE(stone.SetPosition(1, 2));
+  ASSERT_TRUE(stone.SetRhinestoneSettings(&settings, true));
+  ASSERT_EQ(stone.GetStoneCount(), 1u);
+  double x = 0, y = 0;
+  stone.GetPosition(x, y);
+  EXPECT_NEAR(x, 1, 1e-9);
+  EXPECT_NEAR(y, 2, 1e-9);
+  const TDW_StoneBox& box = stone.GetStoneBoxes()[0];
+  EXPECT_NEAR(box.right - box.left, 2 * kObjectUnitsPerMm, 1e-9);
+  const auto* own = AsRhinestoneSettings(stone.GetRhinestoneSettings());
+  ASSERT_NE(own, nullptr);
+  EXPECT_DOUBLE_EQ(own->sizeMm, 2);
+
+  // Resized to 4 mm wide and rebuilt through the object: 4 mm stones at the same top left.
+  double w = 0, h = 0;
+  stone.GetSize(w, h);
+  ASSERT_TRUE(stone.SetSize(4 / 25.4, 4 / 25.4));
+  ASSERT_TRUE(stone.SetPosition(1, 2));
+  stone.RebuildRhinestones();
+  ASSERT_EQ(stone.GetStoneCount(), 1u);
+  EXPECT_NEAR(AsRhinestoneSettings(stone.GetRhinestoneSettings())->sizeMm, 4, 1e-6);
+  stone.GetPosition(x, y);
+  EXPECT_NEAR(x, 1, 1e-6);
+  EXPECT_NEAR(y, 2, 1e-6);
+  stone.GetSize(w, h);
+  EXPECT_NEAR(w, 4 / 25.4, 1e-6);
+}
+
+TEST_F(RhinestoneObject, ClonesKeepSettingsAndGraphicButNoStones) {
+  TempDir dir;
+  ASSERT_TRUE(WriteFileBytes(dir.File("round.svg"), SvgCircle("#808080")));
+  CreateStoneCatalogue(0)->LoadFolder(CDW_FilePath(dir.path().c_str()));
+  auto shape = RectangleShape(100, 60);
+  shape->SetFillColor(0xFF00FF00u);
+  TDW_RhinestoneSettings settings;
+  settings.sizeMm = 3;
+  ASSERT_TRUE(shape->SetRhinestoneSettings(&settings, true));
+  auto* stones = dynamic_cast<CDW_KoltObjectRhinestone*>(shape->GetRhinestoneObject());
+  ASSERT_NE(stones, nullptr);
+  stones->SetName(CDW_String("name"));
+  stones->SetLibraryName(CDW_String("library"));
+  const struct {
+    int flags, attrFlags;
+    bool sameId, named;
+  } cases[] = {{0, 0, false, false}, {2, 0, true, false}, {1, 0x10, false, true}, {3, 0x10, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    std::unique_ptr<CDW_KoltObject> copy(stones->Clone(c.flags, c.attrFlags));
+    auto* clone = dynamic_cast<CDW_KoltObjectRhinestone*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetId() == stones->GetId(), c.sameId);
+    EXPECT_EQ(clone->GetName().ToStdString() == "name", c.named);
+    EXPECT_EQ(clone->GetLibraryName().ToStdString() == "library", c.named);
+    EXPECT_EQ(clone->GetStoneCount(), 0u);
+    EXPECT_EQ(clone->GetRhinestoneSource(), nullptr);
+    EXPECT_DOUBLE_EQ(clone->GetSettings().sizeMm, 3);
+    EXPECT_NE(clone->GetStoneGraphic(), nullptr);
+    EXPECT_NE(clone->GetStoneGraphic(), stones->GetStoneGraphic());
+    std::uint32_t colour = 0, own = 0;
+    clone->GetFillColor(colour);
+    stones->GetFillColor(own);
+    EXPECT_EQ(colour, own);
+  }
+}
+
+TEST_F(RhinestoneObject, OutputHooksKeepAPolylineCopyForSmallStones) {
+  auto shape = RectangleShape(200, 100);
+  const struct {
+    double size;
+    bool copied;
+  } cases[] = {{2, true}, {5, true}, {5.01, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    TDW_RhinestoneSettings settings;
+    settings.sizeMm = c.size;
+    CDW_KoltObjectRhinestone stones;
+    ASSERT_TRUE(stones.Build(shape.get(), &settings));
+    EXPECT_FALSE(stones.FirstOutputHook(0));
+    EXPECT_FALSE(stones.SecondOutputHook(0));
+    EXPECT_FALSE(stones.GetSettings().polyline);
+    ASSERT_EQ(stones.GetPolylineCopy() != nullptr, c.copied);
+    if (c.copied) {
+      EXPECT_TRUE(stones.GetPolylineCopy()->GetSettings().polyline);
+      EXPECT_EQ(stones.GetPolylineCopy()->GetStoneBoxes(), stones.GetStoneBoxes());
+    }
+  }
+}
+
 }  // namespace

@@ -25,6 +25,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "geometry/CDW_KoltTranslateCurve.h"
+#include "tests/designtools/WarpFormulaCheck.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "text/CDW_KoltObjectGroupText.h"
 
@@ -293,25 +294,11 @@ class WarpGeosOutline {
   GEOSContextHandle_t h_;
 };
 
-class WarpEffectPage : public kolt::test::UndoEnvironmentTest {
+class WarpEffectPage : public warpcheck::PageTest {
  protected:
-  void SetUp() override {
-    UndoEnvironmentTest::SetUp();
-    document_ = std::make_unique<TDW_KoltDocument>();
-    page_ = new TDW_KoltPage(document_.get());
-    document_->AddPage(page_);
-  }
-  void TearDown() override {
-    document_.reset();
-    UndoEnvironmentTest::TearDown();
-  }
-
   CDW_KoltObject* Add(CDW_KoltObject* object, const char* name, std::uint32_t colour) {
-    object->SetName(name);
     object->SetFillColor(colour);
-    object->AddTag(41, true);
-    page_->AddObject(object, 1, nullptr);
-    return object;
+    return PageTest::Add(object, name);
   }
 
   // Commit inside one undo step, as the effect dialogs apply.
@@ -323,9 +310,6 @@ class WarpEffectPage : public kolt::test::UndoEnvironmentTest {
     step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
     manager->AddStep(step);
   }
-
-  std::unique_ptr<TDW_KoltDocument> document_;
-  TDW_KoltPage* page_ = nullptr;
 };
 
 TEST_F(WarpEffectPage, CommittedRandomEdgesAreCleanOutlinesAndUndoExactly) {

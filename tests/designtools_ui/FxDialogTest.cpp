@@ -1,7 +1,7 @@
-// The wave dialog on a real document, run modally offscreen with a canned user: previews with live
-// preview on and off, OK as one undo step "FX" that undoes to the very page, Cancel leaving page
-// and history alone, refused values keeping the dialog open, and a text warped into a group of
-// glyph outlines.
+// The warp dialogs (the wave first) on a real document, run modally offscreen with a canned user:
+// previews with live preview on and off, OK as one undo step "FX" that undoes to the very page,
+// Cancel leaving page and history alone, refused values keeping the dialog open, and a text warped
+// into a group of glyph outlines.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,6 +13,12 @@
 #include "base/LanguageBundles.h"
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
 #include "designtools/ui/CDW_KoltFxDialog.h"
+#include "designtools/ui/CDW_KoltFxDialog_3dRotate.h"
+#include "designtools/ui/CDW_KoltFxDialog_Perspective.h"
+#include "designtools/ui/CDW_KoltFxDialog_RandomEdge.h"
+#include "designtools/ui/CDW_KoltFxDialog_SphericalMap.h"
+#include "designtools/ui/CDW_KoltFxDialog_TitleCrawl.h"
+#include "designtools/ui/CDW_KoltFxDialog_TunaCan.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_KoltDocument.h"
@@ -25,8 +31,9 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "tests/designtools_ui/DesignToolsHostSupport.h"
-#include "tests/undo/UndoTestSupport.h"
+#include "tests/designtools_ui/FxDialogTestSupport.h"
 #include "tests/text/TextTestSupport.h"
+#include "tests/undo/UndoTestSupport.h"
 #include "text/CDW_KoltObjectGroupText.h"
 #include "text/TextLayouts.h"
 #include "text/TextProjectElements.h"
@@ -47,16 +54,7 @@ class FxDialogHost : public designtoolstest::PageHost {
   int layerRefreshes = 0;
 };
 
-CDW_KoltObjectShape* FxDialogBox(double left, double top, double right, double bottom) {
-  auto* shape = new CDW_KoltObjectShape;
-  CDW_KoltPathList* list = shape->GetPathList();
-  list->MoveTo(left, top, 0);
-  list->LineTo(right, top);
-  list->LineTo(right, bottom);
-  list->LineTo(left, bottom);
-  list->EndPath(CDW_KoltPathList::kEndClose);
-  return shape;
-}
+using FxDialogMaker = CDW_KoltFxDialog* (*)(CDW_KoltDesignToolsUIHost*, TDW_ObjectSelection*);
 
 class FxDialog : public kolt::test::UndoEnvironmentTest {
  protected:
@@ -70,6 +68,7 @@ class FxDialog : public kolt::test::UndoEnvironmentTest {
   void TearDown() override {
     TestClearModalAnswers();
     dialog.reset();
+    warp.reset();
     host.DropDocument();
     TestDisposeAllWindows();
     GetAppSettings().fxAutoUpdate = savedLive_;
@@ -82,17 +81,7 @@ class FxDialog : public kolt::test::UndoEnvironmentTest {
   void BuildPage() {
     host.DropDocument();
     host.MakeDocument();
-    first = FxDialogBox(0, 0, 300, 60);
-    first->SetName("First");
-    second = FxDialogBox(0, 100, 200, 160);
-    second->SetName("Second");
-    CDW_KoltObject* other = FxDialogBox(400, 0, 450, 50);
-    other->SetName("Other");
-    host.page->AddObject(first, 1, nullptr);
-    host.page->AddObject(second, 1, nullptr);
-    host.page->AddObject(other, 1, nullptr);
-    host.page->GetSelection().Add(first, false, false);
-    host.page->GetSelection().Add(second, false, false);
+    fxdialogtest::AddBoxes(*host.page, first, second);
   }
 
   // Makes the wave dialog on the page's selection and runs it; drive works the open window and
@@ -105,6 +94,26 @@ class FxDialog : public kolt::test::UndoEnvironmentTest {
     });
     return dialog->RunByKind(nullptr);
   }
+  // The next case of a table: no dialog or window left, the page as BuildPage makes it.
+  void FreshPage() {
+    warp.reset();
+    TestDisposeAllWindows();
+    BuildPage();
+  }
+  // Makes any warp dialog with make on the page's selection and runs it as Run does.
+  std::int32_t RunWarp(FxDialogMaker make, const std::function<void(WindowRef)>& drive) {
+    warp.reset(make(&host, &host.page->GetSelection()));
+    TestQueueModalAnswer([this, drive](WindowRef window) {
+      drive(window);
+      if (warp->GetWindow() != nullptr) TestHitControlByID(window, FourCC("not!"));
+    });
+    return warp->RunByKind(nullptr);
+  }
+  // Types the text into a box of the warp dialog and leaves it; the dialog's answer.
+  bool TypeWarp(CDW_ControlEditBox& box, const char* text) {
+    box.SetText(text, false);
+    return warp->OnFocusChange(nullptr, box.GetControl());
+  }
   // Whether the dialog still has its window (EndDialog destroys it).
   bool IsOpen() { return dialog != nullptr && dialog->GetWindow() != nullptr; }
   // Types the text into the box and leaves it; the dialog's answer.
@@ -112,12 +121,18 @@ class FxDialog : public kolt::test::UndoEnvironmentTest {
     box.SetText(text, false);
     return dialog->OnFocusChange(nullptr, box.GetControl());
   }
-  int Steps() { return host.document->GetUndoManager()->GetStepCount(); }
-  std::string TopLabel() {
-    CDW_UndoAction* step = host.document->GetUndoManager()->GetUndoStep();
-    return step != nullptr ? step->GetLabel().GetText() : "";
-  }
+  int Steps() { return fxdialogtest::Steps(host); }
+  std::string TopLabel() { return fxdialogtest::TopLabel(host); }
   std::string Dump() { return kolt::test::DumpPage(host.page); }
+  // The page differs from before; Undo gives before back and Redo the page again.
+  void ExpectUndoneAndRedone(const std::string& before) {
+    const std::string after = Dump();
+    EXPECT_NE(after, before);
+    ASSERT_TRUE(host.document->GetUndoManager()->Undo());
+    EXPECT_EQ(Dump(), before);
+    ASSERT_TRUE(host.document->GetUndoManager()->Redo());
+    EXPECT_EQ(Dump(), after);
+  }
   // The preview group on the canvas, or null.
   const CDW_KoltObject* PreviewGroup() {
     return host.preview[2].size() == 1 ? host.preview[2][0] : nullptr;
@@ -125,6 +140,7 @@ class FxDialog : public kolt::test::UndoEnvironmentTest {
 
   FxDialogHost host;
   std::unique_ptr<CDW_KoltFxDialog_Wave> dialog;
+  std::unique_ptr<CDW_KoltFxDialog> warp;
   CDW_KoltObject* first = nullptr;
   CDW_KoltObject* second = nullptr;
 
@@ -183,13 +199,7 @@ TEST_F(FxDialog, LivePreviewFollowsEditsAndOkIsOneUndoStep) {
   EXPECT_LT(low, -40);
   EXPECT_GT(high, 100);
   EXPECT_EQ(FxDialogYRange(*children[2]), std::make_pair(0.0, 50.0));
-  const std::string after = Dump();
-  EXPECT_NE(after, before);
-
-  ASSERT_TRUE(host.document->GetUndoManager()->Undo());
-  EXPECT_EQ(Dump(), before);
-  ASSERT_TRUE(host.document->GetUndoManager()->Redo());
-  EXPECT_EQ(Dump(), after);
+  ExpectUndoneAndRedone(before);
 }
 
 TEST_F(FxDialog, WithoutLivePreviewOnlyUpdateShowsAPreview) {
@@ -390,6 +400,340 @@ TEST(FxDialogKinds, NibOfEachKind) {
     if (c.nib == nullptr) EXPECT_EQ(nib, nullptr) << c.kind;
     else EXPECT_STREQ(nib, c.nib) << c.kind;
   }
+}
+
+// What the warp dialogs share in the tests below: how to make each one and a value to type that
+// changes the artwork.
+struct WarpDialogCase {
+  const char* name;
+  FxDialogMaker make;
+  CDW_ControlEditBox& (*box)(CDW_KoltFxDialog& dialog);
+  const char* typed;
+  std::size_t previewMembers;  // the tuna can shows its can as well
+};
+
+template <typename Dialog>
+Dialog& As(CDW_KoltFxDialog& dialog) {
+  return static_cast<Dialog&>(dialog);
+}
+
+const WarpDialogCase kWarpDialogs[] = {
+    {"3D rotate", &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_3dRotate>,
+     [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+       return As<CDW_KoltFxDialog_3dRotate>(d).ValueBox(CDW_KoltFxDialog_3dRotate::kAngleZ);
+     },
+     "30", 2},
+    {"perspective", &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_Perspective>,
+     [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+       return As<CDW_KoltFxDialog_Perspective>(d).AngleBox(0);
+     },
+     "60", 2},
+    {"random edge", &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_RandomEdge>,
+     [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+       return As<CDW_KoltFxDialog_RandomEdge>(d).MaximumBox();
+     },
+     "12", 2},
+    {"title crawl", &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_TitleCrawl>,
+     [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& { return As<CDW_KoltFxDialog_TitleCrawl>(d).AngleBox(); },
+     "-30", 2},
+    {"spherical map", &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_SphericalMap>,
+     [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+       return As<CDW_KoltFxDialog_SphericalMap>(d).StrengthBox();
+     },
+     "80", 2},
+    {"tuna can", &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_TunaCan>,
+     [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& { return As<CDW_KoltFxDialog_TunaCan>(d).TiltBox(); },
+     "-20", 3},
+};
+
+TEST_F(FxDialog, EveryWarpDialogPreviewsAndCommitsOneUndoStep) {
+  GetAppSettings().fxAutoUpdate = true;
+  for (const WarpDialogCase& c : kWarpDialogs) {
+    SCOPED_TRACE(c.name);
+    FreshPage();
+    const std::string before = Dump();
+    const int steps = Steps();
+    int previewsAtOpen = 0, previewsAfterEdit = 0;
+    std::size_t members = 0;
+    bool accepted = false, pageUntouched = false;
+    const std::int32_t answer = RunWarp(c.make, [&](WindowRef window) {
+      previewsAtOpen = warp->GetPreviewCount();
+      accepted = TypeWarp(c.box(*warp), c.typed);
+      previewsAfterEdit = warp->GetPreviewCount();
+      if (PreviewGroup() != nullptr) members = PreviewGroup()->GetChildCount();
+      pageUntouched = Dump() == before;
+      TestHitControlByID(window, FourCC("ok  "));
+    });
+    EXPECT_EQ(answer, kDialogResultOk);
+    EXPECT_TRUE(accepted);
+    EXPECT_GE(previewsAtOpen, 1);
+    EXPECT_EQ(previewsAfterEdit, previewsAtOpen + 1);
+    EXPECT_EQ(members, c.previewMembers);
+    EXPECT_TRUE(pageUntouched);
+    EXPECT_TRUE(host.preview[2].empty());
+    EXPECT_EQ(Steps(), steps + 1);
+    EXPECT_EQ(TopLabel(), "FX");
+    // Only the two selected boxes changed; the page holds no preview outline.
+    const auto& children = host.page->GetRoot()->GetChildren();
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_STREQ(children[0]->GetName().GetText(), "First");
+    EXPECT_STREQ(children[2]->GetName().GetText(), "Other");
+    EXPECT_EQ(FxDialogYRange(*children[2]), std::make_pair(0.0, 50.0));
+    ExpectUndoneAndRedone(before);
+  }
+}
+
+TEST_F(FxDialog, CancellingAWarpDialogLeavesPageAndHistory) {
+  GetAppSettings().fxAutoUpdate = false;
+  for (const WarpDialogCase& c : kWarpDialogs) {
+    SCOPED_TRACE(c.name);
+    FreshPage();
+    const std::string before = Dump();
+    const int steps = Steps();
+    int previews = 0;
+    const std::int32_t answer = RunWarp(c.make, [&](WindowRef window) {
+      EXPECT_TRUE(TypeWarp(c.box(*warp), c.typed));
+      TestHitControlByID(window, FourCC("bUpd"));
+      TestHitControlByID(window, FourCC("bUpd"));
+      previews = warp->GetPreviewCount();
+      TestHitControlByID(window, FourCC("not!"));
+    });
+    EXPECT_EQ(answer, kDialogResultCancel);
+    EXPECT_EQ(previews, 2);
+    EXPECT_TRUE(host.preview[2].empty());
+    EXPECT_EQ(Dump(), before);
+    EXPECT_EQ(Steps(), steps);
+    EXPECT_TRUE(host.page->GetSelection().Contains(first));
+    EXPECT_TRUE(host.page->GetSelection().Contains(second));
+  }
+}
+
+// Leaving a box with a value its setting refuses answers false and previews nothing; OK with
+// such a value keeps the dialog open and the page as it was.
+TEST_F(FxDialog, WarpDialogsRefuseWhatTheirSettingsRefuse) {
+  using Rotate = CDW_KoltFxDialog_3dRotate;
+  struct Case {
+    const char* what;
+    FxDialogMaker make;
+    CDW_ControlEditBox& (*box)(CDW_KoltFxDialog& dialog);
+    const char* typed;
+    bool accepted;
+    double (*stored)(CDW_KoltFxDialog& dialog);
+    double expected;    // the setting afterwards
+    const char* shown;  // the box's text afterwards, null to skip
+  };
+  const auto maximum = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+    return As<CDW_KoltFxDialog_RandomEdge>(d).MaximumBox();
+  };
+  const auto maximumValue = [](CDW_KoltFxDialog& d) {
+    return As<CDW_KoltFxDialog_RandomEdge>(d).Effect()->settings.GetAmount();
+  };
+  const auto crawlAngle = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+    return As<CDW_KoltFxDialog_TitleCrawl>(d).AngleBox();
+  };
+  const auto crawlAngleValue = [](CDW_KoltFxDialog& d) {
+    return As<CDW_KoltFxDialog_TitleCrawl>(d).Effect()->settings.angle;
+  };
+  const auto crawlHeight = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+    return As<CDW_KoltFxDialog_TitleCrawl>(d).HeightBox();
+  };
+  const auto crawlHeightValue = [](CDW_KoltFxDialog& d) {
+    return As<CDW_KoltFxDialog_TitleCrawl>(d).Effect()->settings.GetHeight();
+  };
+  const auto strength = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+    return As<CDW_KoltFxDialog_SphericalMap>(d).StrengthBox();
+  };
+  const auto strengthValue = [](CDW_KoltFxDialog& d) {
+    return double(As<CDW_KoltFxDialog_SphericalMap>(d).Effect()->settings.strength);
+  };
+  const auto diameter = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+    return As<CDW_KoltFxDialog_TunaCan>(d).DiameterBox();
+  };
+  const auto diameterValue = [](CDW_KoltFxDialog& d) {
+    return As<CDW_KoltFxDialog_TunaCan>(d).Effect()->settings.diameter;
+  };
+  const auto tilt = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+    return As<CDW_KoltFxDialog_TunaCan>(d).TiltBox();
+  };
+  const auto tiltValue = [](CDW_KoltFxDialog& d) {
+    return As<CDW_KoltFxDialog_TunaCan>(d).Effect()->settings.tilt;
+  };
+  const auto perspective = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+    return As<Rotate>(d).ValueBox(Rotate::kPerspective);
+  };
+  const auto perspectiveValue = [](CDW_KoltFxDialog& d) {
+    return As<Rotate>(d).Effect()->settings.perspective;
+  };
+  const auto angleX = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+    return As<Rotate>(d).ValueBox(Rotate::kAngleX);
+  };
+  const auto angleXValue = [](CDW_KoltFxDialog& d) { return As<Rotate>(d).Effect()->settings.angleX; };
+  const auto flatX = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
+    return As<CDW_KoltFxDialog_Perspective>(d).AngleBox(0);
+  };
+  const auto flatXValue = [](CDW_KoltFxDialog& d) {
+    return As<CDW_KoltFxDialog_Perspective>(d).Effect()->settings.angleX;
+  };
+  const FxDialogMaker randomEdge = &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_RandomEdge>;
+  const FxDialogMaker titleCrawl = &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_TitleCrawl>;
+  const FxDialogMaker spherical = &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_SphericalMap>;
+  const FxDialogMaker tunaCan = &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_TunaCan>;
+  const FxDialogMaker rotate = &CDW_KoltFxDialog::Make<Rotate>;
+  const FxDialogMaker flat = &CDW_KoltFxDialog::Make<CDW_KoltFxDialog_Perspective>;
+  const Case cases[] = {
+      {"random edge maximum below 1", randomEdge, maximum, "0.5", false, maximumValue, 10, nullptr},
+      {"random edge maximum 1", randomEdge, maximum, "1", true, maximumValue, 1, nullptr},
+      {"random edge maximum not a number", randomEdge, maximum, "x", false, maximumValue, 10, nullptr},
+      {"title crawl angle 0", titleCrawl, crawlAngle, "0", false, crawlAngleValue, -45, nullptr},
+      {"title crawl angle 180", titleCrawl, crawlAngle, "180", false, crawlAngleValue, -45, nullptr},
+      {"title crawl angle -540", titleCrawl, crawlAngle, "-540", false, crawlAngleValue, -45, nullptr},
+      {"title crawl angle 725 is 5, shown as typed", titleCrawl, crawlAngle, "725", true, crawlAngleValue, 5,
+       "725"},
+      // A length box holds what is typed to its arrows' range: 0 never reaches the setter.
+      {"title crawl height 0 is held to 0.01", titleCrawl, crawlHeight, "0", true, crawlHeightValue, 0.01, nullptr},
+      {"title crawl height 2", titleCrawl, crawlHeight, "2", true, crawlHeightValue, 2, nullptr},
+      {"spherical map strength 101 shows the old one", spherical, strength, "101", false, strengthValue, 1,
+       "1"},
+      {"spherical map strength -100", spherical, strength, "-100", true, strengthValue, -100, "-100"},
+      {"spherical map strength huge", spherical, strength, "1e30", false, strengthValue, 1, "1"},
+      {"tuna can diameter -2 is held to 0.01", tunaCan, diameter, "-2", true, diameterValue, 0.01, nullptr},
+      {"tuna can tilt -725", tunaCan, tilt, "-725", true, tiltValue, -5, nullptr},
+      {"3D perspective 101", rotate, perspective, "101", false, perspectiveValue, 0, nullptr},
+      {"3D perspective 100", rotate, perspective, "100", true, perspectiveValue, 100, nullptr},
+      {"3D angle 725 is 5", rotate, angleX, "725", true, angleXValue, 5, nullptr},
+      {"3D angle -12.8 is whole", rotate, angleX, "-12.8", true, angleXValue, -12, nullptr},
+      {"perspective angle 45.5", flat, flatX, "45.5", true, flatXValue, 45.5, nullptr},
+  };
+  GetAppSettings().fxAutoUpdate = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshPage();
+    const std::string before = Dump();
+    const int steps = Steps();
+    bool answered = !c.accepted, open = false;
+    int previews = 0, previewsBefore = 0;
+    double stored = -1;
+    std::string shown;
+    RunWarp(c.make, [&](WindowRef window) {
+      previewsBefore = warp->GetPreviewCount();
+      answered = TypeWarp(c.box(*warp), c.typed);
+      previews = warp->GetPreviewCount();
+      stored = c.stored(*warp);
+      shown = c.box(*warp).GetWholeText();
+      c.box(*warp).SetText(c.typed, false);
+      TestHitControlByID(window, FourCC("ok  "));
+      open = warp->GetWindow() != nullptr;
+    });
+    EXPECT_EQ(answered, c.accepted);
+    EXPECT_EQ(previews, previewsBefore + (c.accepted ? 1 : 0));
+    EXPECT_NEAR(stored, c.expected, 1e-9);
+    if (c.shown != nullptr) {
+      EXPECT_EQ(shown, c.shown);
+    }
+    EXPECT_EQ(open, !c.accepted);
+    EXPECT_EQ(Steps(), steps + (c.accepted ? 1 : 0));
+    if (!c.accepted) {
+      EXPECT_EQ(Dump(), before);
+    }
+  }
+}
+
+// Lengths show and take the document's unit; angles stay degrees whatever it is.
+TEST_F(FxDialog, WarpLengthsFollowTheDocumentUnit) {
+  struct Case {
+    std::int32_t units;
+    const char* typedDiameter;
+    double diameter;  // inches
+  };
+  const Case cases[] = {{0, "2", 2.0}, {1, "50.8", 2.0}, {2, "7.62", 3.0}};
+  GetAppSettings().fxAutoUpdate = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    host.DropDocument();
+    host.MakeDocument(c.units);
+    host.page->AddObject(fxdialogtest::Box(0, 0, 300, 60), 1, nullptr);
+    host.page->GetSelection().Add(host.page->GetRoot()->ChildAt(0), false, false);
+    double opened = 0, typed = 0, height = 0, angle = 0;
+    RunWarp(&CDW_KoltFxDialog::Make<CDW_KoltFxDialog_TunaCan>, [&](WindowRef) {
+      auto& can = As<CDW_KoltFxDialog_TunaCan>(*warp);
+      // The can starts 10 % wider than the selection, shown in the document's unit.
+      opened = can.DiameterBox().GetDouble() / can.GetUnitFactor();
+      EXPECT_TRUE(TypeWarp(can.DiameterBox(), c.typedDiameter));
+      typed = can.Effect()->settings.diameter;
+    });
+    EXPECT_NEAR(opened, 300.0 / 96 * 1.1, 1e-3);
+    EXPECT_NEAR(typed, c.diameter, 1e-9);
+    RunWarp(&CDW_KoltFxDialog::Make<CDW_KoltFxDialog_TitleCrawl>, [&](WindowRef) {
+      auto& crawl = As<CDW_KoltFxDialog_TitleCrawl>(*warp);
+      EXPECT_TRUE(TypeWarp(crawl.HeightBox(), c.typedDiameter));
+      height = crawl.Effect()->settings.GetHeight();
+    });
+    EXPECT_NEAR(height, c.diameter, 1e-9);
+    RunWarp(&CDW_KoltFxDialog::Make<CDW_KoltFxDialog_Perspective>, [&](WindowRef) {
+      auto& flat = As<CDW_KoltFxDialog_Perspective>(*warp);
+      EXPECT_TRUE(TypeWarp(flat.AngleBox(2), "45"));
+      angle = flat.Effect()->settings.angleZ;
+    });
+    EXPECT_EQ(angle, 45);
+    warp.reset();
+    TestDisposeAllWindows();
+  }
+}
+
+// A selection without width keeps the can's diameter (a can of diameter 0 has no image); the can
+// is drawn in the preview but never reaches the page.
+TEST_F(FxDialog, TunaCanOfAFlatSelectionAndItsGuide) {
+  host.DropDocument();
+  host.MakeDocument();
+  auto* upright = new CDW_KoltObjectShape;
+  upright->GetPathList()->MoveTo(50, 0, 0);
+  upright->GetPathList()->LineTo(50, 200);
+  upright->GetPathList()->EndPath(0);
+  host.page->AddObject(upright, 1, nullptr);
+  host.page->GetSelection().Add(upright, false, false);
+  GetAppSettings().fxAutoUpdate = true;
+  double diameter = 0;
+  std::size_t members = 0;
+  const std::int32_t answer =
+      RunWarp(&CDW_KoltFxDialog::Make<CDW_KoltFxDialog_TunaCan>, [&](WindowRef window) {
+        diameter = As<CDW_KoltFxDialog_TunaCan>(*warp).Effect()->settings.diameter;
+        if (PreviewGroup() != nullptr) members = PreviewGroup()->GetChildCount();
+        TestHitControlByID(window, FourCC("ok  "));
+      });
+  EXPECT_EQ(answer, kDialogResultOk);
+  EXPECT_EQ(diameter, CDW_KoltFxTunaCanSettings::kDefaultDiameter);
+  EXPECT_EQ(members, 2u);
+  EXPECT_EQ(host.page->GetRoot()->GetChildCount(), 1);
+  for (const CDW_KoltPath* contour : host.page->GetRoot()->ChildAt(0)->GetPathList()->paths)
+    for (const CDW_KoltPathNode* node : contour->nodes)
+      EXPECT_TRUE(std::isfinite(node->x) && std::isfinite(node->y));
+}
+
+// The 3D rotate's sliders and boxes follow one another; a slider move previews like a typed value.
+TEST_F(FxDialog, RotateSlidersAndBoxesFollowEachOther) {
+  using Rotate = CDW_KoltFxDialog_3dRotate;
+  GetAppSettings().fxAutoUpdate = true;
+  RunWarp(&CDW_KoltFxDialog::Make<Rotate>, [&](WindowRef) {
+    auto& rotate = As<Rotate>(*warp);
+    const int previews = rotate.GetPreviewCount();
+    rotate.ValueSlider(Rotate::kAngleY).SetValue(-150, false);
+    EXPECT_TRUE(rotate.OnCommand(FourCC("sOfy"), nullptr));
+    EXPECT_EQ(rotate.ValueBox(Rotate::kAngleY).GetWholeText(), "-150");
+    EXPECT_EQ(rotate.Effect()->settings.angleY, -150);
+    EXPECT_EQ(rotate.GetPreviewCount(), previews + 1);
+    rotate.ValueSlider(Rotate::kPerspective).SetValue(35, false);
+    EXPECT_TRUE(rotate.OnCommand(FourCC("sPer"), nullptr));
+    EXPECT_EQ(rotate.Effect()->settings.perspective, 35);
+    EXPECT_TRUE(TypeWarp(rotate.ValueBox(Rotate::kAngleZ), "-725"));
+    EXPECT_EQ(rotate.ValueSlider(Rotate::kAngleZ).GetValue(), -5);
+    EXPECT_TRUE(TypeWarp(rotate.ValueBox(Rotate::kPerspective), "62.5"));
+    EXPECT_EQ(rotate.ValueSlider(Rotate::kPerspective).GetValue(), 62);
+    // An empty box keeps its value but still refreshes the preview.
+    const int beforeEmpty = rotate.GetPreviewCount();
+    EXPECT_TRUE(TypeWarp(rotate.ValueBox(Rotate::kAngleX), ""));
+    EXPECT_EQ(rotate.GetPreviewCount(), beforeEmpty + 1);
+    EXPECT_FALSE(rotate.OnCommand(FourCC("zzzz"), nullptr));
+  });
 }
 
 }  // namespace

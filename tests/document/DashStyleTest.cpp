@@ -343,4 +343,75 @@ TEST(DashedStroke, NoSourceStyleOrUsableLengthsBuildsNothing) {
   EXPECT_TRUE(dash.Build(damaged.get()));
 }
 
+TEST(DashedStroke, ObjectsRebuildTheirDashObjectWhenTheStyleIsSet) {
+  TDW_DashStyleList& list = TDW_DashStyleList::Instance();
+  auto line = Polyline({{{0, 0}, {30, 0}}}, nullptr);
+  line->SetCustomStroke(list.GetAt(1), false);
+  EXPECT_EQ(line->GetDashObject(), nullptr);
+  line->SetCustomStroke(list.GetAt(1), true);
+  auto* dash = dynamic_cast<CDW_KoltObjectDash*>(line->GetDashObject());
+  ASSERT_NE(dash, nullptr);
+  EXPECT_EQ(PiecesOf(*dash).size(), 3u);  // 6 on, 6 off along 30
+  EXPECT_EQ(dash->GetDashSource(), line.get());
+  // A style changed in place and set again with rebuild is cut afresh.
+  TDW_DashStyle own = DashOf({10, 6});
+  own.custom = true;
+  const TDW_DashStyle* custom = list.Add(own);
+  line->SetCustomStroke(custom, true);
+  ASSERT_EQ(PiecesOf(*dynamic_cast<CDW_KoltObjectDash*>(line->GetDashObject())).size(), 2u);
+  TDW_DashStyle finer = DashOf({2, 1.5});
+  ASSERT_TRUE(list.Replace(custom, finer));
+  EXPECT_TRUE(custom->custom);
+  line->SetCustomStroke(custom, true);
+  EXPECT_EQ(PiecesOf(*dynamic_cast<CDW_KoltObjectDash*>(line->GetDashObject())).size(), 9u);
+  // Built-in styles are not replaced; solid and no style drop the dash object.
+  EXPECT_FALSE(list.Replace(list.GetAt(1), finer));
+  EXPECT_EQ(list.GetAt(1)->dash[0], 6);
+  line->SetCustomStroke(list.GetAt(0), true);
+  EXPECT_EQ(line->GetDashObject(), nullptr);
+  line->SetCustomStroke(list.GetAt(2), true);
+  ASSERT_NE(line->GetDashObject(), nullptr);
+  line->SetCustomStroke(nullptr, true);
+  EXPECT_EQ(line->GetDashObject(), nullptr);
+}
+
+TEST(DashedStroke, CollectingForOutputSkipsWeldedAndOutsideObjects) {
+  TDW_DashStyleList& list = TDW_DashStyleList::Instance();
+  struct Case {
+    const TDW_DashStyle* style;
+    bool weld;
+    bool outside;
+    bool collected;
+  };
+  const Case cases[] = {{list.GetAt(1), false, false, true}, {list.GetAt(1), true, false, false},
+                        {list.GetAt(1), false, true, false}, {list.GetAt(0), false, false, false},
+                        {nullptr, false, false, false}};
+  for (const Case& c : cases) {
+    auto line = Polyline({{{0, 0}, {30, 0}}}, list.GetAt(3));
+    line->SetCustomStroke(list.GetAt(3), true);
+    ASSERT_NE(line->GetDashObject(), nullptr);
+    line->SetCustomStroke(c.style, false);
+    line->SetWeld(c.weld);
+    line->SetOutsideArea(c.outside);
+    std::vector<CDW_KoltObject*> extra;
+    EXPECT_EQ(line->CollectDashObjects(&extra), c.collected);
+    EXPECT_EQ(line->GetDashObject() != nullptr, c.collected);
+    ASSERT_EQ(extra.size(), c.collected ? 1u : 0u);
+    for (CDW_KoltObject* second : extra) {
+      EXPECT_NE(second, line->GetDashObject());
+      EXPECT_EQ(second->GetKind(), kKindDash);
+      second->DeleteSelf();
+    }
+  }
+  auto line = Polyline({{{0, 0}, {30, 0}}}, list.GetAt(1));
+  EXPECT_TRUE(line->CollectDashObjects(nullptr));
+  CDW_KoltObject* attached = line->TakeDashObject(false);
+  ASSERT_NE(attached, nullptr);
+  EXPECT_EQ(line->GetDashObject(), attached);
+  CDW_KoltObject* taken = line->TakeDashObject(true);
+  EXPECT_EQ(taken, attached);
+  EXPECT_EQ(line->GetDashObject(), nullptr);
+  taken->DeleteSelf();
+}
+
 }  // namespace

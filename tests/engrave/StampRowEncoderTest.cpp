@@ -1,5 +1,5 @@
 // Stamp rows: shoulder distances against OpenCV's chessboard distance transform, the power bytes
-// of the Part's cases, and the row commands decoded back.
+// of the worked cases, and the row commands decoded back.
 #include <gtest/gtest.h>
 
 #include <opencv2/imgproc.hpp>

@@ -399,6 +399,19 @@ TEST_F(SvgExportTest, DashedShapeHasDashArrayAndNoColourFill) {
   EXPECT_NE(plainText.find("M 1000 1000 L 1100 1000 "), std::string::npos) << plainText;
 }
 
+TEST_F(SvgExportTest, DashArrayHoldsAllFivePairs) {
+  CDW_KoltObjectShape* dashed = Add({1, 1, 2, 2}, "five");
+  dashed->SetStrokeType(kStrokeColor);
+  const double lengths[TDW_DashStyle::kLengths] = {9.6, 4.8, 9.6, 4.8, 9.6, 4.8, 9.6, 4.8, 19.2, 9.6};
+  TDW_DashStyle style(lengths);
+  style.custom = true;
+  dashed->SetCustomStroke(TDW_DashStyleList::Instance().FindOrAdd(style), false);
+  TDW_ExportOptions options;
+  options.unit = TDW_ExportOptions::kUnitInches;
+  const std::string text = Export("dash-five.svg", options);
+  EXPECT_NE(text.find("stroke-dasharray:100,50,100,50,100,50,100,50,200,100"), std::string::npos) << text;
+}
+
 TEST_F(SvgExportTest, SelectedOnlyKeepsGroupsAndDropsUnselectedLeaves) {
   Add({1, 1, 2, 2}, "chosen")->SetSelected(true, false);
   Add({3, 1, 4, 2}, "left out");

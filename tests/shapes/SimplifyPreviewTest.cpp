@@ -45,6 +45,66 @@ int CountHandles(const CDW_KoltObject& object) {
   return handles;
 }
 
+// Generated curved outlines for the tolerance check: cubic circles and ellipses, a rounded
+// rectangle whose corners meet straight sides, and a dense wavy polygon.
+CDW_KoltObjectShape* CurvedOutline(int which, double scale) {
+  auto* shape = new CDW_KoltObjectShape;
+  CDW_KoltPathList* list = shape->GetPathList();
+  const double kappa = 0.5522847498;
+  switch (which) {
+    case 0: {
+      const double rect[4] = {10 * scale, 10 * scale, 90 * scale, 90 * scale};
+      list->AddCircle(rect);
+      break;
+    }
+    case 1: {
+      const double rect[4] = {0, 0, 160 * scale, 30 * scale};
+      list->AddEllipse(rect);
+      break;
+    }
+    case 2: {
+      // 120 x 70 with corners of radius 18.
+      const double r = 120 * scale, b = 70 * scale, c = 18 * scale, k = c * kappa;
+      auto* contour = new CDW_KoltPath;
+      contour->MoveTo(c, 0);
+      contour->LineTo(r - c, 0);
+      contour->CurveTo(r - c + k, 0, r, c - k, r, c);
+      contour->LineTo(r, b - c);
+      contour->CurveTo(r, b - c + k, r - c + k, b, r - c, b);
+      contour->LineTo(c, b);
+      contour->CurveTo(c - k, b, 0, b - c + k, 0, b - c);
+      contour->LineTo(0, c);
+      contour->CurveTo(0, c - k, c - k, 0, c, 0);
+      contour->Close();
+      contour->RecomputeBounds();
+      list->AppendPath(contour);
+      break;
+    }
+    default: {
+      Ring ring;
+      const int n = 1440;
+      for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, radius = (45 + 7 * std::sin(9 * a) + 2 * std::cos(23 * a)) * scale;
+        ring.push_back({radius * std::cos(a), radius * std::sin(a)});
+      }
+      list->AppendPath(cliptest::Polyline(ring, true));
+      break;
+    }
+  }
+  list->UpdateBounds();
+  return shape;
+}
+
+double HausdorffDistance(const cliptest::Geos& geos, const Ring& a, const Ring& b) {
+  GEOSGeometry* ga = geos.Line(a, true);
+  GEOSGeometry* gb = geos.Line(b, true);
+  double distance = -1;
+  if (GEOSHausdorffDistanceDensify_r(geos.Handle(), ga, gb, 0.1, &distance) != 1) distance = -1;
+  GEOSGeom_destroy_r(geos.Handle(), ga);
+  GEOSGeom_destroy_r(geos.Handle(), gb);
+  return distance;
+}
+
 // Every drawn point of the contour lies within the slack of the circle.
 void ExpectOnCircle(const CDW_KoltPath& contour, double cx, double cy, double r, double slack) {
   std::vector<CDW_PointD> points;
@@ -126,6 +186,43 @@ TEST(SimplifyPreview, ApplyWritesTheSimplifiedOutlineBack) {
     ExpectOnCircle(*contour, 250, 50, 40, slack);
     EXPECT_NEAR(210, shape->GetBounds().left, 0.2);
     EXPECT_NEAR(290, shape->GetBounds().right, 0.2);
+  }
+}
+
+// The simplified outline never strays further from its source than the tolerance, in either
+// direction: along the cubics, across their joins and where curves meet straight sides. Both
+// outlines are sampled densely, so only a tiny flattening allowance is added.
+TEST(SimplifyPreview, SimplifiedOutlinesStayWithinTheirTolerance) {
+  struct Case {
+    int which;
+    const char* name;
+    double scale;
+    std::vector<double> tolerances;
+  };
+  // Large outlines give long cubics whose fit strayed between its samples.
+  const Case cases[] = {
+      {0, "circle", 1, {0.02, 0.1, 0.5, 2.0}},  {1, "ellipse", 1, {0.02, 0.1, 0.5, 2.0}},
+      {2, "rounded rectangle", 1, {0.02, 0.1, 0.5, 2.0}}, {3, "wavy contour", 1, {0.02, 0.1, 0.5, 2.0}},
+      {0, "large circle", 30, {0.03}}, {1, "large ellipse", 30, {0.07, 0.15}},
+      {2, "large rounded rectangle", 30, {0.03}},
+  };
+  cliptest::Geos geos;
+  for (const Case& c : cases) {
+    std::unique_ptr<CDW_KoltObjectShape> source(CurvedOutline(c.which, c.scale));
+    const Ring sourceLine = cliptest::SampledContour(*source->GetPathList()->PathAt(0), 64);
+    for (double tolerance : c.tolerances) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(tolerance));
+      TDW_KoltSimplifyPreview preview;
+      preview.Build({source.get()}, tolerance, false, nullptr);
+      ASSERT_EQ(1u, preview.GetCopies().size());
+      const CDW_KoltPathList* result = preview.GetCopies()[0]->GetPathList();
+      ASSERT_EQ(1, result->PathCount());
+      const Ring resultLine = cliptest::SampledContour(*result->PathAt(0), 64);
+      ASSERT_GE(resultLine.size(), 3u);
+      const double distance = HausdorffDistance(geos, sourceLine, resultLine);
+      ASSERT_GE(distance, 0);
+      EXPECT_LE(distance, tolerance + 1e-3);
+    }
   }
 }
 

@@ -113,7 +113,17 @@ class RecordingWindow : public CDW_KoltWorkspaceDialog {
   KOLT_RECORD(ConvertToPath)
   KOLT_RECORD(WeldSelection)
   KOLT_RECORD(ShowExtrude)
-  KOLT_RECORD_CODE(ShowFxDialog)
+  KOLT_RECORD(OpenFx3dRotate)
+  KOLT_RECORD(OpenFxArch)
+  KOLT_RECORD(OpenFxBarrelDistortion)
+  KOLT_RECORD(OpenFxBulge)
+  KOLT_RECORD(OpenFxPerspective)
+  KOLT_RECORD(OpenFxWave)
+  KOLT_RECORD(OpenFxRandomEdge)
+  KOLT_RECORD(OpenFxWrapper)
+  KOLT_RECORD(OpenFxSphericalMap)
+  KOLT_RECORD(OpenFxTitleCrawl)
+  KOLT_RECORD(OpenFxTunaCan)
   KOLT_RECORD(ShowStencilBridge)
   KOLT_RECORD_INT(SelectDistributeMode)
   KOLT_RECORD(DistributeBottom)
@@ -321,11 +331,11 @@ const CommandCase kLogicCommands[] = {
       {"mNun", "WeldSelection"},
       {"mO2P", "ConvertToPath"},
       {"mO3d", "ShowExtrude"},
-      {"mO3r", "ShowFxDialog(mO3r)"},
-      {"mOAr", "ShowFxDialog(mOAr)"},
+      {"mO3r", "OpenFx3dRotate"},
+      {"mOAr", "OpenFxArch"},
       {"mOBg", "ShowStencilBridge"},
-      {"mOBl", "ShowFxDialog(mOBl)"},
-      {"mOBr", "ShowFxDialog(mOBr)"},
+      {"mOBl", "OpenFxBulge"},
+      {"mOBr", "OpenFxBarrelDistortion"},
       {"mODB", "SelectDistributeMode(2)"},
       {"mODb", "DistributeBottom"},
       {"mODh", "DistributeHorizontalCenters"},
@@ -340,16 +350,16 @@ const CommandCase kLogicCommands[] = {
       {"mOKn", "ShowKnockout"},
       {"mOLt", "ShowLattice"},
       {"mOOp", "ShowObjectOnPath"},
-      {"mOPr", "ShowFxDialog(mOPr)"},
+      {"mOPr", "OpenFxPerspective"},
       {"mOPz", "ShowPuzzle"},
-      {"mORe", "ShowFxDialog(mORe)"},
-      {"mOSm", "ShowFxDialog(mOSm)"},
-      {"mOTc", "ShowFxDialog(mOTc)"},
+      {"mORe", "OpenFxRandomEdge"},
+      {"mOSm", "OpenFxSphericalMap"},
+      {"mOTc", "OpenFxTitleCrawl"},
       {"mOTl", "TilingCommand"},
-      {"mOTu", "ShowFxDialog(mOTu)"},
+      {"mOTu", "OpenFxTunaCan"},
       {"mOWd", "ShowWeed"},
-      {"mOWr", "ShowFxDialog(mOWr)"},
-      {"mOWv", "ShowFxDialog(mOWv)"},
+      {"mOWr", "OpenFxWrapper"},
+      {"mOWv", "OpenFxWave"},
       {"mOaB", "SendToBack"},
       {"mOaF", "BringToFront"},
       {"mOab", "SendBackward"},
@@ -726,8 +736,9 @@ TEST_F(WorkspaceCommandDispatch, TheMenusAreBoundAndConfiguredForThisEdition) {
   };
   EXPECT_TRUE(enabled(window.EditMenu(), FourCC("copy")));
   EXPECT_TRUE(enabled(window.EditMenu(), FourCC("cut ")));
-  EXPECT_FALSE(enabled(window.ObjectMenu(), FourCC("mObg")));
-  EXPECT_FALSE(enabled(window.PathMenu(), FourCC("mNun")));
+  EXPECT_TRUE(enabled(window.ObjectMenu(), FourCC("mObg")));
+  EXPECT_TRUE(enabled(window.PathMenu(), FourCC("mNun")));
+  EXPECT_FALSE(enabled(window.PathMenu(), FourCC("mNsm")));
   window.UpdateObjectMenu(false, nullptr);
   EXPECT_FALSE(enabled(window.EditMenu(), FourCC("copy")));
   EXPECT_TRUE(enabled(window.EditMenu(), FourCC("sall")));

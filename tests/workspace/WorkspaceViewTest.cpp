@@ -259,8 +259,10 @@ TEST_F(WorkspaceView, ASizeTheDocumentRefusesChangesNothing) {
     EXPECT_EQ(canvas->GetWholeMatWidth(), across);
     EXPECT_EQ(canvas->GetWholeMatHeight(), down);
   }
-  // The custom size item waits for its window; the custom range is empty.
+  // The custom size item opens its window; cancelled, the mat stays. The custom range is empty.
+  TestQueueModalAnswer([](WindowRef w) { TestHitControlByID(w, FourCC("not!")); });
   ASSERT_TRUE(window->OnCommand(FourCC("mSz5"), nullptr));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
   EXPECT_EQ(document->matHeight, 24000);
   EXPECT_FALSE(window->OnCommand(window->kFirstCustomMatCommand, nullptr));
 }

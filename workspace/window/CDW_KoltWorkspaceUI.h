@@ -338,90 +338,142 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void NewLayer() {}
   virtual void ShowLayerProperties() {}
   virtual void RunSendToPageDialog() {}
-  virtual void BringToFront() {}
-  virtual void BringForward() {}
-  virtual void SendBackward() {}
-  virtual void SendToBack() {}
-  virtual void SubtractBackFromFront() {}
-  virtual void SubtractFrontFromBack() {}
-  virtual void CloseSelectedPaths() {}
-  virtual void ExcludeSelection() {}
-  virtual void IntersectSelection() {}
-  virtual void JoinPaths() {}
+  virtual void BringToFront();
+  virtual void BringForward();
+  virtual void SendBackward();
+  virtual void SendToBack();
+  virtual void SubtractBackFromFront();
+  virtual void SubtractFrontFromBack();
+  virtual void CloseSelectedPaths();
+  virtual void ExcludeSelection();
+  virtual void IntersectSelection();
+  // 'mNjn': joins the selected open strokes whose ends meet, one undo step (kJoinStepText) when
+  // something was joined. 'mNst': each selected shape's stroke becomes a filled outline beside it
+  // in a folder, one undo step (kStrokeStepText) when something changed. Nothing without a page.
+  virtual void JoinPaths();
+  virtual void StrokePaths();
+  static constexpr int kJoinStepText = 4131;
+  static constexpr int kStrokeStepText = 4132;
   // 'mNof': the path offset dialog on the current page; nothing without one.
   virtual void ShowPathOffset();
   virtual void RunPathOffsetDialog(class CDW_KoltPathOffsetDialog* dialog);
-  virtual void ReverseSelectedPaths() {}
+  virtual void ReverseSelectedPaths();
   // 'mNsm': the simplify dialog on the current page's selected objects; nothing without a page.
   virtual void ShowSimplify();
   virtual void RunSimplifyDialog(class CDW_KoltSimplifyDialog* dialog);
-  virtual void SeparatePaths() {}
-  virtual void ConvertToPath() {}
-  virtual void WeldSelection() {}
+  virtual void SeparatePaths();
+  virtual void ConvertToPath();
+  virtual void WeldSelection();
   // 'mO3d': the extrude dialog "IDD_FX_EXTRUDE" on the current page; nothing without one.
   virtual void ShowExtrude();
-  // The warp effect of the command's code: its dialog on the current page's selection, run by
-  // RunFxDialog; codes without a dialog do nothing.
-  virtual void ShowFxDialog(std::uint32_t code);
+  // The warp effects ('mO3r', 'mOAr', 'mOBr', 'mOBl', 'mOPr', 'mOWv', 'mORe', 'mOWr', 'mOSm', 'mOTc',
+  // 'mOTu'): each makes its dialog on the current page's selection and runs it through RunFxDialog;
+  // nothing without a current page.
+  virtual void OpenFx3dRotate();
+  virtual void OpenFxArch();
+  virtual void OpenFxBarrelDistortion();
+  virtual void OpenFxBulge();
+  virtual void OpenFxPerspective();
+  virtual void OpenFxWave();
+  virtual void OpenFxRandomEdge();
+  virtual void OpenFxWrapper();
+  virtual void OpenFxSphericalMap();
+  virtual void OpenFxTitleCrawl();
+  virtual void OpenFxTunaCan();
+  // Makes a warp dialog with the maker on the current page's selection (host and selection live
+  // until the dialog is deleted) and runs it; nothing without a current page.
+  using FxDialogMaker = class CDW_KoltFxDialog* (*)(class CDW_KoltDesignToolsUIHost* host,
+                                                     TDW_ObjectSelection* selection);
+  void OpenFxDialog(FxDialogMaker make);
   // Runs the warp effect dialog on the window of its kind (2982) over the main window and deletes
   // it; nothing for a null dialog.
   virtual void RunFxDialog(class CDW_KoltFxDialog* dialog);
-  virtual void ShowStencilBridge() {}
-  virtual void SelectDistributeMode(std::int32_t mode) { (void)mode; }
-  virtual void DistributeBottom() {}
-  virtual void DistributeHorizontalCenters() {}
-  virtual void DistributeLeft() {}
-  virtual void DistributeRight() {}
-  virtual void DistributeTop() {}
-  virtual void DistributeVerticalCenters() {}
-  virtual void DistributeHorizontally() {}
-  virtual void DistributeVertically() {}
-  virtual void ShowKnockout() {}
+  // 'mOBg': the stencil bridge dialog on the current page's selected objects, through
+  // RunBridgeDialog; nothing without a current page.
+  virtual void ShowStencilBridge();
+  // Runs the stencil bridge dialog modally over the window and deletes it; nothing for null.
+  virtual void RunBridgeDialog(class CDW_KoltStencilBridgeDialog* dialog);
+  // 'mODp' (0, the mat), 'mODs' (1, the selection's bounds), 'mODB' (2, the backmost object).
+  virtual void SelectDistributeMode(std::int32_t mode);
+  // The align commands' reference (read by the position section) and the distribute reference;
+  // process-wide, selection and mat when the program starts.
+  enum : std::int32_t { kAlignToPage = 0, kAlignToSelection = 1 };
+  static std::int32_t GetAlignReference();
+  static std::int32_t GetDistributeReference();
+  // The transform dialogs of 'mOtm', 'mOts' and 'mOtr': run over the window and deleted; nothing
+  // for null.
+  virtual void RunMoveDialog(CDW_Dialog* dialog);
+  virtual void RunScaleDialog(CDW_Dialog* dialog);
+  virtual void RunRotateDialog(CDW_Dialog* dialog);
+  // 'mSz5': the custom mat size window over the main window.
+  virtual void ShowCustomMatSize();
+  virtual void DistributeBottom();
+  virtual void DistributeHorizontalCenters();
+  virtual void DistributeLeft();
+  virtual void DistributeRight();
+  virtual void DistributeTop();
+  virtual void DistributeVerticalCenters();
+  virtual void DistributeHorizontally();
+  virtual void DistributeVertically();
+  // 'mOKn': renumbers the page, then the knockout dialog on its selection; nothing without a page.
+  virtual void ShowKnockout();
   // 'mOLt': the lattice dialog on the current page's selection, through RunLatticeDialog.
   virtual void ShowLattice();
   // Run the dialog modally over the window and delete it; nothing for null.
   virtual void RunLatticeDialog(class CDW_KoltLatticeDialog* dialog);
   virtual void RunShadowLayerDialog(class CDW_KoltShadowLayerDialog* dialog);
-  virtual void ShowObjectOnPath() {}
-  virtual void ShowPuzzle() {}
+  // 'mOOp': numbers the page and runs the object on path dialog on its selection; nothing without
+  // a current page.
+  virtual void ShowObjectOnPath();
+  virtual void RunObjectOnPathDialog(class CDW_KoltObjectOnPathDialog* dialog);
+  // 'mOPz': the puzzle dialog "IDD_PUZZLE" (2983) over the window.
+  virtual void ShowPuzzle() { OpenPuzzleGenerator(); }
+  virtual void OpenPuzzleGenerator();
   virtual void TilingCommand() {}
   // 'mOWd': the weeding dialog on the current page's selection; its shape is placed as one undo
   // step labelled kWeedStepText. Cancelled, or nothing to place: no step.
   virtual void ShowWeed();
   static constexpr int kWeedStepText = 4052;
-  virtual void BreakApartSelection() {}
-  virtual void GroupSelection() {}
-  virtual void HideSelection() {}
-  virtual void UnlockAllObjects() {}
-  virtual void LockSelection() {}
-  virtual void ShowAllObjects() {}
-  virtual void UngroupSelection() {}
-  virtual void ShowRotatedDuplicate() {}
+  virtual void BreakApartSelection();
+  virtual void GroupSelection();
+  virtual void HideSelection();
+  virtual void UnlockAllObjects();
+  virtual void LockSelection();
+  virtual void ShowAllObjects();
+  virtual void UngroupSelection();
+  // 'mOdr': ends any tool action, then the rotated duplicate dialog on the current page through
+  // RunRotatedDuplicateDialog; nothing without a page.
+  virtual void ShowRotatedDuplicate() { OpenRotatedDuplicate(); }
+  virtual void OpenRotatedDuplicate();
+  virtual void RunRotatedDuplicateDialog(class CDW_KoltRotatedDuplicateDialog* dialog);
   // 'mOdu': ends any tool action, then the duplicate dialog on the current page; nothing without one.
   virtual void ShowDuplicate();
   virtual void RunDuplicateDialog(class CDW_KoltDuplicateDialog* dialog);
-  virtual void AlignBottom() {}
-  virtual void AlignCenters() {}
-  virtual void AlignHorizontalCenters() {}
-  virtual void AlignLeft() {}
-  virtual void AlignToPage() {}
-  virtual void AlignRight() {}
-  virtual void AlignToSelection() {}
-  virtual void AlignTop() {}
-  virtual void AlignVerticalCenters() {}
-  virtual void ShowLineFill() {}
-  virtual void MergeSelection() {}
-  virtual void ShowPierce() {}
-  virtual void ShowRhinestone() {}
-  virtual void RemoveEffects() {}
+  virtual void AlignBottom();
+  virtual void AlignCenters();
+  virtual void AlignHorizontalCenters();
+  virtual void AlignLeft();
+  virtual void AlignToPage();
+  virtual void AlignRight();
+  virtual void AlignToSelection();
+  virtual void AlignTop();
+  virtual void AlignVerticalCenters();
+  // 'mOlf' and 'mOpc': the line fill and pierce dialogs on the current page's selection.
+  virtual void ShowLineFill();
+  virtual void MergeSelection();
+  virtual void ShowPierce();
+  // 'mOrh': the rhinestone dialog on the current page's selection, through RunRhinestoneDialog.
+  virtual void ShowRhinestone();
+  virtual void RunRhinestoneDialog(class CDW_KoltRhinestoneDialog* dialog);
+  virtual void RemoveEffects();
   // 'mOsh': the shadow layer dialog on the current page, through RunShadowLayerDialog.
   virtual void ShowShadowLayer();
-  virtual void FitSelectionToMat() {}
-  virtual void FlipSelectionHorizontal() {}
-  virtual void FlipSelectionVertical() {}
-  virtual void ShowMove() {}
-  virtual void ShowRotate() {}
-  virtual void ShowScale() {}
+  virtual void FitSelectionToMat();
+  virtual void FlipSelectionHorizontal();
+  virtual void FlipSelectionVertical();
+  virtual void ShowMove();
+  virtual void ShowRotate();
+  virtual void ShowScale();
   // 'pref': the preferences window (the main window's).
   virtual bool ShowPreferences() { return CDW_KoltMainWindow::ShowPreferences(); }
   // A page of the document becomes current (page list commands).

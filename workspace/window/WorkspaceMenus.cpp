@@ -43,6 +43,21 @@ constexpr std::uint32_t kMenusOfferedCommands[] = {
     FourCC("mWlb"),
     // lattice, shadow layer and extrude
     FourCC("mOLt"), FourCC("mOsh"), FourCC("mO3d"),
+    // object and arrange commands, transform dialogs, custom mat sizes
+    FourCC("mObg"), FourCC("mObu"), FourCC("mObh"), FourCC("mObs"), FourCC("mObl"), FourCC("mObk"),
+    FourCC("mOaF"), FourCC("mOaf"), FourCC("mOab"), FourCC("mOaB"), FourCC("mLy0"), FourCC("mLy1"),
+    FourCC("mLy2"), FourCC("mLy3"), FourCC("mOth"), FourCC("mOtv"), FourCC("mOtF"), FourCC("mOlL"),
+    FourCC("mOlR"), FourCC("mOlT"), FourCC("mOlB"), FourCC("mOlC"), FourCC("mOlH"), FourCC("mOlV"),
+    FourCC("mOlP"), FourCC("mOlS"), FourCC("mODp"), FourCC("mODs"), FourCC("mODB"), FourCC("mODl"),
+    FourCC("mODr"), FourCC("mODh"), FourCC("mODx"), FourCC("mODt"), FourCC("mODb"), FourCC("mODv"),
+    FourCC("mODy"), FourCC("mNun"), FourCC("mNin"), FourCC("mNex"), FourCC("mNab"), FourCC("mNba"),
+    FourCC("mObb"), FourCC("mOmg"), FourCC("mNtx"), FourCC("mO2P"), FourCC("mOtm"), FourCC("mOts"),
+    FourCC("mOtr"), FourCC("mSz5"), FourCC("mNrv"), FourCC("mNcl"), FourCC("mNsp"), FourCC("mOrx"),
+    // path joins, strokes to outlines, object on path
+    FourCC("mNjn"), FourCC("mNst"), FourCC("mOOp"),
+    // warp effects
+    FourCC("mO3r"), FourCC("mOPr"), FourCC("mOWv"), FourCC("mORe"), FourCC("mOSm"), FourCC("mOTc"),
+    FourCC("mOTu"),
 };
 
 // The language submenu, in order, with its item texts' ids.
@@ -244,7 +259,8 @@ void CDW_KoltWorkspaceUI::UpdateObjectMenu(bool enabled, TDW_ObjectSelection* se
   EnableSelectAll(true);
   for (std::uint32_t code : {FourCC("mOrh"), FourCC("mOLt"), FourCC("mOsh"), FourCC("mOWd"), FourCC("mO3r"),
                              FourCC("mOAr"), FourCC("mOBr"), FourCC("mOBl"), FourCC("mOWv"), FourCC("mOWr"),
-                             FourCC("mOTc"), FourCC("mOTu"), FourCC("mOlf"), FourCC("mOpc")})
+                             FourCC("mOTc"), FourCC("mOTu"), FourCC("mOlf"), FourCC("mOpc"), FourCC("mOPr"),
+                             FourCC("mORe"), FourCC("mOSm")})
     EnableCommand(effectsMenu_, code, enabled && n > 0);
   EnableCommand(effectsMenu_, FourCC("mOKn"), enabled && n > 1);
   EnableCommand(effectsMenu_, FourCC("mOOp"), enabled && n > 1);
@@ -261,6 +277,7 @@ void CDW_KoltWorkspaceUI::UpdatePathMenu(bool enabled, TDW_ObjectSelection* sele
                              FourCC("mNtx")})
     EnableCommand(pathMenu_, code, enabled && n > 0);
   EnableCommand(pathMenu_, FourCC("mNjn"), enabled && n > 1);
+  EnableCommand(pathMenu_, FourCC("mNst"), enabled && n > 0);
   MenusDisableNotOffered(pathMenu_);
 }
 
@@ -279,6 +296,7 @@ void CDW_KoltWorkspaceUI::UpdatePathMenuFor(CDW_Menu& menu) {
   for (std::uint32_t code : {FourCC("mNsm"), FourCC("mNrv"), FourCC("mNcl"), FourCC("mNof")})
     EnableCommand(menu, code, n > 0);
   EnableCommand(menu, FourCC("mNjn"), n > 1);
+  EnableCommand(menu, FourCC("mNst"), n > 0);
   MenusDisableNotOffered(menu);
 }
 
@@ -297,16 +315,14 @@ void CDW_KoltWorkspaceUI::UpdateLayerMenu() {
 }
 
 void CDW_KoltWorkspaceUI::UpdateAlignMenu() {
-  // The align reference is the selection until the align commands keep a setting of their own.
-  alignMenu_.CheckItem(FourCC("mOlP"), false, false);
-  alignMenu_.CheckItem(FourCC("mOlS"), false, true);
+  alignMenu_.CheckItem(FourCC("mOlP"), false, GetAlignReference() == kAlignToPage);
+  alignMenu_.CheckItem(FourCC("mOlS"), false, GetAlignReference() == kAlignToSelection);
 }
 
 void CDW_KoltWorkspaceUI::UpdateDistributeMenu() {
-  // Distribution mode 0 until the distribute commands keep a setting of their own.
-  distributeMenu_.CheckItem(FourCC("mODp"), false, true);
-  distributeMenu_.CheckItem(FourCC("mODs"), false, false);
-  distributeMenu_.CheckItem(FourCC("mODB"), false, false);
+  distributeMenu_.CheckItem(FourCC("mODp"), false, GetDistributeReference() == 0);
+  distributeMenu_.CheckItem(FourCC("mODs"), false, GetDistributeReference() == 1);
+  distributeMenu_.CheckItem(FourCC("mODB"), false, GetDistributeReference() == 2);
 }
 
 void CDW_KoltWorkspaceUI::EnableUndo(bool enable) { EnableCommand(editMenu_, FourCC("undV"), enable); }

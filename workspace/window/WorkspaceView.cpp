@@ -12,6 +12,7 @@
 #include "document/TDW_KoltSnapLines.h"
 #include "framework/Alerts.h"
 #include "framework/TDW_AppSettings.h"
+#include "workspace/commands/TDW_CustomMatSizeList.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
@@ -192,8 +193,10 @@ void CDW_KoltWorkspaceUI::UpdateUnitsMenu(CDW_Menu& menu) {
 
 void CDW_KoltWorkspaceDialog::SelectMatSize(std::uint32_t code) {
   const ViewSizePreset* preset = ViewFindPreset(std::begin(kViewMatPresets), std::end(kViewMatPresets), code);
-  // 'mSz5' (a size of the user's own) comes with the custom mat size window.
-  if (preset != nullptr) SelectCustomMat(preset->first, preset->second);
+  if (preset != nullptr)
+    SelectCustomMat(preset->first, preset->second);
+  else if (code == FourCC("mSz5"))
+    ShowCustomMatSize();
 }
 
 void CDW_KoltWorkspaceUI::SelectCustomMat(std::int32_t width, std::int32_t height) {
@@ -230,7 +233,11 @@ void CDW_KoltWorkspaceUI::UpdateMatSizeMenu(CDW_Menu& menu) {
   std::uint32_t checked = FourCC("mSz5");
   for (const ViewSizePreset& preset : kViewMatChecks)
     if (preset.first == document->matWidth && preset.second == document->matHeight) checked = preset.code;
-  // The stored custom sizes (6900 + index) join this choice with the custom mat size list.
+  // A stored custom size of the mat's size is the checked choice.
+  const TDW_CustomMatSizeList& custom = GetCustomMatSizes();
+  for (int i = 0; checked == FourCC("mSz5") && i < custom.Count() && i < customMatItemCount_; ++i)
+    if (custom.At(i)->width == document->matWidth && custom.At(i)->height == document->matHeight)
+      checked = kFirstCustomMatCommand + std::uint32_t(i);
   menu.CheckItem(checked, false, true);
 }
 
@@ -239,14 +246,18 @@ void CDW_KoltWorkspaceUI::RebuildCustomMatMenu() {
   matSizeMenu_.RemoveItem(FourCC("mSz5"), false);
   for (; customMatItemCount_ > 0 && matSizeMenu_.CountItems() > 0; --customMatItemCount_) matSizeMenu_.RemoveLastItem();
   customMatItemCount_ = 0;
-  // No custom mat size list is kept yet: no stored size goes in.
+  const TDW_CustomMatSizeList& custom = GetCustomMatSizes();
+  for (int i = 0; i < custom.Count(); ++i)
+    if (matSizeMenu_.AppendItem(kFirstCustomMatCommand + std::uint32_t(i), custom.At(i)->name, 0, 0, false, false))
+      ++customMatItemCount_;
   matSizeMenu_.AppendItem(FourCC("mSz5"), CDW_String(kViewCustomMatItemText), 0, 0, false, false);
   EnableCommand(matSizeMenu_, FourCC("mSz5"), true);
 }
 
 bool CDW_KoltWorkspaceUI::HandleCustomMatCommand(std::uint32_t code) {
   if (code < kFirstCustomMatCommand || code - kFirstCustomMatCommand >= std::uint32_t(customMatItemCount_)) return false;
-  // The item's stored size is looked up in the custom mat size list, which is not kept yet.
+  if (const TDW_CustomMatSize* size = GetCustomMatSizes().At(int(code - kFirstCustomMatCommand)))
+    SelectCustomMat(size->width, size->height);
   return true;
 }
 
