@@ -1,13 +1,19 @@
 // The program's entry: the application framework's start-up, event loop and shutdown, with the
 // cutter families of this program and the workspace window as the main window.
+#include <cstdint>
+
+#include "base/CDW_FilePath.h"
+#include "canvas/tools/CDW_KoltObjectShapeFreehandBrush.h"
 #include "cutting/ui/CutterFamilies.h"
 #include "designtools/CDW_KoltObjectPierce.h"
 #include "designtools/CDW_KoltObjectRhinestone.h"
 #include "designtools/GradientFactory.h"
 #include "designtools/LineFill.h"
 #include "document/CDW_KoltObjectImage.h"
+#include "document/CDW_KoltObjectShape.h"
 #include "engrave/ui/EngraverFamilies.h"
 #include "framework/ApplicationStartup.h"
+#include "raster/trace/CDW_TraceBitmap4.h"
 #include "shapes/CDW_KoltObjectUtilsBoolOp.h"
 #include "shapes/CDW_KoltObjectUtilsOffset.h"
 #include "shapes/CDW_KoltObjectUtilsPath.h"
@@ -27,6 +33,7 @@ int main(int argc, char** argv) {
   RegisterImageObjectService();
   RegisterPathConversionServices();
   RegisterEraseOperation();
+  SetStampTracer(TraceInkMask);
   RegisterShadowOutlineBuilder();
   RegisterLatticeBuilder();
   RegisterRhinestoneBuilder();

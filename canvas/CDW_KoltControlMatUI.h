@@ -383,17 +383,9 @@ class CDW_KoltControlMatUI : public CDW_Control {
   virtual void GetGripMetrics(int& size, int& offset) const;
   // The distort tool's corners (inches, point order), its active corner (1 to 4, 0 none) and handle
   // size; false when there is no distort tool.
-  virtual bool GetDistortHandles(double corners[8], int& active, int& size) {
-    (void)corners;
-    (void)active;
-    (void)size;
-    return false;
-  }
+  virtual bool GetDistortHandles(double corners[8], int& active, int& size);
   // The crop tool's handle size and active handle (1 to 8, 0 none).
-  virtual void GetCropHandleState(int& size, int& active) {
-    size = 8;
-    active = 0;
-  }
+  virtual void GetCropHandleState(int& size, int& active);
   void BeginFeedback(double x, double y, int kind, CDW_UndoAction_Kolt* action);
   void EndFeedback(bool restoreTool);
   // The record's CommitUndo: true when the drag's step went to the history.

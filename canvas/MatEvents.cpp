@@ -6,6 +6,7 @@
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "canvas/tools/CDW_KoltToolHost.h"
 #include "canvas/tools/CDW_KoltToolUI.h"
+#include "canvas/tools/CDW_KoltToolUI_Distort.h"
 #include "document/CDW_KoltObject.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
@@ -425,6 +426,9 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     currentTool_ = tool;
     textMode_ = 0;
     SetCursor(1, false);
+    TDW_KoltPage* page = GetCurrentPage();
+    auto* distort = dynamic_cast<CDW_KoltToolUI_Distort*>(tool);
+    if (page != nullptr && distort != nullptr) distort->TakeCornersFromSelection(page->GetSelection());
     RedrawObjectLayer(object, 255);
     CopyLayer(object, display);
     DrawDistortHandles(display);

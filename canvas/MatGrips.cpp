@@ -8,6 +8,8 @@
 #include "base/CDW_String.h"
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "canvas/tools/CDW_KoltToolHost.h"
+#include "canvas/tools/CDW_KoltToolUI_Crop.h"
+#include "canvas/tools/CDW_KoltToolUI_Distort.h"
 #include "document/CDW_KoltObject.h"
 #include "document/ChangeCounter.h"
 #include "document/ObjectDrawing.h"
@@ -163,7 +165,7 @@ void CDW_KoltControlMatUI::GetGripMetrics(int& size, int& offset) const {
 
 void CDW_KoltControlMatUI::DrawSelectionOverlay(CDW_DrawContext& layer) {
   if (HasPreviewObjects() || !layer.IsValid()) return;
-  if (currentToolId_ == 10) {
+  if (currentToolId_ == kToolDistort) {
     DrawDistortHandles(layer);
     return;
   }
@@ -214,6 +216,30 @@ void CDW_KoltControlMatUI::DrawSelectionOverlay(CDW_DrawContext& layer) {
     }
   }
   cairo_restore(cr);
+}
+
+bool CDW_KoltControlMatUI::GetDistortHandles(double corners[8], int& active, int& size) {
+  // Every tool is made with the canvas; the frame belongs only to the chosen distort tool.
+  if (currentToolId_ != kToolDistort) return false;
+  const auto* tool = dynamic_cast<const CDW_KoltToolUI_Distort*>(GetTool(kToolDistort));
+  if (tool == nullptr) return false;
+  const auto& points = tool->GetCorners();
+  for (int i = 0; i < 4; ++i) {
+    corners[2 * i] = points[i].x;
+    corners[2 * i + 1] = points[i].y;
+  }
+  active = tool->GetActiveCorner();
+  size = tool->GetHandleSize();
+  return true;
+}
+
+void CDW_KoltControlMatUI::GetCropHandleState(int& size, int& active) {
+  size = 8;
+  active = 0;
+  if (const auto* tool = dynamic_cast<const CDW_KoltToolUI_Crop*>(GetTool(kToolCrop))) {
+    size = tool->GetHandleSize();
+    active = tool->GetHoveredHandle();
+  }
 }
 
 void CDW_KoltControlMatUI::DrawDistortHandles(CDW_DrawContext& layer) {

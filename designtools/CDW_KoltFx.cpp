@@ -75,7 +75,10 @@ TDW_FxSourceRecord::~TDW_FxSourceRecord() {
 
 CDW_KoltFx::CDW_KoltFx() { RegisterWarpObjectAccess(); }
 
-CDW_KoltFx::~CDW_KoltFx() { FreeDetached(); }
+CDW_KoltFx::~CDW_KoltFx() {
+  FreeDetached();
+  FreeNodeStock();
+}
 
 bool CDW_KoltFx::SetSources(const TDW_ObjectSelection& selection, int flags) {
   sources_.clear();
@@ -108,18 +111,35 @@ void CDW_KoltFx::AddSource(CDW_KoltObject* object, int flags) {
 
 bool CDW_KoltFx::Update() { return true; }
 
+void CDW_KoltFx::FreeNodeStock() {
+  for (CDW_KoltPathNode* node : nodeStock_) delete node;
+  nodeStock_.clear();
+}
+
 void CDW_KoltFx::ClearResults() {
-  for (auto& [object, record] : sources_) {
-    delete record->warped;
-    record->warped = nullptr;
+  // A live preview updates again and again with outlines of much the same size: the results'
+  // nodes are kept for the next output rather than freed and allocated anew, one by one.
+  FreeNodeStock();
+  // Gathered last to first, so that the next output takes them in the order they were written.
+  for (auto it = sources_.rbegin(); it != sources_.rend(); ++it) {
+    TDW_FxSourceRecord& record = *it->second;
+    if (record.warped == nullptr) continue;
+    for (auto contour = record.warped->paths.rbegin(); contour != record.warped->paths.rend(); ++contour) {
+      nodeStock_.insert(nodeStock_.end(), (*contour)->nodes.rbegin(), (*contour)->nodes.rend());
+      (*contour)->nodes.clear();
+    }
+    delete record.warped;
+    record.warped = nullptr;
   }
 }
 
 bool CDW_KoltFx::TranslateSources(CDW_KoltTranslateCurve& warp) {
+  warp.SetNodeStock(&nodeStock_);
   for (auto& [object, record] : sources_) {
     CDW_KoltPathList* warped = warp.TranslatePathList(record->source, bounds_);
     if (warped != nullptr) record->warped = warped;
   }
+  warp.SetNodeStock(nullptr);
   return true;
 }
 

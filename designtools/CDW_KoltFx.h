@@ -16,6 +16,7 @@ class CDW_KoltObject;
 class CDW_KoltObjectGroup;
 class CDW_KoltObjectShape;
 class CDW_KoltPathList;
+class CDW_KoltPathNode;
 class CDW_KoltTranslateCurve;
 class CDW_UndoAction_Kolt;
 class TDW_KoltPage;
@@ -80,7 +81,8 @@ class CDW_KoltFx {
   // nothing was committed); nothing in the base.
   virtual void ReleaseCache(TDW_KoltPage* page);
 
-  // Deletes every warped list; the records stay.
+  // Deletes every warped list; the records stay. Their nodes are kept as spares for the next
+  // update's output (see TranslateSources); spares the update before did not use are freed.
   void ClearResults();
   const SourceMap& GetSources() const { return sources_; }
   // left, top, right, bottom in inches.
@@ -101,8 +103,10 @@ class CDW_KoltFx {
 
  private:
   void FreeDetached();
+  void FreeNodeStock();
 
   std::vector<CDW_KoltObject*> detached_;  // owned once out of the document
+  std::vector<CDW_KoltPathNode*> nodeStock_;  // owned spare nodes of the last cleared results
 };
 
 // Lets the curve warps translate design objects (TranslateObject). Idempotent; every effect's

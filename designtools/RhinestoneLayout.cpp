@@ -20,52 +20,212 @@ TDW_StoneBox StoneBoxAround(double x, double y, double r) { return {x - r, y - r
 
 ClipperLib::cInt StoneClipperValue(double v) { return static_cast<ClipperLib::cInt>(v * 100.0 + 0.5); }
 
+// (b - a) x (c - a), exact for any clipper coordinates.
+__int128 StoneCross(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& c) {
+  return static_cast<__int128>(b.X - a.X) * (c.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (c.X - a.X);
+}
+
+// A closed polygon as the clipper reads it in: trailing copies of the first point and repeated
+// points go, then every point in line with both neighbours (a spike too), visited in the clipper's
+// order, since the order decides which points of a folded run stay. Empty when fewer than three
+// points stay or all lie on one row: the clipper drops such a polygon.
+// next and prev are scratch space; out receives the points.
+void StoneCleanPolygon(const ClipperLib::Path& polygon, std::vector<std::size_t>& next, std::vector<std::size_t>& prev,
+                       ClipperLib::Path& out) {
+  out.clear();
+  std::ptrdiff_t high = static_cast<std::ptrdiff_t>(polygon.size()) - 1;
+  while (high > 0 && polygon[static_cast<std::size_t>(high)] == polygon[0]) --high;
+  while (high > 0 && polygon[static_cast<std::size_t>(high)] == polygon[static_cast<std::size_t>(high - 1)]) --high;
+  if (high < 2) return;
+  const std::size_t n = static_cast<std::size_t>(high) + 1;
+  next.resize(n);
+  prev.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    next[i] = i + 1 < n ? i + 1 : 0;
+    prev[i] = i > 0 ? i - 1 : n - 1;
+  }
+  auto remove = [&](std::size_t e) {
+    next[prev[e]] = next[e];
+    prev[next[e]] = prev[e];
+    return next[e];
+  };
+  std::size_t e = 0, start = 0, loopStop = 0;
+  for (;;) {
+    if (polygon[e] == polygon[next[e]]) {
+      if (e == next[e]) break;
+      if (e == start) start = next[e];
+      e = remove(e);
+      loopStop = e;
+      continue;
+    }
+    if (prev[e] == next[e]) break;
+    if (StoneCross(polygon[prev[e]], polygon[e], polygon[next[e]]) == 0) {
+      if (e == start) start = next[e];
+      e = prev[remove(e)];
+      loopStop = e;
+      continue;
+    }
+    e = next[e];
+    if (e == loopStop) break;
+  }
+  if (prev[e] == next[e]) return;
+  bool flat = true;
+  std::size_t i = start;
+  do {
+    out.push_back(polygon[i]);
+    flat = flat && polygon[i].Y == polygon[start].Y;
+    i = next[i];
+  } while (i != start);
+  if (flat) out.clear();
+}
+
+// Whether two segments whose boxes overlap share a point.
+bool StoneSegmentsMeet(const ClipperLib::IntPoint& p1, const ClipperLib::IntPoint& p2, const ClipperLib::IntPoint& q1,
+                       const ClipperLib::IntPoint& q2) {
+  auto sign = [](__int128 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); };
+  const int d1 = sign(StoneCross(q1, q2, p1)), d2 = sign(StoneCross(q1, q2, p2));
+  const int d3 = sign(StoneCross(p1, p2, q1)), d4 = sign(StoneCross(p1, p2, q2));
+  if (d1 * d2 < 0 && d3 * d4 < 0) return true;
+  auto within = [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& p) {
+    return std::min(a.X, b.X) <= p.X && p.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= p.Y &&
+           p.Y <= std::max(a.Y, b.Y);
+  };
+  return (d1 == 0 && within(q1, q2, p1)) || (d2 == 0 && within(q1, q2, p2)) || (d3 == 0 && within(p1, p2, q1)) ||
+         (d4 == 0 && within(p1, p2, q2));
+}
+
+// The even-odd union of polygons whose outlines neither cross nor touch (each other or
+// themselves) is those outlines as the clipper reads them in, whatever the nesting: every edge
+// bounds the area. Traced artwork is nearly always such a set, and the clipper's sweep over a
+// whole page costs many times the placing. True with the polygons in out for such a set; false
+// for any other (the clipper unites those) or when telling would take too long.
+bool StoneUniteSeparateOutlines(const ClipperLib::Paths& polygons, ClipperLib::Paths& out) {
+  struct Edge {
+    ClipperLib::cInt minX, minY, maxX, maxY;
+    std::uint32_t polygon, index, next;
+  };
+  out.clear();
+  out.reserve(polygons.size());
+  std::vector<Edge> edges;
+  std::size_t points = 0;
+  for (const ClipperLib::Path& polygon : polygons) points += polygon.size();
+  edges.reserve(points);
+  std::vector<std::size_t> next, prev;
+  ClipperLib::Path clean;
+  for (const ClipperLib::Path& polygon : polygons) {
+    StoneCleanPolygon(polygon, next, prev, clean);
+    if (clean.empty()) continue;
+    const auto count = static_cast<std::uint32_t>(clean.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const std::uint32_t next = i + 1 < count ? i + 1 : 0;
+      const ClipperLib::IntPoint& a = clean[i];
+      const ClipperLib::IntPoint& b = clean[next];
+      edges.push_back({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y),
+                       static_cast<std::uint32_t>(out.size()), i, next});
+    }
+    out.push_back(std::move(clean));
+  }
+  if (edges.empty()) return true;
+  // Edges are looked up through a grid of about one cell per edge: only edges sharing a cell can
+  // meet. An edge is listed in every cell its box touches; past a few cells per edge (long lines
+  // beside many short ones) telling would cost more than the union, and the clipper is asked.
+  ClipperLib::cInt left = edges[0].minX, top = edges[0].minY, right = edges[0].maxX, bottom = edges[0].maxY;
+  for (const Edge& e : edges) {
+    left = std::min(left, e.minX);
+    top = std::min(top, e.minY);
+    right = std::max(right, e.maxX);
+    bottom = std::max(bottom, e.maxY);
+  }
+  const double width = static_cast<double>(right - left) + 1.0, height = static_cast<double>(bottom - top) + 1.0;
+  const double maxCells = 2.0 * static_cast<double>(edges.size()) + 16.0;
+  double side = std::max(1.0, std::ceil(std::sqrt(width * height / static_cast<double>(edges.size()))));
+  while (std::ceil(width / side) * std::ceil(height / side) > maxCells) side *= 1.25;
+  const std::size_t columns = static_cast<std::size_t>(std::ceil(width / side));
+  const std::size_t rows = static_cast<std::size_t>(std::ceil(height / side));
+  // Any rounding will do as long as it never decreases: overlapping boxes then share a cell.
+  const double perCell = 1.0 / side;
+  auto column = [&](ClipperLib::cInt x) {
+    return std::min(columns - 1, static_cast<std::size_t>(static_cast<double>(x - left) * perCell));
+  };
+  auto row = [&](ClipperLib::cInt y) {
+    return std::min(rows - 1, static_cast<std::size_t>(static_cast<double>(y - top) * perCell));
+  };
+  const std::size_t budget = 8 * edges.size() + 4096;
+  std::vector<std::uint32_t> start(columns * rows + 1, 0);
+  std::size_t listed = 0;
+  for (const Edge& e : edges) {
+    const std::size_t x0 = column(e.minX), x1 = column(e.maxX), y0 = row(e.minY), y1 = row(e.maxY);
+    listed += (x1 - x0 + 1) * (y1 - y0 + 1);
+    if (listed > budget) return false;
+    for (std::size_t y = y0; y <= y1; ++y)
+      for (std::size_t x = x0; x <= x1; ++x) ++start[y * columns + x + 1];
+  }
+  for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+  std::vector<std::uint32_t> members(listed);
+  for (std::uint32_t k = 0; k < edges.size(); ++k) {
+    const Edge& e = edges[k];
+    const std::size_t x0 = column(e.minX), x1 = column(e.maxX), y0 = row(e.minY), y1 = row(e.maxY);
+    for (std::size_t y = y0; y <= y1; ++y)
+      for (std::size_t x = x0; x <= x1; ++x) members[fill[y * columns + x]++] = k;
+  }
+  std::size_t pairs = 0;
+  for (std::size_t c = 0; c + 1 < start.size(); ++c) {
+    for (std::uint32_t i = start[c]; i < start[c + 1]; ++i) {
+      const Edge& e = edges[members[i]];
+      for (std::uint32_t j = i + 1; j < start[c + 1]; ++j) {
+        if (++pairs > 4 * budget) return false;
+        const Edge& f = edges[members[j]];
+        if (f.minX > e.maxX || e.minX > f.maxX || f.minY > e.maxY || e.minY > f.maxY) continue;
+        // Neighbours on one outline share their corner only: no three corners in a row are left.
+        if (e.polygon == f.polygon && (e.next == f.index || f.next == e.index)) continue;
+        const ClipperLib::Path& p = out[e.polygon];
+        const ClipperLib::Path& q = out[f.polygon];
+        if (StoneSegmentsMeet(p[e.index], p[e.next], q[f.index], q[f.next])) {
+          return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+
 // For each row (Clipper units), the sorted x where the polygons' edges cross it; an edge counts
 // for rows from its lower end up to, not including, its upper end, so a vertex on a row is
 // counted once for a pass and twice (an empty piece) for a touch. Horizontal edges never count.
 std::vector<std::vector<ClipperLib::cInt>> StoneRowCrossings(const ClipperLib::Paths& polygons,
                                                              const std::vector<ClipperLib::cInt>& rowYs) {
-  struct Edge {
-    ClipperLib::cInt low, high;
-    ClipperLib::IntPoint a, b;
-  };
-  std::vector<Edge> edges;
-  for (const ClipperLib::Path& path : polygons) {
-    for (std::size_t i = 0; i < path.size(); ++i) {
-      const ClipperLib::IntPoint& a = path[i];
-      const ClipperLib::IntPoint& b = path[(i + 1) % path.size()];
-      if (a.Y == b.Y) continue;
-      edges.push_back({std::min(a.Y, b.Y), std::max(a.Y, b.Y), a, b});
-    }
-  }
-  std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) { return e.low < f.low; });
+  // Rows in ascending order; each edge is handed only to the rows it spans.
   std::vector<std::size_t> order(rowYs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::sort(order.begin(), order.end(), [&rowYs](std::size_t i, std::size_t j) { return rowYs[i] < rowYs[j]; });
+  std::vector<ClipperLib::cInt> sortedYs(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) sortedYs[i] = rowYs[order[i]];
   std::vector<std::vector<ClipperLib::cInt>> out(rowYs.size());
-  std::vector<const Edge*> active;
-  std::size_t nextEdge = 0;
-  for (std::size_t row : order) {
-    const ClipperLib::cInt y = rowYs[row];
-    while (nextEdge < edges.size() && edges[nextEdge].low <= y) active.push_back(&edges[nextEdge++]);
-    active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->high <= y; }),
-                 active.end());
-    std::vector<ClipperLib::cInt>& xs = out[row];
-    for (const Edge* e : active) {
+  for (const ClipperLib::Path& path : polygons) {
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      const ClipperLib::IntPoint& a = path[i];
+      const ClipperLib::IntPoint& b = path[i + 1 < path.size() ? i + 1 : 0];
+      if (a.Y == b.Y) continue;
       // Measured from the edge's lower end (larger y) with the rounding Clipper gives its
       // crossings, so the pieces end where Clipper's would.
-      const ClipperLib::IntPoint& bottom = e->a.Y > e->b.Y ? e->a : e->b;
-      const ClipperLib::IntPoint& top = e->a.Y > e->b.Y ? e->b : e->a;
-      if (y == top.Y) {
-        xs.push_back(top.X);
-        continue;
+      const ClipperLib::IntPoint& bottom = a.Y > b.Y ? a : b;
+      const ClipperLib::IntPoint& top = a.Y > b.Y ? b : a;
+      auto k = static_cast<std::size_t>(std::lower_bound(sortedYs.begin(), sortedYs.end(), top.Y) - sortedYs.begin());
+      for (; k < sortedYs.size() && sortedYs[k] < bottom.Y; ++k) {
+        const ClipperLib::cInt y = sortedYs[k];
+        std::vector<ClipperLib::cInt>& xs = out[order[k]];
+        if (y == top.Y) {
+          xs.push_back(top.X);
+          continue;
+        }
+        const double dx = static_cast<double>(top.X - bottom.X) / static_cast<double>(top.Y - bottom.Y);
+        const double offset = dx * static_cast<double>(y - bottom.Y);
+        xs.push_back(bottom.X + static_cast<ClipperLib::cInt>(offset < 0 ? offset - 0.5 : offset + 0.5));
       }
-      const double dx = static_cast<double>(top.X - bottom.X) / static_cast<double>(top.Y - bottom.Y);
-      const double offset = dx * static_cast<double>(y - bottom.Y);
-      xs.push_back(bottom.X + static_cast<ClipperLib::cInt>(offset < 0 ? offset - 0.5 : offset + 0.5));
     }
-    std::sort(xs.begin(), xs.end());
   }
+  for (std::vector<ClipperLib::cInt>& xs : out) std::sort(xs.begin(), xs.end());
   return out;
 }
 
@@ -274,13 +434,16 @@ void TDW_StoneLayout::PlaceFillRows(const std::vector<TDW_StoneContour>& contour
     closed.push_back(std::move(path));
   }
   ClipperLib::Paths united;
-  try {
-    ClipperLib::Clipper clipper;
-    clipper.StrictlySimple(true);
-    clipper.AddPaths(closed, ClipperLib::ptSubject, true);
-    if (!clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) return;
-  } catch (...) {
-    return;
+  if (!StoneUniteSeparateOutlines(closed, united)) {
+    united.clear();
+    try {
+      ClipperLib::Clipper clipper;
+      clipper.StrictlySimple(true);
+      clipper.AddPaths(closed, ClipperLib::ptSubject, true);
+      if (!clipper.Execute(ClipperLib::ctUnion, united, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) return;
+    } catch (...) {
+      return;
+    }
   }
   if (united.empty()) return;
   if (boxes_.empty()) PrepareGrid(left, top, right, bottom);

@@ -3,7 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/image/CDW_Image.h"
 #include "document/ObjectServices.h"
+#include "draw/CDW_DrawContext.h"
 #include "geometry/CDW_KoltPathList.h"
 
 namespace {
@@ -56,6 +58,23 @@ bool CDW_KoltObjectPattern::SetPattern(const TDW_PatternFill& fill, CDW_KoltObje
   paths_->LineTo(0, h);
   paths_->EndPath(CDW_KoltPathList::kEndClose);
   ReapplyMatrix(0);
+  return true;
+}
+
+bool CDW_KoltObjectPattern::RenderToImage(CDW_Image& image) {
+  double rx = 96.0, ry = 96.0;
+  GetOutputResolution(rx, ry);
+  renderedX_ = rx;
+  renderedY_ = ry;
+  CDW_DrawContext surface;
+  const int force = TDW_PatternFill::kDrawForce;
+  if (!fill_.Draw(surface, owner_, force | TDW_PatternFill::kDrawFromStored, nullptr, rx, ry) &&
+      !fill_.Draw(surface, owner_, force, nullptr, rx, ry)) {
+    image.Reset();
+    return false;
+  }
+  if (!surface.CopyIntoImage(image)) return false;
+  image.SetPremultiplied(true);  // cairo's pixels; the PNG writer takes the alpha back out
   return true;
 }
 

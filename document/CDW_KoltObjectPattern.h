@@ -1,8 +1,7 @@
 // CDW_KoltObjectPattern (kind 13, as image objects): the companion that a design object with a
 // pattern fill keeps as its pattern fill object. It holds a copy of the fill record and the filled
 // object (its owner, not owned), and its outline is one tile of the fill. It is never part of the
-// object tree and is never cut. The tiling is not painted yet: drawing a pattern fill comes with
-// the pattern drawing code.
+// object tree and is never cut. The tiling itself is drawn by TDW_PatternFill::Draw.
 //
 // TDW_PatternCatalog: a small process-wide list of catalogue records keyed by id.
 // Main thread only.
@@ -13,6 +12,8 @@
 
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_PatternFill.h"
+
+class CDW_Image;
 
 class CDW_KoltObjectPattern : public CDW_KoltObjectShape {
  public:
@@ -27,10 +28,22 @@ class CDW_KoltObjectPattern : public CDW_KoltObjectShape {
   bool SetPattern(const TDW_PatternFill& fill, CDW_KoltObject* owner);
   const TDW_PatternFill& GetFill() const { return fill_; }
   CDW_KoltObject* GetOwner() const { return owner_; }
+  // Companions made from a record alone know no owner until the object that keeps them says so.
+  void SetOwner(CDW_KoltObject* owner) { owner_ = owner; }
+
+  // The tiling for the owner (1 x 1 inch without one) at the output resolution, as a 32-bit image
+  // of the tiling area whose top left is the owner's top left. The stored copy of the picture is
+  // used, the working picture when there is none. False, image left empty, when it cannot be drawn.
+  bool RenderToImage(CDW_Image& image);
+  // The pixels per inch of the last RenderToImage.
+  double GetRenderedResolutionX() const { return renderedX_; }
+  double GetRenderedResolutionY() const { return renderedY_; }
 
  private:
   TDW_PatternFill fill_;
   CDW_KoltObject* owner_ = nullptr;
+  double renderedX_ = 96.0;
+  double renderedY_ = 96.0;
 };
 
 // Fills the pattern-fill members of ObjectServices() (the companion object, its record and the

@@ -21,7 +21,9 @@
 
 class CDW_BitReader;
 class CDW_BitStream;
+class CDW_DrawContext;
 class CDW_Image;
+class CDW_KoltObject;
 struct TDW_DigiKeyStore;
 
 class TDW_PatternFill : public TDW_ObjectRecord {
@@ -111,6 +113,17 @@ class TDW_PatternFill : public TDW_ObjectRecord {
   bool StoreJpeg(const std::uint8_t* data, std::size_t length, bool import);
   bool StorePng(const std::uint8_t* data, std::size_t length, bool import);
   bool MakeWorkingImage(const CDW_Image& image);
+
+  // ---- Drawing -----------------------------------------------------------------------------
+  enum DrawFlags : int { kDrawFromStored = 1, kDrawForce = 2 };
+  // Fills context with the tiling for object (null: a 1 x 1 inch object) at the resolution in
+  // pixels per inch; the context becomes a cleared 32-bit image of the tiling area first. Skipped
+  // (true, context untouched) when nothing changed since the last draw of the same size, unless
+  // kDrawForce. keys reads protected working pictures. False, with the context cleared or
+  // untouched, for values that give no drawable tiling, an area too large to hold, or a picture
+  // that cannot be read.
+  bool Draw(CDW_DrawContext& context, const CDW_KoltObject* object, int flags,
+            const TDW_DigiKeyStore* keys = nullptr, double resolutionX = 96.0, double resolutionY = 96.0);
 
   // ---- Copies and the stream form ------------------------------------------------------------
   void CopyFrom(const TDW_PatternFill& other);

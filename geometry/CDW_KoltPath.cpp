@@ -36,6 +36,16 @@ void WidenByCubicExtent(double box[4], const CDW_PointD& p0, const CDW_PointD& p
   Widen(box, extent[2], extent[3]);
 }
 
+// Element by element from the values just grown: a block copy (a memmove call, or wide loads of
+// the narrow stores just made) cost more than the rest of appending a line.
+void CopyBoxFromGrown(const double from[4], double to[4]) {
+  const double left = from[0], top = from[1], right = from[2], bottom = from[3];
+  to[0] = left;
+  to[1] = top;
+  to[2] = right;
+  to[3] = bottom;
+}
+
 }  // namespace
 
 CDW_KoltPath::CDW_KoltPath(int32_t contourRole) : role(contourRole) {}
@@ -99,7 +109,7 @@ void CDW_KoltPath::AppendLineNode(CDW_KoltPathNode* node) {
     GrowPointBounds(last->x, last->y);
     GrowPointBounds(node->x, node->y);
   }
-  std::copy(pointBounds, pointBounds + 4, curveBounds);
+  CopyBoxFromGrown(pointBounds, curveBounds);
 }
 
 int CDW_KoltPath::InsertNodeBefore(int position, CDW_KoltPathNode* node) {
@@ -137,7 +147,7 @@ void CDW_KoltPath::LineTo(double x, double y) {
   } else {
     SetBox(pointBounds, x, y);
   }
-  std::copy(pointBounds, pointBounds + 4, curveBounds);
+  CopyBoxFromGrown(pointBounds, curveBounds);
 }
 
 void CDW_KoltPath::GrowBoundsByCubic(const CDW_PointD& p0, const CDW_PointD& p1,

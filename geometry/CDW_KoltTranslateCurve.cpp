@@ -1,12 +1,17 @@
 #include "geometry/CDW_KoltTranslateCurve.h"
 
+#include <cfloat>
 #include <cmath>
+#include <new>
 
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
 
 namespace {
+
+// How far ahead the node walks ask for the nodes they will read or write.
+constexpr std::size_t kPrefetchAhead = 24;
 
 TDW_TranslateObjectAccess& TranslateCurveObjectAccess() {
   static TDW_TranslateObjectAccess access;
@@ -15,6 +20,29 @@ TDW_TranslateObjectAccess& TranslateCurveObjectAccess() {
 
 double TranslateCurveManhattan(const double a[2], const double b[2]) {
   return std::fabs(a[0] - b[0]) + std::fabs(a[1] - b[1]);
+}
+
+// How d = hypot(dx, dy) compares with limit (shorter: d < limit; finite: d is finite). hypot is
+// slow and nearly every line of a flattened outline is far shorter than the tolerance: the sum of
+// squares, off by a few ulps at most, decides unless it lies within a hair of limit squared.
+void TranslateCurveCompareLength(double dx, double dy, double limit, bool& shorter, bool& finite) {
+  constexpr double kHair = 1e-9;
+  if (limit >= 1e-100 && limit <= 1e100) {
+    const double squared = dx * dx + dy * dy, limitSquared = limit * limit;
+    if (squared <= limitSquared * (1.0 - kHair)) {
+      shorter = true;
+      finite = true;
+      return;
+    }
+    if (squared >= limitSquared * (1.0 + kHair) && squared <= DBL_MAX) {
+      shorter = false;
+      finite = true;
+      return;
+    }
+  }
+  const double d = std::hypot(dx, dy);
+  shorter = d < limit;
+  finite = std::isfinite(d);
 }
 
 }  // namespace
@@ -42,7 +70,15 @@ void CDW_KoltTranslateCurve::ResetUnionBounds() {
 }
 
 void CDW_KoltTranslateCurve::TranslateContours(const CDW_KoltPathList* source) {
-  for (const CDW_KoltPath* contour : source->paths) TranslatePath(contour);
+  const std::vector<CDW_KoltPath*>& contours = source->paths;
+  for (std::size_t i = 0; i < contours.size(); ++i) {
+    // The walk asks ahead within a contour only: the next contour's first nodes are asked here.
+    if (i + 1 < contours.size() && contours[i + 1] != nullptr) {
+      const std::vector<CDW_KoltPathNode*>& next = contours[i + 1]->nodes;
+      for (std::size_t k = 0; k < next.size() && k < kPrefetchAhead; ++k) __builtin_prefetch(next[k]);
+    }
+    TranslatePath(contours[i]);
+  }
 }
 
 CDW_KoltPathList* CDW_KoltTranslateCurve::TranslatePathList(const CDW_KoltPathList* source, const double bounds[4]) {
@@ -91,10 +127,13 @@ bool CDW_KoltTranslateCurve::TranslatePath(const CDW_KoltPath* contour) {
   const size_t count = nodes.size();
   size_t i = 0;
   while (i < count && nodes[i]->IsHandle()) ++i;
+  contourNodes_ = count;
   if (i < count) {
     MoveTo(nodes[i]->x, nodes[i]->y);
     ++i;
     while (i < count) {
+      // Nodes live apart on the heap: asking for one a few steps ahead hides most of the wait.
+      if (i + kPrefetchAhead < count) __builtin_prefetch(nodes[i + kPrefetchAhead]);
       const CDW_KoltPathNode* node = nodes[i];
       if (!node->IsHandle()) {
         LineTo(node->x, node->y);
@@ -152,10 +191,10 @@ void CDW_KoltTranslateCurve::WritePiece(double x, double y, const double m[2], c
 }
 
 void CDW_KoltTranslateCurve::LineTo(double x, double y) {
-  const double d = std::hypot(x - currentSource[0], y - currentSource[1]);
-  const bool splittable = std::isfinite(d) && IsUsablePoint(x, y) &&
-                          IsUsablePoint(currentSource[0], currentSource[1]) && lineDepth_ < kMaxSplitDepth;
-  if (d < tolerance || !splittable) {
+  bool shorter = false, finite = false;
+  TranslateCurveCompareLength(x - currentSource[0], y - currentSource[1], tolerance, shorter, finite);
+  if (shorter || !(finite && IsUsablePoint(x, y) && IsUsablePoint(currentSource[0], currentSource[1]) &&
+                   lineDepth_ < kMaxSplitDepth)) {
     double m[2];
     TranslatePoint(x, y, m[0], m[1]);
     WritePiece(x, y, m, nullptr, nullptr);
@@ -221,14 +260,45 @@ bool CDW_KoltTranslateCurve::Prepare() { return true; }
 
 bool CDW_KoltTranslateCurve::Finish() { return true; }
 
+CDW_KoltPathNode* CDW_KoltTranslateCurve::TakeStockNode(double x, double y, int32_t kind) {
+  if (!StockHolds(1)) return nullptr;
+  CDW_KoltPathNode* node = nodeStock_->back();
+  nodeStock_->pop_back();
+  if (nodeStock_->size() > kPrefetchAhead) __builtin_prefetch((*nodeStock_)[nodeStock_->size() - kPrefetchAhead], 1);
+  // The spare node is made over as a new one: no links, flags or local point of its old life.
+  return new (node) CDW_KoltPathNode(x, y, kind, CDW_KoltPathNode::kCusp);
+}
+
 void CDW_KoltTranslateCurve::OutputMoveTo(double x, double y) {
-  if (outputList != nullptr) outputList->MoveTo(x, y, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  if (outputList == nullptr) return;
+  CDW_KoltPath* contour = nullptr;
+  if (CDW_KoltPathNode* node = TakeStockNode(x, y, CDW_KoltPathNode::kAnchor)) {
+    contour = outputList->BeginPathAt(node, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  } else {
+    contour = outputList->MoveTo(x, y, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  }
+  // Room for the contour as it maps without halving, and the closing node.
+  if (contour != nullptr) contour->nodes.reserve(contourNodes_ + 1);
 }
 
 void CDW_KoltTranslateCurve::OutputLineTo(double x, double y) {
-  if (outputList != nullptr) outputList->LineTo(x, y);
+  if (outputList == nullptr) return;
+  CDW_KoltPath* contour = outputList->currentPath;
+  if (contour != nullptr && contour->NodeCount() > 0 && StockHolds(1)) {
+    contour->AppendLineNode(TakeStockNode(x, y, CDW_KoltPathNode::kAnchor));
+    return;
+  }
+  outputList->LineTo(x, y);
 }
 
 void CDW_KoltTranslateCurve::OutputCurveTo(double x1, double y1, double x2, double y2, double x, double y) {
-  if (outputList != nullptr) outputList->CurveTo(x1, y1, x2, y2, x, y);
+  if (outputList == nullptr) return;
+  CDW_KoltPath* contour = outputList->currentPath;
+  if (contour != nullptr && contour->LastNode() != nullptr && StockHolds(3)) {
+    CDW_KoltPathNode* h1 = TakeStockNode(x1, y1, CDW_KoltPathNode::kHandle);
+    CDW_KoltPathNode* h2 = TakeStockNode(x2, y2, CDW_KoltPathNode::kHandle);
+    contour->AppendCurveNodes(h1, h2, TakeStockNode(x, y, CDW_KoltPathNode::kAnchor));
+    return;
+  }
+  outputList->CurveTo(x1, y1, x2, y2, x, y);
 }

@@ -16,10 +16,15 @@
 // unusable.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 class CDW_KoltObject;
 class CDW_KoltObjectShape;
 class CDW_KoltPath;
 class CDW_KoltPathList;
+class CDW_KoltPathNode;
 
 // What TranslateObject needs of design objects, which live above this library: the library that
 // holds the objects fills it in (see SetObjectAccess). Unset, TranslateObject yields null.
@@ -70,6 +75,11 @@ class CDW_KoltTranslateCurve {
   // Finite and within kMaxCoordinate in both coordinates.
   static bool IsUsablePoint(double x, double y);
 
+  // Spare nodes (of an earlier result) the base output operations build from before allocating:
+  // a live preview writes outlines of the same size again and again. Null for none; not owned,
+  // and the nodes taken from it belong to the output from then on.
+  void SetNodeStock(std::vector<CDW_KoltPathNode*>* stock) { nodeStock_ = stock; }
+
   double startPoint[2] = {0, 0};
   double currentSource[2] = {0, 0};
   double currentMapped[2] = {0, 0};
@@ -88,7 +98,12 @@ class CDW_KoltTranslateCurve {
  private:
   // Writes a piece ending at source (x, y) that maps to m; controls are null for a line.
   void WritePiece(double x, double y, const double m[2], const double* m1, const double* m2);
+  // A node from the stock made new as (x, y) of the kind, or null when the stock has too few.
+  CDW_KoltPathNode* TakeStockNode(double x, double y, int32_t kind);
+  bool StockHolds(std::size_t count) const { return nodeStock_ != nullptr && nodeStock_->size() >= count; }
 
+  std::vector<CDW_KoltPathNode*>* nodeStock_ = nullptr;
+  std::size_t contourNodes_ = 0;  // nodes of the source contour being translated
   int lineDepth_ = 0;
   bool mappedWritten_ = false;   // the current mapped point is the output's current point
   bool contourStarted_ = false;  // the contour being translated has written a point

@@ -35,4 +35,13 @@ class CDW_KoltPropertiesOwner {
   // The properties split bar moved left by delta (negative: right): the canvas narrows or widens
   // by delta and the properties view follows.
   virtual void MovePropertiesBoundary(int delta) { (void)delta; }
+
+  // The Position and size section's mirror buttons and its align-to-page box: the main window's
+  // flip commands, its align reference (page or selection) and the check marks of its align menu.
+  virtual void FlipSelectionHorizontal() {}
+  virtual void FlipSelectionVertical() {}
+  virtual bool IsAlignToPage() { return false; }
+  virtual void AlignToPage() {}
+  virtual void AlignToSelection() {}
+  virtual void UpdateAlignMenu() {}
 };

@@ -106,14 +106,6 @@ class CDW_KoltPropertiesSectionUI4Style : public CDW_KoltPropertiesSectionUI4 {
   }
   void SpareHookC() override {}
 };
-class CDW_KoltPropertiesSectionUI4PosSize : public CDW_KoltPropertiesSectionUI4 {
- public:
-  explicit CDW_KoltPropertiesSectionUI4PosSize(CDW_KoltPropertiesUI4* owner)
-      : CDW_KoltPropertiesSectionUI4(owner) {
-    paneHeight_ = 270;
-  }
-  void SpareHookC() override {}
-};
 class CDW_KoltPropertiesSectionUI4Hints : public CDW_KoltPropertiesSectionUI4 {
  public:
   explicit CDW_KoltPropertiesSectionUI4Hints(CDW_KoltPropertiesUI4* owner)
@@ -128,3 +120,6 @@ class CDW_KoltPropertiesSectionUI4Layers : public CDW_KoltPropertiesSectionUI4 {
     paneHeight_ = 100;
   }
 };
+
+// The sections with files of their own.
+#include "properties/CDW_KoltPropertiesSectionUI4PosSize.h"  // IWYU pragma: export

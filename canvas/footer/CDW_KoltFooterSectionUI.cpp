@@ -2,15 +2,21 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/CDW_KoltControlMatUI.h"
 #include "canvas/CDW_KoltMatOwner.h"
 #include "canvas/footer/CDW_KoltFooterUI.h"
 #include "canvas/tools/CDW_KoltToolHost.h"
+#include "canvas/tools/CDW_KoltToolUI.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "framework/CDW_ControlEditBoxMeasure.h"
+#include "framework/ControlCreation.h"
 
 bool CDW_KoltFooterSectionUI::OnInitDialog() {
   BindControls();
@@ -116,5 +122,40 @@ bool CDW_KoltFooterSectionUI::FinishStep(CDW_UndoAction_Kolt* step, bool applied
     PushUndoStep(step);
   }
   if (CDW_KoltMatOwner* owner = GetOwner()) owner->RefreshProperties();
+  return true;
+}
+
+CDW_KoltControlMatUI* CDW_KoltFooterSectionUI::GetCanvas() const {
+  return footer_ != nullptr ? footer_->GetCanvas() : nullptr;
+}
+
+void CDW_KoltFooterSectionUI::NotifyTool() {
+  CDW_KoltControlMatUI* canvas = GetCanvas();
+  CDW_KoltToolUI* tool = canvas != nullptr ? canvas->GetCurrentTool() : nullptr;
+  if (tool != nullptr) tool->OptionsChanged();
+}
+
+bool CDW_KoltFooterSectionUI::ReadTypedNumber(CDW_ControlEditBox& box, double& value) {
+  char buffer[256];
+  if (box.GetTextBuffer(buffer, sizeof buffer) <= 0) return false;
+  const char* end = nullptr;
+  double typed = ParseClassicDouble(buffer, &end);
+  if (end == buffer || !std::isfinite(typed)) return false;
+  if (auto* measure = dynamic_cast<CDW_ControlEditBoxMeasure*>(&box)) {
+    double converted = typed;
+    if (!CDW_ControlEditBoxMeasure::Convert(typed, CDW_ControlEditBoxMeasure::ParseUnit(end), measure->GetUnit(),
+                                            measure->GetLastValue(), converted))
+      return false;
+    typed = converted;
+  }
+  if (!std::isfinite(typed)) return false;
+  value = typed;
+  return true;
+}
+
+bool CDW_KoltFooterSectionUI::ReadTypedCount(CDW_ControlEditBox& box, int minimum, int maximum, int& value) {
+  double typed = 0;
+  if (!ReadTypedNumber(box, typed)) return false;
+  value = static_cast<int>(std::clamp(std::trunc(typed), static_cast<double>(minimum), static_cast<double>(maximum)));
   return true;
 }

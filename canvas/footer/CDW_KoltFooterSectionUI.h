@@ -7,6 +7,8 @@
 
 #include "framework/CDW_Dialog.h"
 
+class CDW_ControlEditBox;
+class CDW_KoltControlMatUI;
 class CDW_KoltFooterUI;
 class CDW_KoltMatOwner;
 class CDW_KoltToolHost;
@@ -52,6 +54,16 @@ class CDW_KoltFooterSectionUI : public CDW_Dialog {
   // Inches to the document's unit: the factor and the edit box unit (1 in, 2 mm, 3 cm). Another
   // unit keeps the previous factor and shows inches.
   void ReadDocumentUnit(double& factor, std::int32_t& boxUnit) const;
+  // The canvas's current tool hears that an option changed (the shape tools rebuild the shape
+  // they drew last); nothing without a canvas or tool.
+  void NotifyTool();
+  CDW_KoltControlMatUI* GetCanvas() const;
+  // The number typed into a box, read in the classic locale without the arrows' range: a length
+  // box converts a typed unit into its own. False for an empty box, text that is no number, a
+  // unit the box cannot take, or a value that is not finite.
+  static bool ReadTypedNumber(CDW_ControlEditBox& box, double& value);
+  // A whole count typed into a box, held to minimum..maximum; false as for ReadTypedNumber.
+  static bool ReadTypedCount(CDW_ControlEditBox& box, int minimum, int maximum, int& value);
   // A new step labelled with the text id, begun (page snapshot), after the change counter was reset.
   CDW_UndoAction_Kolt* BeginStep(int labelId);
   // Commits the step when applied and something changed (the canvas redraws, the side bar

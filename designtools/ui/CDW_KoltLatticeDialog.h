@@ -33,7 +33,7 @@ class CDW_KoltLatticeDialog : public CDW_Dialog {
   // The pop-up's texts: both, horizontal, vertical.
   static constexpr int kLineKindTexts[3] = {1370, 1371, 1372};
   static constexpr int kValueAlertTitle = 10001;
-  static constexpr int kValueRefusedText = 4087;
+  static constexpr int kValueRefusedText = 4102;
 
   // Opens the undo step with an appearance item for every selected object. The host and the
   // selection must outlive the dialog; either may be null.

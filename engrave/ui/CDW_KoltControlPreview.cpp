@@ -1,39 +1,194 @@
 #include "engrave/ui/CDW_KoltControlPreview.h"
 
-bool CDW_KoltControlPreview::ShowDrawing(const CDW_DrawContext& drawing) {
-  if (!FitBuffer() || !drawing.IsValid()) return false;
-  const int cw = buffer_.GetWidth(), ch = buffer_.GetHeight();
-  const int iw = drawing.GetWidth(), ih = drawing.GetHeight();
-  buffer_.FillAll(kBackground);
+#include <algorithm>
+
+#include "framework/ControlCreation.h"
+#include "windowing/HIView.h"
+
+CDW_KoltControlPreview::~CDW_KoltControlPreview() { RemoveHandler(); }
+
+void CDW_KoltControlPreview::RemoveHandler() { RemoveViewHandlers(handler_, trackingArea_); }
+
+bool CDW_KoltControlPreview::DestroyControl() {
+  RemoveHandler();
+  return CDW_Control::DestroyControl();
+}
+
+bool CDW_KoltControlPreview::Enable(bool enable) {
+  enabled_ = enable;
+  return true;
+}
+
+bool CDW_KoltControlPreview::GetClientRect(TDW_Rect& rect) {
+  rect = TDW_Rect();
+  if (control_ == nullptr) return false;
+  TDW_Rect bounds;
+  if (!GetBoundsRect(bounds)) return false;
+  rect = {0, 0, bounds.Width(), bounds.Height()};
+  return true;
+}
+
+bool CDW_KoltControlPreview::CreateSurface(int width, int height) {
+  return surface_.Create(std::max(width, 0), std::max(height, 0), CDW_DrawContext::kKindWindow);
+}
+
+void CDW_KoltControlPreview::FitSurface() {
+  TDW_Rect client;
+  // Without a view there is nothing to measure and no surface to make.
+  if (!GetClientRect(client)) return;
+  if (client.Width() != width_ || client.Height() != height_ || !surface_.IsValid()) {
+    CreateSurface(client.Width(), client.Height());
+    surface_.SetFillRule(0);
+  }
+  width_ = client.Width();
+  height_ = client.Height();
+  viewRect_ = {0, 0, width_, height_};
+}
+
+bool CDW_KoltControlPreview::OnAttached() {
+  RemoveHandler();
+  TDW_Rect client;
+  GetClientRect(client);
+  width_ = client.Width();
+  height_ = client.Height();
+  CreateSurface(width_, height_);
+  if (surface_.IsValid()) surface_.FillAll(kWhite);
+  viewRect_ = {0, 0, width_, height_};
+  SetControlReference(control_, this);
+  return InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_);
+}
+
+bool CDW_KoltControlPreview::Resize() {
+  TDW_Rect client;
+  GetClientRect(client);
+  width_ = client.Width();
+  height_ = client.Height();
+  CreateSurface(width_, height_);
+  if (surface_.IsValid()) {
+    surface_.SetFillRule(0);
+    surface_.FillAll(kWhite);
+  }
+  viewRect_ = {0, 0, width_, height_};
+  shown_ = TDW_Rect();
+  return true;
+}
+
+OSStatus CDW_KoltControlPreview::HandleEvent(EventHandlerCallRef, EventRef event, void* self) {
+  auto* view = static_cast<CDW_KoltControlPreview*>(self);
+  if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
+  switch (GetEventKind(event)) {
+    case kEventControlClick: {
+      UInt32 modifiers = 0;
+      GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
+      int x = 0, y = 0;
+      view->GetMousePosition(x, y);
+      view->OnClick(x, y, modifiers);
+      return noErr;
+    }
+    case kEventControlDraw: {
+      cairo_t* context = DrawEventContext(event);
+      if (context == nullptr) return eventNotHandledErr;
+      TDW_Rect client;
+      view->GetClientRect(client);
+      if (client.Width() != view->width_ || client.Height() != view->height_) view->Refresh();
+      // The event's context already runs top-down, as the surface does: no flip is needed.
+      view->paintContext_ = context;
+      cairo_save(context);
+      view->Blit();
+      cairo_restore(context);
+      view->paintContext_ = nullptr;
+      return noErr;
+    }
+    default:
+      return eventNotHandledErr;
+  }
+}
+
+void CDW_KoltControlPreview::Blit() {
+  if (paintContext_ == nullptr || !surface_.IsValid()) return;
+  surface_.Flush();
+  cairo_set_source_surface(paintContext_, surface_.GetSurface(), 0, 0);
+  cairo_rectangle(paintContext_, 0, 0, width_, height_);
+  cairo_fill(paintContext_);
+}
+
+bool CDW_KoltControlPreview::OnClick(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return false; }
+
+bool CDW_KoltControlPreview::ShowImage(const CDW_DrawContext& picture) {
+  FitSurface();
+  shown_ = TDW_Rect();
+  if (!surface_.IsValid()) return true;
+  const int cw = width_, ch = height_;
+  surface_.FillAll(kBackground);
+  surface_.SetLineWidth(1);
+  DrawGrid();
+  const TDW_Rect& r = picture.GetBounds();
+  const int iw = picture.IsValid() ? r.Width() : 0, ih = picture.IsValid() ? r.Height() : 0;
+  // A picture without area has nothing to fit (the fit divides by its size).
+  if (iw <= 0 || ih <= 0) {
+    Invalidate();
+    return true;
+  }
   // Scaled down to fit, never up; the aspect stays.
   int fw = iw, fh = ih;
-  if (fw > cw) {
-    fh = int(std::int64_t(fh) * cw / fw);
+  if (iw > cw) {
     fw = cw;
+    fh = int(std::int64_t(ih) * cw / iw);
   }
   if (fh > ch) {
     fw = int(std::int64_t(iw) * ch / ih);
     fh = ch;
   }
-  if (fw <= 0 || fh <= 0) {
-    shown_ = TDW_Rect();
-    Invalidate();
-    return true;
+  if (fw > 0 && fh > 0) {
+    const int ox = (cw - fw) / 2, oy = (ch - fh) / 2;
+    const double sx = double(fw) / iw, sy = double(fh) / ih;
+    shown_ = {ox, oy, ox + fw, oy + fh};
+    surface_.Save();
+    surface_.Scale(sx, sy);
+    surface_.Translate(ox / sx, oy / sy);
+    picture.PaintOnto(0, 0, surface_);
+    surface_.Restore();
   }
-  const int ox = (cw - fw) / 2, oy = (ch - fh) / 2;
-  shown_ = {ox, oy, ox + fw, oy + fh};
-  buffer_.Save();
-  buffer_.Translate(ox, oy);
-  buffer_.Scale(double(fw) / iw, double(fh) / ih);
-  drawing.PaintOnto(0, 0, buffer_);
-  buffer_.Restore();
   Invalidate();
   return true;
 }
 
-void CDW_KoltControlPreview::Clear() {
-  if (!FitBuffer()) return;
-  buffer_.FillAll(0xffffff);
+bool CDW_KoltControlPreview::ShowDrawing(const CDW_DrawContext& drawing) {
+  if (control_ == nullptr || !drawing.IsValid()) return false;
+  return ShowImage(drawing);
+}
+
+bool CDW_KoltControlPreview::Clear() {
+  if (surface_.IsValid()) surface_.FillAll(kWhite);
   shown_ = TDW_Rect();
   Invalidate();
+  return true;
+}
+
+void CDW_KoltControlPreview::Refresh() {
+  FitSurface();
+  if (!surface_.IsValid()) return;
+  surface_.FillAll(kBackground);
+  surface_.SetLineWidth(1);
+  DrawGrid();
+  shown_ = TDW_Rect();
+  // TDW_Event fires only when enabled, not already firing and with handlers.
+  event_.Fire(this);
+}
+
+void CDW_KoltControlPreview::Invalidate() {
+  if (control_ != nullptr) CDW_Control::Invalidate();
+}
+
+void CDW_KoltControlPreview::DrawGrid() {
+  surface_.SetColor(kGridColour);
+  for (int i = 1; i <= width_ / kGridStep; ++i) {
+    surface_.MoveTo(i * kGridStep, 0);
+    surface_.LineTo(i * kGridStep, height_);
+  }
+  for (int i = 1; i <= height_ / kGridStep; ++i) {
+    surface_.MoveTo(0, i * kGridStep);
+    surface_.LineTo(width_, i * kGridStep);
+  }
+  surface_.Stroke(false);
 }

@@ -1,30 +1,83 @@
-// The picture box of the Stamp pane: shows a finished drawing, scaled down to fit when it is larger
-// than the control (never enlarged, aspect kept) and centred over a light grey background. The
-// control keeps its own buffer of its size and copies it to the screen when the view draws.
-// Main thread only.
+// The picture box of the export image options dialog and of the Stamp pane: shows a finished
+// drawing, scaled down to fit when it is larger than the control (never enlarged, aspect kept) and
+// centred over a light grey 16-pixel grid. The control keeps its own surface of its size and copies
+// it to the screen when its view draws. When the view's size changed, the draw first repaints the
+// background and fires the event, so that an owner can render its picture anew for the new size.
+//
+// Ownership: the control owns its surface and the handlers registered on its event. Colours are
+// words with red in the low byte. Main thread only.
 #pragma once
+
+#include <cairo.h>
 
 #include <cstdint>
 
-#include "framework/CDW_ControlBuffered.h"
+#include "draw/CDW_DrawContext.h"
+#include "framework/CDW_Control.h"
+#include "framework/TDW_Event.h"
+#include "windowing/ControlDefinitions.h"
 
-class CDW_KoltControlPreview : public CDW_ControlBuffered {
+class CDW_KoltControlPreview : public CDW_Control {
  public:
   static constexpr std::uint32_t kBackground = 0xeeeeee;
+  static constexpr std::uint32_t kGridColour = 0xaaaaaa;
+  static constexpr std::uint32_t kWhite = 0xffffff;
+  static constexpr int kGridStep = 16;
 
-  // Attached, the buffer is of the control's size and light grey.
-  CDW_KoltControlPreview() : CDW_ControlBuffered(kBackground) {}
+  CDW_KoltControlPreview() = default;
+  ~CDW_KoltControlPreview() override;
 
-  // Remakes the buffer when the control's size changed, paints it light grey and draws the
-  // drawing into it fitted and centred; then redraws the control. False without a drawing or a
-  // bound view.
+  // A white surface of the control's size and the draw and click handler.
+  bool OnAttached() override;
+  bool DestroyControl() override;
+  // Only stored.
+  bool Enable(bool enable) override;
+  bool IsEnabled() override { return enabled_; }
+  // The control's bounds moved to the origin.
+  bool GetClientRect(TDW_Rect& rect) override;
+
+  virtual bool Resize();
+  // Copies the surface into the context of the draw event being handled.
+  virtual void Blit();
+  // A click at (x, y) in the control with the modifier keys; a hook: false.
+  virtual bool OnClick(int x, int y, std::uint32_t modifiers);
+  // Light grey with the grid, then the picture (its own rectangle gives its size) fitted and
+  // centred; asks for display. True; a picture without area leaves only the background.
+  virtual bool ShowImage(const CDW_DrawContext& picture);
+  // The same for callers that need to know a picture was there: false for an invalid picture.
   bool ShowDrawing(const CDW_DrawContext& drawing);
-  // Paints the buffer white and redraws.
-  void Clear();
+  // White and asks for display. True.
+  virtual bool Clear();
+  virtual bool HasSurface() const { return surface_.IsValid(); }
+  // Light grey with the grid for the current size, then the owners are told (never twice at
+  // once). Does not ask for display.
+  virtual void Refresh();
+  virtual bool CreateSurface(int width, int height);
+  void Invalidate() override;
+  virtual void DrawGrid();
 
-  // Where the last drawing landed (left, top, right, bottom).
+  // Fired by Refresh with this control.
+  TDW_Event<CDW_KoltControlPreview*>& GetEvent() { return event_; }
+  // What the control shows, in its own pixels.
+  const CDW_DrawContext& GetBuffer() const { return surface_; }
+  const TDW_Rect& GetViewRect() const { return viewRect_; }
+  // Where the last picture landed (left, top, right, bottom); empty when none shows.
   const TDW_Rect& GetShownRect() const { return shown_; }
 
  private:
+  static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
+  void RemoveHandler();
+  // Measures the control and remakes the surface when the size changed; stores the size.
+  void FitSurface();
+
+  TDW_Event<CDW_KoltControlPreview*> event_;
+  CDW_DrawContext surface_;
+  int width_ = 0;
+  int height_ = 0;
+  TDW_Rect viewRect_;
   TDW_Rect shown_;
+  cairo_t* paintContext_ = nullptr;
+  EventHandlerRef handler_ = nullptr;
+  HIViewTrackingAreaRef trackingArea_ = nullptr;
+  bool enabled_ = true;
 };

@@ -28,6 +28,7 @@
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectImage.h"
+#include "document/CDW_KoltObjectPattern.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_DashStyle.h"
@@ -434,7 +435,10 @@ bool CDW_KoltObjectExporterSvg::WriteShape(CDW_KoltObject* object, svgtk::CDW_Sv
       flags |= svgtk::kSvgStyleGradient;
     }
   }
-  // A pattern fill needs the pattern's picture, which has no renderer here: it is left unfilled.
+  // A pattern fill becomes the tiling's picture clipped to the outline; without a picture the
+  // outline is written unfilled.
+  svgtk::CDW_SvgImage* patternImage = nullptr;
+  if (fillType == kFillPattern) patternImage = MakePatternImage(object);
 
   // Without a dash outline, plain mode cuts the dashes itself from the flattened contours.
   std::vector<double> pattern;
@@ -507,6 +511,31 @@ bool CDW_KoltObjectExporterSvg::WriteShape(CDW_KoltObject* object, svgtk::CDW_Sv
     }
     if (contour->closed != 0) add(new svgtk::CDW_SvgPathCommandClosePath());
   }
+  if (patternImage != nullptr) {
+    auto* clip = Keep(new svgtk::CDW_SvgClipPath());
+    clip->AddChild(path);
+    file.WriteObject(clip, true);
+    patternImage->SetClipPath(clip);
+    Place(patternImage, parent, file);
+    return true;
+  }
   Place(path, parent, file);
   return true;
+}
+
+svgtk::CDW_SvgImage* CDW_KoltObjectExporterSvg::MakePatternImage(CDW_KoltObject* object) {
+  auto* pattern = dynamic_cast<CDW_KoltObjectPattern*>(object->GetPatternFillObject());
+  if (pattern == nullptr) return nullptr;
+  // Companions made from a stored record do not know their owner yet; the tiling needs its size.
+  if (pattern->GetOwner() == nullptr) pattern->SetOwner(object);
+  CDW_Image picture;
+  if (!pattern->RenderToImage(picture) || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) return nullptr;
+  auto* image = Keep(new svgtk::CDW_SvgImage());
+  if (!image->SetImage(picture)) return nullptr;
+  // The picture's top left is the object's; its pixels are at the output resolution. Sizes are
+  // written in file units so that the clip path and the image share one user space.
+  image->SetPosition(object->GetX() * kSvgExportUnitsPerInch * scale, object->GetY() * kSvgExportUnitsPerInch * scale);
+  image->width = picture.GetWidth() * kSvgExportUnitsPerInch / pattern->GetRenderedResolutionX() * scale;
+  image->height = picture.GetHeight() * kSvgExportUnitsPerInch / pattern->GetRenderedResolutionY() * scale;
+  return image;
 }

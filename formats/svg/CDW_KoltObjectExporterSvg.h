@@ -1,7 +1,8 @@
 // Writes a document page as an SVG 1.1 file: a path per visible shape, nested g elements for
-// objects with children, image elements for placed images, gradient definitions for gradient
-// fills and, when asked, a group with the current cutter's registration marks. With tiling on it
-// writes one file per tile, each holding the objects cropped to its tile and moved to its origin.
+// objects with children, image elements for placed images and for pattern fills (clipped to the
+// outline), gradient definitions for gradient fills and, when asked, a group with the current
+// cutter's registration marks. With tiling on it writes one file per tile, each holding the
+// objects cropped to its tile and moved to its origin.
 //
 // The written size is the true size: pixel files declare their width and height in inches with a
 // view box of `resolution` pixels per inch (kolt:dpi says the same), the other units in their own
@@ -26,6 +27,7 @@ struct TDW_KoltTile;
 namespace svgtk {
 class CDW_SvgFile;
 class CDW_SvgGroup;
+class CDW_SvgImage;
 class CDW_SvgObj;
 class CDW_SvgPathCommand;
 }  // namespace svgtk
@@ -63,6 +65,8 @@ class CDW_KoltObjectExporterSvg : public CDW_KoltObjectExporter {
   bool WriteFile(const CDW_FilePath& path, const TDW_KoltTile* tile);
   bool WriteFileContents(const CDW_FilePath& path, const TDW_KoltTile* tile);
   bool WriteShape(CDW_KoltObject* object, svgtk::CDW_SvgGroup* parent, svgtk::CDW_SvgFile& file);
+  // The image element of an object's pattern fill (kept by the exporter), or null without one.
+  svgtk::CDW_SvgImage* MakePatternImage(CDW_KoltObject* object);
   bool WriteImage(CDW_KoltObject* object, svgtk::CDW_SvgGroup* parent, svgtk::CDW_SvgFile& file);
   void WriteRegMarks(svgtk::CDW_SvgFile& file);
   // Hands a finished element to its parent or writes it to the file.

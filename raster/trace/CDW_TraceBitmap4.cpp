@@ -251,3 +251,14 @@ bool CDW_TraceBitmap4::WriteSvgTo(std::FILE* file, std::string& text, const TDW_
   out.Put("\"/>\n</g>\n</svg>\n");
   return out.Finish();
 }
+
+CDW_KoltObjectShape* TraceInkMask(const std::uint8_t* pixels, int width, int height, int rowBytes) {
+  TDW_TraceParams params;
+  params.invertInput = 1;
+  CDW_TraceBitmap4 tracer;
+  const std::int32_t result = tracer.TracePixels(pixels, width, height, 8, rowBytes, CDW_FilePath(), params);
+  auto* shape = dynamic_cast<CDW_KoltObjectShape*>(tracer.GetResult());
+  if (result == CDW_TraceBitmap4::kTraceOk && shape != nullptr) return shape;
+  delete tracer.GetResult();
+  return nullptr;
+}

@@ -63,3 +63,9 @@ class CDW_TraceBitmap4 {
   char lastSvgCommand_ = 0;
   CDW_KoltObject* result_ = nullptr;
 };
+
+class CDW_KoltObjectShape;
+
+// Traces an 8-bit mask in which every painted pixel is ink and unpainted ones background, as the
+// brush and eraser paint their strokes; none when nothing could be traced.
+CDW_KoltObjectShape* TraceInkMask(const std::uint8_t* pixels, int width, int height, int rowBytes);

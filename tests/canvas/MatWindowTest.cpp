@@ -75,8 +75,8 @@ TEST_F(MatWindow, BindsToItsViewAndShowsTheDefaultMat) {
   ShowWindow(dialog.GetWindow());
   RunCurrentEventLoop(0.05);
   EXPECT_EQ(mat.GetViewRef(), mat.GetControl());
-  // The canvas fills what the scroll view shows of it: the 1100 x 720 view less the bars that the
-  // 12 x 6 inch mat, larger than the view at zoom 1, brings up.
+  // The canvas fills what the scroll view shows of it: the view (beside the tool palette) less the
+  // bars that the 12 x 6 inch mat, larger than the view at zoom 1, brings up.
   Rect view, outer;
   mat.GetBounds(&view);
   GetControlBounds(scrollView, &outer);
@@ -87,7 +87,7 @@ TEST_F(MatWindow, BindsToItsViewAndShowsTheDefaultMat) {
   EXPECT_LE(view.bottom, bottom.top);
   EXPECT_GE(view.left, outer.left);
   EXPECT_GE(view.top, outer.top);
-  EXPECT_GT(view.right - view.left, 1100 - 2 * (right.right - right.left));
+  EXPECT_GT(view.right - view.left, (outer.right - outer.left) - 2 * (right.right - right.left));
   EXPECT_GT(view.bottom - view.top, 720 - 2 * (bottom.bottom - bottom.top));
   EXPECT_EQ(mat.GetViewWidth(), view.right - view.left);
   EXPECT_EQ(mat.GetViewHeight(), view.bottom - view.top);

@@ -111,7 +111,7 @@ TEST_F(ToolBase, SelectAllWithoutAPageDoesNothing) {
   EXPECT_EQ(empty.selectionReports, 0);
 }
 
-TEST(ToolTable, TheArrowAndTextToolsAreOfferedAndTheEmptyIdsNeverAre) {
+TEST(ToolTable, EveryToolIsOfferedAndTheEmptyIdsNeverAre) {
   kolt::test::MatOwner owner;
   kolt::test::TestMat mat(&owner, 100, 100);
   std::unique_ptr<CDW_KoltToolUI> arrow = CreateEditingTool(kToolArrow, &mat);
@@ -119,15 +119,11 @@ TEST(ToolTable, TheArrowAndTextToolsAreOfferedAndTheEmptyIdsNeverAre) {
   EXPECT_NE(dynamic_cast<CDW_KoltToolUI_Arrow*>(arrow.get()), nullptr);
   EXPECT_EQ(arrow->GetCanvas(), &mat);
   EXPECT_TRUE(IsEditingToolOffered(kToolArrow));
+  // Ids 5, 12 and 24 name no tool; every other id has one.
   for (int id = 1; id < kToolIdCount; ++id) {
-    const bool text = id == kToolText || id == kToolTextVert || id == kToolTextPath || id == kToolTextArch ||
-                      id == kToolStencilBridge || id == kToolArrowNode || id == kToolZoom || id == kToolZoomOut ||
-                      id == kToolHand || id == kToolEyeDropper || id == kToolDrawFreehand || id == kToolSelectLasso ||
-                      id == kToolGradient || id == kToolShapeRect || id == kToolShapeCircle || id == kToolShapeStar ||
-                      id == kToolShapeTriangle || id == kToolShapeRectRounded || id == kToolShapePolygon ||
-                      id == kToolShapeSpiral;
-    EXPECT_EQ(CreateEditingTool(id, &mat) != nullptr, text) << id;
-    EXPECT_EQ(IsEditingToolOffered(id), text) << id;
+    const bool offered = id != 5 && id != 12 && id != 24;
+    EXPECT_EQ(CreateEditingTool(id, &mat) != nullptr, offered) << id;
+    EXPECT_EQ(IsEditingToolOffered(id), offered) << id;
   }
   EXPECT_EQ(CreateEditingTool(-1, &mat), nullptr);
   EXPECT_EQ(CreateEditingTool(kToolIdCount, &mat), nullptr);

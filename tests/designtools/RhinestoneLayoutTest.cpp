@@ -321,4 +321,83 @@ TEST(RhinestoneLayout, FillMatchesTheRowByRowClipperReference) {
   }
 }
 
+
+TDW_StoneContour LayoutPolygon(std::vector<CDW_PointD> points) {
+  points.push_back(points.front());
+  return {points, true};
+}
+
+// Outlines that neither cross nor touch are laid out without the clipper's union: the rows must
+// still be exactly the union's, with points in line, repeated points, spikes, holes and both
+// turning senses. Touching or crossing sets go through the union.
+TEST(RhinestoneLayout, FillOfSeparateOrTouchingOutlinesMatchesTheReference) {
+  std::vector<TDW_StoneContour> separate;
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 5; ++column) {
+      const double x = 13.37 + column * 90.0, y = 7.19 + row * 70.0;
+      switch ((row * 5 + column) % 5) {
+        case 0:  // points in line and a repeated point
+          separate.push_back(LayoutPolygon(
+              {{x, y}, {x + 20, y}, {x + 20, y}, {x + 40.5, y}, {x + 60, y}, {x + 66, y + 15}, {x + 72, y + 30},
+               {x + 80, y + 50}, {x, y + 50}, {x, y + 25}}));
+          break;
+        case 1:  // a spike out along the top edge and back, turning the other way
+          separate.push_back(LayoutPolygon({{x, y}, {x, y + 50}, {x + 60, y + 50}, {x + 60, y}, {x + 40, y}, {x + 40, y - 0.0}, {x + 50, y}, {x + 20, y}}));
+          break;
+        case 2:  // a box with a hole, the hole's top level with the other shapes' corners
+          separate.push_back(LayoutRect(x, y, x + 60, y + 50));
+          separate.push_back(LayoutRect(x + 10, y + 10.37, x + 50, y + 40));
+          break;
+        case 3: {  // a ring, the hole turning the same way
+          TDW_StoneContour outer = LayoutCircle(x + 30, y + 25, 25, 41);
+          TDW_StoneContour inner = LayoutCircle(x + 30.7, y + 24.1, 11.3, 17);
+          separate.push_back(outer);
+          separate.push_back(inner);
+          separate.push_back(LayoutCircle(x + 30.7, y + 24.1, 5.5, 9));
+          break;
+        }
+        default:  // a star with corners level with the boxes' corners
+          separate.push_back(LayoutPolygon({{x + 30, y}, {x + 38, y + 20.3}, {x + 60, y + 20.9}, {x + 42, y + 32}, {x + 50, y + 50},
+                                            {x + 30, y + 38}, {x + 10, y + 50}, {x + 18, y + 32}, {x, y + 20.6}, {x + 22, y + 20.1}}));
+      }
+    }
+  }
+  for (TDW_StoneContour& c : separate)
+    for (CDW_PointD& p : c.points) p.y += 0.0137 * p.x;
+  std::vector<TDW_StoneContour> touching = separate;
+  touching.push_back(LayoutRect(13.37 + 60, 7.19, 13.37 + 80, 7.19 + 50));  // shares an edge
+  std::vector<TDW_StoneContour> corner = separate;
+  corner.push_back(LayoutRect(13.37 + 60, 7.19 + 50, 13.37 + 70, 7.19 + 60));  // meets at a corner
+  std::vector<TDW_StoneContour> crossing = separate;
+  crossing.push_back(LayoutPolygon({{500, 10}, {560, 70}, {560, 10}, {500, 70}}));  // a bow tie
+  std::vector<TDW_StoneContour> overlapping = separate;
+  overlapping.push_back(LayoutCircle(60, 40, 30, 33));
+  const struct {
+    const char* name;
+    const std::vector<TDW_StoneContour>& contours;
+  } sets[] = {{"separate", separate}, {"touching", touching}, {"corner", corner}, {"crossing", crossing}, {"overlapping", overlapping}};
+  for (const auto& set : sets) {
+    // (A row lying along a flat edge is left out: the row pieces and the clipper's open-path
+    // clipping differ there. The shapes are sheared a little so that no row meets one.)
+    double bounds[4] = {1e9, 1e9, -1e9, -1e9};
+    for (const TDW_StoneContour& c : set.contours)
+      for (const CDW_PointD& p : c.points) {
+        bounds[0] = std::min(bounds[0], p.x);
+        bounds[1] = std::min(bounds[1], p.y);
+        bounds[2] = std::max(bounds[2], p.x);
+        bounds[3] = std::max(bounds[3], p.y);
+      }
+    for (double size : {1.0, 2.5}) {
+      SCOPED_TRACE(testing::Message() << set.name << " at " << size << " mm");
+      TDW_StoneMetrics m;
+      ASSERT_TRUE(m.Set(size, 0.1));
+      TDW_StoneLayout layout;
+      layout.Begin(m);
+      layout.PlaceFillRows(set.contours, bounds);
+      EXPECT_FALSE(layout.Boxes().empty());
+      EXPECT_EQ(layout.Boxes(), ReferenceFill(set.contours, bounds, m));
+    }
+  }
+}
+
 }  // namespace

@@ -364,4 +364,92 @@ TEST(TranslateCurve, UnusableMappedPointsAreDroppedAndTheContourGoesOn) {
   for (const CDW_KoltPath* c : nothing->paths) EXPECT_LE(c->NodeCount(), 2);
 }
 
+
+// Lines within a hair of the tolerance: halved exactly when hypot says they are not shorter.
+TEST(TranslateCurve, LinesAtTheToleranceAreHalvedAsTheirLengthSays) {
+  std::vector<TcPoint> steps;
+  for (double length : {2.0, std::nextafter(2.0, 0.0), std::nextafter(2.0, 3.0), 2.0 * (1 - 1e-12),
+                        2.0 * (1 + 1e-12), 2.0 * (1 - 2e-9), 2.0 * (1 + 2e-9), 1.0, 3.0})
+    for (double angle : {0.0, 0.3, 0.6435011087932844, 0.7853981633974483, 1.2, 1.5707963267948966, 2.5, 4.0})
+      steps.push_back({length * std::cos(angle), length * std::sin(angle)});
+  steps.push_back({1.2, 1.6});
+  steps.push_back({-1.6, 1.2});
+  for (const TcPoint& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.x << ", " << step.y);
+    auto source = TcList({{{5, 7, 'a'}, {5 + step.x, 7 + step.y, 'a'}}});
+    CDW_KoltTranslateCurve warp;
+    auto out = TcTranslate(warp, *source);
+    ASSERT_EQ(out->PathCount(), 1);
+    const bool shorter = std::hypot((5 + step.x) - 5, (7 + step.y) - 7) < warp.tolerance;
+    EXPECT_EQ(out->PathAt(0)->NodeCount(), shorter ? 2 : 3);
+  }
+}
+
+void TcExpectSameList(const CDW_KoltPathList& a, const CDW_KoltPathList& b) {
+  ASSERT_EQ(a.PathCount(), b.PathCount());
+  for (int i = 0; i < a.PathCount(); ++i) {
+    const CDW_KoltPath* p = a.PathAt(i);
+    const CDW_KoltPath* q = b.PathAt(i);
+    EXPECT_EQ(p->closed, q->closed);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(p->pointBounds[k], q->pointBounds[k]);
+      EXPECT_EQ(p->curveBounds[k], q->curveBounds[k]);
+    }
+    ASSERT_EQ(p->NodeCount(), q->NodeCount());
+    for (int k = 0; k < p->NodeCount(); ++k) {
+      const CDW_KoltPathNode* m = p->NodeAt(k);
+      const CDW_KoltPathNode* n = q->NodeAt(k);
+      EXPECT_EQ(m->x, n->x);
+      EXPECT_EQ(m->y, n->y);
+      EXPECT_EQ(m->localX, n->localX);
+      EXPECT_EQ(m->localY, n->localY);
+      EXPECT_EQ(m->kind, n->kind);
+      EXPECT_EQ(m->type, n->type);
+      EXPECT_EQ(m->selected, n->selected);
+      EXPECT_EQ(m->handleShown, n->handleShown);
+      EXPECT_EQ(m->visible, n->visible);
+      EXPECT_EQ(m->owner, p);
+      EXPECT_EQ(m->prev, k > 0 ? p->NodeAt(k - 1) : nullptr);
+      EXPECT_EQ(m->next, k + 1 < p->NodeCount() ? p->NodeAt(k + 1) : nullptr);
+    }
+  }
+}
+
+// Spare nodes handed to the warp come out as new ones: the output is the one built without them,
+// node for node, whatever state the spares were left in, and it takes only what it needs.
+TEST(TranslateCurve, SpareNodesBuildTheSameOutput) {
+  auto source = TcList({{{0, 0, 'a'}, {30, 0, 'a'}, {30, 30, 'h'}, {0, 30, 'h'}, {0, 10, 'a'}, {0, 0, 'a'}},
+                        {{100, 100, 'a'}, {101, 100, 'a'}},
+                        {{7, 7, 'h'}, {50, 50, 'a'}, {90, 60, 'a'}, {60, 60, 'h'}}},
+                       true);
+  CDW_KoltTranslateCurve plain;
+  auto expected = TcTranslate(plain, *source);
+  int expectedNodes = 0;
+  for (const CDW_KoltPath* c : expected->paths) expectedNodes += c->NodeCount();
+  for (std::size_t spares : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{10000}}) {
+    SCOPED_TRACE(spares);
+    std::vector<CDW_KoltPathNode*> stock;
+    CDW_KoltPath junk;
+    for (std::size_t i = 0; i < spares; ++i) {
+      auto* node = new CDW_KoltPathNode(-1, -2, CDW_KoltPathNode::kHandle, CDW_KoltPathNode::kSymmetric);
+      node->localX = 1e6;
+      node->selected = 1;
+      node->handleShown = 1;
+      node->visible = 0;
+      node->prev = node->next = node;
+      node->owner = &junk;
+      stock.push_back(node);
+    }
+    CDW_KoltTranslateCurve warp;
+    warp.SetNodeStock(&stock);
+    auto out = TcTranslate(warp, *source);
+    warp.SetNodeStock(nullptr);
+    TcExpectSameList(*out, *expected);
+    // What the output took is its own now; what is left stays with the caller.
+    EXPECT_LE(spares - stock.size(), static_cast<std::size_t>(expectedNodes));
+    if (spares > 0) EXPECT_LT(stock.size(), spares);
+    for (CDW_KoltPathNode* node : stock) delete node;
+  }
+}
+
 }  // namespace

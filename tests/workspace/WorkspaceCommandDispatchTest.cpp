@@ -738,7 +738,7 @@ TEST_F(WorkspaceCommandDispatch, TheMenusAreBoundAndConfiguredForThisEdition) {
   EXPECT_TRUE(enabled(window.EditMenu(), FourCC("cut ")));
   EXPECT_TRUE(enabled(window.ObjectMenu(), FourCC("mObg")));
   EXPECT_TRUE(enabled(window.PathMenu(), FourCC("mNun")));
-  EXPECT_FALSE(enabled(window.PathMenu(), FourCC("mNsm")));
+  EXPECT_FALSE(enabled(window.FileMenu(), FourCC("mPbC")));
   window.UpdateObjectMenu(false, nullptr);
   EXPECT_FALSE(enabled(window.EditMenu(), FourCC("copy")));
   EXPECT_TRUE(enabled(window.EditMenu(), FourCC("sall")));

@@ -70,6 +70,8 @@ TEST_F(WorkspaceImageCommands, EachImageCommandRunsItsWindow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     ImageCommandsWorkspace window;
+    // The image effects work on the current page's selection.
+    ASSERT_TRUE(window.GetDocument()->AddPage(new TDW_KoltPage(window.GetDocument())));
     EXPECT_TRUE(window.OnCommand(c.command, nullptr));
     if (c.nib == nullptr) {
       EXPECT_TRUE(window.runs.empty());
@@ -89,6 +91,7 @@ TEST_F(WorkspaceImageCommands, CancelledDialogsLeaveTheHistoryAsItWas) {
     TDW_KoltDocument* document = window.GetDocument();
     ASSERT_NE(document, nullptr);
     ASSERT_NE(document->GetUndoManager(), nullptr);
+    ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
     const int stepsBefore = document->GetUndoManager()->GetStepCount();
     TestQueueModalAnswer([](WindowRef w) { TestHitControlByID(w, FourCC("not!")); });
     EXPECT_TRUE(window.OnCommand(command, nullptr));

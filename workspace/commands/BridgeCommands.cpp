@@ -11,7 +11,6 @@ void CDW_KoltWorkspaceUI::ShowStencilBridge() {
   if (page == nullptr) return;
   // The host lives until the dialog has been run and deleted.
   TDW_WorkspaceDesignToolsHost host(*this);
-  host.ResetTools();
   RunBridgeDialog(new CDW_KoltStencilBridgeDialog(&host, page->GetSelection().objects));
 }
 

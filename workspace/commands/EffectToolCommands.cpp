@@ -12,7 +12,6 @@ void CDW_KoltWorkspaceUI::ShowLattice() {
   if (page == nullptr) return;
   // The host lives until the dialog has been run and deleted.
   TDW_WorkspaceDesignToolsHost host(*this);
-  host.ResetTools();
   RunLatticeDialog(new CDW_KoltLatticeDialog(&host, &page->GetSelection()));
 }
 
@@ -26,7 +25,6 @@ void CDW_KoltWorkspaceUI::ShowShadowLayer() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
   TDW_WorkspaceDesignToolsHost host(*this);
-  host.ResetTools();
   RunShadowLayerDialog(new CDW_KoltShadowLayerDialog(&host, page));
 }
 

@@ -1,6 +1,6 @@
 // The generator and effect commands of the main window: puzzle, rotated duplicate, line fill,
-// pierce and knockout, each a dialog made for the current page (or its selection) and run modally
-// over the window.
+// pierce and knockout, each a dialog made for the current page (or its selection) and handed to
+// its runner, which runs it modally over the window and deletes it.
 #include "designtools/ui/CDW_KoltKnockoutDialog.h"
 #include "designtools/ui/CDW_KoltLineFillDialog.h"
 #include "designtools/ui/CDW_KoltPierceDialog.h"
@@ -37,27 +37,39 @@ void CDW_KoltWorkspaceUI::ShowLineFill() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
   TDW_WorkspaceDesignToolsHost host(*this);
-  host.ResetTools();
-  CDW_KoltLineFillDialog dialog(&host, &page->GetSelection());
-  RunDialogModal(dialog, CDW_KoltLineFillDialog::kNibName, CDW_KoltLineFillDialog::kDialogId, GetWindow());
+  RunLineFillDialog(new CDW_KoltLineFillDialog(&host, &page->GetSelection()));
+}
+
+void CDW_KoltWorkspaceUI::RunLineFillDialog(CDW_KoltLineFillDialog* dialog) {
+  if (dialog == nullptr) return;
+  RunDialogModal(*dialog, CDW_KoltLineFillDialog::kNibName, CDW_KoltLineFillDialog::kDialogId, GetWindow());
+  delete dialog;
 }
 
 void CDW_KoltWorkspaceUI::ShowPierce() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
   TDW_WorkspaceDesignToolsHost host(*this);
-  host.ResetTools();
-  CDW_KoltPierceDialog dialog(&host, &page->GetSelection());
-  RunDialogModal(dialog, CDW_KoltPierceDialog::kNibName, CDW_KoltPierceDialog::kDialogId, GetWindow());
+  RunPierceDialog(new CDW_KoltPierceDialog(&host, &page->GetSelection()));
+}
+
+void CDW_KoltWorkspaceUI::RunPierceDialog(CDW_KoltPierceDialog* dialog) {
+  if (dialog == nullptr) return;
+  RunDialogModal(*dialog, CDW_KoltPierceDialog::kNibName, CDW_KoltPierceDialog::kDialogId, GetWindow());
+  delete dialog;
 }
 
 void CDW_KoltWorkspaceUI::ShowKnockout() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
-  TDW_WorkspaceDesignToolsHost host(*this);
-  host.ResetTools();
   // The knockout tells the top object by the stacking order.
   page->RenumberObjects();
-  CDW_KoltKnockoutDialog dialog(&host, &page->GetSelection());
-  RunDialogModal(dialog, CDW_KoltKnockoutDialog::kNibName, CDW_KoltKnockoutDialog::kDialogId, GetWindow());
+  TDW_WorkspaceDesignToolsHost host(*this);
+  RunKnockoutDialog(new CDW_KoltKnockoutDialog(&host, &page->GetSelection()));
+}
+
+void CDW_KoltWorkspaceUI::RunKnockoutDialog(CDW_KoltKnockoutDialog* dialog) {
+  if (dialog == nullptr) return;
+  RunDialogModal(*dialog, CDW_KoltKnockoutDialog::kNibName, CDW_KoltKnockoutDialog::kDialogId, GetWindow());
+  delete dialog;
 }

@@ -65,7 +65,6 @@ void CDW_KoltWorkspaceUI::ShowObjectOnPath() {
   page->RenumberObjects();
   // The host lives until the dialog has been run and deleted.
   TDW_WorkspaceDesignToolsHost host(*this);
-  host.ResetTools();
   RunObjectOnPathDialog(new CDW_KoltObjectOnPathDialog(&host, page));
 }
 

@@ -39,7 +39,6 @@ void CDW_KoltWorkspaceUI::ShowPathOffset() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
   TDW_WorkspaceDesignToolsHost host(*this);
-  host.ResetTools();
   RunPathOffsetDialog(new CDW_KoltPathOffsetDialog(&host, page));
 }
 

@@ -21,7 +21,8 @@ bool CDW_KoltWorkspaceUI::ShowAutotrace() {
 void CDW_KoltWorkspaceUI::ShowImageFx(std::int32_t kind) {
   if (CDW_KoltImageFxDialog::NibNameOfKind(kind) == nullptr) return;
   TDW_KoltPage* page = GetCurrentPage();
-  RunImageFxDialog(NewImageFxDialog(kind, this, page != nullptr ? &page->GetSelection() : nullptr));
+  if (page == nullptr) return;
+  RunImageFxDialog(NewImageFxDialog(kind, this, &page->GetSelection()));
 }
 
 void CDW_KoltWorkspaceUI::RunImageFxDialog(CDW_KoltImageFxDialog* dialog) {

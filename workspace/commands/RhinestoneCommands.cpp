@@ -10,7 +10,6 @@ void CDW_KoltWorkspaceUI::ShowRhinestone() {
   if (page == nullptr) return;
   // The host lives until the dialog has been run and deleted.
   TDW_WorkspaceDesignToolsHost host(*this);
-  host.ResetTools();
   RunRhinestoneDialog(new CDW_KoltRhinestoneDialog(&host, &page->GetSelection()));
 }
 

@@ -3,9 +3,7 @@
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
-void TDW_WorkspaceDesignToolsHost::ResetTools() {
-  if (CDW_KoltControlMatUI* canvas = window_.GetCanvas()) canvas->ResetTools();
-}
+void TDW_WorkspaceDesignToolsHost::ResetTools() { window_.ResetCanvasTools(); }
 
 TDW_KoltDocument* TDW_WorkspaceDesignToolsHost::GetDocument() { return window_.GetDocument(); }
 

@@ -103,7 +103,10 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   WriteStartupStep(log, "Properties");
   CreatePropertiesPanel();
   WriteStartupStep(log, "QuickUI");
+  CreateQuickbar();
   WriteStartupStep(log, "Tools Panel");
+  toolsPanel_ = std::make_unique<CDW_KoltToolsPanel>(this);
+  if (!toolsPanel_->CreateInWindow()) toolsPanel_.reset();
   WriteStartupStep(log, "Footer");
   InitFooter();
   WriteStartupStep(log, "Prop Splitter");
@@ -111,6 +114,7 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   // The page menu button keeps to the canvas's right edge.
   if (pageMenuButton_.GetControl() != nullptr) windowLayout_.AddControl(&pageMenuButton_, true, false, false, false);
   WriteStartupStep(log, "Status Bar");
+  CreateStatusBar();
   WriteStartupStep(log, "Init Menus");
   WriteStartupStep(log, "Menus");
   LoadUndoLabels();

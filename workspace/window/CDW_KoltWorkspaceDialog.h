@@ -17,11 +17,15 @@
 
 #include "base/CDW_FilePath.h"
 #include "canvas/CDW_KoltControlMatUI.h"
+#include "canvas/footer/CDW_KoltFooterUI4.h"
 #include "framework/CDW_ControlLayout.h"
 #include "framework/CDW_KoltMenuButton.h"
 #include "printcut/ui/CDW_Printer.h"
 #include "text/ui/CDW_KoltFontMenu.h"
 #include "workspace/window/CDW_KoltControlMatScrollView.h"
+#include "workspace/window/CDW_KoltQuickbarUI.h"
+#include "workspace/window/CDW_KoltStatusBarUI.h"
+#include "workspace/window/CDW_KoltToolsUI.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
 class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
@@ -41,6 +45,11 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   bool OnCommand(std::uint32_t id, EventRef* event) override;
 
   CDW_KoltControlMatUI* GetCanvas() override { return &canvas_; }
+  // The "Footer" step: the footer takes the place of the window's view 'vhFt' with all its
+  // sections. Once, however often start-up asks.
+  void InitFooter() override;
+  // The zoom, then the footer's zoom section shows it.
+  void SetZoom(double zoom, double x, double y) override;
   // The scroll view around the canvas ("uPgs").
   CDW_KoltControlMatScrollView& GetMatScrollView() { return scrollView_; }
   CDW_Menu& PageMenu() { return pageMenu_; }
@@ -67,36 +76,45 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
 
   // ---- handlers of the window's own codes; the base versions of later operations do nothing ----
   virtual void ShowPageMenu();
-  virtual void OpenHelpBook() {}
+  // 'help': the help document's start page.
+  virtual void OpenHelpBook();
   virtual void ShowDownloadManager(std::int32_t flags) { (void)flags; }
-  virtual void OpenSupportForum() {}
-  virtual void ImportLibraryFile() {}
+  // 'mFrm', 'mVid', 'mSup': the web address in the user's browser; text 3031 (3097 for the
+  // support page) under title 10000 when no browser could be asked.
+  virtual void OpenSupportForum();
+  // 'mLct': a chosen "*.jaxo2" file copied under its own name into the user library folder,
+  // replacing one of that name; text 3039 when the copy fails.
+  virtual void ImportLibraryFile();
   virtual void SetMatOrientationCommand(std::uint32_t code);
-  virtual void SetSelectedNodeKind(std::uint32_t code) { (void)code; }
-  virtual void ShowPathDetails() {}
+  // 'mN2C', 'mN2P', 'mN2S', 'mN2E': the node kind command of the code; other codes do nothing.
+  virtual void SetSelectedNodeKind(std::uint32_t code);
+  // 'mNdt': "IDD_PATH_DETAILS" (2935) on the current page's selection; nothing without a page.
+  virtual void ShowPathDetails();
   // 'mOxx': the canvas's Delete key.
   virtual void OnDeleteKey() { canvas_.OnDeleteKey(); }
   virtual void ShowPublishEditor() {}
   virtual void TogglePrintOutlinesOnly();
   // 'mPro': "IDD_PREVIEW_OPTIONS" (2919) over the window.
   virtual void ShowPreviewOptions();
-  virtual void PasteSpecial() {}
   virtual void SelectMaterialSize(std::uint32_t code);
   // 'mPz7': "IDD_CUSTOM_MATERIAL_SIZE" (2158) over the window with the document's material size;
   // true with the edited height and width (thousandths of an inch) when it ends with 'ok  '.
   virtual bool AskCustomMaterialSize(std::int32_t& height, std::int32_t& width);
   virtual void ShareProject() {}
-  virtual void OpenSupportPage() {}
+  virtual void OpenSupportPage();
   // 'mSys': "KOLT_SysInfo.txt" on the Desktop, replaced; a message box says whether it was written.
   virtual void WriteSystemReport();
   virtual void SelectMatSize(std::uint32_t code);
   virtual void InstallFontCommand() {}
-  virtual void SetFontSize(std::uint32_t code) { (void)code; }
+  // 'mTs1' to 'mTs9' (1 to 9 inches), 'mTs0' (10), 'mTso' (asked in "IDD_FONT_SIZE"): the default
+  // text size, and an all-text selection's size as one step labelled 4051.
+  virtual void SetFontSize(std::uint32_t code);
   virtual void CheckForUpdates() {}
-  virtual void InstallUsbDriver() {}
+  // 'mUsb': "IDD_INSTALL_USB_DRIVER" (2922) over the window.
+  virtual void InstallUsbDriver();
   virtual void SnapExtraHook() {}
   virtual void SnapExtraHook2() {}
-  virtual void OpenTutorials() {}
+  virtual void OpenTutorials();
   virtual void ShowProjectInfo() {}
   // The built-in arrangements (current workspace 1 and 0): inches and vertical orientation without
   // turning objects, the side bar in one group (advanced: Layers and Hints apart), the Document
@@ -107,7 +125,10 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // A new layout named by NameNewWorkspace, filled by CaptureWorkspace and added to the settings
   // (a stored one of that name, any case, takes its values); the workspaces submenu follows.
   virtual void SaveWorkspace();
-  virtual void SetLanguage(std::uint32_t code) { (void)code; }
+  // 'mlDE' ... 'mlZH': the interface language; when its interface file opens, the code goes to
+  // "lang_code" and an alert (3192, 3193) says it applies to windows opened from now on. Other
+  // codes and files that do not open change nothing.
+  virtual void SetLanguage(std::uint32_t code);
   // 'page': the page setup dialog on the window's printer; a failure is reported.
   virtual void ShowPageSetup();
   // 'prnt': the current document's page, always rendered, with the caller's flags.
@@ -218,18 +239,32 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   void SelectTool(int id) override { SelectTool(id, false); }
   void BringWindowToFront();
 
-  // The window's parts. Those that come later (page bar, library and store windows, footer,
-  // quick toolbar, tool palette, layers panel, status bar pane) are null; the properties panel
+  // The window's parts. Those that come later (page bar, library and store windows,
+  // tool palette, layers panel) are null; the properties panel
   // and the side bar are the logic's (GetPropertiesUI, GetPropSideBar).
   CDW_KoltControlMat* GetMatControl() { return &canvas_; }
   class CDW_KoltControlPageBar* GetPageBar() { return nullptr; }
   class CDW_KoltMyLibraryDialog* GetLibraryWindow() { return libraryWindow_.get(); }
   CDW_Dialog* GetStoreWindow() { return nullptr; }
-  class CDW_KoltFooterUI4* GetFooter() { return nullptr; }
-  CDW_Dialog* GetQuickbar() { return nullptr; }
-  CDW_Dialog* GetToolsPanel() { return nullptr; }
+  CDW_KoltFooterUI4* GetFooter() { return footer_.get(); }
+  // The quick toolbar; null until the start-up made it.
+  CDW_KoltQuickbarUI* GetQuickbar() { return quickbar_.get(); }
+  // The tool palette beside the canvas; null until the start-up made it.
+  CDW_KoltToolsPanel* GetToolsPanel() { return toolsPanel_.get(); }
   CDW_Dialog* GetLayersPanel() { return nullptr; }
-  class CDW_KoltStatusBarUI* GetStatusBar() { return nullptr; }
+  // The status bar; null until the start-up made it.
+  CDW_KoltStatusBarUI* GetStatusBar() { return statusBar_.get(); }
+  // ---- window: quick toolbar and status bar ----
+  // The start steps "QuickUI" and "Status Bar": each bar takes its placeholder's place; without
+  // the place the bar is not made. Once, however often start-up asks.
+  void CreateQuickbar();
+  void CreateStatusBar();
+  // The menu item and the quick toolbar's button of the same command together.
+  void EnableUndo(bool enable) override;
+  void EnableRedo(bool enable) override;
+  void EnableCut(bool enable) override;
+  void EnableCopy(bool enable) override;
+  void EnablePaste(bool enable) override;
   CDW_Menu& GetFileMenu() { return FileMenu(); }
   CDW_Menu& GetEditMenu() { return EditMenu(); }
   CDW_Menu& GetObjectMenu() { return ObjectMenu(); }
@@ -295,6 +330,8 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
  private:
   std::vector<void*> emptyList_;
   CDW_KoltControlMat canvas_;
+  // After the canvas, so it goes first: its shown section lets go of the canvas's tools.
+  std::unique_ptr<CDW_KoltFooterUI4> footer_ = std::make_unique<CDW_KoltFooterUI4>(this);
   // After the canvas, so it goes first.
   CDW_KoltControlMatScrollView scrollView_{this};
   CDW_KoltMenuButton pageMenuButton_;
@@ -316,6 +353,11 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // -- window members: side bar --
   // After the views it moves, so it goes first.
   CDW_ControlLayout windowLayout_;
+  // -- window members: tool palette --
+  std::unique_ptr<CDW_KoltToolsPanel> toolsPanel_;
+  // -- window members: quick toolbar and status bar --
+  std::unique_ptr<CDW_KoltQuickbarUI> quickbar_;
+  std::unique_ptr<CDW_KoltStatusBarUI> statusBar_;
   // -- window members: library --
   std::unique_ptr<CDW_KoltMyLibraryDialog, LibraryDeleter> libraryWindow_;
   // -- window members: printing --

@@ -31,6 +31,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
 #include "canvas/CDW_KoltMatOwner.h"
+#include "canvas/footer/CDW_KoltFooterHost.h"
 #include "canvas/tools/CDW_KoltTextToolHost.h"
 #include "canvas/tools/CDW_KoltToolHost.h"
 #include "cutting/ui/CDW_KoltCutterManagerDialog.h"
@@ -67,6 +68,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
                             public CDW_KoltCutterManagerOwner,
                             public CDW_KoltRasterUIHost,
                             public CDW_KoltMatOwner,
+                            public CDW_KoltFooterHost,
                             public CDW_KoltToolHost,
                             public CDW_KoltTextToolHost,
                             public CDW_KoltPreviewOptionsOwner,
@@ -186,6 +188,10 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void SendCanvasKey();
   // Text from the clipboard for the text being edited (typing comes later).
   virtual void PasteText(const CDW_String& text) { (void)text; }
+  // 'mPsf': a folder "<Fill>" of copies of the copied objects laid over the cutting area, one step
+  // labelled kPasteSpecialStepText; nothing without a page.
+  virtual void PasteSpecial();
+  static constexpr int kPasteSpecialStepText = 4037;
 
   // ---- redrawing (the window's versions act) ----
   void RefreshCanvas(std::uint32_t flags) override { (void)flags; }
@@ -299,7 +305,21 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ShowMissingDesignsDialog() {}
   // 'mWif': the Wi-Fi server window "IDD_WIFI_SERVER" (2955) over the window.
   virtual void ShowWifiServer();
-  virtual void ShowFontPreview() {}
+  // The current page written as an image or SVG file by the path's extension (case ignored):
+  // "svg", "svgz", "jpg", "png", "bmp", "tiff"; options as the export dialog left them. A write
+  // that fails, or an unknown extension, shows text 10508 under title 10000 and answers false.
+  // With flags 0x40, a written file is announced through FileSaved(path, 1).
+  virtual bool ExportImageFile(const CDW_FilePath& path, const struct TDW_ExportImageOptions& options,
+                               std::uint32_t flags);
+  // The current page as an SVG file at the "svg_dpi" resolution (0: 72, 1: 90, else 72); false
+  // without a page or when it was not written.
+  virtual bool ExportSvgFile(const CDW_FilePath& path);
+  // The information alert (title 11067, text 11068) over the window.
+  virtual void ShowInfoAlert();
+  // 'mFPv': the font preview dialog on the current page's selection, through RunFontPreviewDialog;
+  // nothing without a page. Its apply button gives the font to the selected text as one step.
+  virtual void ShowFontPreview();
+  virtual void RunFontPreviewDialog(class CDW_KoltFontPreviewDialog* dialog);
   virtual void ShowGridOptions();
   virtual void ToggleGrid();
   virtual void ToggleRulers();
@@ -336,8 +356,20 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void DuplicateLayers() {}
   virtual void DeleteLayers() {}
   virtual void NewLayer() {}
-  virtual void ShowLayerProperties() {}
-  virtual void RunSendToPageDialog() {}
+  // 'mLyp': RunLayerPropertiesDialog for the selection.
+  virtual void ShowLayerProperties();
+  // The layer properties dialog for the object (null: the selected objects); only with an object
+  // or a selection. OK refreshes the canvas and the layers panel.
+  virtual void RunLayerPropertiesDialog(CDW_KoltObject* object = nullptr);
+  // 'mLyv': the send-to-page dialog, only for a document of two pages or more.
+  virtual void RunSendToPageDialog();
+  // The layer properties and send-to-page dialogs come with the layers panel; until then no
+  // factory makes one and their commands stay disabled.
+  virtual CDW_Dialog* NewLayerPropertiesDialog(CDW_KoltObject* object) {
+    (void)object;
+    return nullptr;
+  }
+  virtual CDW_Dialog* NewSendLayerDialog() { return nullptr; }
   virtual void BringToFront();
   virtual void BringForward();
   virtual void SendBackward();
@@ -399,6 +431,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // process-wide, selection and mat when the program starts.
   enum : std::int32_t { kAlignToPage = 0, kAlignToSelection = 1 };
   static std::int32_t GetAlignReference();
+  bool IsAlignToPage() override { return GetAlignReference() == kAlignToPage; }
   static std::int32_t GetDistributeReference();
   // The transform dialogs of 'mOtm', 'mOts' and 'mOtr': run over the window and deleted; nothing
   // for null.
@@ -430,6 +463,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ShowPuzzle() { OpenPuzzleGenerator(); }
   virtual void OpenPuzzleGenerator();
   virtual void TilingCommand() {}
+  // No tiling dialog exists yet: a dialog handed over is deleted unrun.
+  virtual void RunTilingDialog(CDW_Dialog* dialog);
   // 'mOWd': the weeding dialog on the current page's selection; its shape is placed as one undo
   // step labelled kWeedStepText. Cancelled, or nothing to place: no step.
   virtual void ShowWeed();
@@ -460,12 +495,34 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void AlignVerticalCenters();
   // 'mOlf' and 'mOpc': the line fill and pierce dialogs on the current page's selection.
   virtual void ShowLineFill();
+  // Run the dialog modally over the window and delete it; nothing for null.
+  virtual void RunLineFillDialog(class CDW_KoltLineFillDialog* dialog);
+  virtual void RunPierceDialog(class CDW_KoltPierceDialog* dialog);
+  virtual void RunKnockoutDialog(class CDW_KoltKnockoutDialog* dialog);
   virtual void MergeSelection();
   virtual void ShowPierce();
   // 'mOrh': the rhinestone dialog on the current page's selection, through RunRhinestoneDialog.
   virtual void ShowRhinestone();
   virtual void RunRhinestoneDialog(class CDW_KoltRhinestoneDialog* dialog);
   virtual void RemoveEffects();
+  // The node kind (CDW_KoltPathNode::kCusp .. kSymmetric) for the selected nodes as one step
+  // labelled by the kind; no step when no node changed.
+  virtual void SetSelectedNodeKind(std::int32_t kind);
+  static constexpr int kCornerNodesStepText = 4038;
+  static constexpr int kCuspNodesStepText = 4039;
+  static constexpr int kSmoothNodesStepText = 4040;
+  static constexpr int kSymmetricNodesStepText = 4041;
+  // The style section's clip groups: the selected objects become one clip path or mask group,
+  // selected, as one step (kClipGroupStepText); release marks the selected clip groups plain again.
+  virtual void MakeClipPath();
+  virtual void MakeClipMask();
+  virtual void ReleaseClipping();
+  static constexpr int kClipGroupStepText = 4002;
+  // Clears the selection inside a step labelled kDeselectStepText (kept only when the page changed).
+  virtual void DeselectAllWithUndo();
+  static constexpr int kDeselectStepText = 4042;
+  // The layers panel's delete: DeleteSelection, then the selection report and the refreshes.
+  virtual void DeleteSelectedLayers();
   // 'mOsh': the shadow layer dialog on the current page, through RunShadowLayerDialog.
   virtual void ShowShadowLayer();
   virtual void FitSelectionToMat();
@@ -475,7 +532,10 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ShowRotate();
   virtual void ShowScale();
   // 'pref': the preferences window (the main window's).
-  virtual bool ShowPreferences() { return CDW_KoltMainWindow::ShowPreferences(); }
+  virtual bool ShowPreferences() { return ShowPreferences(0); }
+  // The preferences window "IDD_PREFS4" (2109) opening on the pane, with the document's unit; OK
+  // applies the settings to the window and redraws the canvas. True.
+  virtual bool ShowPreferences(int page);
   // A page of the document becomes current (page list commands).
   virtual void SelectPage(int index);
 

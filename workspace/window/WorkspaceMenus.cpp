@@ -55,9 +55,19 @@ constexpr std::uint32_t kMenusOfferedCommands[] = {
     FourCC("mOtr"), FourCC("mSz5"), FourCC("mNrv"), FourCC("mNcl"), FourCC("mNsp"), FourCC("mOrx"),
     // path joins, strokes to outlines, object on path
     FourCC("mNjn"), FourCC("mNst"), FourCC("mOOp"),
+    // dialogs of the object, path, effects and text menus
+    FourCC("mOdu"), FourCC("mOdr"), FourCC("mOrh"), FourCC("mOlf"), FourCC("mOpc"), FourCC("mOKn"),
+    FourCC("mOBg"), FourCC("mOWd"), FourCC("mNsm"), FourCC("mNof"), FourCC("mFPv"), FourCC("mPsf"),
+    FourCC("mN2C"), FourCC("mN2P"), FourCC("mN2S"), FourCC("mN2E"),
     // warp effects
     FourCC("mO3r"), FourCC("mOPr"), FourCC("mOWv"), FourCC("mORe"), FourCC("mOSm"), FourCC("mOTc"),
     FourCC("mOTu"),
+    // help, languages, library file, text sizes and path details
+    FourCC("help"), FourCC("mFrm"), FourCC("mVid"), FourCC("mSup"), FourCC("mUsb"), FourCC("mLct"),
+    FourCC("mNdt"), FourCC("mlEN"), FourCC("mlZH"), FourCC("mlNL"), FourCC("mlFR"), FourCC("mlDE"),
+    FourCC("mlIT"), FourCC("mlPT"), FourCC("mlES"), FourCC("mTs0"), FourCC("mTs1"), FourCC("mTs2"),
+    FourCC("mTs3"), FourCC("mTs4"), FourCC("mTs5"), FourCC("mTs6"), FourCC("mTs7"), FourCC("mTs8"),
+    FourCC("mTs9"), FourCC("mTso"),
 };
 
 // The language submenu, in order, with its item texts' ids.
@@ -279,6 +289,8 @@ void CDW_KoltWorkspaceUI::UpdatePathMenu(bool enabled, TDW_ObjectSelection* sele
   EnableCommand(pathMenu_, FourCC("mNjn"), enabled && n > 1);
   EnableCommand(pathMenu_, FourCC("mNst"), enabled && n > 0);
   MenusDisableNotOffered(pathMenu_);
+  // The font preview shows the selected text in every font.
+  EnableCommand(textMenu_, FourCC("mFPv"), enabled && n > 0 && selection->IsAllText());
 }
 
 void CDW_KoltWorkspaceUI::UpdatePathMenuFor(CDW_Menu& menu) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/CDW_String.h"
+#include "canvas/footer/CDW_KoltFooterSectionUI_ToolZoom.h"
 #include "canvas/tools/CDW_KoltToolUI.h"
 #include "document/CDW_KoltObject.h"
 #include "document/ChangeCounter.h"
@@ -15,6 +16,7 @@
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "framework/CDW_ControlStaticText.h"
 #include "framework/ControlCreation.h"
+#include "windowing/ControlDefinitions.h"
 #include "windowing/HIView.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
@@ -73,6 +75,12 @@ bool CDW_KoltWorkspaceDialog::OnKeyDown(EventRef* event) {
   GetEventParameter(*event, kEventParamKeyMacCharCodes, typeChar, nullptr, 1, nullptr, &character);
   GetEventParameter(*event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
   if ((modifiers & cmdKey) != 0) return false;
+  // Keys typed into a field of the window's bars and panes belong to that field, not the canvas.
+  ControlRef focus = nullptr;
+  if (GetWindow() != nullptr && GetKeyboardFocus(GetWindow(), &focus) == noErr && focus != nullptr) {
+    const UInt32 kind = GetControlKind(focus);
+    if (kind == kControlKindEditText || kind == kControlKindTextView) return false;
+  }
   if (canvas_.OnSpecialKey(static_cast<signed char>(character))) return false;
   canvas_.OnKeyDown(*event);
   return true;
@@ -110,6 +118,10 @@ void CDW_KoltWorkspaceDialog::SetStatusPane(int pane, const char* text) {
   if (text == nullptr) text = "";
   statusTexts_[pane].SetText(text);
   if (pane >= 2) return;
+  if (statusBar_ != nullptr) {
+    statusBar_->SetText(pane, text);
+    return;
+  }
   // The strip's fields belong to the window; a wrapper bound for the moment leaves them there.
   CDW_ControlStaticText field;
   if (GetWindow() != nullptr && field.AttachByControlId(kOverridesStatusFields[pane], GetWindowPtr(), 0))
@@ -193,20 +205,39 @@ void CDW_KoltWorkspaceDialog::SelectionChanged(TDW_ObjectSelection* selection, b
     FollowSelectionInSideBar(true, false);
     UpdateObjectMenu(false, selection);
   }
+  footer_->SelectionChanged(selection);
   UpdatePathMenu(present, selection);
   UpdateLayerMenu();
   RefreshLayersPanel(false);
+}
+
+void CDW_KoltWorkspaceDialog::InitFooter() {
+  footer_->AttachToWindow();
+  // Without the window's place for it the sections still exist, only never shown.
+  footer_->CreateSectionsOnce();
+}
+
+void CDW_KoltWorkspaceDialog::SetZoom(double zoom, double x, double y) {
+  CDW_KoltWorkspaceUI::SetZoom(zoom, x, y);
+  if (auto* section = dynamic_cast<CDW_KoltFooterSectionUI_ToolZoom*>(
+          footer_->GetSection(CDW_KoltFooterUI::kSlotZoom)))
+    section->RefreshZoom();
+  // The zoom the document took, which may differ from the one asked for.
+  if (statusBar_ != nullptr && GetDocument() != nullptr) statusBar_->SetZoomText(GetDocument()->zoom);
 }
 
 void CDW_KoltWorkspaceDialog::SelectTool(int id, bool flag) {
   TDW_KoltDocument* document = GetDocument();
   if (document == nullptr) return;
   document->SetToolData(id);
+  if (toolsPanel_ != nullptr) toolsPanel_->HighlightTool(id);
   canvas_.SelectToolById(id, true);
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
   if (const int text = OverridesToolStatusText(id)) SetStatusString(CDW_String(text));
   if (id == kToolArrow) SelectionChanged(&page->GetSelection(), false);
+  if (const int section = CDW_KoltFooterUI::SectionForTool(id); section != CDW_KoltFooterUI::kSectionUnchanged)
+    footer_->SelectSection(section);
   if (id == kToolHand && flag) ZoomToFit();
 }
 

@@ -109,7 +109,11 @@ bool CDW_KoltWorkspaceDialog::ResizeSideBar(int delta) {
   return true;
 }
 
-void CDW_KoltWorkspaceDialog::EnablePreviewPanels(bool enable) { EnablePropertiesPanels(enable); }
+void CDW_KoltWorkspaceDialog::EnablePreviewPanels(bool enable) {
+  EnablePropertiesPanels(enable);
+  if (toolsPanel_ != nullptr) toolsPanel_->EnableAll(enable);
+  if (quickbar_ != nullptr) quickbar_->SetButtonsEnabled(enable);
+}
 
 void CDW_KoltWorkspaceDialog::UnitsChanged(std::int32_t unit) {
   CDW_KoltWorkspaceUI::UnitsChanged(unit);
@@ -147,6 +151,8 @@ bool CDW_KoltWorkspaceDialog::BindSideBarViews() {
   ControlRef status = nullptr;
   if (GetControlByID(GetWindow(), &statusId, &status) == noErr && status != nullptr)
     windowLayout_.AddView(status, false, true, true, false);
+  // The footer keeps to the bottom edge under the canvas and widens with it.
+  if (footer_->GetRootView() != nullptr) windowLayout_.AddView(footer_->GetRootView(), false, true, true, false);
   return bound;
 }
 

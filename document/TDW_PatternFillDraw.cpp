@@ -1,0 +1,258 @@
+// Drawing a pattern fill: the picture is resampled to one tile, the tiles are laid out once into a
+// repeating cell (offsets and mirrors decide its size), and the cell is painted over the whole
+// area as a repeating source through the fill's rotation and skew. One repeating paint leaves no
+// seams between tiles and no unpainted band at the edges, however the tiling is turned.
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "base/image/CDW_Image.h"
+#include "document/CDW_KoltObject.h"
+#include "document/TDW_PatternFill.h"
+#include "draw/CDW_DrawContext.h"
+
+namespace {
+
+constexpr double kPatternDegreesToRadians = 0.017453292519943295;
+// cairo's largest image side, and a bound on the pixels of one area, tile or picture (1 GiB at
+// 4 bytes each), so hostile sizes are refused instead of exhausting memory.
+constexpr std::int64_t kPatternMaxSide = 32767;
+constexpr std::int64_t kPatternMaxPixels = std::int64_t{1} << 28;
+constexpr double kPatternMinObjectInches = 0.1;
+
+bool PatternSizeFits(std::int64_t width, std::int64_t height) {
+  return width >= 1 && height >= 1 && width <= kPatternMaxSide && height <= kPatternMaxSide &&
+         width * height <= kPatternMaxPixels;
+}
+
+// Integer part of inches x resolution, or -1 when it is not a usable pixel count.
+std::int64_t PatternPixels(double inches, double resolution) {
+  const double pixels = std::trunc(inches * resolution);
+  if (!std::isfinite(pixels) || pixels < 0 || pixels > static_cast<double>(kPatternMaxSide)) return -1;
+  return static_cast<std::int64_t>(pixels);
+}
+
+// An angle brought into [0, 360): a full turn is no turn at all.
+double PatternNormalAngle(double degrees) {
+  double angle = std::fmod(degrees, 360.0);
+  if (angle < 0) angle += 360.0;
+  if (angle >= 360.0) angle = 0;  // -tiny + 360 rounds to 360
+  return angle;
+}
+
+// value modulo period, in [0, period).
+std::int64_t PatternWrap(std::int64_t value, std::int64_t period) {
+  const std::int64_t r = value % period;
+  return r < 0 ? r + period : r;
+}
+
+// The start of the first tile from an origin in pixels: the origin reduced into (-tile, 0].
+std::int64_t PatternStart(double originPixels, std::int64_t tile) {
+  const double r = std::fmod(originPixels, static_cast<double>(tile));
+  const auto wrapped = PatternWrap(static_cast<std::int64_t>(r), tile);
+  return wrapped == 0 ? 0 : wrapped - tile;
+}
+
+// The shift of the odd rows (or columns) in pixels from an offset in inches: m = tile + offset,
+// brought down by whole tiles while m - tile exceeds a tile, and the line starts m - 2 tile from
+// the others. Reduced modulo period (one or two tiles, so the parity of whole tiles is kept).
+// False for a shift that is not a number.
+bool PatternShift(double inches, double resolution, std::int64_t tile, std::int64_t period, std::int64_t& shift) {
+  double pixels = std::trunc(resolution * inches);
+  if (!std::isfinite(pixels)) return false;
+  const auto tileD = static_cast<double>(tile);
+  if (pixels > tileD) pixels = std::fmod(pixels - 1, tileD) + 1;
+  const double reduced = std::fmod(pixels - tileD, static_cast<double>(period));
+  shift = PatternWrap(static_cast<std::int64_t>(reduced), period);
+  return true;
+}
+
+// A fill alpha "differs" also when either side is not a number.
+bool PatternAlphaDiffers(double a, double b) { return a != b || std::isnan(a) || std::isnan(b); }
+
+struct PatternSurface {
+  cairo_surface_t* surface = nullptr;
+  PatternSurface() = default;
+  PatternSurface(const PatternSurface&) = delete;
+  PatternSurface& operator=(const PatternSurface&) = delete;
+  ~PatternSurface() {
+    if (surface != nullptr) cairo_surface_destroy(surface);
+  }
+  bool Make(std::int64_t width, std::int64_t height) {
+    if (!PatternSizeFits(width, height)) return false;
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
+    return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  }
+};
+
+// The picture resampled to exactly width x height (proportions not kept).
+bool PatternMakeTile(const CDW_Image& picture, std::int64_t width, std::int64_t height, PatternSurface& tile) {
+  if (picture.GetPixels() == nullptr || !PatternSizeFits(picture.GetWidth(), picture.GetHeight())) return false;
+  CDW_Image straight;
+  const CDW_Image* source = &picture;
+  if (picture.IsPremultiplied()) {
+    unsigned char* pixels = picture.CopyUnpremultiplied();
+    if (pixels == nullptr || !straight.Create(picture.GetWidth(), picture.GetHeight(), 32, pixels, false)) return false;
+    source = &straight;
+  }
+  CDW_DrawContext full;
+  if (!full.Create(source->GetWidth(), source->GetHeight(), CDW_DrawContext::kKindImage)) return false;
+  full.DrawImage(*source, 0, 0, false);
+  if (!tile.Make(width, height)) return false;
+  cairo_t* cr = cairo_create(tile.surface);
+  cairo_scale(cr, static_cast<double>(width) / source->GetWidth(), static_cast<double>(height) / source->GetHeight());
+  cairo_set_source_surface(cr, full.GetSurface(), 0, 0);
+  // Padding keeps the tile's edges opaque where the picture is, so tiles meet without a seam.
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_flush(tile.surface);
+  return ok;
+}
+
+void PatternPutTile(cairo_t* cr, cairo_surface_t* tile, std::int64_t x, std::int64_t y, std::int64_t tw,
+                    std::int64_t th, bool flipH, bool flipV) {
+  cairo_save(cr);
+  cairo_translate(cr, static_cast<double>(flipH ? x + tw : x), static_cast<double>(flipV ? y + th : y));
+  cairo_scale(cr, flipH ? -1 : 1, flipV ? -1 : 1);
+  cairo_set_source_surface(cr, tile, 0, 0);
+  cairo_rectangle(cr, 0, 0, static_cast<double>(tw), static_cast<double>(th));
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+bool TDW_PatternFill::Draw(CDW_DrawContext& context, const CDW_KoltObject* object, int flags,
+                           const TDW_DigiKeyStore* keys, double resolutionX, double resolutionY) {
+  if (!(resolutionX > 0) || !(resolutionY > 0) || !std::isfinite(resolutionX) || !std::isfinite(resolutionY)) {
+    return false;
+  }
+  double w = 1.0, h = 1.0;
+  if (object != nullptr) {
+    object->GetSize(w, h);
+    double alpha = fillAlpha_;
+    object->GetFillAlpha(alpha);
+    if (PatternAlphaDiffers(alpha, fillAlpha_)) {
+      fillAlpha_ = alpha;
+      Changed();
+    }
+  }
+  if (!(w >= kPatternMinObjectInches)) w = kPatternMinObjectInches;  // also a NaN width
+  if (!(h >= kPatternMinObjectInches)) h = kPatternMinObjectInches;
+
+  if (!std::isfinite(rotate_) || !std::isfinite(skew_)) return false;
+  const double rotate = PatternNormalAngle(rotate_);
+  const double skew = PatternNormalAngle(skew_);
+  const bool transform = rotate != 0 || skew != 0;
+
+  const std::int64_t tw = PatternPixels(tileWidth_, resolutionX);
+  const std::int64_t th = PatternPixels(tileHeight_, resolutionY);
+  const std::int64_t W = PatternPixels(w, resolutionX);
+  const std::int64_t H = PatternPixels(h, resolutionY);
+  if (tw < 1 || th < 1 || W < 1 || H < 1) return false;
+
+  std::int64_t mx = 0, my = 0;
+  if (transform) {
+    const auto d = static_cast<std::int64_t>(std::sqrt(static_cast<float>(W * W + H * H)));
+    mx = ((d - W) / tw * 2 + 2) * tw;
+    my = ((d - H) / th * 2 + 2) * th;
+  }
+  const std::int64_t areaW = W + mx, areaH = H + my;
+  if (!PatternSizeFits(areaW, areaH)) return false;
+
+  if (!std::isfinite(originX_ * resolutionX) || !std::isfinite(originY_ * resolutionY)) return false;
+  const std::int64_t x0 = PatternStart(std::trunc(originX_ * resolutionX), tw);
+  const std::int64_t y0 = PatternStart(std::trunc(originY_ * resolutionY), th);
+
+  // The repeating cell: two tiles across when odd tiles or odd columns differ, two down when odd
+  // tiles or odd rows differ.
+  const bool mirrorH = mirrorH_ != 0, mirrorV = mirrorV_ != 0;
+  const std::int64_t cw = (mirrorH || offsetType_ == kOffsetColumn) ? 2 * tw : tw;
+  const std::int64_t ch = (mirrorV || offsetType_ == kOffsetRow) ? 2 * th : th;
+  std::int64_t shift = 0;
+  if (offsetType_ == kOffsetRow && !PatternShift(offset_, resolutionX, tw, cw, shift)) return false;
+  if (offsetType_ == kOffsetColumn && !PatternShift(offset_, resolutionY, th, ch, shift)) return false;
+
+  const bool sameSize = context.IsValid() && context.GetKind() == CDW_DrawContext::kKindImage &&
+                        context.GetWidth() == areaW && context.GetHeight() == areaH;
+  if (sameSize && changeCounter_ == 0 && (flags & kDrawForce) == 0) return true;
+  if (!sameSize) {
+    context.Release();
+    if (!context.Create(static_cast<int>(areaW), static_cast<int>(areaH), CDW_DrawContext::kKindImage)) return false;
+  }
+  // A redraw starts from a cleared area: old tiles must not show through transparent picture
+  // pixels or add up under a fill alpha below 1.
+  context.Clear();
+  changeCounter_ = 0;
+  if (offsetType_ != kOffsetNone && offsetType_ != kOffsetRow && offsetType_ != kOffsetColumn) return true;
+
+  CDW_Image picture;
+  const bool loaded = (flags & kDrawFromStored) != 0 ? LoadStoredImage(picture) : LoadSourceImage(picture, keys);
+  PatternSurface tile;
+  if (!loaded || !PatternMakeTile(picture, tw, th, tile)) return false;
+
+  PatternSurface cell;
+  if (!cell.Make(cw, ch)) return false;
+  cairo_t* cr = cairo_create(cell.surface);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  for (std::int64_t j = 0; j * th < ch; ++j) {
+    for (std::int64_t i = 0; i * tw < cw; ++i) {
+      if (offsetType_ == kOffsetColumn && i % 2 == 1) continue;  // odd columns below
+      if (offsetType_ == kOffsetRow && j % 2 == 1) continue;     // odd rows below
+      PatternPutTile(cr, tile.surface, i * tw, j * th, tw, th, mirrorH && i % 2 == 1, mirrorV && j % 2 == 1);
+    }
+  }
+  // The shifted lines: tile k of the line starts at shift + k tile (k may be negative here; the
+  // cell is one period, so only parity matters).
+  if (offsetType_ == kOffsetRow) {
+    for (std::int64_t k = -2; k <= 2; ++k) {
+      const bool flipH = mirrorH && PatternWrap(k, 2) == 1;
+      PatternPutTile(cr, tile.surface, shift + k * tw, th, tw, th, flipH, mirrorV);
+    }
+  } else if (offsetType_ == kOffsetColumn) {
+    for (std::int64_t k = -2; k <= 2; ++k) {
+      const bool flipV = mirrorV && PatternWrap(k, 2) == 1;
+      PatternPutTile(cr, tile.surface, tw, shift + k * th, tw, th, mirrorH, flipV);
+    }
+  }
+  const bool cellOk = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  if (!cellOk) return false;
+  cairo_surface_flush(cell.surface);
+
+  cairo_t* target = context.GetContext();
+  cairo_save(target);
+  if (transform) {
+    cairo_translate(target, -static_cast<double>(mx) / 2, -static_cast<double>(my) / 2);
+    cairo_translate(target, static_cast<double>(areaW) / 2, static_cast<double>(areaH) / 2);
+    cairo_rotate(target, rotate * kPatternDegreesToRadians);
+    cairo_matrix_t shear;
+    cairo_matrix_init(&shear, 1, 0, skew * kPatternDegreesToRadians, 1, 0, 0);
+    cairo_transform(target, &shear);
+    cairo_translate(target, -static_cast<double>(areaW) / 2, -static_cast<double>(areaH) / 2);
+  }
+  cairo_pattern_t* source = cairo_pattern_create_for_surface(cell.surface);
+  cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
+  cairo_matrix_t start;
+  cairo_matrix_init_translate(&start, -static_cast<double>(x0), -static_cast<double>(y0));
+  cairo_pattern_set_matrix(source, &start);
+  cairo_set_source(target, source);
+  cairo_set_operator(target, CAIRO_OPERATOR_OVER);
+  double alpha = fillAlpha_;
+  if (!std::isfinite(alpha) || alpha > 1.0) alpha = 1.0;
+  if (alpha < 0) alpha = 0;
+  if (alpha == 1.0) {
+    cairo_paint(target);
+  } else {
+    cairo_paint_with_alpha(target, alpha);
+  }
+  cairo_pattern_destroy(source);
+  cairo_restore(target);
+  context.MarkDirty();
+  return cairo_status(target) == CAIRO_STATUS_SUCCESS;
+}
