@@ -20,7 +20,7 @@ struct Piece {
   double x1, y1, x2, y2;
 };
 
-void AddStroke(CDW_KoltObjectGroupFolder& layer, const Piece& p) {
+CDW_KoltObject* MakeStroke(const Piece& p) {
   auto* shape = new CDW_KoltObjectShape();
   auto* contour = new CDW_KoltPath;
   contour->MoveTo(p.x1, p.y1);
@@ -28,17 +28,16 @@ void AddStroke(CDW_KoltObjectGroupFolder& layer, const Piece& p) {
   contour->RecomputeBounds();
   shape->GetPathList()->AppendPath(contour);
   shape->GetPathList()->UpdateBounds();
-  layer.AddChild(shape);
+  return shape;
 }
 
 void RunJoin(benchmark::State& state, const std::vector<Piece>& pieces) {
   for (auto _ : state) {
     state.PauseTiming();
     CDW_KoltObjectGroupFolder layer;
-    {
-      TDW_ParentBoundsBatch batch;
-      for (const Piece& p : pieces) AddStroke(layer, p);
-    }
+    std::vector<CDW_KoltObject*> strokes;
+    for (const Piece& p : pieces) strokes.push_back(MakeStroke(p));
+    layer.AppendChildrenDeferred(strokes);
     std::vector<CDW_KoltObject*> sources(layer.GetChildren());
     state.ResumeTiming();
     CDW_KoltObjectUtilsPathSegmentJoin join;

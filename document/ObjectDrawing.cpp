@@ -180,6 +180,36 @@ void AddObjectPath(CDW_KoltObject& object, CDW_DrawContext& context, std::int32_
   }
 }
 
+// Pierce points are marks, not a line through them: an X 8 units across at every anchor (a curve
+// segment, which a pierce contour does not normally hold, is drawn as the curve).
+void AddPierceMarks(CDW_KoltObject& object, CDW_DrawContext& context, std::int32_t style) {
+  constexpr double kHalf = 4.0;
+  for (const CDW_KoltPath* contour : object.GetEffectivePathList(4)->paths) {
+    if (IsBlackout(style) && contour->role == CDW_KoltPath::kRoleInner) continue;
+    const std::size_t count = DrawnNodeCount(*contour);
+    const CDW_KoltPathNode* previous = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+      const CDW_KoltPathNode* node = contour->nodes[i];
+      if (node->IsHandle()) {
+        if (previous != nullptr && i + 2 < count) {
+          const CDW_KoltPathNode* h2 = contour->nodes[i + 1];
+          const CDW_KoltPathNode* end = contour->nodes[i + 2];
+          context.MoveTo(previous->x, previous->y);
+          context.CurveTo(node->x, node->y, h2->x, h2->y, end->x, end->y);
+          previous = end;
+        }
+        i += 2;
+        continue;
+      }
+      context.MoveTo(node->x - kHalf, node->y - kHalf);
+      context.LineTo(node->x + kHalf, node->y + kHalf);
+      context.MoveTo(node->x + kHalf, node->y - kHalf);
+      context.LineTo(node->x - kHalf, node->y + kHalf);
+      previous = node;
+    }
+  }
+}
+
 bool DelegatesToEffects(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t& flags, std::uint32_t c1,
                         std::uint32_t c2) {
   if ((flags & kDrawNoEffects) != 0) return false;
@@ -265,11 +295,18 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
   bool strokeWanted = cutPreview;
   if ((flags & kDrawStroke) != 0 && (showAll || strokeType != kStrokeNone)) strokeWanted = true;
   if ((flags & kDrawStroke) == 0 && showAll) strokeWanted = true;
-  const bool fill = (flags & kDrawFill) != 0;
+  const bool pierce = object.GetKind() == kKindPierce;
+  // Pierce marks are stroked whenever an outline, a fill or the cut preview is asked for.
+  if (pierce) strokeWanted = (flags & (kDrawStroke | kDrawFill | kDrawCutPreview)) != 0;
+  const bool fill = (flags & kDrawFill) != 0 && !pierce;
 
   std::vector<const CDW_KoltPath*> openContours;
   if (fill || strokeWanted) {
-    AddObjectPath(object, context, style, fill, openContours);
+    if (pierce) {
+      AddPierceMarks(object, context, style);
+    } else {
+      AddObjectPath(object, context, style, fill, openContours);
+    }
     if (fill) {
       TDW_GradientPaint paint;
       const CDW_KoltGradient* gradient = object.GetGradientPtr();

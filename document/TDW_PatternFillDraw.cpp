@@ -185,19 +185,29 @@ bool TDW_PatternFill::Draw(CDW_DrawContext& context, const CDW_KoltObject* objec
     context.Release();
     if (!context.Create(static_cast<int>(areaW), static_cast<int>(areaH), CDW_DrawContext::kKindImage)) return false;
   }
-  // A redraw starts from a cleared area: old tiles must not show through transparent picture
-  // pixels or add up under a fill alpha below 1.
-  context.Clear();
+  double alpha = fillAlpha_;
+  if (!std::isfinite(alpha) || alpha > 1.0) alpha = 1.0;
+  if (alpha < 0) alpha = 0;
+  // A redraw must not let old tiles show through transparent picture pixels or add up under a
+  // fill alpha below 1. An opaque paint replaces every pixel of the area (the repeating source
+  // covers it whatever the transform), so only a paint with alpha needs the area cleared first.
+  const bool replace = alpha == 1.0;
+  if (!replace) context.Clear();
   changeCounter_ = 0;
-  if (offsetType_ != kOffsetNone && offsetType_ != kOffsetRow && offsetType_ != kOffsetColumn) return true;
+  // Whatever ends the drawing before the paint leaves the area cleared.
+  const auto stop = [&](bool result) {
+    if (replace) context.Clear();
+    return result;
+  };
+  if (offsetType_ != kOffsetNone && offsetType_ != kOffsetRow && offsetType_ != kOffsetColumn) return stop(true);
 
   CDW_Image picture;
   const bool loaded = (flags & kDrawFromStored) != 0 ? LoadStoredImage(picture) : LoadSourceImage(picture, keys);
   PatternSurface tile;
-  if (!loaded || !PatternMakeTile(picture, tw, th, tile)) return false;
+  if (!loaded || !PatternMakeTile(picture, tw, th, tile)) return stop(false);
 
   PatternSurface cell;
-  if (!cell.Make(cw, ch)) return false;
+  if (!cell.Make(cw, ch)) return stop(false);
   cairo_t* cr = cairo_create(cell.surface);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   for (std::int64_t j = 0; j * th < ch; ++j) {
@@ -222,7 +232,7 @@ bool TDW_PatternFill::Draw(CDW_DrawContext& context, const CDW_KoltObject* objec
   }
   const bool cellOk = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
   cairo_destroy(cr);
-  if (!cellOk) return false;
+  if (!cellOk) return stop(false);
   cairo_surface_flush(cell.surface);
 
   cairo_t* target = context.GetContext();
@@ -242,13 +252,11 @@ bool TDW_PatternFill::Draw(CDW_DrawContext& context, const CDW_KoltObject* objec
   cairo_matrix_init_translate(&start, -static_cast<double>(x0), -static_cast<double>(y0));
   cairo_pattern_set_matrix(source, &start);
   cairo_set_source(target, source);
-  cairo_set_operator(target, CAIRO_OPERATOR_OVER);
-  double alpha = fillAlpha_;
-  if (!std::isfinite(alpha) || alpha > 1.0) alpha = 1.0;
-  if (alpha < 0) alpha = 0;
-  if (alpha == 1.0) {
+  if (replace) {
+    cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
     cairo_paint(target);
   } else {
+    cairo_set_operator(target, CAIRO_OPERATOR_OVER);
     cairo_paint_with_alpha(target, alpha);
   }
   cairo_pattern_destroy(source);

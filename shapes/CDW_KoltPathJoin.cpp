@@ -111,9 +111,22 @@ bool JoinContours(CDW_KoltPath& p, const CDW_KoltPath& b) {
   return true;
 }
 
-void DeleteFromTree(CDW_KoltObject* object) {
-  object->RemoveFromParent();
-  object->DeleteSelf();
+// Takes the objects out of their parents and deletes them: one removal per parent, so that a
+// layer of thousands of strokes recomputes its bounds once rather than once per object.
+void DeleteFromTree(const std::vector<CDW_KoltObject*>& objects) {
+  std::vector<CDW_KoltObject*> parents;
+  std::unordered_map<CDW_KoltObject*, std::vector<CDW_KoltObject*>> byParent;
+  for (CDW_KoltObject* object : objects) {
+    CDW_KoltObject* parent = object->GetParent();
+    if (parent == nullptr) {
+      object->DeleteSelf();
+      continue;
+    }
+    std::vector<CDW_KoltObject*>& children = byParent[parent];
+    if (children.empty()) parents.push_back(parent);
+    children.push_back(object);
+  }
+  for (CDW_KoltObject* parent : parents) parent->RemoveChildrenDeferred(byParent[parent], true);
 }
 
 }  // namespace
@@ -179,11 +192,11 @@ int CDW_KoltObjectUtilsPathSegmentJoin::JoinPass(std::vector<CDW_KoltObject*>& o
                 joined_.end());
   std::unordered_set<const CDW_KoltObject*> listed(joined_.begin(), joined_.end());
   TDW_ParentBoundsBatch batch;
-  std::vector<CDW_KoltObject*> survivors;
+  std::vector<CDW_KoltObject*> survivors, absorbedObjects;
   for (int i = 0; i < count; ++i) {
     CDW_KoltObject* object = k[std::size_t(i)];
     if (absorbed[std::size_t(i)] != 0) {
-      DeleteFromTree(object);
+      absorbedObjects.push_back(object);
       continue;
     }
     survivors.push_back(object);
@@ -197,6 +210,7 @@ int CDW_KoltObjectUtilsPathSegmentJoin::JoinPass(std::vector<CDW_KoltObject*>& o
       object->GetPathList()->UpdateBounds();
     }
   }
+  DeleteFromTree(absorbedObjects);
   objects = survivors;
   return joins;
 }
@@ -213,11 +227,12 @@ std::int32_t CDW_KoltObjectUtilsPathSegmentJoin::Apply() {
     const CDW_KoltPath* c = OnlyContour(object);
     if (c != nullptr && c->NodeCount() <= 1) emptied.push_back(object);
   }
+  const std::unordered_set<const CDW_KoltObject*> gone(emptied.begin(), emptied.end());
+  joined_.erase(std::remove_if(joined_.begin(), joined_.end(),
+                               [&gone](const CDW_KoltObject* o) { return gone.count(o) != 0; }),
+                joined_.end());
   TDW_ParentBoundsBatch batch;
-  for (CDW_KoltObject* object : emptied) {
-    joined_.erase(std::find(joined_.begin(), joined_.end(), object));
-    DeleteFromTree(object);
-  }
+  DeleteFromTree(emptied);
   return 0;
 }
 

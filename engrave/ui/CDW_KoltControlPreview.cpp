@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/ClickDrawEvents.h"
 #include "framework/ControlCreation.h"
 #include "windowing/HIView.h"
 
@@ -75,42 +76,20 @@ bool CDW_KoltControlPreview::Resize() {
 
 OSStatus CDW_KoltControlPreview::HandleEvent(EventHandlerCallRef, EventRef event, void* self) {
   auto* view = static_cast<CDW_KoltControlPreview*>(self);
-  if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
-  switch (GetEventKind(event)) {
-    case kEventControlClick: {
-      UInt32 modifiers = 0;
-      GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
-      int x = 0, y = 0;
-      view->GetMousePosition(x, y);
-      view->OnClick(x, y, modifiers);
-      return noErr;
-    }
-    case kEventControlDraw: {
-      cairo_t* context = DrawEventContext(event);
-      if (context == nullptr) return eventNotHandledErr;
-      TDW_Rect client;
-      view->GetClientRect(client);
-      if (client.Width() != view->width_ || client.Height() != view->height_) view->Refresh();
-      // The event's context already runs top-down, as the surface does: no flip is needed.
-      view->paintContext_ = context;
-      cairo_save(context);
-      view->Blit();
-      cairo_restore(context);
-      view->paintContext_ = nullptr;
-      return noErr;
-    }
-    default:
-      return eventNotHandledErr;
-  }
+  TDW_ClickDrawHooks hooks;
+  hooks.pictureWidth = view->width_;
+  hooks.pictureHeight = view->height_;
+  hooks.refit = [view] { view->Refresh(); };
+  hooks.click = [view](int x, int y, std::uint32_t modifiers) { view->OnClick(x, y, modifiers); };
+  hooks.paint = [view](CGContextRef context) {
+    view->paintContext_ = context;
+    view->Blit();
+    view->paintContext_ = nullptr;
+  };
+  return DispatchClickDrawEvent(event, *view, hooks);
 }
 
-void CDW_KoltControlPreview::Blit() {
-  if (paintContext_ == nullptr || !surface_.IsValid()) return;
-  surface_.Flush();
-  cairo_set_source_surface(paintContext_, surface_.GetSurface(), 0, 0);
-  cairo_rectangle(paintContext_, 0, 0, width_, height_);
-  cairo_fill(paintContext_);
-}
+void CDW_KoltControlPreview::Blit() { PaintPictureArea(paintContext_, surface_, width_, height_); }
 
 bool CDW_KoltControlPreview::OnClick(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return false; }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "document/CDW_KoltPathCommand.h"
+#include "framework/ClickDrawEvents.h"
 #include "framework/ControlCreation.h"
 #include "windowing/HIView.h"
 
@@ -47,43 +48,20 @@ bool CDW_KoltControlObjectPathPreview::OnAttached() {
 
 OSStatus CDW_KoltControlObjectPathPreview::HandleEvent(EventHandlerCallRef, EventRef event, void* self) {
   auto* view = static_cast<CDW_KoltControlObjectPathPreview*>(self);
-  if (GetEventClass(event) != kEventClassControl) return eventNotHandledErr;
-  switch (GetEventKind(event)) {
-    case kEventControlClick: {
-      UInt32 modifiers = 0;
-      GetEventParameter(event, kEventParamKeyModifiers, typeUInt32, nullptr, sizeof modifiers, nullptr, &modifiers);
-      int x = 0, y = 0;
-      view->GetMousePosition(x, y);
-      view->OnClick(x, y, modifiers);
-      return noErr;
-    }
-    case kEventControlDraw: {
-      cairo_t* context = DrawEventContext(event);
-      if (context == nullptr) return eventNotHandledErr;
-      TDW_Rect client;
-      view->GetClientRect(client);
-      if (client.Width() != view->width_ || client.Height() != view->height_) view->Rebuild();
-      // The event's context already runs top-down, as the pictures do: no flip is needed.
-      view->paintContext_ = context;
-      cairo_save(context);
-      view->Paint();
-      cairo_restore(context);
-      view->paintContext_ = nullptr;
-      return noErr;
-    }
-    default:
-      return eventNotHandledErr;
-  }
+  TDW_ClickDrawHooks hooks;
+  hooks.pictureWidth = view->width_;
+  hooks.pictureHeight = view->height_;
+  hooks.refit = [view] { view->Rebuild(); };
+  hooks.click = [view](int x, int y, std::uint32_t modifiers) { view->OnClick(x, y, modifiers); };
+  hooks.paint = [view](CGContextRef context) {
+    view->paintContext_ = context;
+    view->Paint();
+    view->paintContext_ = nullptr;
+  };
+  return DispatchClickDrawEvent(event, *view, hooks);
 }
 
-void CDW_KoltControlObjectPathPreview::Paint() {
-  if (paintContext_ == nullptr || !visible_.IsValid()) return;
-  visible_.Flush();
-  // The picture may be larger than the control after a shrink: only the control's part is shown.
-  cairo_set_source_surface(paintContext_, visible_.GetSurface(), 0, 0);
-  cairo_rectangle(paintContext_, 0, 0, width_, height_);
-  cairo_fill(paintContext_);
-}
+void CDW_KoltControlObjectPathPreview::Paint() { PaintPictureArea(paintContext_, visible_, width_, height_); }
 
 bool CDW_KoltControlObjectPathPreview::OnClick(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return false; }
 

@@ -9,7 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "base/image/CDW_Image.h"
 #include "designtools/CDW_KoltObjectPierce.h"
+#include "document/ObjectDrawing.h"
+#include "draw/CDW_DrawContext.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -154,6 +157,55 @@ TEST(Pierce, RefusedSpacingsBuildNothingAndClonesKeepTheSpacing) {
   pierce->GetSize(w, h);
   EXPECT_NEAR(2.0, w, 1e-9);
   EXPECT_NEAR(2.0, h, 1e-9);
+}
+
+// Anything drawn on the white picture (the cut preview draws in red).
+bool Inked(const CDW_DrawContext& context, int x, int y) {
+  std::unique_ptr<CDW_Image> image(context.ToImage());
+  const unsigned char* p = image->GetPixels() + static_cast<std::size_t>(y) * image->GetRowBytes() + x * 4;
+  return p[0] < 128 || p[1] < 128 || p[2] < 128;
+}
+
+TEST(Pierce, PointsAreDrawnAsCrossesEightUnitsAcrossAndNothingBetween) {
+  // A one-inch line from (10, 20) units with points every quarter inch: five crosses.
+  auto* line = new CDW_KoltObjectShape;
+  line->GetPathList()->MoveTo(10, 20, 0);
+  line->GetPathList()->LineTo(106, 20);
+  line->GetPathList()->EndPath(0);
+  line->UpdateBoundsFromPaths();
+  std::unique_ptr<CDW_KoltObjectShape> shape(line);
+  TDW_PierceSettings settings;
+  settings.size = 0.25;
+  std::unique_ptr<CDW_KoltObjectPierce> pierce(NewPierceObject(settings, shape.get()));
+  ASSERT_TRUE(pierce);
+  pierce->SetStrokeColor(0x000000);
+  pierce->SetStrokeWidth(1.0);
+  struct Case {
+    const char* name;
+    std::uint32_t flags;
+    bool drawn;
+  } cases[] = {
+      {"stroke", kDrawStroke, true},
+      {"fill only: still marks, never a filled area", kDrawFill, true},
+      {"cut preview", kDrawCutPreview, true},
+      {"neither", kDrawChildren, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CDW_DrawContext context;
+    ASSERT_TRUE(context.Create(130, 40, CDW_DrawContext::kKindImage));
+    context.FillAll(0xFFFFFF);
+    DrawOutline(*pierce, context, c.flags, 0, 0);
+    for (int k = 0; k < 5; ++k) {
+      const int x = 10 + 24 * k;
+      // On both arms of the cross, three pixel rows below its middle (pixel centres on the arms).
+      EXPECT_EQ(c.drawn, Inked(context, x + 3, 20 + 3)) << k;
+      EXPECT_EQ(c.drawn, Inked(context, x - 4, 20 + 3)) << k;
+      // Beyond the arms' reach, and halfway to the next point: the line itself is not drawn.
+      EXPECT_FALSE(Inked(context, x, 20 + 7)) << k;
+      if (k < 4) EXPECT_FALSE(Inked(context, x + 12, 20)) << k;
+    }
+  }
 }
 
 }  // namespace piercetest
