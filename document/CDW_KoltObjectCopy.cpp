@@ -86,6 +86,11 @@ void CDW_KoltObject::CopyAttributesTo(CDW_KoltObject& target, int flags) const {
     }
     if ((flags & kAttrShadow) != 0) {
       target.SetShadowSize(shadowSize_);
+      // The detail belongs to the shadow too (undo of a detail edit); set only when it differs,
+      // as its setter rebuilds and counts a change every time.
+      double detail = 0;
+      target.GetShadowDetail(detail);
+      if (detail != shadowPointParam_) target.SetShadowDetail(shadowPointParam_);
       target.SetShadowType(shadowType_, true);
     }
     if ((flags & kAttrStyle) != 0) target.SetStyle(style_, true);

@@ -5,8 +5,9 @@
 // object they create (ApplyTo, ApplyStrokeTo; CDW_KoltObject::ApplyAttributes takes its fill or
 // stroke half).
 //
-// The style owns its pattern, gradient and pen; objects take copies. Colours are 0xAARRGGBB with
-// 0xFF in the top byte as the tools write them. Main thread only.
+// The style owns its pattern, gradient and pen; objects take copies. Colours are the objects' own
+// words, red in the low byte (0xAABBGGRR), with 0xFF in the top byte as the tools write them.
+// Main thread only.
 #pragma once
 
 #include <cstdint>

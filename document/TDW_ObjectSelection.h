@@ -15,6 +15,7 @@
 #include "document/TDW_NodeSelection.h"
 
 class CDW_DrawContext;
+class CDW_KoltGradient;
 class CDW_KoltFont;
 class TDW_TextFont;
 class CDW_KoltObject;
@@ -22,6 +23,9 @@ class CDW_KoltPath;
 class CDW_UndoAction_Kolt;
 class TDW_KoltPage;
 struct TDW_Matrix3x3;
+class TDW_ObjectRecord;
+struct TDW_DashStyle;
+struct TDW_Pen;
 
 class TDW_ObjectSelection {
  public:
@@ -84,6 +88,31 @@ class TDW_ObjectSelection {
   void RecordTransformUndo(CDW_UndoAction_Kolt* undoStep);
   void RecordAppearanceUndo(CDW_UndoAction_Kolt* undoStep);
   void RecordSimpleAppearanceUndo(CDW_UndoAction_Kolt* undoStep, int option);
+
+  // ---- style, shadow and output attributes (TDW_ObjectSelectionStyle.cpp) ----
+  // Common values answer 0 when the selected objects agree (out holds the value), 1 for an empty
+  // selection (out unchanged) and 2 when they differ: out then holds the attribute's mixed value
+  // where it has one (style, shadow type, cut/draw type), else the first object's value.
+  int GetCommonStyle(std::int32_t& out) const;
+  int GetCommonShadowType(std::int32_t& out) const;
+  int GetCommonShadowSize(double& out) const;
+  int GetCommonShadowDetail(double& out) const;
+  int GetCommonWeld(bool& out) const;
+  int GetCommonCutDrawType(std::int32_t& out) const;
+  int GetCommonTool(std::int32_t& out) const;
+  // Each calls the object setter of the same name on every selected object; the shadow styles
+  // first collect the top-level objects.
+  void SetStyle(std::int32_t style, bool rebuild);
+  void SetShadowType(std::int32_t type, bool rebuild);
+  void SetShadowSize(double size);
+  void SetShadowDetail(double value);
+  void SetWeld(bool weld);
+  void SetCutDrawType(std::int32_t type);
+  void SetTool(std::int32_t tool);
+  // Selected objects inside groups give way to their top-level group, once each, in tree order.
+  void Collect(int mode);
+  // Every selected object rebuilds its effects after an attribute change.
+  void QueryEffects();
 
   // ---- transforms in progress and effects ----
   void SaveTransformState();
@@ -182,6 +211,46 @@ class TDW_ObjectSelection {
   bool SetArchType(std::int32_t type, CDW_UndoAction_Kolt* undoStep);
   bool SetArchAngle(std::int32_t angle, CDW_UndoAction_Kolt* undoStep);
   bool SetArchRadius(double radius, CDW_UndoAction_Kolt* undoStep);
+
+  // ---- fill and stroke over the listed objects ----
+  // The first object's value; answers 0 when every object agrees, 1 for an empty selection, 2
+  // when they differ (the fill and stroke types then answer their mixed value, 4 and 3).
+  int GetCommonFillType(std::int32_t& out) const;
+  int GetCommonFillColor(std::uint32_t& out) const;
+  int GetCommonFillAlpha(double& out) const;
+  int GetCommonStrokeType(std::int32_t& out) const;
+  int GetCommonStrokeColor(std::uint32_t& out) const;
+  int GetCommonStrokeAlpha(double& out) const;
+  int GetCommonStrokeWidth(double& out) const;
+  int GetCommonStrokeCap(std::int32_t& out) const;
+  int GetCommonStrokeJoin(std::int32_t& out) const;
+  int GetCommonStrokeMiter(double& out) const;
+  // The first record found (pattern fill, pen, gradient); 2 when another differs by content or
+  // is missing where one exists.
+  int GetCommonPatternFill(const TDW_ObjectRecord*& out) const;
+  int GetCommonPen(const TDW_Pen*& out) const;
+  int GetCommonGradient(const CDW_KoltGradient*& out) const;
+  // The dash style every object shares; null when they differ or nothing is selected.
+  const TDW_DashStyle* GetCommonCustomStroke() const;
+  // which: 1 fill, 2 stroke (RecordSimpleAppearanceUndo's options).
+  void RecordAttributeUndo(CDW_UndoAction_Kolt* undoStep, int which);
+  // The object setters of the same names on every listed object; a value that changes an object
+  // moves the change counter even where the object setter does not.
+  void SetFillType(std::int32_t type);
+  void SetFillColor(std::uint32_t color);
+  void SetFillAlpha(double alpha);
+  void SetPatternFill(const TDW_ObjectRecord* record);
+  void SetStrokeType(std::int32_t type);
+  void SetStrokeColor(std::uint32_t color);
+  void SetStrokeAlpha(double alpha);
+  void SetPen(const TDW_Pen* pen);
+  void SetStrokeWidth(double width);
+  void SetStrokeCap(std::int32_t cap);
+  void SetStrokeJoin(std::int32_t join);
+  void SetStrokeMiter(double miter);
+  void SetCustomStroke(const TDW_DashStyle* style, bool rebuildDash);
+  // Each object takes the gradient over the selection's bounds.
+  void SetGradient(const CDW_KoltGradient* gradient);
 
   TDW_KoltPage* GetPage() const { return page; }
 

@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char* kDomain = kolt::platform::kApplicationDomain;
 constexpr std::size_t kShortText = 32, kMediumText = 256, kLongText = 512;
+// How far behind the list a save looks for the key groups of deleted workspace layouts.
+constexpr int kMaxStoredLayouts = 100000;
 
 TDW_SettingsListHooks gCustomMatSizeHooks;
 TDW_SettingsListHooks gCutterHooks;
@@ -355,6 +357,14 @@ void TDW_AppSettings::SaveListsAndPaths(CDW_PreferencesStore& store) {
     layouts_[i]->modified = false;
     layouts_[i]->Save(store, static_cast<int>(i));
   }
+  // Groups behind the list are what deleted layouts left; without them no stale layout can come
+  // back when the list grows again.
+  for (int i = static_cast<int>(layouts_.size()); i < kMaxStoredLayouts; ++i) {
+    char idKey[32];
+    std::snprintf(idKey, sizeof idKey, "w%d_id", i);
+    if (!store.Has(idKey)) break;
+    TDW_WorkspaceLayout::Remove(store, i);
+  }
   store.SetInt("current_workspace", currentWorkspace);
   store.SetString("app_path", applicationFolder.GetPosixText().c_str());
   store.SetString("import_path", importFolder.GetPosixText().c_str());
@@ -420,7 +430,14 @@ bool TDW_AppSettings::AddOrReplaceWorkspaceLayout(TDW_WorkspaceLayout* layout) {
 bool TDW_AppSettings::RemoveWorkspaceLayout(TDW_WorkspaceLayout* layout) {
   for (auto it = layouts_.begin(); it != layouts_.end(); ++it) {
     if (it->get() != layout) continue;
+    // The layouts behind move up one place: their keys are written again under the new
+    // positions, and the current workspace number keeps naming the same layout.
+    const std::int32_t position = static_cast<std::int32_t>(it - layouts_.begin());
     for (auto behind = layouts_.erase(it); behind != layouts_.end(); ++behind) (*behind)->modified = true;
+    if (currentWorkspace == 100 + position)
+      currentWorkspace = 1;
+    else if (currentWorkspace > 100 + position)
+      --currentWorkspace;
     return true;
   }
   return false;

@@ -34,6 +34,17 @@ bool FitsHundredths(double units) {
   return hundredths > -2147483649.0 && hundredths < 2147483648.0;
 }
 
+// The "w<index>_propi<j>" and "w<index>_proph<j>" keys from pane first on, up to the first pane
+// that has neither.
+void RemovePanesFrom(CDW_PreferencesStore& store, int index, int first) {
+  for (int j = first; j < first + kMaxSections; ++j) {
+    const bool id = store.Has(LayoutKey(index, "propi", j)), height = store.Has(LayoutKey(index, "proph", j));
+    if (!id && !height) break;
+    if (id) store.Remove(LayoutKey(index, "propi", j));
+    if (height) store.Remove(LayoutKey(index, "proph", j));
+  }
+}
+
 }  // namespace
 
 TDW_WorkspaceLayout::TDW_WorkspaceLayout() : name(1152) {}
@@ -91,6 +102,7 @@ void TDW_WorkspaceLayout::Save(CDW_PreferencesStore& store, int index) const {
   if (sectionIds.size() != sectionHeights.size()) {
     // Keys of an earlier save would otherwise bring back lists that no longer belong here.
     if (store.Has(LayoutKey(index, "propsplits"))) store.Remove(LayoutKey(index, "propsplits"));
+    RemovePanesFrom(store, index, 0);
     return;
   }
   store.SetInt(LayoutKey(index, "propsplits"), static_cast<std::int32_t>(sectionIds.size()));
@@ -98,4 +110,17 @@ void TDW_WorkspaceLayout::Save(CDW_PreferencesStore& store, int index) const {
     store.SetInt(LayoutKey(index, "propi", static_cast<int>(j)), sectionIds[j]);
     store.SetInt(LayoutKey(index, "proph", static_cast<int>(j)), sectionHeights[j]);
   }
+  // Panes of a longer earlier list would stay in the file under this group.
+  RemovePanesFrom(store, index, static_cast<int>(sectionIds.size()));
+}
+
+void TDW_WorkspaceLayout::Remove(CDW_PreferencesStore& store, int index) {
+  static const char* const kFields[] = {"id",      "name",    "matUnits", "matOrientation", "matWU",
+                                        "matHU",   "matW",    "matH",     "shapesVisible",  "mainmax",
+                                        "propsplits"};
+  for (const char* field : kFields)
+    if (store.Has(LayoutKey(index, field))) store.Remove(LayoutKey(index, field));
+  for (const IntField& field : kWindowFields)
+    if (store.Has(LayoutKey(index, field.name))) store.Remove(LayoutKey(index, field.name));
+  RemovePanesFrom(store, index, 0);
 }

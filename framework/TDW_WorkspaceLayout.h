@@ -28,4 +28,6 @@ struct TDW_WorkspaceLayout {
   bool Load(const CDW_PreferencesStore& store, int index);
   // Writes the group of the index; the section keys only when both lists have the same length.
   void Save(CDW_PreferencesStore& store, int index) const;
+  // Removes every key of the group of the index (a position no layout holds any more).
+  static void Remove(CDW_PreferencesStore& store, int index);
 };

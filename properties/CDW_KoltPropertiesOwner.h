@@ -7,10 +7,12 @@
 #include <cstdint>
 
 class CDW_Dialog;
+class CDW_KoltObject;
 class CDW_KoltPropSideBarUI;
 class CDW_UndoAction_Kolt;
 class TDW_KoltDocument;
 class TDW_KoltPage;
+class TDW_ObjectSelection;
 
 class CDW_KoltPropertiesOwner {
  public:
@@ -44,4 +46,72 @@ class CDW_KoltPropertiesOwner {
   virtual void AlignToPage() {}
   virtual void AlignToSelection() {}
   virtual void UpdateAlignMenu() {}
+
+  // The Layers section and its list: the selection report (the canvas's), the layer properties
+  // dialog for an object (null: the selection), the delete button's command and Delete handed to
+  // the canvas, and a menu command carried out as the window's own.
+  virtual void SelectionChanged(TDW_ObjectSelection* selection, bool redraw) {
+    (void)selection;
+    (void)redraw;
+  }
+  virtual void RunLayerPropertiesDialog(CDW_KoltObject* object) { (void)object; }
+  virtual void DeleteSelectedLayers() {}
+  virtual void SendCanvasKey() {}
+  virtual void RunLayersMenuCommand(std::uint32_t code) { (void)code; }
+
+  // The page bar's commands: the main window's page operations (to is an insertion index).
+  virtual void SelectPage(int index) { (void)index; }
+  virtual void AddPage() {}
+  virtual void DeletePageAsk() {}
+  virtual void ShowPageProperties() {}
+  virtual bool MovePage(int from, int to) {
+    (void)from;
+    (void)to;
+    return false;
+  }
+
+  // The fill-pattern chooser opened on the selection's fill (the Appearance section's fill
+  // button): OK puts the chosen pattern on the selection as one undo step, Cancel leaves the
+  // selection and the history as they were. True when a pattern was applied; false here, where
+  // the window has no chooser.
+  virtual bool RunPatternChooser() { return false; }
+  // The gradient dialog on the selection's gradient (the fill button showing a gradient) and the
+  // line style dialog on the dash style at index of the style list (the edit button): each
+  // applies or stores its own result. True after OK; false here, where the window has neither.
+  virtual bool RunGradientDialog() { return false; }
+  virtual bool RunLineStyleDialog(int index) {
+    (void)index;
+    return false;
+  }
+
+  // ---- the Document and Text sections ----
+  // One of the window's menu commands by code: the mat sizes 'mSz2', 'mSz3', 'mSz5' and the
+  // custom mats 6900 + index.
+  virtual void RunWindowCommand(std::uint32_t code) { (void)code; }
+  // The custom mat sizes of the mat size menu: name, unit (0 inches, 1 centimetres, 2
+  // millimetres) and size in thousandths of an inch; false past the end.
+  virtual int GetCustomMatCount() { return 0; }
+  virtual bool GetCustomMat(int index, class CDW_String& name, std::int32_t& unit, std::int32_t& width,
+                            std::int32_t& height) {
+    (void)index, (void)name, (void)unit, (void)width, (void)height;
+    return false;
+  }
+  // The window's answers to a changed orientation or unit (menus, canvas, then the panel's
+  // UpdateUnits) and its grid switch (flips "show_grid", checks the menu item, redraws).
+  virtual void OrientationChanged(std::int32_t orientation) { (void)orientation; }
+  virtual void UnitsChanged(std::int32_t unit) { (void)unit; }
+  virtual void ToggleGrid() {}
+  // The program's font lists and what font samples read digital fonts with; null while none.
+  virtual class CDW_KoltFontManager* GetFontLists() { return nullptr; }
+  virtual const struct TDW_DigiKeyStore* GetFontSampleContext() { return nullptr; }
+  // The font becomes the default text font; flag 8 also sets an all-text selection in it as one
+  // undo step, flag 2 moves the font menu's mark. False without a font.
+  virtual bool ApplyFont(class CDW_KoltFont* font, int rowIndex, std::uint32_t flags) {
+    (void)font, (void)rowIndex, (void)flags;
+    return false;
+  }
+  // The default text size changed (inches); the window keeps it for new text.
+  virtual void DefaultTextSizeChanged(double size) { (void)size; }
+  // The installed fonts and font folders are read again.
+  virtual void RescanFonts() {}
 };

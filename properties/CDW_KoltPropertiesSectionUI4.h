@@ -76,50 +76,12 @@ class CDW_KoltPropertiesSectionUI4 : public CDW_Dialog {
 };
 
 // The sections whose own controls come later: the base with their pane heights.
-class CDW_KoltPropertiesSectionUI4Document : public CDW_KoltPropertiesSectionUI4 {
- public:
-  explicit CDW_KoltPropertiesSectionUI4Document(CDW_KoltPropertiesUI4* owner)
-      : CDW_KoltPropertiesSectionUI4(owner) {
-    paneHeight_ = 220;
-  }
-};
-class CDW_KoltPropertiesSectionUI4Text : public CDW_KoltPropertiesSectionUI4 {
- public:
-  explicit CDW_KoltPropertiesSectionUI4Text(CDW_KoltPropertiesUI4* owner)
-      : CDW_KoltPropertiesSectionUI4(owner) {
-    paneHeight_ = 320;
-  }
-};
-class CDW_KoltPropertiesSectionUI4Appearance : public CDW_KoltPropertiesSectionUI4 {
- public:
-  explicit CDW_KoltPropertiesSectionUI4Appearance(CDW_KoltPropertiesUI4* owner)
-      : CDW_KoltPropertiesSectionUI4(owner) {
-    paneHeight_ = 218;
-  }
-  void SpareHookC() override {}
-};
-class CDW_KoltPropertiesSectionUI4Style : public CDW_KoltPropertiesSectionUI4 {
- public:
-  explicit CDW_KoltPropertiesSectionUI4Style(CDW_KoltPropertiesUI4* owner)
-      : CDW_KoltPropertiesSectionUI4(owner) {
-    paneHeight_ = 218;
-  }
-  void SpareHookC() override {}
-};
-class CDW_KoltPropertiesSectionUI4Hints : public CDW_KoltPropertiesSectionUI4 {
- public:
-  explicit CDW_KoltPropertiesSectionUI4Hints(CDW_KoltPropertiesUI4* owner)
-      : CDW_KoltPropertiesSectionUI4(owner) {
-    paneHeight_ = 100;
-  }
-};
-class CDW_KoltPropertiesSectionUI4Layers : public CDW_KoltPropertiesSectionUI4 {
- public:
-  explicit CDW_KoltPropertiesSectionUI4Layers(CDW_KoltPropertiesUI4* owner)
-      : CDW_KoltPropertiesSectionUI4(owner) {
-    paneHeight_ = 100;
-  }
-};
 
 // The sections with files of their own.
 #include "properties/CDW_KoltPropertiesSectionUI4PosSize.h"  // IWYU pragma: export
+#include "properties/CDW_KoltPropertiesSectionUI4Document.h"  // IWYU pragma: export
+#include "properties/CDW_KoltPropertiesSectionUI4Text.h"  // IWYU pragma: export
+#include "properties/CDW_KoltPropertiesSectionUI4Style.h"  // IWYU pragma: export
+#include "properties/CDW_KoltPropertiesSectionUI4Hints.h"  // IWYU pragma: export
+#include "properties/CDW_KoltPropertiesSectionUI4Layers.h"  // IWYU pragma: export
+#include "properties/CDW_KoltPropertiesSectionUI4Appearance.h"  // IWYU pragma: export

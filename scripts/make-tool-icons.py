@@ -309,6 +309,21 @@ def draw_node_symmetric(c):
     node_handles(c, (6, 6), (26, 26))
 
 
+def draw_close(c):
+    c.add(ellipse(16, 16, 13, 13), (120, 120, 124))
+    c.add(stroke([(10, 10), (22, 22)], 3.5), PAPER)
+    c.add(stroke([(22, 10), (10, 22)], 3.5), PAPER)
+
+
+def draw_addpage(c):
+    c.add(polygon([(5, 3), (19, 3), (25, 9), (25, 29), (5, 29)]), PAPER)
+    c.add(stroke([(5, 3), (19, 3), (25, 9), (25, 29), (5, 29)], 2, True))
+    c.add(stroke([(19, 3), (19, 9), (25, 9)], 1.5))
+    c.add(ellipse(23, 23, 8, 8), ACCENT)
+    c.add(stroke([(23, 18), (23, 28)], 2.5), PAPER)
+    c.add(stroke([(18, 23), (28, 23)], 2.5), PAPER)
+
+
 ICONS = {
     "tool_arrow.icns": draw_arrow, "tool_arrownode.icns": draw_arrownode, "tool_text.icns": draw_text,
     "tool_textvert.icns": draw_textvert, "tool_textpath.icns": draw_textpath, "tool_textarch.icns": draw_textarch,
@@ -321,7 +336,7 @@ ICONS = {
     "tool_polygon.icns": draw_polygon, "tool_star.icns": draw_star, "tool_swirl.icns": draw_swirl,
     "tool_extras.icns": draw_extras, "nodeconvert_corner.icns": draw_node_corner,
     "nodeconvert_cusp.icns": draw_node_cusp, "nodeconvert_smooth.icns": draw_node_smooth,
-    "nodeconvert_symmetric.icns": draw_node_symmetric,
+    "nodeconvert_symmetric.icns": draw_node_symmetric, "close.icns": draw_close, "addpage2.icns": draw_addpage,
 }
 
 

@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "windowing/HIView.h"
 #include "windowing/QtControlExtras.h"
 #include "windowing/QtObjects.h"
 
@@ -65,4 +66,48 @@ bool CDW_WebBrowserControl::LoadFile(const CDW_FilePath& path) {
 std::string CDW_WebBrowserControl::GetShownText() const {
   WebBrowserLocalView* browser = WebBrowserViewOf(view_);
   return browser ? browser->toPlainText().toStdString() : std::string();
+}
+
+namespace {
+
+// The history step of a browser; false when there is nowhere to go.
+bool WebBrowserStep(WebBrowserLocalView* browser, bool back) {
+  if (!browser || !(back ? browser->isBackwardAvailable() : browser->isForwardAvailable())) return false;
+  if (back)
+    browser->backward();
+  else
+    browser->forward();
+  return true;
+}
+
+}  // namespace
+
+bool CDW_WebBrowserControl::GoBack() {
+  WebBrowserLocalView* browser = WebBrowserViewOf(view_);
+  if (!WebBrowserStep(browser, true)) return false;
+  shown_.SetPath(browser->source().toLocalFile().toStdString().c_str());
+  return true;
+}
+
+bool CDW_WebBrowserControl::GoForward() {
+  WebBrowserLocalView* browser = WebBrowserViewOf(view_);
+  if (!WebBrowserStep(browser, false)) return false;
+  shown_.SetPath(browser->source().toLocalFile().toStdString().c_str());
+  return true;
+}
+
+void CDW_WebBrowserControl::Show(bool show) {
+  if (WebBrowserViewOf(view_)) HIViewSetVisible(view_, show);
+}
+
+bool CDW_WebBrowserControl::IsShown() const { return WebBrowserViewOf(view_) && IsControlVisible(view_); }
+
+bool CDW_WebBrowserControl::Reinsert(HIViewRef root) {
+  if (!WebBrowserViewOf(view_) || !root || !IsLive(root)) return false;
+  bool inside = false;
+  for (HIViewRef walk = HIViewGetSuperview(view_); walk && !inside; walk = HIViewGetSuperview(walk))
+    inside = walk == root;
+  if (!inside && HIViewAddSubview(root, view_) != noErr) return false;
+  HIViewSetVisible(view_, true);
+  return true;
 }

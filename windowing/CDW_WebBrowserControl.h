@@ -23,6 +23,16 @@ class CDW_WebBrowserControl {
   const CDW_FilePath& GetShownFile() const { return shown_; }
   // The text of the page as shown (no markup), for checking what the user reads.
   std::string GetShownText() const;
+  // The pages shown before / after the current one, as a browser's back and forward buttons go;
+  // false when there is none (the page stays).
+  bool GoBack();
+  bool GoForward();
+  // Shows or hides the viewer; nothing without one.
+  void Show(bool show);
+  bool IsShown() const;
+  // Puts the viewer back into root (a pane's root view that left its window and came back) when
+  // it is no longer inside it, and shows it; false without a viewer or a root.
+  bool Reinsert(HIViewRef root);
 
  private:
   ControlRef view_ = nullptr;

@@ -9,6 +9,7 @@
 #include "canvas/footer/CDW_KoltFooterSectionUI_ToolTextPath.h"
 #include "canvas/footer/CDW_KoltFooterSectionUI_ToolZoom.h"
 #include "framework/CDW_Control.h"
+#include "framework/EmbeddedPane.h"
 
 namespace {
 
@@ -135,20 +136,7 @@ bool CDW_KoltFooterUI::AttachToWindow() {
   if (window == nullptr) return false;
   // Once: the placeholder is gone after the first time.
   if (GetRootView() != nullptr) return true;
-  CDW_Control placeholder;
-  if (!window->BindControl(FourCC("vhFt"), placeholder) || placeholder.GetControl() == nullptr) return false;
-  HIViewRef view = placeholder.GetControl();
-  HIViewRef parent = HIViewGetSuperview(view);
-  HIRect frame{};
-  HIViewGetFrame(view, &frame);
-  if (parent == nullptr) return false;
-  HIViewRemoveFromSuperview(view);
-  const TDW_Rect rect{static_cast<int>(frame.origin.x), static_cast<int>(frame.origin.y),
-                      static_cast<int>(frame.origin.x + frame.size.width),
-                      static_cast<int>(frame.origin.y + frame.size.height)};
-  if (!CreateEmbedded(nullptr, "IDD_FOOTER", kFooterViewCode, &rect, window, parent, kFooterPaneId)) return false;
-  HIViewSetVisible(GetRootView(), true);
-  return true;
+  return EmbedPaneInPlaceOf(*this, *window, FourCC("vhFt"), "IDD_FOOTER", kFooterViewCode, kFooterPaneId);
 }
 
 int CDW_KoltFooterUI::SlotOfSection(int id) {

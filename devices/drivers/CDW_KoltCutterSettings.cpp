@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
 
 #include "base/CDW_FilePath.h"
 #include "devices/drivers/PresetFiles.h"
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr double kMmPerInch = 25.4;
+// "Tool %d": an item of the tool list.
+constexpr int kToolItemText = 1179;
 
 // A resolution that conversions may divide by: a damaged value falls back to the default.
 double UsableUnits(std::int32_t value) { return value > 0 ? value : 1016; }
@@ -308,6 +311,17 @@ std::string BladePresetLabel(CDW_KoltCutterSettings& settings, const CDW_KoltBla
 }
 
 }  // namespace
+
+void CDW_KoltCutterSettings::FillToolList(std::vector<std::string>& list) {
+  list.clear();
+  // The localized "Tool %d" with the 1-based holder number put in place of its "%d"; the text is
+  // never used as a format.
+  std::string pattern = CDW_String(kToolItemText).GetText();
+  if (pattern.find("%d") == std::string::npos) pattern = "Tool %d";
+  const std::size_t at = pattern.find("%d");
+  for (int i = 0; i < toolCount; ++i)
+    list.push_back(pattern.substr(0, at) + std::to_string(i + 1) + pattern.substr(at + 2));
+}
 
 void CDW_KoltCutterSettings::FillBladePresetList(std::vector<std::string>& list) {
   list.clear();

@@ -168,6 +168,9 @@ class CDW_KoltCutterSettings {
   virtual void FillExtraListD(std::vector<std::string>& list) { (void)list; }
   virtual void FillExtraListE(std::vector<std::string>& list) { (void)list; }
   virtual void FillExtraListF(std::vector<std::string>& list) { (void)list; }
+  // One item per tool in tool order, so that an item's index is the tool number (the Style
+  // section's tool list).
+  virtual void FillToolList(std::vector<std::string>& list);
   virtual void CutterHook(int value) { (void)value; }
 
   virtual void AddDefaultBladePresets();

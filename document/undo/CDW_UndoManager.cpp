@@ -13,6 +13,7 @@ void CDW_UndoManager::Clear() {
   DeleteAllSteps();
   position = 0;
   savedFlag = false;
+  modifiedWithoutStep = false;
   state = kIdle;
 }
 

@@ -38,10 +38,16 @@ class CDW_UndoManager {
   // The most steps kept; a lower value takes effect at the next AddStep.
   void SetLimit(std::int32_t count) { limit = count; }
   std::int32_t GetLimit() const { return limit; }
-  void MarkSaved() { savedFlag = true; }
+  void MarkSaved() {
+    savedFlag = true;
+    modifiedWithoutStep = false;
+  }
+  // A change the history does not record (the layers list's visible and locked toggles) still
+  // counts as unsaved until the next save.
+  void MarkModifiedWithoutStep() { modifiedWithoutStep = true; }
   bool IsSaved() const { return savedFlag; }
   // The document counts as modified exactly when there is something to undo that was not saved.
-  bool IsModified() const { return CanUndo() && !savedFlag; }
+  bool IsModified() const { return (CanUndo() && !savedFlag) || modifiedWithoutStep; }
 
   CDW_UndoAction* GetUndoStep() const;
   bool CanUndo() const { return position > 0; }
@@ -61,5 +67,6 @@ class CDW_UndoManager {
   std::int32_t limit = 5;
   std::int32_t position = 0;
   bool savedFlag = false;
+  bool modifiedWithoutStep = false;
   bool redoAllowed = false;
 };

@@ -5,7 +5,7 @@
 #include "base/CDW_String.h"
 #include "draw/TDW_Font.h"
 #include "framework/ControlCreation.h"
-#include "library/ui/CDW_KoltMyLibraryDialog.h"
+#include "library/views/CDW_KoltMyLibraryUI.h"
 #include "library/views/CDW_KoltMyLibraryViewUI.h"
 
 namespace {
@@ -44,8 +44,8 @@ void CDW_KoltControlMyLibraryTabs::Render() {
   CDW_KoltMyLibraryViewUI* current = owner_->GetCurrentView();
   int x = 0;
   for (CDW_KoltMyLibraryViewUI* view : owner_->GetViews()) {
-    CDW_String name;
-    CDW_KoltMyLibraryDialog::GetViewName(view, name);
+    if (view == nullptr) continue;
+    const CDW_String name = view->GetViewName();
     int textWidth = 0, textHeight = 0;
     surface.MeasureText(name, textWidth, textHeight);
     const int edge = x + textWidth + kTabPadding;
@@ -72,6 +72,8 @@ int CDW_KoltControlMyLibraryTabs::TabAt(int x, int y) {
 }
 
 bool CDW_KoltControlMyLibraryTabs::OnClick(int x, int y) {
+  // A click before the first draw finds the tabs all the same.
+  if (tabEdges_.empty()) Render();
   const int tab = TabAt(x, y);
   if (tab < 0 || !owner_) return true;
   owner_->SelectView(tab);

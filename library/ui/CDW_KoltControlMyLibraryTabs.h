@@ -1,6 +1,7 @@
-// The tab strip at the top of the library window: one tab per view, as wide as the view's name
-// plus 44 points, the current one light; a click selects the tab's view. The rightmost 50 points
-// belong to the menu button and never change the tab. Main thread only.
+// The tab strip at the top of a library window (the design library, the fill-pattern chooser):
+// one tab per view, as wide as the view's name plus 44 points, the current one light; a click
+// selects the tab's view. The rightmost 50 points belong to the menu button and never change the
+// tab. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +12,7 @@
 #include "framework/CDW_Menu.h"
 #include "windowing/ControlDefinitions.h"
 
-class CDW_KoltMyLibraryDialog;
+class CDW_KoltMyLibraryUI;
 
 class CDW_KoltControlMyLibraryTabs : public CDW_Control {
  public:
@@ -20,7 +21,7 @@ class CDW_KoltControlMyLibraryTabs : public CDW_Control {
   static constexpr int kTabPadding = 44;
   static constexpr int kMenuButtonArea = 50;
 
-  explicit CDW_KoltControlMyLibraryTabs(CDW_KoltMyLibraryDialog* owner = nullptr) : owner_(owner) {}
+  explicit CDW_KoltControlMyLibraryTabs(CDW_KoltMyLibraryUI* owner = nullptr) : owner_(owner) {}
   ~CDW_KoltControlMyLibraryTabs() override;
 
   // Makes the drawing surfaces, measures the strip and installs the click and draw handlers.
@@ -33,7 +34,7 @@ class CDW_KoltControlMyLibraryTabs : public CDW_Control {
   // The index of the tab at x in the strip, -1 for none (past the last tab or in the button area).
   int TabAt(int x, int y);
 
-  void SetOwner(CDW_KoltMyLibraryDialog* owner) { owner_ = owner; }
+  void SetOwner(CDW_KoltMyLibraryUI* owner) { owner_ = owner; }
   const std::vector<std::int32_t>& GetTabEdges() const { return tabEdges_; }
   CDW_OffscreenContext& GetSurface() { return surfaces_[0]; }
   int GetStripHeight() const { return height_; }
@@ -48,6 +49,6 @@ class CDW_KoltControlMyLibraryTabs : public CDW_Control {
   HIViewTrackingAreaRef trackingArea_ = nullptr;
   int height_ = 0;
   CDW_Menu contextMenu_;
-  CDW_KoltMyLibraryDialog* owner_ = nullptr;  // not owned
+  CDW_KoltMyLibraryUI* owner_ = nullptr;  // not owned
   std::int32_t pressed_ = 0;
 };

@@ -187,9 +187,27 @@ def xml_outline(path):
 
 # ---- the screen ----
 
+# Where the canvas lies in the main window (from its interface file): right of the tool palette,
+# left of the side bar (split bar, properties view and tab strip), above the page bar, footer,
+# status bar and quick toolbar. The side bar's swatches show the objects' colours too.
+CANVAS_LEFT, CANVAS_RIGHT_MARGIN, CANVAS_BOTTOM_MARGIN = 36, 347, 122
+
+
 class Screen:
-    def __init__(self, display):
+    def __init__(self, display, pid=None):
         self.display = display
+        self.pid = pid
+
+    def canvas_area(self):
+        """The canvas's part of the screen, the whole screen without a program; None while the
+        program shows no window."""
+        if self.pid is None:
+            return (0, 0, 1 << 30, 1 << 30)
+        window = visible_main_window(self.display, self.pid)
+        if window is None:
+            return None
+        _, x, y, width, height = window
+        return x + CANVAS_LEFT, y, x + width - CANVAS_RIGHT_MARGIN, y + height - CANVAS_BOTTOM_MARGIN
 
     def grab(self):
         """The root window as (width, height, rows of RGB bytes)."""
@@ -222,9 +240,12 @@ class Screen:
         return None if top is None else (left, top, right, bottom)
 
     def design(self):
-        """Both rectangles' boxes when both show, else None."""
+        """Both rectangles' boxes on the canvas when both show, else None."""
+        area = self.canvas_area()
+        if area is None:
+            return None
         picture = self.grab()
-        moved, still = self.box_of(picture, MOVED["is"]), self.box_of(picture, STILL["is"])
+        moved, still = colour_box_in(picture, MOVED["is"], area), colour_box_in(picture, STILL["is"], area)
         return None if moved is None or still is None else (moved, still)
 
 
@@ -537,7 +558,7 @@ def focus(program, window):
 def first_run(args, home, display, project, saved, offers):
     program = Program(args, home, display, project, "first.txt")
     try:
-        screen = Screen(display)
+        screen = Screen(display, program.process.pid)
         boxes = step(offers.opening(), "opening the project named on the command line",
                      lambda: poll(screen.design, "design on the mat", START_BOUND_SECONDS, program.process))
         window = program.main_window()
@@ -566,7 +587,7 @@ def first_run(args, home, display, project, saved, offers):
 def second_run(args, home, display, saved, resaved, offers, moved_boxes):
     program = Program(args, home, display, saved, "second.txt")
     try:
-        screen = Screen(display)
+        screen = Screen(display, program.process.pid)
         boxes = poll(screen.design, "saved design on the mat", START_BOUND_SECONDS, program.process)
         window = program.main_window()
         # The same window and the same mat: the moved rectangle shows where the first run left it.
@@ -802,7 +823,7 @@ def library_run(args, home, display, project, saved):
         raise Failed(f"the library design could not be made: {made.stderr.strip()}")
     program = Program(args, home, display, project, "library.txt")
     try:
-        screen = Screen(display)
+        screen = Screen(display, program.process.pid)
         boxes = poll(screen.design, "design on the mat", START_BOUND_SECONDS, program.process)
         window = program.main_window()
         scale, origin = check_design_on_mat(boxes, window, "library run")

@@ -183,7 +183,7 @@ def the_star(objects, what):
 def run(args, home, display, project, saves):
     program = drive.Program(args, home, display, project, "palette.txt")
     try:
-        screen = drive.Screen(display)
+        screen = drive.Screen(display, program.process.pid)
         boxes = poll(screen.design, "design on the mat", drive.START_BOUND_SECONDS, program.process)
         window = program.main_window()
         scale, origin = drive.check_design_on_mat(boxes, window, "start")

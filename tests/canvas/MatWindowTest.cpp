@@ -88,7 +88,7 @@ TEST_F(MatWindow, BindsToItsViewAndShowsTheDefaultMat) {
   EXPECT_GE(view.left, outer.left);
   EXPECT_GE(view.top, outer.top);
   EXPECT_GT(view.right - view.left, (outer.right - outer.left) - 2 * (right.right - right.left));
-  EXPECT_GT(view.bottom - view.top, 720 - 2 * (bottom.bottom - bottom.top));
+  EXPECT_GT(view.bottom - view.top, (outer.bottom - outer.top) - 2 * (bottom.bottom - bottom.top));
   EXPECT_EQ(mat.GetViewWidth(), view.right - view.left);
   EXPECT_EQ(mat.GetViewHeight(), view.bottom - view.top);
   EXPECT_EQ(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer).GetWidth(), mat.GetViewWidth());

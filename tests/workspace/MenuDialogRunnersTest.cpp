@@ -247,7 +247,7 @@ TEST_F(MenuDialogRunners, RunnersTakeNullAndDeleteWhatTheyAreGiven) {
 }
 
 TEST_F(MenuDialogRunners, DialogsStillToComeLeaveTheirItemsDisabledAndShowNothing) {
-  for (const char* code : {"mLyp", "mLyv", "mOTl"}) EXPECT_FALSE(CDW_KoltWorkspaceUI::IsCommandOffered(RunnerCode(code))) << code;
+  for (const char* code : {"mOTl"}) EXPECT_FALSE(CDW_KoltWorkspaceUI::IsCommandOffered(RunnerCode(code))) << code;
   AddSquare(1, 1, 1, true);
   ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
   document->SetCurrentPage(page);

@@ -21,7 +21,7 @@
 #include "workspace/window/CDW_KoltQuickbarUI.h"
 #include "workspace/window/CDW_KoltStatusBarUI.h"
 
-namespace {
+namespace quickbartest {
 
 // A canvas whose fit-to-window zoom the test chooses.
 class FitCanvas : public CDW_KoltControlMat {
@@ -156,8 +156,6 @@ class QuickBarStatusBar : public kolt::test::UndoEnvironmentTest {
   CDW_KoltStatusBarUI* status = nullptr;
   TDW_KoltDocument* document = nullptr;
 };
-
-}  // namespace
 
 // ---- quick toolbar ----
 
@@ -475,3 +473,5 @@ TEST_F(QuickBarStatusBar, StatusTextsReachTheirFields_SavedMessagesComeBack) {
   EXPECT_EQ(FieldView(1), "");
   EXPECT_EQ(FieldView(0), "zero");
 }
+
+}  // namespace quickbartest

@@ -22,7 +22,7 @@
 #include "workspace/window/CDW_KoltToolsExtrasDialog.h"
 #include "workspace/window/CDW_KoltToolsUI.h"
 
-namespace {
+namespace toolpalettetest {
 
 // What the press's hold timer does in a test: the hold runs out at once (a long press), never
 // (a short click), or whatever the test keeps for later.
@@ -381,4 +381,4 @@ TEST_F(ToolPalette, OnlyTheTextButtonsCommandIsClaimed) {
   EXPECT_FALSE(palette->OnMouseMove(10, 10, 0));
 }
 
-}  // namespace
+}  // namespace toolpalettetest

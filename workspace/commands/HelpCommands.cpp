@@ -25,8 +25,10 @@
 #include "geometry/ui/CDW_KoltPathDetailDialog.h"
 #include "printcut/TDW_DesignRenderer.h"
 #include "printcut/TDW_ExportImageOptions.h"
+#include "properties/CDW_KoltPropSideBarUI.h"
 #include "text/TDW_TextFont.h"
 #include "text/ui/CDW_KoltFontSizeDialog.h"
+#include "workspace/panels/CDW_KoltProjectInfoPanes.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
 namespace {
@@ -186,6 +188,15 @@ void CDW_KoltWorkspaceDialog::ShowPathDetails() {
     if (CDW_KoltObject* object = selection.At(i)) objects.push_back(object);
   CDW_KoltPathDetailDialog dialog(objects);
   RunDialogModal(dialog, CDW_KoltPathDetailDialog::kWindowName, CDW_KoltPathDetailDialog::kDialogId, GetWindow());
+}
+
+void CDW_KoltWorkspaceDialog::ShowProjectInfo() {
+  TDW_KoltDocument* document = GetDocument();
+  if (document == nullptr) return;
+  CDW_KoltProjectInfoPaneMaker owner(this);
+  CDW_KoltProjectInfoDialog dialog(&owner, document);
+  RunDialogModal(dialog, CDW_KoltProjectInfoDialog::kWindowName, CDW_KoltProjectInfoDialog::kDialogId, GetWindow());
+  if (CDW_KoltPropSideBarUI* sideBar = GetPropSideBar()) sideBar->UpdateDocumentIcon();
 }
 
 void CDW_KoltWorkspaceDialog::SetFontSize(std::uint32_t command) {

@@ -10,6 +10,7 @@
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "document/TDW_KoltDocument.h"
 #include "framework/ControlCreation.h"
+#include "framework/EmbeddedPane.h"
 #include "windowing/HIView.h"
 #include "workspace/window/CDW_KoltQuickbarUI.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
@@ -88,19 +89,7 @@ bool CDW_KoltStatusBarUI::OnFocusChange(ControlRef, ControlRef previousControl) 
 
 bool CDW_KoltStatusBarUI::Attach() {
   if (mainWindow_ == nullptr || GetRootView() != nullptr) return false;
-  CDW_Control placeholder;
-  if (!mainWindow_->BindControl(kPlaceholderCode, placeholder) || placeholder.GetControl() == nullptr) return false;
-  HIViewRef view = placeholder.GetControl();
-  HIViewRef parent = HIViewGetSuperview(view);
-  if (parent == nullptr) return false;
-  HIRect frame{};
-  HIViewGetFrame(view, &frame);
-  HIViewRemoveFromSuperview(view);
-  const TDW_Rect rect{int(frame.origin.x), int(frame.origin.y), int(frame.origin.x + frame.size.width),
-                      int(frame.origin.y + frame.size.height)};
-  if (!CreateEmbedded(nullptr, kPaneName, kRootCode, &rect, mainWindow_, parent, kSignature)) return false;
-  HIViewSetVisible(GetRootView(), true);
-  return true;
+  return EmbedPaneInPlaceOf(*this, *mainWindow_, kPlaceholderCode, kPaneName, kRootCode, kSignature);
 }
 
 // ---- zoom ----

@@ -4,6 +4,7 @@
 #include "canvas/tools/CDW_KoltToolUI.h"
 #include "framework/CDW_Control.h"
 #include "framework/CDW_ControlSmallControls.h"
+#include "framework/EmbeddedPane.h"
 #include "windowing/HIView.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
@@ -162,19 +163,7 @@ void CDW_KoltToolsDialog::ButtonToolHook(CDW_KoltToolsButton* button) {
 
 bool CDW_KoltToolsPanel::CreateInWindow() {
   if (mainWindow_ == nullptr || GetRootView() != nullptr) return false;
-  CDW_Control placeholder;
-  if (!mainWindow_->BindControl(kPlaceholderCode, placeholder) || placeholder.GetControl() == nullptr) return false;
-  HIViewRef view = placeholder.GetControl();
-  HIViewRef parent = HIViewGetSuperview(view);
-  if (parent == nullptr) return false;
-  HIRect frame{};
-  HIViewGetFrame(view, &frame);
-  HIViewRemoveFromSuperview(view);
-  const TDW_Rect rect{int(frame.origin.x), int(frame.origin.y), int(frame.origin.x + frame.size.width),
-                      int(frame.origin.y + frame.size.height)};
-  if (!CreateEmbedded(nullptr, kPaneName, kRootCode, &rect, mainWindow_, parent, kSignature)) return false;
-  HIViewSetVisible(GetRootView(), true);
-  return true;
+  return EmbedPaneInPlaceOf(*this, *mainWindow_, kPlaceholderCode, kPaneName, kRootCode, kSignature);
 }
 
 bool CDW_KoltToolsPanel::OnDraw(CGContextRef* context) {

@@ -91,6 +91,7 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
       HIScrollViewSetScrollable(scrollView_.GetControl(), canvas_.GetControl()) == noErr)
     canvas_.OnResize();
   pageMenuButton_.AttachByControlId(FourCC("bPgm"), GetWindowPtr(), 0);
+  pageBar_.AttachByControlId(CDW_KoltControlPageBar::kControlId, GetWindowPtr(), 0);
   if (pageMenu_.LoadFromNib(GetMainNibRef(), "IDR_MENU_PAGES"))
     for (std::uint32_t code : {FourCC("mPgn"), FourCC("mPgp"), FourCC("mPgd")}) EnableCommand(pageMenu_, code, true);
   // The download manager, library, properties, quick toolbar, tool palette, footer, side bar,
@@ -113,6 +114,8 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   BindSideBarViews();
   // The page menu button keeps to the canvas's right edge.
   if (pageMenuButton_.GetControl() != nullptr) windowLayout_.AddControl(&pageMenuButton_, true, false, false, false);
+  // The page bar keeps to the bottom of the canvas and widens with it.
+  if (pageBar_.GetControl() != nullptr) windowLayout_.AddControl(&pageBar_, false, true, true, false);
   WriteStartupStep(log, "Status Bar");
   CreateStatusBar();
   WriteStartupStep(log, "Init Menus");

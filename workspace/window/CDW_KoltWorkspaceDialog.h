@@ -23,6 +23,7 @@
 #include "printcut/ui/CDW_Printer.h"
 #include "text/ui/CDW_KoltFontMenu.h"
 #include "workspace/window/CDW_KoltControlMatScrollView.h"
+#include "workspace/window/CDW_KoltControlPageBar.h"
 #include "workspace/window/CDW_KoltQuickbarUI.h"
 #include "workspace/window/CDW_KoltStatusBarUI.h"
 #include "workspace/window/CDW_KoltToolsUI.h"
@@ -65,7 +66,8 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
 
   // ---- window-only operations ----
   virtual void SetWindowTitle(const char* text);
-  void RefreshPageBar() override {}
+  // The page bar draws the pages anew.
+  void RefreshPageBar() override;
   void OnPageDialogClosed() override {}
 
   // ---- document operations the window's commands reach ----
@@ -115,13 +117,16 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   virtual void SnapExtraHook() {}
   virtual void SnapExtraHook2() {}
   virtual void OpenTutorials();
-  virtual void ShowProjectInfo() {}
+  // 'mWNt': "IDD_PROJECT_INFO" (2200) over the window on the current document; afterwards the side
+  // bar's Document tab shows whether the document carries notes.
+  virtual void ShowProjectInfo();
   // The built-in arrangements (current workspace 1 and 0): inches and vertical orientation without
   // turning objects, the side bar in one group (advanced: Layers and Hints apart), the Document
   // section.
   virtual void ApplyAdvancedWorkspace();
   virtual void ApplyBasicWorkspace();
-  virtual void ManageWorkspaces() {}
+  // 'mWkm': "IDD_MANAGE_WORKSPACE" (2112) over the window, then the workspaces submenu.
+  virtual void ManageWorkspaces();
   // A new layout named by NameNewWorkspace, filled by CaptureWorkspace and added to the settings
   // (a stored one of that name, any case, takes its values); the workspaces submenu follows.
   virtual void SaveWorkspace();
@@ -185,7 +190,7 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // Lays the canvas out for the new size; false (the default handling runs too), also for 0.
   bool OnSize(int width, int height) override;
   // The current tool's double click in the canvas's view coordinates; what the canvas does not
-  // take would go to the page bar (none yet): false.
+  // take goes to the page bar (a tab opens its page dialog).
   bool OnDoubleClick(int x, int y, std::uint32_t modifiers) override;
   bool OnMouseMove(int x, int y, std::uint32_t modifiers) override;
   // With Command held: false (the menus take the key). A special key of the canvas (Enter,
@@ -239,11 +244,11 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   void SelectTool(int id) override { SelectTool(id, false); }
   void BringWindowToFront();
 
-  // The window's parts. Those that come later (page bar, library and store windows,
+  // The window's parts. Those that come later (library and store windows,
   // tool palette, layers panel) are null; the properties panel
   // and the side bar are the logic's (GetPropertiesUI, GetPropSideBar).
   CDW_KoltControlMat* GetMatControl() { return &canvas_; }
-  class CDW_KoltControlPageBar* GetPageBar() { return nullptr; }
+  CDW_KoltControlPageBar* GetPageBar() { return &pageBar_; }
   class CDW_KoltMyLibraryDialog* GetLibraryWindow() { return libraryWindow_.get(); }
   CDW_Dialog* GetStoreWindow() { return nullptr; }
   CDW_KoltFooterUI4* GetFooter() { return footer_.get(); }
@@ -300,12 +305,9 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // The arrangement into the layout: the document's mat (hundredths of an inch, height first),
   // unit and orientation, the library and main window frames and flags, the side bar's groups.
   virtual void CaptureWorkspace(struct TDW_WorkspaceLayout* layout);
-  // Names a new layout for SaveWorkspace; false leaves it unsaved. The save workspace dialog
-  // comes with the workspace dialogs, so for now nothing is named (false).
-  virtual bool NameNewWorkspace(struct TDW_WorkspaceLayout& layout) {
-    (void)layout;
-    return false;
-  }
+  // Names a new layout for SaveWorkspace in "IDD_SAVE_WORKSPACE" (2111); false (cancelled)
+  // leaves it unsaved.
+  virtual bool NameNewWorkspace(struct TDW_WorkspaceLayout& layout);
   // The two built-in layouts' common steps. While the window is still starting, the side bar
   // keeps the one group its strip starts with.
   void ApplyBuiltInWorkspace(bool advanced);
@@ -322,6 +324,13 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // A design archive of one of the two design sites unpacked into that site's folder and taken
   // into the design library.
   bool ImportZipFile(const CDW_FilePath& path) override;
+  // The fill-pattern chooser over the window, opened on the first selected object's pattern fill;
+  // OK puts the chosen pattern on the selection as one undo step.
+  bool RunPatternChooser() override;
+  // The gradient dialog on the selection's common gradient (the first one found when they differ)
+  // and the line style dialog on the style list's entry at index; each applies its own result.
+  bool RunGradientDialog() override;
+  bool RunLineStyleDialog(int index) override;
 
  protected:
   // The window's own switch; false for a code it does not list.
@@ -335,6 +344,8 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // After the canvas, so it goes first.
   CDW_KoltControlMatScrollView scrollView_{this};
   CDW_KoltMenuButton pageMenuButton_;
+  // The page tabs below the canvas ('uPgb').
+  CDW_KoltControlPageBar pageBar_{this};
   // The page pop-up menu "IDR_MENU_PAGES" under the page menu button.
   CDW_Menu pageMenu_;
   CDW_FilePath startupLogPath_;
@@ -360,6 +371,9 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   std::unique_ptr<CDW_KoltStatusBarUI> statusBar_;
   // -- window members: library --
   std::unique_ptr<CDW_KoltMyLibraryDialog, LibraryDeleter> libraryWindow_;
+  // The fill-pattern chooser's Images list: made empty when first needed, kept until the window
+  // goes, so pictures added once stay listed.
+  std::shared_ptr<class CDW_KoltFileEntryFolder> patternImages_;
   // -- window members: printing --
   std::unique_ptr<CDW_Printer> printer_;
 };

@@ -195,8 +195,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
 
   // ---- redrawing (the window's versions act) ----
   void RefreshCanvas(std::uint32_t flags) override { (void)flags; }
-  void RefreshLayersList(bool redraw) override { (void)redraw; }
-  virtual void RefreshLayersPanel(bool reset) { (void)reset; }
+  // The Layers section's list follows the document (rows rebuilt, redrawn).
+  void RefreshLayersList(bool redraw) override;
+  virtual void RefreshLayersPanel(bool reset);
   virtual void RefreshPropertiesPanel();
   // The canvas's key-up after each command of the table, so that a tool held by a key returns.
   virtual void SendCanvasKeyUp() {}
@@ -347,15 +348,20 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // Device operation 0, 1 or 2 on a worker thread ('mMTl', 'mMTu', 'mMTt'; the flag argument
   // repeats what the operation says).
   virtual void RunDeviceCommand(std::int32_t operation, std::int32_t argument);
-  virtual void SetAllLayersVisible(std::int32_t visible) { (void)visible; }
-  virtual void SetAllLayersLocked(std::int32_t locked) { (void)locked; }
-  virtual void ToggleAllLayersVisible() {}
-  virtual void ToggleAllLayersLocked() {}
+  // The layers menu's commands, carried out by the Layers section on the current page.
+  virtual void SetAllLayersVisible(std::int32_t visible);
+  virtual void SetAllLayersLocked(std::int32_t locked);
+  virtual void ToggleAllLayersVisible();
+  virtual void ToggleAllLayersLocked();
   virtual void LayerCommandHook() {}
-  virtual void ApplyLayerOperation() {}
-  virtual void DuplicateLayers() {}
-  virtual void DeleteLayers() {}
-  virtual void NewLayer() {}
+  // 'mLxE': the empty folders of the page go.
+  virtual void ApplyLayerOperation();
+  virtual void DuplicateLayers();
+  virtual void DeleteLayers();
+  // 'mLyf': a new folder.
+  virtual void NewLayer();
+  // A layers menu command chosen on the Layers section's menu button: the window's own command.
+  void RunLayersMenuCommand(std::uint32_t code) override;
   // 'mLyp': RunLayerPropertiesDialog for the selection.
   virtual void ShowLayerProperties();
   // The layer properties dialog for the object (null: the selected objects); only with an object
@@ -363,13 +369,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void RunLayerPropertiesDialog(CDW_KoltObject* object = nullptr);
   // 'mLyv': the send-to-page dialog, only for a document of two pages or more.
   virtual void RunSendToPageDialog();
-  // The layer properties and send-to-page dialogs come with the layers panel; until then no
-  // factory makes one and their commands stay disabled.
-  virtual CDW_Dialog* NewLayerPropertiesDialog(CDW_KoltObject* object) {
-    (void)object;
-    return nullptr;
-  }
-  virtual CDW_Dialog* NewSendLayerDialog() { return nullptr; }
+  // The layer properties dialog for the object (null: the selection) and the send-to-page dialog.
+  virtual CDW_Dialog* NewLayerPropertiesDialog(CDW_KoltObject* object);
+  virtual CDW_Dialog* NewSendLayerDialog();
   virtual void BringToFront();
   virtual void BringForward();
   virtual void SendBackward();
@@ -888,11 +890,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void RebuildPageMenu();
   // Null in the logic alone.
   virtual CDW_Menu* GetPageMenu() { return nullptr; }
-  // The page dialog for the page (null: a new page). None exists yet: null.
-  virtual CDW_Dialog* NewPageDialog(TDW_KoltPage* page) {
-    (void)page;
-    return nullptr;
-  }
+  // The page dialog ("IDD_PAGE") for the page (null: a new page); the caller owns it.
+  virtual CDW_Dialog* NewPageDialog(TDW_KoltPage* page);
   // Runs the page dialog over the window and deletes it; nothing for null.
   virtual void RunPageDialog(CDW_Dialog* dialog);
   virtual void RefreshPageBar() {}
@@ -918,7 +917,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // The answer to the question whether the objects turn with the mat: 'ok  ' turns them, 'No!!'
   // only turns the mat, anything else changes nothing.
   virtual void AnswerOrientationQuestion(std::int32_t answer, std::int32_t requested);
-  virtual void RefreshDocumentSection() {}
+  // The side bar's Document section shows the document's mat, units and grid again.
+  virtual void RefreshDocumentSection();
   // The window's submenus; the canvas's context menus are passed in.
   void UpdateMatSizeMenu(CDW_Menu& menu) override;
   void UpdateMaterialSizeMenu(CDW_Menu& menu) override;
@@ -937,6 +937,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   CDW_Menu& SnapMenu() { return viewSubmenuA_; }
   CDW_Menu& UnitsMenu() { return viewSubmenuB_; }
   CDW_Menu& MatSizeMenu() { return matSizeMenu_; }
+  CDW_Menu& WorkspaceMenu() { return workspaceMenu_; }
   CDW_Menu& OrientationMenu() { return orientationMenu_; }
   CDW_Menu& MaterialSizeMenu() { return materialSizeMenu_; }
   // ---- preview and device operations ----
@@ -987,6 +988,13 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // The side bar's parts; null until "Properties" made them.
   CDW_Dialog* GetPropertiesHost() override { return this; }
   CDW_KoltPropSideBarUI* GetPropSideBar() override { return propSideBar_.get(); }
+  // What the Document and Text sections ask of the window (WorkspaceView.cpp, WorkspaceFonts.cpp).
+  void RunWindowCommand(std::uint32_t code) override { OnCommand(code, nullptr); }
+  int GetCustomMatCount() override;
+  bool GetCustomMat(int index, CDW_String& name, std::int32_t& unit, std::int32_t& width,
+                    std::int32_t& height) override;
+  class CDW_KoltFontManager* GetFontLists() override { return GetFontManager(); }
+  const struct TDW_DigiKeyStore* GetFontSampleContext() override;
   class CDW_KoltPropertiesUI4* GetPropertiesUI() { return propertiesUI_.get(); }
   class CDW_KoltControlPropertiesSplitBar* GetPropertiesSplitBar() { return propSplitBar_.get(); }
   class CDW_KoltPropertiesParentView* GetPropertiesView() { return propView_.get(); }

@@ -33,6 +33,8 @@
 #include "framework/TDW_AppSettings.h"
 #include "postscript/CDW_KoltObjectImporterPs.h"
 #include "printcut/TDW_DesignRenderer.h"
+#include "properties/CDW_KoltPropertiesSectionUI4Hints.h"
+#include "properties/CDW_KoltPropertiesUI4.h"
 #include "printcut/TDW_ExportImageOptions.h"
 #include "raster/filters/CDW_ImageFilterBlackWhite.h"
 #include "raster/importers/CDW_ImageBmp.h"
@@ -133,6 +135,8 @@ bool CDW_KoltWorkspaceUI::RunSaveDialog(CDW_KoltSaveFileUI& prepared) {
 
 bool CDW_KoltWorkspaceUI::ImportFile(CDW_FilePath* chosen) {
   ResetCanvasTools();
+  if (CDW_KoltPropertiesSectionUI4Hints* hints = GetPropertiesUI() ? GetPropertiesUI()->GetHintsSection() : nullptr)
+    hints->ShowTopic(CDW_KoltPropertiesSectionUI4Hints::kTopicImport, false);
   CDW_KoltChooseFileUI chooser(this);
   chooser.SetReadableFilters();
   FileDialogsSetTitle(chooser.settings, kImportTitleText);

@@ -151,6 +151,8 @@ bool CDW_KoltWorkspaceUI::ApplyFont(CDW_KoltFont* font, int rowIndex, std::uint3
   return true;
 }
 
+const TDW_DigiKeyStore* CDW_KoltWorkspaceUI::GetFontSampleContext() { return GetLibraryHost()->GetDigiKeyStore(); }
+
 bool CDW_KoltWorkspaceUI::InsertGlyph(const CDW_KoltObjectGlyph* glyph) {
   if (glyph == nullptr || GetCurrentPage() == nullptr) return false;
   CDW_KoltFont font;

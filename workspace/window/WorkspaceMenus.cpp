@@ -41,6 +41,9 @@ constexpr std::uint32_t kMenusOfferedCommands[] = {
     FourCC("mPrv"), FourCC("mPro"), FourCC("mMTl"), FourCC("mMTu"), FourCC("mMTt"),
     // design library
     FourCC("mWlb"),
+    // layers panel and its dialogs
+    FourCC("mLyf"), FourCC("mLyd"), FourCC("mLyc"), FourCC("mLsw"), FourCC("mLhd"), FourCC("mLvt"),
+    FourCC("mLlk"), FourCC("mLun"), FourCC("mLlt"), FourCC("mLyp"), FourCC("mLyv"), FourCC("mLxE"),
     // lattice, shadow layer and extrude
     FourCC("mOLt"), FourCC("mOsh"), FourCC("mO3d"),
     // object and arrange commands, transform dialogs, custom mat sizes
@@ -68,6 +71,8 @@ constexpr std::uint32_t kMenusOfferedCommands[] = {
     FourCC("mlIT"), FourCC("mlPT"), FourCC("mlES"), FourCC("mTs0"), FourCC("mTs1"), FourCC("mTs2"),
     FourCC("mTs3"), FourCC("mTs4"), FourCC("mTs5"), FourCC("mTs6"), FourCC("mTs7"), FourCC("mTs8"),
     FourCC("mTs9"), FourCC("mTso"),
+    // project information
+    FourCC("mWNt"),
 };
 
 // The language submenu, in order, with its item texts' ids.

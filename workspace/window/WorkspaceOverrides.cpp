@@ -16,6 +16,9 @@
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "framework/CDW_ControlStaticText.h"
 #include "framework/ControlCreation.h"
+#include "properties/CDW_KoltPropertiesSectionUI4Hints.h"
+#include "properties/CDW_KoltPropertiesUI4.h"
+#include "text/TDW_TextFont.h"
 #include "windowing/ControlDefinitions.h"
 #include "windowing/HIView.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
@@ -57,10 +60,11 @@ bool CDW_KoltWorkspaceDialog::OnSize(int width, int height) {
 bool CDW_KoltWorkspaceDialog::OnDoubleClick(int x, int y, std::uint32_t modifiers) {
   if (PassDoubleClickToSideBar(x, y)) return true;
   HIViewRef view = canvas_.GetViewRef();
-  if (view == nullptr) return false;
   HIPoint point{double(x), double(y)};
-  if (HIViewConvertGlobalPoint(&point, view, false) != noErr) return false;
-  return canvas_.OnDoubleClick(int(point.x), int(point.y), modifiers);
+  if (view != nullptr && HIViewConvertGlobalPoint(&point, view, false) == noErr &&
+      canvas_.OnDoubleClick(int(point.x), int(point.y), modifiers))
+    return true;
+  return pageBar_.DoubleClickAtGlobal(x, y);
 }
 
 bool CDW_KoltWorkspaceDialog::OnMouseMove(int x, int y, std::uint32_t modifiers) {
@@ -197,6 +201,9 @@ void CDW_KoltWorkspaceDialog::SelectionChanged(TDW_ObjectSelection* selection, b
         return;
       }
     }
+    // An all-text selection's attributes become the default text font first, so the Text section
+    // shows them (and its mixed values) as the selection has them.
+    if (selection->IsAllText()) selection->GetTextFormat(CurrentTextFormat(), true);
     RefreshProperties();
     FollowSelectionInSideBar(false, selection->IsAllText());
     UpdateObjectMenu(true, selection);
@@ -232,6 +239,9 @@ void CDW_KoltWorkspaceDialog::SelectTool(int id, bool flag) {
   document->SetToolData(id);
   if (toolsPanel_ != nullptr) toolsPanel_->HighlightTool(id);
   canvas_.SelectToolById(id, true);
+  // The Hints section follows the tool (tools without a page leave it as it is).
+  if (CDW_KoltPropertiesSectionUI4Hints* hints = GetPropertiesUI() ? GetPropertiesUI()->GetHintsSection() : nullptr)
+    hints->ShowTopic(CDW_KoltPropertiesSectionUI4Hints::TopicForTool(id), false);
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
   if (const int text = OverridesToolStatusText(id)) SetStatusString(CDW_String(text));

@@ -23,6 +23,8 @@ constexpr int kPagesDeleteMessageText = 3150;
 constexpr int kPagesDeleteStepText = 4001;
 constexpr int kPagesAddItemText = 1129;
 constexpr int kPagesDeleteItemText = 1130;
+constexpr const char* kPagesDialogWindow = "IDD_PAGE";
+constexpr std::int32_t kPagesDialogSignature = 2106;
 
 // The autosave index lists the pages by position: after a page went or moved it is written again.
 void PagesRewriteAutosaveList(TDW_KoltDocument& document) {
@@ -65,7 +67,8 @@ void CDW_KoltWorkspaceUI::ShowPageProperties() {
 }
 
 void CDW_KoltWorkspaceUI::RunPageDialog(CDW_Dialog* dialog) {
-  // The page dialog lands with the page bar; until then no factory makes one.
+  if (dialog == nullptr) return;
+  RunDialogModal(*dialog, kPagesDialogWindow, kPagesDialogSignature, GetWindow());
   delete dialog;
 }
 

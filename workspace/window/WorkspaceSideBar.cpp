@@ -2,6 +2,7 @@
 // between canvas and side bar, and the properties panel whose panes the strip shows.
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "document/TDW_KoltDocument.h"
@@ -9,6 +10,7 @@
 #include "framework/TDW_WorkspaceLayout.h"
 #include "library/ui/CDW_KoltMyLibraryDialog.h"
 #include "properties/CDW_KoltPropSideBarUI.h"
+#include "properties/CDW_KoltPropertiesSectionUI4.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
 #include "windowing/MacWindows.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
@@ -97,6 +99,12 @@ bool CDW_KoltWorkspaceDialog::ResizeSideBar(int delta) {
     frame.right = std::max(frame.left, frame.right - delta);
     scrollView_.SetBounds(frame);
   }
+  if (pageBar_.GetControl() != nullptr) {
+    TDW_Rect frame;
+    pageBar_.GetFrame(frame);
+    frame.right = std::max(frame.left, frame.right - delta);
+    pageBar_.SetBounds(frame);
+  }
   if (pageMenuButton_.GetControl() != nullptr) {
     TDW_Rect frame;
     pageMenuButton_.GetFrame(frame);
@@ -167,8 +175,13 @@ void CDW_KoltWorkspaceDialog::FollowWindowSize(int width, int height) {
 namespace {
 
 // A stored frame (x, y, width, height) as edges.
+// Stored values come from the preferences file: the far edges are held to the integer range.
 TDW_Rect SideBarStoredFrame(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-  return TDW_Rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  const auto edge = [](std::int32_t start, std::int32_t size) {
+    const std::int64_t far = std::int64_t(start) + std::max<std::int64_t>(size, 0);
+    return std::int32_t(std::min<std::int64_t>(far, std::numeric_limits<std::int32_t>::max()));
+  };
+  return TDW_Rect{x, y, edge(x, width), edge(y, height)};
 }
 
 void SideBarStoreFrame(const TDW_Rect& frame, std::int32_t& x, std::int32_t& y, std::int32_t& width,
@@ -264,4 +277,11 @@ void CDW_KoltWorkspaceDialog::SaveWorkspace() {
   const bool replaces = settings.FindWorkspaceLayout(layout->name.GetText()) != nullptr;
   if (settings.AddOrReplaceWorkspaceLayout(layout.get()) && !replaces) layout.release();
   UpdateWorkspaceMenu();
+}
+
+void CDW_KoltWorkspaceUI::RefreshDocumentSection() {
+  CDW_KoltPropertiesUI4* panel = GetPropertiesUI();
+  if (panel == nullptr) return;
+  if (CDW_KoltPropertiesSectionUI4* section = panel->GetSection(CDW_KoltPropertiesUI4::kDocument))
+    section->UpdateFromSelection();
 }

@@ -256,8 +256,24 @@ void CDW_KoltWorkspaceUI::RebuildCustomMatMenu() {
 
 bool CDW_KoltWorkspaceUI::HandleCustomMatCommand(std::uint32_t code) {
   if (code < kFirstCustomMatCommand || code - kFirstCustomMatCommand >= std::uint32_t(customMatItemCount_)) return false;
-  if (const TDW_CustomMatSize* size = GetCustomMatSizes().At(int(code - kFirstCustomMatCommand)))
+  if (const TDW_CustomMatSize* size = GetCustomMatSizes().At(int(code - kFirstCustomMatCommand))) {
+    // The Document section tells the custom mat by this name from others of the same size.
+    GetAppSettings().lastMatCustom = size->name;
     SelectCustomMat(size->width, size->height);
+  }
+  return true;
+}
+
+int CDW_KoltWorkspaceUI::GetCustomMatCount() { return GetCustomMatSizes().Count(); }
+
+bool CDW_KoltWorkspaceUI::GetCustomMat(int index, CDW_String& name, std::int32_t& unit, std::int32_t& width,
+                                       std::int32_t& height) {
+  const TDW_CustomMatSize* size = GetCustomMatSizes().At(index);
+  if (size == nullptr) return false;
+  name = size->name;
+  unit = size->unit;
+  width = size->width;
+  height = size->height;
   return true;
 }
 
