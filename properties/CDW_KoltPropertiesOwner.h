@@ -79,6 +79,9 @@ class CDW_KoltPropertiesOwner {
   // line style dialog on the dash style at index of the style list (the edit button): each
   // applies or stores its own result. True after OK; false here, where the window has neither.
   virtual bool RunGradientDialog() { return false; }
+  // The pen colour dialog on the selection's pen (the stroke button showing a pen): OK puts the
+  // chosen pen on the selection as one undo step. False here, where the window has none.
+  virtual bool RunPenColorDialog() { return false; }
   virtual bool RunLineStyleDialog(int index) {
     (void)index;
     return false;

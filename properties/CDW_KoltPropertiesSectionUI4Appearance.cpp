@@ -343,7 +343,14 @@ void CDW_KoltPropertiesSectionUI4Appearance::EditDashStyle() {
   UpdateFromSelection();
 }
 
-bool CDW_KoltPropertiesSectionUI4Appearance::ShowPenColorDialog() { return false; }
+bool CDW_KoltPropertiesSectionUI4Appearance::ShowPenColorDialog() {
+  CDW_KoltPropertiesOwner* window = GetMainWindow();
+  if (!window || !window->GetCurrentPage()) return false;
+  if (!window->RunPenColorDialog()) return false;
+  UpdateFromSelection();
+  window->RefreshCanvas(0);
+  return true;
+}
 
 bool CDW_KoltPropertiesSectionUI4Appearance::ShowGradientDialog() {
   CDW_KoltPropertiesOwner* window = GetMainWindow();

@@ -1,6 +1,7 @@
 // The design-tool dialogs the side bar's Appearance section opens through the main window: the
 // gradient dialog puts its gradient on the selection in one undo step that undo takes back, Cancel
-// changes nothing; the line style dialog opens on the style chosen in the list.
+// changes nothing; the line style dialog opens on the style chosen in the list; the pen colour
+// dialog needs a pen library.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
+#include "engrave/pens/TDW_PenLibrary.h"
 #include "framework/CDW_Dialog.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/undo/UndoTestSupport.h"
@@ -92,6 +94,16 @@ TEST_F(AppearanceDialogs, TheLineStyleDialogOpensOnTheChosenStyle) {
   EXPECT_FALSE(window->RunLineStyleDialog(10000));
   EXPECT_EQ(TestPendingModalAnswers(), 0);
   EXPECT_EQ(list.GetCount(), before);
+}
+
+TEST_F(AppearanceDialogs, WithoutAPenLibraryThePenColourDialogDoesNothing) {
+  ASSERT_EQ(FindPenLibrary(0), nullptr);
+  CDW_KoltObject* square = kolt::test::MakeRectShape(96, 96, 192, 192);
+  ASSERT_TRUE(page->AddObject(square, 0, nullptr));
+  page->GetSelection().Add(square, false, false);
+  EXPECT_FALSE(window->RunPenColorDialog());
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  EXPECT_EQ(StepCount(), 0);
 }
 
 }  // namespace appearancedialogstest

@@ -330,6 +330,9 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // The gradient dialog on the selection's common gradient (the first one found when they differ)
   // and the line style dialog on the style list's entry at index; each applies its own result.
   bool RunGradientDialog() override;
+  // The pen colour dialog of pen library 0 on the selection's pen (the first one found when they
+  // differ); false without a pen library or a page.
+  bool RunPenColorDialog() override;
   bool RunLineStyleDialog(int index) override;
 
  protected:
