@@ -68,59 +68,6 @@ void DrawObjectsFitted(const std::vector<CDW_KoltObject*>& objects, CDW_DrawCont
   TDW_ObjectPreview::EndFit(context, previousScale);
 }
 
-CDW_KoltControlObjectPreview::~CDW_KoltControlObjectPreview() { RemoveHandler(); }
-
-void CDW_KoltControlObjectPreview::RemoveHandler() { RemoveViewHandlers(handler_, trackingArea_); }
-
-bool CDW_KoltControlObjectPreview::DestroyControl() {
-  RemoveHandler();
-  return CDW_Control::DestroyControl();
-}
-
-bool CDW_KoltControlObjectPreview::Enable(bool enable) {
-  enabled_ = enable;
-  return true;
-}
-
-bool CDW_KoltControlObjectPreview::GetClientRect(TDW_Rect& rect) {
-  rect = TDW_Rect();
-  if (control_ == nullptr) return false;
-  TDW_Rect bounds;
-  if (!GetBoundsRect(bounds)) return false;
-  rect = {0, 0, bounds.Width(), bounds.Height()};
-  return true;
-}
-
-bool CDW_KoltControlObjectPreview::CreateSurface(int width, int height) {
-  return surface_.Create(std::max(width, 0), std::max(height, 0), CDW_DrawContext::kKindWindow);
-}
-
-bool CDW_KoltControlObjectPreview::FitSurface() {
-  TDW_Rect client;
-  if (!GetClientRect(client)) return false;
-  if (client.Width() != width_ || client.Height() != height_ || !surface_.IsValid()) {
-    CreateSurface(client.Width(), client.Height());
-    surface_.SetFillRule(0);
-  }
-  width_ = client.Width();
-  height_ = client.Height();
-  viewRect_ = {0, 0, width_, height_};
-  return true;
-}
-
-bool CDW_KoltControlObjectPreview::OnAttached() {
-  RemoveHandler();
-  TDW_Rect client;
-  GetClientRect(client);
-  width_ = client.Width();
-  height_ = client.Height();
-  CreateSurface(width_, height_);
-  if (surface_.IsValid()) surface_.FillAll(kWhite);
-  viewRect_ = {0, 0, width_, height_};
-  SetControlReference(control_, this);
-  return InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_);
-}
-
 bool CDW_KoltControlObjectPreview::Resize() {
   TDW_Rect client;
   if (!GetClientRect(client)) return false;
@@ -134,25 +81,6 @@ bool CDW_KoltControlObjectPreview::Resize() {
   viewRect_ = {0, 0, width_, height_};
   return true;
 }
-
-OSStatus CDW_KoltControlObjectPreview::HandleEvent(EventHandlerCallRef, EventRef event, void* self) {
-  auto* view = static_cast<CDW_KoltControlObjectPreview*>(self);
-  TDW_ClickDrawHooks hooks;
-  hooks.pictureWidth = view->width_;
-  hooks.pictureHeight = view->height_;
-  hooks.refit = [view] { view->Redraw(); };
-  hooks.click = [view](int x, int y, std::uint32_t modifiers) { view->OnClick(x, y, modifiers); };
-  hooks.paint = [view](CGContextRef context) {
-    view->paintContext_ = context;
-    view->Blit();
-    view->paintContext_ = nullptr;
-  };
-  return DispatchClickDrawEvent(event, *view, hooks);
-}
-
-void CDW_KoltControlObjectPreview::Blit() { PaintPictureArea(paintContext_, surface_, width_, height_); }
-
-bool CDW_KoltControlObjectPreview::OnClick(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return false; }
 
 void CDW_KoltControlObjectPreview::SetObjects(const std::vector<CDW_KoltObject*>* objects, std::uint32_t flags) {
   drawFlags_ = flags;

@@ -15,12 +15,12 @@
 
 #include "document/TDW_ObjectPreview.h"
 #include "draw/CDW_DrawContext.h"
-#include "framework/CDW_Control.h"
+#include "framework/CDW_KoltControlSurfaceView.h"
 #include "windowing/ControlDefinitions.h"
 
 class CDW_KoltObject;
 
-class CDW_KoltControlObjectPreview : public CDW_Control {
+class CDW_KoltControlObjectPreview : public CDW_KoltControlSurfaceView {
  public:
   static constexpr std::uint32_t kWhite = 0x00FFFFFF;
   static constexpr std::uint32_t kGridGrey = 0x00EEEEEE;
@@ -29,24 +29,9 @@ class CDW_KoltControlObjectPreview : public CDW_Control {
   static constexpr std::uint32_t kNodeMarks = 1;
   static constexpr std::uint32_t kFilled = 2;
 
-  CDW_KoltControlObjectPreview() = default;
-  ~CDW_KoltControlObjectPreview() override;
-
-  // A white surface of the control's size and the draw and click handler.
-  bool OnAttached() override;
-  bool DestroyControl() override;
-  // Only stored: the picture looks the same either way.
-  bool Enable(bool enable) override;
-  bool IsEnabled() override { return enabled_; }
-  // The control's bounds moved to the origin.
-  bool GetClientRect(TDW_Rect& rect) override;
 
   // A new white surface for the control's current size.
   virtual bool Resize();
-  // Copies the surface into the context of the draw event being handled.
-  virtual void Blit();
-  // A click at (x, y) in the control with the modifier keys; a hook for subclasses: false.
-  virtual bool OnClick(int x, int y, std::uint32_t modifiers);
   // The objects (every leaf, hidden ones too) or none, drawn now. flags bit 0: node marks;
   // bit 1: filled instead of outlined. The list is borrowed.
   virtual void SetObjects(const std::vector<CDW_KoltObject*>* objects, std::uint32_t flags);
@@ -55,11 +40,9 @@ class CDW_KoltControlObjectPreview : public CDW_Control {
   // White and asks for display. The objects are forgotten too, so that a later redraw never
   // reaches objects their owner has deleted since.
   virtual void Clear();
-  virtual bool HasSurface() const { return surface_.IsValid(); }
   // Draws background and objects anew for the current size; does not ask for display (the draw
   // event calling it copies the surface right after).
   bool Redraw() override;
-  virtual bool CreateSurface(int width, int height);
   void Invalidate() override;
   virtual void DrawBackground();
   virtual void DrawObjects(std::uint32_t flags);
@@ -71,7 +54,6 @@ class CDW_KoltControlObjectPreview : public CDW_Control {
   // Where the objects are fitted for the current width: a margin of 5 % of the width all round.
   TDW_Rect GetTargetRect() const;
   const CDW_DrawContext& GetSurface() const { return surface_; }
-  const TDW_Rect& GetViewRect() const { return viewRect_; }
   const TDW_ObjectPreview& GetPreview() const { return preview_; }
   // The list shown (empty when none).
   const std::vector<CDW_KoltObject*>& GetObjects() const;
@@ -80,27 +62,15 @@ class CDW_KoltControlObjectPreview : public CDW_Control {
  protected:
   // After the objects are drawn by SetObjects; for subclasses that add marks.
   virtual void OnObjectsDrawn() {}
+  // A draw at a new size draws everything anew first.
+  void Refit() override { Redraw(); }
 
-  CDW_DrawContext surface_;
-  int width_ = 0;
-  int height_ = 0;
-  TDW_Rect viewRect_;
   TDW_ObjectPreview preview_;
   const std::vector<CDW_KoltObject*>* objects_ = nullptr;
   std::uint32_t drawFlags_ = 0;
 
  private:
   std::vector<CDW_KoltObject*> ownedList_;
-  static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
-  void RemoveHandler();
-  // Measures the control; remakes the surface when its size changed. False without a view.
-  bool FitSurface();
-  void Paint();
-
-  cairo_t* paintContext_ = nullptr;
-  EventHandlerRef handler_ = nullptr;
-  HIViewTrackingAreaRef trackingArea_ = nullptr;
-  bool enabled_ = true;
 };
 
 // Draws the objects (stroked, filled and with their children, blue given as both colour words),

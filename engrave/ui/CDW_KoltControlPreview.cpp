@@ -6,59 +6,6 @@
 #include "framework/ControlCreation.h"
 #include "windowing/HIView.h"
 
-CDW_KoltControlPreview::~CDW_KoltControlPreview() { RemoveHandler(); }
-
-void CDW_KoltControlPreview::RemoveHandler() { RemoveViewHandlers(handler_, trackingArea_); }
-
-bool CDW_KoltControlPreview::DestroyControl() {
-  RemoveHandler();
-  return CDW_Control::DestroyControl();
-}
-
-bool CDW_KoltControlPreview::Enable(bool enable) {
-  enabled_ = enable;
-  return true;
-}
-
-bool CDW_KoltControlPreview::GetClientRect(TDW_Rect& rect) {
-  rect = TDW_Rect();
-  if (control_ == nullptr) return false;
-  TDW_Rect bounds;
-  if (!GetBoundsRect(bounds)) return false;
-  rect = {0, 0, bounds.Width(), bounds.Height()};
-  return true;
-}
-
-bool CDW_KoltControlPreview::CreateSurface(int width, int height) {
-  return surface_.Create(std::max(width, 0), std::max(height, 0), CDW_DrawContext::kKindWindow);
-}
-
-void CDW_KoltControlPreview::FitSurface() {
-  TDW_Rect client;
-  // Without a view there is nothing to measure and no surface to make.
-  if (!GetClientRect(client)) return;
-  if (client.Width() != width_ || client.Height() != height_ || !surface_.IsValid()) {
-    CreateSurface(client.Width(), client.Height());
-    surface_.SetFillRule(0);
-  }
-  width_ = client.Width();
-  height_ = client.Height();
-  viewRect_ = {0, 0, width_, height_};
-}
-
-bool CDW_KoltControlPreview::OnAttached() {
-  RemoveHandler();
-  TDW_Rect client;
-  GetClientRect(client);
-  width_ = client.Width();
-  height_ = client.Height();
-  CreateSurface(width_, height_);
-  if (surface_.IsValid()) surface_.FillAll(kWhite);
-  viewRect_ = {0, 0, width_, height_};
-  SetControlReference(control_, this);
-  return InstallClickDrawHandlers(control_, HandleEvent, this, handler_, trackingArea_);
-}
-
 bool CDW_KoltControlPreview::Resize() {
   TDW_Rect client;
   GetClientRect(client);
@@ -73,25 +20,6 @@ bool CDW_KoltControlPreview::Resize() {
   shown_ = TDW_Rect();
   return true;
 }
-
-OSStatus CDW_KoltControlPreview::HandleEvent(EventHandlerCallRef, EventRef event, void* self) {
-  auto* view = static_cast<CDW_KoltControlPreview*>(self);
-  TDW_ClickDrawHooks hooks;
-  hooks.pictureWidth = view->width_;
-  hooks.pictureHeight = view->height_;
-  hooks.refit = [view] { view->Refresh(); };
-  hooks.click = [view](int x, int y, std::uint32_t modifiers) { view->OnClick(x, y, modifiers); };
-  hooks.paint = [view](CGContextRef context) {
-    view->paintContext_ = context;
-    view->Blit();
-    view->paintContext_ = nullptr;
-  };
-  return DispatchClickDrawEvent(event, *view, hooks);
-}
-
-void CDW_KoltControlPreview::Blit() { PaintPictureArea(paintContext_, surface_, width_, height_); }
-
-bool CDW_KoltControlPreview::OnClick(int /*x*/, int /*y*/, std::uint32_t /*modifiers*/) { return false; }
 
 bool CDW_KoltControlPreview::ShowImage(const CDW_DrawContext& picture) {
   FitSurface();

@@ -13,34 +13,18 @@
 #include <cstdint>
 
 #include "draw/CDW_DrawContext.h"
-#include "framework/CDW_Control.h"
+#include "framework/CDW_KoltControlSurfaceView.h"
 #include "framework/TDW_Event.h"
 #include "windowing/ControlDefinitions.h"
 
-class CDW_KoltControlPreview : public CDW_Control {
+class CDW_KoltControlPreview : public CDW_KoltControlSurfaceView {
  public:
   static constexpr std::uint32_t kBackground = 0xeeeeee;
   static constexpr std::uint32_t kGridColour = 0xaaaaaa;
   static constexpr std::uint32_t kWhite = 0xffffff;
   static constexpr int kGridStep = 16;
 
-  CDW_KoltControlPreview() = default;
-  ~CDW_KoltControlPreview() override;
-
-  // A white surface of the control's size and the draw and click handler.
-  bool OnAttached() override;
-  bool DestroyControl() override;
-  // Only stored.
-  bool Enable(bool enable) override;
-  bool IsEnabled() override { return enabled_; }
-  // The control's bounds moved to the origin.
-  bool GetClientRect(TDW_Rect& rect) override;
-
   virtual bool Resize();
-  // Copies the surface into the context of the draw event being handled.
-  virtual void Blit();
-  // A click at (x, y) in the control with the modifier keys; a hook: false.
-  virtual bool OnClick(int x, int y, std::uint32_t modifiers);
   // Light grey with the grid, then the picture (its own rectangle gives its size) fitted and
   // centred; asks for display. True; a picture without area leaves only the background.
   virtual bool ShowImage(const CDW_DrawContext& picture);
@@ -48,11 +32,9 @@ class CDW_KoltControlPreview : public CDW_Control {
   bool ShowDrawing(const CDW_DrawContext& drawing);
   // White and asks for display. True.
   virtual bool Clear();
-  virtual bool HasSurface() const { return surface_.IsValid(); }
   // Light grey with the grid for the current size, then the owners are told (never twice at
   // once). Does not ask for display.
   virtual void Refresh();
-  virtual bool CreateSurface(int width, int height);
   void Invalidate() override;
   virtual void DrawGrid();
 
@@ -60,24 +42,14 @@ class CDW_KoltControlPreview : public CDW_Control {
   TDW_Event<CDW_KoltControlPreview*>& GetEvent() { return event_; }
   // What the control shows, in its own pixels.
   const CDW_DrawContext& GetBuffer() const { return surface_; }
-  const TDW_Rect& GetViewRect() const { return viewRect_; }
   // Where the last picture landed (left, top, right, bottom); empty when none shows.
   const TDW_Rect& GetShownRect() const { return shown_; }
 
- private:
-  static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
-  void RemoveHandler();
-  // Measures the control and remakes the surface when the size changed; stores the size.
-  void FitSurface();
+ protected:
+  // A draw at a new size shows the background for it first.
+  void Refit() override { Refresh(); }
 
+ private:
   TDW_Event<CDW_KoltControlPreview*> event_;
-  CDW_DrawContext surface_;
-  int width_ = 0;
-  int height_ = 0;
-  TDW_Rect viewRect_;
   TDW_Rect shown_;
-  cairo_t* paintContext_ = nullptr;
-  EventHandlerRef handler_ = nullptr;
-  HIViewTrackingAreaRef trackingArea_ = nullptr;
-  bool enabled_ = true;
 };

@@ -11,13 +11,13 @@ namespace {
 
 // A button's command (also its control ID), its icon and the icon shown while disabled (null:
 // the normal icon dimmed).
-struct QuickbarButtonSpec {
+struct QuickbarButtonInfo {
   std::uint32_t command;
   const char* icon;
   const char* disabledIcon;
 };
 
-constexpr QuickbarButtonSpec kQuickbarButtons[CDW_KoltQuickbarUI::kButtonCount] = {
+constexpr QuickbarButtonInfo kQuickbarButtons[CDW_KoltQuickbarUI::kButtonCount] = {
     {FourCC("new "), "tb_new.icns", nullptr},
     {FourCC("open"), "tb_open.icns", nullptr},
     {FourCC("save"), "tb_save.icns", nullptr},

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct ToolsEntrySpec {
+struct ToolsFamilyEntry {
   int toolId;
   const char* file;   // null: the icon comes from the resource file
   int resourceId;
@@ -16,13 +16,13 @@ struct ToolsEntrySpec {
 };
 
 // The entries of each button, by the button's initial tool id; the first is its initial icon.
-struct ToolsButtonSpec {
+struct ToolsFamily {
   int toolId;
-  std::vector<ToolsEntrySpec> entries;
+  std::vector<ToolsFamilyEntry> entries;
 };
 
-const std::vector<ToolsButtonSpec>& ToolsButtonSpecs() {
-  static const std::vector<ToolsButtonSpec> specs = {
+const std::vector<ToolsFamily>& ToolsFamilies() {
+  static const std::vector<ToolsFamily> families = {
       {kToolArrow, {{kToolArrow, "tool_arrow.icns", 0, 0}}},
       {kToolArrowNode, {{kToolArrowNode, "tool_arrownode.icns", 0, 0}}},
       {kToolText,
@@ -53,7 +53,7 @@ const std::vector<ToolsButtonSpec>& ToolsButtonSpecs() {
         {kToolShapeStar, "tool_star.icns", 0, 1250},
         {kToolShapeSpiral, "tool_swirl.icns", 0, 1313}}},
   };
-  return specs;
+  return families;
 }
 
 // Icon registrations of the palette draw their ids from a range of their own: fresh ids from the
@@ -164,9 +164,9 @@ void CDW_KoltToolsButton::SetCurrentEntry(ToolEntry* entry) {
 
 void CDW_KoltToolsButton::RegisterEntries() {
   if (!entries_.empty()) return;
-  for (const ToolsButtonSpec& spec : ToolsButtonSpecs()) {
-    if (spec.toolId != initialToolId_) continue;
-    for (const ToolsEntrySpec& e : spec.entries) {
+  for (const ToolsFamily& family : ToolsFamilies()) {
+    if (family.toolId != initialToolId_) continue;
+    for (const ToolsFamilyEntry& e : family.entries) {
       if (e.file != nullptr)
         AddEntry(e.toolId, e.file, e.labelId, 0);
       else
