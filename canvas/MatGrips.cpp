@@ -89,9 +89,14 @@ bool GripsFinite(double v) { return std::isfinite(v); }
 
 // ---- selection-wide placement in inches ----
 
+// GetPosition and GetSize from one walk over the selection.
 void GripsSelBounds(const TDW_ObjectSelection& selection, double& x, double& y, double& w, double& h) {
-  selection.GetPosition(x, y);
-  selection.GetSize(w, h);
+  double rect[4] = {0, 0, 0, 0};
+  selection.GetBounds(rect, 0);
+  x = rect[0] / UnitsPerInch;
+  y = rect[1] / UnitsPerInch;
+  w = (rect[2] - rect[0]) / UnitsPerInch;
+  h = (rect[3] - rect[1]) / UnitsPerInch;
 }
 
 // Flag bits 1 (horizontally) and 2 (vertically) of a move.
@@ -402,25 +407,31 @@ void CDW_KoltControlMatUI::MoveFeedback(double x, double y, std::uint32_t flags)
       if (snaps->FindSnaps(placed, 15 | TDW_KoltSnapLines::kExact, exact) > 0) found = exact;
     }
   }
-  selection.RestoreTransformState();
   if (settings.keepDragObjectsOnMat) {
     x = std::clamp(x, -width, std::max(-width, double(wholeWidth_)));
     y = std::clamp(y, -height, std::max(-height, double(wholeHeight_)));
   }
-  if ((flags & kGripsCentre) != 0) {
-    double sx, sy, sw, sh;
-    GripsSelBounds(selection, sx, sy, sw, sh);
-    const double u = sx + sw / 2, v = sy + sh / 2;
-    const double vx = x + width / 2 - u, vy = y + height / 2 - v;
-    const double a = std::atan2(vy, vx) * 180.0 / kGripsPi;
-    const int r = int(std::fmod(a, 45.0));
-    const int k = int(a / 45.0);
-    const double c = (r >= 23 ? 45.0 * k + 45 : r < -22 ? 45.0 * k - 45 : 45.0 * k) * kGripsPi / 180.0;
-    const double length = std::hypot(vx, vy);
-    x = u + length * std::cos(c) - width / 2;
-    y = v + length * std::sin(c) - height / 2;
-  }
   const TDW_Rect oldDirty = overlayDirty_;
+  if ((flags & kGripsCentre) == 0) {
+    // The usual free drag: restored and moved in one pass.
+    selection.RestoreTransformStateAndMove(x, y, (flags & 1) != 0, (flags & 2) != 0);
+    if (owner_ != nullptr) owner_->RefreshPositionSection();
+    DrawFeedbackFrame(selection, snapped ? snaps : nullptr, found, oldDirty);
+    return;
+  }
+  selection.RestoreTransformState();
+  // Along the nearest multiple of 45 degrees from the restored centre.
+  double sx, sy, sw, sh;
+  GripsSelBounds(selection, sx, sy, sw, sh);
+  const double u = sx + sw / 2, v = sy + sh / 2;
+  const double vx = x + width / 2 - u, vy = y + height / 2 - v;
+  const double a = std::atan2(vy, vx) * 180.0 / kGripsPi;
+  const int r = int(std::fmod(a, 45.0));
+  const int k = int(a / 45.0);
+  const double c = (r >= 23 ? 45.0 * k + 45 : r < -22 ? 45.0 * k - 45 : 45.0 * k) * kGripsPi / 180.0;
+  const double length = std::hypot(vx, vy);
+  x = u + length * std::cos(c) - width / 2;
+  y = v + length * std::sin(c) - height / 2;
   GripsMoveSelection(selection, x, y, (flags & 1) != 0, (flags & 2) != 0);
   if (owner_ != nullptr) owner_->RefreshPositionSection();
 

@@ -14,6 +14,7 @@
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/ObjectDrawing.h"
+#include "document/ObjectDrawingPrefetch.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -179,8 +180,12 @@ void CDW_KoltControlMatUI::DrawObjectTree(CDW_KoltObject& object, CDW_DrawContex
   // A selected group is hidden as a whole in pass 2; in pass 1 the leaves' own flags decide (a
   // selected group's children carry its flag).
   if (mode == 2 && object.IsSelected()) return;
-  for (CDW_KoltObject* child : object.GetChildren())
-    if (child != nullptr) DrawObjectTree(*child, layer, pass);
+  const std::vector<CDW_KoltObject*>& children = object.GetChildren();
+  TDW_DrawPrefetch prefetch(children);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    prefetch.Before(i);
+    if (children[i] != nullptr) DrawObjectTree(*children[i], layer, pass);
+  }
 }
 
 void CDW_KoltControlMatUI::DrawPreviewList(std::int32_t list, CDW_DrawContext& layer) {

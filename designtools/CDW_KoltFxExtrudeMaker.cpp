@@ -136,7 +136,9 @@ CDW_KoltObject* CDW_KoltFxExtrudeMaker::Build(const std::vector<CDW_KoltObject*>
   for (CDW_KoltObject* source : sources) ExtrudeObject(source, options, groups);
 
   if (groups.size() >= 2) {
-    CDW_KoltObject* united = UnionOfObjectList(groups, false);
+    // The traced pieces lie side by side along the sources (a line of letters): one sweep
+    // along them unites them with far less work than uniting them step by step.
+    CDW_KoltObject* united = UnionOfObjectListInOneSweep(groups, false);
     for (CDW_KoltObject* group : groups) delete group;
     if (united != nullptr && options.subtractSources) {
       if (CDW_KoltObject* cutter = ExtrudeUnionOfSources(sources)) {

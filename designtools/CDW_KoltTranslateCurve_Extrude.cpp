@@ -10,21 +10,25 @@
 
 namespace {
 
+// Coordinates go to the context less the image origin (o): exactly what cairo's translation would
+// make of them, without a matrix product for every point.
+
 // Adds a contour to the context's path: anchors joined by lines, handle pairs by cubics.
-void ExtrudeAddContour(CDW_DrawContext& context, const CDW_KoltPath& contour) {
+void ExtrudeAddContour(CDW_DrawContext& context, const CDW_KoltPath& contour, const CDW_PointD& o) {
   const std::vector<CDW_KoltPathNode*>& nodes = contour.nodes;
   const size_t count = nodes.size();
   size_t i = 0;
   while (i < count && nodes[i]->IsHandle()) ++i;
   if (i == count) return;
-  context.MoveTo(nodes[i]->x, nodes[i]->y);
+  context.MoveTo(nodes[i]->x - o.x, nodes[i]->y - o.y);
   for (++i; i < count;) {
     const CDW_KoltPathNode* node = nodes[i];
     if (!node->IsHandle()) {
-      context.LineTo(node->x, node->y);
+      context.LineTo(node->x - o.x, node->y - o.y);
       ++i;
     } else if (count - i >= 3) {
-      context.CurveTo(node->x, node->y, nodes[i + 1]->x, nodes[i + 1]->y, nodes[i + 2]->x, nodes[i + 2]->y);
+      context.CurveTo(node->x - o.x, node->y - o.y, nodes[i + 1]->x - o.x, nodes[i + 1]->y - o.y,
+                      nodes[i + 2]->x - o.x, nodes[i + 2]->y - o.y);
       i += 3;
     } else {
       break;
@@ -35,7 +39,7 @@ void ExtrudeAddContour(CDW_DrawContext& context, const CDW_KoltPath& contour) {
 
 // Adds a side face P, Q, Q', P' counter-clockwise to the context's path; false (nothing added)
 // when the face crosses itself.
-bool ExtrudeAddFace(CDW_DrawContext& context, const CDW_PointD (&corner)[4]) {
+bool ExtrudeAddFace(CDW_DrawContext& context, const CDW_PointD (&corner)[4], const CDW_PointD& o) {
   const CDW_PointD near = corner[1] - corner[0], far = corner[2] - corner[3];
   if (near.x * far.x + near.y * far.y < 0) return false;
   double twiceArea = 0;
@@ -45,16 +49,17 @@ bool ExtrudeAddFace(CDW_DrawContext& context, const CDW_PointD (&corner)[4]) {
     twiceArea += a.x * b.y - b.x * a.y;
   }
   const int step = twiceArea >= 0 ? 1 : 3;
-  context.MoveTo(corner[0].x, corner[0].y);
-  for (int i = 1, at = step; i < 4; ++i, at = (at + step) % 4) context.LineTo(corner[at].x, corner[at].y);
+  context.MoveTo(corner[0].x - o.x, corner[0].y - o.y);
+  for (int i = 1, at = step; i < 4; ++i, at = (at + step) % 4)
+    context.LineTo(corner[at].x - o.x, corner[at].y - o.y);
   context.ClosePath();
   return true;
 }
 
 // A face that crosses itself, filled on its own as it stands.
-void ExtrudeFillCrossedFace(CDW_DrawContext& context, const CDW_PointD (&corner)[4]) {
-  context.MoveTo(corner[0].x, corner[0].y);
-  for (int i = 1; i < 4; ++i) context.LineTo(corner[i].x, corner[i].y);
+void ExtrudeFillCrossedFace(CDW_DrawContext& context, const CDW_PointD (&corner)[4], const CDW_PointD& o) {
+  context.MoveTo(corner[0].x - o.x, corner[0].y - o.y);
+  for (int i = 1; i < 4; ++i) context.LineTo(corner[i].x - o.x, corner[i].y - o.y);
   context.ClosePath();
   context.Fill();
 }
@@ -68,7 +73,8 @@ void ExtrudeFillCrossedFace(CDW_DrawContext& context, const CDW_PointD (&corner)
 // sweep encloses nothing and only ends a strip.
 class ExtrudeStripPainter {
  public:
-  ExtrudeStripPainter(CDW_DrawContext& context, double vx, double vy) : context_(context), vx_(vx), vy_(vy) {}
+  ExtrudeStripPainter(CDW_DrawContext& context, double vx, double vy, const CDW_PointD& origin)
+      : context_(context), vx_(vx), vy_(vy), o_(origin) {}
 
   // Adds the face of the near edge P -> Q.
   void Add(const CDW_PointD& p, const CDW_PointD& q) {
@@ -100,13 +106,15 @@ class ExtrudeStripPainter {
         twiceArea += (points_[i].x + vx_) * (points_[i - 1].y + vy_) - (points_[i - 1].x + vx_) * (points_[i].y + vy_);
       twiceArea += (first.x + vx_) * first.y - first.x * (first.y + vy_);
       if (twiceArea >= 0) {
-        context_.MoveTo(first.x, first.y);
-        for (std::size_t i = 1; i < n; ++i) context_.LineTo(points_[i].x, points_[i].y);
-        for (std::size_t i = n; i-- > 0;) context_.LineTo(points_[i].x + vx_, points_[i].y + vy_);
+        context_.MoveTo(first.x - o_.x, first.y - o_.y);
+        for (std::size_t i = 1; i < n; ++i) context_.LineTo(points_[i].x - o_.x, points_[i].y - o_.y);
+        for (std::size_t i = n; i-- > 0;)
+          context_.LineTo(points_[i].x + vx_ - o_.x, points_[i].y + vy_ - o_.y);
       } else {
-        context_.MoveTo(first.x + vx_, first.y + vy_);
-        for (std::size_t i = 1; i < n; ++i) context_.LineTo(points_[i].x + vx_, points_[i].y + vy_);
-        for (std::size_t i = n; i-- > 0;) context_.LineTo(points_[i].x, points_[i].y);
+        context_.MoveTo(first.x + vx_ - o_.x, first.y + vy_ - o_.y);
+        for (std::size_t i = 1; i < n; ++i)
+          context_.LineTo(points_[i].x + vx_ - o_.x, points_[i].y + vy_ - o_.y);
+        for (std::size_t i = n; i-- > 0;) context_.LineTo(points_[i].x - o_.x, points_[i].y - o_.y);
       }
       context_.ClosePath();
     }
@@ -116,6 +124,7 @@ class ExtrudeStripPainter {
  private:
   CDW_DrawContext& context_;
   double vx_, vy_;
+  CDW_PointD o_;
   std::vector<CDW_PointD> points_;
   int side_ = 0;
 };
@@ -245,10 +254,12 @@ void CDW_KoltTranslateCurve_Extrude::OutputLineTo(double x, double y) {
 }
 
 void CDW_KoltTranslateCurve_Extrude::GrowUnionBounds(double x, double y) {
-  unionBounds[0] = std::fmin(unionBounds[0], x);
-  unionBounds[1] = std::fmax(unionBounds[1], x);
-  unionBounds[2] = std::fmin(unionBounds[2], y);
-  unionBounds[3] = std::fmax(unionBounds[3], y);
+  // Only finite points come here (OutputLineTo checks them), so plain comparisons do what
+  // fmin and fmax would, without a library call for every corner of every face.
+  if (x < unionBounds[0]) unionBounds[0] = x;
+  if (x > unionBounds[1]) unionBounds[1] = x;
+  if (y < unionBounds[2]) unionBounds[2] = y;
+  if (y > unionBounds[3]) unionBounds[3] = y;
 }
 
 bool CDW_KoltTranslateCurve_Extrude::RenderToContext(CDW_DrawContext& context) {
@@ -272,7 +283,7 @@ bool CDW_KoltTranslateCurve_Extrude::RenderToContext(CDW_DrawContext& context) {
   // Pixels are ink or not for the tracer anyway; sampling pixel centres gives the same edges as
   // cutting coverage at one half, at a fraction of the cost of thousands of antialiased faces.
   cairo_set_antialias(context.GetContext(), CAIRO_ANTIALIAS_NONE);
-  context.Translate(-imageOrigin[0], -imageOrigin[1]);
+  const CDW_PointD origin{static_cast<double>(imageOrigin[0]), static_cast<double>(imageOrigin[1])};
   context.SetColor(kExtrudeBlack);
   // The union of the faces, painted in one pass: turned one way round, the faces fill as one
   // non-zero path without seams where neighbours meet. A face whose far edge runs against its
@@ -280,20 +291,20 @@ bool CDW_KoltTranslateCurve_Extrude::RenderToContext(CDW_DrawContext& context) {
   context.SetFillRule(0);
   if (parallelSweep_) {
     // Every point moved by the same offset: the faces go as strips.
-    ExtrudeStripPainter strips(context, sweepOffset_.x, sweepOffset_.y);
+    ExtrudeStripPainter strips(context, sweepOffset_.x, sweepOffset_.y, origin);
     for (const Face& face : faces_) strips.Add(face.p, face.q);
     strips.Flush();
   } else {
     for (const Face& face : faces_) {
       const CDW_PointD corner[4] = {face.p, face.q, face.qs, face.ps};
-      if (!ExtrudeAddFace(context, corner)) ExtrudeFillCrossedFace(context, corner);
+      if (!ExtrudeAddFace(context, corner, origin)) ExtrudeFillCrossedFace(context, corner, origin);
     }
   }
   context.Fill();
   context.SetFillRule(1);
   // All front faces as one even-odd path, so holes stay open.
   context.SetColor(kExtrudeRed);
-  for (const CDW_KoltPath* outline : outlines.paths) ExtrudeAddContour(context, *outline);
+  for (const CDW_KoltPath* outline : outlines.paths) ExtrudeAddContour(context, *outline, origin);
   context.Fill();
   context.Restore();
   return true;

@@ -1,9 +1,9 @@
 // Where the stones of a rhinestone layout go: along flattened contours, or in rows filling the
 // area they enclose. A stone is a square box of the stone's size; a candidate whose box overlaps or
 // merely touches a box already placed is dropped. Placed boxes are found through a grid of cells
-// two boxes wide, so each candidate looks at the four cells its neighbours can lie in (the answer
-// is the same as testing every placed box). Stones are only placed within kMaxUnits of the
-// origin, where the cell arithmetic stays exact enough.
+// a box wide, so each candidate looks at the nine cells its neighbours can lie in, each holding
+// one box but for boxes a hair apart (the answer is the same as testing every placed box). Stones
+// are only placed within kMaxUnits of the origin, where the cell arithmetic stays exact enough.
 //
 // Units: sizes in millimetres, coordinates in document units (1/96 inch). Plain values; any thread.
 #pragma once
@@ -71,10 +71,15 @@ class TDW_StoneLayout {
   };
 
   bool Full();
+  // TryPlace for a fill row whose boxes can only touch its own and whose stones come from left
+  // to right: (x, y) is tested against the row's rightmost box only, which it becomes.
+  bool PlaceBeside(double x, double y, std::int32_t& rightmost);
   // Cells over the area (left, top, right, bottom) get a dense table when it is small enough;
   // cells elsewhere stay in the hash table.
   void PrepareGrid(double left, double top, double right, double bottom);
   std::int32_t HeadOf(std::int64_t x, std::int64_t y) const;
+  // A box in the nine cells around (cx, cy) that touches box, or -1; through the cells' chains.
+  std::int32_t ChainedBlocker(const TDW_StoneBox& box, std::int64_t cx, std::int64_t cy) const;
   void Link(std::int64_t x, std::int64_t y, std::int32_t box);
   // The slot of the cell (x, y): the cell's own or the empty one where it would go.
   std::size_t FindSlot(std::int64_t x, std::int64_t y) const;
@@ -88,7 +93,8 @@ class TDW_StoneLayout {
   std::vector<Cell> cells_;         // open addressing, a power of two long
   std::size_t usedCells_ = 0;
   std::int32_t lastBlocker_ = -1;
-  std::vector<std::int32_t> dense_;
+  std::vector<TDW_StoneBox> cellBoxes_;  // what dense_ names: none first, then boxes_
+  std::vector<std::int32_t> dense_;        // per cell: 1 + its last box; 0 when empty
   std::int64_t denseX0_ = 0, denseY0_ = 0, denseWidth_ = 0, denseHeight_ = 0;
   bool capped_ = false;
   std::size_t budget_ = 0;  // candidates still allowed in this build
@@ -96,3 +102,8 @@ class TDW_StoneLayout {
 
 // The reference the grid must match: the box around (x, y) touches none of boxes.
 bool StoneBoxIsFree(const std::vector<TDW_StoneBox>& boxes, double x, double y, double radius);
+
+// Whether the fill may take the closed contours' outlines for their even-odd union: as the
+// clipper reads them in, they neither cross nor touch, each other or themselves. False also when
+// telling would take too long, or for a point that is not finite or too far out.
+bool StoneOutlinesAreSeparate(const std::vector<TDW_StoneContour>& contours);

@@ -39,6 +39,12 @@ struct TDW_DashStyle;
 struct TDW_DrawStyle;
 struct TDW_PathHit;
 struct TDW_Pen;
+struct TDW_SvgPathsOptions;
+
+namespace svgtk {
+class CDW_SvgFile;
+class CDW_SvgObj;
+}  // namespace svgtk
 
 // Internal units per inch.
 inline constexpr double UnitsPerInch = 96.0;
@@ -647,6 +653,24 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // The child count as written: the number of children plus the key term.
   static std::uint32_t EncodeChildCount(std::uint32_t count, std::int32_t key, std::uint32_t word1);
   static std::uint32_t DecodeChildCount(std::uint32_t word, std::int32_t key, std::uint32_t word1);
+
+  // ---- SVG export of one object (CDW_KoltObjectEffects.cpp) -------------------------------
+  // Appends the elements of the object's own outline that the options' maker makes (they stay the
+  // maker's); none without a maker.
+  virtual void CollectSvgElements(std::vector<svgtk::CDW_SvgObj*>& out, const TDW_SvgPathsOptions& options);
+  // Nothing (true) for a weld-marked object when the options skip welded ones; a lattice object
+  // exports in the object's place. Otherwise the collected elements are appended to list when
+  // one is given, else written into the file. True.
+  virtual bool ExportPaths(svgtk::CDW_SvgFile& file, std::vector<svgtk::CDW_SvgObj*>* list,
+                           const TDW_SvgPathsOptions& options);
+
+  // ---- Drawing (ObjectDrawing.cpp) --------------------------------------------------------
+  // DrawOutline asks this once the object passed its selection, score and visibility tests: a
+  // class that draws itself otherwise than the shared drawing does it here and answers true.
+  virtual bool DrawOwnOutline(CDW_DrawContext& /*context*/, std::uint32_t /*flags*/, std::uint32_t /*colour1*/,
+                              std::uint32_t /*colour2*/) {
+    return false;
+  }
 
  protected:
   // Reads the record fields up to and including the child count word (the object's own part);

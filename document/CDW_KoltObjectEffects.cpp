@@ -1,9 +1,12 @@
 // Effect objects of CDW_KoltObject (rhinestones, lattice, line fill, pierce marks): the rules the
-// settings setters share, rebuilding and removing them, and the contours an object cuts.
+// settings setters share, rebuilding and removing them, the contours an object cuts and the SVG
+// export of one object.
+#include "base/svgtk/CDW_SvgFile.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/ObjectServices.h"
 #include "document/TDW_ObjectRecord.h"
+#include "document/TDW_SvgPathsOptions.h"
 #include "geometry/CDW_KoltPathList.h"
 
 namespace {
@@ -229,4 +232,25 @@ void CDW_KoltObject::CollectCutPaths(CDW_KoltPathListReference& list) {
       paths_->CollectInto(&list, 0);
       return;
   }
+}
+
+void CDW_KoltObject::CollectSvgElements(std::vector<svgtk::CDW_SvgObj*>& out, const TDW_SvgPathsOptions& options) {
+  if (options.maker != nullptr) options.maker->MakeElements(*this, out);
+}
+
+bool CDW_KoltObject::ExportPaths(svgtk::CDW_SvgFile& file, std::vector<svgtk::CDW_SvgObj*>* list,
+                                 const TDW_SvgPathsOptions& options) {
+  if (options.skipWelded && weld_) return true;
+  if (latticeObject_ != nullptr) return latticeObject_->ExportPaths(file, list, options);
+  std::vector<svgtk::CDW_SvgObj*> elements;
+  CollectSvgElements(elements, options);
+  for (svgtk::CDW_SvgObj* element : elements) {
+    if (element == nullptr) continue;
+    if (list != nullptr) {
+      list->push_back(element);
+    } else {
+      file.WriteObject(element, true);  // the maker's
+    }
+  }
+  return true;
 }

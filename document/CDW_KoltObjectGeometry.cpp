@@ -159,13 +159,14 @@ void CDW_KoltObject::TransformLayered(const TDW_Matrix3x3& t, int flags) {
   if (!t.IsIdentity()) MarkModified();
   TDW_Matrix3x3 n;
   TDW_Matrix3x3::Multiply(matrix_, t, n);
+  if ((flags & kTransformStore) != 0) matrix_ = n;
+  // Only the points need the whole chain (moving a long text's glyphs keeps theirs).
+  if ((flags & kTransformKeepPoints) != 0) return;
   TDW_Matrix3x3 p;
   AdjustMatrix(layoutMatrices_[0], p);
   TDW_Matrix3x3::Multiply(p, layoutMatrices_[1], p);
   TDW_Matrix3x3::Multiply(p, n, p);
   TDW_Matrix3x3::Multiply(p, layoutMatrices_[3], p);
-  if ((flags & kTransformStore) != 0) matrix_ = n;
-  if ((flags & kTransformKeepPoints) != 0) return;
   paths_->TransformSavedPoints(p);
   if (shadowObject_ != nullptr) shadowObject_->GetPathList()->TransformSavedPoints(p);
   CopyRectsFrom(*GetShadowOrOwnPathList());

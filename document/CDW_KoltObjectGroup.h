@@ -16,6 +16,11 @@ class CDW_KoltObjectGroup_Base : public CDW_KoltObject {
 
   void AddTag(std::int32_t tag, bool keep) override;
   bool IsGroup() const override { return true; }
+  // A container itself writes nothing.
+  bool ExportPaths(svgtk::CDW_SvgFile& /*file*/, std::vector<svgtk::CDW_SvgObj*>* /*list*/,
+                   const TDW_SvgPathsOptions& /*options*/) override {
+    return true;
+  }
   // Containers collect from their children.
   void CollectIfCuttable(std::vector<CDW_KoltObject*>& out) override;
   void CollectIfPrintable(std::vector<CDW_KoltObject*>& out) override;

@@ -8,6 +8,7 @@
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectDrawingPrefetch.h"
 #include "document/ObjectServices.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "document/TDW_DashStyle.h"
@@ -249,6 +250,7 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
   object.GetCutDrawType(cutDraw);
   if ((flags & kDrawSkipScore) != 0 && cutDraw == kCutDrawScore) return;
   if ((flags & kDrawForce) == 0 && !object.IsVisible()) return;
+  if (object.DrawOwnOutline(context, flags, colour1, colour2)) return;
   if (object.GetChildCount() > 0 || object.IsGroup()) {
     if ((flags & kDrawChildren) == 0) return;
     for (CDW_KoltObject* child : object.GetChildren()) {
@@ -319,10 +321,13 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
       }
     }
     if (strokeWanted) {
-      context.SetMiterLimit(1.0);
+      // The object's own stroke sets every stroke setting itself; the others start from a miter
+      // limit of 1.
       if (cutPreview) {
+        context.SetMiterLimit(1.0);
         StrokeCutPreview(object, context, flags, colour2, strokeColour);
       } else if (outlineMode) {
+        context.SetMiterLimit(1.0);
         if ((flags & kDrawForce) == 0) context.SetLineWidth(1 / Scale(context));
         context.SetColor(colour2);
       } else {
@@ -341,7 +346,8 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
       if (customDash) SetCustomDash(context, *dash);
       if ((flags & kDrawHairline) != 0) context.SetLineWidth(1 / Scale(context));
       context.Stroke(false);
-      context.SetDash(nullptr, 0);
+      // Open contours go undashed; otherwise the Restore below takes the dash back anyway.
+      if (customDash || !openContours.empty()) context.SetDash(nullptr, 0);
       for (const CDW_KoltPath* contour : openContours) StrokeContour(context, *contour);
     }
   }
@@ -367,7 +373,10 @@ void DrawOutlines(const std::vector<CDW_KoltObject*>& objects, CDW_DrawContext& 
   context.SetLineWidth(1 / Scale(context));
   context.SetColor(colour2);
   std::vector<const CDW_KoltPath*> unused;
-  for (CDW_KoltObject* object : objects) {
+  TDW_DrawPrefetch prefetch(objects);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    prefetch.Before(i);
+    CDW_KoltObject* object = objects[i];
     if (object == nullptr) continue;
     const TDW_DashStyle* dash = object->GetCustomStroke();
     const bool plain = object->GetChildCount() == 0 && !object->IsGroup() &&

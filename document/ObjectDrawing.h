@@ -1,6 +1,7 @@
 // Object drawing operations: every design object fills, strokes and marks itself into a cairo
-// drawing context under a set of draw flags. Groups, text objects and folders draw their children
-// in order when the children flag is set.
+// drawing context under a set of draw flags. Groups and folders draw their children in order when
+// the children flag is set; classes that draw themselves (text objects: their selection, then
+// their glyphs) do so through CDW_KoltObject::DrawOwnOutline.
 //
 // Units: object points are internal units (1/96 inch); the context's transform maps them to
 // pixels and its `scale` field (pixels per internal unit, kept up to date by the caller) makes
@@ -28,6 +29,7 @@ enum DrawFlags : std::uint32_t {
   kDrawDimmed = 1u << 5,
   kDrawNodeMarks = 1u << 6,
   kDrawSmallMarks = 1u << 7,
+  kDrawTextNodeMarks = 1u << 8,  // text objects pass node marks on to their glyphs only with this
   kDrawOutlineMode = 1u << 9,
   kDrawNoRhinestoneDelegation = 1u << 10,
   kDrawHairline = 1u << 12,

@@ -117,7 +117,15 @@ class TDW_ObjectSelection {
   // ---- transforms in progress and effects ----
   void SaveTransformState();
   void RestoreTransformState();
-  void EndTransform() { transformInProgress = false; }
+  // RestoreTransformState followed by MoveTo(x, y) (moveX and moveY), SetX(x) (moveX alone),
+  // SetY(y) (moveY alone) or nothing (neither), with the same result. The frames of a live move
+  // restore and move in one pass over the outlines: the restored bounds are those the previous
+  // call found, as long as the objects are still as that call left them.
+  void RestoreTransformStateAndMove(double x, double y, bool moveX, bool moveY);
+  void EndTransform() {
+    transformInProgress = false;
+    restoredMove_.valid = false;
+  }
   void SetLatticeUpdateMode(std::int32_t mode);
   CDW_KoltObject* GetBackmostObject() const;
 
@@ -252,6 +260,29 @@ class TDW_ObjectSelection {
   // Each object takes the gradient over the selection's bounds.
   void SetGradient(const CDW_KoltGradient* gradient);
 
+  // ---- the side bar's values gathered in one walk over the listed objects ----
+  // Each field is what the GetCommon... getter of its name answers: value as that getter leaves
+  // its out (untouched for an empty selection, so set the defaults first), state its answer
+  // (0 common, 1 empty, 2 mixed). One walk instead of one per getter on large selections.
+  template <typename T>
+  struct CommonAnswer {
+    T value{};
+    int state = 1;
+  };
+  struct FillStrokeValues {
+    CommonAnswer<std::int32_t> fillType, strokeType, strokeCap, strokeJoin;
+    CommonAnswer<std::uint32_t> fillColor, strokeColor;
+    CommonAnswer<double> fillAlpha, strokeAlpha, strokeWidth, strokeMiter;
+    const TDW_DashStyle* customStroke = nullptr;  // as GetCommonCustomStroke
+  };
+  struct StyleValues {
+    CommonAnswer<std::int32_t> style, shadowType, cutDrawType, tool;
+    CommonAnswer<double> shadowSize, shadowDetail;
+    CommonAnswer<bool> weld;
+  };
+  void GetCommonFillStroke(FillStrokeValues& out) const;
+  void GetCommonStyleValues(StyleValues& out) const;
+
   TDW_KoltPage* GetPage() const { return page; }
 
   std::vector<std::int32_t> beforeIds;
@@ -276,4 +307,17 @@ class TDW_ObjectSelection {
   // Moves the objects taking part (sorted by their left or top bound) by the distribution rule.
   void Distribute(int rule, bool vertical, double low, double high, int flags);
   void TranslateEach(double dx, double dy);
+  // Whether the objects are as the last RestoreTransformStateAndMove left them.
+  bool RestoredMoveStillHolds() const;
+
+  // What the last RestoreTransformStateAndMove left: the objects, the bounds the restore gave
+  // (internal units, with UnionBounds's answer) and the move made from them.
+  struct RestoredMove {
+    std::vector<CDW_KoltObject*> objects;
+    double restored[4] = {0, 0, 0, 0};
+    bool restoredFound = false;
+    double dx = 0, dy = 0;  // user units
+    bool valid = false;
+  };
+  RestoredMove restoredMove_;
 };

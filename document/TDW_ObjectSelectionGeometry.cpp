@@ -4,10 +4,13 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <typeinfo>
 #include <vector>
 
 #include "base/TDW_Matrix3x3.h"
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectPath.h"
+#include "document/CDW_KoltObjectShape.h"
 #include "document/ObjectDrawing.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectClipboard.h"
@@ -23,6 +26,30 @@ constexpr std::uint32_t kSelectionOutlineGreen = 0x0000FF00u;
 
 bool SelectionGeometryFinite(double a, double b = 0, double c = 0, double d = 0) {
   return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
+}
+
+// A leaf whose restore and translation are the base class's own (no shadow outline or gradient
+// following along): restoring with a move folded in is SetMatrix with the product.
+bool SelectionGeometryPlainLeaf(const CDW_KoltObject& object) {
+  const std::type_info& type = typeid(object);
+  return (type == typeid(CDW_KoltObjectShape) || type == typeid(CDW_KoltObjectPath)) &&
+         object.GetChildCount() == 0 && object.GetShadowObject() == nullptr &&
+         object.GetGradientPtr() == nullptr;
+}
+
+// The matrix Translate applies for a move in user units.
+TDW_Matrix3x3 SelectionGeometryTranslation(double dx, double dy) {
+  TDW_Matrix3x3 m;
+  m.m[2][0] = dx * UnitsPerInch;
+  m.m[2][1] = dy * UnitsPerInch;
+  return m;
+}
+
+bool SelectionGeometrySameMatrix(const TDW_Matrix3x3& a, const TDW_Matrix3x3& b) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!(a.m[i][j] == b.m[i][j])) return false;
+  return true;
 }
 
 // A sort key that keeps the ordering strict even for broken (NaN) bounds.
@@ -104,6 +131,76 @@ void TDW_ObjectSelection::SetY(double y) {
   double left = 0;
   GetPosition(left, top);
   TranslateEach(rememberedLeft - left, y - top);
+}
+
+bool TDW_ObjectSelection::RestoredMoveStillHolds() const {
+  const RestoredMove& last = restoredMove_;
+  if (!last.valid || !transformInProgress || objects != last.objects) return false;
+  // The restored bounds hold while the saved matrices and points do, as the restore itself assumes
+  // during a transform. Points committed or saved anew, a resize or another move leave a matrix
+  // other than the one this move set.
+  const TDW_Matrix3x3 t = SelectionGeometryTranslation(last.dx, last.dy);
+  for (const CDW_KoltObject* object : objects) {
+    if (!SelectionGeometryPlainLeaf(*object)) return false;
+    TDW_Matrix3x3 expected;
+    TDW_Matrix3x3::Multiply(object->GetSavedMatrix(), t, expected);
+    if (!SelectionGeometrySameMatrix(object->GetObjectMatrix(), expected)) return false;
+  }
+  return true;
+}
+
+void TDW_ObjectSelection::RestoreTransformStateAndMove(double x, double y, bool moveX, bool moveY) {
+  const bool finite =
+      moveX && moveY ? SelectionGeometryFinite(x, y) : SelectionGeometryFinite(moveX ? x : 0, moveY ? y : 0);
+  if (!(moveX || moveY) || objects.empty() || !finite || !transformInProgress) {
+    // Outside a transform MoveTo and friends refresh first: the plain sequence.
+    restoredMove_.valid = false;
+    RestoreTransformState();
+    if (moveX && moveY)
+      MoveTo(x, y);
+    else if (moveX)
+      SetX(x);
+    else if (moveY)
+      SetY(y);
+    return;
+  }
+  RestoredMove& last = restoredMove_;
+  const bool folded = RestoredMoveStillHolds();
+  if (!folded) {
+    last.valid = false;
+    RestoreTransformState();
+    last.restoredFound = UnionBounds(last.restored, 0);
+  }
+  // GetPosition of the restored selection, and the moves MoveTo, SetX and SetY make from it
+  // while a transform is in progress (the fixed coordinate's difference is its own, 0 or NaN).
+  const double left = last.restoredFound ? last.restored[0] / UnitsPerInch : 0;
+  const double top = last.restoredFound ? last.restored[1] / UnitsPerInch : 0;
+  const double dx = moveX ? x - left : left - left;
+  const double dy = moveY ? y - top : top - top;
+  if (folded) {
+    // Restore and Translate in one: the translated saved matrix applied to the saved points, with
+    // the modification marks Translate gives.
+    const TDW_Matrix3x3 t = SelectionGeometryTranslation(dx, dy);
+    const bool marks = dx != 0 || dy != 0, matrixMarks = !t.IsIdentity();
+    TDW_ParentBoundsBatch batch;
+    for (CDW_KoltObject* object : objects) {
+      if (marks) object->MarkModified();
+      if (matrixMarks) object->MarkModified();
+      TDW_Matrix3x3 moved;
+      TDW_Matrix3x3::Multiply(object->GetSavedMatrix(), t, moved);
+      object->SetMatrix(moved, kTransformStore);
+    }
+  } else {
+    TranslateEach(dx, dy);
+  }
+  last.dx = dx;
+  last.dy = dy;
+  if (!folded) {
+    last.objects = objects;
+    last.valid = std::all_of(objects.begin(), objects.end(), [](const CDW_KoltObject* object) {
+      return SelectionGeometryPlainLeaf(*object);
+    });
+  }
 }
 
 void TDW_ObjectSelection::NudgeLeft(double d) {

@@ -110,6 +110,7 @@ void TDW_ObjectSelection::RecordSimpleAppearanceUndo(CDW_UndoAction_Kolt* undoSt
 
 void TDW_ObjectSelection::SaveTransformState() {
   transformInProgress = true;
+  restoredMove_.valid = false;
   for (CDW_KoltObject* object : objects) object->SaveTransformState();
 }
 

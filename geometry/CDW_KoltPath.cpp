@@ -55,7 +55,18 @@ CDW_KoltPath::~CDW_KoltPath() { DeleteNodes(); }
 CDW_KoltPath* CDW_KoltPath::Clone(int flags) const {
   if ((flags & kCloneSkipInner) != 0 && role == kRoleInner) return nullptr;
   auto* copy = new CDW_KoltPath(kRoleOrdinary);
-  for (const CDW_KoltPathNode* node : nodes) copy->AppendNode(node->Clone((flags & kCloneResetLocal) != 0));
+  // Linked in one run: the bounds are copied below, so nothing needs growing node by node.
+  const bool resetLocal = (flags & kCloneResetLocal) != 0;
+  copy->nodes.reserve(nodes.size());
+  CDW_KoltPathNode* previous = nullptr;
+  for (const CDW_KoltPathNode* node : nodes) {
+    CDW_KoltPathNode* n = node->Clone(resetLocal);
+    n->owner = copy;
+    n->prev = previous;
+    if (previous != nullptr) previous->next = n;
+    copy->nodes.push_back(n);
+    previous = n;
+  }
   std::copy(pointBounds, pointBounds + 4, copy->pointBounds);
   std::copy(curveBounds, curveBounds + 4, copy->curveBounds);
   copy->role = role;
@@ -411,22 +422,35 @@ void CDW_KoltPath::Translate(double dx, double dy) {
 void CDW_KoltPath::ApplyMatrix(const TDW_Matrix3x3& m) {
   int first = kolt_geometry::FirstAnchorIndex(nodes);
   if (first < 0) return;
-  auto apply = [this, &m](CDW_KoltPathNode* n) {
-    m.TransformPoint(n->localX, n->localY, n->x, n->y);
+  // One walk for the points and both boxes: each segment's extent is taken as soon as its nodes
+  // are placed (the values are those of a second walk over the placed nodes).
+  const double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1], e = m.m[2][0], f = m.m[2][1];
+  auto place = [a, b, c, d, e, f](CDW_KoltPathNode* n) {
+    const double x = n->localX, y = n->localY;
+    n->x = x * a + y * c + e;
+    n->y = x * b + y * d + f;
+  };
+  auto apply = [this, &place](CDW_KoltPathNode* n) {
+    place(n);
     GrowPointBounds(n->x, n->y);
   };
   CDW_KoltPathNode* start = nodes[first];
-  m.TransformPoint(start->localX, start->localY, start->x, start->y);
+  place(start);
   SetBox(pointBounds, start->x, start->y);
-  WalkSegments(nodes, [&apply](const ContourSegment& s) {
+  SetBox(curveBounds, start->x, start->y);
+  double* box = curveBounds;
+  WalkSegments(nodes, [&apply, box](const ContourSegment& s) {
     if (s.cubic) {
       apply(s.handle1);
       apply(s.handle2);
+      apply(s.end);
+      WidenByCubicExtent(box, PointOf(s.start), PointOf(s.handle1), PointOf(s.handle2), PointOf(s.end));
+    } else {
+      apply(s.end);
+      Widen(box, s.end->x, s.end->y);
     }
-    apply(s.end);
     return true;
   });
-  UpdateCurveBounds();
 }
 
 void CDW_KoltPath::ApplyPerspective(const TDW_Matrix3x3& m) {

@@ -1,6 +1,148 @@
 #include "geometry/CDW_KoltPathNode.h"
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <new>
+#include <vector>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolNodes = false;  // the sanitizer tracks every node on its own
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolNodes = false;
+#else
+constexpr bool kPoolNodes = true;
+#endif
+#else
+constexpr bool kPoolNodes = true;
+#endif
+
+union NodeSlot {
+  NodeSlot* next;
+  alignas(CDW_KoltPathNode) unsigned char bytes[sizeof(CDW_KoltPathNode)];
+};
+
+// A block of slots; blocks are chained from one global head so that they stay reachable (they
+// are never given back: freed slots are reused).
+struct NodeBlock {
+  static constexpr std::size_t kSlots = 1024;
+  NodeBlock* previous = nullptr;
+  NodeSlot slots[kSlots];
+};
+
+std::atomic<NodeBlock*> gNodeBlocks{nullptr};
+
+// The free slots of threads that ended, one chain per thread, for the next thread that runs out.
+std::mutex gSharedMutex;
+std::vector<NodeSlot*>* gSharedChains = nullptr;  // never freed: reachable to the end
+std::atomic<bool> gSharedAny{false};
+
+void ShareChain(NodeSlot* chain) {
+  std::lock_guard<std::mutex> lock(gSharedMutex);
+  if (gSharedChains == nullptr) gSharedChains = new std::vector<NodeSlot*>;
+  gSharedChains->push_back(chain);
+  gSharedAny.store(true, std::memory_order_relaxed);
+}
+
+NodeSlot* TakeSharedChain() {
+  std::lock_guard<std::mutex> lock(gSharedMutex);
+  if (gSharedChains == nullptr || gSharedChains->empty()) return nullptr;
+  NodeSlot* chain = gSharedChains->back();
+  gSharedChains->pop_back();
+  gSharedAny.store(!gSharedChains->empty(), std::memory_order_relaxed);
+  return chain;
+}
+
+// Slots are handed out from the current block in order (neighbouring nodes of a contour lie
+// side by side) and freed slots are reused first. Trivially destructible, so that a node freed
+// late in a thread's exit still finds it.
+struct NodePool {
+  NodeSlot* freed = nullptr;
+  NodeSlot* next = nullptr;
+  NodeSlot* end = nullptr;
+
+  void* Take();
+  void Give(void* p);
+  // A thread that ends passes its free and unused slots on.
+  void ShareAll() {
+    while (next != end) {
+      NodeSlot* slot = next++;
+      slot->next = freed;
+      freed = slot;
+    }
+    if (freed == nullptr) return;
+    ShareChain(freed);
+    freed = nullptr;
+  }
+};
+
+thread_local NodePool tNodePool;
+
+struct NodePoolExit {
+  bool armed = false;
+  void Arm() { armed = true; }
+  ~NodePoolExit() {
+    if (armed) tNodePool.ShareAll();
+  }
+};
+thread_local NodePoolExit tNodePoolExit;
+// Set once the hand-over is registered: the exit object is never touched again after it ran.
+thread_local bool tNodePoolArmed = false;
+
+void ArmNodePoolExit() {
+  if (tNodePoolArmed) return;
+  tNodePoolArmed = true;
+  tNodePoolExit.Arm();
+}
+
+void* NodePool::Take() {
+  if (freed == nullptr && next == end && gSharedAny.load(std::memory_order_relaxed)) {
+    freed = TakeSharedChain();
+  }
+  if (freed != nullptr) {
+    NodeSlot* slot = freed;
+    freed = slot->next;
+    return slot;
+  }
+  if (next == end) {
+    ArmNodePoolExit();
+    auto* block = new NodeBlock;
+    block->previous = gNodeBlocks.load(std::memory_order_relaxed);
+    while (!gNodeBlocks.compare_exchange_weak(block->previous, block, std::memory_order_release,
+                                              std::memory_order_relaxed)) {
+    }
+    next = block->slots;
+    end = block->slots + NodeBlock::kSlots;
+  }
+  return next++;
+}
+
+void NodePool::Give(void* p) {
+  auto* slot = static_cast<NodeSlot*>(p);
+  if (freed == nullptr) ArmNodePoolExit();
+  slot->next = freed;
+  freed = slot;
+}
+
+}  // namespace
+
+void* CDW_KoltPathNode::operator new(std::size_t size) {
+  if (!kPoolNodes || size != sizeof(CDW_KoltPathNode)) return ::operator new(size);
+  return tNodePool.Take();
+}
+
+void CDW_KoltPathNode::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  if (!kPoolNodes || size != sizeof(CDW_KoltPathNode)) {
+    ::operator delete(p);
+    return;
+  }
+  // A node freed on another thread than the one that made it joins this thread's slots.
+  tNodePool.Give(p);
+}
 
 CDW_KoltPathNode::CDW_KoltPathNode(double px, double py, int32_t nodeKind, int32_t nodeType)
     : x(px), y(py), localX(px), localY(py), kind(nodeKind), type(nodeType) {}

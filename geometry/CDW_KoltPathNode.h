@@ -3,6 +3,7 @@
 // node owns it; the links and the owner are plain pointers kept up to date by CDW_KoltPath.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class CDW_KoltPath;
@@ -43,6 +44,14 @@ class CDW_KoltPathNode {
   // Point and local point both from the source's point; kind and type copied; no links.
   CDW_KoltPathNode(const CDW_KoltPathNode& source);
   CDW_KoltPathNode& operator=(const CDW_KoltPathNode&) = delete;
+
+  // Nodes come and go by the hundred thousand (every glyph of a long text): they are carved from
+  // blocks and recycled per thread instead of going through the general heap one by one.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  // Making a spare node over in place stays possible.
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
 
   // New unlinked node (caller owns it) with this point, kind and type; the local point is copied,
   // or set to the point when resetLocal is true.

@@ -12,6 +12,27 @@ constexpr double kChordStep = 0.02;
 constexpr int kNearestDegree = 5;
 constexpr int kNearestMaxDepth = 64;
 
+// The real roots of a t^2 + b t + c in [0, 1] (at most two, written to out); the count.
+int QuadraticRootsInUnitInterval(double a, double b, double c, double out[2]) {
+  auto inUnit = [](double r) { return r >= 0 && r <= 1; };
+  int added = 0;
+  double d = b * b - 4 * a * c;
+  if (d < 0) return 0;
+  if (a != 0) {
+    double sq = std::sqrt(d);
+    double r1 = (sq - b) / (2 * a);
+    if (inUnit(r1)) out[added++] = r1;
+    if (d != 0) {
+      double r2 = (-sq - b) / (2 * a);
+      if (inUnit(r2)) out[added++] = r2;
+    }
+  } else if (b != 0) {
+    double r = -c / b;
+    if (inUnit(r)) out[added++] = r;
+  }
+  return added;
+}
+
 CDW_PointD Lerp(const CDW_PointD& a, const CDW_PointD& b, double t) {
   return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
 }
@@ -263,16 +284,19 @@ void TDW_BezierSegment::SplitThree(TDW_BezierSegment& first, TDW_BezierSegment& 
 }
 
 void TDW_BezierSegment::GetBounds(double& left, double& top, double& right, double& bottom) const {
-  std::vector<double> roots;
-  auto addRoots = [&roots](double c0, double c1, double c2, double c3) {
+  // At most two roots per axis: a fixed array keeps this free of heap traffic (every glyph
+  // outline computes it for each curve on every transform). Same roots as
+  // SolveQuadraticInUnitInterval, in the same order.
+  double roots[4];
+  int count = 0;
+  auto addRoots = [&roots, &count](double c0, double c1, double c2, double c3) {
     double a = 3 * c3 - 9 * c2 + 9 * c1 - 3 * c0;
     double b = 6 * c0 - 12 * c1 + 6 * c2;
     double c = 3 * c1 - 3 * c0;
-    SolveQuadraticInUnitInterval(a, b, c, roots);
+    count += QuadraticRootsInUnitInterval(a, b, c, roots + count);
   };
   addRoots(p0.x, p1.x, p2.x, p3.x);
   addRoots(p0.y, p1.y, p2.y, p3.y);
-  roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
   left = top = 9999999;
   right = bottom = -9999999;
   auto widen = [&](const CDW_PointD& q) {
@@ -283,7 +307,11 @@ void TDW_BezierSegment::GetBounds(double& left, double& top, double& right, doub
   };
   widen(p0);
   widen(p3);
-  for (double t : roots) widen(PowerForm(p0, p1, p2, p3, t));
+  for (int i = 0; i < count; ++i) {
+    // A repeated root adds nothing to the box.
+    if (i > 0 && roots[i] == roots[i - 1]) continue;
+    widen(PowerForm(p0, p1, p2, p3, roots[i]));
+  }
 }
 
 void TDW_BezierSegment::GetExtent(double box[4]) const { GetBounds(box[0], box[1], box[2], box[3]); }
@@ -363,30 +391,8 @@ double TDW_BezierSegment::RefineNearestParameter(double x, double y, double t) c
 }
 
 int SolveQuadraticInUnitInterval(double a, double b, double c, std::vector<double>& roots) {
-  auto inUnit = [](double r) { return r >= 0 && r <= 1; };
-  int added = 0;
-  double d = b * b - 4 * a * c;
-  if (d < 0) return 0;
-  if (a != 0) {
-    double sq = std::sqrt(d);
-    double r1 = (sq - b) / (2 * a);
-    if (inUnit(r1)) {
-      roots.push_back(r1);
-      ++added;
-    }
-    if (d != 0) {
-      double r2 = (-sq - b) / (2 * a);
-      if (inUnit(r2)) {
-        roots.push_back(r2);
-        ++added;
-      }
-    }
-  } else if (b != 0) {
-    double r = -c / b;
-    if (inUnit(r)) {
-      roots.push_back(r);
-      ++added;
-    }
-  }
+  double found[2];
+  const int added = QuadraticRootsInUnitInterval(a, b, c, found);
+  roots.insert(roots.end(), found, found + added);
   return added;
 }

@@ -45,6 +45,32 @@ bool LoadPatternImage(const TDW_ObjectRecord* record, CDW_Image& image) {
          image.GetHeight() > 0;
 }
 
+using FillStrokeValues = TDW_ObjectSelection::FillStrokeValues;
+using ColourAnswer = TDW_ObjectSelection::CommonAnswer<std::uint32_t>;
+
+// The fill and stroke values in one walk, with the defaults the refresh shows where the selection
+// gives none.
+FillStrokeValues GatherFillStroke(const TDW_ObjectSelection& selection, const TDW_DrawStyle& style) {
+  FillStrokeValues values;
+  values.fillType.value = kFillColor;
+  values.fillColor.value = style.fillColor;
+  values.fillAlpha.value = 1;
+  values.strokeType.value = kStrokeColor;
+  values.strokeColor.value = style.strokeColor;
+  selection.GetCommonFillStroke(values);
+  return values;
+}
+
+// A common colour taken from the caller's walk, or through the single getter without one; 0 for an
+// empty selection (colour unchanged).
+int CommonColour(const TDW_ObjectSelection& selection, const ColourAnswer* gathered, std::uint32_t& colour,
+                 int (TDW_ObjectSelection::*get)(std::uint32_t&) const) {
+  if (selection.Count() == 0) return 0;
+  if (!gathered) return (selection.*get)(colour);
+  colour = gathered->value;
+  return gathered->state;
+}
+
 }  // namespace
 
 CDW_KoltPropertiesSectionUI4Appearance::CDW_KoltPropertiesSectionUI4Appearance(CDW_KoltPropertiesUI4* owner)
@@ -376,7 +402,8 @@ void CDW_KoltPropertiesSectionUI4Appearance::ShowStrokeKindMixed(bool mixed) {
   SetMarker(strokeKind_, kStrokeKinds, mixed);
 }
 
-void CDW_KoltPropertiesSectionUI4Appearance::ShowFillKind(TDW_ObjectSelection& selection, std::int32_t kind) {
+void CDW_KoltPropertiesSectionUI4Appearance::ShowFillKind(TDW_ObjectSelection& selection, std::int32_t kind,
+                                                          const ColourAnswer* colours) {
   TDW_DrawStyle& style = CurrentDrawStyle();
   const bool empty = selection.Count() == 0;
   switch (kind) {
@@ -385,7 +412,7 @@ void CDW_KoltPropertiesSectionUI4Appearance::ShowFillKind(TDW_ObjectSelection& s
       break;
     case kFillColor: {
       std::uint32_t colour = style.fillColor;
-      const int common = empty ? 0 : selection.GetCommonFillColor(colour);
+      const int common = CommonColour(selection, colours, colour, &TDW_ObjectSelection::GetCommonFillColor);
       fillButton_.SetColor(colour, common == 2);
       style.SetFillColor(colour);
       break;
@@ -425,14 +452,15 @@ void CDW_KoltPropertiesSectionUI4Appearance::ShowFillKind(TDW_ObjectSelection& s
   }
 }
 
-void CDW_KoltPropertiesSectionUI4Appearance::ShowStrokeKind(TDW_ObjectSelection& selection, std::int32_t kind) {
+void CDW_KoltPropertiesSectionUI4Appearance::ShowStrokeKind(TDW_ObjectSelection& selection, std::int32_t kind,
+                                                            const ColourAnswer* colours) {
   TDW_DrawStyle& style = CurrentDrawStyle();
   const bool empty = selection.Count() == 0;
   if (kind == kStrokeNone) {
     strokeButton_.SetNone(false);
   } else if (kind == kStrokeColor) {
     std::uint32_t colour = style.strokeColor;
-    const int common = empty ? 0 : selection.GetCommonStrokeColor(colour);
+    const int common = CommonColour(selection, colours, colour, &TDW_ObjectSelection::GetCommonStrokeColor);
     strokeButton_.SetColor(colour, common == 2);
     style.SetStrokeColor(colour);
   } else if (kind == kStrokePen) {
@@ -443,10 +471,11 @@ void CDW_KoltPropertiesSectionUI4Appearance::ShowStrokeKind(TDW_ObjectSelection&
     if (!pen || common == 2) {
       // No common pen: the library's pen nearest to the common stroke colour.
       std::uint32_t colour = style.strokeColor;
-      const int colours = empty ? 0 : selection.GetCommonStrokeColor(colour);
+      const int colourCommon =
+          CommonColour(selection, colours, colour, &TDW_ObjectSelection::GetCommonStrokeColor);
       nearest.Init();
       if (FindNearestPenInLibrary(0, colour, nearest) > 0) {
-        strokeButton_.SetPen(&nearest, colours == 2);
+        strokeButton_.SetPen(&nearest, colourCommon == 2);
         style.SetPen(&nearest);
         return;
       }
@@ -616,12 +645,14 @@ void CDW_KoltPropertiesSectionUI4Appearance::UpdateFromSelection() {
   AttachArrows();
   TDW_ObjectSelection* selection = PageSelection();
   if (selection && selection->CountObjects(nullptr) > 0) {
-    const TDW_DashStyle* dash = selection->GetCommonCustomStroke();
+    // One walk for all the fill and stroke values: the side bar refreshes after every selection change.
+    const FillStrokeValues values = GatherFillStroke(*selection, CurrentDrawStyle());
+    const TDW_DashStyle* dash = values.customStroke;
     const int index = dash ? TDW_DashStyleList::Instance().IndexOf(dash) : -1;
     dashList_.SetSelection(index >= 0 ? index : 0);
     shownDash_ = index >= 0 ? dash : nullptr;
-    UpdateFillFromSelection(*selection);
-    UpdateStrokeFromSelection(*selection);
+    ShowFillValues(*selection, values);
+    ShowStrokeValues(*selection, values);
     EnableSelectionControls(true);
     return;
   }
@@ -659,58 +690,66 @@ void CDW_KoltPropertiesSectionUI4Appearance::ShowDrawStyle() {
 }
 
 void CDW_KoltPropertiesSectionUI4Appearance::UpdateFillFromSelection(TDW_ObjectSelection& selection) {
-  std::int32_t kind = kFillColor;
-  const bool mixed = selection.GetCommonFillType(kind) == 2;
+  ShowFillValues(selection, GatherFillStroke(selection, CurrentDrawStyle()));
+}
+
+void CDW_KoltPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(TDW_ObjectSelection& selection) {
+  ShowStrokeValues(selection, GatherFillStroke(selection, CurrentDrawStyle()));
+}
+
+void CDW_KoltPropertiesSectionUI4Appearance::ShowFillValues(TDW_ObjectSelection& selection,
+                                                            const FillStrokeValues& values) {
+  const std::int32_t kind = values.fillType.value;
+  const bool mixed = values.fillType.state == 2;
   ShowFillKindMixed(mixed);
   fillPicker_.SelectKind(kind);
   if (mixed) {
     fillButton_.Show(false);
   } else {
     CurrentDrawStyle().SetFillType(kind);
-    ShowFillKind(selection, kind);
+    ShowFillKind(selection, kind, &values.fillColor);
     fillButton_.Show(true);
   }
-  double alpha = 1;
-  if (selection.GetCommonFillAlpha(alpha) != 2) {
-    ShowAlpha(fillAlphaBox_, fillSlider_, alpha);
-    CurrentDrawStyle().SetFillAlpha(alpha);
+  if (values.fillAlpha.state != 2) {
+    ShowAlpha(fillAlphaBox_, fillSlider_, values.fillAlpha.value);
+    CurrentDrawStyle().SetFillAlpha(values.fillAlpha.value);
   }
 }
 
-void CDW_KoltPropertiesSectionUI4Appearance::UpdateStrokeFromSelection(TDW_ObjectSelection& selection) {
+void CDW_KoltPropertiesSectionUI4Appearance::ShowStrokeValues(TDW_ObjectSelection& selection,
+                                                              const FillStrokeValues& values) {
   TDW_DrawStyle& style = CurrentDrawStyle();
-  std::int32_t kind = kStrokeColor;
-  const bool mixed = selection.GetCommonStrokeType(kind) == 2;
+  const std::int32_t kind = values.strokeType.value;
+  const bool mixed = values.strokeType.state == 2;
   ShowStrokeKindMixed(mixed);
   strokePicker_.SelectKind(kind);
   if (mixed) {
     strokeButton_.Show(false);
   } else {
     style.SetStrokeType(kind);
-    ShowStrokeKind(selection, kind);
+    ShowStrokeKind(selection, kind, &values.strokeColor);
     strokeButton_.Show(true);
   }
-  double value = 0;
-  if (selection.GetCommonStrokeAlpha(value) != 2) {
-    ShowAlpha(strokeAlphaBox_, strokeSlider_, value);
-    style.SetStrokeAlpha(value);
+  if (values.strokeAlpha.state != 2) {
+    ShowAlpha(strokeAlphaBox_, strokeSlider_, values.strokeAlpha.value);
+    style.SetStrokeAlpha(values.strokeAlpha.value);
   }
-  if (selection.GetCommonStrokeWidth(value) != 2) {
-    ShowDecimal(widthBox_, value, 2, shownWidth_);
-    style.SetStrokeWidth(value);
+  if (values.strokeWidth.state != 2) {
+    ShowDecimal(widthBox_, values.strokeWidth.value, 2, shownWidth_);
+    style.SetStrokeWidth(values.strokeWidth.value);
   }
-  if (selection.GetCommonStrokeMiter(value) != 2) {
-    ShowDecimal(miterBox_, value, 1, shownMiter_);
-    style.SetStrokeMiter(value);
+  if (values.strokeMiter.state != 2) {
+    ShowDecimal(miterBox_, values.strokeMiter.value, 1, shownMiter_);
+    style.SetStrokeMiter(values.strokeMiter.value);
   }
-  std::int32_t cap = 0, join = 0;
-  if (selection.GetCommonStrokeCap(cap) == 2) {
+  const std::int32_t cap = values.strokeCap.value, join = values.strokeJoin.value;
+  if (values.strokeCap.state == 2) {
     ShowCap(-1);
   } else {
     ShowCap(cap);
     style.SetStrokeCap(cap);
   }
-  if (selection.GetCommonStrokeJoin(join) == 2) {
+  if (values.strokeJoin.state == 2) {
     ShowJoin(-1);
     miterBox_.Enable(false);
   } else {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "document/TDW_ObjectSelection.h"
 #include "framework/CDW_ControlButton.h"
 #include "framework/CDW_ControlDropList.h"
 #include "framework/CDW_ControlEditBox.h"
@@ -25,7 +26,6 @@
 #include "properties/CDW_KoltPropertiesSectionUI4.h"
 
 class CDW_KoltObject;
-class TDW_ObjectSelection;
 struct TDW_DashStyle;
 
 class CDW_KoltPropertiesSectionUI4Appearance : public CDW_KoltPropertiesSectionUI4 {
@@ -127,9 +127,15 @@ class CDW_KoltPropertiesSectionUI4Appearance : public CDW_KoltPropertiesSectionU
   // The number typed into the box; false for an empty box or no number, and for one too large to
   // hold unless allowHuge (then it is infinite, for a caller that clamps).
   static bool ReadNumber(CDW_ControlEditBox& box, double& value, bool allowHuge = false);
-  // The fill button shows the fill kind of the selection (button shown, marker off).
-  void ShowFillKind(TDW_ObjectSelection& selection, std::int32_t kind);
-  void ShowStrokeKind(TDW_ObjectSelection& selection, std::int32_t kind);
+  // The fill button shows the fill kind of the selection (button shown, marker off). colours: the
+  // common colour from a walk the caller made already; without it the selection is asked.
+  void ShowFillKind(TDW_ObjectSelection& selection, std::int32_t kind,
+                    const TDW_ObjectSelection::CommonAnswer<std::uint32_t>* colours = nullptr);
+  void ShowStrokeKind(TDW_ObjectSelection& selection, std::int32_t kind,
+                      const TDW_ObjectSelection::CommonAnswer<std::uint32_t>* colours = nullptr);
+  // The fill or stroke controls from values gathered over the selection.
+  void ShowFillValues(TDW_ObjectSelection& selection, const TDW_ObjectSelection::FillStrokeValues& values);
+  void ShowStrokeValues(TDW_ObjectSelection& selection, const TDW_ObjectSelection::FillStrokeValues& values);
   void ShowDrawStyle();
   void AttachArrows();
   void SetMarker(CDW_ControlDropList& list, int realItems, bool mixed);

@@ -285,28 +285,36 @@ void CDW_KoltPropertiesSectionUI4Style::UpdateFromSelection() {
     return;
   }
 
-  std::int32_t style = kStyleNormal, shadowType = kShadowPointed;
-  const bool styleMixed = selection->GetCommonStyle(style) == 2;
-  const bool typeMixed = selection->GetCommonShadowType(shadowType) == 2;
+  // One walk for every value the pane shows: the side bar refreshes after every selection change.
+  TDW_ObjectSelection::StyleValues values;
+  values.style.value = kStyleNormal;
+  values.shadowType.value = kShadowPointed;
+  values.shadowSize.value = kStyleDefaultSize;
+  values.shadowDetail.value = kStyleDefaultDetail;
+  values.cutDrawType.value = kCutDrawCut;
+  selection->GetCommonStyleValues(values);
+  const std::int32_t style = values.style.value, shadowType = values.shadowType.value;
+  const bool styleMixed = values.style.state == 2;
+  const bool typeMixed = values.shadowType.state == 2;
   // The shadow corners of objects without a shadow do not show: they do not make the list mixed.
   const bool mixed = styleMixed || (typeMixed && IsShadowStyle(style));
   ShowStyleMixed(mixed);
   SelectOrMarker(styleList_, kStyleItems, mixed ? -1 : StyleItemOf(style, shadowType), styleMarker_);
-  ShowShadowValues(*selection);
+  ShowShadowValues(values.shadowSize.value, values.shadowSize.state == 2, values.shadowDetail.value,
+                   values.shadowDetail.state == 2);
   ShowShadowControls(mixed ? kStyleMixed : style, shadowType);
 
-  bool weld = false;
-  weldBox_.SetValue(selection->GetCommonWeld(weld) == 2 ? 2 : (weld ? 1 : 0), true);
+  weldBox_.SetValue(values.weld.state == 2 ? 2 : (values.weld.value ? 1 : 0), true);
 
-  std::int32_t cutDraw = kCutDrawCut;
-  const bool cutDrawMixed = selection->GetCommonCutDrawType(cutDraw) == 2;
+  const std::int32_t cutDraw = values.cutDrawType.value;
+  const bool cutDrawMixed = values.cutDrawType.state == 2;
   ShowCutDrawTypeMixed(cutDrawMixed);
   SelectOrMarker(outputList_, kOutputItems, CutDrawTypeToListIndex(cutDrawMixed ? kCutDrawMixed : cutDraw),
                  outputMarker_);
 
   if (toolCount_ > 0 && toolList_.GetCount() > 0) {
-    std::int32_t tool = 0;
-    const bool toolMixed = selection->GetCommonTool(tool) == 2;
+    const std::int32_t tool = values.tool.value;
+    const bool toolMixed = values.tool.state == 2;
     ShowToolMixed(toolMixed);
     SelectOrMarker(toolList_, toolCount_, toolMixed ? toolCount_ : tool, toolMarker_);
   }
@@ -414,12 +422,19 @@ void CDW_KoltPropertiesSectionUI4Style::OnStyleChanged() {
 
 void CDW_KoltPropertiesSectionUI4Style::ShowShadowValues(TDW_ObjectSelection& selection) {
   double size = kStyleDefaultSize, detail = kStyleDefaultDetail;
+  const bool sizeMixed = selection.GetCommonShadowSize(size) == 2;
+  const bool detailMixed = selection.GetCommonShadowDetail(detail) == 2;
+  ShowShadowValues(size, sizeMixed, detail, detailMixed);
+}
+
+void CDW_KoltPropertiesSectionUI4Style::ShowShadowValues(double size, bool sizeMixed, double detail,
+                                                         bool detailMixed) {
   // The measure box would read "?" as a number: the plain text setter shows it as it is.
-  if (selection.GetCommonShadowSize(size) == 2)
+  if (sizeMixed)
     sizeBox_.CDW_ControlEditBox::SetText("?", true);
   else
     sizeBox_.SetDouble(size * sizeFactor_, 0, kStyleDecimals, true);
-  if (selection.GetCommonShadowDetail(detail) == 2)
+  if (detailMixed)
     detailBox_.SetText("?", true);
   else
     detailBox_.SetDouble(detail, 0, kStyleDecimals, true);

@@ -87,6 +87,7 @@ class CDW_KoltPropertiesSectionUI4Style : public CDW_KoltPropertiesSectionUI4 {
   void ShowShadowControls(std::int32_t style, std::int32_t shadowType);
   // The size box (in the shown unit) and the detail box from the selection, "?" where they differ.
   void ShowShadowValues(TDW_ObjectSelection& selection);
+  void ShowShadowValues(double size, bool sizeMixed, double detail, bool detailMixed);
   // The list shows item index, or the marker when index names no real item of the list.
   void SelectOrMarker(CDW_ControlDropList& list, int realItems, int index, bool& marker);
   void SetMarker(CDW_ControlDropList& list, int realItems, bool mixed, bool& marker);

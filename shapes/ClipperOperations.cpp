@@ -39,12 +39,15 @@ struct ClipperOperand {
   bool hadClosed = false;
 };
 
-bool ClipperPrepareOperand(const CDW_KoltObject* object, const TDW_ClipperOptions& options, ClipperOperand& operand) {
+// For a union (forUnion), rings that already keep apart may stand as they are.
+bool ClipperPrepareOperand(const CDW_KoltObject* object, const TDW_ClipperOptions& options, ClipperOperand& operand,
+                           bool forUnion = false) {
   Paths closed;
   if (!ClipperSplitContours(object, closed, operand.open, options)) return false;
   operand.hadClosed = !closed.empty();
   if (kolt_clipper::TooManyCrossings({&closed}, {})) return false;
-  return kolt_clipper::SimplifyEvenOdd(closed, operand.closed);
+  return forUnion ? kolt_clipper::EvenOddRegion(closed, operand.closed)
+                  : kolt_clipper::SimplifyEvenOdd(closed, operand.closed);
 }
 
 void ClipperMergeTags(CDW_KoltObject& shape, const std::vector<CDW_KoltObject*>& objects) {
@@ -106,6 +109,7 @@ void ClipperAppendContour(const ClipperLib::Path& path, CDW_KoltObjectShape& sha
                           bool closed) {
   if (path.empty()) return;
   auto* contour = new CDW_KoltPath(CDW_KoltPath::kRoleOrdinary);
+  contour->nodes.reserve(path.size() + (closed ? 1 : 0));  // and the closing node
   for (const ClipperLib::IntPoint& p : path) {
     const double x = static_cast<double>(p.X) / kolt_clipper::kScale;
     const double y = static_cast<double>(p.Y) / kolt_clipper::kScale;
@@ -207,9 +211,10 @@ CDW_KoltObjectShape* kolt_clipper::BooleanOfObjects(const CDW_KoltObject* a, con
 
 namespace {
 
-// The successive unions of a list: the closed result and the open lines left outside it.
+// The successive unions of a list (or all of it in one sweep): the closed result and the open
+// lines left outside it.
 bool ClipperUniteList(const std::vector<CDW_KoltObject*>& objects, const TDW_ClipperOptions& options,
-                      Paths& closedOut, Paths& openOut) {
+                      Paths& closedOut, Paths& openOut, bool oneSweep = false) {
   closedOut.clear();
   openOut.clear();
   std::vector<Paths> regions;
@@ -217,14 +222,16 @@ bool ClipperUniteList(const std::vector<CDW_KoltObject*>& objects, const TDW_Cli
   Paths open;
   for (const CDW_KoltObject* object : objects) {
     ClipperOperand operand;
-    if (!ClipperPrepareOperand(object, options, operand)) return false;
+    if (!ClipperPrepareOperand(object, options, operand, oneSweep)) return false;
     regions.push_back(std::move(operand.closed));
     open.insert(open.end(), operand.open.begin(), operand.open.end());
   }
   std::vector<const Paths*> closedSets;
   for (const Paths& region : regions) closedSets.push_back(&region);
   if (kolt_clipper::TooManyCrossings(closedSets, {&open})) return false;
-  if (!kolt_clipper::UniteRegions(regions, closedOut)) return false;
+  if (!(oneSweep ? kolt_clipper::UniteRegionsInOneSweep(regions, closedOut)
+                 : kolt_clipper::UniteRegions(regions, closedOut)))
+    return false;
   if (open.empty()) return true;
   // The lines keep only their parts outside every area, as each successive union leaves them.
   ClipperLib::Clipper clipper;
@@ -248,6 +255,19 @@ CDW_KoltObjectShape* ClipperUnionOfObjects(const std::vector<CDW_KoltObject*>& o
     if (object == nullptr) return nullptr;
   Paths closed, open;
   if (!ClipperUniteList(objects, options, closed, open)) return nullptr;
+  CDW_KoltObjectShape* shape = ClipperShapeFromPaths(closed, open, options);
+  ClipperMergeTags(*shape, objects);
+  objects.front()->CopyAttributesTo(*shape, kAttrStroke | kAttrFill);
+  return shape;
+}
+
+CDW_KoltObjectShape* ClipperUnionOfObjectsInOneSweep(const std::vector<CDW_KoltObject*>& objects,
+                                                     const TDW_ClipperOptions& options) {
+  if (objects.size() < 2) return nullptr;
+  for (const CDW_KoltObject* object : objects)
+    if (object == nullptr) return nullptr;
+  Paths closed, open;
+  if (!ClipperUniteList(objects, options, closed, open, true)) return nullptr;
   CDW_KoltObjectShape* shape = ClipperShapeFromPaths(closed, open, options);
   ClipperMergeTags(*shape, objects);
   objects.front()->CopyAttributesTo(*shape, kAttrStroke | kAttrFill);
@@ -299,4 +319,10 @@ CDW_KoltObjectShape* UnionOfObjectList(const std::vector<CDW_KoltObject*>& objec
   TDW_ClipperOptions options;
   options.simplifyResult = simplify;
   return ClipperUnionOfObjects(objects, options);
+}
+
+CDW_KoltObjectShape* UnionOfObjectListInOneSweep(const std::vector<CDW_KoltObject*>& objects, bool simplify) {
+  TDW_ClipperOptions options;
+  options.simplifyResult = simplify;
+  return ClipperUnionOfObjectsInOneSweep(objects, options);
 }

@@ -52,6 +52,12 @@ CDW_KoltObjectShape* ClipperBooleanOfObjects(const CDW_KoltObject* a, const CDW_
 // The union of two or more objects as a new shape; null for fewer than two.
 CDW_KoltObjectShape* ClipperUnionOfObjects(const std::vector<CDW_KoltObject*>& objects,
                                            const TDW_ClipperOptions& options);
+// ClipperUnionOfObjects with every object's region united in one Clipper sweep (see
+// kolt_clipper::UniteRegionsInOneSweep), and an object whose rings already keep apart taken in as
+// it stands (kolt_clipper::EvenOddRegion): the same shape up to Clipper's rounding of crossing
+// points, found faster for objects strung out in a row, such as a line of traced letters.
+CDW_KoltObjectShape* ClipperUnionOfObjectsInOneSweep(const std::vector<CDW_KoltObject*>& objects,
+                                                     const TDW_ClipperOptions& options);
 // The union of one or more objects left as path sets, cleaned, plus every object's tags in object
 // order (repeats kept). False for an empty list or a refused object.
 bool ClipperUnionToPaths(const std::vector<CDW_KoltObject*>& objects, const TDW_ClipperOptions& options,
@@ -70,3 +76,5 @@ bool ClipperCleanObject(CDW_KoltObject* object, const TDW_ClipperOptions& option
 CDW_KoltObjectShape* BooleanOfObjects(const CDW_KoltObject* a, const CDW_KoltObject* b, int code, bool simplify);
 // ClipperUnionOfObjects with default options whose simplify flag is the argument.
 CDW_KoltObjectShape* UnionOfObjectList(const std::vector<CDW_KoltObject*>& objects, bool simplify);
+// ClipperUnionOfObjectsInOneSweep with default options whose simplify flag is the argument.
+CDW_KoltObjectShape* UnionOfObjectListInOneSweep(const std::vector<CDW_KoltObject*>& objects, bool simplify);

@@ -284,9 +284,134 @@ bool SupportUniteRange(std::vector<Paths>& regions, const std::vector<std::size_
   return SupportMergeRegions(left, right, out);
 }
 
+// Beyond these a set is left to Clipper: the check below would cost more than it saves.
+constexpr std::size_t kSupportApartRings = 64;
+constexpr cInt kSupportApartLimit = cInt{1} << 30;  // products of differences stay within 63 bits
+
+cInt SupportOrient(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& c) {
+  const cInt d = (b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X);
+  return (d > 0) - (d < 0);
+}
+
+// Whether c, known to lie on the line through a and b, lies on the segment between them.
+bool SupportWithin(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& c) {
+  return std::min(a.X, b.X) <= c.X && c.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= c.Y &&
+         c.Y <= std::max(a.Y, b.Y);
+}
+
+bool SupportSegmentsMeet(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& c,
+                         const ClipperLib::IntPoint& d) {
+  const cInt o1 = SupportOrient(a, b, c), o2 = SupportOrient(a, b, d);
+  const cInt o3 = SupportOrient(c, d, a), o4 = SupportOrient(c, d, b);
+  if (o1 * o2 < 0 && o3 * o4 < 0) return true;
+  return (o1 == 0 && SupportWithin(a, b, c)) || (o2 == 0 && SupportWithin(a, b, d)) ||
+         (o3 == 0 && SupportWithin(c, d, a)) || (o4 == 0 && SupportWithin(c, d, b));
+}
+
+// Even-odd test of a point that lies on no edge of the ring.
+bool SupportInside(const ClipperLib::IntPoint& p, const Path& ring) {
+  bool inside = false;
+  for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const ClipperLib::IntPoint& a = ring[i];
+    const ClipperLib::IntPoint& b = ring[j];
+    if ((a.Y > p.Y) == (b.Y > p.Y)) continue;
+    // Left of the edge's crossing with the point's row, in exact arithmetic.
+    const cInt side = (b.X - a.X) * (p.Y - a.Y) - (p.X - a.X) * (b.Y - a.Y);
+    if ((side > 0) == (b.Y > a.Y)) inside = !inside;
+  }
+  return inside;
+}
+
+// Whether every ring is simple and no two rings meet: no edge crosses or touches an edge other
+// than its two neighbours, and no two neighbours fold back over each other. Checked by a sweep
+// down the edges' y ranges; false (undecided) past a work budget.
+bool SupportRingsApart(const Paths& rings) {
+  if (rings.empty() || rings.size() > kSupportApartRings) return false;
+  struct Edge {
+    std::uint32_t ring, index;
+    cInt minY, maxY, minX, maxX;
+  };
+  std::vector<Edge> edges;
+  for (std::uint32_t r = 0; r < rings.size(); ++r) {
+    const Path& ring = rings[r];
+    const std::size_t n = ring.size();
+    if (n < 3) return false;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const ClipperLib::IntPoint& a = ring[i];
+      const ClipperLib::IntPoint& b = ring[(i + 1) % n];
+      if (a == b || a.X >= kSupportApartLimit || a.X <= -kSupportApartLimit || a.Y >= kSupportApartLimit ||
+          a.Y <= -kSupportApartLimit)
+        return false;
+      edges.push_back({r, i, std::min(a.Y, b.Y), std::max(a.Y, b.Y), std::min(a.X, b.X), std::max(a.X, b.X)});
+    }
+  }
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.minY < b.minY; });
+  const double budget = 64.0 * static_cast<double>(edges.size()) + 4096.0;
+  double pairs = 0;
+  std::vector<const Edge*> active;
+  for (const Edge& e : edges) {
+    std::size_t kept = 0;
+    for (const Edge* other : active)
+      if (other->maxY >= e.minY) active[kept++] = other;
+    active.resize(kept);
+    const Path& ring = rings[e.ring];
+    const std::size_t n = ring.size();
+    const ClipperLib::IntPoint& a = ring[e.index];
+    const ClipperLib::IntPoint& b = ring[(e.index + 1) % n];
+    for (const Edge* other : active) {
+      if (++pairs > budget) return false;
+      if (other->maxX < e.minX || e.maxX < other->minX) continue;
+      const Path& otherRing = rings[other->ring];
+      const ClipperLib::IntPoint& c = otherRing[other->index];
+      const ClipperLib::IntPoint& d = otherRing[(other->index + 1) % otherRing.size()];
+      if (other->ring == e.ring && (other->index == (e.index + 1) % n || e.index == (other->index + 1) % n)) {
+        // Neighbours share one end; they must not run back along each other from it.
+        const bool eFirst = other->index == (e.index + 1) % n;
+        const ClipperLib::IntPoint& shared = eFirst ? b : a;
+        const ClipperLib::IntPoint& p = eFirst ? a : b;
+        const ClipperLib::IntPoint& q = eFirst ? d : c;
+        const cInt ux = p.X - shared.X, uy = p.Y - shared.Y, vx = q.X - shared.X, vy = q.Y - shared.Y;
+        if (ux * vy - uy * vx == 0 && ux * vx + uy * vy > 0) return false;
+        // A ring of three has every edge as a neighbour of the other two, and nothing else meets.
+        continue;
+      }
+      if (SupportSegmentsMeet(a, b, c, d)) return false;
+    }
+    active.push_back(&e);
+  }
+  return true;
+}
+
 }  // namespace
 
 namespace kolt_clipper {
+
+bool EvenOddRegion(const ClipperLib::Paths& in, ClipperLib::Paths& out) {
+  bool apart = false;
+  try {
+    apart = SupportRingsApart(in);
+  } catch (const std::bad_alloc&) {
+    apart = false;
+  }
+  if (!apart) return SimplifyEvenOdd(in, out);
+  out.clear();
+  try {
+    // Rings that keep apart nest: a ring inside an even number of others bounds ink, inside an
+    // odd number a hole.
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      int depth = 0;
+      for (std::size_t j = 0; j < in.size(); ++j)
+        if (j != i && SupportInside(in[i].front(), in[j])) ++depth;
+      Path ring = in[i];
+      if (ClipperLib::Orientation(ring) != (depth % 2 == 0)) std::reverse(ring.begin(), ring.end());
+      out.push_back(std::move(ring));
+    }
+    return true;
+  } catch (...) {
+    out.clear();
+    return false;
+  }
+}
 
 bool SimplifyEvenOdd(const ClipperLib::Paths& in, ClipperLib::Paths& out) {
   out.clear();
@@ -414,6 +539,64 @@ bool UniteRegions(std::vector<ClipperLib::Paths>& regions, ClipperLib::Paths& ou
   }
   std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
   return SupportUniteRange(regions, order, 0, order.size(), out);
+}
+
+bool UniteRegionsInOneSweep(std::vector<ClipperLib::Paths>& regions, ClipperLib::Paths& out) {
+  out.clear();
+  // How many regions a sweep line meets, weighed by the points of each region it passes: the
+  // active edges Clipper walks at every vertex grow with it.
+  std::vector<SupportBox> boxes;
+  std::vector<double> points;
+  for (const Paths& region : regions) {
+    SupportBox box;
+    std::size_t count = 0;
+    for (const Path& path : region) box.Add(path), count += path.size();
+    if (box.Empty()) continue;
+    boxes.push_back(box);
+    points.push_back(static_cast<double>(count));
+  }
+  if (boxes.empty()) return true;
+  auto crossings = [&boxes, &points](bool alongX) {
+    std::vector<cInt> lows, highs;
+    for (const SupportBox& b : boxes) {
+      lows.push_back(alongX ? b.minX : b.minY);
+      highs.push_back(alongX ? b.maxX : b.maxY);
+    }
+    std::sort(lows.begin(), lows.end());
+    std::sort(highs.begin(), highs.end());
+    double work = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      const cInt lo = alongX ? boxes[i].minX : boxes[i].minY, hi = alongX ? boxes[i].maxX : boxes[i].maxY;
+      const cInt mid = lo + (hi - lo) / 2;
+      const auto started = std::upper_bound(lows.begin(), lows.end(), mid) - lows.begin();
+      const auto ended = std::lower_bound(highs.begin(), highs.end(), mid) - highs.begin();
+      work += points[i] * static_cast<double>(std::max<std::ptrdiff_t>(started - ended, 1));
+    }
+    return work;
+  };
+  const double alongX = crossings(true), alongY = crossings(false);
+  double total = 0;
+  for (double count : points) total += count;
+  // A sweep line that meets more regions than a leaf of the step-by-step union unites at once
+  // (rows of letters stacked into a page) does better step by step.
+  if (std::min(alongX, alongY) > static_cast<double>(kSupportLeafRegions) * total) return UniteRegions(regions, out);
+  // Clipper sweeps along y; regions are turned over the diagonal to sweep along x.
+  const bool transpose = alongX < alongY;
+  Paths subjects;
+  for (Paths& region : regions)
+    for (Path& path : region) {
+      if (transpose)
+        for (ClipperLib::IntPoint& p : path) std::swap(p.X, p.Y);
+      subjects.push_back(std::move(path));
+    }
+  if (!SupportUnionCall(subjects, out)) return false;
+  if (transpose)
+    for (Path& ring : out) {
+      for (ClipperLib::IntPoint& p : ring) std::swap(p.X, p.Y);
+      // The mirror turned every ring round.
+      std::reverse(ring.begin(), ring.end());
+    }
+  return true;
 }
 
 }  // namespace kolt_clipper

@@ -33,6 +33,11 @@ inline bool IsAcceptedCoordinate(double v) { return v >= -kMaxUnits && v <= kMax
 // with a high power of the point count on spiky outlines) and their rings split where they touch
 // themselves. False when Clipper failed or the sweep would pass the work budget (out then empty).
 bool SimplifyEvenOdd(const ClipperLib::Paths& in, ClipperLib::Paths& out);
+// The even-odd region of the set as rings that neither cross nor overlap, outer rings and holes
+// turned as Clipper turns them, for a union to take in: rings that are already simple and keep
+// apart from each other (none crosses or touches itself or another) are taken as they stand,
+// collinear points and all; any other set goes through SimplifyEvenOdd. False as SimplifyEvenOdd.
+bool EvenOddRegion(const ClipperLib::Paths& in, ClipperLib::Paths& out);
 // SimplifyEvenOdd in place, then Clipper's polygon clean-up at distance 1.415.
 bool SimplifyAndClean(ClipperLib::Paths& paths);
 // Executes into a polygon tree; false when Clipper failed or threw.
@@ -59,5 +64,12 @@ inline constexpr double kSweepBudget = 3e8;
 // many objects costs about n log n rather than one sweep over everything. False when Clipper
 // failed (out then empty).
 bool UniteRegions(std::vector<ClipperLib::Paths>& regions, ClipperLib::Paths& out);
+// The same union in one Clipper sweep over all the regions, run along x instead of y when fewer
+// regions lie side by side across that direction (a line of letters is swept down its length,
+// with only the few letters that overlap each other on any sweep line). Rings keep Clipper's
+// orientations. Cheaper than UniteRegions for regions strung out along one direction; where every
+// sweep line would meet more regions than UniteRegions unites in one call, UniteRegions runs
+// instead. False when Clipper failed (out then empty).
+bool UniteRegionsInOneSweep(std::vector<ClipperLib::Paths>& regions, ClipperLib::Paths& out);
 
 }  // namespace kolt_clipper

@@ -1,7 +1,16 @@
 #include "text/CDW_KoltFont.h"
 
 #include <strings.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "draw/FontLookup.h"
 #include "platform/FontCatalog.h"
@@ -12,11 +21,109 @@ namespace {
 FT_Library gLibrary = nullptr;
 int gLibraryUsers = 0;
 
-// Whether a font file is still where it was read from: one stat, cheap enough for every glyph.
+// Whether font files are still where they were read from. Every glyph a text loads asks (a
+// removed file gives no outline), and a stat for each cost more than the rest of loading the
+// glyph: a file found is remembered together with inotify watches on its folder and every folder
+// above it, and looked up again with a stat only once any of those folders reported a change
+// (or when watching is not possible: then every call is a stat, as before).
+class FontFileWatch {
+ public:
+  bool StillThere(const std::string& path) {
+    if (path.empty()) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Drain();
+    for (const std::string& known : found_) {
+      if (known == path) return true;
+    }
+    if (fd_ >= 0 && found_.size() < kMaxPaths && !IsUnwatchable(path) && Watch(path)) {
+      // Watched before the stat: a removal from now on is reported.
+      if (!Exists(path)) return false;
+      found_.push_back(path);
+      return true;
+    }
+    return Exists(path);
+  }
+
+ private:
+  static constexpr std::size_t kMaxPaths = 32;
+  static constexpr std::uint32_t kFolderEvents = IN_ATTRIB | IN_CREATE | IN_DELETE | IN_DELETE_SELF |
+                                                 IN_MOVE_SELF | IN_MOVED_FROM | IN_MOVED_TO;
+
+  static bool Exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+  }
+
+  // Any event (or a failed read) forgets every answer and every watch.
+  void Drain() {
+    if (fd_ == kNotOpened) {
+      fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      if (fd_ < 0) fd_ = kUnavailable;
+    }
+    if (fd_ < 0) return;
+    alignas(inotify_event) char events[4096];
+    const ssize_t got = ::read(fd_, events, sizeof events);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    // Something changed: start over with a fresh descriptor (closing drops its watches).
+    ::close(fd_);
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) fd_ = kUnavailable;
+    found_.clear();
+  }
+
+  // Watches the folders from the file's own up to the root. False for a relative path, a path
+  // through a symbolic link (its target's folders would go unwatched), a file system that may
+  // change without telling (network and user space file systems) or a folder that cannot be
+  // watched: such a path is asked with a stat every time.
+  bool Watch(const std::string& path) {
+    struct stat info {};
+    bool watched = path.front() == '/' && ::lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode);
+    std::string folder = path;
+    while (watched) {
+      const std::size_t slash = folder.find_last_of('/');
+      folder.resize(slash == 0 ? 1 : slash);
+      watched = ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && IsLocalFileSystem(folder) &&
+                inotify_add_watch(fd_, folder.c_str(), kFolderEvents | IN_DONT_FOLLOW | IN_ONLYDIR) >= 0;
+      if (folder.size() == 1) break;
+    }
+    if (!watched && unwatchable_.size() < kMaxPaths) unwatchable_.push_back(path);
+    return watched;
+  }
+
+  bool IsUnwatchable(const std::string& path) const {
+    for (const std::string& known : unwatchable_) {
+      if (known == path) return true;
+    }
+    return false;
+  }
+
+  static bool IsLocalFileSystem(const std::string& folder) {
+    struct statfs info {};
+    if (::statfs(folder.c_str(), &info) != 0) return false;
+    switch (static_cast<std::uint32_t>(info.f_type)) {
+      case 0xEF53u:      // ext2/3/4
+      case 0x58465342u:  // xfs
+      case 0x9123683Eu:  // btrfs
+      case 0x01021994u:  // tmpfs
+      case 0x794C7630u:  // overlayfs
+      case 0xF2F52010u:  // f2fs
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  static constexpr int kNotOpened = -2;
+  static constexpr int kUnavailable = -1;
+  std::mutex mutex_;
+  int fd_ = kNotOpened;
+  std::vector<std::string> found_;
+  std::vector<std::string> unwatchable_;
+};
+
 bool FontRecordFileStillThere(const CDW_FilePath& path) {
-  const std::string text = path.GetPathText();
-  struct stat info {};
-  return !text.empty() && ::stat(text.c_str(), &info) == 0;
+  static FontFileWatch* watch = new FontFileWatch;  // lives to the end (records outlive statics)
+  return watch->StillThere(path.GetPosixText());
 }
 }  // namespace
 
@@ -135,6 +242,21 @@ bool CDW_KoltFont::SetSystemFontByPostScriptName(const char* name) {
   return installed_ != nullptr;
 }
 
+void CDW_KoltFont::CopyFaceValues(TDW_FontFaceEntry* entry) {
+  // The name made once per face: every glyph's copy of a text's font takes it.
+  if (entry->name.IsEmpty()) {
+    CopyFaceValues(entry->face);
+    entry->name = name_;
+    return;
+  }
+  name_ = entry->name;
+  FT_Face face = entry->face;
+  unitsPerEm_ = face->units_per_EM;
+  ascender_ = face->ascender;
+  descender_ = face->descender;
+  lineHeight_ = face->height;
+}
+
 void CDW_KoltFont::CopyFaceValues(FT_Face face) {
   CDW_String name;
   name.SetText(face->family_name != nullptr ? face->family_name : "");
@@ -191,7 +313,7 @@ bool CDW_KoltFont::AssignWithSize(const CDW_KoltFont& other, std::int32_t size) 
     kind_ = kKindFile;
     filePath_ = other.filePath_;
     if (other.singleLine_ != 0) singleLine_ = 1;  // the source read the same file's extension
-    CopyFaceValues(other.faceLink_->face);
+    CopyFaceValues(other.faceLink_);
     LinkTo(other.faceLink_);
     if (faceLink_->cache != nullptr) faceLink_->cache->MoveToFront(faceLink_);
   } else if (other.kind_ == kKindFile) {

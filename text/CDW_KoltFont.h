@@ -120,6 +120,7 @@ class CDW_KoltFont {
   void ClearFileState(std::int32_t newKind);
   void LinkTo(TDW_FontFaceEntry* entry);
   void CopyFaceValues(FT_Face face);
+  void CopyFaceValues(TDW_FontFaceEntry* entry);
 
   std::int32_t size_ = kDefaultSize;
   std::unique_ptr<TDW_InstalledFont> installed_;  // kind 1: the font the lookup found
@@ -128,6 +129,8 @@ class CDW_KoltFont {
   double unitsPerEm_ = 96.0;
   double ascender_ = 0, descender_ = 0, lineHeight_ = 0;  // font units
   TDW_FontFaceEntry* faceLink_ = nullptr;                // not owned
+  CDW_KoltFont* userPrev_ = nullptr;  // neighbours among the records linked to faceLink_
+  CDW_KoltFont* userNext_ = nullptr;
   CDW_FilePath filePath_;
   std::int32_t kind_ = kKindNone;
   std::int32_t tag_ = 0;

@@ -3,13 +3,24 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <typeinfo>
 
 #include "text/CDW_KoltObjectGlyph.h"
+#include "text/GlyphPrefetch.h"
 
 CDW_KoltObjectGroupText::CDW_KoltObjectGroupText() { kind_ = kKindText; }
 
 CDW_KoltObjectGroupText::~CDW_KoltObjectGroupText() {
   for (CDW_KoltObjectGlyph* glyph : pendingGlyphs_) delete glyph;
+  // The children go as the group would let them go, each looked for ahead of its turn (a long
+  // text's glyphs are far apart in memory); the group then finds none.
+  std::vector<CDW_KoltObject*> children;
+  children.swap(children_);
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    kolt_text::PrefetchGlyphsAhead(children, i, true);
+    children[i]->SetParent(nullptr);
+    children[i]->DeleteSelf();
+  }
 }
 
 CDW_KoltObject* CDW_KoltObjectGroupText::NewSameKind() const { return new CDW_KoltObjectGroupText; }
@@ -136,7 +147,10 @@ void CDW_KoltObjectGroupText::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int fla
     flags &= ~kTransformStore;
   }
   // Each glyph skips the ancestors' bounds; they are rebuilt once at the end.
-  for (CDW_KoltObject* child : children_) child->ApplyMatrixToPaths(q, flags | kTransformSkipAncestors);
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    kolt_text::PrefetchGlyphsAhead(children_, i);
+    children_[i]->ApplyMatrixToPaths(q, flags | kTransformSkipAncestors);
+  }
   if ((flags & kTransformSkipAncestors) == 0 && !children_.empty()) {
     children_.front()->UpdateAncestorBounds();
   }
@@ -364,6 +378,7 @@ void CDW_KoltObjectGroupText::SetAlignMode(std::int32_t value) {
   if (value == justify_) return;
   MarkModified();
   justify_ = value;
+  if (LayOutLineByLine(false)) return;
   ApplyAlignment();
   ApplyMatrixToPaths(TDW_Matrix3x3(), 0);
 }
@@ -371,9 +386,87 @@ void CDW_KoltObjectGroupText::SetAlignMode(std::int32_t value) {
 bool CDW_KoltObjectGroupText::SetLineSpacing(double value) {
   MarkModified();
   lspace_ = value;
+  if (LayOutLineByLine(true)) return true;
   StackLines(1);
   ApplyAlignment();
   RecomputeGlyphs();
+  return true;
+}
+
+bool CDW_KoltObjectGroupText::LayOutLineByLine(bool stack) {
+  if (typeid(*this) != typeid(CDW_KoltObjectGroupText)) return false;
+  if (justify_ == kAlignFull && fitOptions_.mode == 2) return false;
+  const std::vector<CDW_KoltObjectGlyph*> glyphs = Glyphs();
+  if (glyphs.empty() || glyphs.front()->GetLine() != 1) return false;
+  // Line k + 1 is the run [starts[k], starts[k + 1]): the runs StackLines finds by number and
+  // ApplyAlignment by neighbourhood are then the same.
+  std::vector<std::size_t> starts{0};
+  for (std::size_t i = 1; i < glyphs.size(); ++i) {
+    const int previous = glyphs[i - 1]->GetLine(), line = glyphs[i]->GetLine();
+    if (line == previous) continue;
+    if (previous == std::numeric_limits<int>::max() || line != previous + 1) return false;
+    starts.push_back(i);
+  }
+  starts.push_back(glyphs.size());
+
+  // What the steps settle before their first line: every glyph hears of the stacking, line 1
+  // stays where it is and gives line 2 its top, the alignment takes its target width (neither
+  // stacking nor alignment changes what MaxLineWidth measures before a line is aligned).
+  const double s = lspace_ * UnitsPerInch;
+  double y = 0;
+  if (stack) {
+    for (CDW_KoltObjectGlyph* glyph : glyphs) glyph->BeforeLineStacking(0);
+    const std::vector<CDW_KoltObjectGlyph*> first(glyphs.begin(),
+                                                  glyphs.begin() + static_cast<std::ptrdiff_t>(starts[1]));
+    const CDW_KoltObjectGlyph* tallest = Tallest(first);
+    const double baseline =
+        (first.front()->GetObjectMatrix().m[2][1] / UnitsPerInch + first.front()->GetAscent()) * UnitsPerInch;
+    y = baseline + (tallest->GetDescent() + tallest->GetLeading()) * UnitsPerInch + s;
+  }
+  double target = 0;
+  if (justify_ != kAlignLeft) {
+    fitNext_ = 0;
+    fitEnd_ = 1;
+    target = MaxLineWidth();
+    if (justify_ == kAlignFull) {
+      if (fitOptions_.remember == 1) {
+        fitOptions_.targetWidth = target;
+      } else {
+        target = fitOptions_.targetWidth;
+      }
+    }
+  }
+  TDW_Matrix3x3 q;
+  TDW_Matrix3x3::Multiply(matrix_, TDW_Matrix3x3(), q);
+  for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+    const std::vector<CDW_KoltObjectGlyph*> line(glyphs.begin() + static_cast<std::ptrdiff_t>(starts[k]),
+                                                 glyphs.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]));
+    // The line's glyphs brought near first: stacking, aligning and recomputing then find them.
+    for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) kolt_text::PrefetchGlyphsAhead(glyphs, i);
+    if (stack && k > 0) {
+      const CDW_KoltObjectGlyph* tallest = Tallest(line);
+      const double baseline = y + tallest->GetAscent() * UnitsPerInch;
+      for (CDW_KoltObjectGlyph* glyph : line) {
+        const double dy = (baseline - glyph->GetObjectMatrix().m[2][1]) / UnitsPerInch - glyph->GetAscent() -
+                          glyph->GetFontVOffset();
+        glyph->Translate(0, dy, kTransformKeepPoints | kTransformStore);
+      }
+      y = baseline + (tallest->GetDescent() + tallest->GetLeading()) * UnitsPerInch + s;
+    }
+    if (justify_ == kAlignLeft) {
+      for (CDW_KoltObjectGlyph* glyph : line) glyph->SetAlignOffset(0, 0);
+    } else {
+      AlignLine(line, LineWidth(line), target, justify_);
+    }
+    for (CDW_KoltObjectGlyph* glyph : line) glyph->ApplyMatrixToPaths(q, kTransformSkipAncestors);
+  }
+  // The other children are recomputed as well, as RecomputeGlyphs does; the bounds once.
+  for (CDW_KoltObject* child : children_) {
+    if (child != nullptr && child->GetKind() != kKindGlyph) {
+      child->ApplyMatrixToPaths(q, kTransformSkipAncestors);
+    }
+  }
+  if (!children_.empty()) children_.front()->UpdateAncestorBounds();
   return true;
 }
 

@@ -112,7 +112,17 @@ class CDW_KoltObjectGroupText : public CDW_KoltObjectGroup {
   virtual void PlaceCaretAt(double /*x*/, double /*y*/) {}
   // The caret as a segment in internal units.
   virtual void GetCaretRect(double& x0, double& y0, double& x1, double& y1) const;
+  // With the selection shown, each selected glyph draws its hilite box.
   virtual void DrawSelection(CDW_DrawContext& context, int flags);
+  // The selection first, then every glyph; glyphs draw node marks only when kDrawTextNodeMarks
+  // asks for them, whatever kDrawNodeMarks says.
+  bool DrawOwnOutline(CDW_DrawContext& context, std::uint32_t flags, std::uint32_t colour1,
+                      std::uint32_t colour2) override;
+  // Nothing (true) for a weld-marked text when the options skip welded objects. Otherwise one
+  // group (the maker's, or a new plain one) receives the glyphs' elements in order and is appended
+  // to list, or written into the file. A plain group appended to list belongs to the caller.
+  bool ExportPaths(svgtk::CDW_SvgFile& file, std::vector<svgtk::CDW_SvgObj*>* list,
+                   const TDW_SvgPathsOptions& options) override;
   // Fills the record's glyph list with the selection (or the glyph before the caret) and gathers.
   virtual bool GetSelectionFormat(TDW_TextFont& format);
   virtual void BeginCaretPath(double x, double y);
@@ -183,6 +193,12 @@ class CDW_KoltObjectGroupText : public CDW_KoltObjectGroup {
   template <typename PerGlyph>
   bool ApplyToRange(bool all, bool movesFollowers, bool stack, bool align, PerGlyph perGlyph);
   void ChangeHook();
+  // StackLines(1) when stack is set, then ApplyAlignment() and RecomputeGlyphs(), done line by
+  // line so that each glyph is visited once while its data is at hand (a long text's glyphs do
+  // not stay in the caches between whole passes). The result is that of the three steps; false
+  // (nothing done) where only the steps themselves give it: a subclass, lines that are not runs
+  // 1, 2, 3... of glyphs, or justification by stretching (which recomputes the whole text).
+  bool LayOutLineByLine(bool stack);
 
   double guideX_ = 0, guideY_ = 0;
   std::int32_t caretIndex_ = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectPath.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -162,6 +163,20 @@ void CDW_KoltObjectGroupTextPath::PlaceGlyph(CDW_KoltObjectGlyph& glyph, double 
     glyph.SetPathAngle(angle);
   }
   glyph.ApplyMatrixToPaths(matrix_, kTransformSkipAncestors);
+}
+
+void CDW_KoltObjectGroupTextPath::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) {
+  TDW_Matrix3x3 p;
+  TDW_Matrix3x3::Multiply(matrix_, t, p);
+  // The ancestors' bounds are brought up to date once, after the last glyph.
+  const int glyphFlags = (flags & ~kTransformStore) | kTransformSkipAncestors;
+  for (CDW_KoltObject* child : children_) {
+    if (child == nullptr) continue;
+    child->ApplyMatrixToPaths(p, glyphFlags);
+    if (const CDW_KoltGradient* gradient = child->GetGradientPtr())
+      const_cast<CDW_KoltGradient*>(gradient)->ApplyGradientTransform(t, flags);
+  }
+  if ((flags & kTransformSkipAncestors) == 0 && !children_.empty()) children_.front()->UpdateAncestorBounds();
 }
 
 void CDW_KoltObjectGroupTextPath::UpdateTextBounds() {

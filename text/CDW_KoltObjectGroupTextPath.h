@@ -35,6 +35,11 @@ class CDW_KoltObjectGroupTextPath : public CDW_KoltObjectGroupText, public TDW_P
   int DeleteAtCaret(int flags, CDW_UndoAction_Kolt* step) override;
   void GetCaretRect(double& x0, double& y0, double& x1, double& y1) const override;
 
+  // Every glyph is recomputed with the text's transform times t (never stored: the glyphs' places
+  // come from the guide, which follows the object it copies), and each glyph's gradient fill takes
+  // t with the caller's flags.
+  void ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) override;
+
   bool SetFont(const CDW_KoltFont* font, const TDW_DigiKeyStore* context, bool all) override;
   bool SetFontSize(double size, int flags, bool all) override;
   bool SetFontWidth(double factor, int flags, bool all) override;

@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 
 #include <initializer_list>
+#include <memory>
 
 #include "geometry/CDW_KoltPathList.h"
 #include "text/CDW_KoltFont.h"
@@ -145,8 +146,12 @@ void GlyphOutlineRead(FT_Face face, FT_UInt index, bool singleLine, TDW_FontUnit
 
 }  // namespace
 
-void CDW_KoltObjectGlyph::AddUnitOutline(const TDW_FontUnitOutline& outline) {
-  const double scale = emScale_;  // outline units per font unit
+namespace {
+
+// Builds the walk's contours into paths (scale: outline units per font unit) and adds each
+// segment's end point to the sum of its kind.
+void BuildUnitOutline(const TDW_FontUnitOutline& outline, double scale, CDW_KoltPathList& paths,
+                      double moveSum[2], double lineSum[2], double curveSum[2], std::int32_t& pointCount) {
   auto x = [scale](const FT_Vector& v) { return scale * static_cast<double>(v.x); };
   auto y = [scale](const FT_Vector& v) { return -scale * static_cast<double>(v.y); };
   const FT_Vector* p = outline.points.data();
@@ -154,35 +159,41 @@ void CDW_KoltObjectGlyph::AddUnitOutline(const TDW_FontUnitOutline& outline) {
     switch (op) {
       case TDW_FontUnitOutline::kMove: {
         const double px = x(p[0]), py = y(p[0]);
-        paths_->MoveTo(px, py, CDW_KoltPathList::kEndCloseIfEndsMeet);
-        moveSum_[0] += px, moveSum_[1] += py;
+        paths.MoveTo(px, py, CDW_KoltPathList::kEndCloseIfEndsMeet);
+        moveSum[0] += px, moveSum[1] += py;
         p += 1;
         break;
       }
       case TDW_FontUnitOutline::kLine: {
         const double px = x(p[0]), py = y(p[0]);
-        paths_->LineTo(px, py);
-        lineSum_[0] += px, lineSum_[1] += py;
+        paths.LineTo(px, py);
+        lineSum[0] += px, lineSum[1] += py;
         p += 1;
         break;
       }
       case TDW_FontUnitOutline::kConic: {
         const double px = x(p[1]), py = y(p[1]);
-        paths_->QuadTo(x(p[0]), y(p[0]), px, py);
-        curveSum_[0] += px, curveSum_[1] += py;
+        paths.QuadTo(x(p[0]), y(p[0]), px, py);
+        curveSum[0] += px, curveSum[1] += py;
         p += 2;
         break;
       }
       default: {
         const double px = x(p[2]), py = y(p[2]);
-        paths_->CurveTo(x(p[0]), y(p[0]), x(p[1]), y(p[1]), px, py);
-        curveSum_[0] += px, curveSum_[1] += py;
+        paths.CurveTo(x(p[0]), y(p[0]), x(p[1]), y(p[1]), px, py);
+        curveSum[0] += px, curveSum[1] += py;
         p += 3;
         break;
       }
     }
-    ++pointCount_;
+    ++pointCount;
   }
+}
+
+}  // namespace
+
+void CDW_KoltObjectGlyph::AddUnitOutline(const TDW_FontUnitOutline& outline) {
+  BuildUnitOutline(outline, emScale_, *paths_, moveSum_, lineSum_, curveSum_, pointCount_);
 }
 
 bool CDW_KoltObjectGlyph::LoadFaceOutline(void* faceHandle, void* entryHandle, bool singleLine) {
@@ -194,7 +205,8 @@ bool CDW_KoltObjectGlyph::LoadFaceOutline(void* faceHandle, void* entryHandle, b
   emScale_ = em_ / unitsPerEmDouble_;
   const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(glyphId_));
   TDW_FontUnitOutline local;
-  const TDW_FontUnitOutline* outline = &local;
+  TDW_FontUnitOutline* outline = &local;
+  bool cached = false;
   if (entry != nullptr && entry->face == face) {
     const std::uint64_t key = (static_cast<std::uint64_t>(index) << 1) | (singleLine ? 1U : 0U);
     auto found = entry->unitOutlines.find(key);
@@ -203,14 +215,38 @@ bool CDW_KoltObjectGlyph::LoadFaceOutline(void* faceHandle, void* entryHandle, b
       GlyphOutlineRead(face, index, singleLine, found->second);
     }
     outline = &found->second;
+    cached = true;
   } else {
     GlyphOutlineRead(face, index, singleLine, local);
   }
   if (!outline->loaded) return false;
   if (glyphId_ != 10 && outline->hasOutline) {
-    AddUnitOutline(*outline);
-    if (!outline->walked) return false;
-    paths_->EndPath(CDW_KoltPathList::kEndCloseIfEndsMeet);
+    const bool fresh = moveSum_[0] == 0 && moveSum_[1] == 0 && lineSum_[0] == 0 && lineSum_[1] == 0 &&
+                       curveSum_[0] == 0 && curveSum_[1] == 0 && pointCount_ == 0;
+    if (cached && outline->walked && fresh) {
+      // The contours are built once per face, glyph and scale and copied from then on (the copy
+      // equals a build: same nodes, bounds and closing).
+      if (outline->paths == nullptr || outline->pathsScale != emScale_) {
+        auto built = std::make_shared<CDW_KoltPathList>();
+        outline->moveSum[0] = outline->moveSum[1] = outline->lineSum[0] = outline->lineSum[1] = 0;
+        outline->curveSum[0] = outline->curveSum[1] = 0;
+        outline->pointCount = 0;
+        BuildUnitOutline(*outline, emScale_, *built, outline->moveSum, outline->lineSum, outline->curveSum,
+                         outline->pointCount);
+        built->EndPath(CDW_KoltPathList::kEndCloseIfEndsMeet);
+        outline->paths = std::move(built);
+        outline->pathsScale = emScale_;
+      }
+      paths_->AppendCopiesOf(outline->paths.get(), 0);
+      moveSum_[0] = outline->moveSum[0], moveSum_[1] = outline->moveSum[1];
+      lineSum_[0] = outline->lineSum[0], lineSum_[1] = outline->lineSum[1];
+      curveSum_[0] = outline->curveSum[0], curveSum_[1] = outline->curveSum[1];
+      pointCount_ = outline->pointCount;
+    } else {
+      AddUnitOutline(*outline);
+      if (!outline->walked) return false;
+      paths_->EndPath(CDW_KoltPathList::kEndCloseIfEndsMeet);
+    }
     if (singleLine) CDW_KoltObject::SetFillType(kFillNone);
   }
   // With no scaling asked for, the metrics are font units.

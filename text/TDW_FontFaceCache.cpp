@@ -116,20 +116,38 @@ bool TDW_FontFaceEntry::Load(CDW_KoltFont& record, const TDW_DigiKeyStore* conte
 }
 
 void TDW_FontFaceEntry::AddUser(CDW_KoltFont* record) {
-  if (record == nullptr || !users.insert(record).second) return;
+  if (record == nullptr || record->faceLink_ == this) return;
+  // A record is linked to one entry at a time.
+  if (record->faceLink_ != nullptr) record->faceLink_->RemoveUser(record);
+  record->userPrev_ = nullptr;
+  record->userNext_ = firstUser;
+  if (firstUser != nullptr) firstUser->userPrev_ = record;
+  firstUser = record;
   record->faceLink_ = this;
   ++useCount;
 }
 
 void TDW_FontFaceEntry::RemoveUser(CDW_KoltFont* record) {
-  if (users.erase(record) == 0) return;
+  if (record == nullptr || record->faceLink_ != this) return;
+  if (record->userPrev_ != nullptr) {
+    record->userPrev_->userNext_ = record->userNext_;
+  } else {
+    firstUser = record->userNext_;
+  }
+  if (record->userNext_ != nullptr) record->userNext_->userPrev_ = record->userPrev_;
+  record->userPrev_ = record->userNext_ = nullptr;
   record->faceLink_ = nullptr;
   --useCount;
 }
 
 void TDW_FontFaceEntry::Release() {
-  for (CDW_KoltFont* user : users) user->faceLink_ = nullptr;
-  users.clear();
+  for (CDW_KoltFont* user = firstUser; user != nullptr;) {
+    CDW_KoltFont* next = user->userNext_;
+    user->faceLink_ = nullptr;
+    user->userPrev_ = user->userNext_ = nullptr;
+    user = next;
+  }
+  firstUser = nullptr;
   if (face != nullptr) {
     FT_Done_Face(face);
     face = nullptr;

@@ -10,10 +10,10 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include <ft2build.h>
@@ -23,6 +23,7 @@
 #include "base/CDW_String.h"
 
 class CDW_KoltFont;
+class CDW_KoltPathList;
 class TDW_FontFaceCache;
 struct TDW_DigiKeyStore;
 
@@ -36,6 +37,12 @@ struct TDW_FontUnitOutline {
   FT_Pos horiAdvance = 0, horiBearingX = 0;
   std::vector<std::uint8_t> ops;
   std::vector<FT_Vector> points;  // 1, 1, 2 or 3 per op
+  // The contours a glyph builds from a complete walk at pathsScale outline units per font unit,
+  // and the segment sums that go with them: later glyphs copy them instead of building anew.
+  std::shared_ptr<CDW_KoltPathList> paths;
+  double pathsScale = 0;
+  double moveSum[2] = {0, 0}, lineSum[2] = {0, 0}, curveSum[2] = {0, 0};
+  std::int32_t pointCount = 0;
 };
 
 class TDW_FontFaceEntry {
@@ -58,8 +65,10 @@ class TDW_FontFaceEntry {
   std::vector<std::uint8_t> fontData;
   std::int32_t dataSize = 0;
   std::string key;  // the cache key: the file path text (with "#index" for a later face of a file)
-  CDW_String name;
-  std::unordered_set<CDW_KoltFont*> users;  // not owned; a long text links thousands
+  CDW_String name;  // family and style as font records show them; made on first use
+  // The linked records, chained through the records themselves (not owned): a long text links
+  // one per glyph, and linking and unlinking stay constant time without a heap node each.
+  CDW_KoltFont* firstUser = nullptr;
   std::int32_t useCount = 1;
   TDW_FontFaceCache* cache = nullptr;
   // Outlines read from the face, by glyph index and walk (closed or open strokes): they depend

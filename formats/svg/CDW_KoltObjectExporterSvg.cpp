@@ -321,6 +321,15 @@ bool CDW_KoltObjectExporterSvg::WriteObject(CDW_KoltObject* object, svgtk::CDW_S
                                             svgtk::CDW_SvgFile& file) {
   if (object == nullptr || !object->IsVisible()) return false;
   if (object->GetChildCount() > 0) {
+    if (object->IsTextGroup()) {
+      svgtk::CDW_SvgFile* outer = makerFile_;
+      makerFile_ = &file;
+      TDW_SvgPathsOptions paths;
+      paths.maker = this;
+      object->ExportPaths(file, parent != nullptr ? &parent->children : nullptr, paths);
+      makerFile_ = outer;
+      return true;
+    }
     auto* group = Keep(new SvgExportGroup());
     group->id = MakeId(object->GetName().GetText());
     for (int i = 0; i < object->GetChildCount(); ++i) WriteObject(object->ChildAt(i), group, file);
@@ -345,6 +354,19 @@ bool CDW_KoltObjectExporterSvg::WriteObject(CDW_KoltObject* object, svgtk::CDW_S
   piece->Translate(-rect.left / kSvgExportUnitsPerInch, -rect.top / kSvgExportUnitsPerInch, kTransformStore);
   if (piece->GetName().GetLength() == 0) piece->SetName(object->GetName());
   return WriteShape(piece, parent, file);
+}
+
+void CDW_KoltObjectExporterSvg::MakeElements(CDW_KoltObject& object, std::vector<svgtk::CDW_SvgObj*>& out) {
+  if (makerFile_ == nullptr) return;
+  SvgExportGroup holder;  // only collects what WriteObject places
+  WriteObject(&object, &holder, *makerFile_);
+  out.insert(out.end(), holder.children.begin(), holder.children.end());
+}
+
+svgtk::CDW_SvgGroup* CDW_KoltObjectExporterSvg::MakeGroup(CDW_KoltObject& object) {
+  auto* group = Keep(new SvgExportGroup());
+  group->id = MakeId(object.GetName().GetText());
+  return group;
 }
 
 bool CDW_KoltObjectExporterSvg::WriteImage(CDW_KoltObject* object, svgtk::CDW_SvgGroup* parent,

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "document/TDW_SvgPathsOptions.h"
 #include "formats/CDW_KoltObjectExporter.h"
 
 class CDW_KoltObject;
@@ -32,7 +33,8 @@ class CDW_SvgObj;
 class CDW_SvgPathCommand;
 }  // namespace svgtk
 
-class CDW_KoltObjectExporterSvg : public CDW_KoltObjectExporter {
+// Texts write themselves (ExportPaths), with this exporter making their groups and glyph paths.
+class CDW_KoltObjectExporterSvg : public CDW_KoltObjectExporter, private CDW_SvgElementMaker {
  public:
   CDW_KoltObjectExporterSvg();
   ~CDW_KoltObjectExporterSvg() override;
@@ -71,6 +73,10 @@ class CDW_KoltObjectExporterSvg : public CDW_KoltObjectExporter {
   void WriteRegMarks(svgtk::CDW_SvgFile& file);
   // Hands a finished element to its parent or writes it to the file.
   void Place(svgtk::CDW_SvgObj* element, svgtk::CDW_SvgGroup* parent, svgtk::CDW_SvgFile& file);
+  // The element maker of the objects that write themselves: what WriteObject would place for the
+  // object, and a group named as WriteObject names groups; all kept like WriteObject's elements.
+  void MakeElements(CDW_KoltObject& object, std::vector<svgtk::CDW_SvgObj*>& out) override;
+  svgtk::CDW_SvgGroup* MakeGroup(CDW_KoltObject& object) override;
   // The id for an object name: empty for no name (or in plain mode), otherwise unique in the file.
   std::string MakeId(const std::string& name);
   template <class T>
@@ -80,6 +86,7 @@ class CDW_KoltObjectExporterSvg : public CDW_KoltObjectExporter {
   TDW_KoltDocument* document_ = nullptr;
   TDW_KoltPage* page_ = nullptr;
   TDW_ExportOptions* options_ = nullptr;
+  svgtk::CDW_SvgFile* makerFile_ = nullptr;  // the file being written, while an object writes itself
   int gradientCount_ = 0;
   std::set<std::string> usedIds_;
   // Elements written inside parents are kept until their top-level element has been written.

@@ -154,7 +154,7 @@ bool CDW_KoltControlMyLibraryThumbnails_Projects::OnHit(int x, int y, std::uint3
 // Design pane.
 
 CDW_KoltMyLibraryThumbView_MyLibrary::CDW_KoltMyLibraryThumbView_MyLibrary(CDW_KoltMyLibraryViewUI* ownerView)
-    : CDW_KoltMyLibraryThumbView(ownerView), list_(ownerView) {
+    : CDW_KoltMyLibraryThumbView(ownerView), CDW_KoltThumbListMode(*this, list_), list_(ownerView) {
   grid_.SetPane(this);
   grid_.SetOwnerView(ownerView);
 }
@@ -167,52 +167,17 @@ CDW_KoltMyLibraryHost* CDW_KoltMyLibraryThumbView_MyLibrary::GetHost() {
 
 bool CDW_KoltMyLibraryThumbView_MyLibrary::OnInitDialog() {
   CDW_KoltMyLibraryThumbView::OnInitDialog();
-  BindControl(kViewMode, viewMode_);
-  viewMode_.SetSegmentIcon(0, "viewlist.icns", 0);
-  viewMode_.SetSegmentIcon(1, "viewicons.icns", 0);
-  viewMode_.SetSelected(1);
-  BindControl(kList, list_);
-  layout_.AddControl(&list_, false, false, true, true);
-  SetDisplayMode(kDisplayThumbnails);
+  BindListMode(layout_);
   return true;
 }
 
-void CDW_KoltMyLibraryThumbView_MyLibrary::SetDisplayMode(std::int32_t mode) {
-  displayMode_ = mode == kDisplayList ? kDisplayList : kDisplayThumbnails;
-  const bool thumbnails = displayMode_ == kDisplayThumbnails;
-  list_.Show(!thumbnails);
-  grid_.Show(thumbnails);
-  slider_.Show(thumbnails);
-  info_.Show(thumbnails);
-  ShowFolder(folder_);
-}
-
 bool CDW_KoltMyLibraryThumbView_MyLibrary::OnCommand(std::uint32_t id, EventRef* event) {
-  switch (id) {
-    case kList:
-      OpenEntry(list_.GetEntryAt(list_.GetSelectedIndex()));
-      return true;
-    case kModeThumbnails:
-      SetDisplayMode(kDisplayThumbnails);
-      return true;
-    case kModeList:
-      SetDisplayMode(kDisplayList);
-      return true;
-    case kViewMode:
-      // Segment 0 is the list, segment 1 the thumbnails.
-      SetDisplayMode(viewMode_.GetValue() - 1 == 0 ? kDisplayList : kDisplayThumbnails);
-      return true;
-    default:
-      return CDW_KoltMyLibraryThumbView::OnCommand(id, event);
-  }
+  return OnListModeCommand(id) || CDW_KoltMyLibraryThumbView::OnCommand(id, event);
 }
 
 void CDW_KoltMyLibraryThumbView_MyLibrary::ShowFolder(CDW_KoltFileEntryFolder* folder) {
   folder_ = folder;
-  if (displayMode_ == kDisplayList)
-    list_.SetFolder(folder);
-  else
-    grid_.SetFolder(folder);
+  ShowFolderInMode(folder);
 }
 
 void CDW_KoltMyLibraryThumbView_MyLibrary::RefreshFolder() {

@@ -11,6 +11,7 @@
 #include "library/ui/CDW_KoltControlMyLibraryThumbListView.h"
 #include "library/ui/CDW_KoltControlMyLibraryThumbnailGrid.h"
 #include "library/ui/CDW_KoltMyLibraryThumbView.h"
+#include "library/ui/CDW_KoltThumbListMode.h"
 
 class CDW_KoltMyLibraryHost;
 
@@ -64,14 +65,8 @@ class CDW_KoltControlMyLibraryThumbnails_Projects : public CDW_KoltControlMyLibr
   void DoubleClick() override {}
 };
 
-class CDW_KoltMyLibraryThumbView_MyLibrary : public CDW_KoltMyLibraryThumbView {
+class CDW_KoltMyLibraryThumbView_MyLibrary : public CDW_KoltMyLibraryThumbView, public CDW_KoltThumbListMode {
  public:
-  static constexpr std::uint32_t kViewMode = FourCC("rViw");
-  static constexpr std::uint32_t kList = FourCC("lvTh");
-  static constexpr std::uint32_t kModeThumbnails = FourCC("rVwI");
-  static constexpr std::uint32_t kModeList = FourCC("rVwL");
-  enum : std::int32_t { kDisplayThumbnails = 0, kDisplayList = 1 };
-
   explicit CDW_KoltMyLibraryThumbView_MyLibrary(CDW_KoltMyLibraryViewUI* ownerView);
   ~CDW_KoltMyLibraryThumbView_MyLibrary() override;
 
@@ -88,9 +83,6 @@ class CDW_KoltMyLibraryThumbView_MyLibrary : public CDW_KoltMyLibraryThumbView {
   // The design object's name in the information line, or empty.
   void ShowObjectInfo(CDW_KoltObject* object);
 
-  // 0 thumbnails, 1 list; the controls of the mode are shown and the folder shown again.
-  void SetDisplayMode(std::int32_t mode);
-  std::int32_t GetDisplayMode() const { return displayMode_; }
   CDW_KoltControlMyLibraryThumbListView& GetList() { return list_; }
 
  private:
@@ -98,10 +90,8 @@ class CDW_KoltMyLibraryThumbView_MyLibrary : public CDW_KoltMyLibraryThumbView {
 
   CDW_ControlRadioButton thumbnailsRadio_;  // never bound
   CDW_ControlRadioButton listRadio_;        // never bound
-  CDW_ControlSegmentedView viewMode_;
   CDW_KoltControlMyLibraryThumbListView list_;
   CDW_KoltControlMyLibraryThumbnails_MyLibrary grid_;
-  std::int32_t displayMode_ = kDisplayThumbnails;
 };
 
 class CDW_KoltMyLibraryThumbView_Projects : public CDW_KoltMyLibraryThumbView {

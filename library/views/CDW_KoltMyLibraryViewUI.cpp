@@ -182,6 +182,84 @@ void CDW_KoltMyLibraryViewUI::RefreshFolderLabel(CDW_KoltFileEntry* folder) {
   if (DW_TVITEM* item = tree->FindItem(folder, nullptr)) tree->UpdateItemText(item, folder, false);
 }
 
+void CDW_KoltMyLibraryViewUI::ShowListedFolder(CDW_KoltFileEntry* folder) {
+  RefreshFolderLabel(folder);
+  if (CDW_KoltMyLibraryThumbView* thumbs = GetThumbView())
+    thumbs->ShowFolder(dynamic_cast<CDW_KoltFileEntryFolder*>(folder));
+  currentFolder_ = folder;
+}
+
+void CDW_KoltMyLibraryViewUI::LeaveShownFolder(CDW_KoltFileEntry* next) {
+  CDW_KoltFileEntry* previous = currentFolder_;
+  // The grid and the selection let go of the files before any of them is deleted.
+  ForgetShownFolder();
+  if (previous && previous != next && !previous->IsSpecialFolder()) previous->ClearChildren(kKoltClearFiles);
+}
+
+DW_TVITEM* CDW_KoltMyLibraryViewUI::AddRootFolderItem(DW_TVITEM*& item, CDW_KoltFileEntry* folder) {
+  CDW_KoltMyLibraryTreeView* pane = GetTreeView();
+  item = folder && pane ? pane->AddItem(folder, nullptr) : nullptr;
+  AddFolderItems(folder, item);
+  return item;
+}
+
+void CDW_KoltMyLibraryViewUI::RemoveRootFolderItem(DW_TVITEM*& item, CDW_KoltFileEntry* folder) {
+  CDW_KoltMyLibraryTreeView* pane = GetTreeView();
+  if (item && pane) pane->RemoveItem(folder, item);
+  item = nullptr;
+}
+
+bool CDW_KoltMyLibraryViewUI::ReplaceTestFolder(DW_TVITEM*& item, CDW_KoltFileEntry* oldFolder,
+                                                const std::function<CDW_KoltFileEntry*()>& rebuild) {
+  ForgetShownFolder();
+  // The manager owns the test folder and replaces it itself: only its item goes here.
+  RemoveRootFolderItem(item, oldFolder);
+  CDW_KoltFileEntry* test = rebuild();
+  CDW_KoltMyLibraryTreeView* pane = GetTreeView();
+  if (!test || !pane) return false;
+  item = pane->AddItem(test, nullptr);
+  if (CDW_KoltControlMyLibraryTree* tree = pane->GetTree()) {
+    tree->SelectItem(nullptr);
+    if (item) tree->SelectItem(item);
+  }
+  pane->OnSelectionChanged(test);
+  return true;
+}
+
+bool CDW_KoltMyLibraryViewUI::AddFavoriteWith(CDW_KoltFileEntry* entry, CDW_KoltFileEntry* favorites,
+                                              DW_TVITEM* favoritesItem, bool refresh,
+                                              const std::function<bool()>& add) {
+  if (!entry || !favorites || entry->IsBorrowedBy(favorites)) return false;
+  if (!add()) return false;
+  if (refresh) RefreshFolderItemText(favoritesItem);
+  return true;
+}
+
+bool CDW_KoltMyLibraryViewUI::RemoveFavoriteWith(CDW_KoltFileEntry* entry, CDW_KoltFileEntry* favorites,
+                                                 DW_TVITEM* favoritesItem, const std::function<bool()>& remove) {
+  if (!entry || !favorites || !entry->IsBorrowedBy(favorites)) return false;
+  const bool removed = remove();
+  RefreshFolderItemText(favoritesItem);
+  ShowFolder(favorites);
+  return removed;
+}
+
+void CDW_KoltMyLibraryViewUI::UnloadFolders(std::span<DW_TVITEM*> rootItems) {
+  UnloadFolders();
+  for (DW_TVITEM*& item : rootItems) item = nullptr;
+}
+
+void CDW_KoltMyLibraryViewUI::ReleasePanes() {
+  ForgetShownFolder();
+  if (CDW_KoltMyLibraryTreeView* pane = GetTreeView()) pane->Clear();
+}
+
+void CDW_KoltMyLibraryViewUI::SizeToView() {
+  int width = 0, height = 0;
+  GetWidthHeight(width, height);
+  OnSize(width, height);
+}
+
 bool CDW_KoltMyLibraryViewUI::OnMouseMove(int x, int y, std::uint32_t modifiers) {
   CDW_KoltMyLibraryThumbView* thumbs = GetThumbView();
   return thumbs ? thumbs->OnMouseMove(x, y, modifiers) : CDW_Dialog::OnMouseMove(x, y, modifiers);

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "base/CDW_FilePath.h"
@@ -166,6 +168,37 @@ class CDW_KoltMyLibraryViewUI : public CDW_Dialog {
   // The same for the folder's item, when the tree shows the folder: after its files were listed
   // again the label carries the count found.
   void RefreshFolderLabel(CDW_KoltFileEntry* folder);
+  // The shown folder's files were listed again: its label is refreshed, the file pane shows it and
+  // it becomes the current folder.
+  void ShowListedFolder(CDW_KoltFileEntry* folder);
+  // ForgetShownFolder before `next` is shown; the folder shown before drops its listed files unless
+  // it is `next` or a special folder (their files are borrowed or the folder's own).
+  void LeaveShownFolder(CDW_KoltFileEntry* next);
+  // A top-level tree item for the root folder, with items for its sub-folders; `item` receives it
+  // (null without a folder).
+  DW_TVITEM* AddRootFolderItem(DW_TVITEM*& item, CDW_KoltFileEntry* folder);
+  // Removes a top-level item (the folder is only forgotten) and nulls `item`.
+  void RemoveRootFolderItem(DW_TVITEM*& item, CDW_KoltFileEntry* folder);
+  // The test folder the manager makes anew: nothing shows the old one, its item goes, `rebuild`
+  // has the manager replace the folder and answers the new one, which gets a top-level item and
+  // is selected and shown. False when the manager made none.
+  bool ReplaceTestFolder(DW_TVITEM*& item, CDW_KoltFileEntry* oldFolder,
+                         const std::function<CDW_KoltFileEntry*()>& rebuild);
+  // The favourites as each library keeps them: false for no entry or Favorites folder, and for an
+  // entry already listed there (not listed, for removing); otherwise `add` / `remove` does the
+  // library's work, the Favorites item's count is refreshed (when adding, only when `refresh`)
+  // and, after removing, Favorites is shown. The answer of `add` / `remove`.
+  bool AddFavoriteWith(CDW_KoltFileEntry* entry, CDW_KoltFileEntry* favorites, DW_TVITEM* favoritesItem,
+                       bool refresh, const std::function<bool()>& add);
+  bool RemoveFavoriteWith(CDW_KoltFileEntry* entry, CDW_KoltFileEntry* favorites, DW_TVITEM* favoritesItem,
+                          const std::function<bool()>& remove);
+  // UnloadFolders, and the view's top-level items are forgotten.
+  void UnloadFolders(std::span<DW_TVITEM*> rootItems);
+  // In the destructor of a view with a folder tree: the panes let go of the manager's entries
+  // before anything else goes.
+  void ReleasePanes();
+  // Runs OnSize with the view's size (at the end of OnInitDialog: the panes fill the view).
+  void SizeToView();
 
   // Creates the splitter bar at x with the view's full height and the given view class id; false
   // when its images are missing (the view then has no bar).

@@ -41,9 +41,7 @@ bool CDW_KoltMyLibraryView_Fonts::OnInitDialog() {
               thumbPane_.get());
   FillFontList();
   RecordWindowBounds();
-  int width = 0, height = 0;
-  GetWidthHeight(width, height);
-  OnSize(width, height);
+  SizeToView();
   return true;
 }
 

@@ -44,11 +44,7 @@ CDW_KoltMyLibraryView_MyLibrary::CDW_KoltMyLibraryView_MyLibrary(CDW_KoltMyLibra
   selection_ = std::make_unique<CDW_KoltFileEntrySelection>();
 }
 
-CDW_KoltMyLibraryView_MyLibrary::~CDW_KoltMyLibraryView_MyLibrary() {
-  // The panes let go of the manager's entries before anything else goes.
-  ForgetShownFolder();
-  if (treePane_) treePane_->Clear();
-}
+CDW_KoltMyLibraryView_MyLibrary::~CDW_KoltMyLibraryView_MyLibrary() { ReleasePanes(); }
 
 CDW_KoltMyLibraryTreeView* CDW_KoltMyLibraryView_MyLibrary::GetTreeView() { return treePane_.get(); }
 CDW_KoltMyLibraryThumbView* CDW_KoltMyLibraryView_MyLibrary::GetThumbView() { return thumbPane_.get(); }
@@ -63,18 +59,12 @@ bool CDW_KoltMyLibraryView_MyLibrary::OnInitDialog() {
   if (CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager())
     if (CDW_KoltFileEntry* start = manager->GetBasicShapes())
       if (treePane_->GetTree()->SelectEntry(start)) treePane_->OnSelectionChanged(start);
-  int width = 0, height = 0;
-  GetWidthHeight(width, height);
-  OnSize(width, height);
+  SizeToView();
   return true;
 }
 
 DW_TVITEM* CDW_KoltMyLibraryView_MyLibrary::AddRootItem(RootItem which, CDW_KoltFileEntry* folder) {
-  rootItems_[which] = nullptr;
-  if (!folder) return nullptr;
-  rootItems_[which] = treePane_->AddItem(folder, nullptr);
-  AddFolderItems(folder, rootItems_[which]);
-  return rootItems_[which];
+  return AddRootFolderItem(rootItems_[which], folder);
 }
 
 void CDW_KoltMyLibraryView_MyLibrary::FillTree() {
@@ -108,10 +98,7 @@ void CDW_KoltMyLibraryView_MyLibrary::ImportShapes() {
 
 void CDW_KoltMyLibraryView_MyLibrary::ShowFolder(CDW_KoltFileEntry* folder) {
   CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
-  CDW_KoltFileEntry* previous = currentFolder_;
-  // The grid and the selection let go of the files before any of them is deleted.
-  ForgetShownFolder();
-  if (previous && previous != folder && !previous->IsSpecialFolder()) previous->ClearChildren(kKoltClearFiles);
+  LeaveShownFolder(folder);
   if (!folder) return;
   if (manager) {
     switch (folder->IsFolder() ? folder->GetFolderType() : -1) {
@@ -133,28 +120,19 @@ void CDW_KoltMyLibraryView_MyLibrary::ShowFolder(CDW_KoltFileEntry* folder) {
     }
   }
   // The files were listed again: the folder's label counts what was found.
-  RefreshFolderLabel(folder);
-  thumbPane_->ShowFolder(dynamic_cast<CDW_KoltFileEntryFolder*>(folder));
-  currentFolder_ = folder;
+  ShowListedFolder(folder);
 }
 
 bool CDW_KoltMyLibraryView_MyLibrary::AddFavorite(CDW_KoltFileEntry* entry, bool refresh) {
   CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
-  CDW_KoltFileEntry* favorites = manager ? manager->GetFavoritesFolder() : nullptr;
-  if (!entry || !favorites || entry->IsBorrowedBy(favorites)) return false;
-  if (!manager->AddFavorite(entry)) return false;
-  if (refresh) RefreshItemText(kItemFavorites);
-  return true;
+  return AddFavoriteWith(entry, manager ? manager->GetFavoritesFolder() : nullptr, rootItems_[kItemFavorites], refresh,
+                         [&] { return manager->AddFavorite(entry); });
 }
 
 bool CDW_KoltMyLibraryView_MyLibrary::RemoveFavorite(CDW_KoltFileEntry* entry) {
   CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
-  CDW_KoltFileEntry* favorites = manager ? manager->GetFavoritesFolder() : nullptr;
-  if (!entry || !favorites || !entry->IsBorrowedBy(favorites)) return false;
-  const bool removed = manager->RemoveFavorite(entry);
-  RefreshItemText(kItemFavorites);
-  ShowFolder(favorites);
-  return removed;
+  return RemoveFavoriteWith(entry, manager ? manager->GetFavoritesFolder() : nullptr, rootItems_[kItemFavorites],
+                            [&] { return manager->RemoveFavorite(entry); });
 }
 
 bool CDW_KoltMyLibraryView_MyLibrary::AddDownloadedFile(const CDW_FilePath& path, std::uint32_t) {
@@ -186,24 +164,14 @@ bool CDW_KoltMyLibraryView_MyLibrary::AddDownloadedFile(const CDW_FilePath& path
 bool CDW_KoltMyLibraryView_MyLibrary::LoadTestFolder() {
   CDW_KoltMyLibraryManager_MyLibrary* manager = GetDesignManager();
   if (!manager) return false;
-  ForgetShownFolder();
-  // The manager owns the test folder and replaces it itself: only its item goes here.
-  if (rootItems_[kItemTest]) treePane_->RemoveItem(manager->GetTestFolder(), rootItems_[kItemTest]);
-  rootItems_[kItemTest] = nullptr;
-  manager->BuildTestFolder();
-  CDW_KoltFileEntry* test = manager->GetTestFolder();
-  if (!test) return false;
-  rootItems_[kItemTest] = treePane_->AddItem(test, nullptr);
-  CDW_KoltControlMyLibraryTree* tree = treePane_->GetTree();
-  tree->SelectItem(nullptr);
-  if (rootItems_[kItemTest]) tree->SelectItem(rootItems_[kItemTest]);
-  treePane_->OnSelectionChanged(test);
-  return true;
+  return ReplaceTestFolder(rootItems_[kItemTest], manager->GetTestFolder(), [manager] {
+    manager->BuildTestFolder();
+    return manager->GetTestFolder();
+  });
 }
 
 bool CDW_KoltMyLibraryView_MyLibrary::Unload() {
-  UnloadFolders();
-  for (DW_TVITEM*& item : rootItems_) item = nullptr;
+  UnloadFolders(rootItems_);
   return true;
 }
 
@@ -213,9 +181,8 @@ bool CDW_KoltMyLibraryView_MyLibrary::ReloadDownloads() {
   ForgetShownFolder();
   // No item may keep pointing at a dropped folder.
   for (RootItem which : {kItemDownloads, kItemRecentDownloads}) {
-    if (rootItems_[which])
-      treePane_->RemoveItem(treePane_->GetTree()->GetItemEntry(rootItems_[which]), rootItems_[which]);
-    rootItems_[which] = nullptr;
+    DW_TVITEM*& item = rootItems_[which];
+    RemoveRootFolderItem(item, item ? treePane_->GetTree()->GetItemEntry(item) : nullptr);
   }
   manager->DropDownloadFolders();
   manager->BuildTree(CDW_KoltMyLibraryManager_MyLibrary::kBuildDownloadFiles |
@@ -242,8 +209,7 @@ bool CDW_KoltMyLibraryView_MyLibrary::ReloadSiteFolder(int index) {
   const RootItem which = index == 0 ? kItemSiteA : kItemSiteB;
   ForgetShownFolder();
   CDW_KoltFileEntry* folder = manager->GetSiteFolder(index);
-  if (rootItems_[which]) treePane_->RemoveItem(folder, rootItems_[which]);
-  rootItems_[which] = nullptr;
+  RemoveRootFolderItem(rootItems_[which], folder);
   if (folder && !folder->GetFolders().empty()) AddRootItem(which, folder);
   return true;
 }

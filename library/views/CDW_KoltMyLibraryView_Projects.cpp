@@ -21,10 +21,7 @@ CDW_KoltMyLibraryView_Projects::CDW_KoltMyLibraryView_Projects(CDW_KoltMyLibrary
   selection_ = std::make_unique<CDW_KoltFileEntrySelection>();
 }
 
-CDW_KoltMyLibraryView_Projects::~CDW_KoltMyLibraryView_Projects() {
-  ForgetShownFolder();
-  if (treePane_) treePane_->Clear();
-}
+CDW_KoltMyLibraryView_Projects::~CDW_KoltMyLibraryView_Projects() { ReleasePanes(); }
 
 CDW_KoltMyLibraryTreeView* CDW_KoltMyLibraryView_Projects::GetTreeView() { return treePane_.get(); }
 CDW_KoltMyLibraryThumbView* CDW_KoltMyLibraryView_Projects::GetThumbView() { return thumbPane_.get(); }
@@ -35,9 +32,7 @@ bool CDW_KoltMyLibraryView_Projects::OnInitDialog() {
               thumbPane_.get());
   FillTree();
   RecordWindowBounds();
-  int width = 0, height = 0;
-  GetWidthHeight(width, height);
-  OnSize(width, height);
+  SizeToView();
   return true;
 }
 
@@ -46,10 +41,7 @@ void CDW_KoltMyLibraryView_Projects::FillTree() {
   if (!manager) return;
   CDW_KoltFileEntry* folders[kRootItemCount] = {manager->GetFavoritesFolder(), manager->GetMyProjectsFolder(),
                                                 manager->GetDownloadsFolder(), manager->GetRecentDownloadsFolder()};
-  for (int which = 0; which < kRootItemCount; ++which) {
-    rootItems_[which] = folders[which] ? treePane_->AddItem(folders[which], nullptr) : nullptr;
-    AddFolderItems(folders[which], rootItems_[which]);
-  }
+  for (int which = 0; which < kRootItemCount; ++which) AddRootFolderItem(rootItems_[which], folders[which]);
 }
 
 void CDW_KoltMyLibraryView_Projects::RefreshItemText(RootItem which) { RefreshFolderItemText(rootItems_[which]); }
@@ -58,9 +50,7 @@ bool CDW_KoltMyLibraryView_Projects::OnMouseDown(int, int, std::uint32_t) { retu
 
 void CDW_KoltMyLibraryView_Projects::ShowFolder(CDW_KoltFileEntry* folder) {
   CDW_KoltMyLibraryManager_Projects* manager = GetProjectManager();
-  CDW_KoltFileEntry* previous = currentFolder_;
-  ForgetShownFolder();
-  if (previous && previous != folder && !previous->IsSpecialFolder()) previous->ClearChildren(kKoltClearFiles);
+  LeaveShownFolder(folder);
   if (!folder) return;
   if (manager) {
     switch (folder->IsFolder() ? folder->GetFolderType() : -1) {
@@ -79,30 +69,27 @@ void CDW_KoltMyLibraryView_Projects::ShowFolder(CDW_KoltFileEntry* folder) {
     }
   }
   // The files were listed again: the folder's label counts what was found.
-  RefreshFolderLabel(folder);
-  thumbPane_->ShowFolder(dynamic_cast<CDW_KoltFileEntryFolder*>(folder));
-  currentFolder_ = folder;
+  ShowListedFolder(folder);
 }
 
 bool CDW_KoltMyLibraryView_Projects::AddFavorite(CDW_KoltFileEntry* entry, bool refresh) {
   CDW_KoltMyLibraryManager_Projects* manager = GetProjectManager();
   CDW_KoltFileEntry* favorites = manager ? manager->GetFavoritesFolder() : nullptr;
-  if (!entry || entry->IsFolder() || !favorites || entry->IsBorrowedBy(favorites)) return false;
-  if (!manager->GetFavoritesCatalogue().AddEntry(entry)) return false;
-  favorites->AddChild(entry, kKoltChildBorrowed);
-  if (refresh) RefreshItemText(kItemFavorites);
-  return true;
+  return AddFavoriteWith(entry, favorites, rootItems_[kItemFavorites], refresh, [&] {
+    // Only projects are favourites; the catalogue row comes first.
+    if (entry->IsFolder() || !manager->GetFavoritesCatalogue().AddEntry(entry)) return false;
+    favorites->AddChild(entry, kKoltChildBorrowed);
+    return true;
+  });
 }
 
 bool CDW_KoltMyLibraryView_Projects::RemoveFavorite(CDW_KoltFileEntry* entry) {
   CDW_KoltMyLibraryManager_Projects* manager = GetProjectManager();
   CDW_KoltFileEntry* favorites = manager ? manager->GetFavoritesFolder() : nullptr;
-  if (!entry || !favorites || !entry->IsBorrowedBy(favorites)) return false;
-  favorites->RemoveChild(entry, kKoltChildBorrowed);
-  const bool removed = manager->GetFavoritesCatalogue().DeleteEntry(entry);
-  RefreshItemText(kItemFavorites);
-  ShowFolder(favorites);
-  return removed;
+  return RemoveFavoriteWith(entry, favorites, rootItems_[kItemFavorites], [&] {
+    favorites->RemoveChild(entry, kKoltChildBorrowed);
+    return manager->GetFavoritesCatalogue().DeleteEntry(entry);
+  });
 }
 
 bool CDW_KoltMyLibraryView_Projects::AddDownloadedFile(const CDW_FilePath& path, std::uint32_t flags) {
@@ -133,8 +120,7 @@ bool CDW_KoltMyLibraryView_Projects::AddDownloadedFile(const CDW_FilePath& path,
 }
 
 bool CDW_KoltMyLibraryView_Projects::Unload() {
-  UnloadFolders();
-  for (DW_TVITEM*& item : rootItems_) item = nullptr;
+  UnloadFolders(rootItems_);
   return true;
 }
 

@@ -202,58 +202,22 @@ void CDW_KoltMyPatternsThumbView_Image::ShowFolder(CDW_KoltFileEntryFolder* fold
 }
 
 CDW_KoltMyPatternsThumbView_MyPatterns::CDW_KoltMyPatternsThumbView_MyPatterns(CDW_KoltMyPatternsViewUI* owner)
-    : CDW_KoltMyPatternsThumbView(owner), list_(owner) {
+    : CDW_KoltMyPatternsThumbView(owner), CDW_KoltThumbListMode(*this, list_), list_(owner) {
   grid_.SetPane(this);
   grid_.SetOwnerView(owner);
 }
 
 bool CDW_KoltMyPatternsThumbView_MyPatterns::OnInitDialog() {
   CDW_KoltMyPatternsThumbView::OnInitDialog();
-  BindControl(kViewMode, viewMode_);
-  viewMode_.SetSegmentIcon(0, "viewlist.icns", 0);
-  viewMode_.SetSegmentIcon(1, "viewicons.icns", 0);
-  viewMode_.SetSelected(1);
-  BindControl(kList, list_);
-  layout_.AddControl(&list_, false, false, true, true);
-  SetDisplayMode(kDisplayThumbnails);
+  BindListMode(layout_);
   return true;
 }
 
-void CDW_KoltMyPatternsThumbView_MyPatterns::SetDisplayMode(std::int32_t mode) {
-  displayMode_ = mode == kDisplayList ? kDisplayList : kDisplayThumbnails;
-  const bool thumbnails = displayMode_ == kDisplayThumbnails;
-  list_.Show(!thumbnails);
-  grid_.Show(thumbnails);
-  scrollView_.Show(thumbnails);
-  slider_.Show(thumbnails);
-  info_.Show(thumbnails);
-  ShowFolder(folder_);
-}
-
 bool CDW_KoltMyPatternsThumbView_MyPatterns::OnCommand(std::uint32_t id, EventRef* event) {
-  switch (id) {
-    case kList:
-      OpenEntry(list_.GetEntryAt(list_.GetSelectedIndex()));
-      return true;
-    case kModeThumbnails:
-      SetDisplayMode(kDisplayThumbnails);
-      return true;
-    case kModeList:
-      SetDisplayMode(kDisplayList);
-      return true;
-    case kViewMode:
-      // Segment 0 is the list, segment 1 the thumbnails.
-      SetDisplayMode(viewMode_.GetValue() - 1 == 0 ? kDisplayList : kDisplayThumbnails);
-      return true;
-    default:
-      return CDW_KoltMyPatternsThumbView::OnCommand(id, event);
-  }
+  return OnListModeCommand(id) || CDW_KoltMyPatternsThumbView::OnCommand(id, event);
 }
 
 void CDW_KoltMyPatternsThumbView_MyPatterns::ShowFolder(CDW_KoltFileEntryFolder* folder) {
   folder_ = folder;
-  if (displayMode_ == kDisplayList)
-    list_.SetFolder(folder);
-  else
-    grid_.SetFolder(folder);
+  ShowFolderInMode(folder);
 }

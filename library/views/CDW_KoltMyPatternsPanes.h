@@ -11,6 +11,7 @@
 #include "framework/CDW_ControlStaticLink.h"
 #include "library/ui/CDW_KoltControlMyPatternsThumbnails.h"
 #include "library/ui/CDW_KoltMyLibraryThumbView.h"
+#include "library/ui/CDW_KoltThumbListMode.h"
 #include "library/views/CDW_KoltMyLibraryTreeView_MyLibrary.h"
 
 class CDW_KoltMyPatternsViewUI;
@@ -104,29 +105,18 @@ class CDW_KoltMyPatternsThumbView_Image : public CDW_KoltMyPatternsThumbView {
   bool hidden_ = false;
 };
 
-class CDW_KoltMyPatternsThumbView_MyPatterns : public CDW_KoltMyPatternsThumbView {
+class CDW_KoltMyPatternsThumbView_MyPatterns : public CDW_KoltMyPatternsThumbView, public CDW_KoltThumbListMode {
  public:
-  static constexpr std::uint32_t kViewMode = FourCC("rViw");
-  static constexpr std::uint32_t kList = FourCC("lvTh");
-  static constexpr std::uint32_t kModeThumbnails = FourCC("rVwI");
-  static constexpr std::uint32_t kModeList = FourCC("rVwL");
-  enum : std::int32_t { kDisplayThumbnails = 0, kDisplayList = 1 };
-
   explicit CDW_KoltMyPatternsThumbView_MyPatterns(CDW_KoltMyPatternsViewUI* owner);
   bool OnInitDialog() override;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
   void ShowFolder(CDW_KoltFileEntryFolder* folder) override;
   void RefreshFolder() override { ShowFolder(folder_); }
   CDW_KoltControlMyLibraryThumbnails* GetThumbnails() override { return &grid_; }
-  // 0 thumbnails, 1 list; the controls of the mode are shown and the folder shown again.
-  void SetDisplayMode(std::int32_t mode);
-  std::int32_t GetDisplayMode() const { return displayMode_; }
   CDW_KoltControlMyPatternsThumbListView& GetList() { return list_; }
   CDW_KoltControlMyPatternsThumbnails_MyPatterns& GetGrid() { return grid_; }
 
  private:
-  CDW_ControlSegmentedView viewMode_;
   CDW_KoltControlMyPatternsThumbListView list_;
   CDW_KoltControlMyPatternsThumbnails_MyPatterns grid_;
-  std::int32_t displayMode_ = kDisplayThumbnails;
 };

@@ -5,6 +5,7 @@
 #include "library/entries/CDW_KoltFileEntryFolder.h"
 #include "library/entries/CDW_KoltFileEntryPattern.h"
 #include "library/managers/CDW_KoltMyLibraryManager_Patterns.h"
+#include "library/views/CDW_KoltMyLibraryHost.h"
 #include "library/views/CDW_KoltMyPatternsDialog.h"
 
 CDW_KoltMyPatternsViewUI::CDW_KoltMyPatternsViewUI(CDW_KoltMyPatternsDialog* chooser,
@@ -22,6 +23,23 @@ CDW_KoltMyLibraryManager_Patterns* CDW_KoltMyPatternsViewUI::GetPatternManager()
 }
 
 CDW_KoltMyLibraryManager* CDW_KoltMyPatternsViewUI::GetManager() { return GetPatternManager(); }
+
+void CDW_KoltMyPatternsViewUI::ShowButtonMenu(const Point& where) {
+  if (buttonMenu_) PopUpButtonMenu(where);
+}
+
+bool CDW_KoltMyPatternsViewUI::OnMenuCommand(std::uint32_t code) {
+  if (code != FourCC("mLgI")) return false;
+  CDW_KoltMyLibraryHost* host = GetWorkspace();
+  if (!host) return true;
+  if (host->IsLoggedIn()) {
+    host->Logout();
+    if (chooser_) chooser_->ReloadViews();
+  } else {
+    host->ShowLogin(GetWindow());
+  }
+  return true;
+}
 
 // Images shell.
 

@@ -48,6 +48,11 @@ class CDW_KoltMyPatternsViewUI : public CDW_KoltMyLibraryViewUI {
   CDW_KoltMyLibraryManager* GetManager() override;
   CDW_KoltMyPatternsDialog* GetChooser() const { return chooser_; }
   std::int32_t GetViewKind() const { return libraryKind_; }
+  // The button menu pops up when the view has one.
+  void ShowButtonMenu(const Point& where) override;
+  // 'mLgI': logout when logged in (the chooser's views load again), else the login dialog over
+  // the view; false for any other command.
+  bool OnMenuCommand(std::uint32_t code) override;
 
  protected:
   CDW_KoltMyPatternsDialog* chooser_;  // not owned

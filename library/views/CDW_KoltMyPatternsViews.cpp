@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr std::uint32_t kPatternViewLogin = FourCC("mLgI");
-
 // Lists the folder's files again from disk (its sub-folders and their tree items stay).
 void PatternViewListFiles(CDW_KoltMyLibraryManager_Patterns* manager, CDW_KoltFileEntry* folder) {
   folder->ClearChildren(kKoltClearFiles);
@@ -49,9 +47,7 @@ bool CDW_KoltMyPatternsView_Image::OnInitDialog() {
               thumbPane_.get());
   RecordWindowBounds();
   ShowImages();
-  int width = 0, height = 0;
-  GetWidthHeight(width, height);
-  OnSize(width, height);
+  SizeToView();
   return true;
 }
 
@@ -92,23 +88,6 @@ CDW_KoltFileEntry* CDW_KoltMyPatternsView_Image::AddPatternImage(const TDW_Patte
   return entry;
 }
 
-void CDW_KoltMyPatternsView_Image::ShowButtonMenu(const Point& where) {
-  if (buttonMenu_) PopUpButtonMenu(where);
-}
-
-bool CDW_KoltMyPatternsView_Image::OnMenuCommand(std::uint32_t code) {
-  if (code != kPatternViewLogin) return false;
-  CDW_KoltMyLibraryHost* host = GetWorkspace();
-  if (!host) return true;
-  if (host->IsLoggedIn()) {
-    host->Logout();
-    if (chooser_) chooser_->ReloadViews();
-  } else {
-    host->ShowLogin(GetWindow());
-  }
-  return true;
-}
-
 // My Patterns view.
 
 CDW_KoltMyPatternsView_MyLibrary::CDW_KoltMyPatternsView_MyLibrary(CDW_KoltMyPatternsDialog* chooser,
@@ -118,11 +97,7 @@ CDW_KoltMyPatternsView_MyLibrary::CDW_KoltMyPatternsView_MyLibrary(CDW_KoltMyPat
       treePane_(std::make_unique<CDW_KoltMyPatternsTreeView_MyPatterns>(this)),
       thumbPane_(std::make_unique<CDW_KoltMyPatternsThumbView_MyPatterns>(this)) {}
 
-CDW_KoltMyPatternsView_MyLibrary::~CDW_KoltMyPatternsView_MyLibrary() {
-  // The panes let go of the manager's entries before anything else goes.
-  ForgetShownFolder();
-  if (treePane_) treePane_->Clear();
-}
+CDW_KoltMyPatternsView_MyLibrary::~CDW_KoltMyPatternsView_MyLibrary() { ReleasePanes(); }
 
 bool CDW_KoltMyPatternsView_MyLibrary::OnInitDialog() {
   LoadButtonMenu(kButtonMenuName);
@@ -133,20 +108,14 @@ bool CDW_KoltMyPatternsView_MyLibrary::OnInitDialog() {
   thumbPane_->GetGrid().SetZoom(0.5);
   if (CDW_KoltMyLibraryManager_Patterns* manager = GetPatternManager())
     if (CDW_KoltFileEntry* start = manager->GetProductLibraryFolder()) SelectFolder(start);
-  int width = 0, height = 0;
-  GetWidthHeight(width, height);
-  OnSize(width, height);
+  SizeToView();
   return true;
 }
 
 bool CDW_KoltMyPatternsView_MyLibrary::OnMouseDown(int, int, std::uint32_t) { return false; }
 
 DW_TVITEM* CDW_KoltMyPatternsView_MyLibrary::AddRootItem(RootItem which, CDW_KoltFileEntry* folder) {
-  rootItems_[which] = nullptr;
-  if (!folder) return nullptr;
-  rootItems_[which] = treePane_->AddItem(folder, nullptr);
-  AddFolderItems(folder, rootItems_[which]);
-  return rootItems_[which];
+  return AddRootFolderItem(rootItems_[which], folder);
 }
 
 void CDW_KoltMyPatternsView_MyLibrary::FillTree() {
@@ -180,14 +149,11 @@ void CDW_KoltMyPatternsView_MyLibrary::ShowFolder(CDW_KoltFileEntry* folder) {
         break;
     }
   }
-  RefreshFolderLabel(folder);
-  thumbPane_->ShowFolder(dynamic_cast<CDW_KoltFileEntryFolder*>(folder));
-  currentFolder_ = folder;
+  ShowListedFolder(folder);
 }
 
 bool CDW_KoltMyPatternsView_MyLibrary::Unload() {
-  UnloadFolders();
-  for (DW_TVITEM*& item : rootItems_) item = nullptr;
+  UnloadFolders(rootItems_);
   return true;
 }
 
@@ -205,23 +171,22 @@ bool CDW_KoltMyPatternsView_MyLibrary::ImportFile(const CDW_FilePath& path, CDW_
 bool CDW_KoltMyPatternsView_MyLibrary::AddFavorite(CDW_KoltFileEntry* entry, bool refresh) {
   CDW_KoltMyLibraryManager_Patterns* manager = GetPatternManager();
   CDW_KoltFileEntry* favorites = manager ? manager->GetFavoritesFolder() : nullptr;
-  if (!entry || !favorites || entry->IsBorrowedBy(favorites)) return false;
-  if (!favorites->AddChild(entry, kKoltChildBorrowed)) return false;
-  manager->GetFavoritesCatalogue().AddEntry(entry);
-  if (refresh) RefreshItemText(kItemFavorites);
-  return true;
+  return AddFavoriteWith(entry, favorites, rootItems_[kItemFavorites], refresh, [&] {
+    if (!favorites->AddChild(entry, kKoltChildBorrowed)) return false;
+    manager->GetFavoritesCatalogue().AddEntry(entry);
+    return true;
+  });
 }
 
 bool CDW_KoltMyPatternsView_MyLibrary::RemoveFavorite(CDW_KoltFileEntry* entry) {
   CDW_KoltMyLibraryManager_Patterns* manager = GetPatternManager();
   CDW_KoltFileEntry* favorites = manager ? manager->GetFavoritesFolder() : nullptr;
-  if (!entry || !favorites || !entry->IsBorrowedBy(favorites)) return false;
-  // The catalogue row goes while the entry is still known.
-  manager->GetFavoritesCatalogue().DeleteEntry(entry);
-  favorites->RemoveChild(entry, kKoltChildBorrowed);
-  RefreshItemText(kItemFavorites);
-  ShowFolder(favorites);
-  return true;
+  return RemoveFavoriteWith(entry, favorites, rootItems_[kItemFavorites], [&] {
+    // The catalogue row goes while the entry is still known.
+    manager->GetFavoritesCatalogue().DeleteEntry(entry);
+    favorites->RemoveChild(entry, kKoltChildBorrowed);
+    return true;
+  });
 }
 
 bool CDW_KoltMyPatternsView_MyLibrary::AddDownloadedFile(const CDW_FilePath& path, std::uint32_t) {
@@ -246,19 +211,10 @@ bool CDW_KoltMyPatternsView_MyLibrary::AddDownloadedFile(const CDW_FilePath& pat
 bool CDW_KoltMyPatternsView_MyLibrary::LoadTestFolder() {
   CDW_KoltMyLibraryManager_Patterns* manager = GetPatternManager();
   if (!manager) return false;
-  ForgetShownFolder();
-  // The manager owns the test folder and replaces it itself: only its item goes here.
-  if (rootItems_[kItemTest]) treePane_->RemoveItem(manager->GetTestFolder(), rootItems_[kItemTest]);
-  rootItems_[kItemTest] = nullptr;
-  manager->LoadTestFolder();
-  CDW_KoltFileEntry* test = manager->GetTestFolder();
-  if (!test) return false;
-  rootItems_[kItemTest] = treePane_->AddItem(test, nullptr);
-  CDW_KoltControlMyLibraryTree* tree = treePane_->GetTree();
-  tree->SelectItem(nullptr);
-  if (rootItems_[kItemTest]) tree->SelectItem(rootItems_[kItemTest]);
-  treePane_->OnSelectionChanged(test);
-  return true;
+  return ReplaceTestFolder(rootItems_[kItemTest], manager->GetTestFolder(), [manager] {
+    manager->LoadTestFolder();
+    return manager->GetTestFolder();
+  });
 }
 
 void CDW_KoltMyPatternsView_MyLibrary::SelectFolder(CDW_KoltFileEntry* folder) { treePane_->SelectFolder(folder); }
@@ -275,23 +231,10 @@ void CDW_KoltMyPatternsView_MyLibrary::ImportPatterns() {
     treePane_->ReloadTree();
 }
 
-void CDW_KoltMyPatternsView_MyLibrary::ShowButtonMenu(const Point& where) {
-  if (buttonMenu_) PopUpButtonMenu(where);
-}
-
 bool CDW_KoltMyPatternsView_MyLibrary::OnMenuCommand(std::uint32_t code) {
   if (code == kCommandImportPatterns) {
     ImportPatterns();
     return true;
   }
-  if (code != kPatternViewLogin) return false;
-  CDW_KoltMyLibraryHost* host = GetWorkspace();
-  if (!host) return true;
-  if (host->IsLoggedIn()) {
-    host->Logout();
-    if (chooser_) chooser_->ReloadViews();
-  } else {
-    host->ShowLogin(GetWindow());
-  }
-  return true;
+  return CDW_KoltMyPatternsViewUI_MyLibrary::OnMenuCommand(code);
 }

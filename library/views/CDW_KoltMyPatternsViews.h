@@ -32,8 +32,6 @@ class CDW_KoltMyPatternsView_Image : public CDW_KoltMyPatternsViewUI_Image {
   // A pattern entry from the fill's import path, titled by its source's file name, recorded in
   // the "Patterns" catalogue and listed; null when the picture cannot be read.
   CDW_KoltFileEntry* AddPatternImage(const TDW_PatternFill& fill) override;
-  void ShowButtonMenu(const Point& where) override;
-  bool OnMenuCommand(std::uint32_t code) override;
 
   CDW_KoltMyPatternsTreeView_Image& GetImageTreePane() { return *treePane_; }
   CDW_KoltMyPatternsThumbView_Image& GetImageThumbPane() { return *thumbPane_; }
@@ -92,7 +90,7 @@ class CDW_KoltMyPatternsView_MyLibrary : public CDW_KoltMyPatternsViewUI_MyLibra
   bool LoadTestFolder() override;
   void SelectFolder(CDW_KoltFileEntry* folder) override;
   void SelectStartFolder() override;
-  void ShowButtonMenu(const Point& where) override;
+  // 'mLIm' runs ImportPatterns; the shell's commands otherwise.
   bool OnMenuCommand(std::uint32_t code) override;
   DW_TVITEM* GetRootItem(RootItem which) const { return rootItems_[which]; }
 

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
 #include "base/image/ImageLimits.h"
@@ -125,9 +129,24 @@ void TraceThresholdRow(const uint8_t* pixels, int step, bool grey, int32_t width
       } else if ((any & 0xFFFFFFu) == 0) {
         bits = limit >= 0 ? 0xFFFFFFFFu : 0;
       } else {
+#if defined(__SSE2__)
+        // Four pixels at a time: the sums of their three channels against the limit.
+        static constexpr uint8_t kReversedNibble[16] = {0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15};
+        const __m128i low = _mm_set1_epi32(0xFF), cut = _mm_set1_epi32(limit);
+        for (int g = 0; g < 8; ++g) {
+          const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 16 * g));
+          const __m128i blueGreen = _mm_add_epi32(_mm_and_si128(v, low), _mm_and_si128(_mm_srli_epi32(v, 8), low));
+          const __m128i sum = _mm_add_epi32(blueGreen, _mm_and_si128(_mm_srli_epi32(v, 16), low));
+          const __m128 overLanes = _mm_castsi128_ps(_mm_cmpgt_epi32(sum, cut));
+          const unsigned over = static_cast<unsigned>(_mm_movemask_ps(overLanes));
+          // Lane j is pixel 4g + j, which goes to bit 31 - 4g - j.
+          bits |= static_cast<uint32_t>(kReversedNibble[~over & 0xFu]) << (28 - 4 * g);
+        }
+#else
         for (int i = 0; i < 32; ++i)
           bits |= static_cast<uint32_t>(pixels[4 * i] + pixels[4 * i + 1] + pixels[4 * i + 2] <= limit)
                   << (31 - i);
+#endif
       }
       pixels += 128;
       x += 32;

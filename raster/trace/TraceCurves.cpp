@@ -56,37 +56,50 @@ void CurveCalcLon(TDW_TracePathData& pd) {
   const int n = pd.n;
   const std::vector<TDW_TracePoint>& pt = pd.pt;
   std::vector<int> pivk(n), nc(n);
+  // The direction bit of the step from each point to its next corner: the walks below meet the
+  // same steps again from every start point.
+  std::vector<unsigned> ncDir(n);
   int k = 0;
   for (int i = n - 1; i >= 0; --i) {
     if (pt[i].x != pt[k].x && pt[i].y != pt[k].y) k = i + 1;
     nc[i] = k;
+  }
+  for (int i = 0; i < n; ++i) {
+    const TDW_TracePoint& to = pt[nc[i]];
+    ncDir[i] = 1u << ((3 + 3 * CurveSign(to.x - pt[i].x) + CurveSign(to.y - pt[i].y)) / 2);
   }
   pd.lon.assign(n, 0);
   for (int i = n - 1; i >= 0; --i) {
     // Only whether each of the four directions occurred matters, so a bit per direction will do.
     const int i1 = CurveMod(i + 1, n);
     unsigned seen = 1u << ((3 + 3 * (pt[i1].x - pt[i].x) + (pt[i1].y - pt[i].y)) / 2);
-    TDW_TracePoint c0{0, 0}, c1{0, 0};
+    const long px = pt[i].x, py = pt[i].y;
+    long c0x = 0, c0y = 0, c1x = 0, c1y = 0;
     k = nc[i];
     int k1 = i;
     bool found = false;
     for (;;) {
-      const int dir = (3 + 3 * CurveSign(pt[k].x - pt[k1].x) + CurveSign(pt[k].y - pt[k1].y)) / 2;
-      seen |= 1u << dir;
+      seen |= ncDir[k1];
       if (seen == 15u) {
         pivk[i] = k1;
         found = true;
         break;
       }
-      const TDW_TracePoint cur{pt[k].x - pt[i].x, pt[k].y - pt[i].y};
-      if (CurveXprod(c0, cur) < 0 || CurveXprod(c1, cur) > 0) break;
-      if (std::abs(cur.x) > 1 || std::abs(cur.y) > 1) {
-        TDW_TracePoint off{cur.x + ((cur.y >= 0 && (cur.y > 0 || cur.x < 0)) ? 1 : -1),
-                           cur.y + ((cur.x <= 0 && (cur.x < 0 || cur.y < 0)) ? 1 : -1)};
-        if (CurveXprod(c0, off) >= 0) c0 = off;
-        off = {cur.x + ((cur.y <= 0 && (cur.y < 0 || cur.x < 0)) ? 1 : -1),
-               cur.y + ((cur.x >= 0 && (cur.x > 0 || cur.y < 0)) ? 1 : -1)};
-        if (CurveXprod(c1, off) <= 0) c1 = off;
+      const long cx = pt[k].x - px, cy = pt[k].y - py;
+      if (c0x * cy - c0y * cx < 0 || c1x * cy - c1y * cx > 0) break;
+      if (cx > 1 || cx < -1 || cy > 1 || cy < -1) {
+        // The constraints narrow to the corners of the pixel around cur; the choices are made
+        // without branches, which the long walks along straight runs cannot predict.
+        const long o0x = cx + (((cy > 0) | ((cy == 0) & (cx < 0))) ? 1 : -1);
+        const long o0y = cy + (((cx < 0) | ((cx == 0) & (cy < 0))) ? 1 : -1);
+        const bool take0 = c0x * o0y - c0y * o0x >= 0;
+        c0x = take0 ? o0x : c0x;
+        c0y = take0 ? o0y : c0y;
+        const long o1x = cx + (((cy < 0) | ((cy == 0) & (cx < 0))) ? 1 : -1);
+        const long o1y = cy + (((cx > 0) | ((cx == 0) & (cy < 0))) ? 1 : -1);
+        const bool take1 = c1x * o1y - c1y * o1x <= 0;
+        c1x = take1 ? o1x : c1x;
+        c1y = take1 ? o1y : c1y;
       }
       k1 = k;
       k = nc[k1];
@@ -95,6 +108,8 @@ void CurveCalcLon(TDW_TracePathData& pd) {
     if (found) continue;
     const TDW_TracePoint dk{CurveSign(pt[k].x - pt[k1].x), CurveSign(pt[k].y - pt[k1].y)};
     const TDW_TracePoint cur{pt[k1].x - pt[i].x, pt[k1].y - pt[i].y};
+    const TDW_TracePoint c0{static_cast<int32_t>(c0x), static_cast<int32_t>(c0y)};
+    const TDW_TracePoint c1{static_cast<int32_t>(c1x), static_cast<int32_t>(c1y)};
     const long a = CurveXprod(c0, cur), b = CurveXprod(c0, dk), c = CurveXprod(c1, cur), d = CurveXprod(c1, dk);
     long j = 10000000;
     if (b < 0) j = CurveFloorDiv(static_cast<int>(a), static_cast<int>(-b));

@@ -25,6 +25,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "raster/trace/TraceWorkFolder.h"
+#include "shapes/ClipperOperations.h"
 #include "tests/raster/TraceScratchSupport.h"
 #include "tests/shapes/ClipperTestGeometry.h"
 
@@ -391,6 +392,63 @@ TEST_F(ExtrudeTest, ResultsAgreeWithTheUnionOfShapeAndSideFacesWithinAPixel) {
       EXPECT_LT(gap.meanGap, 0.5) << "areas " << gap.referenceArea << " / " << gap.actualArea;
       EXPECT_LT(gap.wideDifference, 0.5);
     }
+  }
+}
+
+// The traced pieces of a row of sources (as the letters of a text) are united in one sweep: the
+// region is the one the step-by-step union gives, to Clipper's grid.
+TEST_F(ExtrudeTest, TracedPiecesUniteInOneSweepAsStepByStep) {
+  struct Options {
+    const char* name;
+    double depth;
+    double vx, vy;
+    bool perspective;
+  };
+  const Options optionCases[] = {
+      {"default options", 0.5, 1, 1, false},
+      {"parallel up and left", 0.3, -1, -0.4, false},
+      {"perspective", 0.6, 0.5, 0.2, true},
+  };
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> size(12, 30), gap(-6, 14);
+  std::vector<std::unique_ptr<CDW_KoltObject>> sources;
+  double x = 100;
+  for (int i = 0; i < 14; ++i) {
+    const double s = size(random);
+    switch (i % 3) {
+      case 0: sources.emplace_back(cliptest::Rect(x, 100, x + s, 100 + 1.5 * s)); break;
+      case 1: sources.emplace_back(ExtrudeRing(x + s / 2, 120, s / 2, s / 5)); break;
+      default: sources.emplace_back(cliptest::Circle(x + s / 2, 115, s / 2)); break;
+    }
+    x += s + gap(random);
+  }
+  for (const Options& o : optionCases) {
+    SCOPED_TRACE(o.name);
+    TDW_ExtrudeOptions options;
+    options.depth = o.depth;
+    options.vectorX = o.vx;
+    options.vectorY = o.vy;
+    options.perspective = o.perspective;
+    const double reference[4] = {1, 1, x / 96, 1.5};
+    std::copy(reference, reference + 4, options.referenceRect);
+    CDW_KoltFxExtrudeMaker maker;
+    std::vector<CDW_KoltObject*> pieces;
+    for (const auto& source : sources) EXPECT_TRUE(maker.ExtrudeObject(source.get(), options, pieces));
+    ASSERT_EQ(pieces.size(), sources.size());
+    std::unique_ptr<CDW_KoltObject> stepByStep(UnionOfObjectList(pieces, false));
+    std::unique_ptr<CDW_KoltObject> oneSweep(UnionOfObjectListInOneSweep(pieces, false));
+    for (CDW_KoltObject* piece : pieces) delete piece;
+    ASSERT_NE(stepByStep, nullptr);
+    ASSERT_NE(oneSweep, nullptr);
+    const ExtrudeRegionGap gap = Compare(geos_.EvenOdd(ExtrudeRingsOf(*stepByStep)), *oneSweep);
+    EXPECT_LT(gap.meanGap, 0.01) << "areas " << gap.referenceArea << " / " << gap.actualArea;
+    EXPECT_EQ(gap.wideDifference, 0);
+    // Build unites the same pieces.
+    std::vector<CDW_KoltObject*> all;
+    for (const auto& source : sources) all.push_back(source.get());
+    std::unique_ptr<CDW_KoltObject> built(maker.Build(all, options));
+    ASSERT_NE(built, nullptr);
+    EXPECT_LT(Compare(geos_.EvenOdd(ExtrudeRingsOf(*stepByStep)), *built).meanGap, 0.01);
   }
 }
 

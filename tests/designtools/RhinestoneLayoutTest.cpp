@@ -400,4 +400,274 @@ TEST(RhinestoneLayout, FillOfSeparateOrTouchingOutlinesMatchesTheReference) {
   }
 }
 
+// The separation test written out: every pair of edges of every outline (neighbours on one
+// outline excepted) tested exactly, on outlines with no repeated point and no three in line, which
+// the clipper reads in as they are.
+bool ReferenceSeparate(const std::vector<TDW_StoneContour>& contours) {
+  using Point = ClipperLib::IntPoint;
+  auto value = [](double v) { return static_cast<ClipperLib::cInt>(v * 100.0 + 0.5); };
+  auto cross = [](const Point& a, const Point& b, const Point& c) {
+    const __int128 v = static_cast<__int128>(b.X - a.X) * (c.Y - a.Y) - static_cast<__int128>(b.Y - a.Y) * (c.X - a.X);
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+  };
+  auto on = [](const Point& a, const Point& b, const Point& p) {
+    return std::min(a.X, b.X) <= p.X && p.X <= std::max(a.X, b.X) && std::min(a.Y, b.Y) <= p.Y && p.Y <= std::max(a.Y, b.Y);
+  };
+  struct Edge {
+    Point a, b;
+    std::size_t ring, index, count;
+  };
+  std::vector<Edge> edges;
+  for (std::size_t r = 0; r < contours.size(); ++r) {
+    std::vector<Point> ring;
+    for (const CDW_PointD& p : contours[r].points) ring.push_back({value(p.x), value(p.y)});
+    while (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
+    for (std::size_t i = 0; i < ring.size(); ++i) edges.push_back({ring[i], ring[(i + 1) % ring.size()], r, i, ring.size()});
+  }
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    for (std::size_t j = i + 1; j < edges.size(); ++j) {
+      const Edge& e = edges[i];
+      const Edge& f = edges[j];
+      if (e.ring == f.ring && ((e.index + 1) % e.count == f.index || (f.index + 1) % f.count == e.index)) continue;
+      const int d1 = cross(f.a, f.b, e.a), d2 = cross(f.a, f.b, e.b), d3 = cross(e.a, e.b, f.a), d4 = cross(e.a, e.b, f.b);
+      if ((d1 * d2 < 0 && d3 * d4 < 0) || (d1 == 0 && on(f.a, f.b, e.a)) || (d2 == 0 && on(f.a, f.b, e.b)) ||
+          (d3 == 0 && on(e.a, e.b, f.a)) || (d4 == 0 && on(e.a, e.b, f.b))) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The fill as the layout does it, written out: the closed contours always united by the clipper,
+// each row's crossings found by testing every edge of the union (an edge counts for rows from its
+// lower end up to, not including, its upper end, rounded as the clipper rounds), the pieces
+// between pairs of crossings, and every stone tried against every box. (At a corner lying
+// exactly on a row the clipper's own clipping of an open row may end a piece elsewhere.)
+std::vector<TDW_StoneBox> ReferenceRowsFill(const std::vector<TDW_StoneContour>& contours, const double bounds[4],
+                                            const TDW_StoneMetrics& m, std::vector<TDW_StoneBox> boxes = {}) {
+  auto value = [](double v) { return static_cast<ClipperLib::cInt>(v * 100.0 + 0.5); };
+  ClipperLib::Paths closed, united;
+  for (const TDW_StoneContour& c : contours) {
+    ClipperLib::Path path;
+    for (const CDW_PointD& p : c.points) path.push_back({value(p.x), value(p.y)});
+    closed.push_back(path);
+  }
+  ClipperLib::Clipper unite;
+  unite.StrictlySimple(true);
+  unite.AddPaths(closed, ClipperLib::ptSubject, true);
+  unite.Execute(ClipperLib::ctUnion, united, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  const double top = bounds[1], height = bounds[3] - bounds[1];
+  const int rows = static_cast<int>(height / m.pitch);
+  const double rowStep = rows > 0 ? (height - m.pitch * rows) / rows + m.pitch : 0;
+  for (int i = 0; i <= rows; ++i) {
+    double y = top + i * rowStep;
+    if (i == 0) y = top + 2;
+    if (i == rows && rows > 0) y = top + height - 2;
+    const ClipperLib::cInt row = value(y);
+    std::vector<ClipperLib::cInt> xs;
+    for (const ClipperLib::Path& path : united) {
+      for (std::size_t k = 0; k < path.size(); ++k) {
+        const ClipperLib::IntPoint& a = path[k];
+        const ClipperLib::IntPoint& b = path[(k + 1) % path.size()];
+        const ClipperLib::IntPoint& low = a.Y > b.Y ? a : b;
+        const ClipperLib::IntPoint& high = a.Y > b.Y ? b : a;
+        if (!(high.Y <= row && row < low.Y)) continue;
+        if (row == high.Y) {
+          xs.push_back(high.X);
+          continue;
+        }
+        const double dx = static_cast<double>(high.X - low.X) / static_cast<double>(high.Y - low.Y);
+        const double offset = dx * static_cast<double>(row - low.Y);
+        xs.push_back(low.X + static_cast<ClipperLib::cInt>(offset < 0 ? offset - 0.5 : offset + 0.5));
+      }
+    }
+    std::sort(xs.begin(), xs.end());
+    for (std::size_t k = 0; k + 1 < xs.size(); k += 2) {
+      if (xs[k] == xs[k + 1]) continue;
+      const double x0 = xs[k] / 100.0, x1 = xs[k + 1] / 100.0, yy = row / 100.0;
+      const double length = std::fabs(x1 - x0);
+      const int n = static_cast<int>(length / m.pitch);
+      const double step = n > 0 ? (length - m.pitch * n) / n + m.pitch : 0;
+      for (int s = 0; s <= n; ++s) {
+        const double x = std::min(x0, x1) + s * step;
+        if (StoneBoxIsFree(boxes, x, yy, m.radius)) boxes.push_back({x - m.radius, yy - m.radius, x + m.radius, yy + m.radius});
+      }
+    }
+  }
+  return boxes;
+}
+
+// A blob: a wobbly ring, star-shaped about its centre or not (deep dents make lobes).
+TDW_StoneContour LayoutBlob(double cx, double cy, double r, int n, double dent, double phase) {
+  TDW_StoneContour c;
+  c.closed = true;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n;
+    const double rr = r * (1.0 - dent * (0.5 + 0.5 * std::cos(3 * a + phase)));
+    c.points.push_back({cx + rr * std::cos(a) + dent * r * 0.9 * std::cos(phase), cy + rr * std::sin(a)});
+  }
+  c.points.push_back(c.points.front());
+  return c;
+}
+
+void Shift(TDW_StoneContour& c, double dx, double dy) {
+  for (CDW_PointD& p : c.points) p = {p.x + dx, p.y + dy};
+}
+
+// Pages of many small outlines as traced artwork gives (discs, rings, lobed blobs, both turning
+// senses), apart or made to touch or cross in every way: the fill's test of whether it may skip
+// the union must agree with the written-out test, and the stones with the written-out fill.
+TEST(RhinestoneLayout, SeparationTestMatchesTheAllPairsReference) {
+  std::mt19937 random(23);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int separate = 0, meeting = 0;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<TDW_StoneContour> page;
+    for (int row = 0; row < 6; ++row) {
+      for (int column = 0; column < 6; ++column) {
+        const double cx = 30.0 + column * 64.0 + 6.0 * unit(random), cy = 30.0 + row * 64.0 + 6.0 * unit(random);
+        const double r = 12.0 + 6.0 * unit(random), dent = 0.5 * unit(random), phase = 6.0 * unit(random);
+        TDW_StoneContour outer = LayoutBlob(cx, cy, r, 9 + static_cast<int>(30 * unit(random)), dent, phase);
+        if (unit(random) < 0.5) std::reverse(outer.points.begin(), outer.points.end());
+        page.push_back(outer);
+        if (unit(random) < 0.4) {
+          page.push_back(LayoutCircle(cx + dent * r * 0.9 * std::cos(phase) + 0.3, cy - 0.2, r * 0.2,
+                                      7 + static_cast<int>(9 * unit(random))));
+        }
+      }
+    }
+    // What makes outlines meet: another outline over one, one touching another at a corner, a
+    // corner of one on an edge of another, two sharing an edge, an outline crossing itself or
+    // touching itself at a corner; and outlines a hundredth apart, which do not meet.
+    const int kind = round % 8;
+    const std::size_t at = static_cast<std::size_t>(unit(random) * static_cast<double>(page.size()));
+    TDW_StoneContour& victim = page[at];
+    const CDW_PointD p = victim.points[0], q = victim.points[1];
+    const CDW_PointD a{600.13, 600.29}, b{620.15, 603.33}, mid{610.14, 601.81};  // mid: exactly halfway
+    switch (kind) {
+      case 1:
+        page.push_back(LayoutCircle(p.x, p.y, 6.0, 11));
+        break;
+      case 2:
+        page.push_back(LayoutPolygon({p, {p.x + 20.0, p.y + 3.0}, {p.x + 17.0, p.y + 19.0}}));
+        break;
+      case 3:
+        page.push_back(LayoutPolygon({a, b, {610.0, 625.0}}));
+        page.push_back(LayoutPolygon({mid, {625.0, 580.0}, {596.0, 583.0}}));
+        break;
+      case 4:
+        page.push_back(LayoutPolygon({q, p, {q.x + (q.y - p.y) * 3, q.y - (q.x - p.x) * 3}}));
+        break;
+      case 5:
+        std::swap(victim.points[1], victim.points[2]);
+        break;
+      case 6:
+        page.push_back(LayoutPolygon({{500, 500}, {520, 480}, {540, 500}, {520, 520}, {500, 500}, {480, 520}, {460, 500}, {480, 480}}));
+        break;
+      case 7:
+        page.push_back(LayoutPolygon({a, b, {610.0, 625.0}}));
+        page.push_back(LayoutPolygon({{a.x - 0.01, a.y}, {580.0, 590.0}, {585.0, 610.0}}));
+        break;
+      default:
+        break;
+    }
+    const bool expected = ReferenceSeparate(page);
+    EXPECT_EQ(StoneOutlinesAreSeparate(page), expected) << "kind " << kind;
+    (expected ? separate : meeting) += 1;
+    double bounds[4] = {1e9, 1e9, -1e9, -1e9};
+    for (const TDW_StoneContour& c : page)
+      for (const CDW_PointD& point : c.points) {
+        bounds[0] = std::min(bounds[0], point.x);
+        bounds[1] = std::min(bounds[1], point.y);
+        bounds[2] = std::max(bounds[2], point.x);
+        bounds[3] = std::max(bounds[3], point.y);
+      }
+    TDW_StoneMetrics m;
+    ASSERT_TRUE(m.Set(1.0 + 0.25 * (round % 5), 0.2 + 0.3 * (round % 3)));
+    TDW_StoneLayout layout;
+    layout.Begin(m);
+    layout.PlaceFillRows(page, bounds);
+    EXPECT_FALSE(layout.Boxes().empty());
+    EXPECT_EQ(layout.Boxes(), ReferenceRowsFill(page, bounds, m));
+  }
+  EXPECT_GE(separate, 6);
+  EXPECT_GE(meeting, 15);
+}
+
+// A frame around hundreds of holes is told edge by edge through a grid rather than outline by
+// outline; the verdicts stay the written-out test's.
+TEST(RhinestoneLayout, SeparationOfAFrameAroundManyHolesMatchesTheReference) {
+  std::vector<TDW_StoneContour> page;
+  page.push_back(LayoutCircle(500.0, 500.0, 480.0, 1200));
+  for (int row = 0; row < 14; ++row)
+    for (int column = 0; column < 14; ++column) page.push_back(LayoutCircle(175.0 + column * 50.0, 175.0 + row * 50.0, 9.0 + (row + column) % 5, 8));
+  EXPECT_TRUE(ReferenceSeparate(page));
+  EXPECT_TRUE(StoneOutlinesAreSeparate(page));
+  std::vector<TDW_StoneContour> touching = page;
+  const CDW_PointD p = page[0].points[300];
+  touching.push_back(LayoutPolygon({p, {p.x - 30.0, p.y - 5.0}, {p.x - 25.0, p.y + 20.0}}));
+  EXPECT_FALSE(ReferenceSeparate(touching));
+  EXPECT_FALSE(StoneOutlinesAreSeparate(touching));
+  std::vector<TDW_StoneContour> crossing = page;
+  Shift(crossing[100], 40.0, 0.0);
+  EXPECT_EQ(StoneOutlinesAreSeparate(crossing), ReferenceSeparate(crossing));
+  EXPECT_FALSE(ReferenceSeparate(crossing));
+  const double bounds[4] = {20.0, 20.0, 980.0, 980.0};
+  TDW_StoneMetrics m;
+  ASSERT_TRUE(m.Set(3.0, 1.0));
+  for (const auto* set : {&page, &touching, &crossing}) {
+    TDW_StoneLayout layout;
+    layout.Begin(m);
+    layout.PlaceFillRows(*set, bounds);
+    EXPECT_EQ(layout.Boxes(), ReferenceRowsFill(*set, bounds, m));
+  }
+}
+
+// Rows whose order by height is not their order (the first row two units down lies below the
+// next ones for small stones), a single row, and a fill over stones placed before: the rows are
+// still the clipper's and every stone is tried against every box.
+TEST(RhinestoneLayout, FillRowsInAnyOrderAndOverPlacedStonesMatchTheReference) {
+  std::vector<TDW_StoneContour> page;
+  for (int i = 0; i < 5; ++i) page.push_back(LayoutBlob(30.0 + i * 41.0, 40.0 + (i % 2) * 7.0, 17.0, 23, 0.3, i));
+  page.push_back(LayoutRect(2.37, 70.13, 200.51, 73.29));
+  double bounds[4] = {1e9, 1e9, -1e9, -1e9};
+  for (const TDW_StoneContour& c : page)
+    for (const CDW_PointD& point : c.points) {
+      bounds[0] = std::min(bounds[0], point.x);
+      bounds[1] = std::min(bounds[1], point.y);
+      bounds[2] = std::max(bounds[2], point.x);
+      bounds[3] = std::max(bounds[3], point.y);
+    }
+  for (double size : {0.3, 0.55, 1.5, 4.0}) {
+    SCOPED_TRACE(size);
+    TDW_StoneMetrics m;
+    ASSERT_TRUE(m.Set(size, 0.1));
+    TDW_StoneLayout layout;
+    layout.Begin(m);
+    layout.PlaceFillRows(page, bounds);
+    EXPECT_FALSE(layout.Boxes().empty());
+    EXPECT_EQ(layout.Boxes(), ReferenceRowsFill(page, bounds, m));
+    EXPECT_FALSE(AnyTouch(layout.Boxes()));
+    // Over the outline's stones.
+    layout.Begin(m);
+    layout.PlaceAlongContours(page);
+    const std::vector<TDW_StoneBox> outline = layout.Boxes();
+    layout.PlaceFillRows(page, bounds);
+    EXPECT_EQ(layout.Boxes(), ReferenceRowsFill(page, bounds, m, outline));
+  }
+  // A strip lower than two rows: one row, and two rows in reverse order.
+  const std::vector<TDW_StoneContour> strip = {LayoutRect(0.0, 0.0, 100.0, 3.3)};
+  for (double size : {2.5, 0.8}) {
+    const double stripBounds[4] = {0.0, 0.0, 100.0, 3.3};
+    TDW_StoneMetrics m;
+    ASSERT_TRUE(m.Set(size, 0.1));
+    TDW_StoneLayout layout;
+    layout.Begin(m);
+    layout.PlaceFillRows(strip, stripBounds);
+    EXPECT_EQ(layout.Boxes(), ReferenceRowsFill(strip, stripBounds, m));
+  }
+}
+
 }  // namespace

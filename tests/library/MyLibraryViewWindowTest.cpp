@@ -26,6 +26,7 @@
 #include "library/views/CDW_KoltMyLibraryView_Projects.h"
 #include "tests/library/ManagerTestFolders.h"
 #include "tests/library/MyLibraryViewTestHost.h"
+#include "tests/library/ThumbListModeChecks.h"
 #include "tests/text/TextTestSupport.h"
 #include "text/CDW_KoltFontManager.h"
 #include "windowing/QtApplication.h"
@@ -151,6 +152,22 @@ TEST_F(MyLibraryViewWindow, ChoosingAFolderShowsItAndSetsTheFolderButtons) {
   EXPECT_EQ(m.GetMyLibraryFolder()->GetFiles().size(), 1u);
 }
 
+TEST_F(MyLibraryViewWindow, TheDesignPaneSwitchesBetweenItsGridAndItsListAndAListRowOpens) {
+  CDW_KoltMyLibraryManager_MyLibrary& m = *designManager;
+  Designs().GetTreeView()->OnSelectionChanged(m.GetMyLibraryFolder());
+  auto& pane = static_cast<CDW_KoltMyLibraryThumbView_MyLibrary&>(*Designs().GetThumbView());
+  auto* folder = dynamic_cast<CDW_KoltFileEntryFolder*>(m.GetMyLibraryFolder());
+  kolt::test::ExpectThumbListModeSwitches(pane, pane, pane.GetList(), folder);
+  // The list's chosen row opens its design: an SVG file goes onto the page.
+  pane.SetDisplayMode(CDW_KoltThumbListMode::kDisplayList);
+  ASSERT_TRUE(pane.GetList().SelectItem(0, true));
+  EXPECT_TRUE(pane.OnCommand(CDW_KoltThumbListMode::kList, nullptr));
+  ASSERT_EQ(host.placed.size(), 1u);
+  EXPECT_EQ(host.placed[0].second, CDW_KoltMyLibraryThumbView::kPlaceSvg);
+  // These placement flags ask the page for a copy: the object stays the entry's.
+  EXPECT_EQ(host.placed[0].first.release(), folder->GetFiles()[0]->GetObject(nullptr));
+}
+
 TEST_F(MyLibraryViewWindow, UnloadingAViewDropsTheManagersFoldersAndAReloadBringsThemBack) {
   CDW_KoltMyLibraryManager_Projects& p = *projectManager;
   Projects().ShowFolder(p.GetMyProjectsFolder());
@@ -274,6 +291,49 @@ TEST_F(MyLibraryViewWindow, ADownloadedProjectLandsWhereItsFlagSays) {
   // A file that does not lie below the folder its flag names lands nowhere.
   EXPECT_FALSE(Projects().AddDownloadedFile(CDW_FilePath((downloads + "/cards/one.vrun4").c_str()), 1));
   EXPECT_EQ(names(p.GetMyProjectsFolder()), std::vector<std::string>{"two.vrun4"});
+}
+
+TEST_F(MyLibraryViewWindow, AProjectBecomesAFavouriteOnceAndAFolderNever) {
+  CDW_KoltMyLibraryManager_Projects& p = *projectManager;
+  const std::string projectFolder = p.GetMyProjectsFolder()->GetPath().GetPosixText();
+  ASSERT_TRUE(kolt::test::WriteFileBytes(projectFolder + "/card.vrun4", "not read here"));
+  mkdir((projectFolder + "/cards").c_str(), 0700);
+  Projects().ShowFolder(p.GetMyProjectsFolder());
+  ASSERT_EQ(p.GetMyProjectsFolder()->GetFiles().size(), 1u);
+  CDW_KoltFileEntry* card = p.GetMyProjectsFolder()->GetFiles()[0];
+  CDW_KoltFileEntry* favorites = p.GetFavoritesFolder();
+  EXPECT_TRUE(Projects().AddFavorite(card, true));
+  EXPECT_FALSE(Projects().AddFavorite(card, true));
+  ASSERT_EQ(favorites->GetFiles().size(), 1u);
+  EXPECT_EQ(favorites->GetFiles()[0], card);
+  CDW_KoltFileEntryFolder cards;
+  cards.SetFromPath(CDW_FilePath((projectFolder + "/cards").c_str()), 0);
+  EXPECT_FALSE(Projects().AddFavorite(&cards, true));
+  EXPECT_EQ(favorites->GetFiles().size(), 1u);
+  // Taking it out shows Favorites, now empty (leaving My Projects freed its listed files); a
+  // second time there is nothing to take out.
+  EXPECT_TRUE(Projects().RemoveFavorite(card));
+  EXPECT_EQ(Projects().GetCurrentFolder(), favorites);
+  EXPECT_TRUE(favorites->GetFiles().empty());
+  Projects().ShowFolder(p.GetMyProjectsFolder());
+  ASSERT_EQ(p.GetMyProjectsFolder()->GetFiles().size(), 1u);
+  EXPECT_FALSE(Projects().RemoveFavorite(p.GetMyProjectsFolder()->GetFiles()[0]));
+}
+
+TEST_F(MyLibraryViewWindow, TheTestFolderIsMadeAnewWithOneItemAndShown) {
+  CDW_KoltControlMyLibraryTree* tree = Designs().GetTreeView()->GetTree();
+  const std::size_t roots = TopLevel(tree).size();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    ASSERT_TRUE(Designs().LoadTestFolder());
+    CDW_KoltFileEntry* test = designManager->GetTestFolder();
+    const std::vector<CDW_KoltFileEntry*> entries = TopLevel(tree);
+    ASSERT_EQ(entries.size(), roots + 1);
+    EXPECT_EQ(entries.back(), test);
+    EXPECT_EQ(tree->GetSelectedEntry(), test);
+    EXPECT_EQ(Designs().GetCurrentFolder(), test);
+    EXPECT_EQ(Designs().GetRootItem(CDW_KoltMyLibraryView_MyLibrary::kItemTest), tree->FindItem(test, nullptr));
+  }
 }
 
 TEST_F(MyLibraryViewWindow, AClickOnAProjectThumbnailAsksTheSaveChangesQuestion) {

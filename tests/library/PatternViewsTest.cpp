@@ -26,6 +26,7 @@
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "tests/library/ManagerTestFolders.h"
 #include "tests/library/MyLibraryViewTestHost.h"
+#include "tests/library/ThumbListModeChecks.h"
 #include "tests/support/TempDir.h"
 #include "windowing/ControlTestHooks.h"
 #include "windowing/ControlDefinitions.h"
@@ -230,6 +231,43 @@ TEST_F(PatternChooser, AClickOnAThumbnailChoosesItAndAGutterOrEmptySpaceChoosesN
   EXPECT_EQ(chosen.entryKind, kKoltEntryKoltPattern);
   EXPECT_EQ(chosen.sourceType, TDW_PatternFill::kSourceDigital);
   EXPECT_EQ(info, "Dots");
+}
+
+TEST_F(PatternChooser, TheMyPatternsPaneSwitchesBetweenItsGridAndItsListAndAListRowChooses) {
+  Run([&](WindowRef) {
+    MyPatterns().SelectFolder(manager->GetMyPatternsFolder());
+    CDW_KoltMyPatternsThumbView_MyPatterns& pane = MyPatterns().GetPatternThumbPane();
+    auto* folder = dynamic_cast<CDW_KoltFileEntryFolder*>(manager->GetMyPatternsFolder());
+    kolt::test::ExpectThumbListModeSwitches(pane, pane, pane.GetList(), folder);
+    // The list's chosen row becomes the chooser's pattern.
+    pane.SetDisplayMode(CDW_KoltThumbListMode::kDisplayList);
+    const int dots = IndexOf(folder, "Dots");
+    ASSERT_GE(dots, 0);
+    ASSERT_TRUE(pane.GetList().SelectItem(dots, true));
+    EXPECT_TRUE(pane.OnCommand(CDW_KoltThumbListMode::kList, nullptr));
+  });
+  const TDW_KoltChosenPattern& chosen = chooser->GetChosenPattern();
+  ASSERT_TRUE(chosen.chosen);
+  EXPECT_EQ(chosen.path.GetPosixText(), mine + "/dots.koltpat");
+}
+
+TEST_F(PatternChooser, TheTestFolderIsMadeAnewWithOneItemAndShown) {
+  Run([&](WindowRef) {
+    CDW_KoltControlMyLibraryTree* tree = MyPatterns().GetTreeView()->GetTree();
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass);
+      ASSERT_TRUE(MyPatterns().LoadTestFolder());
+      CDW_KoltFileEntry* test = manager->GetTestFolder();
+      ASSERT_NE(test, nullptr);
+      EXPECT_EQ(MyPatterns().GetRootItem(CDW_KoltMyPatternsView_MyLibrary::kItemTest), tree->FindItem(test, nullptr));
+      EXPECT_EQ(tree->GetSelectedEntry(), test);
+      EXPECT_EQ(MyPatterns().GetCurrentFolder(), test);
+      EXPECT_EQ(MyPatterns().GetPatternTreePane().GetChosenFolder(), test);
+      int items = 0;
+      for (DW_TVITEM* item = tree->GetFirstChild(nullptr); item; item = tree->GetNextSibling(item)) ++items;
+      EXPECT_EQ(items, 6);
+    }
+  });
 }
 
 TEST_F(PatternChooser, DeletingALibraryPatternTrashesItAndDropsItsCatalogueRow) {

@@ -167,6 +167,20 @@ inline std::vector<NamedPicture> OraclePictures() {
     p.Noise(7, 35);
     list.push_back({"speckled noise", p});
   }
+  {
+    // Long straight edges at many slopes, as the swept side faces of an extruded letter leave
+    // them: the straight-run search walks far along each.
+    Picture p(160, 120);
+    for (int y = 0; y < 120; ++y)
+      for (int x = 0; x < 160; ++x) {
+        const bool band = x - y > 10 && x - y < 60 && y > 5 && y < 100;
+        const bool wedge = 3 * y > x - 40 && 5 * y < 2 * x + 150 && x > 70 && x < 155;
+        const bool steep = 7 * x > 2 * y + 60 && 7 * x < 2 * y + 200 && y > 60;
+        if (band || wedge || steep) p.Ink(x, y);
+      }
+    p.Disc(40, 90, 9, 255);
+    list.push_back({"swept faces", p});
+  }
   return list;
 }
 

@@ -1,17 +1,21 @@
 // The chop utility: over seeded shapes with holes, every object left on the page is exactly its
 // intersection with the rectangle as GEOS computes it, and every object with nothing inside it
-// is gone; then the tree cases (wholly inside, groups, texts, nothing met, touching edges) and
-// rectangles that must change nothing.
+// is gone; over many generated objects each cut equals the plain one-object Clipper cut node for
+// node; then the tree cases (wholly inside, groups, texts, a letter listed beside its text,
+// nothing met, touching edges) and rectangles that must change nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "shapes/CDW_KoltObjectUtilsChop.h"
+#include "shapes/ClipperOperations.h"
 #include "tests/shapes/ClipperTestGeometry.h"
 #include "tests/shapes/ObjectUtilsTestTrees.h"
 
@@ -85,6 +89,119 @@ TEST(ChopTest, EveryObjectBecomesItsIntersectionWithTheRectangle) {
   }
 }
 
+// An outline as its contours' closed flags and nodes (point, kind).
+using ChopOutline = std::vector<std::pair<int, std::vector<std::tuple<double, double, int>>>>;
+
+ChopOutline ChopOutlineOf(const CDW_KoltObject& object) {
+  ChopOutline outline;
+  for (const CDW_KoltPath* contour : object.GetPathList()->paths) {
+    outline.push_back({contour->closed, {}});
+    for (const CDW_KoltPathNode* node : contour->nodes) outline.back().second.emplace_back(node->x, node->y, node->kind);
+  }
+  return outline;
+}
+
+// The cut made the plain way, one object at a time: its contours flattened, a Clipper of its own
+// for the intersection with the rectangle (internal units), Clipper's paths taken as they come
+// and made into a shape. Empty when nothing lies inside.
+ChopOutline ChopReferenceCut(const CDW_KoltObject& object, double l, double t, double r, double b) {
+  ClipperLib::Paths closed, open, rect, unused;
+  std::unique_ptr<CDW_KoltObjectShape> rectShape(cliptest::Rect(l, t, r, b));
+  EXPECT_TRUE(ClipperSplitContours(rectShape.get(), rect, unused, TDW_ClipperOptions()));
+  EXPECT_TRUE(ClipperSplitContours(&object, closed, open, TDW_ClipperOptions()));
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(closed, ClipperLib::ptSubject, true);
+  clipper.AddPaths(open, ClipperLib::ptSubject, false);
+  clipper.AddPaths(rect, ClipperLib::ptClip, true);
+  ClipperLib::PolyTree tree;
+  clipper.Execute(ClipperLib::ctIntersection, tree, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  ClipperLib::Paths closedOut, openOut;
+  ClipperLib::ClosedPathsFromPolyTree(tree, closedOut);
+  ClipperLib::OpenPathsFromPolyTree(tree, openOut);
+  if (closedOut.empty() && openOut.empty()) return {};
+  TDW_ClipperOptions options;
+  options.simplifyResult = false;
+  std::unique_ptr<CDW_KoltObjectShape> cut(ClipperShapeFromPaths(closedOut, openOut, options));
+  return ChopOutlineOf(*cut);
+}
+
+// Hundreds of generated objects in one run (rings with holes, crossing rings, open lines, curves,
+// some inside groups): every object left holds exactly the contours of its own plain cut, node
+// for node, and those without one are gone, whatever the objects before it left behind.
+TEST(ChopTest, CutsMatchThePlainIntersectionNodeForNode) {
+  std::mt19937 random(4242);
+  std::uniform_real_distribution<double> centre(0, 1000), size(5, 90), unit(0, 1);
+  for (int round = 0; round < 4; ++round) {
+    auto layer = std::make_unique<CDW_KoltObjectGroupFolder>();
+    CDW_KoltObject* group = nullptr;
+    std::vector<CDW_KoltObject*> objects;
+    for (int i = 0; i < 300; ++i) {
+      const double cx = centre(random), cy = centre(random), radius = size(random);
+      CDW_KoltObjectShape* object = nullptr;
+      switch (i % 4) {
+        case 0:
+          object = cliptest::PolygonShape({cliptest::RandomRing(random, cx, cy, radius, 12, false),
+                                           cliptest::RandomRing(random, cx, cy, 0.25 * radius, 7, false)});
+          break;
+        case 1:
+          object = cliptest::PolygonShape({cliptest::RandomRing(random, cx, cy, radius, 9, true)});
+          break;
+        case 2:
+          object = cliptest::PolygonShape({cliptest::RandomRing(random, cx, cy, radius, 6, false)}, false);
+          break;
+        default:
+          object = cliptest::Circle(cx, cy, radius);
+          break;
+      }
+      object->SetName(("o" + std::to_string(i)).c_str());
+      objects.push_back(object);
+      if (unit(random) < 0.2) {
+        if (group == nullptr) {
+          group = new CDW_KoltObjectGroup;
+          layer->AddChild(group);
+        }
+        group->AddChild(object);
+      } else {
+        layer->AddChild(object);
+      }
+    }
+    // The last round's rectangle holds everything: every object still takes its cut.
+    const double l = round == 3 ? -200 : centre(random) * 0.5, t = round == 3 ? -200 : centre(random) * 0.5;
+    const double r = round == 3 ? 1200 : l + 200 + centre(random) * 0.5;
+    const double b = round == 3 ? 1200 : t + 200 + centre(random) * 0.5;
+    std::map<std::string, ChopOutline> expected;
+    for (CDW_KoltObject* object : objects) expected[object->GetName().ToStdString()] = ChopReferenceCut(*object, l, t, r, b);
+
+    CDW_KoltObjectUtilsChop chop;
+    chop.AddObjects({layer.get()}, 0);
+    EXPECT_EQ(chop.Run(l / 96, t / 96, r / 96, b / 96), 300) << "round " << round;
+
+    std::map<std::string, const CDW_KoltObject*> left;
+    for (const CDW_KoltObject* child : layer->GetChildren()) {
+      if (child->GetKind() == kKindGroup) {
+        for (const CDW_KoltObject* member : child->GetChildren()) left[member->GetName().ToStdString()] = member;
+      } else {
+        left[child->GetName().ToStdString()] = child;
+      }
+    }
+    int kept = 0;
+    for (const auto& [name, outline] : expected) {
+      const auto found = left.find(name);
+      if (outline.empty()) {
+        EXPECT_EQ(found, left.end()) << "round " << round << " " << name;
+        continue;
+      }
+      ++kept;
+      ASSERT_NE(found, left.end()) << "round " << round << " " << name;
+      EXPECT_EQ(ChopOutlineOf(*found->second), outline) << "round " << round << " " << name;
+    }
+    EXPECT_EQ(left.size(), static_cast<std::size_t>(kept)) << "round " << round;
+    if (round == 3) {
+      EXPECT_EQ(kept, 300);
+    }
+  }
+}
+
 TEST(ChopTest, TreeCases) {
   using namespace objutilstest;
   // Inches of the rectangle: 100..200 internal units on both axes.
@@ -134,6 +251,33 @@ TEST(ChopTest, TreeCases) {
     ASSERT_EQ(letters->GetChildCount(), 2);
     EXPECT_NEAR(letters->GetChildren()[0]->GetBounds().left, 100, 0.01);
     EXPECT_NEAR(letters->GetChildren()[1]->GetBounds().left, 140, 0.01);
+  }
+  {
+    SCOPED_TRACE("a letter listed beside its own text goes with the text");
+    // Rectangle 100..200: the text meets it through its first letter; the second letter lies
+    // wholly outside, the first crosses.
+    for (int listed = 0; listed < 2; ++listed) {
+      auto* first = new TestGlyph({Box{90, 120, 130, 160}});
+      auto* second = new TestGlyph({Box{300, 120, 340, 160}});
+      auto* text = new TestText("t", {first, second});
+      auto layer = ChopLayer({text});
+      CDW_KoltObjectUtilsChop chop;
+      chop.AddObjects({text, listed == 0 ? second : first}, 0);
+      // The text and the listed letter (cut or gone with its text).
+      EXPECT_EQ(chop.Run(l, t, r, b), 2);
+      ASSERT_EQ(layer->GetChildCount(), 1);
+      CDW_KoltObject* letters = layer->GetChildren()[0];
+      EXPECT_EQ(letters->GetKind(), kKindGroup);
+      ASSERT_EQ(letters->GetChildCount(), 1);
+      EXPECT_NEAR(letters->GetChildren()[0]->GetBounds().left, 100, 0.01);
+    }
+    // Both beside the rectangle: the text is deleted once, with its letter.
+    auto* letter = new TestGlyph({Box{300, 120, 340, 160}});
+    auto layer = ChopLayer({new TestText("t", {letter, new TestGlyph({Box{350, 120, 380, 160}})})});
+    CDW_KoltObjectUtilsChop chop;
+    chop.AddObjects({layer->GetChildren()[0], letter}, 0);
+    EXPECT_EQ(chop.Run(l, t, r, b), 2);
+    EXPECT_EQ(layer->GetChildCount(), 0);
   }
   {
     SCOPED_TRACE("a rectangle meeting nothing deletes every object");

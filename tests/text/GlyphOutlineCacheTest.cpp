@@ -146,4 +146,110 @@ TEST_F(GlyphOutlineCacheTest, EvictedFaceTakesItsOutlinesAlong) {
   EXPECT_NE(OutlineCacheLoad(*others.back(), U'R', 0.5).values, first.values);
 }
 
+// Changes to a font's folder and the file in it, and their undoing.
+using FolderChange = void (*)(const std::string& folder, const std::string& file);
+void AddNotes(const std::string& folder, const std::string&) {
+  kolt::test::WriteFileBytes(folder + "/notes.txt", "x");
+}
+void RemoveNotes(const std::string& folder, const std::string&) {
+  std::filesystem::remove(folder + "/notes.txt");
+}
+void RenameFile(const std::string&, const std::string& file) { std::filesystem::rename(file, file + ".old"); }
+void RenameFileBack(const std::string&, const std::string& file) {
+  std::filesystem::rename(file + ".old", file);
+}
+void RenameFolder(const std::string& folder, const std::string&) {
+  std::filesystem::rename(folder, folder + "-moved");
+}
+void RenameFolderBack(const std::string& folder, const std::string&) {
+  std::filesystem::rename(folder + "-moved", folder);
+}
+void LinkFolder(const std::string& folder, const std::string&) {
+  std::filesystem::rename(folder, folder + "-real");
+  std::filesystem::create_directory_symlink(folder + "-real", folder);
+}
+void UnlinkFolder(const std::string& folder, const std::string&) {
+  std::filesystem::remove(folder);
+  std::filesystem::rename(folder + "-real", folder);
+}
+
+TEST_F(GlyphOutlineCacheTest, FileChangesAreSeenBetweenGlyphsOfOneFont) {
+  // A font file found once is not looked up again until its folders change: every change that
+  // makes the file vanish (or come back) must still reach the next glyph.
+  struct FolderCase {
+    const char* what;
+    FolderChange change;
+    bool there;  // whether the file is at its path afterwards
+    FolderChange undo;
+  };
+  const FolderCase cases[] = {
+      {"unrelated file beside it", &AddNotes, true, &RemoveNotes},
+      {"file renamed", &RenameFile, false, &RenameFileBack},
+      {"folder renamed", &RenameFolder, false, &RenameFolderBack},
+      {"folder replaced by a link to the same folder", &LinkFolder, true, &UnlinkFolder},
+  };
+  TempDir dir;
+  const std::string folder = dir.File("Fonts");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/Face.ttf";
+  std::filesystem::copy_file(dejavu_, path);
+  CDW_KoltFont font;
+  ASSERT_TRUE(font.SetFileFont(CDW_FilePath(path.c_str())));
+  const OutlineCacheShape shape = OutlineCacheLoad(font, U'k', 0.5);
+  ASSERT_FALSE(shape.values.empty());
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(OutlineCacheLoad(font, U'k', 0.5) == shape);
+    c.change(folder, path);
+    bool loaded = false;
+    const OutlineCacheShape after = OutlineCacheLoad(font, U'k', 0.5, &loaded);
+    if (c.there) {
+      EXPECT_TRUE(after == shape);
+    } else {
+      // As for a missing file: no outline and no advance.
+      EXPECT_FALSE(after == shape);
+      CDW_KoltObjectGlyph glyph;
+      TDW_GlyphFormat format;
+      format.character = U'k';
+      format.font = &font;
+      glyph.LoadGlyph(format);
+      EXPECT_EQ(glyph.GetPathList()->PathCount(), 0);
+      EXPECT_EQ(glyph.GetAdvanceWidth(), 0);
+    }
+    c.undo(folder, path);
+    EXPECT_TRUE(OutlineCacheLoad(font, U'k', 0.5) == shape) << "back in place";
+  }
+}
+
+TEST_F(GlyphOutlineCacheTest, RecordsLeaveAndJoinTheirFaceInAnyOrder) {
+  CDW_KoltFont font;
+  ASSERT_TRUE(font.SetFileFont(CDW_FilePath(dejavu_.c_str())));
+  TDW_FontFaceEntry* entry = font.GetFaceLink();
+  ASSERT_NE(entry, nullptr);
+  const int base = entry->useCount;
+  std::vector<std::unique_ptr<CDW_KoltFont>> copies;
+  for (int i = 0; i < 8; ++i) {
+    copies.push_back(std::make_unique<CDW_KoltFont>());
+    copies.back()->Assign(font);
+    ASSERT_EQ(copies.back()->GetFaceLink(), entry);
+  }
+  EXPECT_EQ(entry->useCount, base + 8);
+  // Last, first and middle records go; a copy assigned again stays linked once.
+  for (int i : {7, 0, 3}) copies[static_cast<std::size_t>(i)].reset();
+  copies[5]->Assign(font);
+  EXPECT_EQ(entry->useCount, base + 5);
+  // Linked to another face, a record leaves the first one.
+  copies[1]->SetFileFont(CDW_FilePath(liberation_.c_str()));
+  EXPECT_NE(copies[1]->GetFaceLink(), entry);
+  EXPECT_EQ(entry->useCount, base + 4);
+  // An evicted face unlinks every record still on it; records then go without harm.
+  GetFontFaceCache().Clear();
+  EXPECT_EQ(font.GetFaceLink(), nullptr);
+  for (const auto& copy : copies) {
+    if (copy) EXPECT_EQ(copy->GetFaceLink(), nullptr);
+  }
+  copies.clear();
+  EXPECT_TRUE(OutlineCacheLoad(font, U'R', 0.5) == OutlineCacheLoad(font, U'R', 0.5));
+}
+
 }  // namespace

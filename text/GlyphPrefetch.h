@@ -1,0 +1,90 @@
+// Walking all glyphs of a long text (recomputing, aligning) mostly waits for memory: a glyph's
+// object, its outline list, contours and nodes, and its hilite box with the same, lie apart, and
+// each is found only through the one before. PrefetchGlyphsAhead asks for them a few glyphs
+// early, one level deeper the nearer a glyph comes, so that they are at hand when it is its turn.
+// Only hints: nothing is changed, and objects that are not glyphs get the generic levels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "document/CDW_KoltObjectHiliteBox.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "text/CDW_KoltFont.h"
+#include "text/CDW_KoltObjectGlyph.h"
+
+namespace kolt_text {
+
+// The lines of [p, p + bytes); the addresses are counted as numbers, the range may span members.
+// Always inlined: a function that only prefetches counts as free of effects to the compiler, and
+// a call to it would be dropped.
+[[gnu::always_inline]] inline void PrefetchLines(const void* p, std::size_t bytes) {
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(p);
+  for (std::size_t at = 0; at < bytes; at += 64)
+    __builtin_prefetch(reinterpret_cast<const void*>(start + at));
+}
+
+// The levels of one object, from its own fields (level 0) down to its nodes (level 5).
+[[gnu::always_inline]] inline void PrefetchObjectLevel(const CDW_KoltObject* object, int level) {
+  if (object == nullptr) return;
+  switch (level) {
+    case 0:
+      __builtin_prefetch(object);
+      PrefetchLines(&object->GetObjectMatrix(), sizeof(TDW_Matrix3x3));
+      PrefetchLines(&object->GetLayoutMatrix(0), 4 * sizeof(TDW_Matrix3x3));
+      __builtin_prefetch(&object->GetBounds());
+      break;
+    case 1:
+      PrefetchLines(object->GetPathList(), sizeof(CDW_KoltPathList));
+      break;
+    case 2:
+      __builtin_prefetch(object->GetPathList()->paths.data());
+      break;
+    case 3:
+      for (const CDW_KoltPath* contour : object->GetPathList()->paths) {
+        PrefetchLines(contour, sizeof(CDW_KoltPath));
+      }
+      break;
+    case 4:
+      for (const CDW_KoltPath* contour : object->GetPathList()->paths) {
+        if (contour != nullptr) __builtin_prefetch(contour->nodes.data());
+      }
+      break;
+    default:
+      for (const CDW_KoltPath* contour : object->GetPathList()->paths) {
+        if (contour == nullptr) continue;
+        for (const CDW_KoltPathNode* node : contour->nodes) __builtin_prefetch(node);
+      }
+      break;
+  }
+}
+
+// Call with the index about to be worked on, before working on it. whole: the objects are about
+// to be destroyed, which reads nearly all of a glyph and its hilite box.
+template <typename Object>
+[[gnu::always_inline]] inline void PrefetchGlyphsAhead(const std::vector<Object*>& objects, std::size_t index,
+                                                       bool whole = false) {
+  constexpr std::size_t kStep = 2;  // glyphs between levels
+  for (int level = 0; level <= 6; ++level) {
+    const std::size_t ahead = index + kStep * static_cast<std::size_t>(7 - level);
+    if (ahead >= objects.size()) continue;
+    const CDW_KoltObject* object = objects[ahead];
+    if (object == nullptr) continue;
+    const bool glyph = level >= 1 && object->GetKind() == kKindGlyph;
+    if (whole && level == 1 && glyph) PrefetchLines(object, sizeof(CDW_KoltObjectGlyph));
+    // The hilite box is reached through the glyph: it runs one level behind it.
+    if (level < 6) PrefetchObjectLevel(object, level);
+    if (glyph) {
+      const CDW_KoltObjectHiliteBox* box = static_cast<const CDW_KoltObjectGlyph*>(object)->GetHiliteBox();
+      if (whole && level == 2) {
+        if (box != nullptr) PrefetchLines(box, sizeof(CDW_KoltObjectHiliteBox));
+        PrefetchLines(&static_cast<const CDW_KoltObjectGlyph*>(object)->GetFont(), sizeof(CDW_KoltFont));
+      }
+      PrefetchObjectLevel(box, level - 1);
+    }
+  }
+}
+
+}  // namespace kolt_text
