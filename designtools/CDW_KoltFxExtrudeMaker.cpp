@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/TDW_Matrix3x3.h"
 #include "base/image/ImageLimits.h"
 #include "designtools/CDW_KoltTranslateCurve_Extrude.h"
 #include "document/CDW_KoltObject.h"
@@ -107,6 +108,8 @@ bool CDW_KoltFxExtrudeMaker::ExtrudeObject(CDW_KoltObject* object, const TDW_Ext
   params.SetCornerThresholdPercent(kExtrudeCornerThresholdPercent);
   std::string svg;
   CDW_TraceBitmap tracer;
+  // The page only goes to the importer: short numbers of the same values are less text to read.
+  tracer.SetShortSvgNumbers(true);
   // An RGB24 surface: four bytes a pixel, blue, green, red and one unused.
   if (pixels == nullptr || cairo_image_surface_get_format(context.GetSurface()) != CAIRO_FORMAT_RGB24 ||
       tracer.TracePixelsToText(pixels, context.GetWidth(), context.GetHeight(), 32, context.GetStride(), svg,
@@ -123,10 +126,21 @@ bool CDW_KoltFxExtrudeMaker::ExtrudeObject(CDW_KoltObject* object, const TDW_Ext
   group->SetName("fx.svg");
   // The tracer sizes its page in points, which the importer reads as 96 / 72 units each; one
   // bitmap pixel must stay one document unit, with the top-left pixel at the image origin.
-  group->Scale(kExtrudePointsToPixels, kExtrudePointsToPixels, kTransformStore);
-  group->Translate(warp.imageOrigin[0] / 96.0, warp.imageOrigin[1] / 96.0, kTransformStore);
+  PlaceTracedPage(*group, kExtrudePointsToPixels, warp.imageOrigin[0] / 96.0, warp.imageOrigin[1] / 96.0);
   results.push_back(group);
   return true;
+}
+
+void CDW_KoltFxExtrudeMaker::PlaceTracedPage(CDW_KoltObject& page, double scale, double dx, double dy) {
+  // The scale and the move as one matrix: each point is worked out from its saved position once.
+  TDW_Matrix3x3 s, t, st;
+  s.m[0][0] = scale;
+  s.m[1][1] = scale;
+  t.m[2][0] = dx * UnitsPerInch;
+  t.m[2][1] = dy * UnitsPerInch;
+  TDW_Matrix3x3::Multiply(s, t, st);
+  if (scale != 1 || dx != 0 || dy != 0) page.MarkModified();
+  page.ApplyMatrixToPaths(st, kTransformStore);
 }
 
 CDW_KoltObject* CDW_KoltFxExtrudeMaker::Build(const std::vector<CDW_KoltObject*>& sources,

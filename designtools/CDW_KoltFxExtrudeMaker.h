@@ -43,4 +43,7 @@ class CDW_KoltFxExtrudeMaker {
   // the object is, to results (the caller owns them). True when anything was appended.
   bool ExtrudeObject(CDW_KoltObject* object, const TDW_ExtrudeOptions& options,
                      std::vector<CDW_KoltObject*>& results);
+  // Places an imported traced page: scaled by scale, then moved by (dx, dy) inches, in one pass
+  // over its points (the same points as Scale followed by Translate).
+  static void PlaceTracedPage(CDW_KoltObject& page, double scale, double dx, double dy);
 };

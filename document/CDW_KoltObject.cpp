@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectShape.h"
@@ -46,13 +47,13 @@ CDW_KoltObject::CDW_KoltObject()
     : keepAspectRatio_(gDefaultKeepAspectRatio),
       shadowSize_(gDefaultShadowSize),
       id_(gNextObjectId++) {
-  paths_ = new CDW_KoltPathList(this);
+  paths_ = new (pathsStorage_) CDW_KoltPathList(this);
 }
 
 CDW_KoltObject::~CDW_KoltObject() {
   Reset();
   DropThumbnail();
-  delete paths_;
+  paths_->~CDW_KoltPathList();
   paths_ = nullptr;
   DeleteAndClear(rhinestoneSettings_);
   DeleteAndClear(latticeSettings_);

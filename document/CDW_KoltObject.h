@@ -712,7 +712,10 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   double strokeMiter_ = 10.0;
   CDW_String name_;
   CDW_String libraryName_;
-  CDW_KoltPathList* paths_ = nullptr;  // owned, never null
+  CDW_KoltPathList* paths_ = nullptr;  // owned, never null: lives in pathsStorage_
+  // The outline list is made and ended with the object, inside it: one heap block less for every
+  // object (a text has thousands of glyphs and boxes), next to the fields read with it.
+  alignas(CDW_KoltPathList) unsigned char pathsStorage_[sizeof(CDW_KoltPathList)];
   TDW_ObjectRect bounds_;
   TDW_ObjectRect controlBounds_;
   double refX_ = 0, refY_ = 0;  // user units

@@ -44,7 +44,10 @@ bool CDW_KoltObjectHiliteBox::BuildBox(double width, double height) {
   topRight_ = new CDW_KoltPathNode(width, 0, CDW_KoltPathNode::kAnchor, 0);
   bottomRight_ = new CDW_KoltPathNode(width, height, CDW_KoltPathNode::kAnchor, 0);
   bottomLeft_ = new CDW_KoltPathNode(0, height, CDW_KoltPathNode::kAnchor, 0);
-  paths_->BeginPathAt(topLeft_, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  // Four corners and the closing node in one allocation.
+  CDW_KoltPath* box = paths_->BeginPathAt(nullptr, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  box->nodes.reserve(5);
+  box->AppendFirstNode(topLeft_);
   paths_->LineToPoint(topRight_);
   paths_->LineToPoint(bottomRight_);
   paths_->LineToPoint(bottomLeft_);

@@ -124,6 +124,7 @@ void CDW_KoltPathList::AppendPath(CDW_KoltPath* contour) {
 
 int CDW_KoltPathList::AppendCopiesOf(const CDW_KoltPathList* other, int flags) {
   if (other == nullptr) return 0;
+  paths.reserve(paths.size() + other->paths.size());
   for (const CDW_KoltPath* p : other->paths) AppendPath(p->Clone(flags & (kCopySkipInner | kCopyResetLocal)));
   if ((flags & kCopySkipInner) != 0) RemoveInnerPaths();
   rolesStale = 1;

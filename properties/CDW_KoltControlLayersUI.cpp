@@ -57,6 +57,14 @@ void CDW_KoltControlLayersUI::PaintIcon(int slot, int x, int y) {
   cairo_paint(context);
 }
 
+bool CDW_KoltControlLayersUI::ForwardKeyChar(int code) {
+  return owner_ != nullptr && owner_->ForwardCanvasKeyChar(code);
+}
+
+bool CDW_KoltControlLayersUI::ForwardKeyEvent(EventRef event) {
+  return owner_ != nullptr && event != nullptr && owner_->ForwardCanvasKeyEvent(event);
+}
+
 bool CDW_KoltControlLayersUI::ListsChildren(const CDW_KoltObject* object) {
   return object != nullptr && CDW_KoltObject::IsContainerKind(object->GetKind());
 }

@@ -110,6 +110,9 @@ class CDW_KoltControlLayersUI {
   virtual void BuildRowTemplates();
   virtual void DrawRows() {}
   virtual void SetOverlayShown(bool shown) { overlayShown_ = shown; }
+  // Hands a key code, or a raw key event, to the canvas through the main window.
+  bool ForwardKeyChar(int code);
+  bool ForwardKeyEvent(EventRef event);
 
   // The drop place for a boundary row and nesting level; false (refusal code set) without one.
   bool ResolveDropTarget(int row, int level, DropTarget& target);

@@ -10,6 +10,7 @@ class CDW_Dialog;
 class CDW_KoltObject;
 class CDW_KoltPropSideBarUI;
 class CDW_UndoAction_Kolt;
+struct OpaqueEventRef;
 class TDW_KoltDocument;
 class TDW_KoltPage;
 class TDW_ObjectSelection;
@@ -57,6 +58,16 @@ class CDW_KoltPropertiesOwner {
   virtual void RunLayerPropertiesDialog(CDW_KoltObject* object) { (void)object; }
   virtual void DeleteSelectedLayers() {}
   virtual void SendCanvasKey() {}
+  // Keys that reach the layers list go on to the canvas: a key code (the canvas's special-key
+  // handling) or a raw key-down event; what the canvas answers.
+  virtual bool ForwardCanvasKeyChar(int code) {
+    (void)code;
+    return false;
+  }
+  virtual bool ForwardCanvasKeyEvent(OpaqueEventRef* event) {
+    (void)event;
+    return false;
+  }
   virtual void RunLayersMenuCommand(std::uint32_t code) { (void)code; }
 
   // The page bar's commands: the main window's page operations (to is an insertion index).

@@ -339,12 +339,31 @@ bool CDW_KoltFont::AssignWithSize(const CDW_KoltFont& other, std::int32_t size) 
     if (other.kind_ == kKindSystem) installed_ = FindInstalledFont();
   }
   tag_ = other.tag_;
-  infoText1_ = other.infoText1_;
-  infoText2_ = other.infoText2_;
+  CopyInfoText(other.infoText1_, infoText1_);
+  CopyInfoText(other.infoText2_, infoText2_);
   bold_ = other.bold_;
   italic_ = other.italic_;
   kind_ = other.kind_;
   return true;
+}
+
+const CDW_String& CDW_KoltFont::InfoText(const std::unique_ptr<CDW_String>& text) {
+  static const CDW_String* const empty = new CDW_String;  // lives to the end: records outlive statics
+  return text ? *text : *empty;
+}
+
+void CDW_KoltFont::SetInfoText(std::unique_ptr<CDW_String>& slot, const char* text) {
+  if (!slot) slot = std::make_unique<CDW_String>();
+  slot->SetText(text);
+}
+
+void CDW_KoltFont::CopyInfoText(const std::unique_ptr<CDW_String>& from, std::unique_ptr<CDW_String>& to) {
+  if (from) {
+    if (!to) to = std::make_unique<CDW_String>();
+    *to = *from;
+  } else if (to) {
+    to->Clear();
+  }
 }
 
 void CDW_KoltFont::LinkTo(TDW_FontFaceEntry* entry) {

@@ -101,10 +101,10 @@ class CDW_KoltFont {
   bool IsSingleLine() const { return singleLine_ != 0; }
   std::int32_t GetTag() const { return tag_; }
   void SetTag(std::int32_t value) { tag_ = value; }
-  const CDW_String& GetInfoText1() const { return infoText1_; }
-  const CDW_String& GetInfoText2() const { return infoText2_; }
-  void SetInfoText1(const char* text) { infoText1_.SetText(text); }
-  void SetInfoText2(const char* text) { infoText2_.SetText(text); }
+  const CDW_String& GetInfoText1() const { return InfoText(infoText1_); }
+  const CDW_String& GetInfoText2() const { return InfoText(infoText2_); }
+  void SetInfoText1(const char* text) { SetInfoText(infoText1_, text); }
+  void SetInfoText2(const char* text) { SetInfoText(infoText2_, text); }
   double GetUnitsPerEm() const { return unitsPerEm_; }
   double GetAscender() const { return ascender_; }
   double GetDescender() const { return descender_; }
@@ -119,6 +119,9 @@ class CDW_KoltFont {
   std::unique_ptr<TDW_InstalledFont> FindInstalledFont();
   void ClearFileState(std::int32_t newKind);
   void LinkTo(TDW_FontFaceEntry* entry);
+  static const CDW_String& InfoText(const std::unique_ptr<CDW_String>& text);
+  static void SetInfoText(std::unique_ptr<CDW_String>& slot, const char* text);
+  static void CopyInfoText(const std::unique_ptr<CDW_String>& from, std::unique_ptr<CDW_String>& to);
   void CopyFaceValues(FT_Face face);
   void CopyFaceValues(TDW_FontFaceEntry* entry);
 
@@ -134,7 +137,9 @@ class CDW_KoltFont {
   CDW_FilePath filePath_;
   std::int32_t kind_ = kKindNone;
   std::int32_t tag_ = 0;
-  CDW_String infoText1_, infoText2_;
+  // Made when first set: most records (every glyph's copy) never have any, and an empty string
+  // is an allocation of its own.
+  std::unique_ptr<CDW_String> infoText1_, infoText2_;
   std::uint8_t bold_ = 0;
   std::uint8_t italic_ = 0;
   std::uint8_t singleLine_ = 0;

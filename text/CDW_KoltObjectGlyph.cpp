@@ -1,5 +1,6 @@
 #include "text/CDW_KoltObjectGlyph.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/CDW_KoltObjectHiliteBox.h"
@@ -42,11 +43,10 @@ TDW_Matrix3x3 RotationAbout(double rotateDegrees, double skewDegrees, double mx,
   return Product(Product(TranslationMatrix(-mx, -my), rot), TranslationMatrix(mx, my));
 }
 
-}  // namespace
-
-CDW_String CharacterName(char32_t c) {
+// The UTF-8 text of c (U+FFFD for what is no character), NUL-terminated.
+void CharacterBytes(char32_t c, char (&bytes)[5]) {
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-  char bytes[5] = {};
+  std::fill(bytes, bytes + 5, '\0');
   if (c < 0x80) {
     bytes[0] = static_cast<char>(c);
   } else if (c < 0x800) {
@@ -62,10 +62,16 @@ CDW_String CharacterName(char32_t c) {
     bytes[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
   }
+}
+}  // namespace
+
+CDW_String CharacterName(char32_t c) {
+  char bytes[5];
+  CharacterBytes(c, bytes);
   return CDW_String(bytes);
 }
 
-CDW_KoltObjectGlyph::CDW_KoltObjectGlyph() : font_(std::make_unique<CDW_KoltFont>()) {
+CDW_KoltObjectGlyph::CDW_KoltObjectGlyph() {
   kind_ = kKindGlyph;
   hiliteBox_ = new CDW_KoltObjectHiliteBox;
   for (auto& m : layoutMatrices_) m.SetIdentity();
@@ -76,7 +82,12 @@ CDW_KoltObjectGlyph::~CDW_KoltObjectGlyph() { delete hiliteBox_; }
 
 CDW_KoltObject* CDW_KoltObjectGlyph::NewSameKind() const { return new CDW_KoltObjectGlyph; }
 
-void CDW_KoltObjectGlyph::SetNameFromCharacter() { name_ = CharacterName(glyphId_); }
+void CDW_KoltObjectGlyph::SetNameFromCharacter() {
+  // Straight into the name: a temporary string would cost two allocations per glyph loaded.
+  char bytes[5];
+  CharacterBytes(glyphId_, bytes);
+  name_.Set(bytes);
+}
 
 void CDW_KoltObjectGlyph::SetFillType(std::int32_t type) {
   CDW_KoltObject::SetFillType(singleLine_ != 0 ? kFillNone : type);
@@ -162,8 +173,8 @@ void CDW_KoltObjectGlyph::RecomputeWithLayout() {
 // ---- loading ----------------------------------------------------------------------------------
 
 void CDW_KoltObjectGlyph::ApplyMetrics(const TDW_DigiKeyStore* context) {
-  font_->GetMetrics(ascent_, descent_, leading_, context);
-  libraryName_ = font_->GetName();
+  font_.GetMetrics(ascent_, descent_, leading_, context);
+  libraryName_ = font_.GetName();
   SetNameFromCharacter();
   if (descent_ < 0) descent_ = -descent_;
   // Both kinds of outline are built with the baseline at y 0; the em box's top goes to y 0, so the
@@ -178,7 +189,7 @@ bool CDW_KoltObjectGlyph::LoadGlyph(const TDW_GlyphFormat& format) {
   glyphType_ = format.glyphType;
   moveSum_[0] = moveSum_[1] = lineSum_[0] = lineSum_[1] = curveSum_[0] = curveSum_[1] = 0;
   pointCount_ = 0;
-  font_->AssignWithSize(*format.font, static_cast<std::int32_t>(em_));
+  font_.AssignWithSize(*format.font, static_cast<std::int32_t>(em_));
   glyphId_ = format.character;
   if (!LoadOutline(format.context, true)) {
     ClearGeometry();
@@ -240,7 +251,7 @@ bool CDW_KoltObjectGlyph::LoadGlyph(const TDW_GlyphFormat& format) {
 
 bool CDW_KoltObjectGlyph::ChangeFont(const CDW_KoltFont* font, const TDW_DigiKeyStore* context) {
   if (font == nullptr) return false;
-  if (font->DiffersFrom(*font_) || font->IsBold() != font_->IsBold() || font->IsItalic() != font_->IsItalic()) {
+  if (font->DiffersFrom(font_) || font->IsBold() != font_.IsBold() || font->IsItalic() != font_.IsItalic()) {
     MarkModified();
   }
   singleLine_ = font->IsSingleLine() ? 1 : 0;
@@ -251,7 +262,7 @@ bool CDW_KoltObjectGlyph::ChangeFont(const CDW_KoltFont* font, const TDW_DigiKey
   }
   ClearGeometry();
   const double oldAscent = ascent_;
-  font_->AssignWithSize(*font, static_cast<std::int32_t>(em_));
+  font_.AssignWithSize(*font, static_cast<std::int32_t>(em_));
   moveSum_[0] = moveSum_[1] = lineSum_[0] = lineSum_[1] = curveSum_[0] = curveSum_[1] = 0;
   pointCount_ = 0;
   if (!LoadOutline(context, false)) return false;
@@ -433,7 +444,7 @@ CDW_KoltObject* CDW_KoltObjectGlyph::Clone(int flags, int attrFlags) const {
   auto* copy = new CDW_KoltObjectGlyph;
   if ((flags & kCloneKeepId) != 0) copy->SetId(id_);
   copy->glyphType_ = glyphType_;
-  copy->font_->AssignWithSize(*font_, static_cast<std::int32_t>(em_));
+  copy->font_.AssignWithSize(font_, static_cast<std::int32_t>(em_));
   copy->tags_ = tags_;
   if ((flags & kCloneGeometry) != 0) copy->paths_->AppendCopiesOf(paths_, 0);
   copy->glyphId_ = glyphId_;

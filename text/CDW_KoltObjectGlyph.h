@@ -15,9 +15,9 @@
 
 #include "base/TDW_Matrix3x3.h"
 #include "document/CDW_KoltObject.h"
+#include "text/CDW_KoltFont.h"
 
 class CDW_DrawContext;
-class CDW_KoltFont;
 class CDW_KoltObjectHiliteBox;
 class CDW_KoltObjectShape;
 struct TDW_DigiKeyStore;
@@ -107,7 +107,7 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
 
   // Fields.
   char32_t GetCharacter() const { return glyphId_; }
-  const CDW_KoltFont& GetFont() const { return *font_; }
+  const CDW_KoltFont& GetFont() const { return font_; }
   CDW_KoltObjectHiliteBox* GetHiliteBox() const { return hiliteBox_; }
   std::int32_t GetGlyphType() const { return glyphType_; }
   void SetGlyphType(std::int32_t type) { glyphType_ = type; }
@@ -131,7 +131,7 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   }
   const TDW_Matrix3x3& GetGlyphTransform() const { return glyphTransform_; }
   const TDW_Matrix3x3& GetPathRotationMatrix() const;
-  CDW_KoltFont& GetFontRecord() { return *font_; }
+  CDW_KoltFont& GetFontRecord() { return font_; }
 
   // The values a project file keeps (the font record and the outline apart). SetFileValues takes
   // them as stored and recomputes the unit scale from the em.
@@ -150,7 +150,7 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   void RecomputeWithLayout();
   void MoveOutline(double dx);
 
-  std::unique_ptr<CDW_KoltFont> font_;
+  CDW_KoltFont font_;  // inside the glyph: one heap block less for each
   double ascent_ = 0, descent_ = 0, leading_ = 0;
   double leftBearing_ = 0, rightBearing_ = 0;
   double advanceWidth_ = 0;

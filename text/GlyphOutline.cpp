@@ -262,19 +262,19 @@ bool CDW_KoltObjectGlyph::LoadOutline(const TDW_DigiKeyStore* context, bool repl
   freeTypeOutline_ = false;
   advanceWidth_ = 0;
   leftBearing_ = rightBearing_ = 0;
-  if (font_->IsFontFile()) {
-    FT_Face face = font_->GetFace(context);
+  if (font_.IsFontFile()) {
+    FT_Face face = font_.GetFace(context);
     if (face != nullptr) {
-      if (replaceTags) AddTag(font_->GetTag(), false);
-      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font_->GetSize()));
-      if (!LoadFaceOutline(face, font_->GetFaceLink(), singleLine_ != 0)) return false;
+      if (replaceTags) AddTag(font_.GetTag(), false);
+      FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(font_.GetSize()));
+      if (!LoadFaceOutline(face, font_.GetFaceLink(), singleLine_ != 0)) return false;
       freeTypeOutline_ = true;
       return true;
     }
   }
   // An installed font (or a font file without a face): the installed font's face, when any.
-  FT_Face face = font_->GetSystemFace();
+  FT_Face face = font_.GetSystemFace();
   if (face == nullptr) return true;
-  LoadFaceOutline(face, font_->GetFaceLink(), false);
+  LoadFaceOutline(face, font_.GetFaceLink(), false);
   return true;
 }

@@ -59,6 +59,7 @@ bool OutputSetPasses(const CDW_KoltObject* object, std::int32_t flags) {
 }  // namespace
 
 TDW_KoltOutputSet::~TDW_KoltOutputSet() {
+  DestroyAll(dashes_);
   DestroyAll(weldResults_);
   DestroyAll(cropResults_);
 }
@@ -92,6 +93,7 @@ void TDW_KoltOutputSet::AddCuttableObjectsAndImages(TDW_KoltPage* page) {
 }
 
 void TDW_KoltOutputSet::ClearClones() {
+  DestroyAll(dashes_);
   DestroyAll(weldResults_);
   DestroyAll(cropResults_);
   sources_.clear();
@@ -180,30 +182,33 @@ void TDW_KoltOutputSet::CropToArea(double left, double right, double top, double
   }
 }
 
-bool TDW_KoltOutputSet::NeedsDashes() const {
-  auto dashed = [](const CDW_KoltObject* object) {
-    if (OutputSetWeldMarked(object) || object->IsOutsideArea()) return false;
-    const TDW_DashStyle* style = object->GetCustomStroke();
-    return style != nullptr && style->dash[0] != 0;
-  };
-  for (const CDW_KoltObject* united : weldResults_)
-    if (united->GetCropResult() == nullptr && dashed(united)) return true;
-  for (const CDW_KoltObject* part : cropResults_)
-    if (dashed(part)) return true;
-  for (const CDW_KoltObject* source : sources_)
-    if (dashed(source)) return true;
-  return false;
+void TDW_KoltOutputSet::BuildDashes() {
+  DestroyAll(dashes_);
+  for (CDW_KoltObject* united : weldResults_)
+    if (united->GetCropResult() == nullptr) united->CollectDashObjects(nullptr);
+  for (CDW_KoltObject* part : cropResults_) part->CollectDashObjects(nullptr);
+  for (CDW_KoltObject* source : sources_) source->CollectDashObjects(nullptr);
 }
 
-CDW_KoltObject* TDW_KoltOutputSet::OutputFormOf(CDW_KoltObject* source) const {
-  if (source->IsOutsideArea()) return OutputSetKeptPart(source->GetCropResult());
+// A dashed object stands in the output as its dash object, which the set takes over.
+CDW_KoltObject* TDW_KoltOutputSet::DashFormOf(CDW_KoltObject* form) {
+  if (form == nullptr) return nullptr;
+  CDW_KoltObject* dash = form->TakeDashObject(true);
+  if (dash == nullptr) return form;
+  dashes_.push_back(dash);
+  return dash;
+}
+
+CDW_KoltObject* TDW_KoltOutputSet::OutputFormOf(CDW_KoltObject* source) {
+  if (source->IsOutsideArea()) return DashFormOf(OutputSetKeptPart(source->GetCropResult()));
   if (OutputSetWeldMarked(source)) {
     CDW_KoltObject* link = source->GetWeldLink();
-    if (link == nullptr || link == source) return link;
-    if (link->IsOutsideArea()) return OutputSetKeptPart(link->GetCropResult());
-    return link;
+    // A lone weld-marked object is dashed like any object.
+    if (link == nullptr || link == source) return DashFormOf(link);
+    if (link->IsOutsideArea()) return DashFormOf(OutputSetKeptPart(link->GetCropResult()));
+    return DashFormOf(link);
   }
-  return source;
+  return DashFormOf(source);
 }
 
 bool TDW_KoltOutputSet::Build(const TDW_KoltOutputArea& area) {
@@ -219,7 +224,7 @@ bool TDW_KoltOutputSet::Build(const TDW_KoltOutputArea& area) {
 
   if (area.weld) WeldSources(area.simplify, area.simplifyThreshold);
   if (area.crop) CropToArea(area.left, area.right, area.top, area.bottom);
-  if (area.dashes && NeedsDashes()) missing_ |= kMissingDashes;
+  if (area.dashes && missing_ == kMissingNone) BuildDashes();
 
   if (missing_ == kMissingNone) {
     for (CDW_KoltObject* source : sources_) {

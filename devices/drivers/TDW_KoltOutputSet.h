@@ -4,14 +4,14 @@
 // replaced by their dash objects.
 //
 // Welding and cropping run through the object services (weldObjects, cropObject) that the shape
-// library registers at start-up. A build that needs a step it cannot run (a service missing, or
-// dashes, which this system cannot make yet) or whose crop failed on an outline stops: Build
-// answers false, names the steps (GetMissingSteps) and leaves the output list empty, so nothing
-// is sent unprepared. A lone weld-marked object comes out as itself, and so do the members of a
+// library registers at start-up. A build that needs a step it cannot run (a service missing) or
+// whose crop failed on an outline stops: Build answers false, names the steps (GetMissingSteps)
+// and leaves the output list empty, so nothing is sent unprepared. A lone weld-marked object comes out as itself, and so do the members of a
 // cluster the weld gives no shape for (weld flags set again when the build ends).
 //
 // Units: the area in inches; objects in document units (96 per inch). Ownership: sources and
-// images are the page's; the set owns the weld and crop results it makes, until ClearClones, the
+// images are the page's; the set owns the weld and crop results and the dash objects it takes
+// into the output, until ClearClones, the
 // next build of the same step or its destruction. Sources keep links to them (CDW_KoltObject::
 // GetWeldLink, GetCropResult) that are valid only as long as the set keeps them. Main thread only.
 #pragma once
@@ -39,7 +39,7 @@ struct TDW_KoltOutputArea {
 class TDW_KoltOutputSet {
  public:
   // Why a build stopped (GetMissingSteps): kMissing..., a step the page needs that cannot run
-  // (service not registered, dashes); kFailed..., a step that ran but gave no result for an
+  // (service not registered); kFailed..., a step that ran but gave no result for an
   // outline (refused coordinates). A cluster the weld refuses is no failure: it comes out as its
   // members.
   enum MissingStep : std::int32_t {
@@ -87,9 +87,12 @@ class TDW_KoltOutputSet {
   std::int32_t GetMissingSteps() const { return missing_; }
 
  private:
-  bool NeedsDashes() const;
+  // The dash step: every weld result without crop link, every crop result and every source gets
+  // its dash object made anew (or loses the one it had when it is no longer dashed).
+  void BuildDashes();
+  CDW_KoltObject* DashFormOf(CDW_KoltObject* form);
   // The object standing for a source in the output, or null.
-  CDW_KoltObject* OutputFormOf(CDW_KoltObject* source) const;
+  CDW_KoltObject* OutputFormOf(CDW_KoltObject* source);
   static void DestroyAll(std::vector<CDW_KoltObject*>& objects);
 
   std::vector<CDW_KoltObject*> sources_;  // not owned
@@ -98,6 +101,7 @@ class TDW_KoltOutputSet {
   std::vector<CDW_KoltObject*> restore_;  // lone weld-marked sources whose flag Build clears
   std::vector<CDW_KoltObject*> weldResults_;  // owned
   std::vector<CDW_KoltObject*> cropResults_;  // owned
+  std::vector<CDW_KoltObject*> dashes_;       // owned: dash objects taken into the output
   TDW_KoltOutputArea area_;
   std::int32_t missing_ = kMissingNone;
 };

@@ -42,6 +42,7 @@ class CDW_TraceBitmap : protected CDW_TraceBitmap4 {
  public:
   using CDW_TraceBitmap4::CURVE_TYPE;
   using CDW_TraceBitmap4::PRIVATE_CURVE_TYPE;
+  using CDW_TraceBitmap4::SetShortSvgNumbers;
 
   // Results besides the BMP reading codes above.
   static constexpr int32_t kTraceOk = 0;

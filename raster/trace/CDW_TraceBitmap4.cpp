@@ -57,17 +57,34 @@ void TracerAppendFixed3(std::string& out, double v) {
   out.append(p, static_cast<size_t>(end - p));
 }
 
+// Shortens the number that starts at from in out, as written by TracerAppendFixed3, to the
+// shortest text of the same decimal value: trailing zeros (and a bare point) go, as does a zero
+// before the point; a space just before a minus goes too (the minus separates the numbers).
+void TracerShortenNumber(std::string& out, size_t from) {
+  const size_t point = out.find('.', from);
+  if (point != std::string::npos) {
+    size_t end = out.size();
+    while (end > point + 1 && out[end - 1] == '0') --end;
+    if (end == point + 1) --end;
+    out.resize(end);
+    const size_t digits = from + (out[from] == '-' ? 1 : 0);
+    if (point == digits + 1 && out[digits] == '0' && out.size() > point) out.erase(digits, 1);
+  }
+  if (out[from] == '-' && from > 0 && out[from - 1] == ' ') out.erase(from - 1, 1);
+}
+
 // Collects the page text; with a file it is spilled there in large pieces, without one it all
 // stays in the text.
 class TracerSvgText {
  public:
-  TracerSvgText(std::FILE* f, std::string& text) : file_(f), text_(text) {}
-  // lead (may be empty), then "x y " with three decimals each.
+  TracerSvgText(std::FILE* f, std::string& text, bool shortNumbers)
+      : file_(f), text_(text), shortNumbers_(shortNumbers) {}
+  // lead (may be empty), then "x y " with three decimals each (or as short, of the same value).
   void Put(const char* lead, double a, double b) {
     text_ += lead;
-    TracerAppendFixed3(text_, a);
+    PutNumber(a);
     text_ += ' ';
-    TracerAppendFixed3(text_, b);
+    PutNumber(b);
     text_ += ' ';
     Spill();
   }
@@ -95,8 +112,14 @@ class TracerSvgText {
     if (!text_.empty() && std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) ok_ = false;
     text_.clear();
   }
+  void PutNumber(double v) {
+    const size_t from = text_.size();
+    TracerAppendFixed3(text_, v);
+    if (shortNumbers_) TracerShortenNumber(text_, from);
+  }
   std::FILE* file_;
   std::string& text_;
+  bool shortNumbers_;
   bool ok_ = true;
 };
 
@@ -194,7 +217,8 @@ void CDW_TraceBitmap4::WriteSvgText(std::string& text, const TDW_TracePathList& 
 bool CDW_TraceBitmap4::WriteSvgTo(std::FILE* file, std::string& text, const TDW_TracePathList& paths,
                                   int32_t width, int32_t height, bool bottomUpRows) {
   lastSvgCommand_ = 0;
-  TracerSvgText out(file, text);
+  // A file keeps the three decimals; only a page read back in memory may be short.
+  TracerSvgText out(file, text, shortSvgNumbers_ && file == nullptr);
   const int w = width > 0 ? width : 1;
   const int h = height > 0 ? height : 1;
   out.Format(

@@ -52,6 +52,10 @@ class CDW_TraceBitmap4 {
   // The same page as text in memory (text replaced).
   void WriteSvgText(std::string& text, const TDW_TracePathList& paths, int32_t width, int32_t height,
                     bool bottomUpRows = false);
+  // Whether path numbers are written short (no trailing zeros, no leading zero before the point,
+  // no space before a minus): the same values read back, in less text for a reader in memory.
+  // Off by default: files keep the three decimals throughout.
+  void SetShortSvgNumbers(bool shortNumbers) { shortSvgNumbers_ = shortNumbers; }
 
  protected:
   // The page into file (spilled as it grows) or, without a file, all into text.
@@ -61,6 +65,7 @@ class CDW_TraceBitmap4 {
   double scaleSource_ = 72.0;
   double svgCursor_[2] = {0, 0};
   char lastSvgCommand_ = 0;
+  bool shortSvgNumbers_ = false;
   CDW_KoltObject* result_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "draw/CDW_DrawContext.h"
+#include "formats/svg/CDW_KoltObjectImporterSvg.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
@@ -610,6 +612,65 @@ TEST_F(ExtrudeTest, HostileSourcesAndOptionsGiveNoResultAndNoCrash) {
     EXPECT_LT(gap.wideDifference, 0.5) << c.name;
   }
   EXPECT_EQ(tracetest::FilesBelow(temp_.Dir().path()), std::vector<std::string>{});
+}
+
+// The traced page is placed by one matrix; its points must be exactly those of the scale followed
+// by the move, for pages at many origins (the importer's own flip and 96 / 72 scale included).
+TEST(ExtrudePlacementTest, OneMatrixPlacesThePageExactlyAsScaleThenTranslate) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> coordinate(0.0, 300.0);
+  std::uniform_int_distribution<int> origin(-5000, 5000);
+  std::string svg =
+      "<?xml version=\"1.0\" standalone=\"no\"?>\n<svg version=\"1.0\" xmlns=\"http://www.w3.org/2000/svg\"\n"
+      " width=\"300pt\" height=\"300pt\" viewBox=\"0 0 300 300\">\n"
+      "<g transform=\"translate(0,300) scale(1.000000,-1.000000)\"\nfill=\"#000000\" stroke=\"none\">\n<path d=\"";
+  for (int ring = 0; ring < 20; ++ring) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "M%.3f %.3f ", coordinate(random), coordinate(random));
+    svg += buf;
+    for (int k = 0; k < 4; ++k) {
+      std::snprintf(buf, sizeof buf, "l%.3f %.3f ", coordinate(random) - 150, coordinate(random) - 150);
+      svg += buf;
+      std::snprintf(buf, sizeof buf, "c%.3f %.3f %.3f %.3f ", coordinate(random) - 150, coordinate(random) - 150,
+                    coordinate(random) - 150, coordinate(random) - 150);
+      svg += buf;
+      std::snprintf(buf, sizeof buf, "%.3f %.3f ", coordinate(random) - 150, coordinate(random) - 150);
+      svg += buf;
+    }
+    svg += "z ";
+  }
+  svg += "\"/>\n</g>\n</svg>\n";
+  const std::uint32_t flags = CDW_KoltObjectImporterSvg::kKeepPosition | CDW_KoltObjectImporterSvg::kRead96Dpi;
+  const auto nodesOf = [](const CDW_KoltObject& page) {
+    std::vector<double> out;
+    std::function<void(const CDW_KoltObject&)> walk = [&](const CDW_KoltObject& o) {
+      for (const CDW_KoltObject* child : o.GetChildren()) walk(*child);
+      if (o.GetChildCount() > 0) return;
+      for (const CDW_KoltPath* contour : o.GetEffectivePathList(0xFFFF)->paths)
+        for (const CDW_KoltPathNode* node : contour->nodes) out.insert(out.end(), {node->x, node->y});
+    };
+    walk(page);
+    return out;
+  };
+  for (int round = 0; round < 50; ++round) {
+    CDW_KoltObjectImporterSvg importer;
+    std::unique_ptr<CDW_KoltObject> stepwise(importer.ImportFromMemory(svg.data(), svg.size(), flags));
+    std::unique_ptr<CDW_KoltObject> placed(importer.ImportFromMemory(svg.data(), svg.size(), flags));
+    ASSERT_NE(stepwise, nullptr);
+    ASSERT_NE(placed, nullptr);
+    const double dx = origin(random) / 96.0, dy = origin(random) / 96.0;
+    stepwise->Scale(72.0 / 96.0, 72.0 / 96.0, kTransformStore);
+    stepwise->Translate(dx, dy, kTransformStore);
+    CDW_KoltFxExtrudeMaker::PlaceTracedPage(*placed, 72.0 / 96.0, dx, dy);
+    const std::vector<double> a = nodesOf(*stepwise), b = nodesOf(*placed);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "value " << i << " at round " << round;
+    double boundsA[4], boundsB[4];
+    stepwise->GetBoundsEdges(boundsA[0], boundsA[1], boundsA[2], boundsA[3]);
+    placed->GetBoundsEdges(boundsB[0], boundsB[1], boundsB[2], boundsB[3]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(boundsA[i], boundsB[i]);
+  }
 }
 
 }  // namespace

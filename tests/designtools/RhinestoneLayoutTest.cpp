@@ -240,10 +240,8 @@ TEST(RhinestoneLayout, DamagedFillInputPlacesNothing) {
   EXPECT_TRUE(layout.Boxes().empty());
 }
 
-// The fill rules as written: the closed contours united under even-odd, each row clipped as an
-// open path by a fresh Clipper, stones tried against every placed box.
-std::vector<TDW_StoneBox> ReferenceFill(const std::vector<TDW_StoneContour>& contours, const double bounds[4],
-                                        const TDW_StoneMetrics& m) {
+// The closed contours united under even-odd by a fresh clipper, on the layout's 0.01 grid.
+ClipperLib::Paths ReferenceUnion(const std::vector<TDW_StoneContour>& contours) {
   auto value = [](double v) { return static_cast<ClipperLib::cInt>(v * 100.0 + 0.5); };
   ClipperLib::Paths closed, united;
   for (const TDW_StoneContour& c : contours) {
@@ -255,6 +253,15 @@ std::vector<TDW_StoneBox> ReferenceFill(const std::vector<TDW_StoneContour>& con
   unite.StrictlySimple(true);
   unite.AddPaths(closed, ClipperLib::ptSubject, true);
   unite.Execute(ClipperLib::ctUnion, united, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  return united;
+}
+
+// The fill rules as written: the closed contours united under even-odd, each row clipped as an
+// open path by a fresh Clipper, stones tried against every placed box.
+std::vector<TDW_StoneBox> ReferenceFill(const std::vector<TDW_StoneContour>& contours, const double bounds[4],
+                                        const TDW_StoneMetrics& m) {
+  auto value = [](double v) { return static_cast<ClipperLib::cInt>(v * 100.0 + 0.5); };
+  const ClipperLib::Paths united = ReferenceUnion(contours);
   std::vector<TDW_StoneBox> boxes;
   const double top = bounds[1], height = bounds[3] - bounds[1];
   const int rows = static_cast<int>(height / m.pitch);
@@ -447,16 +454,7 @@ bool ReferenceSeparate(const std::vector<TDW_StoneContour>& contours) {
 std::vector<TDW_StoneBox> ReferenceRowsFill(const std::vector<TDW_StoneContour>& contours, const double bounds[4],
                                             const TDW_StoneMetrics& m, std::vector<TDW_StoneBox> boxes = {}) {
   auto value = [](double v) { return static_cast<ClipperLib::cInt>(v * 100.0 + 0.5); };
-  ClipperLib::Paths closed, united;
-  for (const TDW_StoneContour& c : contours) {
-    ClipperLib::Path path;
-    for (const CDW_PointD& p : c.points) path.push_back({value(p.x), value(p.y)});
-    closed.push_back(path);
-  }
-  ClipperLib::Clipper unite;
-  unite.StrictlySimple(true);
-  unite.AddPaths(closed, ClipperLib::ptSubject, true);
-  unite.Execute(ClipperLib::ctUnion, united, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+  const ClipperLib::Paths united = ReferenceUnion(contours);
   const double top = bounds[1], height = bounds[3] - bounds[1];
   const int rows = static_cast<int>(height / m.pitch);
   const double rowStep = rows > 0 ? (height - m.pitch * rows) / rows + m.pitch : 0;

@@ -200,7 +200,7 @@ TEST_F(OutputSetTest, CropOffClearsTheMarksOfAnEarlierBuild) {
   EXPECT_EQ(set.GetOutput(), (std::vector<CDW_KoltObject*>{across}));
 }
 
-TEST_F(OutputSetTest, WeldAndDashNeedsStopTheBuildWithTheirReason) {
+TEST_F(OutputSetTest, AWeldNeedStopsTheBuildAndDashedObjectsGoOutAsTheirDashes) {
   TDW_DashStyle dashed;
   dashed.dash[0] = 4;
   dashed.gap[0] = 2;
@@ -217,18 +217,18 @@ TEST_F(OutputSetTest, WeldAndDashNeedsStopTheBuildWithTheirReason) {
     const TDW_DashStyle* style;  // on the first object
     bool weldStep, dashStep;
     std::int32_t missing;
-    std::vector<int> sent;  // indexes of the objects that come out
+    std::vector<int> sent;  // indexes of the objects that come out; -1 the first one's dash object
     int textId;
   } cases[] = {
       {"overlapping weld-marked objects", true, true, true, nullptr, true, true, TDW_KoltOutputSet::kMissingWeld, {}, 3196},
       {"weld-marked objects apart", true, true, false, nullptr, true, true, 0, {0, 1}, 0},
       {"one weld-marked object", true, false, true, nullptr, true, true, 0, {0, 1}, 0},
       {"weld step off: marked objects stand for nothing", true, false, true, nullptr, false, true, 0, {1}, 0},
-      {"a dashed line", false, false, false, dashedStyle, true, true, TDW_KoltOutputSet::kMissingDashes, {}, 3198},
+      {"a dashed line", false, false, false, dashedStyle, true, true, 0, {-1, 1}, 0},
       {"a dashed line, dash step off", false, false, false, dashedStyle, true, false, 0, {0, 1}, 0},
       {"a style with no first dash", false, false, false, plainStyle, true, true, 0, {0, 1}, 0},
       {"both", true, true, true, dashedStyle, true, true, TDW_KoltOutputSet::kMissingWeld, {}, 3196},
-      {"a dashed weld-marked object apart", true, false, false, dashedStyle, true, true, TDW_KoltOutputSet::kMissingDashes, {}, 3198},
+      {"a dashed weld-marked object apart", true, false, false, dashedStyle, true, true, 0, {-1, 1}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,9 +244,19 @@ TEST_F(OutputSetTest, WeldAndDashNeedsStopTheBuildWithTheirReason) {
     TDW_CutJobList list;
     EXPECT_EQ(list.BuildFromPage(&document, &page, area), c.missing == 0);
     EXPECT_EQ(list.GetMissingSteps(), c.missing);
-    std::vector<CDW_KoltObject*> expected;
-    for (int index : c.sent) expected.push_back(index == 0 ? first : second);
-    EXPECT_EQ(Checked(list), expected);
+    const std::vector<CDW_KoltObject*> got = Checked(list);
+    ASSERT_EQ(got.size(), c.sent.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (c.sent[i] >= 0) {
+        EXPECT_EQ(got[i], c.sent[i] == 0 ? first : second) << i;
+        continue;
+      }
+      // The dash object stands for the line: its dashes, owned by the set.
+      EXPECT_EQ(got[i]->GetKind(), kKindDash) << i;
+      ASSERT_NE(got[i]->GetPathList(), nullptr);
+      EXPECT_GT(got[i]->GetPathList()->PathCount(), 1) << "dashes, not one outline";
+      EXPECT_EQ(first->GetDashObject(), nullptr) << "taken over by the set";
+    }
     EXPECT_EQ(MissingOutputStepTextId(c.missing), c.textId);
     // The weld flags the build cleared for a while are back.
     bool weld = false;

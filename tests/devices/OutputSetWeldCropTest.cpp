@@ -18,6 +18,7 @@
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/ObjectServices.h"
+#include "document/TDW_DashStyle.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "geometry/CDW_KoltPath.h"
@@ -367,6 +368,47 @@ TEST_F(OutputSetPrepared, ObjectsReachingPastTheAreaComeOutCropped) {
         break;
       }
     }
+    Clear();
+  }
+}
+
+// A dashed object goes out as the dashes of its output form: of itself inside the area, of its
+// crop result across an edge (the dashes stay inside the area); the set owns the dash objects and
+// the next build makes them anew.
+TEST_F(OutputSetPrepared, DashedObjectsGoOutAsTheDashesOfWhatStandsForThem) {
+  TDW_DashStyle dashed;
+  dashed.dash[0] = 0.25;
+  dashed.gap[0] = 0.25;
+  dashed.segmentCount = 1;
+  const TDW_DashStyle* style = TDW_DashStyleList::Instance().Add(dashed);
+  for (bool across : {false, true}) {
+    SCOPED_TRACE(across ? "across the right edge" : "wholly inside");
+    CDW_KoltObject* object = Add(across ? Square(9, 1, 11, 2) : Square(1, 1, 3, 3));
+    object->SetCustomStroke(style, false);
+    TDW_KoltOutputSet set;
+    set.AddCuttableObjects(&page);
+    ASSERT_TRUE(set.Build(Area(0, 0, 10, 10)));
+    ASSERT_EQ(set.GetOutput().size(), 1u);
+    CDW_KoltObject* dash = set.GetOutput()[0];
+    EXPECT_EQ(dash->GetKind(), kKindDash);
+    EXPECT_EQ(object->GetDashObject(), nullptr);
+    const std::vector<WcPolygon> pieces = WcContours(*dash);
+    EXPECT_GT(pieces.size(), 2u) << "dashes, not one outline";
+    for (const WcPolygon& piece : pieces)
+      for (const WcPoint& p : piece) EXPECT_LE(p.x, 10 + 1e-9);
+    // About half of the outline inside the area is dashes.
+    const double inside = across ? 1 + 1 + 1 : 8;
+    EXPECT_NEAR(WcLength(pieces), inside / 2, 0.3);
+    // A second build replaces the dash object; the area's dash switch leaves the outline.
+    ASSERT_TRUE(set.Build(Area(0, 0, 10, 10)));
+    ASSERT_EQ(set.GetOutput().size(), 1u);
+    EXPECT_EQ(set.GetOutput()[0]->GetKind(), kKindDash);
+    TDW_KoltOutputArea solid = Area(0, 0, 10, 10);
+    solid.dashes = false;
+    ASSERT_TRUE(set.Build(solid));
+    ASSERT_EQ(set.GetOutput().size(), 1u);
+    EXPECT_NE(set.GetOutput()[0]->GetKind(), kKindDash);
+    set.ClearClones();
     Clear();
   }
 }

@@ -18,6 +18,7 @@
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectServices.h"
 #include "document/TDW_DashStyle.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
@@ -219,20 +220,23 @@ TEST_F(HandOverTest, FailedStepsAreShownAndNothingIsSignalled) {
   ASSERT_EQ(rmdir(HandOverFile().c_str()), 0);
   ASSERT_TRUE(kolt::test::WriteFileBytes(HandOverFile(), "earlier"));
 
-  // A page the output cannot prepare (a dashed line) is not handed over with pieces missing.
+  // A page the output cannot prepare (overlapping weld-marked shapes without the weld service) is
+  // not handed over with pieces missing.
   {
-    TDW_DashStyle dashed;
-    dashed.dash[0] = 4;
-    dashed.gap[0] = 2;
-    dashed.segmentCount = 1;
-    CDW_KoltObject* line = Add({3, 3, 4, 4});
-    line->SetCustomStroke(TDW_DashStyleList::Instance().Add(dashed), false);
+    auto* const weld = ObjectServices().weldObjects;
+    ObjectServices().weldObjects = nullptr;
+    CDW_KoltObject* a = Add({3, 3, 4, 4});
+    CDW_KoltObject* b = Add({3.5, 3.5, 4.5, 4.5});
+    a->SetWeld(true);
+    b->SetWeld(true);
     RecordingHost host(&document_);
     CDW_FilePath folder;
     EXPECT_FALSE(SendPageToVersion2(folder, host));
     EXPECT_EQ(host.alerts, (std::vector<Alert>{{10000, 3158}}));
     EXPECT_EQ(kolt::test::ReadFileBytes(HandOverFile()), "earlier");
-    page_->GetRoot()->RemoveChild(line, true, nullptr);
+    page_->GetRoot()->RemoveChild(a, true, nullptr);
+    page_->GetRoot()->RemoveChild(b, true, nullptr);
+    ObjectServices().weldObjects = weld;
   }
   EXPECT_TRUE(stage.listener().Collect().empty());
 
@@ -269,6 +273,34 @@ TEST_F(HandOverTest, AFailedPostIsShownAndTheFileStays) {
 
   if (formerAddress) setenv("DBUS_SESSION_BUS_ADDRESS", formerAddress->c_str(), 1);
   else unsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+// A dashed line goes over as its dashes, as it would be cut.
+TEST_F(HandOverTest, ADashedLineIsHandedOverAsItsDashes) {
+  kolt::test::HandOverStage stage(temp_.path(), true);
+  ASSERT_TRUE(stage.Ready());
+  TDW_DashStyle dashed;
+  dashed.dash[0] = 0.25;
+  dashed.gap[0] = 0.25;
+  dashed.segmentCount = 1;
+  Add({1, 1, 3, 2})->SetCustomStroke(TDW_DashStyleList::Instance().Add(dashed), false);
+
+  RecordingHost host(&document_);
+  CDW_FilePath folder;
+  ASSERT_TRUE(SendPageToVersion2(folder, host));
+  EXPECT_TRUE(host.alerts.empty());
+  TDW_KoltDocument readBack;
+  ASSERT_TRUE(CDW_KoltVrunV2().Read(CDW_FilePath(HandOverFile().c_str()), &readBack, 0));
+  ASSERT_NE(readBack.GetCurrentPage(), nullptr);
+  std::vector<const CDW_KoltObject*> leaves;
+  const auto collect = [&leaves](const CDW_KoltObject* object, const auto& self) -> void {
+    if (object->GetChildCount() == 0 && object->GetPathList() != nullptr && object->GetPathList()->PathCount() > 0)
+      leaves.push_back(object);
+    for (int i = 0; i < object->GetChildCount(); ++i) self(object->ChildAt(i), self);
+  };
+  collect(readBack.GetCurrentPage()->GetRoot(), collect);
+  ASSERT_EQ(leaves.size(), 1u);
+  EXPECT_GT(leaves[0]->GetPathList()->PathCount(), 4) << "dashes, not the rectangle";
 }
 
 TEST_F(HandOverTest, APageWithNothingToCutIsStillHandedOver) {

@@ -71,6 +71,19 @@ TEST_F(LayersPanelTest, ButtonsBelowTheList) {
   EXPECT_EQ(window.commits, 1);
 }
 
+// The list hands keys to the main window for the canvas and answers what the canvas answered; a
+// missing event is not handed on.
+TEST_F(LayersPanelTest, TheListForwardsKeysToTheCanvas) {
+  EXPECT_TRUE(List()->ForwardKeyChar(127));
+  EXPECT_FALSE(List()->ForwardKeyChar('x'));
+  EXPECT_EQ(window.keyCodes, (std::vector<int>{127, 'x'}));
+  EXPECT_FALSE(List()->ForwardKeyEvent(nullptr));
+  EXPECT_TRUE(window.keyEvents.empty());
+  auto* event = reinterpret_cast<OpaqueEventRef*>(&window);  // only passed on, never read
+  EXPECT_TRUE(List()->ForwardKeyEvent(event));
+  EXPECT_EQ(window.keyEvents, (std::vector<OpaqueEventRef*>{event}));
+}
+
 TEST_F(LayersPanelTest, DuplicateAppendsClonesFrontmostInTheirParent) {
   CDW_KoltObject* inner = Shape("inner");
   Add({Shape("a"), Folder("folder", {inner, Shape("top")}, true)});

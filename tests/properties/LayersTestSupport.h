@@ -27,11 +27,21 @@ class LayersWindow : public TestMainWindow {
   void RunLayerPropertiesDialog(CDW_KoltObject* object) override { dialogObjects.push_back(object); }
   void DeleteSelectedLayers() override { ++deleteRequests; }
   void SendCanvasKey() override { ++canvasKeys; }
+  bool ForwardCanvasKeyChar(int code) override {
+    keyCodes.push_back(code);
+    return code == 127;
+  }
+  bool ForwardCanvasKeyEvent(OpaqueEventRef* event) override {
+    keyEvents.push_back(event);
+    return true;
+  }
   void RunLayersMenuCommand(std::uint32_t code) override { commands.push_back(code); }
 
   int selectionReports = 0, deleteRequests = 0, canvasKeys = 0;
   std::vector<CDW_KoltObject*> dialogObjects;
   std::vector<std::uint32_t> commands;
+  std::vector<int> keyCodes;
+  std::vector<OpaqueEventRef*> keyEvents;
 };
 
 class LayersTest : public SideBarTest {

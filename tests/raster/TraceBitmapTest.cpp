@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
+#include "formats/svg/TDW_SvgPathData.h"
 #include "raster/importers/CDW_ImageBmp.h"
 #include "raster/trace/CDW_TraceBitmap.h"
 #include "raster/trace/CDW_TraceBitmapColor.h"
@@ -490,6 +492,54 @@ TEST_F(TraceBitmapTracer, TracingInMemoryGivesTheFilesPageAndLeavesNoFile) {
       tracer.TracePixelsToText(few.data(), 1 << 30, 1 << 30, 32, int64_t{4} << 30, text, TDW_TraceParams()),
       CDW_TraceBitmap::kTraceNoPixels);
   EXPECT_EQ(text, "");
+}
+
+// Short numbers leave the page as it was around the path, and its path reads back into the very
+// same operations and values (bit for bit) as the page with three decimals throughout.
+TEST_F(TraceBitmapTracer, ShortNumbersReadBackAsTheSameValues) {
+  std::mt19937 rng(11);
+  const auto pathOf = [](const std::string& page, std::string& rest) {
+    const size_t from = page.find("<path d=\"") + 9, to = page.find('"', from);
+    rest = page.substr(0, from) + page.substr(to);
+    return page.substr(from, to - from);
+  };
+  int shorter = 0;
+  for (const int size : {9, 40, 97, 160}) {
+    SCOPED_TRACE(size);
+    // Round blobs, slanted bars and noise: curves, corners and straight runs at all angles.
+    std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4, 255);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const int dx = x - size / 3, dy = y - size / 2;
+        const bool ink = dx * dx + 2 * dy * dy < size * size / 9 || (x + 2 * y) % 23 < 5 || rng() % 13 == 0;
+        if (ink) std::fill_n(pixels.begin() + (static_cast<size_t>(y) * size + x) * 4, 3, uint8_t{0});
+      }
+    for (const double resolution : {72.0, 96.0, 300.0}) {
+      TDW_TraceParams settings;
+      settings.resolution = resolution;
+      std::string full, brief, fullRest, briefRest;
+      CDW_TraceBitmap fullTracer, briefTracer;
+      briefTracer.SetShortSvgNumbers(true);
+      ASSERT_EQ(fullTracer.TracePixelsToText(pixels.data(), size, size, 32, size * 4, full, settings),
+                CDW_TraceBitmap::kTraceOk);
+      ASSERT_EQ(briefTracer.TracePixelsToText(pixels.data(), size, size, 32, size * 4, brief, settings),
+                CDW_TraceBitmap::kTraceOk);
+      const std::string fullPath = pathOf(full, fullRest), briefPath = pathOf(brief, briefRest);
+      EXPECT_EQ(briefRest, fullRest);
+      EXPECT_EQ(briefPath.find(".000"), std::string::npos);
+      EXPECT_EQ(briefPath.find(" 0."), std::string::npos);
+      shorter += briefPath.size() < fullPath.size();
+      dwsvgparser::TDW_SvgPathData a, b;
+      ASSERT_EQ(dwsvgparser::ParsePathData(a, fullPath.c_str()), dwsvgparser::Success);
+      ASSERT_EQ(dwsvgparser::ParsePathData(b, briefPath.c_str()), dwsvgparser::Success);
+      ASSERT_FALSE(a.ops.empty());
+      ASSERT_EQ(a.ops, b.ops);
+      ASSERT_EQ(a.args.size(), b.args.size());
+      for (size_t i = 0; i < a.args.size(); ++i)
+        ASSERT_EQ(std::memcmp(&a.args[i], &b.args[i], sizeof(double)), 0) << "value " << i;
+    }
+  }
+  EXPECT_EQ(shorter, 12);
 }
 
 TEST_F(TraceBitmapTracer, GeneratedBitmapsTraceLikePotrace) {

@@ -244,9 +244,9 @@ class Geos {
   GEOSContextHandle_t h_;
 };
 
-// The area of a result shape's closed contours (even-odd), through GEOS. Results are straight
-// lines, taken node by node (flattening would drop close points).
-inline double ResultArea(const Geos& geos, const CDW_KoltObject& shape) {
+// A result shape's closed contours. Results are straight lines, taken node by node (flattening
+// would drop close points).
+inline std::vector<Ring> RingsOfResult(const CDW_KoltObject& shape) {
   std::vector<Ring> rings;
   for (const CDW_KoltPath* contour : shape.GetPathList()->paths) {
     if (contour->closed == 0) continue;
@@ -254,7 +254,12 @@ inline double ResultArea(const Geos& geos, const CDW_KoltObject& shape) {
     for (const CDW_KoltPathNode* node : contour->nodes) ring.push_back({node->x, node->y});
     if (ring.size() >= 3) rings.push_back(ring);
   }
-  return geos.RegionArea(rings);
+  return rings;
+}
+
+// The area of a result shape's closed contours (even-odd), through GEOS.
+inline double ResultArea(const Geos& geos, const CDW_KoltObject& shape) {
+  return geos.RegionArea(RingsOfResult(shape));
 }
 
 // Areas agree when they differ by less than the Clipper grid's rounding along the outlines

@@ -27,6 +27,7 @@ namespace {
 
 using cliptest::Geos;
 using cliptest::Ring;
+using cliptest::RingsOfResult;
 using Owned = std::unique_ptr<CDW_KoltObject>;
 
 // A closed ring of n points on an ellipse-like star around (cx, cy), never crossing itself.
@@ -39,17 +40,6 @@ Ring StarRing(std::mt19937& random, double cx, double cy, double radius, int n, 
     ring.push_back({cx + d * std::cos(angle), cy + 1.3 * d * std::sin(angle)});
   }
   return ring;
-}
-
-std::vector<Ring> RingsOfResult(const CDW_KoltObject& shape) {
-  std::vector<Ring> rings;
-  for (const CDW_KoltPath* contour : shape.GetPathList()->paths) {
-    if (contour->closed == 0) continue;
-    Ring ring;
-    for (const CDW_KoltPathNode* node : contour->nodes) ring.push_back({node->x, node->y});
-    if (ring.size() >= 3) rings.push_back(ring);
-  }
-  return rings;
 }
 
 enum class Layout { kRow, kColumn, kGrid, kPage };

@@ -167,6 +167,25 @@ TEST_F(FontRecordTest, CopiesAndComparisons) {
   EXPECT_FALSE(file1.IsSameFont(a));
 }
 
+// The info texts travel with copies; a copy from a record without them empties them again.
+TEST_F(FontRecordTest, InfoTextsFollowCopies) {
+  CDW_KoltFont plain, with, copy;
+  EXPECT_STREQ(plain.GetInfoText1().c_str(), "");
+  EXPECT_STREQ(plain.GetInfoText2().c_str(), "");
+  with.SetInfoText1("artist");
+  with.SetInfoText2("category");
+  copy.Assign(with);
+  EXPECT_STREQ(copy.GetInfoText1().c_str(), "artist");
+  EXPECT_STREQ(copy.GetInfoText2().c_str(), "category");
+  copy.Assign(plain);
+  EXPECT_STREQ(copy.GetInfoText1().c_str(), "");
+  EXPECT_STREQ(copy.GetInfoText2().c_str(), "");
+  with.SetInfoText1(nullptr);
+  EXPECT_STREQ(with.GetInfoText1().c_str(), "");
+  EXPECT_STREQ(with.GetInfoText2().c_str(), "category");
+  EXPECT_STREQ(plain.GetInfoText1().c_str(), "");
+}
+
 TEST_F(FontRecordTest, CacheKeepsTwentyMostRecentFaces) {
   TempDir dir;
   std::vector<std::unique_ptr<CDW_KoltFont>> fonts;

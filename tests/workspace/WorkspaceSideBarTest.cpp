@@ -222,6 +222,25 @@ TEST_F(WorkspaceSideBar, ASectionEditRecordsAStepOnlyWhenTheDocumentChanged) {
   }
 }
 
+// Keys the layers list hands on reach the canvas: Delete removes the selected shape as the
+// canvas's own Delete key does; a key without event does nothing.
+TEST_F(WorkspaceSideBar, KeysForwardedFromTheLayersListReachTheCanvas) {
+  const auto countObjects = [](const CDW_KoltObject* object, const auto& self) -> int {
+    int count = 1;
+    for (const CDW_KoltObject* child : object->GetChildren()) count += self(child, self);
+    return count;
+  };
+  const int before = countObjects(page->GetRoot(), countObjects);
+  ASSERT_NE(AddSelectedRect(), nullptr);
+  ASSERT_EQ(countObjects(page->GetRoot(), countObjects), before + 1);
+  CDW_KoltPropertiesOwner& owner = *window;
+  EXPECT_FALSE(owner.ForwardCanvasKeyEvent(nullptr));
+  EXPECT_EQ(page->GetSelection().Count(), 1);
+  owner.ForwardCanvasKeyChar(127);
+  EXPECT_EQ(page->GetSelection().Count(), 0);
+  EXPECT_EQ(countObjects(page->GetRoot(), countObjects), before);
+}
+
 TEST_F(WorkspaceSideBar, TheSideBarKeepsToTheRightEdgeAndTheSplitBarRangeFollowsIt) {
   CDW_KoltControlPropertiesSplitBar* bar = window->GetPropertiesSplitBar();
   ASSERT_NE(bar, nullptr);

@@ -63,6 +63,8 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   void SendCanvasKeyUp() override { canvas_.OnKeyUp(); }
   void ResetCanvasTools() override { canvas_.ResetTools(); }
   void SendCanvasKey() override { canvas_.OnSpecialKey(127); }
+  bool ForwardCanvasKeyChar(int code) override { return canvas_.OnSpecialKey(static_cast<signed char>(code)); }
+  bool ForwardCanvasKeyEvent(OpaqueEventRef* event) override { return event != nullptr && canvas_.OnKeyDown(event); }
 
   // ---- window-only operations ----
   virtual void SetWindowTitle(const char* text);
