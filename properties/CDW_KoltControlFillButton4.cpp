@@ -37,6 +37,22 @@ bool CDW_KoltControlSwatchButton::CreateWithText(CDW_Dialog* dialog, std::uint32
   return AttachToDialog(dialog, controlId);
 }
 
+void CDW_KoltControlSwatchButton::SetNone(bool mixed) {
+  kind_ = 0;
+  mixed_ = mixed;
+  if (mixed_)
+    ShowMixedLook();
+  else
+    ShowNoneLook();
+}
+
+void CDW_KoltControlSwatchButton::SetColor(std::uint32_t colour, bool mixed) {
+  kind_ = 1;
+  colour_ = colour;
+  mixed_ = mixed;
+  ShowColorLook();
+}
+
 bool CDW_KoltControlSwatchButton::OnAttached() {
   if (handler_) RemoveEventHandler(handler_);
   handler_ = nullptr;
@@ -174,22 +190,6 @@ CDW_DrawContext* CDW_KoltControlFillButton4::Surface() {
   return &context_;
 }
 
-void CDW_KoltControlFillButton4::SetNone(bool mixed) {
-  kind_ = kNone;
-  mixed_ = mixed;
-  if (mixed_)
-    ShowMixedLook();
-  else
-    ShowNoneLook();
-}
-
-void CDW_KoltControlFillButton4::SetColor(std::uint32_t colour, bool mixed) {
-  kind_ = kColor;
-  colour_ = colour;
-  mixed_ = mixed;
-  ShowColorLook();
-}
-
 void CDW_KoltControlFillButton4::SetPatternImage(const CDW_Image* image, bool mixed) {
   kind_ = kPattern;
   mixed_ = mixed;
@@ -292,22 +292,6 @@ void CDW_KoltControlFillButton4::OnClick() {
 }
 
 // ---- stroke button ----
-
-void CDW_KoltControlStrokeButton4::SetNone(bool mixed) {
-  kind_ = kNone;
-  mixed_ = mixed;
-  if (mixed_)
-    ShowMixedLook();
-  else
-    ShowNoneLook();
-}
-
-void CDW_KoltControlStrokeButton4::SetColor(std::uint32_t colour, bool mixed) {
-  kind_ = kColor;
-  colour_ = colour;
-  mixed_ = mixed;
-  ShowColorLook();
-}
 
 void CDW_KoltControlStrokeButton4::SetPen(const TDW_Pen* pen, bool mixed) {
   if (!pen) return;

@@ -35,6 +35,9 @@ class CDW_KoltControlSwatchButton : public CDW_Control {
   // Clears the mixed flag, stores the colour and shows it (drawn at once only with drawNow and
   // a visible button in a visible window).
   void SetColorValue(std::uint32_t colour, bool drawNow);
+  // Kind 0 (none; the mixed look while mixed) and kind 1 (the colour), the same on both buttons.
+  void SetNone(bool mixed);
+  void SetColor(std::uint32_t colour, bool mixed);
   std::uint32_t GetColor() const { return colour_; }
   std::int32_t GetKind() const { return kind_; }
   bool IsMixed() const { return mixed_; }
@@ -89,8 +92,6 @@ class CDW_KoltControlFillButton4 : public CDW_KoltControlSwatchButton {
   // Makes the drawing context of the button's size first.
   bool OnAttached() override;
 
-  void SetNone(bool mixed);
-  void SetColor(std::uint32_t colour, bool mixed);
   // A copy of the image fitted to the button (aspect kept); null shows nothing new.
   void SetPatternImage(const CDW_Image* image, bool mixed);
   void SetGradient(const CDW_KoltGradient* gradient, bool mixed);
@@ -121,8 +122,6 @@ class CDW_KoltControlStrokeButton4 : public CDW_KoltControlSwatchButton {
  public:
   enum : std::int32_t { kNone = 0, kColor = 1, kPen = 2 };
 
-  void SetNone(bool mixed);
-  void SetColor(std::uint32_t colour, bool mixed);
   // Kind 2 with the pen's colour; nothing without a pen.
   void SetPen(const TDW_Pen* pen, bool mixed);
 

@@ -6,6 +6,7 @@
 
 #include "document/ChangeCounter.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
+#include "framework/CDW_ControlEditBoxMeasure.h"
 #include "properties/CDW_KoltPropertiesOwner.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
 
@@ -48,6 +49,17 @@ bool CDW_KoltPropertiesSectionUI4::DrawTestPattern(CGContextRef context) {
   cairo_stroke(context);
   cairo_restore(context);
   return true;
+}
+
+std::int32_t CDW_KoltPropertiesSectionUI4::MeasureBoxUnit(std::int32_t unit) {
+  switch (unit) {
+    case 1:
+      return CDW_ControlEditBoxMeasure::kUnitMm;
+    case 2:
+      return CDW_ControlEditBoxMeasure::kUnitCm;
+    default:
+      return CDW_ControlEditBoxMeasure::kUnitInch;
+  }
 }
 
 CDW_KoltPropertiesOwner* CDW_KoltPropertiesSectionUI4::GetMainWindow() const {

@@ -61,12 +61,21 @@ class CDW_KoltPropertiesSectionUI4 : public CDW_Dialog {
   bool ApplyEdit(int labelId, const std::function<void(CDW_UndoAction_Kolt* step, TDW_KoltPage* page)>& apply,
                  bool refreshPanel = false);
 
+  // A control or command code from four characters (a table's text or a literal).
+  static std::uint32_t CodeOf(const char* text) {
+    std::uint32_t code = 0;
+    for (int i = 0; i < 4; ++i) code = (code << 8) | std::uint8_t(text[i]);
+    return code;
+  }
   CDW_KoltPropertiesUI4* GetPropertiesUI() const { return owner_; }
   // The main window through the panel; null without one.
   CDW_KoltPropertiesOwner* GetMainWindow() const;
   std::int32_t GetState() const { return state_; }
 
  protected:
+  // The measure boxes' unit of a document unit (0 inches, 1 millimetres, 2 centimetres).
+  static std::int32_t MeasureBoxUnit(std::int32_t unit);
+
   std::int32_t paneHeight_ = 0;
 
  private:

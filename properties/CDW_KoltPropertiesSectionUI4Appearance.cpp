@@ -21,11 +21,6 @@
 
 namespace {
 
-std::uint32_t AppearanceCode(const char* text) {
-  std::uint32_t code = 0;
-  for (int i = 0; i < 4; ++i) code = (code << 8) | std::uint8_t(text[i]);
-  return code;
-}
 // Return, Enter and Tab all finish an edit.
 constexpr std::uint32_t kAppearanceReportTab = 1;
 constexpr std::uint32_t kResultOk = 0x6F6B2020u;      // 'ok  '
@@ -100,7 +95,7 @@ bool CDW_KoltPropertiesSectionUI4Appearance::AttachControls() {
                    {"eFla", &fillAlphaBox_, 2208},   {"slSa", &strokeSlider_, 2199},
                    {"eSta", &strokeAlphaBox_, 2199}};
   for (const auto& c : kControls) {
-    if (BindControl(AppearanceCode(c.code), *c.control) && c.helpTag)
+    if (BindControl(CodeOf(c.code), *c.control) && c.helpTag)
       SetControlHelpTag(this, c.control->GetControl(), c.helpTag);
   }
   fillPicker_.SetKindList(&fillKind_);
@@ -163,11 +158,11 @@ void CDW_KoltPropertiesSectionUI4Appearance::AttachArrows() {
 
 bool CDW_KoltPropertiesSectionUI4Appearance::OnCommand(std::uint32_t id, EventRef*) {
   for (int i = 0; i < 3; ++i) {
-    if (id == AppearanceCode(i == 0 ? "bEnb" : i == 1 ? "bEnr" : "bEns")) {
+    if (id == CodeOf(i == 0 ? "bEnb" : i == 1 ? "bEnr" : "bEns")) {
       ApplyCap(i);
       return true;
     }
-    if (id == AppearanceCode(i == 0 ? "bJnm" : i == 1 ? "bJnr" : "bJnb")) {
+    if (id == CodeOf(i == 0 ? "bJnm" : i == 1 ? "bJnr" : "bJnb")) {
       ApplyJoin(i);
       return true;
     }
@@ -181,7 +176,7 @@ bool CDW_KoltPropertiesSectionUI4Appearance::OnCommand(std::uint32_t id, EventRe
                    {"mLns", &S::OnDashStyleChanged}, {"bLns", &S::EditDashStyle},
                    {"slFa", &S::ApplyFillAlpha},    {"slSa", &S::ApplyStrokeAlpha}};
   for (const auto& c : kCommands) {
-    if (AppearanceCode(c.code) == id) {
+    if (CodeOf(c.code) == id) {
       (this->*c.operation)();
       return true;
     }

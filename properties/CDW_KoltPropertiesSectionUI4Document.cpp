@@ -19,12 +19,6 @@
 
 namespace {
 
-std::uint32_t DocumentCodeOf(const char* text) {
-  std::uint32_t code = 0;
-  for (int i = 0; i < 4; ++i) code = (code << 8) | std::uint8_t(text[i]);
-  return code;
-}
-
 constexpr int kDocumentGridDecimals = 2;
 // Return, Enter and Tab all finish an edit.
 constexpr std::uint32_t kDocumentReportTab = 1;
@@ -69,7 +63,7 @@ bool CDW_KoltPropertiesSectionUI4Document::AttachControls() {
                    {"slWa", &fillOpacitySlider_, 2195}, {"sWsa", &fillOpacityText_, 0},
                    {"cOut", &outlinesOnlyBox_, 2196}};
   for (const auto& c : kControls) {
-    if (BindControl(DocumentCodeOf(c.code), *c.control) && c.helpTag != 0)
+    if (BindControl(CodeOf(c.code), *c.control) && c.helpTag != 0)
       SetControlHelpTag(this, c.control->GetControl(), c.helpTag);
   }
   return true;
@@ -250,18 +244,18 @@ void CDW_KoltPropertiesSectionUI4Document::RebuildCustomMats() {
 bool CDW_KoltPropertiesSectionUI4Document::OnCommand(std::uint32_t id, EventRef*) {
   CDW_KoltPropertiesOwner* window = GetMainWindow();
   TDW_AppSettings& settings = GetAppSettings();
-  if (id == DocumentCodeOf("mDsz")) {
+  if (id == CodeOf("mDsz")) {
     OnMatSizeChosen();
-  } else if (id == DocumentCodeOf("mDor")) {
+  } else if (id == CodeOf("mDor")) {
     OnOrientationChosen();
-  } else if (id == DocumentCodeOf("mDun")) {
+  } else if (id == CodeOf("mDun")) {
     OnUnitsChosen();
-  } else if (id == DocumentCodeOf("cGrd")) {
+  } else if (id == CodeOf("cGrd")) {
     OnGridToggled();
-  } else if (id == DocumentCodeOf("cOut")) {
+  } else if (id == CodeOf("cOut")) {
     settings.outlinesOnly = outlinesOnlyBox_.IsChecked();
     if (window) window->RefreshCanvas(0);
-  } else if (id == DocumentCodeOf("slWa")) {
+  } else if (id == CodeOf("slWa")) {
     const int value = fillOpacitySlider_.GetValue();
     fillOpacityText_.SetInt(value, true);
     settings.workspaceAlphaFill = value;

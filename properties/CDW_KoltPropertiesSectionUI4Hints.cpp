@@ -9,12 +9,6 @@
 
 namespace {
 
-std::uint32_t HintsCodeOf(const char* text) {
-  std::uint32_t code = 0;
-  for (int i = 0; i < 4; ++i) code = (code << 8) | std::uint8_t(text[i]);
-  return code;
-}
-
 constexpr int kHintsDefaultPaneHeight = 100;
 
 bool HintsIsLetters(const std::string& text) {
@@ -76,9 +70,9 @@ bool CDW_KoltPropertiesSectionUI4Hints::AttachControls() {
     HIRect frame;
     if (HIViewGetFrame(root, &frame) == noErr) paneHeight_ = int(frame.size.height);
   }
-  BindControl(HintsCodeOf("bHom"), homeButton_);
-  BindControl(HintsCodeOf("bBak"), backButton_);
-  BindControl(HintsCodeOf("bFor"), forwardButton_);
+  BindControl(CodeOf("bHom"), homeButton_);
+  BindControl(CodeOf("bBak"), backButton_);
+  BindControl(CodeOf("bFor"), forwardButton_);
   return true;
 }
 
@@ -108,7 +102,7 @@ void CDW_KoltPropertiesSectionUI4Hints::RegisterWebView() {
 
 bool CDW_KoltPropertiesSectionUI4Hints::OnShow() {
   if (!webViewBound_) {
-    if (!BindControl(HintsCodeOf("uHlp"), webArea_) || !webView_.Attach(webArea_.GetControl())) return true;
+    if (!BindControl(CodeOf("uHlp"), webArea_) || !webView_.Attach(webArea_.GetControl())) return true;
     webViewBound_ = true;
     RegisterWebView();
     ShowTopic(kTopicIndex, true);
@@ -137,15 +131,15 @@ bool CDW_KoltPropertiesSectionUI4Hints::OnSize(int width, int height) {
 // ---- commands and topics ----
 
 bool CDW_KoltPropertiesSectionUI4Hints::OnCommand(std::uint32_t id, EventRef*) {
-  if (id == HintsCodeOf("bBak")) {
+  if (id == CodeOf("bBak")) {
     webView_.GoBack();
     return true;
   }
-  if (id == HintsCodeOf("bFor")) {
+  if (id == CodeOf("bFor")) {
     webView_.GoForward();
     return true;
   }
-  if (id == HintsCodeOf("bHom")) {
+  if (id == CodeOf("bHom")) {
     ShowTopic(kTopicIndex, true);
     return true;
   }

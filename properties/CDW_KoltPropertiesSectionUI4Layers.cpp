@@ -22,12 +22,6 @@
 
 namespace {
 
-std::uint32_t LayersCodeOf(const char* text) {
-  std::uint32_t code = 0;
-  for (int i = 0; i < 4; ++i) code = (code << 8) | std::uint8_t(text[i]);
-  return code;
-}
-
 // The commands of the layers menu that need a selection, and those that need only a page.
 constexpr const char* kLayersSelectionCommands[] = {"mLyd", "mLyc", "mLy0", "mLy1", "mLy2", "mLy3", "mLyp"};
 constexpr const char* kLayersPageCommands[] = {"mLyf", "mLsw", "mLhd", "mLvt", "mLlk", "mLun", "mLlt"};
@@ -45,11 +39,11 @@ CDW_KoltLayersUI::CDW_KoltLayersUI(CDW_KoltPropertiesSectionUI4* section, CDW_Ko
 CDW_KoltLayersUI::~CDW_KoltLayersUI() = default;
 
 bool CDW_KoltLayersUI::OnCommand(std::uint32_t id) {
-  if (id == LayersCodeOf("bLfl")) {
+  if (id == CDW_KoltPropertiesSectionUI4::CodeOf("bLfl")) {
     NewFolder();
-  } else if (id == LayersCodeOf("bLnw")) {
+  } else if (id == CDW_KoltPropertiesSectionUI4::CodeOf("bLnw")) {
     NewLayer();
-  } else if (id == LayersCodeOf("bLtr")) {
+  } else if (id == CDW_KoltPropertiesSectionUI4::CodeOf("bLtr")) {
     if (owner_ != nullptr) owner_->DeleteSelectedLayers();
   } else {
     return false;
@@ -194,15 +188,15 @@ void CDW_KoltLayersUI::UpdateMenu() {
   TDW_KoltPage* page = owner_ != nullptr ? owner_->GetCurrentPage() : nullptr;
   const bool selected = page != nullptr && page->GetSelection().CountObjects(nullptr) > 0;
   for (const char* code : kLayersSelectionCommands)
-    layersMenu_.EnableItem(LayersCodeOf(code), false, selected);
+    layersMenu_.EnableItem(CDW_KoltPropertiesSectionUI4::CodeOf(code), false, selected);
   for (const char* code : kLayersPageCommands)
-    layersMenu_.EnableItem(LayersCodeOf(code), false, page != nullptr);
-  layersMenu_.EnableItem(LayersCodeOf("mLyv"), false,
+    layersMenu_.EnableItem(CDW_KoltPropertiesSectionUI4::CodeOf(code), false, page != nullptr);
+  layersMenu_.EnableItem(CDW_KoltPropertiesSectionUI4::CodeOf("mLyv"), false,
                          selected && document != nullptr && document->PageCount() > 1);
 }
 
 void CDW_KoltLayersUI::OnClearAnswer(std::uint32_t answer) {
-  if (answer != LayersCodeOf("ok  ") || owner_ == nullptr) return;
+  if (answer != CDW_KoltPropertiesSectionUI4::CodeOf("ok  ") || owner_ == nullptr) return;
   TDW_KoltPage* page = owner_->GetCurrentPage();
   if (page != nullptr) {
     ResetChangeCounter();
@@ -245,19 +239,19 @@ bool CDW_KoltPropertiesSectionUI4Layers::AttachControls() {
     HIViewGetFrame(root, &frame);
     paneHeight_ = int(frame.size.height);
   }
-  BindControl(LayersCodeOf("uLhr"), header_);
-  BindControl(LayersCodeOf("uLys"), scrollView_);
-  BindControl(LayersCodeOf("uLyv"), list_);
+  BindControl(CDW_KoltPropertiesSectionUI4::CodeOf("uLhr"), header_);
+  BindControl(CDW_KoltPropertiesSectionUI4::CodeOf("uLys"), scrollView_);
+  BindControl(CDW_KoltPropertiesSectionUI4::CodeOf("uLyv"), list_);
   if (scrollView_.GetControl() != nullptr && list_.GetControl() != nullptr) {
     list_.SetScrollView(&scrollView_);
     scrollView_.SetLineSize(1, CDW_KoltControlLayersUI::kRowHeight);
   }
-  if (BindControl(LayersCodeOf("bLtr"), deleteButton_))
+  if (BindControl(CDW_KoltPropertiesSectionUI4::CodeOf("bLtr"), deleteButton_))
     SetControlHelpTag(this, deleteButton_.GetControl(), kDeleteHelpText);
-  BindControl(LayersCodeOf("bLnw"), newLayerButton_);
-  if (BindControl(LayersCodeOf("bLfl"), newFolderButton_))
+  BindControl(CDW_KoltPropertiesSectionUI4::CodeOf("bLnw"), newLayerButton_);
+  if (BindControl(CDW_KoltPropertiesSectionUI4::CodeOf("bLfl"), newFolderButton_))
     SetControlHelpTag(this, newFolderButton_.GetControl(), kNewFolderHelpText);
-  BindControl(LayersCodeOf("bMnu"), menuButton_);
+  BindControl(CDW_KoltPropertiesSectionUI4::CodeOf("bMnu"), menuButton_);
   menuButton_.Pressed.Add(this, &CDW_KoltPropertiesSectionUI4Layers::OnMenuPressed);
   menuButton_.CommandChosen.Add(this, &CDW_KoltPropertiesSectionUI4Layers::OnMenuChosen);
   return true;

@@ -16,29 +16,12 @@
 namespace {
 
 constexpr std::uint32_t PosSizeCode(const char (&text)[5]) { return FourCC(text); }
-std::uint32_t PosSizeCodeOf(const char* text) {
-  std::uint32_t code = 0;
-  for (int i = 0; i < 4; ++i) code = (code << 8) | std::uint8_t(text[i]);
-  return code;
-}
 constexpr int kPosSizeDecimals = 3;
 // Return, Enter and Tab all finish an edit.
 constexpr std::uint32_t kPosSizeReportTab = 1;
 constexpr double kPosSizeRotateStep = 45.0;
 // Typed lengths this close (inches) to the current ones change nothing.
 constexpr double kSameLength = 1e-9;
-
-// The boxes' unit code and factor of a document unit (0 inches, 1 millimetres, 2 centimetres).
-std::int32_t PosSizeBoxUnit(std::int32_t unit) {
-  switch (unit) {
-    case 1:
-      return CDW_ControlEditBoxMeasure::kUnitMm;
-    case 2:
-      return CDW_ControlEditBoxMeasure::kUnitCm;
-    default:
-      return CDW_ControlEditBoxMeasure::kUnitInch;
-  }
-}
 
 // Share of the width (x) or height (y) between the left or top edge and the reference point.
 double PosSizeShare(std::int32_t place) { return place == 0 ? 0.0 : place == 1 ? 0.5 : 1.0; }
@@ -71,7 +54,7 @@ bool CDW_KoltPropertiesSectionUI4PosSize::AttachControls() {
                    {"cRat", &keepRatioBox_, 2114},  {"cAlp", &alignToPageBox_, 2197},
                    {"uPsa", &referencePoint_, 2198}};
   for (const auto& c : kControls) {
-    if (BindControl(PosSizeCodeOf(c.code), *c.control)) SetControlHelpTag(this, c.control->GetControl(), c.helpTag);
+    if (BindControl(CodeOf(c.code), *c.control)) SetControlHelpTag(this, c.control->GetControl(), c.helpTag);
   }
   return true;
 }
@@ -140,7 +123,7 @@ bool CDW_KoltPropertiesSectionUI4PosSize::OnCommand(std::uint32_t id, EventRef*)
                    {"bFlv", &S::FlipVertical}, {"cRat", &S::OnKeepRatioChanged},
                    {"cAlp", &S::OnAlignToPageChanged}};
   for (const auto& c : kCommands) {
-    if (PosSizeCodeOf(c.code) == id) {
+    if (CodeOf(c.code) == id) {
       (this->*c.operation)();
       return true;
     }
@@ -176,7 +159,7 @@ void CDW_KoltPropertiesSectionUI4PosSize::SetDisplayUnit(std::int32_t unit) {
   else if (unit == 0)
     unitFactor_ = 1.0;
   for (CDW_ControlEditBoxMeasure* box : {&xBox_, &yBox_, &widthBox_, &heightBox_})
-    box->SetUnit(PosSizeBoxUnit(unit), false);
+    box->SetUnit(MeasureBoxUnit(unit), false);
 }
 
 void CDW_KoltPropertiesSectionUI4PosSize::UpdateUnits() {

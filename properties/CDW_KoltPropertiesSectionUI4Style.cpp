@@ -16,12 +16,6 @@
 
 namespace {
 
-std::uint32_t StyleCodeOf(const char* text) {
-  std::uint32_t code = 0;
-  for (int i = 0; i < 4; ++i) code = (code << 8) | std::uint8_t(text[i]);
-  return code;
-}
-
 constexpr int kStyleDecimals = 3;
 // Return, Enter and Tab all finish an edit.
 constexpr std::uint32_t kStyleReportTab = 1;
@@ -56,18 +50,6 @@ int StyleItemOf(std::int32_t style, std::int32_t shadowType) {
   return -1;
 }
 
-// The measure box's unit of a document unit (0 inches, 1 millimetres, 2 centimetres).
-std::int32_t StyleBoxUnit(std::int32_t unit) {
-  switch (unit) {
-    case 1:
-      return CDW_ControlEditBoxMeasure::kUnitMm;
-    case 2:
-      return CDW_ControlEditBoxMeasure::kUnitCm;
-    default:
-      return CDW_ControlEditBoxMeasure::kUnitInch;
-  }
-}
-
 // "?" (any case) or nothing: the box holds no value to apply.
 bool StyleBoxIsBlank(CDW_ControlEditBox& box) {
   std::string text = box.GetWholeText();
@@ -98,7 +80,7 @@ bool CDW_KoltPropertiesSectionUI4Style::AttachControls() {
                    {"bFlv", &flipV_, 2120},     {"cWld", &weldBox_, 2118},   {"mEcd", &outputList_, 2170},
                    {"sTol", &toolLabel_, 0},    {"mTol", &toolList_, 0}};
   for (const auto& c : kControls) {
-    if (BindControl(StyleCodeOf(c.code), *c.control) && c.helpTag != 0)
+    if (BindControl(CodeOf(c.code), *c.control) && c.helpTag != 0)
       SetControlHelpTag(this, c.control->GetControl(), c.helpTag);
   }
   return true;
@@ -164,7 +146,7 @@ void CDW_KoltPropertiesSectionUI4Style::SetSizeUnit(std::int32_t unit) {
       break;
   }
   sizeBox_.SetRange(0, sizeMaximum_, sizeStep_);
-  sizeBox_.SetUnit(StyleBoxUnit(unit), false);
+  sizeBox_.SetUnit(MeasureBoxUnit(unit), false);
 }
 
 void CDW_KoltPropertiesSectionUI4Style::UpdateUnits() {
@@ -182,7 +164,7 @@ bool CDW_KoltPropertiesSectionUI4Style::OnCommand(std::uint32_t id, EventRef*) {
   } kCommands[] = {{"bFlh", &S::FlipHorizontal}, {"bFlv", &S::FlipVertical},         {"cWld", &S::OnWeldChanged},
                    {"mEcd", &S::OnCutDrawTypeChanged}, {"mSty", &S::OnStyleChanged}, {"mTol", &S::OnToolChanged}};
   for (const auto& c : kCommands) {
-    if (StyleCodeOf(c.code) == id) {
+    if (CodeOf(c.code) == id) {
       (this->*c.operation)();
       return true;
     }

@@ -25,17 +25,6 @@ constexpr std::uint32_t kTextReportTab = 1;
 // The arrows' reach, in the shown unit; typed values beyond it are refused.
 constexpr double kTextLimit = 99999;
 
-std::int32_t TextBoxUnit(std::int32_t unit) {
-  switch (unit) {
-    case 1:
-      return CDW_ControlEditBoxMeasure::kUnitMm;
-    case 2:
-      return CDW_ControlEditBoxMeasure::kUnitCm;
-    default:
-      return CDW_ControlEditBoxMeasure::kUnitInch;
-  }
-}
-
 double TextUnitFactor(std::int32_t unit) { return unit == 1 ? 25.4 : unit == 2 ? 2.54 : 1.0; }
 
 }  // namespace
@@ -250,7 +239,7 @@ void CDW_KoltPropertiesSectionUI4Text::OnReloadFonts() {
 // ---- showing ----
 
 void CDW_KoltPropertiesSectionUI4Text::SetUnits(std::int32_t unit) {
-  for (CDW_ControlEditBoxMeasure* box : {&size_, &verticalOffset_, &leading_}) box->SetUnit(TextBoxUnit(unit), true);
+  for (CDW_ControlEditBoxMeasure* box : {&size_, &verticalOffset_, &leading_}) box->SetUnit(MeasureBoxUnit(unit), true);
 }
 
 void CDW_KoltPropertiesSectionUI4Text::UpdateUnits() {
