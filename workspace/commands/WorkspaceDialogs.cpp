@@ -46,24 +46,24 @@ void WorkspacesDeleteAnswered(std::int32_t answer, void* dialog) {
 
 }  // namespace
 
-// ---- save ----
+// ---- save and rename ----
 
-CDW_KoltSaveWorkspaceDialog::CDW_KoltSaveWorkspaceDialog(CDW_KoltWorkspaceDialog* mainWindow,
+CDW_KoltWorkspaceNameDialog::CDW_KoltWorkspaceNameDialog(CDW_KoltWorkspaceDialog* mainWindow,
                                                          TDW_WorkspaceLayout* layout)
     : mainWindow_(mainWindow), layout_(layout) {}
 
-bool CDW_KoltSaveWorkspaceDialog::BindControls() {
+bool CDW_KoltWorkspaceNameDialog::BindControls() {
   BindControl(FourCC("eNam"), nameBox);
   return true;
 }
 
-bool CDW_KoltSaveWorkspaceDialog::OnInitDialog() {
+bool CDW_KoltWorkspaceNameDialog::OnInitDialog() {
   BindControls();
   if (layout_ != nullptr) nameBox.SetTextString(layout_->name, false);
   return true;
 }
 
-bool CDW_KoltSaveWorkspaceDialog::OnCommand(std::uint32_t id, EventRef* event) {
+bool CDW_KoltWorkspaceNameDialog::OnCommand(std::uint32_t id, EventRef* event) {
   (void)event;
   switch (id) {
     case kWorkspacesOk:
@@ -77,67 +77,29 @@ bool CDW_KoltSaveWorkspaceDialog::OnCommand(std::uint32_t id, EventRef* event) {
   }
 }
 
-bool CDW_KoltSaveWorkspaceDialog::Accept() {
+bool CDW_KoltWorkspaceNameDialog::Accept() {
   if (layout_ == nullptr) return false;
   CDW_String name;
   nameBox.GetText(name);
   const WindowRef parent = WorkspacesParent(mainWindow_);
   if (!WorkspaceNameUsable(parent, name)) return false;
-  if (GetAppSettings().FindWorkspaceLayout(name.GetText()) != nullptr) {
-    // The name is an argument of the message, never its format.
-    const std::int32_t answer = StandardAlertById(parent, kReplaceAlertFlags, kolt_workspaces::kAlertTitleText,
-                                                  kolt_workspaces::kNameTakenText, name.GetText());
-    if (answer != kAlertResultOk) return false;
-  }
+  const bool taken = GetAppSettings().FindWorkspaceLayout(name.GetText()) != nullptr;
+  if (taken && !TakeStoredName(parent, name)) return false;
   layout_->name = name;
   layout_->modified = true;
   return true;
 }
 
-// ---- rename ----
-
-CDW_KoltRenameWorkspaceDialog::CDW_KoltRenameWorkspaceDialog(CDW_KoltWorkspaceDialog* mainWindow,
-                                                             TDW_WorkspaceLayout* layout)
-    : mainWindow_(mainWindow), layout_(layout) {}
-
-bool CDW_KoltRenameWorkspaceDialog::BindControls() {
-  BindControl(FourCC("eNam"), nameBox);
-  return true;
+bool CDW_KoltSaveWorkspaceDialog::TakeStoredName(WindowRef parent, const CDW_String& name) {
+  // The name is an argument of the message, never its format.
+  const std::int32_t answer = StandardAlertById(parent, kReplaceAlertFlags, kolt_workspaces::kAlertTitleText,
+                                                kolt_workspaces::kNameTakenText, name.GetText());
+  return answer == kAlertResultOk;
 }
 
-bool CDW_KoltRenameWorkspaceDialog::OnInitDialog() {
-  BindControls();
-  if (layout_ != nullptr) nameBox.SetTextString(layout_->name, false);
-  return true;
-}
-
-bool CDW_KoltRenameWorkspaceDialog::OnCommand(std::uint32_t id, EventRef* event) {
-  (void)event;
-  switch (id) {
-    case kWorkspacesOk:
-      if (Accept()) EndDialog(kWorkspacesOk);
-      return true;
-    case kWorkspacesCancel:
-      EndDialog(kWorkspacesCancel);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CDW_KoltRenameWorkspaceDialog::Accept() {
-  if (layout_ == nullptr) return false;
-  CDW_String name;
-  nameBox.GetText(name);
-  const WindowRef parent = WorkspacesParent(mainWindow_);
-  if (!WorkspaceNameUsable(parent, name)) return false;
-  if (GetAppSettings().FindWorkspaceLayout(name.GetText()) != nullptr) {
-    ErrorAlertById(parent, kolt_workspaces::kAlertTitleText, kolt_workspaces::kNameTakenText, name.GetText());
-    return false;
-  }
-  layout_->name = name;
-  layout_->modified = true;
-  return true;
+bool CDW_KoltRenameWorkspaceDialog::TakeStoredName(WindowRef parent, const CDW_String& name) {
+  ErrorAlertById(parent, kolt_workspaces::kAlertTitleText, kolt_workspaces::kNameTakenText, name.GetText());
+  return false;
 }
 
 // ---- manage ----

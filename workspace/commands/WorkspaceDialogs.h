@@ -28,48 +28,55 @@ inline constexpr int kNameTooLongText = 3026;
 inline constexpr int kMaxNameLength = 255;
 }  // namespace kolt_workspaces
 
-class CDW_KoltSaveWorkspaceDialog : public CDW_Dialog {
+// The save and rename dialogs: one name box ('eNam'), OK and Cancel; OK gives the layout the
+// typed name and marks it changed once the name is usable and, when a stored workspace has it,
+// TakeStoredName allows it.
+class CDW_KoltWorkspaceNameDialog : public CDW_Dialog {
  public:
-  static constexpr std::int32_t kDialogId = 2111;
-  static constexpr const char* kNibName = "IDD_SAVE_WORKSPACE";
-  // The replace question: caution icon, Yes and No.
-  static constexpr std::uint32_t kReplaceAlertFlags = 520;
-
-  // The layout is the caller's; OK gives it the typed name and marks it changed.
-  CDW_KoltSaveWorkspaceDialog(CDW_KoltWorkspaceDialog* mainWindow, TDW_WorkspaceLayout* layout);
+  CDW_KoltWorkspaceNameDialog(CDW_KoltWorkspaceDialog* mainWindow, TDW_WorkspaceLayout* layout);
 
   bool BindControls() override;
   bool OnInitDialog() override;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
-  // True when the name was taken (a stored name only after Yes); false keeps the dialog open.
+  // False keeps the dialog open.
   bool Accept();
 
   CDW_ControlEditBox nameBox;
+
+ protected:
+  // A stored workspace already has the name: whether to take it all the same.
+  virtual bool TakeStoredName(WindowRef parent, const CDW_String& name) = 0;
 
  private:
   CDW_KoltWorkspaceDialog* mainWindow_ = nullptr;  // not owned
   TDW_WorkspaceLayout* layout_ = nullptr;          // not owned
 };
 
-class CDW_KoltRenameWorkspaceDialog : public CDW_Dialog {
+class CDW_KoltSaveWorkspaceDialog : public CDW_KoltWorkspaceNameDialog {
+ public:
+  static constexpr std::int32_t kDialogId = 2111;
+  static constexpr const char* kNibName = "IDD_SAVE_WORKSPACE";
+  // The replace question: caution icon, Yes and No.
+  static constexpr std::uint32_t kReplaceAlertFlags = 520;
+
+  // The layout is the caller's. A name that was taken is stored only after Yes.
+  using CDW_KoltWorkspaceNameDialog::CDW_KoltWorkspaceNameDialog;
+
+ protected:
+  bool TakeStoredName(WindowRef parent, const CDW_String& name) override;
+};
+
+class CDW_KoltRenameWorkspaceDialog : public CDW_KoltWorkspaceNameDialog {
  public:
   static constexpr std::int32_t kDialogId = 2113;
   static constexpr const char* kNibName = "IDD_RENAME_WORKSPACE";
 
-  // The layout is one of the settings record's.
-  CDW_KoltRenameWorkspaceDialog(CDW_KoltWorkspaceDialog* mainWindow, TDW_WorkspaceLayout* layout);
+  // The layout is one of the settings record's; the name must be one no stored workspace has
+  // (its own included).
+  using CDW_KoltWorkspaceNameDialog::CDW_KoltWorkspaceNameDialog;
 
-  bool BindControls() override;
-  bool OnInitDialog() override;
-  bool OnCommand(std::uint32_t id, EventRef* event) override;
-  // A name no stored workspace has (its own included); false keeps the dialog open.
-  bool Accept();
-
-  CDW_ControlEditBox nameBox;
-
- private:
-  CDW_KoltWorkspaceDialog* mainWindow_ = nullptr;  // not owned
-  TDW_WorkspaceLayout* layout_ = nullptr;          // not owned
+ protected:
+  bool TakeStoredName(WindowRef parent, const CDW_String& name) override;
 };
 
 class CDW_KoltManageWorkspaceDialog : public CDW_Dialog {
