@@ -2,6 +2,7 @@
 
 #include <dbus/dbus.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -56,8 +57,20 @@ std::uint32_t notify_post(const char* name) {
   DBusError error;
   dbus_error_init(&error);
   // A private connection of our own: the shared one would be kept open and tied to the bus of the
-  // first call.
-  DBusConnection* connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+  // first call. libdbus also remembers the session address it read first, so the address named now
+  // is opened directly; only without one does libdbus look for the bus itself.
+  DBusConnection* connection = nullptr;
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') {
+    connection = dbus_connection_open_private(address, &error);
+    if (connection != nullptr && !dbus_bus_register(connection, &error)) {
+      dbus_connection_close(connection);
+      dbus_connection_unref(connection);
+      connection = nullptr;
+    }
+  } else {
+    connection = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+  }
   dbus_error_free(&error);
   if (connection == nullptr) return kNotifyStatusFailed;
   // libdbus ends the whole program when a bus connection drops unless told otherwise.
