@@ -114,7 +114,8 @@ void CDW_KoltObjectRhinestone::RebuildSingleStone() {
   double width = 0.0, height = 0.0;
   GetSize(width, height);
   TDW_RhinestoneSettings resized = settings_;
-  resized.sizeMm = width * 25.4;
+  // A stone read without its outline has no width to take: it keeps the size of its settings.
+  if (width > 0.0) resized.sizeMm = width * 25.4;
   SetRhinestoneSettings(&resized, true);
 }
 
@@ -335,4 +336,5 @@ void RegisterRhinestoneBuilder() {
   services.buildRhinestones = &RhinestoneBuildService;
   services.rebuildRhinestones = &RhinestoneRebuildService;
   services.drawRhinestoneStones = &RhinestoneDrawService;
+  services.createRhinestoneObject = []() -> CDW_KoltObject* { return new CDW_KoltObjectRhinestone; };
 }

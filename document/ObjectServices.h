@@ -51,6 +51,9 @@ struct TDW_ObjectServices {
 
   // Raster image objects (kind 13) made by readers of object streams; owned by the caller.
   CDW_KoltObject* (*createImageObject)() = nullptr;
+  // Stand-alone rhinestone objects (kind 11) made by project readers; owned by the caller.
+  // Unregistered: their elements are kept whole as read.
+  CDW_KoltObject* (*createRhinestoneObject)() = nullptr;
 
   // Output preparation. weldObjects: one shape uniting two or more objects' outlines, carrying
   // the first one's attributes (simplified when asked), or null. cropObject: a new object with the

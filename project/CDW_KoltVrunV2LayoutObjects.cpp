@@ -11,6 +11,7 @@
 #include "document/CDW_KoltObjectGroupPath.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectServices.h"
 #include "document/TDW_ObjectRecord.h"
 #include "document/TDW_TextElements.h"
 #include "project/CDW_KoltVrunKeptElement.h"
@@ -127,8 +128,10 @@ CDW_KoltObject* CDW_KoltVrunV2Layout::ReadMemberElement(const std::string& name,
     object = std::make_unique<CDW_KoltObjectGroupPath>();
   } else if (name == "image") {
     object = std::make_unique<CDW_KoltObjectImage>();
+  } else if (name == "shape_rhinestone" && ObjectServices().createRhinestoneObject != nullptr) {
+    object.reset(ObjectServices().createRhinestoneObject());
   } else if (name == "shape_rhinestone") {
-    // No rhinestone object class in this build: the element is kept whole at its place.
+    // Without the rhinestone object service the element is kept whole at its place.
     CDW_KoltObject* kept = KeepVrunElement(*this, kVrunKeptVersion2Layout, element);
     if (kept != nullptr) loadContext.ResolvePendingSelection(kept);
     return kept;

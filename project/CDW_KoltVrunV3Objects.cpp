@@ -12,6 +12,7 @@
 #include "document/CDW_KoltObjectGroupPath.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectServices.h"
 #include "document/TDW_TextElements.h"
 #include "project/CDW_KoltVrunKeptElement.h"
 #include "project/CDW_KoltVrunV3.h"
@@ -191,9 +192,12 @@ CDW_KoltObject* CDW_KoltVrunV3::ReadObjectByKind(const char* elementName, const 
   const std::string name = elementName != nullptr ? elementName : "";
   TDW_VrunDepthGuard depth(loadContext, kVrunMaxObjectDepth);
   if (loadContext.IsRefused()) return nullptr;
-  // Rhinestone objects have no class in this build: their markup is kept for the layout it came in.
-  if (name == "shape_rhinestone")
+  // Without the rhinestone object service the markup is kept for the layout it came in.
+  if (name == "shape_rhinestone") {
+    if (auto create = ObjectServices().createRhinestoneObject)
+      return ReadVrunNewObject(*this, std::unique_ptr<CDW_KoltObject>(create()), name, element);
     return KeepVrunElement(*this, layoutVariant_ == 1 ? kVrunKeptVersion3Layout : kVrunKeptVersion2Layout, element);
+  }
   std::unique_ptr<CDW_KoltObject> object;
   const int textLayout = VrunTextLayoutOfName(TextForm3(), name);
   if (textLayout >= 0 || name == "glyph") {

@@ -91,7 +91,11 @@ CDW_KoltObject* CDW_KoltVrunV4::ReadObjectByKind(const char* elementName, const 
   DepthGuard depth(loadContext, kMaxObjectDepth);
   if (loadContext.IsRefused()) return nullptr;
   if (IsTextElementName(name)) return ReadTextElement(name, element);
-  if (IsDeferredObjectElement(name)) return KeepVrunElement(*this, kVrunKeptVersion4, element);
+  if (IsDeferredObjectElement(name)) {
+    if (auto create = ObjectServices().createRhinestoneObject)
+      return ReadVrunNewObject(*this, std::unique_ptr<CDW_KoltObject>(create()), name, element);
+    return KeepVrunElement(*this, kVrunKeptVersion4, element);
+  }
   if (!IsObjectElement(name)) {
     loadContext.MarkDamaged("an element that is not an object was skipped");
     return nullptr;
