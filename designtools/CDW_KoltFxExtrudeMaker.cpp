@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "base/TDW_Matrix3x3.h"
 #include "base/image/ImageLimits.h"
@@ -96,31 +97,29 @@ bool CDW_KoltFxExtrudeMaker::ExtrudeObject(CDW_KoltObject* object, const TDW_Ext
   warp.SetFocalValue(96.0 * options.thirdValue);
   if (!warp.TranslateObjectToList(object)) return false;
 
-  // The picture and the traced page go from step to step in memory: the tracer reads the painted
-  // surface's pixels where they are, and no file is written.
+  // The picture and the traced page go from step to step in memory: the faces are painted as the
+  // coverage mask of the picture's ink, which the tracer reads where it is, and no file is written.
   CDW_DrawContext context;
-  if (!warp.RenderToContext(context)) return false;
+  if (!warp.RenderInkMask(context)) return false;
   context.Flush();
   bool flipped = false;
   const unsigned char* pixels = context.GetPixels(flipped);
 
   TDW_TraceParams params;
   params.SetCornerThresholdPercent(kExtrudeCornerThresholdPercent);
-  std::string svg;
+  // The traced page goes to the importer in parts: the same objects as from its SVG text, without
+  // writing and reading back every number.
+  dwsvgparser::TDW_SvgTracedPage page;
   CDW_TraceBitmap tracer;
-  // The page only goes to the importer: short numbers of the same values are less text to read.
-  tracer.SetShortSvgNumbers(true);
-  // An RGB24 surface: four bytes a pixel, blue, green, red and one unused.
-  if (pixels == nullptr || cairo_image_surface_get_format(context.GetSurface()) != CAIRO_FORMAT_RGB24 ||
-      tracer.TracePixelsToText(pixels, context.GetWidth(), context.GetHeight(), 32, context.GetStride(), svg,
-                               params) != CDW_TraceBitmap::kTraceOk)
+  if (pixels == nullptr || cairo_image_surface_get_format(context.GetSurface()) != CAIRO_FORMAT_A8 ||
+      tracer.TraceInkMaskToPage(pixels, context.GetWidth(), context.GetHeight(), context.GetStride(), page,
+                                params) != CDW_TraceBitmap::kTraceOk)
     return false;
   context.Release();
 
   CDW_KoltObjectImporterSvg importer;
-  CDW_KoltObject* group = importer.ImportFromMemory(
-      svg.data(), svg.size(),
-      CDW_KoltObjectImporterSvg::kKeepPosition | CDW_KoltObjectImporterSvg::kRead96Dpi);
+  CDW_KoltObject* group = importer.ImportTracedPage(
+      std::move(page), CDW_KoltObjectImporterSvg::kKeepPosition | CDW_KoltObjectImporterSvg::kRead96Dpi);
   if (group == nullptr) return false;
   // Named as the traced page always was.
   group->SetName("fx.svg");

@@ -4,9 +4,10 @@
 // tracer (its default settings, corner threshold 60) and imported from the tracer's SVG; the
 // traced pieces of all objects are united with Clipper, and the sources may be cut out again.
 //
-// No scratch files: the painted picture goes to the tracer and the traced SVG text to the
-// importer in memory, so two extrusions (in one program or two) never meet and a full disk or a
-// missing temporary folder cannot stop one.
+// No scratch files: the painted picture (as the coverage mask of its ink) goes to the tracer and
+// the traced SVG page (in parts, without its text) to the importer in memory, so two extrusions
+// (in one program or two) never meet and a full disk or a missing temporary folder cannot stop
+// one. The objects are those the coloured picture's SVG text would import into.
 //
 // Units: the options are inches; results are shapes in document units placed where the sources
 // are. Ownership: the caller owns the results; sources are never changed. Main thread only.

@@ -262,7 +262,11 @@ void CDW_KoltTranslateCurve_Extrude::GrowUnionBounds(double x, double y) {
   if (y > unionBounds[3]) unionBounds[3] = y;
 }
 
-bool CDW_KoltTranslateCurve_Extrude::RenderToContext(CDW_DrawContext& context) {
+bool CDW_KoltTranslateCurve_Extrude::RenderToContext(CDW_DrawContext& context) { return Render(context, false); }
+
+bool CDW_KoltTranslateCurve_Extrude::RenderInkMask(CDW_DrawContext& context) { return Render(context, true); }
+
+bool CDW_KoltTranslateCurve_Extrude::Render(CDW_DrawContext& context, bool inkMask) {
   if (!translated_) return false;
   if (faces_.empty() && outlines.paths.empty()) return false;
   const double minX = unionBounds[0], maxX = unionBounds[1], minY = unionBounds[2], maxY = unionBounds[3];
@@ -273,10 +277,18 @@ bool CDW_KoltTranslateCurve_Extrude::RenderToContext(CDW_DrawContext& context) {
       static_cast<std::int64_t>(width) * static_cast<std::int64_t>(height) > kMaxImagePixels)
     return false;
   context.Release();
-  if (!context.Create(static_cast<int>(width), static_cast<int>(height), CDW_DrawContext::kKindWindow) ||
-      !context.IsValid())
-    return false;
-  context.FillAll(kExtrudeWhite);
+  if (inkMask) {
+    // A new A8 surface is all clear: no background to paint.
+    cairo_surface_t* mask =
+        cairo_image_surface_create(CAIRO_FORMAT_A8, static_cast<int>(width), static_cast<int>(height));
+    if (!context.CreateForSurface(mask, static_cast<int>(width), static_cast<int>(height)) || !context.IsValid())
+      return false;
+  } else {
+    if (!context.Create(static_cast<int>(width), static_cast<int>(height), CDW_DrawContext::kKindWindow) ||
+        !context.IsValid())
+      return false;
+    context.FillAll(kExtrudeWhite);
+  }
   imageOrigin[0] = static_cast<std::int32_t>(std::trunc(minX - kImageMargin));
   imageOrigin[1] = static_cast<std::int32_t>(std::trunc(minY - kImageMargin));
   context.Save();

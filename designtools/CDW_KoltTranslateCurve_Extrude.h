@@ -61,6 +61,10 @@ class CDW_KoltTranslateCurve_Extrude : public CDW_KoltTranslateCurve {
   // background) and sets imageOrigin. False when no translation has run, nothing was painted, or
   // the bounds give no usable image size (more than kMaxImagePixels included).
   bool RenderToContext(CDW_DrawContext& context);
+  // The same painting as a coverage mask: a new A8 surface, 255 where either colour would be
+  // painted and 0 where the background shows; the ink the tracer reads from the coloured picture
+  // in a quarter of its bytes, without a background to fill. False as RenderToContext.
+  bool RenderInkMask(CDW_DrawContext& context);
   // RenderToContext, written as PNG to path (replaced). False as above or when the write fails.
   bool RenderToPng(const CDW_FilePath& path);
 
@@ -80,6 +84,7 @@ class CDW_KoltTranslateCurve_Extrude : public CDW_KoltTranslateCurve {
  private:
   void EndOutline();
   void GrowUnionBounds(double x, double y);
+  bool Render(CDW_DrawContext& context, bool inkMask);
 
   // One side face: the near edge P -> Q and the swept edge Q' -> P'.
   struct Face {

@@ -1,6 +1,7 @@
 #include "shapes/ClipperOperations.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
@@ -100,8 +101,9 @@ bool ClipperSplitContours(const CDW_KoltObject* object, ClipperLib::Paths& close
       open.push_back(std::move(path));
     }
   }
-  closedSet.insert(closedSet.end(), closed.begin(), closed.end());
-  openSet.insert(openSet.end(), open.begin(), open.end());
+  // Moved, not copied: every flattened contour would otherwise be allocated twice.
+  closedSet.insert(closedSet.end(), std::make_move_iterator(closed.begin()), std::make_move_iterator(closed.end()));
+  openSet.insert(openSet.end(), std::make_move_iterator(open.begin()), std::make_move_iterator(open.end()));
   return true;
 }
 

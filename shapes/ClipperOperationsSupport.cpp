@@ -507,6 +507,8 @@ bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
     // The sweep's estimate first: it is cheap where counting the crossings of dense edges is not.
     if (points * (points + 1) > kSweepBudget && SweepVisits(all) > kSweepBudget) return true;
     std::vector<SupportSegment> segments;
+    // At most one segment a point: no regrowing on the way.
+    segments.reserve(static_cast<std::size_t>(points));
     for (const Paths* set : closedSets) SupportAddSegments(*set, true, segments);
     for (const Paths* set : openSets) SupportAddSegments(*set, false, segments);
     return SupportCrossingsPassBudget(segments);

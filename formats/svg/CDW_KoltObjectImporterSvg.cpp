@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
@@ -194,6 +195,11 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::ImportFromMemory(const char* text, st
   return Run(flags, std::string(), true, nullptr, text, length);
 }
 
+CDW_KoltObject* CDW_KoltObjectImporterSvg::ImportTracedPage(dwsvgparser::TDW_SvgTracedPage page,
+                                                           std::uint32_t flags) {
+  return Run(flags, std::string(), true, nullptr, nullptr, 0, &page);
+}
+
 bool CDW_KoltObjectImporterSvg::CanImport(const CDW_FilePath& path) {
   std::FILE* file = OpenFile(path, "r");
   if (file == nullptr) return false;
@@ -202,7 +208,8 @@ bool CDW_KoltObjectImporterSvg::CanImport(const CDW_FilePath& path) {
 }
 
 CDW_KoltObject* CDW_KoltObjectImporterSvg::Run(std::uint32_t flags, const std::string& folder, bool fromMemory,
-                                               std::FILE* file, const char* text, std::size_t length) {
+                                               std::FILE* file, const char* text, std::size_t length,
+                                               dwsvgparser::TDW_SvgTracedPage* page) {
   Reset();
   if (regMarks_ != nullptr) regMarks_->DeleteSelf();
   regMarks_ = nullptr;
@@ -212,7 +219,9 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::Run(std::uint32_t flags, const std::s
   parser_ = &parser;
   parser.SetBaseFolder(folder);
   InstallParserCallbacks(parser);
-  const int parsed = fromMemory ? parser.ParseMemory(text, length) : parser.ParseFile(file);
+  const int parsed = page != nullptr ? parser.ParseTracedPage(std::move(*page))
+                     : fromMemory     ? parser.ParseMemory(text, length)
+                                      : parser.ParseFile(file);
   CDW_KoltObject* result = parsed != 0 ? FinishImport(parser, flags) : nullptr;
   Reset();
   parser_ = nullptr;

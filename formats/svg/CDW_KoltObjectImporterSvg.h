@@ -68,6 +68,9 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   // The same for SVG text in memory (not compressed); pictures may only be data: URIs or
   // absolute file references. The result keeps the name the document gave it.
   virtual CDW_KoltObject* ImportFromMemory(const char* text, std::size_t length, std::uint32_t flags);
+  // The same for a traced page handed over in parts (dwsvgparser::TDW_SvgTracedPage): the same
+  // objects as ImportFromMemory of the page's text gives.
+  CDW_KoltObject* ImportTracedPage(dwsvgparser::TDW_SvgTracedPage page, std::uint32_t flags);
 
   // The shape whose id carried ".REGMARKS" in the last import (named with the whole id, in the
   // result's units), kept outside the result. The importer owns it until taken; the taker then
@@ -116,7 +119,7 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   struct OpenGroup;
 
   CDW_KoltObject* Run(std::uint32_t flags, const std::string& folder, bool fromMemory, std::FILE* file,
-                      const char* text, std::size_t length);
+                      const char* text, std::size_t length, dwsvgparser::TDW_SvgTracedPage* page = nullptr);
   void Reset();
   void ApplyPaint(CDW_KoltObjectShape& shape) const;
   // Paints, places and keeps the ended element's shape, or deletes it when it drew nothing.

@@ -801,6 +801,29 @@ int CDW_SvgParser::ParseMemory(const char* text, std::size_t length) {
   return 1;
 }
 
+int CDW_SvgParser::ParseTracedPage(TDW_SvgTracedPage page) {
+  document_ = std::make_unique<TDW_SvgDocument>();
+  document_->folder = baseFolder_;
+  // The elements the start tags would make, with the attributes they carry.
+  SvgReaderState state;
+  state.document = document_.get();
+  TDW_SvgElement* svg = SvgReaderNewElement(state, *SvgReaderFindTag("svg"), nullptr);
+  svg->attributes = std::move(page.svgAttributes);
+  TDW_SvgElement* group = SvgReaderNewElement(state, *SvgReaderFindTag("g"), svg);
+  group->attributes = std::move(page.groupAttributes);
+  TDW_SvgElement* path = SvgReaderNewElement(state, *SvgReaderFindTag("path"), group);
+  SvgReaderReadAll(*document_);
+  // Read without a d, the path is still empty: its operations come as they are, unless they do not
+  // hold together (arguments missing or left over, or not finite), which draws nothing.
+  std::size_t arguments = 0;
+  for (const SvgPathOp op : page.path.ops) arguments += static_cast<std::size_t>(SvgPathOpArgumentCount(op));
+  bool usable = arguments == page.path.args.size();
+  for (std::size_t i = 0; usable && i < page.path.args.size(); ++i) usable = std::isfinite(page.path.args[i]);
+  if (usable) *path->path = std::move(page.path);
+  Render();
+  return 1;
+}
+
 int CDW_SvgParser::ProbeFile(std::FILE* stream) {
   if (stream == nullptr) return 0;
   ReadStream(stream);

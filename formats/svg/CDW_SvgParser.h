@@ -17,6 +17,7 @@
 
 #include "formats/svg/TDW_SvgDocument.h"
 #include "formats/svg/TDW_SvgRenderEngine.h"
+#include "formats/svg/TDW_SvgTracedPage.h"
 
 namespace dwsvgparser {
 
@@ -38,6 +39,11 @@ class CDW_SvgParser {
   int ParseFile(std::FILE* stream);
   // As ParseFile for SVG text held in memory (not compressed).
   int ParseMemory(const char* text, std::size_t length);
+  // Builds the element tree of a traced page (svg > g > path) from its parts, reads the
+  // attributes as a parsed document's, and renders it: what ParseMemory does for the page's text.
+  // Operations whose arguments do not match them (or are not finite) leave the path empty.
+  // Always 1.
+  int ParseTracedPage(TDW_SvgTracedPage page);
   // Reads the stream as ParseFile does without rendering, closes it and frees the document:
   // 1 for any readable stream, 0 for null.
   int ProbeFile(std::FILE* stream);

@@ -7,9 +7,6 @@
 
 namespace dwsvgparser {
 
-namespace {
-
-// Numbers per set of each command letter, -1 for a letter that is no command.
 int SvgPathArgumentsOf(char letter) {
   switch (letter) {
     case 'M': case 'm': case 'L': case 'l': case 'T': case 't':
@@ -28,6 +25,8 @@ int SvgPathArgumentsOf(char letter) {
       return -1;
   }
 }
+
+namespace {
 
 bool SvgPathIsRelative(char letter) { return letter >= 'a' && letter <= 'z'; }
 
@@ -55,8 +54,9 @@ SvgStatus SvgPathStoreCurve(TDW_SvgPathData& path, SvgPathOp op, bool smooth, in
   return Success;
 }
 
-// Stores one complete set of the command; updates the current point and the reflections.
-SvgStatus SvgPathStoreSet(TDW_SvgPathData& path, char letter, const double* n, bool firstSet) {
+}  // namespace
+
+SvgStatus AppendPathSet(TDW_SvgPathData& path, char letter, const double* n, bool firstSet) {
   const char command = static_cast<char>(SvgPathIsRelative(letter) ? letter - 'a' + 'A' : letter);
   const double ox = SvgPathIsRelative(letter) ? path.current_x : 0.0;
   const double oy = SvgPathIsRelative(letter) ? path.current_y : 0.0;
@@ -114,8 +114,6 @@ SvgStatus SvgPathStoreSet(TDW_SvgPathData& path, char letter, const double* n, b
   }
   return status;
 }
-
-}  // namespace
 
 int SvgPathOpArgumentCount(SvgPathOp op) {
   switch (op) {
@@ -177,7 +175,7 @@ SvgStatus ParsePathData(TDW_SvgPathData& path, const char* text) {
         break;
       }
       p = end;
-      const SvgStatus status = SvgPathStoreSet(path, letter, numbers, firstSet);
+      const SvgStatus status = AppendPathSet(path, letter, numbers, firstSet);
       if (status != Success) return status;
       firstSet = false;
     }

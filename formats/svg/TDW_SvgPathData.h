@@ -42,6 +42,14 @@ struct TDW_SvgPathData {
 // stored in absolute form.
 SvgStatus ParsePathData(TDW_SvgPathData& path, const char* text);
 
+// Numbers per set of a command letter ("MmLlHhVvCcSsQqTtAaZz"), -1 for a letter that is no command.
+int SvgPathArgumentsOf(char letter);
+// Stores one complete set of numbers of a command letter as ParsePathData does (relative sets
+// taken from the current point; the first set of an M or m is the move-to, later ones lines);
+// updates the current point and the reflections. ParseError for a letter without numbers (no
+// command, or Z) or an argument that is not finite (nothing stored).
+SvgStatus AppendPathSet(TDW_SvgPathData& path, char letter, const double* numbers, bool firstSet);
+
 // Stores one operation with its arguments (SvgPathOpArgumentCount of them) and sets last_op;
 // ParseError, nothing stored, when an argument is not finite.
 SvgStatus AppendPathOp(TDW_SvgPathData& path, SvgPathOp op, const double* arguments);

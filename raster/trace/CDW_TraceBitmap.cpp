@@ -1,6 +1,7 @@
 #include "raster/trace/CDW_TraceBitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
 #include "base/image/ImageLimits.h"
+#include "formats/svg/TDW_SvgTracedPage.h"
 #include "raster/importers/CDW_ImageBmp.h"
 #include "raster/trace/TDW_TraceBitmap.h"
 #include "raster/trace/TDW_TraceParams.h"
@@ -156,6 +158,53 @@ void TraceThresholdRow(const uint8_t* pixels, int step, bool grey, int32_t width
         bits |= static_cast<uint32_t>(sum <= limit) << (31 - i);
       }
     }
+    row[word] = bits;
+  }
+}
+
+// Marks the ink of one row of an 8-bit coverage mask, 32 pixels a word into row: a pixel is ink
+// when its coverage is at least minCoverage (0: every pixel, above 255: none).
+void TraceMaskRow(const uint8_t* mask, int32_t width, int minCoverage, uint32_t* row) {
+  static constexpr auto kReversedBytes = [] {
+    std::array<uint8_t, 256> table{};
+    for (int v = 0; v < 256; ++v) {
+      int r = 0;
+      for (int b = 0; b < 8; ++b)
+        if (v & (1 << b)) r |= 0x80 >> b;
+      table[v] = static_cast<uint8_t>(r);
+    }
+    return table;
+  }();
+  int32_t x = 0;
+  for (int32_t word = 0; x < width; ++word) {
+    const int32_t count = std::min<int32_t>(32, width - x);
+    uint32_t bits = 0;
+#if defined(__SSE2__)
+    if (count == 32 && minCoverage >= 1 && minCoverage <= 255) {
+      // Bytes compared as signed after flipping their top bits: coverage >= minCoverage.
+      const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+      const __m128i below = _mm_set1_epi8(static_cast<char>((minCoverage - 1) ^ 0x80));
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 16));
+      const unsigned first = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(a, flip), below)));
+      const unsigned second = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_xor_si128(b, flip), below)));
+      // Pixel i goes to bit 31 - i; words of background or of ink only (most of a mask) need no
+      // reordering.
+      if ((first | second) == 0 || (first & second) == 0xFFFFu) {
+        bits = first == 0 ? 0 : 0xFFFFFFFFu;
+      } else {
+        bits = static_cast<uint32_t>(kReversedBytes[first & 0xFF]) << 24 |
+               static_cast<uint32_t>(kReversedBytes[first >> 8]) << 16 |
+               static_cast<uint32_t>(kReversedBytes[second & 0xFF]) << 8 | kReversedBytes[second >> 8];
+      }
+      mask += 32;
+      x += 32;
+      row[word] = bits;
+      continue;
+    }
+#endif
+    for (int32_t i = 0; i < count; ++i, ++x, ++mask)
+      bits |= static_cast<uint32_t>(mask[0] >= minCoverage) << (31 - i);
     row[word] = bits;
   }
 }
@@ -362,6 +411,19 @@ int32_t ReadTraceImage(const CDW_Image& image, double threshold, TDW_TraceBitmap
                          image.GetRowBytes(), threshold, out);
 }
 
+int32_t ReadTraceInkMask(const uint8_t* mask, int32_t width, int32_t height, int64_t rowBytes, double threshold,
+                         TDW_TraceBitmap& out) {
+  if (mask == nullptr || !IsImageSizeAllowed(width, height, 32) || rowBytes < width) return CDW_TraceBitmap::kTraceNoPixels;
+  if (!out.Allocate(width, height)) return kTraceBmpMalformed;
+  // The grey of a pixel is 255 - coverage; it is ink when three times that is at most the limit.
+  const int limit = TraceInkLimit(threshold);
+  const int minCoverage = limit < 0 ? 256 : std::max(0, 255 - limit / 3);
+  for (int32_t y = 0; y < height; ++y)
+    TraceMaskRow(mask + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(rowBytes), width, minCoverage,
+                 out.Row(y));
+  return kTraceBmpOk;
+}
+
 int32_t CDW_TraceBitmap::Trace(const CDW_Image& image, const CDW_FilePath& svgPath,
                                const TDW_TraceParams& settings) {
   if (image.GetPixels() == nullptr || image.GetWidth() <= 0 || image.GetHeight() <= 0) return kTraceNoPixels;
@@ -393,19 +455,53 @@ int32_t CDW_TraceBitmap::TraceToText(const CDW_Image& image, std::string& svgTex
                            image.GetRowBytes(), svgText, settings);
 }
 
+// The bitmap of the pixels and its processed paths, as every in-memory trace begins.
+int32_t CDW_TraceBitmap::TracePixelsToPaths(const uint8_t* pixels, int32_t width, int32_t height,
+                                            int bitsPerPixel, int64_t rowBytes, const TDW_TraceParams& settings,
+                                            TDW_TraceBitmap& bitmap, TDW_TracePathList& paths) {
+  if (pixels == nullptr || width <= 0 || height <= 0) return kTraceNoPixels;
+  scaleSource_ = settings.resolution;
+  const int32_t read =
+      bitsPerPixel == kInkMask
+          ? ReadTraceInkMask(pixels, width, height, rowBytes, settings.threshold, bitmap)
+          : ReadTracePixels(pixels, width, height, bitsPerPixel, rowBytes, settings.threshold, bitmap);
+  if (read != kTraceBmpOk) return read;
+  if (!DecomposeTraceBitmap(bitmap, settings, paths)) return kTraceDecomposeFailed;
+  ProcessTracePaths(paths, settings);
+  return kTraceOk;
+}
+
 int32_t CDW_TraceBitmap::TracePixelsToText(const uint8_t* pixels, int32_t width, int32_t height,
                                            int bitsPerPixel, int64_t rowBytes, std::string& svgText,
                                            const TDW_TraceParams& settings) {
   svgText.clear();
-  if (pixels == nullptr || width <= 0 || height <= 0) return kTraceNoPixels;
-  scaleSource_ = settings.resolution;
   TDW_TraceBitmap bitmap;
-  const int32_t read =
-      ReadTracePixels(pixels, width, height, bitsPerPixel, rowBytes, settings.threshold, bitmap);
-  if (read != kTraceBmpOk) return read;
   TDW_TracePathList paths;
-  if (!DecomposeTraceBitmap(bitmap, settings, paths)) return kTraceDecomposeFailed;
-  ProcessTracePaths(paths, settings);
+  const int32_t traced = TracePixelsToPaths(pixels, width, height, bitsPerPixel, rowBytes, settings, bitmap, paths);
+  if (traced != kTraceOk) return traced;
   WriteSvgText(svgText, paths, bitmap.width, bitmap.height, true);
+  return kTraceOk;
+}
+
+int32_t CDW_TraceBitmap::TracePixelsToPage(const uint8_t* pixels, int32_t width, int32_t height,
+                                           int bitsPerPixel, int64_t rowBytes, dwsvgparser::TDW_SvgTracedPage& page,
+                                           const TDW_TraceParams& settings) {
+  page = dwsvgparser::TDW_SvgTracedPage();
+  TDW_TraceBitmap bitmap;
+  TDW_TracePathList paths;
+  const int32_t traced = TracePixelsToPaths(pixels, width, height, bitsPerPixel, rowBytes, settings, bitmap, paths);
+  if (traced != kTraceOk) return traced;
+  WriteSvgPage(page, paths, bitmap.width, bitmap.height, true);
+  return kTraceOk;
+}
+
+int32_t CDW_TraceBitmap::TraceInkMaskToPage(const uint8_t* mask, int32_t width, int32_t height, int64_t rowBytes,
+                                            dwsvgparser::TDW_SvgTracedPage& page, const TDW_TraceParams& settings) {
+  page = dwsvgparser::TDW_SvgTracedPage();
+  TDW_TraceBitmap bitmap;
+  TDW_TracePathList paths;
+  const int32_t traced = TracePixelsToPaths(mask, width, height, kInkMask, rowBytes, settings, bitmap, paths);
+  if (traced != kTraceOk) return traced;
+  WriteSvgPage(page, paths, bitmap.width, bitmap.height, true);
   return kTraceOk;
 }

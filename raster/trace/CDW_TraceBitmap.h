@@ -37,12 +37,19 @@ int32_t ReadTraceBmp(const CDW_FilePath& path, double threshold, TDW_TraceBitmap
 int32_t ReadTracePixels(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
                         int64_t rowBytes, double threshold, TDW_TraceBitmap& out);
 int32_t ReadTraceImage(const CDW_Image& image, double threshold, TDW_TraceBitmap& out);
+// The bitmap of an 8-bit coverage mask (an A8 surface's rows, rowBytes apart, bottom row first
+// in the result): each pixel read as the grey picture 255 - coverage, so a mask painted where a
+// picture is dark traces as that picture does. kTraceNoPixels for no mask, a size beyond the
+// image limits or rows shorter than their pixels.
+int32_t ReadTraceInkMask(const uint8_t* mask, int32_t width, int32_t height, int64_t rowBytes, double threshold,
+                         TDW_TraceBitmap& out);
 
 class CDW_TraceBitmap : protected CDW_TraceBitmap4 {
  public:
   using CDW_TraceBitmap4::CURVE_TYPE;
   using CDW_TraceBitmap4::PRIVATE_CURVE_TYPE;
   using CDW_TraceBitmap4::SetShortSvgNumbers;
+  using CDW_TraceBitmap4::WriteSvgPage;
 
   // Results besides the BMP reading codes above.
   static constexpr int32_t kTraceOk = 0;
@@ -63,4 +70,17 @@ class CDW_TraceBitmap : protected CDW_TraceBitmap4 {
   // The same from pixels in memory, as ReadTracePixels takes them (a drawing surface's rows).
   int32_t TracePixelsToText(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
                             int64_t rowBytes, std::string& svgText, const TDW_TraceParams& settings);
+  // The same trace handed over as a page in parts (WriteSvgPage) for the SVG importer's
+  // ImportTracedPage: the objects of the text's import, without writing and reading the text.
+  int32_t TracePixelsToPage(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel,
+                            int64_t rowBytes, dwsvgparser::TDW_SvgTracedPage& page, const TDW_TraceParams& settings);
+  // The same from a coverage mask (ReadTraceInkMask): the page of the picture it covers.
+  int32_t TraceInkMaskToPage(const uint8_t* mask, int32_t width, int32_t height, int64_t rowBytes,
+                             dwsvgparser::TDW_SvgTracedPage& page, const TDW_TraceParams& settings);
+
+ private:
+  // bitsPerPixel kInkMask: the pixels are a coverage mask.
+  static constexpr int kInkMask = -8;
+  int32_t TracePixelsToPaths(const uint8_t* pixels, int32_t width, int32_t height, int bitsPerPixel, int64_t rowBytes,
+                             const TDW_TraceParams& settings, TDW_TraceBitmap& bitmap, TDW_TracePathList& paths);
 };

@@ -10,6 +10,8 @@
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "formats/svg/SvgValues.h"
+#include "formats/svg/TDW_SvgTracedPage.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "raster/trace/TDW_HullParams.h"
 #include "raster/trace/TDW_TraceParams.h"
@@ -28,18 +30,25 @@ void TracerWalkTree(const TDW_TracePath* chain, Emit&& emit) {
   }
 }
 
-// Appends v as printf's "%.3f" would, without its cost in the common case.
-void TracerAppendFixed3(std::string& out, double v) {
+// The thousandths of |v| that printf's "%.3f" writes, worked out without its cost; false near a
+// tie (or for a huge or undefined v), where printf must decide from the exact binary value.
+bool TracerFixed3Units(double v, uint64_t& units) {
   const double scaled = std::fabs(v) * 1000.0;
   const double frac = scaled - std::floor(scaled);
-  if (!(scaled < 9.0e15) || std::fabs(frac - 0.5) < 1e-6) {
-    // Near a tie (or huge): let printf decide from the exact binary value.
+  if (!(scaled < 9.0e15) || std::fabs(frac - 0.5) < 1e-6) return false;
+  units = static_cast<uint64_t>(std::llround(scaled));
+  return true;
+}
+
+// Appends v as printf's "%.3f" would, without its cost in the common case.
+void TracerAppendFixed3(std::string& out, double v) {
+  uint64_t units = 0;
+  if (!TracerFixed3Units(v, units)) {
     char buf[64];
     const int len = std::snprintf(buf, sizeof buf, "%.3f", v);
     if (len > 0) out.append(buf, static_cast<size_t>(std::min(len, 63)));
     return;
   }
-  const auto units = static_cast<uint64_t>(std::llround(scaled));
   char buf[32];
   char* end = buf + sizeof buf;
   char* p = end;
@@ -55,6 +64,21 @@ void TracerAppendFixed3(std::string& out, double v) {
   } while (whole != 0);
   if (std::signbit(v)) *--p = '-';
   out.append(p, static_cast<size_t>(end - p));
+}
+
+// The value the SVG reader takes from the number TracerAppendFixed3 writes for v (shortened or
+// not, the same decimal): the correctly rounded double of units / 1000, which the division gives
+// as the reader's decimal conversion does. False when the text is no number (v not finite).
+bool TracerReadBackFixed3(double v, double& value) {
+  uint64_t units = 0;
+  if (TracerFixed3Units(v, units)) {
+    value = static_cast<double>(units) / 1000.0;
+    if (std::signbit(v)) value = -value;
+    return true;
+  }
+  std::string text;
+  TracerAppendFixed3(text, v);
+  return dwsvgparser::ReadNumber(text.c_str(), value, nullptr);
 }
 
 // Shortens the number that starts at from in out, as written by TracerAppendFixed3, to the
@@ -121,6 +145,53 @@ class TracerSvgText {
   std::string& text_;
   bool shortNumbers_;
   bool ok_ = true;
+};
+
+// Takes the path text as it is written, command letter by letter and number by number, and
+// stores what the SVG reader's ParsePathData would make of it, without the text.
+class TracerSvgPathOps {
+ public:
+  explicit TracerSvgPathOps(dwsvgparser::TDW_SvgPathData& path) : path_(path) {}
+  void Put(const char* lead, double a, double b) {
+    Put(lead);
+    PutNumber(a);
+    PutNumber(b);
+  }
+  void Put(const char* s) {
+    for (; *s != '\0'; ++s)
+      if (dwsvgparser::SvgPathArgumentsOf(*s) >= 0) Command(*s);
+  }
+
+ private:
+  void Command(char letter) {
+    letter_ = letter;
+    wanted_ = dwsvgparser::SvgPathArgumentsOf(letter);
+    count_ = 0;
+    firstSet_ = true;
+    if (wanted_ == 0 && !stopped_ &&
+        dwsvgparser::AppendPathOp(path_, dwsvgparser::SvgPathOp::ClosePath, nullptr) != dwsvgparser::Success)
+      stopped_ = true;
+  }
+  void PutNumber(double v) {
+    if (stopped_ || wanted_ <= 0) return;
+    // A number the reader cannot read ends the path there, as its parse error does.
+    if (!TracerReadBackFixed3(v, numbers_[count_])) {
+      stopped_ = true;
+      return;
+    }
+    if (++count_ < wanted_) return;
+    if (dwsvgparser::AppendPathSet(path_, letter_, numbers_, firstSet_) != dwsvgparser::Success) stopped_ = true;
+    firstSet_ = false;
+    count_ = 0;
+  }
+
+  dwsvgparser::TDW_SvgPathData& path_;
+  char letter_ = 0;
+  int wanted_ = -1;
+  int count_ = 0;
+  bool firstSet_ = true;
+  bool stopped_ = false;
+  double numbers_[7] = {0, 0, 0, 0, 0, 0, 0};
 };
 
 }  // namespace
@@ -214,28 +285,23 @@ void CDW_TraceBitmap4::WriteSvgText(std::string& text, const TDW_TracePathList& 
   WriteSvgTo(nullptr, text, paths, width, height, bottomUpRows);
 }
 
-bool CDW_TraceBitmap4::WriteSvgTo(std::FILE* file, std::string& text, const TDW_TracePathList& paths,
-                                  int32_t width, int32_t height, bool bottomUpRows) {
+// The page's attribute texts: the root's size in points with a view box of the same numbers, and
+// the group's transform (flipping bottom-up rows upright) and paint.
+void CDW_TraceBitmap4::SvgPageAttributes(int32_t width, int32_t height, bool bottomUpRows,
+                                         std::vector<std::string>& svgAttributes,
+                                         std::vector<std::string>& groupAttributes) {
+  const std::string w = std::to_string(width > 0 ? width : 1);
+  const std::string h = std::to_string(height > 0 ? height : 1);
+  svgAttributes.assign({"version", "1.0", "width", w + "pt", "height", h + "pt", "viewBox", "0 0 " + w + " " + h});
+  // As printf writes translate(%.0f,%.0f) scale(%f,%f) of (0, h, 1, -1) and scale(%f,%f) of (1, 1).
+  groupAttributes.assign({"transform", bottomUpRows ? "translate(0," + h + ") scale(1.000000,-1.000000)"
+                                                    : std::string("scale(1.000000,1.000000)"),
+                          "fill", "#000000", "stroke", "none"});
+}
+
+template <typename Out>
+void CDW_TraceBitmap4::WriteSvgPathData(Out& out, const TDW_TracePathList& paths) {
   lastSvgCommand_ = 0;
-  // A file keeps the three decimals; only a page read back in memory may be short.
-  TracerSvgText out(file, text, shortSvgNumbers_ && file == nullptr);
-  const int w = width > 0 ? width : 1;
-  const int h = height > 0 ? height : 1;
-  out.Format(
-      "<?xml version=\"1.0\" standalone=\"no\"?>\n"
-      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n"
-      " \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n"
-      "<svg version=\"1.0\" xmlns=\"http://www.w3.org/2000/svg\"\n"
-      " width=\"%dpt\" height=\"%dpt\" viewBox=\"0 0 %d %d\"\n"
-      " >\n",
-      w, h, w, h);
-  if (bottomUpRows) {
-    out.Format("<g transform=\"translate(%.0f,%.0f) scale(%f,%f)\"\n", 0.0, static_cast<double>(h), 1.0,
-               -1.0);
-  } else {
-    out.Format("<g transform=\"scale(%f,%f)\"\n", 1.0, 1.0);
-  }
-  out.Format("fill=\"#%06x\" stroke=\"none\">\n<path d=\"", 0u);
   const double f = scaleSource_ / 72.0;
   // The cursor follows the written (rounded) points, so relative steps never drift from them.
   const auto at = [f](double v) { return std::round(v * f * 1000.0) / 1000.0; };
@@ -272,8 +338,42 @@ bool CDW_TraceBitmap4::WriteSvgTo(std::FILE* file, std::string& text, const TDW_
     }
     out.Put("z ");
   });
+}
+
+bool CDW_TraceBitmap4::WriteSvgTo(std::FILE* file, std::string& text, const TDW_TracePathList& paths,
+                                  int32_t width, int32_t height, bool bottomUpRows) {
+  // A file keeps the three decimals; only a page read back in memory may be short.
+  TracerSvgText out(file, text, shortSvgNumbers_ && file == nullptr);
+  std::vector<std::string> svgAttributes, groupAttributes;
+  SvgPageAttributes(width, height, bottomUpRows, svgAttributes, groupAttributes);
+  out.Format(
+      "<?xml version=\"1.0\" standalone=\"no\"?>\n"
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 20010904//EN\"\n"
+      " \"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n"
+      "<svg version=\"%s\" xmlns=\"http://www.w3.org/2000/svg\"\n"
+      " width=\"%s\" height=\"%s\" viewBox=\"%s\"\n"
+      " >\n",
+      svgAttributes[1].c_str(), svgAttributes[3].c_str(), svgAttributes[5].c_str(), svgAttributes[7].c_str());
+  out.Format("<g transform=\"%s\"\nfill=\"%s\" stroke=\"%s\">\n<path d=\"", groupAttributes[1].c_str(),
+             groupAttributes[3].c_str(), groupAttributes[5].c_str());
+  WriteSvgPathData(out, paths);
   out.Put("\"/>\n</g>\n</svg>\n");
   return out.Finish();
+}
+
+void CDW_TraceBitmap4::WriteSvgPage(dwsvgparser::TDW_SvgTracedPage& page, const TDW_TracePathList& paths,
+                                    int32_t width, int32_t height, bool bottomUpRows) {
+  SvgPageAttributes(width, height, bottomUpRows, page.svgAttributes, page.groupAttributes);
+  page.path = dwsvgparser::TDW_SvgPathData();
+  // Room for every operation at once: a move and a close a contour, one or two a segment.
+  std::size_t segments = 0, contours = 0;
+  TracerWalkTree(paths.first, [&](const TDW_TracePath& p, bool) {
+    if (p.curve.n > 0) segments += static_cast<std::size_t>(p.curve.n), ++contours;
+  });
+  page.path.ops.reserve(2 * segments + 2 * contours);
+  page.path.args.reserve(6 * segments + 2 * contours);
+  TracerSvgPathOps out(page.path);
+  WriteSvgPathData(out, paths);
 }
 
 CDW_KoltObjectShape* TraceInkMask(const std::uint8_t* pixels, int width, int height, int rowBytes) {

@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "raster/trace/TraceOutline.h"
+
+namespace dwsvgparser {
+struct TDW_SvgTracedPage;
+}
 
 class CDW_FilePath;
 class CDW_Image;
@@ -52,6 +57,11 @@ class CDW_TraceBitmap4 {
   // The same page as text in memory (text replaced).
   void WriteSvgText(std::string& text, const TDW_TracePathList& paths, int32_t width, int32_t height,
                     bool bottomUpRows = false);
+  // The same page handed over in parts (the two start tags' attributes and the path's operations
+  // as the SVG reader stores them), for an importer in the same program: its import gives the
+  // objects of WriteSvgText's page (whether numbers are short or not: they read the same values).
+  void WriteSvgPage(dwsvgparser::TDW_SvgTracedPage& page, const TDW_TracePathList& paths, int32_t width,
+                    int32_t height, bool bottomUpRows = false);
   // Whether path numbers are written short (no trailing zeros, no leading zero before the point,
   // no space before a minus): the same values read back, in less text for a reader in memory.
   // Off by default: files keep the three decimals throughout.
@@ -61,6 +71,11 @@ class CDW_TraceBitmap4 {
   // The page into file (spilled as it grows) or, without a file, all into text.
   bool WriteSvgTo(std::FILE* file, std::string& text, const TDW_TracePathList& paths, int32_t width,
                   int32_t height, bool bottomUpRows);
+  // The path's d text (or what a reader makes of it) into out.
+  template <typename Out>
+  void WriteSvgPathData(Out& out, const TDW_TracePathList& paths);
+  static void SvgPageAttributes(int32_t width, int32_t height, bool bottomUpRows,
+                                std::vector<std::string>& svgAttributes, std::vector<std::string>& groupAttributes);
 
   double scaleSource_ = 72.0;
   double svgCursor_[2] = {0, 0};

@@ -26,8 +26,14 @@
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
+#include "platform/FontCatalog.h"
+#include "raster/trace/CDW_TraceBitmap.h"
+#include "raster/trace/TDW_TraceParams.h"
 #include "raster/trace/TraceWorkFolder.h"
 #include "shapes/ClipperOperations.h"
+#include "text/CDW_KoltFont.h"
+#include "text/CDW_KoltObjectGlyph.h"
+#include "tests/raster/TracePageSupport.h"
 #include "tests/raster/TraceScratchSupport.h"
 #include "tests/shapes/ClipperTestGeometry.h"
 
@@ -670,6 +676,90 @@ TEST(ExtrudePlacementTest, OneMatrixPlacesThePageExactlyAsScaleThenTranslate) {
     stepwise->GetBoundsEdges(boundsA[0], boundsA[1], boundsA[2], boundsA[3]);
     placed->GetBoundsEdges(boundsB[0], boundsB[1], boundsB[2], boundsB[3]);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(boundsA[i], boundsB[i]);
+  }
+}
+
+// The old way to the traced page: the faces painted in colour, traced into SVG text with short
+// numbers, the text imported and the page placed. The extrusion must give the very same objects.
+CDW_KoltObject* ExtrudeThroughSvgText(CDW_KoltObject* object, const TDW_ExtrudeOptions& options) {
+  CDW_KoltTranslateCurve_Extrude warp;
+  warp.SetDepth(options.depth * 96.0);
+  warp.SetPerspective(options.perspective);
+  const double* r = options.referenceRect;
+  warp.SetVectorX(96.0 * (options.vectorX + (options.perspective ? (r[0] + r[2]) * 0.5 : 0)));
+  warp.SetVectorY(96.0 * (options.vectorY + (options.perspective ? (r[1] + r[3]) * 0.5 : 0)));
+  warp.SetFocalValue(96.0 * options.thirdValue);
+  CDW_DrawContext context;
+  if (!warp.TranslateObjectToList(object) || !warp.RenderToContext(context)) return nullptr;
+  context.Flush();
+  bool flipped = false;
+  const unsigned char* pixels = context.GetPixels(flipped);
+  TDW_TraceParams params;
+  params.SetCornerThresholdPercent(60);
+  CDW_TraceBitmap tracer;
+  tracer.SetShortSvgNumbers(true);
+  std::string svg;
+  if (tracer.TracePixelsToText(pixels, context.GetWidth(), context.GetHeight(), 32, context.GetStride(), svg,
+                               params) != CDW_TraceBitmap::kTraceOk)
+    return nullptr;
+  CDW_KoltObjectImporterSvg importer;
+  CDW_KoltObject* page = importer.ImportFromMemory(
+      svg.data(), svg.size(), CDW_KoltObjectImporterSvg::kKeepPosition | CDW_KoltObjectImporterSvg::kRead96Dpi);
+  if (page == nullptr) return nullptr;
+  page->SetName("fx.svg");
+  CDW_KoltFxExtrudeMaker::PlaceTracedPage(*page, 72.0 / 96.0, warp.imageOrigin[0] / 96.0, warp.imageOrigin[1] / 96.0);
+  return page;
+}
+
+TEST(ExtrudeTracedPageTest, PiecesAreTheObjectsOfTheTracedSvgText) {
+  std::vector<std::unique_ptr<CDW_KoltObject>> sources;
+  sources.emplace_back(cliptest::Circle(250, 180, 40));
+  sources.emplace_back(cliptest::Rect(100, 100, 160, 130));
+  sources.emplace_back(ExtrudeRing(300, 220, 30, 12));
+  // Real letters when the font is there: serifs, counters, thin joins.
+  CDW_KoltFont font;
+  std::vector<TDW_InstalledFont> fonts;
+  ListInstalledFonts(fonts);
+  std::string fontFile;
+  for (const TDW_InstalledFont& f : fonts)
+    if (f.family == "DejaVu Sans" && f.path.ends_with("/DejaVuSans.ttf")) fontFile = f.path;
+  if (!fontFile.empty() && font.SetFileFont(CDW_FilePath(fontFile.c_str()))) {
+    for (const char32_t c : std::u32string(U"ThreeDimensionalgQ&@%")) {
+      auto glyph = std::make_unique<CDW_KoltObjectGlyph>();
+      TDW_GlyphFormat format;
+      format.character = c;
+      format.font = &font;
+      format.size = 0.5;
+      glyph->LoadGlyph(format);
+      glyph->Translate(1.0, 1.0, kTransformStore);
+      sources.push_back(std::move(glyph));
+    }
+  }
+  struct Options {
+    const char* name;
+    double depth, vx, vy;
+    bool perspective;
+  };
+  for (const Options& o : {Options{"default", 0.5, 1, 1, false}, Options{"up and left", 0.3, -1, -0.4, false},
+                           Options{"perspective", 0.6, 0.5, 0.2, true}, Options{"depth 0", 0, 1, 1, false}}) {
+    TDW_ExtrudeOptions options;
+    options.depth = o.depth;
+    options.vectorX = o.vx;
+    options.vectorY = o.vy;
+    options.perspective = o.perspective;
+    const double reference[4] = {1, 1, 4, 1.5};
+    std::copy(reference, reference + 4, options.referenceRect);
+    for (size_t i = 0; i < sources.size(); ++i) {
+      SCOPED_TRACE(std::string(o.name) + ", source " + std::to_string(i));
+      CDW_KoltFxExtrudeMaker maker;
+      std::vector<CDW_KoltObject*> pieces;
+      ASSERT_TRUE(maker.ExtrudeObject(sources[i].get(), options, pieces));
+      ASSERT_EQ(pieces.size(), 1u);
+      std::unique_ptr<CDW_KoltObject> piece(pieces.front());
+      std::unique_ptr<CDW_KoltObject> reference(ExtrudeThroughSvgText(sources[i].get(), options));
+      ASSERT_NE(reference, nullptr);
+      EXPECT_TRUE(tracetest::SameObjectTree(reference.get(), piece.get()));
+    }
   }
 }
 
