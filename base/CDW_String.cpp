@@ -16,7 +16,16 @@
 
 #include "base/LanguageBundles.h"
 
-CDW_String::CDW_String() : buffer_(new char[1]{'\0'}), capacity_(1) {}
+namespace {
+// Every empty string that never held a text shares this byte: a default string (objects carry
+// several, and a long text has thousands of objects) costs no allocation. The byte is never
+// written; the first text stored gets a buffer of its own.
+char gSharedEmpty[1] = {'\0'};
+}  // namespace
+
+CDW_String::CDW_String() : buffer_(gSharedEmpty), capacity_(1) {}
+
+bool CDW_String::OwnsBuffer() const { return buffer_ != gSharedEmpty; }
 
 CDW_String::CDW_String(const char* text) : CDW_String() {
   if (text) Store(text, std::strlen(text));
@@ -41,9 +50,9 @@ CDW_String::CDW_String(const CDW_String& other) : CDW_String() {
 }
 
 CDW_String::CDW_String(CDW_String&& other) noexcept : buffer_(other.buffer_), capacity_(other.capacity_) {
-  // The moved-from string keeps a valid empty buffer: a default string is never without one.
-  other.buffer_ = new (std::nothrow) char[1]{'\0'};
-  other.capacity_ = other.buffer_ ? 1 : 0;
+  // The moved-from string is left empty, as a default one.
+  other.buffer_ = gSharedEmpty;
+  other.capacity_ = 1;
 }
 
 CDW_String::CDW_String(int resourceId) : CDW_String() {
@@ -51,7 +60,7 @@ CDW_String::CDW_String(int resourceId) : CDW_String() {
 }
 
 CDW_String::~CDW_String() {
-  delete[] buffer_;
+  if (OwnsBuffer()) delete[] buffer_;
   buffer_ = nullptr;
 }
 
@@ -64,10 +73,11 @@ CDW_String& CDW_String::operator=(CDW_String&& other) noexcept {
 }
 
 bool CDW_String::Reserve(std::size_t bytes) {
-  if (bytes <= capacity_ && buffer_) return true;
+  if (bytes <= capacity_ && OwnsBuffer()) return true;
+  // The shared empty byte is never written: the string then gets its own buffer.
   char* fresh = new (std::nothrow) char[bytes];
   if (!fresh) return false;
-  delete[] buffer_;
+  if (OwnsBuffer()) delete[] buffer_;
   buffer_ = fresh;
   buffer_[0] = '\0';
   capacity_ = static_cast<std::uint32_t>(bytes);
@@ -75,6 +85,7 @@ bool CDW_String::Reserve(std::size_t bytes) {
 }
 
 bool CDW_String::Store(const char* text, std::size_t length) {
+  if (length == 0 && !OwnsBuffer()) return true;  // empty already
   if (text >= buffer_ && text < buffer_ + capacity_) {
     // The text lies in our own buffer: a shorter or equal text never reallocates, so move it.
     std::memmove(buffer_, text, length);
@@ -143,7 +154,7 @@ bool CDW_String::SetFromCFString(CFStringRef string, CFStringEncoding encoding) 
     return true;
   // Four-byte UTF-8 sequences stand for two UTF-16 units, so 3n + 1 always suffices for UTF-8;
   // other encodings never need more than that either. A failure here is an unencodable text.
-  buffer_[0] = '\0';
+  if (OwnsBuffer()) buffer_[0] = '\0';
   return false;
 }
 
@@ -169,8 +180,7 @@ bool CDW_String::LoadResourceString(int id) {
 }
 
 void CDW_String::Clear() {
-  if (!buffer_) Reserve(1);
-  buffer_[0] = '\0';
+  if (OwnsBuffer()) buffer_[0] = '\0';
 }
 
 bool CDW_String::Append(const char* text) {
@@ -224,6 +234,7 @@ void CDW_String::ToLower() {
 void CDW_String::Trim() {
   auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   std::size_t length = std::strlen(buffer_);
+  if (length == 0) return;
   std::size_t start = 0;
   while (start < length && isSpace(buffer_[start])) ++start;
   while (length > start && isSpace(buffer_[length - 1])) --length;

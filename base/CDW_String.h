@@ -1,4 +1,6 @@
-// The program's text type: one owned, NUL-terminated UTF-8 byte buffer.
+// The program's text type: one owned, NUL-terminated UTF-8 byte buffer. A string that has never
+// held a text (default, null or moved-from) reads the one shared empty buffer instead, with
+// capacity 1; it allocates when the first text is stored.
 #pragma once
 
 #include <cstdarg>
@@ -38,7 +40,8 @@ class CDW_String {
   bool Append(const char* text);
   bool AppendString(const CDW_String& other);
 
-  // Reading. Callers may write into the buffer within GetCapacity bytes.
+  // Reading. Callers may write into the buffer within GetCapacity bytes; the only write an empty
+  // string of capacity 1 allows is its terminator, which is there already.
   char* GetBuffer() const { return buffer_; }
   char* GetText() const { return buffer_; }
   const char* c_str() const { return buffer_; }
@@ -62,6 +65,7 @@ class CDW_String {
  private:
   bool Store(const char* text, std::size_t length);
   bool Reserve(std::size_t bytes);  // growth rule: exactly `bytes` when larger than the capacity
+  bool OwnsBuffer() const;          // false while the string reads the shared empty buffer
 
   char* buffer_;
   std::uint32_t capacity_;

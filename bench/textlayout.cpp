@@ -2,9 +2,10 @@
 // restoring do (each glyph loaded and put at the end), then stacked, spaced and fully justified;
 // beside FreeType loading the same characters' outlines. The layout is expected to grow linearly
 // with the characters (4x the characters at most 5x the time) and to stay within 20x FreeType.
-// Also the font manager's start-up scan.
+// Also stretched full justification, and the font manager's start-up scan.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,51 @@ void BM_LayOutText(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_LayOutText)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Full justification by stretching (fit mode 2) of texts typed as above: each stretched line
+// recomputes what it changed, so 4x the characters should stay near 4x the time.
+void BM_StretchJustifyText(benchmark::State& state) {
+  CDW_KoltFont font;
+  const std::string path = BenchDejaVuSansFile();
+  if (path.empty() || !font.SetFileFont(CDW_FilePath(path.c_str()))) {
+    state.SkipWithError("DejaVu Sans is not installed");
+    return;
+  }
+  const std::u32string text = LayoutProse(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto object = std::make_unique<CDW_KoltObjectGroupText>();
+    double x = 0;
+    int line = 1;
+    for (char32_t c : text) {
+      auto* glyph = new CDW_KoltObjectGlyph;
+      TDW_GlyphFormat format;
+      format.character = c;
+      format.font = &font;
+      format.size = 0.25;
+      glyph->LoadGlyph(format);
+      glyph->SetLine(line);
+      glyph->Translate(x, -glyph->GetAscent(), kTransformKeepPoints | kTransformStore);
+      object->InsertGlyph(glyph);
+      x += glyph->GetAdvanceWidth();
+      if (c == U'\n') {
+        ++line;
+        x = 0;
+      }
+    }
+    TDW_TextFitOptions options;
+    options.mode = 2;
+    object->SetFitOptions(options);
+    state.ResumeTiming();
+    object->SetAlignMode(CDW_KoltObjectGroupText::kAlignFull);
+    benchmark::DoNotOptimize(object->GetBounds().right);
+    state.PauseTiming();
+    object.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_StretchJustifyText)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Loading the glyphs alone (no text object): what the layout adds is the difference.
 void BM_LoadGlyphsOnly(benchmark::State& state) {

@@ -19,17 +19,21 @@ CDW_KoltObject* CDW_KoltObjectHiliteBox::NewSameKind() const { return new CDW_Ko
 
 CDW_KoltObject* CDW_KoltObjectHiliteBox::Clone(int flags, int /*attrFlags*/) const {
   auto* box = new CDW_KoltObjectHiliteBox;
-  if ((flags & kCloneKeepId) != 0) box->SetId(id_);
-  if ((flags & kCloneGeometry) != 0) box->paths_->AppendCopiesOf(paths_, 0);
-  // The clone's corners come from its own outline, read with the source box's style.
-  const std::int32_t style = box->style_;
-  box->style_ = style_;
-  box->RelinkCorners();
-  box->style_ = style;
-  box->bounds_ = bounds_;
-  box->controlBounds_ = controlBounds_;
-  if ((flags & kCloneGeometry) != 0) box->SetMatrix(matrix_, kTransformStore);
+  box->CopyCloneStateFrom(*this, flags);
   return box;
+}
+
+void CDW_KoltObjectHiliteBox::CopyCloneStateFrom(const CDW_KoltObjectHiliteBox& source, int flags) {
+  if ((flags & kCloneKeepId) != 0) SetId(source.id_);
+  if ((flags & kCloneGeometry) != 0) paths_->AppendCopiesOf(source.paths_, 0);
+  // The clone's corners come from its own outline, read with the source box's style.
+  const std::int32_t style = style_;
+  style_ = source.style_;
+  RelinkCorners();
+  style_ = style;
+  bounds_ = source.bounds_;
+  controlBounds_ = source.controlBounds_;
+  if ((flags & kCloneGeometry) != 0) SetMatrix(source.matrix_, kTransformStore);
 }
 
 void CDW_KoltObjectHiliteBox::ResetUnitFactor() { unitFactor_ = kBoxUnitFactor; }

@@ -13,6 +13,9 @@ class CDW_KoltObjectHiliteBox : public CDW_KoltObject {
   CDW_KoltObject* NewSameKind() const override;
   // flags bit 1 copies the id, bit 0 the outline and matrix; attributes are not transferred.
   CDW_KoltObject* Clone(int flags, int attrFlags) const override;
+  // What Clone gives its new box, given to this newly made one instead (a box that lives inside
+  // its glyph).
+  void CopyCloneStateFrom(const CDW_KoltObjectHiliteBox& source, int flags);
   void ResetUnitFactor() override;
   void AdjustMatrix(const TDW_Matrix3x3& in, TDW_Matrix3x3& out) const override;
 

@@ -1,7 +1,11 @@
 #include "geometry/CDW_KoltPath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/TDW_BezierSegment.h"
@@ -46,7 +50,132 @@ void CopyBoxFromGrown(const double from[4], double to[4]) {
   to[3] = bottom;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolContours = false;  // the sanitizer tracks every contour on its own
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolContours = false;
+#else
+constexpr bool kPoolContours = true;
+#endif
+#else
+constexpr bool kPoolContours = true;
+#endif
+
+union ContourSlot {
+  ContourSlot* next;
+  alignas(CDW_KoltPath) unsigned char bytes[sizeof(CDW_KoltPath)];
+};
+
+// Blocks stay reachable from one global chain and are never given back: freed slots are reused.
+struct ContourBlock {
+  static constexpr std::size_t kSlots = 256;
+  ContourBlock* previous = nullptr;
+  ContourSlot slots[kSlots];
+};
+
+std::atomic<ContourBlock*> gContourBlocks{nullptr};
+
+// The free slots of threads that ended, one chain per thread, for the next thread that runs out.
+std::mutex gSharedContourMutex;
+std::vector<ContourSlot*>* gSharedContourChains = nullptr;  // never freed: reachable to the end
+std::atomic<bool> gSharedContourAny{false};
+
+// Slots are handed out in address order from the current block and freed slots are reused first.
+// Trivially destructible, so that a contour freed late in a thread's exit still finds it.
+struct ContourPool {
+  ContourSlot* freed = nullptr;
+  ContourSlot* next = nullptr;
+  ContourSlot* end = nullptr;
+
+  void* Take();
+  void Give(void* p);
+  void ShareAll();
+};
+
+thread_local ContourPool tContourPool;
+
+// A thread that ends passes its free and unused slots on.
+struct ContourPoolExit {
+  bool armed = false;
+  ~ContourPoolExit() {
+    if (armed) tContourPool.ShareAll();
+  }
+};
+thread_local ContourPoolExit tContourPoolExit;
+thread_local bool tContourPoolArmed = false;  // the exit object is never touched after it ran
+
+void ArmContourPoolExit() {
+  if (tContourPoolArmed) return;
+  tContourPoolArmed = true;
+  tContourPoolExit.armed = true;
+}
+
+void ContourPool::ShareAll() {
+  while (next != end) {
+    ContourSlot* slot = next++;
+    slot->next = freed;
+    freed = slot;
+  }
+  if (freed == nullptr) return;
+  std::lock_guard<std::mutex> lock(gSharedContourMutex);
+  if (gSharedContourChains == nullptr) gSharedContourChains = new std::vector<ContourSlot*>;
+  gSharedContourChains->push_back(freed);
+  gSharedContourAny.store(true, std::memory_order_relaxed);
+  freed = nullptr;
+}
+
+void* ContourPool::Take() {
+  if (freed == nullptr && next == end && gSharedContourAny.load(std::memory_order_relaxed)) {
+    std::lock_guard<std::mutex> lock(gSharedContourMutex);
+    if (gSharedContourChains != nullptr && !gSharedContourChains->empty()) {
+      freed = gSharedContourChains->back();
+      gSharedContourChains->pop_back();
+    }
+    gSharedContourAny.store(gSharedContourChains != nullptr && !gSharedContourChains->empty(),
+                            std::memory_order_relaxed);
+  }
+  if (freed != nullptr) {
+    ContourSlot* slot = freed;
+    freed = slot->next;
+    return slot;
+  }
+  if (next == end) {
+    ArmContourPoolExit();
+    auto* block = new ContourBlock;
+    block->previous = gContourBlocks.load(std::memory_order_relaxed);
+    while (!gContourBlocks.compare_exchange_weak(block->previous, block, std::memory_order_release,
+                                                 std::memory_order_relaxed)) {
+    }
+    next = block->slots;
+    end = block->slots + ContourBlock::kSlots;
+  }
+  return next++;
+}
+
+void ContourPool::Give(void* p) {
+  auto* slot = static_cast<ContourSlot*>(p);
+  ArmContourPoolExit();
+  slot->next = freed;
+  freed = slot;
+}
+
 }  // namespace
+
+void* CDW_KoltPath::operator new(std::size_t size) {
+  if (!kPoolContours || size != sizeof(CDW_KoltPath)) return ::operator new(size);
+  return tContourPool.Take();
+}
+
+void CDW_KoltPath::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  if (!kPoolContours || size != sizeof(CDW_KoltPath)) {
+    ::operator delete(p);
+    return;
+  }
+  // A contour freed on another thread than the one that made it joins this thread's slots.
+  tContourPool.Give(p);
+}
 
 CDW_KoltPath::CDW_KoltPath(int32_t contourRole) : role(contourRole) {}
 
@@ -350,7 +479,9 @@ void CDW_KoltPath::RemoveFirstSegment() {
 }
 
 void CDW_KoltPath::DeleteNodes() {
-  for (CDW_KoltPathNode* n : nodes) delete n;
+  // Last made, first freed: the node pool then hands the slots out again in the order they were
+  // made, so that the nodes of the next contours lie in memory in the order they are walked.
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) delete *it;
   nodes.clear();
   activeNode = nullptr;
 }
@@ -423,34 +554,38 @@ void CDW_KoltPath::ApplyMatrix(const TDW_Matrix3x3& m) {
   int first = kolt_geometry::FirstAnchorIndex(nodes);
   if (first < 0) return;
   // One walk for the points and both boxes: each segment's extent is taken as soon as its nodes
-  // are placed (the values are those of a second walk over the placed nodes).
+  // are placed (the values are those of a second walk over the placed nodes). The boxes grow in
+  // locals, stored once at the end: as members, every node written would make the compiler reload
+  // them (a node might be them).
   const double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1], e = m.m[2][0], f = m.m[2][1];
+  double points[4], curve[4];
   auto place = [a, b, c, d, e, f](CDW_KoltPathNode* n) {
     const double x = n->localX, y = n->localY;
     n->x = x * a + y * c + e;
     n->y = x * b + y * d + f;
   };
-  auto apply = [this, &place](CDW_KoltPathNode* n) {
+  auto apply = [&points, &place](CDW_KoltPathNode* n) {
     place(n);
-    GrowPointBounds(n->x, n->y);
+    Widen(points, n->x, n->y);
   };
   CDW_KoltPathNode* start = nodes[first];
   place(start);
-  SetBox(pointBounds, start->x, start->y);
-  SetBox(curveBounds, start->x, start->y);
-  double* box = curveBounds;
-  WalkSegments(nodes, [&apply, box](const ContourSegment& s) {
+  SetBox(points, start->x, start->y);
+  SetBox(curve, start->x, start->y);
+  WalkSegments(nodes, [&apply, &curve](const ContourSegment& s) {
     if (s.cubic) {
       apply(s.handle1);
       apply(s.handle2);
       apply(s.end);
-      WidenByCubicExtent(box, PointOf(s.start), PointOf(s.handle1), PointOf(s.handle2), PointOf(s.end));
+      WidenByCubicExtent(curve, PointOf(s.start), PointOf(s.handle1), PointOf(s.handle2), PointOf(s.end));
     } else {
       apply(s.end);
-      Widen(box, s.end->x, s.end->y);
+      Widen(curve, s.end->x, s.end->y);
     }
     return true;
   });
+  CopyBoxFromGrown(points, pointBounds);
+  CopyBoxFromGrown(curve, curveBounds);
 }
 
 void CDW_KoltPath::ApplyPerspective(const TDW_Matrix3x3& m) {

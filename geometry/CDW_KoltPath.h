@@ -6,6 +6,7 @@
 // does not). Coordinates are document units (1/96 inch), y down. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -53,6 +54,11 @@ class CDW_KoltPath {
 
   explicit CDW_KoltPath(int32_t contourRole = kRoleOrdinary);
   ~CDW_KoltPath();
+  // Contours come and go with their objects (every glyph of a long text has one or two, and its
+  // hilite box one more): they are carved from blocks and recycled per thread instead of going
+  // through the general heap one by one.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
   CDW_KoltPath(const CDW_KoltPath&) = delete;
   CDW_KoltPath& operator=(const CDW_KoltPath&) = delete;
 

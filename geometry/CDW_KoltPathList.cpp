@@ -29,9 +29,11 @@ CDW_KoltPathList::~CDW_KoltPathList() { ClearContours(); }
 
 void CDW_KoltPathList::ClearContours() {
   if (isReference == 0) {
-    for (CDW_KoltPath* p : paths) {
-      if (p == currentPath) currentPath = nullptr;
-      delete p;
+    // Last made, first freed: the pools then hand the slots out again in the order they were made
+    // (neighbours in memory), not backwards.
+    for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
+      if (*it == currentPath) currentPath = nullptr;
+      delete *it;
     }
   }
   paths.clear();

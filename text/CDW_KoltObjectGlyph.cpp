@@ -73,12 +73,12 @@ CDW_String CharacterName(char32_t c) {
 
 CDW_KoltObjectGlyph::CDW_KoltObjectGlyph() {
   kind_ = kKindGlyph;
-  hiliteBox_ = new CDW_KoltObjectHiliteBox;
+  hiliteBox_ = &box_;
   for (auto& m : layoutMatrices_) m.SetIdentity();
   ResetUnitFactor();
 }
 
-CDW_KoltObjectGlyph::~CDW_KoltObjectGlyph() { delete hiliteBox_; }
+CDW_KoltObjectGlyph::~CDW_KoltObjectGlyph() = default;
 
 CDW_KoltObject* CDW_KoltObjectGlyph::NewSameKind() const { return new CDW_KoltObjectGlyph; }
 
@@ -462,8 +462,11 @@ CDW_KoltObject* CDW_KoltObjectGlyph::Clone(int flags, int attrFlags) const {
   copy->libraryName_ = libraryName_;
   copy->bounds_ = bounds_;
   copy->controlBounds_ = controlBounds_;
-  delete copy->hiliteBox_;
-  copy->hiliteBox_ = static_cast<CDW_KoltObjectHiliteBox*>(hiliteBox_->Clone(flags, attrFlags));
+  // The copy's own box becomes the clone of ours; it takes the id such a clone would be made with.
+  const std::int32_t boxId = PeekNextObjectId();
+  RaiseNextObjectId(boxId + 1);
+  copy->box_.SetId(boxId);
+  copy->box_.CopyCloneStateFrom(*hiliteBox_, flags);
   if ((flags & kCloneGeometry) != 0) {
     copy->matrix_ = matrix_;
     for (auto i : {kWidthOffset, kRotation, kPathMatrix, kSixth}) {

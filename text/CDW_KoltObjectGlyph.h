@@ -7,7 +7,7 @@
 // baseline at y = ascent); metrics, sizes and offsets are user units (inches); displayed points
 // are internal units (1/96 inch). Displayed points are local x width/offset matrix x path matrix x
 // rotation matrix x transform x the matrix a text object supplies (row vectors).
-// Ownership: the glyph owns its font copy and its hilite box. Main thread only.
+// Ownership: the glyph holds its font copy and its hilite box inside itself. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,10 @@
 
 #include "base/TDW_Matrix3x3.h"
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectHiliteBox.h"
 #include "text/CDW_KoltFont.h"
 
 class CDW_DrawContext;
-class CDW_KoltObjectHiliteBox;
 class CDW_KoltObjectShape;
 struct TDW_DigiKeyStore;
 struct TDW_FontUnitOutline;
@@ -166,7 +166,7 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   std::int32_t unitsPerEm_ = 0;
   double emScale_ = 1.0;
   double unitsPerEmDouble_ = 0;
-  CDW_KoltObjectHiliteBox* hiliteBox_ = nullptr;  // owned
+  CDW_KoltObjectHiliteBox* hiliteBox_ = nullptr;  // box_
   std::int32_t glyphType_ = 0;
   std::int32_t kindValue_ = 0, previousKindValue_ = 0;
   double moveSum_[2] = {0, 0}, lineSum_[2] = {0, 0}, curveSum_[2] = {0, 0};
@@ -179,6 +179,10 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   double spacingX_ = 0, spacingY_ = 0;
   bool freeTypeOutline_ = false;
   double pathAngle_ = 0;
+  // Inside the glyph, right after its fields: one heap block less for each glyph, and the box is
+  // at hand whenever the glyph is (every transform of the glyph moves it too). Made after the
+  // glyph's own part and ended before it, as a box the glyph made and deleted would be.
+  CDW_KoltObjectHiliteBox box_;
 };
 
 // UTF-8 text of a code point; U+FFFD for surrogates and values above U+10FFFF.

@@ -16,6 +16,10 @@ CDW_KoltObjectGroupText::~CDW_KoltObjectGroupText() {
   // text's glyphs are far apart in memory); the group then finds none.
   std::vector<CDW_KoltObject*> children;
   children.swap(children_);
+  // The last glyph goes first (and each glyph frees its box, contours and nodes last made first):
+  // the pools then hand their slots out again in the order they were made, which keeps the next
+  // text's nodes in memory in the order its passes walk them.
+  std::reverse(children.begin(), children.end());
   for (std::size_t i = 0; i < children.size(); ++i) {
     kolt_text::PrefetchGlyphsAhead(children, i, true);
     children[i]->SetParent(nullptr);
@@ -257,13 +261,19 @@ void CDW_KoltObjectGroupText::ApplyAlignment() {
       target = fitOptions_.targetWidth;
     }
   }
+  // Glyph indices are child indices when every child is a glyph.
+  stretchPass_ = StretchPass();
+  stretchPass_.active = typeid(*this) == typeid(CDW_KoltObjectGroupText) && justify_ == kAlignFull &&
+                        fitOptions_.mode == 2 && glyphs.size() == children_.size();
   std::size_t i = 0;
   while (i < glyphs.size()) {
     std::vector<CDW_KoltObjectGlyph*> line;
     const int number = glyphs[i]->GetLine();
     while (i < glyphs.size() && glyphs[i]->GetLine() == number) line.push_back(glyphs[i++]);
+    stretchPass_.lineEnd = i;
     AlignLine(line, LineWidth(line), target, justify_);
   }
+  stretchPass_ = StretchPass();
 }
 
 void CDW_KoltObjectGroupText::AlignLine(const std::vector<CDW_KoltObjectGlyph*>& glyphs, double width,
@@ -359,7 +369,24 @@ void CDW_KoltObjectGroupText::FitLineByStretch(const std::vector<CDW_KoltObjectG
     glyph->Translate(gained, 0, kTransformKeepPoints | kTransformStore);
     gained += glyph->GetAdvanceWidth() - before;
   }
-  RecomputeGlyphs();
+  if (!stretchPass_.active || !stretchPass_.fresh) {
+    // Whole: outside a pass, and for the pass's first stretched line (glyphs the pass has not
+    // reached may not have been computed since they last moved).
+    RecomputeGlyphs();
+    stretchPass_.fresh = stretchPass_.active;
+  } else {
+    // What a whole recompute does, for the glyphs the pass changed since the last one: every
+    // other glyph would be computed from the same matrices and points again. The text's bounds
+    // are the union of all glyphs, as then.
+    TDW_Matrix3x3 q;
+    TDW_Matrix3x3::Multiply(matrix_, TDW_Matrix3x3(), q);
+    for (std::size_t i = stretchPass_.pendingFrom; i < stretchPass_.lineEnd && i < children_.size(); ++i) {
+      kolt_text::PrefetchGlyphsAhead(children_, i);
+      children_[i]->ApplyMatrixToPaths(q, kTransformSkipAncestors);
+    }
+    if (!children_.empty()) children_.front()->UpdateAncestorBounds();
+  }
+  stretchPass_.pendingFrom = stretchPass_.lineEnd;
 }
 
 void CDW_KoltObjectGroupText::FitLineBySize(const std::vector<CDW_KoltObjectGlyph*>& glyphs, double width,

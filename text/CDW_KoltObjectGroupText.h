@@ -9,6 +9,7 @@
 // Ownership: the text owns its glyphs and its pending glyph list. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -212,4 +213,13 @@ class CDW_KoltObjectGroupText : public CDW_KoltObjectGroup {
   std::int32_t layoutKind_ = kLayoutHorizontal;
   std::vector<CDW_KoltObjectGlyph*> pendingGlyphs_;  // owned
   std::int32_t fitNext_ = 0, fitEnd_ = 0;
+  // While ApplyAlignment stretches the lines of a plain text of glyphs: after the pass's first whole
+  // recompute, each stretched line recomputes only the glyphs [pendingFrom, lineEnd) changed since
+  // the last one (the others would come out as they are), so that the pass stays linear.
+  struct StretchPass {
+    bool active = false;
+    bool fresh = false;
+    std::size_t pendingFrom = 0, lineEnd = 0;
+  };
+  StretchPass stretchPass_;
 };

@@ -2,6 +2,7 @@
 // object, its outline list, contours and nodes, and its hilite box with the same, lie apart, and
 // each is found only through the one before. PrefetchGlyphsAhead asks for them a few glyphs
 // early, one level deeper the nearer a glyph comes, so that they are at hand when it is its turn.
+// The hilite box lies inside its glyph but has outline levels of its own.
 // Only hints: nothing is changed, and objects that are not glyphs get the generic levels.
 #pragma once
 
@@ -48,14 +49,25 @@ namespace kolt_text {
       }
       break;
     case 4:
+      // The whole pointer array: the next level reads all of it (a glyph contour's runs over
+      // several lines).
       for (const CDW_KoltPath* contour : object->GetPathList()->paths) {
-        if (contour != nullptr) __builtin_prefetch(contour->nodes.data());
+        if (contour != nullptr) PrefetchLines(contour->nodes.data(), contour->nodes.size() * sizeof(CDW_KoltPathNode*));
       }
       break;
     default:
       for (const CDW_KoltPath* contour : object->GetPathList()->paths) {
-        if (contour == nullptr) continue;
-        for (const CDW_KoltPathNode* node : contour->nodes) __builtin_prefetch(node);
+        if (contour == nullptr || contour->nodes.empty()) continue;
+        // A contour's nodes are mostly made one after another, side by side: then their span is
+        // asked for from its two ends, without reading every pointer in between.
+        const auto first = reinterpret_cast<std::uintptr_t>(contour->nodes.front());
+        const auto last = reinterpret_cast<std::uintptr_t>(contour->nodes.back());
+        const std::size_t count = contour->nodes.size();
+        if (last >= first && last - first == (count - 1) * sizeof(CDW_KoltPathNode)) {
+          PrefetchLines(contour->nodes.front(), count * sizeof(CDW_KoltPathNode));
+        } else {
+          for (const CDW_KoltPathNode* node : contour->nodes) __builtin_prefetch(node);
+        }
       }
       break;
   }
@@ -78,10 +90,7 @@ template <typename Object>
     if (level < 6) PrefetchObjectLevel(object, level);
     if (glyph) {
       const CDW_KoltObjectHiliteBox* box = static_cast<const CDW_KoltObjectGlyph*>(object)->GetHiliteBox();
-      if (whole && level == 2) {
-        if (box != nullptr) PrefetchLines(box, sizeof(CDW_KoltObjectHiliteBox));
-        PrefetchLines(&static_cast<const CDW_KoltObjectGlyph*>(object)->GetFont(), sizeof(CDW_KoltFont));
-      }
+      // The box and the font record lie inside the glyph: the whole glyph's lines cover them.
       PrefetchObjectLevel(box, level - 1);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "base/CDW_String.h"
 #include "base/LanguageBundles.h"
@@ -128,4 +129,62 @@ TEST(String, WideTextBecomesUtf8WhateverTheLocale) {
   const wchar_t bad[] = {L'a', static_cast<wchar_t>(0xD800), L'b', 0};
   EXPECT_STREQ(CDW_String(bad).GetText(), "a");
   EXPECT_STREQ(CDW_String(static_cast<const wchar_t*>(nullptr)).GetText(), "");
+}
+
+TEST(String, EmptyStringsStayIndependentThroughEveryEdit) {
+  // Strings that never held a text read one shared empty buffer: no edit of one may show in
+  // another, and each keeps the capacity rules of an empty string.
+  CFStringRef none = CFStringCreateWithCString(nullptr, "", kCFStringEncodingUTF8);
+  ASSERT_NE(none, nullptr);
+  using Edit = void (*)(CDW_String&, CFStringRef);
+  const std::pair<const char*, Edit> edits[] = {
+      {"Clear", [](CDW_String& s, CFStringRef) { s.Clear(); }},
+      {"Trim", [](CDW_String& s, CFStringRef) { s.Trim(); }},
+      {"ToLower", [](CDW_String& s, CFStringRef) { s.ToLower(); }},
+      {"Set empty", [](CDW_String& s, CFStringRef) { s.Set(""); }},
+      {"SetText null", [](CDW_String& s, CFStringRef) { s.SetText(nullptr); }},
+      {"Format empty", [](CDW_String& s, CFStringRef) { s.Format("%s", ""); }},
+      {"Append empty", [](CDW_String& s, CFStringRef) { s.Append(""); }},
+      {"Assign empty", [](CDW_String& s, CFStringRef) { s = CDW_String(); }},
+      {"empty CFString", [](CDW_String& s, CFStringRef cf) { s.SetFromCFString(cf); }},
+      {"Set then Clear", [](CDW_String& s, CFStringRef) {
+         s.Set("abc");
+         s.Clear();
+       }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    CDW_String edited, other;
+    edit(edited, none);
+    EXPECT_STREQ(edited.GetText(), "");
+    EXPECT_TRUE(edited.IsEmpty());
+    EXPECT_STREQ(other.GetText(), "");
+    EXPECT_EQ(other.GetCapacity(), 1u);
+    // A text stored afterwards is the edited string's own.
+    edited.Set("xy");
+    EXPECT_STREQ(edited.GetText(), "xy");
+    EXPECT_STREQ(other.GetText(), "");
+    EXPECT_STREQ(CDW_String().GetText(), "");
+  }
+  CFRelease(none);
+}
+
+TEST(String, MovesKeepTheTextsBufferAndLeaveAnEmptyString) {
+  CDW_String source("moved text");
+  const char* buffer = source.GetText();
+  CDW_String target(std::move(source));
+  EXPECT_EQ(target.GetText(), buffer);
+  EXPECT_STREQ(target.GetText(), "moved text");
+  EXPECT_STREQ(source.GetText(), "");  // NOLINT(bugprone-use-after-move): moved-from strings are empty
+  EXPECT_EQ(source.GetCapacity(), 1u);
+  source.Set("again");
+  EXPECT_STREQ(source.GetText(), "again");
+  // Move assignment swaps: an empty string given away leaves the other's text behind.
+  CDW_String empty;
+  empty = std::move(target);
+  EXPECT_STREQ(empty.GetText(), "moved text");
+  EXPECT_STREQ(target.GetText(), "");  // NOLINT(bugprone-use-after-move)
+  target.Append("x");
+  EXPECT_STREQ(target.GetText(), "x");
+  EXPECT_STREQ(CDW_String().GetText(), "");
 }

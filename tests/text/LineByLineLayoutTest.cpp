@@ -1,6 +1,8 @@
 // Line spacing and alignment lay a text out line by line; the result must be the one the steps
 // give one after another over the whole text (StackLines, ApplyAlignment, a full recompute), which
-// a subclass of the text still takes. Compared bit for bit on generated texts.
+// a subclass of the text still takes; stretched lines (fit mode 2) recompute only the glyphs they
+// changed, where a subclass recomputes the whole text for each. Compared bit for bit on generated
+// texts.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -93,6 +95,8 @@ TEST(LineByLineLayout, SpacingAndAlignmentEqualTheWholeTextSteps) {
       U"Lines of text\nstacked and aligned\n\nwith an empty line,\nWord\na b\nand a last one",
       U"single line only",
       U"\n\nstarts with breaks\n",
+      // Many lines, some of them empty: stretched lines recompute only what they changed.
+      U"one\ntwo words\n\nthree words here\nx\n\n\nfour of them now\nfive\nsix and\nseven\n",
   };
   struct LayoutCase {
     std::int32_t align;
@@ -105,6 +109,7 @@ TEST(LineByLineLayout, SpacingAndAlignmentEqualTheWholeTextSteps) {
       {CDW_KoltObjectGroupText::kAlignRight, -1, 1, 0},   {CDW_KoltObjectGroupText::kAlignFull, 1, 1, 0.02},
       {CDW_KoltObjectGroupText::kAlignFull, 0, 1, -0.03}, {CDW_KoltObjectGroupText::kAlignFull, 3, 1, 0.04},
       {CDW_KoltObjectGroupText::kAlignFull, 1, 0, 0.01},  {CDW_KoltObjectGroupText::kAlignFull, 2, 1, 0.02},
+      {CDW_KoltObjectGroupText::kAlignFull, 2, 0, -0.01},
   };
   unsigned seed = 1;
   for (const std::u32string& characters : texts) {
@@ -130,6 +135,14 @@ TEST(LineByLineLayout, SpacingAndAlignmentEqualTheWholeTextSteps) {
                                ? CDW_KoltObjectGroupText::kAlignCenter
                                : CDW_KoltObjectGroupText::kAlignRight);
         text->SetAlignMode(c.align);
+        // A size change over a range realigns glyphs that moved without being computed again.
+        text->SetCaretIndex(2);
+        text->SetSelectionEnd(static_cast<int>(characters.size()) - 2);
+        text->SetFontSize(0.35, 0, false);
+        // The steps on their own, with no recompute after them: what the alignment computes
+        // while it runs is the result.
+        text->StackLines(1);
+        text->ApplyAlignment();
       }
       const std::vector<std::uint64_t> a = Placed(fast), b = Placed(steps);
       ASSERT_EQ(a.size(), b.size());

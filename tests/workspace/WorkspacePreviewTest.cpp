@@ -29,6 +29,7 @@
 #include "windowing/MacWindows.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
+#include "windowing/QtObjects.h"
 #include "windowing/QtTestHooks.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 
@@ -230,10 +231,13 @@ TEST_F(WorkspacePreview, ASecondPreviewReplacesTheOptionsWindowAndStillRestoresW
   ShowSomeFloatingWindows();
   window->ShowPreview(false);
   ASSERT_NE(window->GetPreviewOptionsDialog(), nullptr);
-  WindowRef first = window->GetPreviewOptionsDialog()->GetWindow();
+  // The first window's widget is watched: a new window may well be made where the old one was.
+  const QPointer<KoltWindowWidget> first = window->GetPreviewOptionsDialog()->GetWindow()->widget;
+  ASSERT_FALSE(first.isNull());
   window->ShowPreview(true);
   ASSERT_NE(window->GetPreviewOptionsDialog(), nullptr);
-  EXPECT_NE(window->GetPreviewOptionsDialog()->GetWindow(), first);
+  EXPECT_TRUE(PreviewRunUntil([&] { return first.isNull(); })) << "the first options window is gone";
+  EXPECT_FALSE(window->GetPreviewOptionsDialog()->GetWindow()->widget.isNull());
   EXPECT_EQ(window->GetCanvas()->GetPreviewMode(), 1);
   EXPECT_EQ(window->GetPreviewHiddenWindows(),
             CDW_KoltWorkspaceUI::kPreviewHidesLibrary | CDW_KoltWorkspaceUI::kPreviewHidesDownloads);
