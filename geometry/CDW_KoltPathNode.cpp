@@ -1,6 +1,9 @@
 #include "geometry/CDW_KoltPathNode.h"
 
 #include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -25,15 +28,74 @@ union NodeSlot {
   alignas(CDW_KoltPathNode) unsigned char bytes[sizeof(CDW_KoltPathNode)];
 };
 
-// A block of slots; blocks are chained from one global head so that they stay reachable (they
-// are never given back: freed slots are reused).
+// Blocks sit on their own size, so that a slot finds its block by masking its address. Each block
+// marks its free slots in a bitmap and hands them out in address order: after a big deletion the
+// nodes made next fill the holes front to back instead of chasing a free list through memory the
+// cache no longer holds. Blocks are never given back (freed slots are reused); they are chained
+// from one global head so that they stay reachable.
+constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kBlockWords = 16;  // bitmap words: room for 1024 slots
+constexpr std::size_t kBlockHeaderBytes = 192;
+constexpr std::size_t kBlockSlots = (kBlockBytes - kBlockHeaderBytes) / sizeof(NodeSlot);
+static_assert(kBlockSlots <= kBlockWords * 64, "the bitmap holds every slot");
+
 struct NodeBlock {
-  static constexpr std::size_t kSlots = 1024;
-  NodeBlock* previous = nullptr;
-  NodeSlot slots[kSlots];
+  // The pool that made the block; only that pool's thread touches the bitmap. Written once
+  // before any slot is handed out, so a thread freeing a node it was given reads it safely.
+  std::uint64_t owner = 0;
+  NodeBlock* chained = nullptr;  // global chain
+  NodeBlock* nextFree = nullptr;  // the owner's list of blocks with free slots
+  std::uint32_t freeCount = 0;
+  std::uint32_t cursor = 0;  // no free bit lies in an earlier word
+  bool listed = false;
+  std::uint64_t freeBits[kBlockWords] = {};
+  alignas(64) NodeSlot slots[kBlockSlots];
+
+  static NodeBlock* Of(void* slot) {
+    return reinterpret_cast<NodeBlock*>(reinterpret_cast<std::uintptr_t>(slot) & ~(kBlockBytes - 1));
+  }
+  std::size_t IndexOf(void* slot) const {
+    return static_cast<std::size_t>(static_cast<NodeSlot*>(slot) - slots);
+  }
+  NodeSlot* TakeFree() {
+    std::uint32_t w = cursor;
+    while (freeBits[w] == 0) ++w;
+    cursor = w;
+    const std::uint64_t bits = freeBits[w];
+    freeBits[w] = bits & (bits - 1);
+    --freeCount;
+    return &slots[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+  }
+  void MarkFree(std::size_t index) {
+    const auto w = static_cast<std::uint32_t>(index / 64);
+    freeBits[w] |= std::uint64_t{1} << (index % 64);
+    ++freeCount;
+    if (w < cursor) cursor = w;
+  }
+  // Hands every free slot over as one chain, first slot first; the bitmap is left empty.
+  NodeSlot* ChainFree(NodeSlot* tail) {
+    NodeSlot* chain = tail;
+    for (std::size_t w = kBlockWords; w-- > 0;) {
+      std::uint64_t bits = freeBits[w];
+      while (bits != 0) {
+        const int top = 63 - std::countl_zero(bits);
+        bits &= ~(std::uint64_t{1} << top);
+        NodeSlot* slot = &slots[w * 64 + static_cast<std::size_t>(top)];
+        slot->next = chain;
+        chain = slot;
+      }
+      freeBits[w] = 0;
+    }
+    freeCount = 0;
+    cursor = 0;
+    return chain;
+  }
 };
+static_assert(offsetof(NodeBlock, slots) <= kBlockHeaderBytes, "the header fits its room");
+static_assert(sizeof(NodeBlock) <= kBlockBytes, "a block fits its alignment");
 
 std::atomic<NodeBlock*> gNodeBlocks{nullptr};
+std::atomic<std::uint64_t> gNextPoolId{1};
 
 // The free slots of threads that ended, one chain per thread, for the next thread that runs out.
 std::mutex gSharedMutex;
@@ -56,27 +118,20 @@ NodeSlot* TakeSharedChain() {
   return chain;
 }
 
-// Slots are handed out from the current block in order (neighbouring nodes of a contour lie
-// side by side) and freed slots are reused first. Trivially destructible, so that a node freed
-// late in a thread's exit still finds it.
+// One thread's slots: its current block, its other blocks that have free slots, and a chain of
+// slots from other threads' blocks (freed here, or passed on by threads that ended), used first.
+// Trivially destructible, so that a node freed late in a thread's exit still finds it.
 struct NodePool {
-  NodeSlot* freed = nullptr;
-  NodeSlot* next = nullptr;
-  NodeSlot* end = nullptr;
+  std::uint64_t id = 0;
+  NodeBlock* current = nullptr;
+  NodeBlock* withFree = nullptr;
+  NodeSlot* foreign = nullptr;
 
   void* Take();
   void Give(void* p);
-  // A thread that ends passes its free and unused slots on.
-  void ShareAll() {
-    while (next != end) {
-      NodeSlot* slot = next++;
-      slot->next = freed;
-      freed = slot;
-    }
-    if (freed == nullptr) return;
-    ShareChain(freed);
-    freed = nullptr;
-  }
+  NodeSlot* TakeSlow();
+  // A thread that ends passes its free slots on.
+  void ShareAll();
 };
 
 thread_local NodePool tNodePool;
@@ -98,33 +153,75 @@ void ArmNodePoolExit() {
   tNodePoolExit.Arm();
 }
 
-void* NodePool::Take() {
-  if (freed == nullptr && next == end && gSharedAny.load(std::memory_order_relaxed)) {
-    freed = TakeSharedChain();
-  }
-  if (freed != nullptr) {
-    NodeSlot* slot = freed;
-    freed = slot->next;
-    return slot;
-  }
-  if (next == end) {
-    ArmNodePoolExit();
-    auto* block = new NodeBlock;
-    block->previous = gNodeBlocks.load(std::memory_order_relaxed);
-    while (!gNodeBlocks.compare_exchange_weak(block->previous, block, std::memory_order_release,
-                                              std::memory_order_relaxed)) {
-    }
-    next = block->slots;
-    end = block->slots + NodeBlock::kSlots;
-  }
-  return next++;
+inline void* NodePool::Take() {
+  if (foreign == nullptr && current != nullptr && current->freeCount != 0) return current->TakeFree();
+  return TakeSlow();
 }
 
-void NodePool::Give(void* p) {
+NodeSlot* NodePool::TakeSlow() {
+  if (foreign == nullptr && withFree == nullptr && (current == nullptr || current->freeCount == 0) &&
+      gSharedAny.load(std::memory_order_relaxed)) {
+    foreign = TakeSharedChain();
+    if (foreign != nullptr) ArmNodePoolExit();
+  }
+  if (foreign != nullptr) {
+    NodeSlot* slot = foreign;
+    foreign = slot->next;
+    return slot;
+  }
+  if (current == nullptr || current->freeCount == 0) {
+    if (withFree != nullptr) {
+      current = withFree;
+      withFree = current->nextFree;
+      current->nextFree = nullptr;
+      current->listed = false;
+    } else {
+      ArmNodePoolExit();
+      if (id == 0) id = gNextPoolId.fetch_add(1, std::memory_order_relaxed);
+      auto* block = new (std::align_val_t{kBlockBytes}) NodeBlock;
+      block->owner = id;
+      for (std::size_t i = 0; i < kBlockSlots; ++i) block->freeBits[i / 64] |= std::uint64_t{1} << (i % 64);
+      block->freeCount = static_cast<std::uint32_t>(kBlockSlots);
+      block->chained = gNodeBlocks.load(std::memory_order_relaxed);
+      while (!gNodeBlocks.compare_exchange_weak(block->chained, block, std::memory_order_release,
+                                                std::memory_order_relaxed)) {
+      }
+      current = block;
+    }
+  }
+  return current->TakeFree();
+}
+
+inline void NodePool::Give(void* p) {
+  NodeBlock* block = NodeBlock::Of(p);
+  if (id != 0 && block->owner == id) {
+    block->MarkFree(block->IndexOf(p));
+    if (block != current && !block->listed) {
+      block->listed = true;
+      block->nextFree = withFree;
+      withFree = block;
+    }
+    return;
+  }
+  // A node made on another thread joins this thread's slots.
   auto* slot = static_cast<NodeSlot*>(p);
-  if (freed == nullptr) ArmNodePoolExit();
-  slot->next = freed;
-  freed = slot;
+  if (foreign == nullptr) ArmNodePoolExit();
+  slot->next = foreign;
+  foreign = slot;
+}
+
+void NodePool::ShareAll() {
+  NodeSlot* chain = foreign;
+  foreign = nullptr;
+  if (current != nullptr) chain = current->ChainFree(chain);
+  while (withFree != nullptr) {
+    NodeBlock* block = withFree;
+    withFree = block->nextFree;
+    block->nextFree = nullptr;
+    block->listed = false;
+    chain = block->ChainFree(chain);
+  }
+  if (chain != nullptr) ShareChain(chain);
 }
 
 }  // namespace
@@ -140,7 +237,6 @@ void CDW_KoltPathNode::operator delete(void* p, std::size_t size) noexcept {
     ::operator delete(p);
     return;
   }
-  // A node freed on another thread than the one that made it joins this thread's slots.
   tNodePool.Give(p);
 }
 

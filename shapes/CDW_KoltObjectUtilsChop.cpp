@@ -71,7 +71,7 @@ class ChopIntersector {
   ChopCut Intersect(const CDW_KoltObject& object, ClipperLib::Paths& closedOut, ClipperLib::Paths& openOut) {
     closed_.clear();
     open_.clear();
-    if (!ClipperSplitContours(&object, closed_, open_, TDW_ClipperOptions())) return ChopCut::kRefused;
+    if (!ClipperSplitContours(&object, closed_, open_, TDW_ClipperOptions(), scratch_)) return ChopCut::kRefused;
     if (closed_.empty() && open_.empty()) return ChopCut::kRefused;
     if (kolt_clipper::TooManyCrossings({&closed_, &rect_}, {&open_})) return ChopCut::kRefused;
     if (clipper_ == nullptr) {
@@ -96,6 +96,7 @@ class ChopIntersector {
   std::unique_ptr<ClipperLib::Clipper> clipper_;
   ClipperLib::PolyTree tree_;
   ClipperLib::Paths closed_, open_;
+  TDW_ClipperScratch scratch_;
 };
 
 // An object's cut, waiting to be put back: Clipper's contours of it inside the rectangle.

@@ -59,11 +59,18 @@ void ClipperMergeTags(CDW_KoltObject& shape, const std::vector<CDW_KoltObject*>&
 }  // namespace
 
 bool ClipperPathFromContour(const CDW_KoltPath* contour, ClipperLib::Path& path, const TDW_ClipperOptions& options) {
+  TDW_ClipperScratch scratch;
+  return ClipperPathFromContour(contour, path, options, scratch);
+}
+
+bool ClipperPathFromContour(const CDW_KoltPath* contour, ClipperLib::Path& path, const TDW_ClipperOptions& options,
+                            TDW_ClipperScratch& scratch) {
   path.clear();
   if (contour == nullptr) return false;
   // Checked before flattening: a huge or non-finite node would also make the flattening useless.
   if (!ClipperContourAccepted(*contour, options.localPoints)) return false;
-  std::vector<CDW_PointD> points;
+  std::vector<CDW_PointD>& points = scratch.points;
+  points.clear();
   if (options.localPoints) {
     contour->FlattenLocalToList(kClipperFlattenTolerance, kolt_clipper::kScale, points);
   } else {
@@ -84,17 +91,24 @@ bool ClipperPathFromContour(const CDW_KoltPath* contour, ClipperLib::Path& path,
 
 bool ClipperSplitContours(const CDW_KoltObject* object, ClipperLib::Paths& closedSet, ClipperLib::Paths& openSet,
                           const TDW_ClipperOptions& options) {
+  TDW_ClipperScratch scratch;
+  return ClipperSplitContours(object, closedSet, openSet, options, scratch);
+}
+
+bool ClipperSplitContours(const CDW_KoltObject* object, ClipperLib::Paths& closedSet, ClipperLib::Paths& openSet,
+                          const TDW_ClipperOptions& options, TDW_ClipperScratch& scratch) {
   if (object == nullptr) return false;
   CDW_KoltPathList* list = object->GetEffectivePathList(options.pathListSelector);
   if (list == nullptr) return true;
   const bool outerOnly = ClipperUsesOuterOnly(*object, options);
   if (outerOnly) list->MarkDuplicatePaths();
+  // Collected apart first: a refused contour leaves both sets as they were.
   Paths closed, open;
   for (const CDW_KoltPath* contour : list->paths) {
     if (contour == nullptr) continue;
     if (outerOnly && contour->role == CDW_KoltPath::kRoleInner) continue;
     Path path;
-    if (!ClipperPathFromContour(contour, path, options)) return false;
+    if (!ClipperPathFromContour(contour, path, options, scratch)) return false;
     if (contour->closed != 0 && options.closedAsPolygons) {
       closed.push_back(std::move(path));
     } else {
@@ -112,14 +126,17 @@ void ClipperAppendContour(const ClipperLib::Path& path, CDW_KoltObjectShape& sha
   if (path.empty()) return;
   auto* contour = new CDW_KoltPath(CDW_KoltPath::kRoleOrdinary);
   contour->nodes.reserve(path.size() + (closed ? 1 : 0));  // and the closing node
+  // Linked in one run: the bounds are computed once below, not grown node by node.
+  CDW_KoltPathNode* previous = nullptr;
   for (const ClipperLib::IntPoint& p : path) {
     const double x = static_cast<double>(p.X) / kolt_clipper::kScale;
     const double y = static_cast<double>(p.Y) / kolt_clipper::kScale;
-    if (contour->nodes.empty()) {
-      contour->MoveTo(x, y);
-    } else {
-      contour->LineTo(x, y);
-    }
+    auto* node = new CDW_KoltPathNode(x, y, CDW_KoltPathNode::kAnchor, CDW_KoltPathNode::kCusp);
+    node->owner = contour;
+    node->prev = previous;
+    if (previous != nullptr) previous->next = node;
+    contour->nodes.push_back(node);
+    previous = node;
   }
   if (closed) contour->Close();
   contour->RecomputeBounds();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/CDW_Point.h"
 #include "shapes/TDW_ClipperOptions.h"
 
 class CDW_KoltObject;
@@ -32,14 +33,25 @@ enum ClipperBooleanCode : int {
   kClipperLinesOfBMinusA = 5,  // B's contours taken as open lines, minus A's areas
 };
 
+// Working space of the conversions below, kept by a caller that converts many objects in a row so
+// that the buffers grow once instead of once per contour.
+struct TDW_ClipperScratch {
+  std::vector<CDW_PointD> points;
+};
+
 // Appends the object's contours, converted, to the closed or the open set. False (nothing
 // appended) for a missing object or one with a refused coordinate.
 bool ClipperSplitContours(const CDW_KoltObject* object, ClipperLib::Paths& closedSet,
                           ClipperLib::Paths& openSet, const TDW_ClipperOptions& options);
+bool ClipperSplitContours(const CDW_KoltObject* object, ClipperLib::Paths& closedSet,
+                          ClipperLib::Paths& openSet, const TDW_ClipperOptions& options,
+                          TDW_ClipperScratch& scratch);
 // Converts one contour into path (replacing its content). False for a missing contour or one with
 // a refused coordinate (path then empty).
 bool ClipperPathFromContour(const CDW_KoltPath* contour, ClipperLib::Path& path,
                             const TDW_ClipperOptions& options);
+bool ClipperPathFromContour(const CDW_KoltPath* contour, ClipperLib::Path& path,
+                            const TDW_ClipperOptions& options, TDW_ClipperScratch& scratch);
 // Converts one Clipper path back into a straight-line contour appended to the shape.
 void ClipperAppendContour(const ClipperLib::Path& path, CDW_KoltObjectShape& shape,
                           const TDW_ClipperOptions& options, bool closed);

@@ -86,6 +86,76 @@ TEST(ClipperConversion, LocalPointsAreUsedWhenAsked) {
   EXPECT_NE(closed[0][0], localClosed[0][0]);
 }
 
+TEST(ClipperConversion, BackConversionEqualsTheContourBuiltPointByPoint) {
+  // Random paths, some ending on their start, one single point: every node, link and box as
+  // MoveTo, LineTo and Close build them.
+  std::mt19937 random(118);
+  std::uniform_int_distribution<ClipperLib::cInt> coordinate(-250000, 250000);
+  std::vector<ClipperLib::Path> paths = {{{1234, -5678}}};
+  for (int i = 0; i < 40; ++i) {
+    ClipperLib::Path path(2 + random() % 60);
+    for (ClipperLib::IntPoint& p : path) p = {coordinate(random), coordinate(random)};
+    if (i % 3 == 0) path.back() = path.front();
+    paths.push_back(path);
+  }
+  TDW_ClipperOptions options;
+  options.simplifyResult = false;
+  for (bool closed : {true, false}) {
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << "path " << k << (closed ? " closed" : " open"));
+      CDW_KoltObjectShape shape;
+      ClipperAppendContour(paths[k], shape, options, closed);
+      ASSERT_EQ(shape.GetPathList()->PathCount(), 1);
+      const CDW_KoltPath& got = *shape.GetPathList()->PathAt(0);
+      CDW_KoltPath want(CDW_KoltPath::kRoleOrdinary);
+      for (const ClipperLib::IntPoint& p : paths[k]) {
+        const double x = static_cast<double>(p.X) / 100, y = static_cast<double>(p.Y) / 100;
+        if (want.nodes.empty()) {
+          want.MoveTo(x, y);
+        } else {
+          want.LineTo(x, y);
+        }
+      }
+      if (closed) want.Close();
+      want.RecomputeBounds();
+      ASSERT_EQ(got.NodeCount(), want.NodeCount());
+      EXPECT_EQ(got.closed, want.closed);
+      for (int n = 0; n < got.NodeCount(); ++n) {
+        const CDW_KoltPathNode& a = *got.nodes[n];
+        const CDW_KoltPathNode& b = *want.nodes[n];
+        EXPECT_TRUE(a.x == b.x && a.y == b.y && a.localX == b.localX && a.localY == b.localY) << "node " << n;
+        EXPECT_TRUE(a.kind == b.kind && a.type == b.type && a.visible == b.visible) << "node " << n;
+        EXPECT_EQ(a.owner, &got);
+        EXPECT_EQ(a.prev, n > 0 ? got.nodes[n - 1] : nullptr) << "node " << n;
+        EXPECT_EQ(a.next, n + 1 < got.NodeCount() ? got.nodes[n + 1] : nullptr) << "node " << n;
+      }
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(got.pointBounds[i], want.pointBounds[i]);
+        EXPECT_EQ(got.curveBounds[i], want.curveBounds[i]);
+      }
+    }
+  }
+}
+
+TEST(ClipperConversion, ReusedScratchGivesWhatFreshBuffersGive) {
+  // Objects of very different sizes converted in a row through one scratch, the big one first.
+  std::vector<Owned> shapes;
+  shapes.emplace_back(cliptest::Circle(500, 500, 400));
+  shapes.emplace_back(cliptest::Rect(0, 0, 10, 10));
+  shapes.emplace_back(cliptest::Circle(20, 30, 5));
+  shapes.emplace_back(cliptest::Circle(200, 100, 90));
+  TDW_ClipperOptions options;
+  TDW_ClipperScratch scratch;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    ClipperLib::Paths closed, open, reusedClosed, reusedOpen;
+    ASSERT_TRUE(ClipperSplitContours(shapes[i].get(), closed, open, options));
+    ASSERT_TRUE(ClipperSplitContours(shapes[i].get(), reusedClosed, reusedOpen, options, scratch));
+    EXPECT_FALSE(closed.empty()) << "shape " << i;
+    EXPECT_EQ(closed, reusedClosed) << "shape " << i;
+    EXPECT_EQ(open, reusedOpen) << "shape " << i;
+  }
+}
+
 TEST(ClipperBoolean, TwoOverlappingSquaresUnderEachCode) {
   Owned a(cliptest::Rect(0, 0, 100, 100)), b(cliptest::Rect(50, 50, 150, 150));
   struct Case {
