@@ -10,6 +10,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/TDW_BezierSegment.h"
 #include "geometry/ContourWalk.h"
+#include "geometry/PoolSwitch.h"
 
 using kolt_geometry::ContourSegment;
 using kolt_geometry::WalkSegments;
@@ -50,17 +51,7 @@ void CopyBoxFromGrown(const double from[4], double to[4]) {
   to[3] = bottom;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolContours = false;  // the sanitizer tracks every contour on its own
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolContours = false;
-#else
-constexpr bool kPoolContours = true;
-#endif
-#else
-constexpr bool kPoolContours = true;
-#endif
+constexpr bool kPoolContours = kolt_pool::kEnabled;
 
 union ContourSlot {
   ContourSlot* next;

@@ -9,19 +9,11 @@
 #include <new>
 #include <vector>
 
+#include "geometry/PoolSwitch.h"
+
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPoolNodes = false;  // the sanitizer tracks every node on its own
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPoolNodes = false;
-#else
-constexpr bool kPoolNodes = true;
-#endif
-#else
-constexpr bool kPoolNodes = true;
-#endif
+constexpr bool kPoolNodes = kolt_pool::kEnabled;
 
 union NodeSlot {
   NodeSlot* next;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geometry/CDW_KoltPathNode.h"
+#include "geometry/PoolSwitch.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ TEST(PathNodePool, ScatteredFreesAndRefillsKeepEveryNodeWhole) {
     for (const Live& l : live) seen.insert(l.node);
   }
   // At most about 26,000 nodes live at once: freed slots were taken up again, the pool did not
-  // grow round after round (a lost slot would).
-  EXPECT_LT(seen.size(), 40000u);
+  // grow round after round (a lost slot would). Without the pool the allocator decides.
+  if (kolt_pool::kEnabled) EXPECT_LT(seen.size(), 40000u);
   for (const Live& l : live) delete l.node;
 }
 
