@@ -43,7 +43,15 @@ TDW_ObjectRect PointRect(const CDW_KoltPathList& list) {
 bool ChildrenUnion(const std::vector<CDW_KoltObject*>& children, bool skipZero, TDW_ObjectRect& bounds,
                    TDW_ObjectRect& control) {
   bool any = false;
-  for (const CDW_KoltObject* c : children) {
+  // A text has thousands of children far apart in memory: their rectangles are asked for ahead.
+  constexpr std::size_t kAhead = 12;
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (i + kAhead < children.size() && children[i + kAhead] != nullptr) {
+      const CDW_KoltObject* next = children[i + kAhead];
+      __builtin_prefetch(&next->GetBounds());
+      __builtin_prefetch(&next->GetControlBounds());
+    }
+    const CDW_KoltObject* c = children[i];
     if (skipZero && c->GetControlBounds().IsZero()) continue;
     if (!any) {
       bounds = c->GetBounds();

@@ -10,6 +10,7 @@
 // Ownership: the glyph holds its font copy and its hilite box inside itself. Main thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -130,6 +131,12 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
     xmin = emXMin_, xmax = emXMax_, ymin = emYMin_, ymax = emYMax_;
   }
   const TDW_Matrix3x3& GetGlyphTransform() const { return glyphTransform_; }
+  // The character, line, metrics and offsets the line passes read, as one range (for prefetching).
+  const void* LayoutFields() const { return &glyphId_; }
+  std::size_t LayoutFieldBytes() const {
+    return static_cast<std::size_t>(reinterpret_cast<const char*>(&spacingY_ + 1) -
+                                    reinterpret_cast<const char*>(&glyphId_));
+  }
   const TDW_Matrix3x3& GetPathRotationMatrix() const;
   CDW_KoltFont& GetFontRecord() { return font_; }
 
@@ -150,19 +157,22 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   void RecomputeWithLayout();
   void MoveOutline(double dx);
 
-  CDW_KoltFont font_;  // inside the glyph: one heap block less for each
+  // What the line passes read of every glyph comes first, side by side (LayoutFields).
+  char32_t glyphId_ = 0;
+  std::int32_t line_ = 1;
   double ascent_ = 0, descent_ = 0, leading_ = 0;
   double leftBearing_ = 0, rightBearing_ = 0;
   double advanceWidth_ = 0;
-  double loadBounds_[4] = {0, 0, 0, 0};
   double fontSize_ = 1.0;
-  double fontTracking_ = 1.0;
   double fontVOffset_ = 0;
+  double justX_ = 0, justY_ = 0;
+  double spacingX_ = 0, spacingY_ = 0;
+  CDW_KoltFont font_;  // inside the glyph: one heap block less for each
+  double loadBounds_[4] = {0, 0, 0, 0};
+  double fontTracking_ = 1.0;
   double fontRotate_ = 0;
   double fontSkew_ = 0;
   double fontWidth_ = 1.0;
-  char32_t glyphId_ = 0;
-  std::int32_t line_ = 1;
   std::int32_t unitsPerEm_ = 0;
   double emScale_ = 1.0;
   double unitsPerEmDouble_ = 0;
@@ -175,8 +185,6 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   double emXMin_ = 0, emXMax_ = 0, emYMin_ = 0, emYMax_ = 0;
   TDW_Matrix3x3 glyphTransform_;
   std::uint8_t singleLine_ = 0;
-  double justX_ = 0, justY_ = 0;
-  double spacingX_ = 0, spacingY_ = 0;
   bool freeTypeOutline_ = false;
   double pathAngle_ = 0;
   // Inside the glyph, right after its fields: one heap block less for each glyph, and the box is

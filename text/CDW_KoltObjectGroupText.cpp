@@ -51,7 +51,10 @@ CDW_KoltObject* CDW_KoltObjectGroupText::CloneWithAttributes(bool withMatrix) co
 std::vector<CDW_KoltObjectGlyph*> CDW_KoltObjectGroupText::Glyphs() const {
   std::vector<CDW_KoltObjectGlyph*> glyphs;
   glyphs.reserve(children_.size());
-  for (CDW_KoltObject* child : children_) {
+  // Each pass over a long text's glyphs waits on memory for every glyph unless asked ahead.
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    kolt_text::PrefetchPassAhead(children_, i, kolt_text::PrefetchHead);
+    CDW_KoltObject* child = children_[i];
     if (child != nullptr && child->GetKind() == kKindGlyph) glyphs.push_back(static_cast<CDW_KoltObjectGlyph*>(child));
   }
   return glyphs;
@@ -169,7 +172,10 @@ double CDW_KoltObjectGroupText::MaxLineWidth() const {
   while (i < glyphs.size()) {
     std::vector<CDW_KoltObjectGlyph*> line;
     const int number = glyphs[i]->GetLine();
-    while (i < glyphs.size() && glyphs[i]->GetLine() == number) line.push_back(glyphs[i++]);
+    while (i < glyphs.size() && glyphs[i]->GetLine() == number) {
+      kolt_text::PrefetchPassAhead(glyphs, i, kolt_text::PrefetchLayoutFields);
+      line.push_back(glyphs[i++]);
+    }
     const double width = LineWidth(line);
     if (width > widest) widest = width;
   }
@@ -269,7 +275,10 @@ void CDW_KoltObjectGroupText::ApplyAlignment() {
   while (i < glyphs.size()) {
     std::vector<CDW_KoltObjectGlyph*> line;
     const int number = glyphs[i]->GetLine();
-    while (i < glyphs.size() && glyphs[i]->GetLine() == number) line.push_back(glyphs[i++]);
+    while (i < glyphs.size() && glyphs[i]->GetLine() == number) {
+      kolt_text::PrefetchPassAhead(glyphs, i, kolt_text::PrefetchLayoutFields);
+      line.push_back(glyphs[i++]);
+    }
     stretchPass_.lineEnd = i;
     AlignLine(line, LineWidth(line), target, justify_);
   }
@@ -429,6 +438,7 @@ bool CDW_KoltObjectGroupText::LayOutLineByLine(bool stack) {
   // ApplyAlignment by neighbourhood are then the same.
   std::vector<std::size_t> starts{0};
   for (std::size_t i = 1; i < glyphs.size(); ++i) {
+    kolt_text::PrefetchPassAhead(glyphs, i, kolt_text::PrefetchLayoutFields);
     const int previous = glyphs[i - 1]->GetLine(), line = glyphs[i]->GetLine();
     if (line == previous) continue;
     if (previous == std::numeric_limits<int>::max() || line != previous + 1) return false;
@@ -442,7 +452,10 @@ bool CDW_KoltObjectGroupText::LayOutLineByLine(bool stack) {
   const double s = lspace_ * UnitsPerInch;
   double y = 0;
   if (stack) {
-    for (CDW_KoltObjectGlyph* glyph : glyphs) glyph->BeforeLineStacking(0);
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+      kolt_text::PrefetchPassAhead(glyphs, i, kolt_text::PrefetchHead);
+      glyphs[i]->BeforeLineStacking(0);
+    }
     const std::vector<CDW_KoltObjectGlyph*> first(glyphs.begin(),
                                                   glyphs.begin() + static_cast<std::ptrdiff_t>(starts[1]));
     const CDW_KoltObjectGlyph* tallest = Tallest(first);
@@ -488,7 +501,9 @@ bool CDW_KoltObjectGroupText::LayOutLineByLine(bool stack) {
     for (CDW_KoltObjectGlyph* glyph : line) glyph->ApplyMatrixToPaths(q, kTransformSkipAncestors);
   }
   // The other children are recomputed as well, as RecomputeGlyphs does; the bounds once.
-  for (CDW_KoltObject* child : children_) {
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    kolt_text::PrefetchPassAhead(children_, i, kolt_text::PrefetchHead);
+    CDW_KoltObject* child = children_[i];
     if (child != nullptr && child->GetKind() != kKindGlyph) {
       child->ApplyMatrixToPaths(q, kTransformSkipAncestors);
     }

@@ -88,12 +88,36 @@ template <typename Object>
     if (whole && level == 1 && glyph) PrefetchLines(object, sizeof(CDW_KoltObjectGlyph));
     // The hilite box is reached through the glyph: it runs one level behind it.
     if (level < 6) PrefetchObjectLevel(object, level);
+    if (glyph && level == 1 && !whole) {
+      const auto* g = static_cast<const CDW_KoltObjectGlyph*>(object);
+      PrefetchLines(g->LayoutFields(), g->LayoutFieldBytes());
+    }
     if (glyph) {
       const CDW_KoltObjectHiliteBox* box = static_cast<const CDW_KoltObjectGlyph*>(object)->GetHiliteBox();
       // The box and the font record lie inside the glyph: the whole glyph's lines cover them.
       PrefetchObjectLevel(box, level - 1);
     }
   }
+}
+
+// For a pass over many objects that reads a line or two of each (their kind, a glyph's line
+// number and metrics): the lines address(object) gives of the object kPassAhead places ahead.
+// The pointer array is read in order, so finding that object costs no wait.
+constexpr std::size_t kPassAhead = 12;
+
+template <typename Object, typename Address>
+[[gnu::always_inline]] inline void PrefetchPassAhead(const std::vector<Object*>& objects, std::size_t index,
+                                                     Address address) {
+  const std::size_t ahead = index + kPassAhead;
+  if (ahead < objects.size() && objects[ahead] != nullptr) address(objects[ahead]);
+}
+
+// The object's first line: its vtable pointer and kind.
+[[gnu::always_inline]] inline void PrefetchHead(const CDW_KoltObject* object) { __builtin_prefetch(object); }
+
+// A glyph's character, line number, metrics and offsets.
+[[gnu::always_inline]] inline void PrefetchLayoutFields(const CDW_KoltObjectGlyph* glyph) {
+  PrefetchLines(glyph->LayoutFields(), glyph->LayoutFieldBytes());
 }
 
 }  // namespace kolt_text
