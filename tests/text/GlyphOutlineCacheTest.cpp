@@ -246,7 +246,9 @@ TEST_F(GlyphOutlineCacheTest, RecordsLeaveAndJoinTheirFaceInAnyOrder) {
   GetFontFaceCache().Clear();
   EXPECT_EQ(font.GetFaceLink(), nullptr);
   for (const auto& copy : copies) {
-    if (copy) EXPECT_EQ(copy->GetFaceLink(), nullptr);
+    if (copy) {
+      EXPECT_EQ(copy->GetFaceLink(), nullptr);
+    }
   }
   copies.clear();
   EXPECT_TRUE(OutlineCacheLoad(font, U'R', 0.5) == OutlineCacheLoad(font, U'R', 0.5));
