@@ -86,7 +86,7 @@ bool CDW_String::Reserve(std::size_t bytes) {
 
 bool CDW_String::Store(const char* text, std::size_t length) {
   if (length == 0 && !OwnsBuffer()) return true;  // empty already
-  if (text >= buffer_ && text < buffer_ + capacity_) {
+  if (OwnsBuffer() && text >= buffer_ && text < buffer_ + capacity_) {
     // The text lies in our own buffer: a shorter or equal text never reallocates, so move it.
     std::memmove(buffer_, text, length);
     buffer_[length] = '\0';

@@ -34,6 +34,28 @@ std::u32string LayoutProse(std::size_t count) {
   return text;
 }
 
+// Each glyph loaded and put at the end of the text, the way reading and restoring do.
+void TypeProse(CDW_KoltObjectGroupText& object, const std::u32string& text, CDW_KoltFont& font) {
+  double x = 0;
+  int line = 1;
+  for (char32_t c : text) {
+    auto* glyph = new CDW_KoltObjectGlyph;
+    TDW_GlyphFormat format;
+    format.character = c;
+    format.font = &font;
+    format.size = 0.25;
+    glyph->LoadGlyph(format);
+    glyph->SetLine(line);
+    glyph->Translate(x, -glyph->GetAscent(), kTransformKeepPoints | kTransformStore);
+    object.InsertGlyph(glyph);
+    x += glyph->GetAdvanceWidth();
+    if (c == U'\n') {
+      ++line;
+      x = 0;
+    }
+  }
+}
+
 void BM_LayOutText(benchmark::State& state) {
   CDW_KoltFont font;
   const std::string path = BenchDejaVuSansFile();
@@ -44,24 +66,7 @@ void BM_LayOutText(benchmark::State& state) {
   const std::u32string text = LayoutProse(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     CDW_KoltObjectGroupText object;
-    double x = 0;
-    int line = 1;
-    for (char32_t c : text) {
-      auto* glyph = new CDW_KoltObjectGlyph;
-      TDW_GlyphFormat format;
-      format.character = c;
-      format.font = &font;
-      format.size = 0.25;
-      glyph->LoadGlyph(format);
-      glyph->SetLine(line);
-      glyph->Translate(x, -glyph->GetAscent(), kTransformKeepPoints | kTransformStore);
-      object.InsertGlyph(glyph);
-      x += glyph->GetAdvanceWidth();
-      if (c == U'\n') {
-        ++line;
-        x = 0;
-      }
-    }
+    TypeProse(object, text, font);
     object.SetLineSpacing(0.05);
     object.SetAlignMode(CDW_KoltObjectGroupText::kAlignFull);
     benchmark::DoNotOptimize(object.GetBounds().right);
@@ -83,24 +88,7 @@ void BM_StretchJustifyText(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto object = std::make_unique<CDW_KoltObjectGroupText>();
-    double x = 0;
-    int line = 1;
-    for (char32_t c : text) {
-      auto* glyph = new CDW_KoltObjectGlyph;
-      TDW_GlyphFormat format;
-      format.character = c;
-      format.font = &font;
-      format.size = 0.25;
-      glyph->LoadGlyph(format);
-      glyph->SetLine(line);
-      glyph->Translate(x, -glyph->GetAscent(), kTransformKeepPoints | kTransformStore);
-      object->InsertGlyph(glyph);
-      x += glyph->GetAdvanceWidth();
-      if (c == U'\n') {
-        ++line;
-        x = 0;
-      }
-    }
+    TypeProse(*object, text, font);
     TDW_TextFitOptions options;
     options.mode = 2;
     object->SetFitOptions(options);

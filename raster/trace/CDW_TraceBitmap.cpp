@@ -497,11 +497,5 @@ int32_t CDW_TraceBitmap::TracePixelsToPage(const uint8_t* pixels, int32_t width,
 
 int32_t CDW_TraceBitmap::TraceInkMaskToPage(const uint8_t* mask, int32_t width, int32_t height, int64_t rowBytes,
                                             dwsvgparser::TDW_SvgTracedPage& page, const TDW_TraceParams& settings) {
-  page = dwsvgparser::TDW_SvgTracedPage();
-  TDW_TraceBitmap bitmap;
-  TDW_TracePathList paths;
-  const int32_t traced = TracePixelsToPaths(mask, width, height, kInkMask, rowBytes, settings, bitmap, paths);
-  if (traced != kTraceOk) return traced;
-  WriteSvgPage(page, paths, bitmap.width, bitmap.height, true);
-  return kTraceOk;
+  return TracePixelsToPage(mask, width, height, kInkMask, rowBytes, page, settings);
 }
