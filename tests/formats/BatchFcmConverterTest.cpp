@@ -17,6 +17,7 @@
 #include "document/CDW_KoltObject.h"
 #include "formats/fcm/CDW_KoltObjectImporterFcm.h"
 #include "formats/fcm/TDW_BatchFcmConverter.h"
+#include "tests/support/PrintStandIns.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -201,6 +202,10 @@ TEST_F(BatchFcmConverterTest, OutputNeverFollowsLinksOut) {
 }
 
 TEST_F(BatchFcmConverterTest, UnpackedArchivesAreRemovedWithTheDrop) {
+  // The temporary folder is shared with tests running beside this one: this one counts in its own.
+  const std::string runtime = dir_.File("run");
+  ASSERT_EQ(0, ::mkdir(runtime.c_str(), 0700));
+  kolt::test::EnvScope privateRuntime("XDG_RUNTIME_DIR", runtime);
   BatchZip(in_ + "/svgcuts.zip", {{"k/x.svg", kBatchSvg}});
   converter_.CollectDrop(CDW_FilePath((in_ + "/svgcuts.zip").c_str()), true);
   ASSERT_EQ(1, converter_.GetFileCount());
