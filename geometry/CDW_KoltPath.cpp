@@ -1,16 +1,13 @@
 #include "geometry/CDW_KoltPath.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <mutex>
-#include <new>
-#include <vector>
 
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/TDW_BezierSegment.h"
 #include "geometry/ContourWalk.h"
 #include "geometry/PoolSwitch.h"
+#include "geometry/SlotPool.h"
 
 using kolt_geometry::ContourSegment;
 using kolt_geometry::WalkSegments;
@@ -52,110 +49,13 @@ void CopyBoxFromGrown(const double from[4], double to[4]) {
 }
 
 constexpr bool kPoolContours = kolt_pool::kEnabled;
-
-union ContourSlot {
-  ContourSlot* next;
-  alignas(CDW_KoltPath) unsigned char bytes[sizeof(CDW_KoltPath)];
-};
-
-// Blocks stay reachable from one global chain and are never given back: freed slots are reused.
-struct ContourBlock {
-  static constexpr std::size_t kSlots = 256;
-  ContourBlock* previous = nullptr;
-  ContourSlot slots[kSlots];
-};
-
-std::atomic<ContourBlock*> gContourBlocks{nullptr};
-
-// The free slots of threads that ended, one chain per thread, for the next thread that runs out.
-std::mutex gSharedContourMutex;
-std::vector<ContourSlot*>* gSharedContourChains = nullptr;  // never freed: reachable to the end
-std::atomic<bool> gSharedContourAny{false};
-
-// Slots are handed out in address order from the current block and freed slots are reused first.
-// Trivially destructible, so that a contour freed late in a thread's exit still finds it.
-struct ContourPool {
-  ContourSlot* freed = nullptr;
-  ContourSlot* next = nullptr;
-  ContourSlot* end = nullptr;
-
-  void* Take();
-  void Give(void* p);
-  void ShareAll();
-};
-
-thread_local ContourPool tContourPool;
-
-// A thread that ends passes its free and unused slots on.
-struct ContourPoolExit {
-  bool armed = false;
-  ~ContourPoolExit() {
-    if (armed) tContourPool.ShareAll();
-  }
-};
-thread_local ContourPoolExit tContourPoolExit;
-thread_local bool tContourPoolArmed = false;  // the exit object is never touched after it ran
-
-void ArmContourPoolExit() {
-  if (tContourPoolArmed) return;
-  tContourPoolArmed = true;
-  tContourPoolExit.armed = true;
-}
-
-void ContourPool::ShareAll() {
-  while (next != end) {
-    ContourSlot* slot = next++;
-    slot->next = freed;
-    freed = slot;
-  }
-  if (freed == nullptr) return;
-  std::lock_guard<std::mutex> lock(gSharedContourMutex);
-  if (gSharedContourChains == nullptr) gSharedContourChains = new std::vector<ContourSlot*>;
-  gSharedContourChains->push_back(freed);
-  gSharedContourAny.store(true, std::memory_order_relaxed);
-  freed = nullptr;
-}
-
-void* ContourPool::Take() {
-  if (freed == nullptr && next == end && gSharedContourAny.load(std::memory_order_relaxed)) {
-    std::lock_guard<std::mutex> lock(gSharedContourMutex);
-    if (gSharedContourChains != nullptr && !gSharedContourChains->empty()) {
-      freed = gSharedContourChains->back();
-      gSharedContourChains->pop_back();
-    }
-    gSharedContourAny.store(gSharedContourChains != nullptr && !gSharedContourChains->empty(),
-                            std::memory_order_relaxed);
-  }
-  if (freed != nullptr) {
-    ContourSlot* slot = freed;
-    freed = slot->next;
-    return slot;
-  }
-  if (next == end) {
-    ArmContourPoolExit();
-    auto* block = new ContourBlock;
-    block->previous = gContourBlocks.load(std::memory_order_relaxed);
-    while (!gContourBlocks.compare_exchange_weak(block->previous, block, std::memory_order_release,
-                                                 std::memory_order_relaxed)) {
-    }
-    next = block->slots;
-    end = block->slots + ContourBlock::kSlots;
-  }
-  return next++;
-}
-
-void ContourPool::Give(void* p) {
-  auto* slot = static_cast<ContourSlot*>(p);
-  ArmContourPoolExit();
-  slot->next = freed;
-  freed = slot;
-}
+using ContourPool = kolt_pool::SlotPool<CDW_KoltPath>;
 
 }  // namespace
 
 void* CDW_KoltPath::operator new(std::size_t size) {
   if (!kPoolContours || size != sizeof(CDW_KoltPath)) return ::operator new(size);
-  return tContourPool.Take();
+  return ContourPool::Take();
 }
 
 void CDW_KoltPath::operator delete(void* p, std::size_t size) noexcept {
@@ -165,7 +65,7 @@ void CDW_KoltPath::operator delete(void* p, std::size_t size) noexcept {
     return;
   }
   // A contour freed on another thread than the one that made it joins this thread's slots.
-  tContourPool.Give(p);
+  ContourPool::Give(p);
 }
 
 CDW_KoltPath::CDW_KoltPath(int32_t contourRole) : role(contourRole) {}
