@@ -15,14 +15,6 @@ void TDW_Matrix3x3::Set(double a, double b, double c, double d, double e, double
   m[2][0] = g, m[2][1] = h, m[2][2] = i;
 }
 
-void TDW_Matrix3x3::Multiply(const TDW_Matrix3x3& left, const TDW_Matrix3x3& right, TDW_Matrix3x3& out) {
-  TDW_Matrix3x3 r;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      r.m[i][j] = left.m[i][0] * right.m[0][j] + left.m[i][1] * right.m[1][j] + left.m[i][2] * right.m[2][j];
-  out = r;
-}
-
 void TDW_Matrix3x3::TransformPoint(double x, double y, double& outX, double& outY) const {
   const double nx = x * m[0][0] + y * m[1][0] + m[2][0];
   const double ny = x * m[0][1] + y * m[1][1] + m[2][1];

@@ -5,8 +5,13 @@
 // through memory the cache no longer holds. Blocks are never given back (freed slots are reused);
 // they are chained from one global head so that they stay reachable. Only the thread that made a
 // block touches its bitmap; a slot freed on another thread joins that thread's own chain, and a
-// thread that ends passes its free slots on to the next one that runs out.
+// thread that ends passes its free slots on to the next one that runs out. A thread's first few
+// blocks are allocated one by one; after that they are cut from 2 MB chunks that the kernel is
+// asked to back with huge pages, so that walking many objects does not miss the address cache
+// on every one of them.
 #pragma once
+
+#include <sys/mman.h>
 
 #include <atomic>
 #include <bit>
@@ -31,6 +36,8 @@ class SlotPool {
   };
 
   static constexpr std::size_t kBlockBytes = 64 * 1024;
+  static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
+  static constexpr std::uint32_t kSingleBlocks = 4;  // made one by one before the chunks
   static constexpr std::size_t kBlockWords = 16;  // bitmap words: room for 1024 slots
   static constexpr std::size_t kBlockHeaderBytes = 192;
   static constexpr std::size_t kBlockSlots = (kBlockBytes - kBlockHeaderBytes) / sizeof(Slot);
@@ -119,6 +126,24 @@ class SlotPool {
     Block* current = nullptr;
     Block* withFree = nullptr;
     Slot* foreign = nullptr;
+    std::uint32_t blocksMade = 0;
+    unsigned char* chunkNext = nullptr;  // the uncut rest of the current chunk
+    std::uint32_t chunkLeft = 0;         // blocks it still holds
+
+    void* RawBlock() {
+      if (blocksMade++ < kSingleBlocks) return ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
+      if (chunkLeft == 0) {
+        void* chunk = ::operator new(kChunkBytes, std::align_val_t{kChunkBytes});
+        // Before anything touches it, or the first touch maps small pages. Only a hint.
+        (void)::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+        chunkNext = static_cast<unsigned char*>(chunk);
+        chunkLeft = kChunkBytes / kBlockBytes;
+      }
+      void* block = chunkNext;
+      chunkNext += kBlockBytes;
+      --chunkLeft;
+      return block;
+    }
 
     void* TakeOne() {
       if (foreign == nullptr && current != nullptr && current->freeCount != 0) return current->TakeFree();
@@ -145,7 +170,7 @@ class SlotPool {
         } else {
           ArmExit();
           if (id == 0) id = gNextPoolId.fetch_add(1, std::memory_order_relaxed);
-          auto* block = new (std::align_val_t{kBlockBytes}) Block;
+          auto* block = new (RawBlock()) Block;
           block->owner = id;
           for (std::size_t i = 0; i < kBlockSlots; ++i) block->freeBits[i / 64] |= std::uint64_t{1} << (i % 64);
           block->freeCount = static_cast<std::uint32_t>(kBlockSlots);

@@ -1,15 +1,21 @@
 #include "text/CDW_KoltFont.h"
 
+#include <poll.h>
 #include <strings.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "draw/FontLookup.h"
@@ -22,20 +28,26 @@ FT_Library gLibrary = nullptr;
 int gLibraryUsers = 0;
 
 // Whether font files are still where they were read from. Every glyph a text loads asks (a
-// removed file gives no outline), and a stat for each cost more than the rest of loading the
-// glyph: a file found is remembered together with inotify watches on its folder and every folder
-// above it, and looked up again with a stat only once any of those folders reported a change
-// (or when watching is not possible: then every call is a stat, as before).
+// removed file gives no outline), and even one system call a glyph cost more than the rest of
+// loading it: a file found is remembered together with inotify watches on its folder and every
+// folder above it, and a thread of its own waits on those watches and counts their reports; an
+// answer is looked up again with a stat once the count moved (or every time where watching is not
+// possible). A change is seen as soon as that thread has woken to it.
 class FontFileWatch {
  public:
   bool StillThere(const std::string& path) {
     if (path.empty()) return false;
     std::lock_guard<std::mutex> lock(mutex_);
-    Drain();
+    Open();
+    if (fd_ >= 0) {
+      const std::uint64_t reports = reports_.load(std::memory_order_acquire);
+      if (reports != seen_ || broken_.load(std::memory_order_acquire)) Forget(reports);
+    }
     for (const std::string& known : found_) {
       if (known == path) return true;
     }
-    if (fd_ >= 0 && found_.size() < kMaxPaths && !IsUnwatchable(path) && Watch(path)) {
+    if (fd_ >= 0 && !broken_.load(std::memory_order_acquire) && found_.size() < kMaxPaths &&
+        !IsUnwatchable(path) && Watch(path)) {
       // Watched before the stat: a removal from now on is reported.
       if (!Exists(path)) return false;
       found_.push_back(path);
@@ -54,21 +66,54 @@ class FontFileWatch {
     return ::stat(path.c_str(), &info) == 0;
   }
 
-  // Any event (or a failed read) forgets every answer and every watch.
-  void Drain() {
-    if (fd_ == kNotOpened) {
-      fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-      if (fd_ < 0) fd_ = kUnavailable;
-    }
-    if (fd_ < 0) return;
-    alignas(inotify_event) char events[4096];
-    const ssize_t got = ::read(fd_, events, sizeof events);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
-    // Something changed: start over with a fresh descriptor (closing drops its watches).
-    ::close(fd_);
+  void Open() {
+    if (fd_ != kNotOpened) return;
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0) fd_ = kUnavailable;
+    if (fd_ < 0) {
+      fd_ = kUnavailable;
+      return;
+    }
+    try {
+      std::thread([this] { Listen(); }).detach();
+    } catch (const std::system_error&) {
+      ::close(fd_);
+      fd_ = kUnavailable;
+    }
+  }
+
+  // The listening thread: counts every report but the removal of a watch (which forgetting the
+  // answers causes itself); a failed read leaves every later question to a stat.
+  void Listen() {
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+      pollfd wait{fd_, POLLIN, 0};
+      if (::poll(&wait, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      const ssize_t got = ::read(fd_, events, sizeof events);
+      if (got < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+        break;
+      }
+      bool changed = false;
+      for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= got;) {
+        inotify_event event;
+        std::memcpy(&event, events + at, sizeof event);
+        if ((event.mask & IN_IGNORED) == 0) changed = true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+      }
+      if (changed) reports_.fetch_add(1, std::memory_order_acq_rel);
+    }
+    broken_.store(true, std::memory_order_release);
+  }
+
+  // Every answer and every watch go; watches are made again as files are asked for.
+  void Forget(std::uint64_t reports) {
+    seen_ = reports;
     found_.clear();
+    for (int watch : watches_) inotify_rm_watch(fd_, watch);
+    watches_.clear();
   }
 
   // Watches the folders from the file's own up to the root. False for a relative path, a path
@@ -82,8 +127,14 @@ class FontFileWatch {
     while (watched) {
       const std::size_t slash = folder.find_last_of('/');
       folder.resize(slash == 0 ? 1 : slash);
-      watched = ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && IsLocalFileSystem(folder) &&
-                inotify_add_watch(fd_, folder.c_str(), kFolderEvents | IN_DONT_FOLLOW | IN_ONLYDIR) >= 0;
+      watched = ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && IsLocalFileSystem(folder);
+      if (watched) {
+        const int watch = inotify_add_watch(fd_, folder.c_str(), kFolderEvents | IN_DONT_FOLLOW | IN_ONLYDIR);
+        watched = watch >= 0;
+        if (watched && std::find(watches_.begin(), watches_.end(), watch) == watches_.end()) {
+          watches_.push_back(watch);
+        }
+      }
       if (folder.size() == 1) break;
     }
     if (!watched && unwatchable_.size() < kMaxPaths) unwatchable_.push_back(path);
@@ -116,8 +167,12 @@ class FontFileWatch {
   static constexpr int kNotOpened = -2;
   static constexpr int kUnavailable = -1;
   std::mutex mutex_;
-  int fd_ = kNotOpened;
+  int fd_ = kNotOpened;  // never closed once the thread listens on it
+  std::atomic<std::uint64_t> reports_{0};
+  std::atomic<bool> broken_{false};
+  std::uint64_t seen_ = 0;
   std::vector<std::string> found_;
+  std::vector<int> watches_;
   std::vector<std::string> unwatchable_;
 };
 

@@ -7,6 +7,8 @@
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_TextElements.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "geometry/PoolSwitch.h"
+#include "geometry/SlotPool.h"
 #include "document/ObjectDrawing.h"
 #include "text/CDW_KoltFont.h"
 
@@ -71,9 +73,24 @@ CDW_String CharacterName(char32_t c) {
   return CDW_String(bytes);
 }
 
+using GlyphPool = kolt_pool::SlotPool<CDW_KoltObjectGlyph>;
+
+void* CDW_KoltObjectGlyph::operator new(std::size_t size) {
+  if (!kolt_pool::kEnabled || size != sizeof(CDW_KoltObjectGlyph)) return ::operator new(size);
+  return GlyphPool::Take();
+}
+
+void CDW_KoltObjectGlyph::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  if (!kolt_pool::kEnabled || size != sizeof(CDW_KoltObjectGlyph)) {
+    ::operator delete(p);
+    return;
+  }
+  GlyphPool::Give(p);
+}
+
 CDW_KoltObjectGlyph::CDW_KoltObjectGlyph() {
   kind_ = kKindGlyph;
-  hiliteBox_ = &box_;
   for (auto& m : layoutMatrices_) m.SetIdentity();
   ResetUnitFactor();
 }
@@ -122,14 +139,14 @@ void CDW_KoltObjectGlyph::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) 
       CopyRectsFrom(*paths_);
     }
   }
-  hiliteBox_->TransformLayered(t, flags & ~kTransformSkipAncestors);
+  box_.TransformLayered(t, flags & ~kTransformSkipAncestors);
 }
 
 void CDW_KoltObjectGlyph::TranslateBoth(double dx, double dy, int flags) {
   const TDW_Matrix3x3 t = TranslationMatrix(dx * UnitsPerInch, dy * UnitsPerInch);
   if (dx != 0 || dy != 0) MarkModified();
   TransformLayered(t, flags);
-  hiliteBox_->TransformLayered(t, flags);
+  box_.TransformLayered(t, flags);
 }
 
 void CDW_KoltObjectGlyph::Translate(double dx, double dy, int flags) {
@@ -141,13 +158,13 @@ void CDW_KoltObjectGlyph::Scale(double sx, double sy, int flags) {
   if (sx != 1 || sy != 1) MarkModified();
   const TDW_Matrix3x3 s = ScaleMatrix(sx, sy);
   TransformLayered(s, flags | kTransformStore);
-  hiliteBox_->TransformLayered(s, flags | kTransformStore);
+  box_.TransformLayered(s, flags | kTransformStore);
   SetReferencePoint(0, 0);
 }
 
 void CDW_KoltObjectGlyph::SetReferencePoint(double x, double y) {
   CDW_KoltObject::SetReferencePoint(x, y);
-  hiliteBox_->SetReferencePoint(x, y);
+  box_.SetReferencePoint(x, y);
 }
 
 void CDW_KoltObjectGlyph::Rotate(double ax, double ay, double /*cx*/, double /*cy*/, int /*flags*/) {
@@ -160,14 +177,14 @@ void CDW_KoltObjectGlyph::Rotate(double ax, double ay, double /*cx*/, double /*c
     my = (emYMin_ + emYMax_) / 2;
   }
   layoutMatrices_[kRotation] = RotationAbout(ax, ay, mx, my);
-  hiliteBox_->SetLayoutMatrix(kRotation, layoutMatrices_[kRotation]);
+  box_.SetLayoutMatrix(kRotation, layoutMatrices_[kRotation]);
 }
 
 void CDW_KoltObjectGlyph::RebuildRotation() { Rotate(fontRotate_, fontSkew_, 0, 0, 0); }
 
 void CDW_KoltObjectGlyph::RecomputeWithLayout() {
   TransformLayered(TDW_Matrix3x3(), 0);
-  hiliteBox_->TransformLayered(TDW_Matrix3x3(), 0);
+  box_.TransformLayered(TDW_Matrix3x3(), 0);
 }
 
 // ---- loading ----------------------------------------------------------------------------------
@@ -205,7 +222,7 @@ bool CDW_KoltObjectGlyph::LoadGlyph(const TDW_GlyphFormat& format) {
     emXMax_ = list.curveBounds[2], emYMax_ = list.curveBounds[3];
   }
   paths_->emWidth = advanceWidth_ / em_;
-  hiliteBox_->BuildBox(advanceWidth_, ascent_ + descent_);
+  box_.BuildBox(advanceWidth_, ascent_ + descent_);
   const double s = format.size * unitFactor_;
   Scale(s, s, 0);
   loadBounds_[0] = bounds_.left, loadBounds_[1] = bounds_.top;
@@ -270,9 +287,9 @@ bool CDW_KoltObjectGlyph::ChangeFont(const CDW_KoltFont* font, const TDW_DigiKey
   emXMin_ = paths_->curveBounds[0], emYMin_ = paths_->curveBounds[1];
   emXMax_ = paths_->curveBounds[2], emYMax_ = paths_->curveBounds[3];
   paths_->emWidth = advanceWidth_ / em_;
-  hiliteBox_->BuildBox(advanceWidth_, em_);
-  for (auto i : {kWidthOffset, kRotation, kPathMatrix, kSixth}) hiliteBox_->SetLayoutMatrix(i, layoutMatrices_[i]);
-  hiliteBox_->SetMatrix(matrix_, kTransformStore | kTransformKeepPoints);
+  box_.BuildBox(advanceWidth_, em_);
+  for (auto i : {kWidthOffset, kRotation, kPathMatrix, kSixth}) box_.SetLayoutMatrix(i, layoutMatrices_[i]);
+  box_.SetMatrix(matrix_, kTransformStore | kTransformKeepPoints);
   RecomputeWithLayout();
   for (double* v : {&ascent_, &descent_, &leading_, &advanceWidth_, &leftBearing_, &rightBearing_}) {
     *v = *v / em_ * fontSize_;
@@ -297,7 +314,7 @@ bool CDW_KoltObjectGlyph::SetFontSize(double size, bool force) {
   const TDW_Matrix3x3 lift = TranslationMatrix(0, -(ascent_ - oldAscent) * UnitsPerInch);
   matrix_ = Product(Product(grow, matrix_), lift);
   glyphTransform_ = Product(grow, glyphTransform_);
-  hiliteBox_->SetMatrix(Product(Product(grow, hiliteBox_->GetObjectMatrix()), lift),
+  box_.SetMatrix(Product(Product(grow, box_.GetObjectMatrix()), lift),
                         kTransformStore | kTransformKeepPoints);
   RecomputeWithLayout();
   return true;
@@ -316,7 +333,7 @@ bool CDW_KoltObjectGlyph::SetFontWidth(double factor, bool apply) {
   TranslateBoth(-px, 0, flags);
   const TDW_Matrix3x3 s = ScaleMatrix(k, 1);
   TransformLayered(s, flags | kTransformStore);
-  hiliteBox_->TransformLayered(s, flags | kTransformStore);
+  box_.TransformLayered(s, flags | kTransformStore);
   TranslateBoth(px, 0, flags);
   return true;
 }
@@ -381,7 +398,7 @@ void CDW_KoltObjectGlyph::MoveOutline(double dx) {
   paths_->Offset(dx, 0);
   paths_->owner = this;
   CopyRectsFrom(*paths_);
-  hiliteBox_->GetPathList()->Offset(dx, 0);
+  box_.GetPathList()->Offset(dx, 0);
 }
 
 void CDW_KoltObjectGlyph::SetAlignOffset(double dx, double /*dy*/) {
@@ -404,9 +421,9 @@ void CDW_KoltObjectGlyph::SetSpacingOffset(double dx, double /*dy*/) {
 void CDW_KoltObjectGlyph::GetCaretEdge(double* x0, double* y0, double* x1, double* y1, bool leading) const {
   if (glyphType_ == 1) {
     if (leading) {
-      hiliteBox_->GetTopEdge(x0, y0, x1, y1);
+      box_.GetTopEdge(x0, y0, x1, y1);
     } else {
-      hiliteBox_->GetBottomEdge(x0, y0, x1, y1);
+      box_.GetBottomEdge(x0, y0, x1, y1);
     }
     const double mid = (*x0 + *x1) / 2;
     *x0 = mid - fontSize_ * UnitsPerInch / 2;
@@ -414,14 +431,14 @@ void CDW_KoltObjectGlyph::GetCaretEdge(double* x0, double* y0, double* x1, doubl
     return;
   }
   if (leading) {
-    hiliteBox_->GetLeftEdge(x0, y0, x1, y1);
+    box_.GetLeftEdge(x0, y0, x1, y1);
   } else {
-    hiliteBox_->GetRightEdge(x0, y0, x1, y1);
+    box_.GetRightEdge(x0, y0, x1, y1);
   }
 }
 
 int CDW_KoltObjectGlyph::HitSide(double x, double y) const {
-  if (!hiliteBox_->HitTestOutline(x, y, 0)) return 0;
+  if (!box_.HitTestOutline(x, y, 0)) return 0;
   const double left = GetX(), top = GetY();
   const int horizontal = x < left + GetWidth() / 2 ? -1 : 1;
   if (glyphType_ == 1) return y < top + GetHeight() / 2 ? -1 : 1;
@@ -466,12 +483,12 @@ CDW_KoltObject* CDW_KoltObjectGlyph::Clone(int flags, int attrFlags) const {
   const std::int32_t boxId = PeekNextObjectId();
   RaiseNextObjectId(boxId + 1);
   copy->box_.SetId(boxId);
-  copy->box_.CopyCloneStateFrom(*hiliteBox_, flags);
+  copy->box_.CopyCloneStateFrom(box_, flags);
   if ((flags & kCloneGeometry) != 0) {
     copy->matrix_ = matrix_;
     for (auto i : {kWidthOffset, kRotation, kPathMatrix, kSixth}) {
       copy->layoutMatrices_[i] = layoutMatrices_[i];
-      copy->hiliteBox_->SetLayoutMatrix(i, layoutMatrices_[i]);
+      copy->box_.SetLayoutMatrix(i, layoutMatrices_[i]);
     }
     copy->glyphTransform_ = glyphTransform_;
   }
@@ -484,7 +501,7 @@ void CDW_KoltObjectGlyph::DrawHiliteBox(CDW_DrawContext& context) {
   GetFillColor(fill);
   const bool light = ((fill >> 16) & 0xFF) > 170 && ((fill >> 8) & 0xFF) > 170 && (fill & 0xFF) > 170;
   const std::uint32_t colour = light ? 0x3289FFu : 0xB5D5FFu;  // red in the lowest byte
-  DrawOutline(*hiliteBox_, context, kDrawFill | kDrawFillColourOverride | kDrawDimmed, colour, colour);
+  DrawOutline(box_, context, kDrawFill | kDrawFillColourOverride | kDrawDimmed, colour, colour);
 }
 
 // ---- layout variants --------------------------------------------------------------------------
@@ -499,7 +516,7 @@ void CDW_KoltObjectGlyph::SetPathRotation(double angle1, double angle2) {
     my = (emYMin_ + emYMax_) / 2;
   }
   layoutMatrices_[kPathMatrix] = RotationAbout(angle1, angle2, mx, my);
-  hiliteBox_->SetLayoutMatrix(kPathMatrix, layoutMatrices_[kPathMatrix]);
+  box_.SetLayoutMatrix(kPathMatrix, layoutMatrices_[kPathMatrix]);
 }
 
 bool CDW_KoltObjectGlyph::SetPathAngle(double degrees) {
@@ -508,7 +525,7 @@ bool CDW_KoltObjectGlyph::SetPathAngle(double degrees) {
   CDW_KoltObject::SetReferencePoint(0, ascent_ * UnitsPerInch);
   double px = 0, py = 0;
   GetPosition(px, py);
-  hiliteBox_->SetReferencePoint(px, py + ascent_);
+  box_.SetReferencePoint(px, py + ascent_);
   SetPathRotation(degrees, degrees);
   return true;
 }
@@ -521,8 +538,8 @@ void CDW_KoltObjectGlyph::ResetToGlyphTransform() {
   layoutMatrices_[kSixth].SetIdentity();
   const double lift = fontSize_ != 0 ? -fontVOffset_ * em_ / fontSize_ : 0;
   layoutMatrices_[kWidthOffset] = Product(ScaleMatrix(fontWidth_, 1), TranslationMatrix(0, lift));
-  for (auto i : {kWidthOffset, kRotation, kPathMatrix, kSixth}) hiliteBox_->SetLayoutMatrix(i, layoutMatrices_[i]);
-  hiliteBox_->SetMatrix(matrix_, kTransformStore | kTransformKeepPoints);
+  for (auto i : {kWidthOffset, kRotation, kPathMatrix, kSixth}) box_.SetLayoutMatrix(i, layoutMatrices_[i]);
+  box_.SetMatrix(matrix_, kTransformStore | kTransformKeepPoints);
   RecomputeWithLayout();
 }
 
@@ -578,5 +595,5 @@ void CDW_KoltObjectGlyph::SetFileValues(const TDW_GlyphFileValues& v) {
   glyphType_ = v.glyphType;
   glyphTransform_ = v.glyphTransform;
   layoutMatrices_[kPathMatrix] = v.pathRotation;
-  hiliteBox_->SetLayoutMatrix(kPathMatrix, v.pathRotation);
+  box_.SetLayoutMatrix(kPathMatrix, v.pathRotation);
 }

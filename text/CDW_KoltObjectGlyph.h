@@ -48,6 +48,12 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   CDW_KoltObjectGlyph();
   ~CDW_KoltObjectGlyph() override;
 
+  // Glyphs come from per-thread blocks (a long text makes thousands of them).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+  static void* operator new(std::size_t, void* where) noexcept { return where; }
+  static void operator delete(void*, void*) noexcept {}
+
   // Outline, metrics and format values; false without a font or when the outline cannot be read
   // (the geometry is then cleared).
   bool LoadGlyph(const TDW_GlyphFormat& format);
@@ -109,7 +115,8 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   // Fields.
   char32_t GetCharacter() const { return glyphId_; }
   const CDW_KoltFont& GetFont() const { return font_; }
-  CDW_KoltObjectHiliteBox* GetHiliteBox() const { return hiliteBox_; }
+  // Inside the glyph: its address needs no load from the glyph.
+  CDW_KoltObjectHiliteBox* GetHiliteBox() const { return const_cast<CDW_KoltObjectHiliteBox*>(&box_); }
   std::int32_t GetGlyphType() const { return glyphType_; }
   void SetGlyphType(std::int32_t type) { glyphType_ = type; }
   bool IsSingleLine() const { return singleLine_ != 0; }
@@ -176,7 +183,6 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   std::int32_t unitsPerEm_ = 0;
   double emScale_ = 1.0;
   double unitsPerEmDouble_ = 0;
-  CDW_KoltObjectHiliteBox* hiliteBox_ = nullptr;  // box_
   std::int32_t glyphType_ = 0;
   std::int32_t kindValue_ = 0, previousKindValue_ = 0;
   double moveSum_[2] = {0, 0}, lineSum_[2] = {0, 0}, curveSum_[2] = {0, 0};

@@ -1,6 +1,8 @@
 // Glyph outlines kept with a cached face: reused at every size, never outliving the face they were
 // read from (a removed or replaced font file, an evicted entry).
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -174,8 +176,9 @@ void UnlinkFolder(const std::string& folder, const std::string&) {
 }
 
 TEST_F(GlyphOutlineCacheTest, FileChangesAreSeenBetweenGlyphsOfOneFont) {
-  // A font file found once is not looked up again until its folders change: every change that
-  // makes the file vanish (or come back) must still reach the next glyph.
+  // A font file found once is not looked up again until its folders report a change: every
+  // change that makes the file vanish must reach the glyphs loaded once it was reported, and a
+  // file that comes back is found again by the next glyph.
   struct FolderCase {
     const char* what;
     FolderChange change;
@@ -201,11 +204,16 @@ TEST_F(GlyphOutlineCacheTest, FileChangesAreSeenBetweenGlyphsOfOneFont) {
     SCOPED_TRACE(c.what);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(OutlineCacheLoad(font, U'k', 0.5) == shape);
     c.change(folder, path);
-    bool loaded = false;
-    const OutlineCacheShape after = OutlineCacheLoad(font, U'k', 0.5, &loaded);
     if (c.there) {
-      EXPECT_TRUE(after == shape);
+      EXPECT_TRUE(OutlineCacheLoad(font, U'k', 0.5) == shape);
     } else {
+      // The report comes from the watching thread: loaded again until it arrived.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      OutlineCacheShape after = OutlineCacheLoad(font, U'k', 0.5);
+      while (after == shape && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        after = OutlineCacheLoad(font, U'k', 0.5);
+      }
       // As for a missing file: no outline and no advance.
       EXPECT_FALSE(after == shape);
       CDW_KoltObjectGlyph glyph;
