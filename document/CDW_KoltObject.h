@@ -673,6 +673,9 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   }
 
  protected:
+  // What TransformLayered settles before the points: marks the change, stores the product if
+  // asked and gives the whole chain the points are computed with; false when points are kept.
+  bool LayeredChain(const TDW_Matrix3x3& t, int flags, TDW_Matrix3x3& chain);
   // Reads the record fields up to and including the child count word (the object's own part);
   // containers then read their children.
   StreamResult ReadOwnRecord(CDW_BitReader& reader, std::int32_t key, std::uint32_t& childWord,

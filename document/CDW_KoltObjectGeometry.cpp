@@ -163,18 +163,23 @@ void CDW_KoltObject::SetMatrix(const TDW_Matrix3x3& m, int flags) {
   SetBoundsFromPathList(*GetShadowOrOwnPathList());
 }
 
-void CDW_KoltObject::TransformLayered(const TDW_Matrix3x3& t, int flags) {
+bool CDW_KoltObject::LayeredChain(const TDW_Matrix3x3& t, int flags, TDW_Matrix3x3& chain) {
   if (!t.IsIdentity()) MarkModified();
   TDW_Matrix3x3 n;
   TDW_Matrix3x3::Multiply(matrix_, t, n);
   if ((flags & kTransformStore) != 0) matrix_ = n;
   // Only the points need the whole chain (moving a long text's glyphs keeps theirs).
-  if ((flags & kTransformKeepPoints) != 0) return;
+  if ((flags & kTransformKeepPoints) != 0) return false;
+  AdjustMatrix(layoutMatrices_[0], chain);
+  TDW_Matrix3x3::Multiply(chain, layoutMatrices_[1], chain);
+  TDW_Matrix3x3::Multiply(chain, n, chain);
+  TDW_Matrix3x3::Multiply(chain, layoutMatrices_[3], chain);
+  return true;
+}
+
+void CDW_KoltObject::TransformLayered(const TDW_Matrix3x3& t, int flags) {
   TDW_Matrix3x3 p;
-  AdjustMatrix(layoutMatrices_[0], p);
-  TDW_Matrix3x3::Multiply(p, layoutMatrices_[1], p);
-  TDW_Matrix3x3::Multiply(p, n, p);
-  TDW_Matrix3x3::Multiply(p, layoutMatrices_[3], p);
+  if (!LayeredChain(t, flags, p)) return;
   paths_->TransformSavedPoints(p);
   if (shadowObject_ != nullptr) shadowObject_->GetPathList()->TransformSavedPoints(p);
   CopyRectsFrom(*GetShadowOrOwnPathList());

@@ -24,6 +24,8 @@ CDW_KoltObject* CDW_KoltObjectHiliteBox::Clone(int flags, int /*attrFlags*/) con
 }
 
 void CDW_KoltObjectHiliteBox::CopyCloneStateFrom(const CDW_KoltObjectHiliteBox& source, int flags) {
+  const_cast<CDW_KoltObjectHiliteBox&>(source).Settle();
+  Settle();
   if ((flags & kCloneKeepId) != 0) SetId(source.id_);
   if ((flags & kCloneGeometry) != 0) paths_->AppendCopiesOf(source.paths_, 0);
   // The clone's corners come from its own outline, read with the source box's style.
@@ -42,7 +44,29 @@ void CDW_KoltObjectHiliteBox::AdjustMatrix(const TDW_Matrix3x3& in, TDW_Matrix3x
   TDW_Matrix3x3::Multiply(in, layoutMatrices_[2], out);
 }
 
+void CDW_KoltObjectHiliteBox::TransformLayeredDeferred(const TDW_Matrix3x3& t, int flags) {
+  if (parent_ != nullptr || shadowObject_ != nullptr) {
+    Settle();
+    CDW_KoltObject::TransformLayered(t, flags);
+    return;
+  }
+  // What TransformLayered does, but for the points.
+  TDW_Matrix3x3 p;
+  if (!LayeredChain(t, flags, p)) return;
+  pendingMatrix_ = p;
+  pending_ = true;
+}
+
+void CDW_KoltObjectHiliteBox::Settle() {
+  if (!pending_) return;
+  pending_ = false;
+  paths_->TransformSavedPoints(pendingMatrix_);
+  CopyRectsFrom(*GetShadowOrOwnPathList());
+}
+
 bool CDW_KoltObjectHiliteBox::BuildBox(double width, double height) {
+  // New corners: what was pending for the old ones is moot.
+  pending_ = false;
   Reset();
   topLeft_ = new CDW_KoltPathNode(0, 0, CDW_KoltPathNode::kAnchor, 0);
   topRight_ = new CDW_KoltPathNode(width, 0, CDW_KoltPathNode::kAnchor, 0);

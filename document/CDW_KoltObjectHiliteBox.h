@@ -28,6 +28,15 @@ class CDW_KoltObjectHiliteBox : public CDW_KoltObject {
   void GetLeftEdge(double* x1, double* y1, double* x2, double* y2) const;
   void GetRightEdge(double* x1, double* y1, double* x2, double* y2) const;
 
+  // TransformLayered with the points left to compute until Settle: a glyph moves its box with
+  // every move of its own, and a box is rarely looked at in between. A box with a parent or a
+  // shadow is transformed at once. Whoever reads or changes the box otherwise settles it first.
+  void TransformLayeredDeferred(const TDW_Matrix3x3& t, int flags);
+  // Computes the points (and bounds) the last deferred transform left, as TransformLayered would
+  // have computed them then.
+  void Settle();
+  bool HasPendingPoints() const { return pending_; }
+
   CDW_KoltPathNode* TopLeft() const { return topLeft_; }
   CDW_KoltPathNode* TopRight() const { return topRight_; }
   CDW_KoltPathNode* BottomLeft() const { return bottomLeft_; }
@@ -37,6 +46,8 @@ class CDW_KoltObjectHiliteBox : public CDW_KoltObject {
   static void Edge(const CDW_KoltPathNode* a, const CDW_KoltPathNode* b, double* x1, double* y1,
                    double* x2, double* y2);
 
+  TDW_Matrix3x3 pendingMatrix_;  // the whole chain the pending points are computed with
+  bool pending_ = false;
   CDW_KoltPathNode* topLeft_ = nullptr;
   CDW_KoltPathNode* topRight_ = nullptr;
   CDW_KoltPathNode* bottomLeft_ = nullptr;

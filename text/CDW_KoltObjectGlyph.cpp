@@ -139,14 +139,14 @@ void CDW_KoltObjectGlyph::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) 
       CopyRectsFrom(*paths_);
     }
   }
-  box_.TransformLayered(t, flags & ~kTransformSkipAncestors);
+  box_.TransformLayeredDeferred(t, flags & ~kTransformSkipAncestors);
 }
 
 void CDW_KoltObjectGlyph::TranslateBoth(double dx, double dy, int flags) {
   const TDW_Matrix3x3 t = TranslationMatrix(dx * UnitsPerInch, dy * UnitsPerInch);
   if (dx != 0 || dy != 0) MarkModified();
   TransformLayered(t, flags);
-  box_.TransformLayered(t, flags);
+  box_.TransformLayeredDeferred(t, flags);
 }
 
 void CDW_KoltObjectGlyph::Translate(double dx, double dy, int flags) {
@@ -158,7 +158,7 @@ void CDW_KoltObjectGlyph::Scale(double sx, double sy, int flags) {
   if (sx != 1 || sy != 1) MarkModified();
   const TDW_Matrix3x3 s = ScaleMatrix(sx, sy);
   TransformLayered(s, flags | kTransformStore);
-  box_.TransformLayered(s, flags | kTransformStore);
+  box_.TransformLayeredDeferred(s, flags | kTransformStore);
   SetReferencePoint(0, 0);
 }
 
@@ -184,7 +184,7 @@ void CDW_KoltObjectGlyph::RebuildRotation() { Rotate(fontRotate_, fontSkew_, 0, 
 
 void CDW_KoltObjectGlyph::RecomputeWithLayout() {
   TransformLayered(TDW_Matrix3x3(), 0);
-  box_.TransformLayered(TDW_Matrix3x3(), 0);
+  box_.TransformLayeredDeferred(TDW_Matrix3x3(), 0);
 }
 
 // ---- loading ----------------------------------------------------------------------------------
@@ -333,7 +333,7 @@ bool CDW_KoltObjectGlyph::SetFontWidth(double factor, bool apply) {
   TranslateBoth(-px, 0, flags);
   const TDW_Matrix3x3 s = ScaleMatrix(k, 1);
   TransformLayered(s, flags | kTransformStore);
-  box_.TransformLayered(s, flags | kTransformStore);
+  box_.TransformLayeredDeferred(s, flags | kTransformStore);
   TranslateBoth(px, 0, flags);
   return true;
 }
@@ -398,7 +398,7 @@ void CDW_KoltObjectGlyph::MoveOutline(double dx) {
   paths_->Offset(dx, 0);
   paths_->owner = this;
   CopyRectsFrom(*paths_);
-  box_.GetPathList()->Offset(dx, 0);
+  Box().GetPathList()->Offset(dx, 0);
 }
 
 void CDW_KoltObjectGlyph::SetAlignOffset(double dx, double /*dy*/) {
@@ -421,9 +421,9 @@ void CDW_KoltObjectGlyph::SetSpacingOffset(double dx, double /*dy*/) {
 void CDW_KoltObjectGlyph::GetCaretEdge(double* x0, double* y0, double* x1, double* y1, bool leading) const {
   if (glyphType_ == 1) {
     if (leading) {
-      box_.GetTopEdge(x0, y0, x1, y1);
+      GetHiliteBox()->GetTopEdge(x0, y0, x1, y1);
     } else {
-      box_.GetBottomEdge(x0, y0, x1, y1);
+      GetHiliteBox()->GetBottomEdge(x0, y0, x1, y1);
     }
     const double mid = (*x0 + *x1) / 2;
     *x0 = mid - fontSize_ * UnitsPerInch / 2;
@@ -431,14 +431,14 @@ void CDW_KoltObjectGlyph::GetCaretEdge(double* x0, double* y0, double* x1, doubl
     return;
   }
   if (leading) {
-    box_.GetLeftEdge(x0, y0, x1, y1);
+    GetHiliteBox()->GetLeftEdge(x0, y0, x1, y1);
   } else {
-    box_.GetRightEdge(x0, y0, x1, y1);
+    GetHiliteBox()->GetRightEdge(x0, y0, x1, y1);
   }
 }
 
 int CDW_KoltObjectGlyph::HitSide(double x, double y) const {
-  if (!box_.HitTestOutline(x, y, 0)) return 0;
+  if (!GetHiliteBox()->HitTestOutline(x, y, 0)) return 0;
   const double left = GetX(), top = GetY();
   const int horizontal = x < left + GetWidth() / 2 ? -1 : 1;
   if (glyphType_ == 1) return y < top + GetHeight() / 2 ? -1 : 1;
@@ -501,7 +501,7 @@ void CDW_KoltObjectGlyph::DrawHiliteBox(CDW_DrawContext& context) {
   GetFillColor(fill);
   const bool light = ((fill >> 16) & 0xFF) > 170 && ((fill >> 8) & 0xFF) > 170 && (fill & 0xFF) > 170;
   const std::uint32_t colour = light ? 0x3289FFu : 0xB5D5FFu;  // red in the lowest byte
-  DrawOutline(box_, context, kDrawFill | kDrawFillColourOverride | kDrawDimmed, colour, colour);
+  DrawOutline(Box(), context, kDrawFill | kDrawFillColourOverride | kDrawDimmed, colour, colour);
 }
 
 // ---- layout variants --------------------------------------------------------------------------

@@ -115,8 +115,10 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   // Fields.
   char32_t GetCharacter() const { return glyphId_; }
   const CDW_KoltFont& GetFont() const { return font_; }
-  // Inside the glyph: its address needs no load from the glyph.
-  CDW_KoltObjectHiliteBox* GetHiliteBox() const { return const_cast<CDW_KoltObjectHiliteBox*>(&box_); }
+  // Settled: its points and bounds are those of the glyph's last transform.
+  CDW_KoltObjectHiliteBox* GetHiliteBox() const { return &const_cast<CDW_KoltObjectGlyph*>(this)->Box(); }
+  // As it is, pending points and all (for asking memory ahead; inside the glyph, so no load).
+  const CDW_KoltObjectHiliteBox& StoredHiliteBox() const { return box_; }
   std::int32_t GetGlyphType() const { return glyphType_; }
   void SetGlyphType(std::int32_t type) { glyphType_ = type; }
   bool IsSingleLine() const { return singleLine_ != 0; }
@@ -197,6 +199,11 @@ class CDW_KoltObjectGlyph : public CDW_KoltObject {
   // at hand whenever the glyph is (every transform of the glyph moves it too). Made after the
   // glyph's own part and ended before it, as a box the glyph made and deleted would be.
   CDW_KoltObjectHiliteBox box_;
+
+  CDW_KoltObjectHiliteBox& Box() {
+    box_.Settle();
+    return box_;
+  }
 };
 
 // UTF-8 text of a code point; U+FFFD for surrogates and values above U+10FFFF.

@@ -481,8 +481,12 @@ bool CDW_KoltObjectGroupText::LayOutLineByLine(bool stack) {
   for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
     const std::vector<CDW_KoltObjectGlyph*> line(glyphs.begin() + static_cast<std::ptrdiff_t>(starts[k]),
                                                  glyphs.begin() + static_cast<std::ptrdiff_t>(starts[k + 1]));
-    // The line's glyphs brought near first: stacking, aligning and recomputing then find them.
-    for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) kolt_text::PrefetchGlyphsAhead(glyphs, i);
+    // The fields stacking and aligning read, for the whole line at once (independent requests);
+    // the outlines are asked for while the glyphs before them are recomputed.
+    for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) {
+      kolt_text::PrefetchObjectLevel(glyphs[i], 0);
+      kolt_text::PrefetchLayoutFields(glyphs[i]);
+    }
     if (stack && k > 0) {
       const CDW_KoltObjectGlyph* tallest = Tallest(line);
       const double baseline = y + tallest->GetAscent() * UnitsPerInch;
@@ -498,7 +502,10 @@ bool CDW_KoltObjectGroupText::LayOutLineByLine(bool stack) {
     } else {
       AlignLine(line, LineWidth(line), target, justify_);
     }
-    for (CDW_KoltObjectGlyph* glyph : line) glyph->ApplyMatrixToPaths(q, kTransformSkipAncestors);
+    for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) {
+      kolt_text::PrefetchGlyphsAhead(glyphs, i);
+      glyphs[i]->ApplyMatrixToPaths(q, kTransformSkipAncestors);
+    }
   }
   // The other children are recomputed as well, as RecomputeGlyphs does; the bounds once.
   for (std::size_t i = 0; i < children_.size(); ++i) {

@@ -93,9 +93,10 @@ template <typename Object>
       PrefetchLines(g->LayoutFields(), g->LayoutFieldBytes());
     }
     if (glyph) {
-      const CDW_KoltObjectHiliteBox* box = static_cast<const CDW_KoltObjectGlyph*>(object)->GetHiliteBox();
-      // The box and the font record lie inside the glyph: the whole glyph's lines cover them.
-      PrefetchObjectLevel(box, level - 1);
+      // The box lies inside the glyph; its matrices are read on every transform, its outline only
+      // when its points are settled (and when it is destroyed).
+      const CDW_KoltObjectHiliteBox& box = static_cast<const CDW_KoltObjectGlyph*>(object)->StoredHiliteBox();
+      if (level == 1 || whole) PrefetchObjectLevel(&box, level - 1);
     }
   }
 }

@@ -234,3 +234,72 @@ TEST_F(GlyphLayoutMembers, FontKeepsCharacterListAndTableOnRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hilite box's points are computed when the box is looked at, not on every move of its glyph:
+// whatever happened in between, they must be those of a box computed on every move.
+std::vector<double> BoxValues(const CDW_KoltObjectGlyph& glyph) {
+  const CDW_KoltObjectHiliteBox* box = glyph.GetHiliteBox();
+  std::vector<double> out;
+  for (const CDW_KoltPath* contour : box->GetPathList()->paths) {
+    for (const CDW_KoltPathNode* node : contour->nodes) out.insert(out.end(), {node->x, node->y, node->localX, node->localY});
+  }
+  const TDW_ObjectRect& b = box->GetBounds();
+  out.insert(out.end(), {b.left, b.top, b.right, b.bottom});
+  double x0, y0, x1, y1;
+  box->GetRightEdge(&x0, &y0, &x1, &y1);
+  out.insert(out.end(), {x0, y0, x1, y1});
+  return out;
+}
+
+TDW_Matrix3x3 Turn() {
+  TDW_Matrix3x3 m;
+  m.SetAffine(0.8, 0.6, -0.6, 0.8, 30, -12);
+  return m;
+}
+
+}  // namespace
+
+TEST_F(GlyphLayoutMembers, HiliteBoxLookedAtLateEqualsOneComputedOnEveryMove) {
+  using Step = void (*)(CDW_KoltObjectGlyph&);
+  const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+      {"moved, kept points", {[](CDW_KoltObjectGlyph& g) { g.Translate(0.3, -0.2, kTransformKeepPoints | kTransformStore); }}},
+      {"moved, then recomputed",
+       {[](CDW_KoltObjectGlyph& g) { g.Translate(0.3, -0.2, kTransformKeepPoints | kTransformStore); },
+        [](CDW_KoltObjectGlyph& g) { g.ApplyMatrixToPaths(TDW_Matrix3x3(), kTransformSkipAncestors); }}},
+      {"recomputed through a passing matrix, then moved keeping points",
+       {[](CDW_KoltObjectGlyph& g) { g.ApplyMatrixToPaths(Turn(), kTransformSkipAncestors); },
+        [](CDW_KoltObjectGlyph& g) { g.Translate(1.5, 0, kTransformKeepPoints | kTransformStore); }}},
+      {"scaled, resized, widened, rotated",
+       {[](CDW_KoltObjectGlyph& g) { g.Scale(1.5, 0.75, 0); },
+        [](CDW_KoltObjectGlyph& g) { g.SetFontSize(0.8, false); },
+        [](CDW_KoltObjectGlyph& g) { g.SetFontWidth(1.3, true); },
+        [](CDW_KoltObjectGlyph& g) { g.Rotate(20, 20, 0, 0, 0); },
+        [](CDW_KoltObjectGlyph& g) { g.ApplyMatrixToPaths(TDW_Matrix3x3(), 0); }}},
+      {"aligned, put on a path and reset",
+       {[](CDW_KoltObjectGlyph& g) { g.SetAlignOffset(0.25, 0); },
+        [](CDW_KoltObjectGlyph& g) { g.SetPathAngle(35); },
+        [](CDW_KoltObjectGlyph& g) { g.ApplyMatrixToPaths(Turn(), kTransformSkipAncestors | kTransformStore); },
+        [](CDW_KoltObjectGlyph& g) { g.ResetToGlyphTransform(); }}},
+  };
+  for (const auto& [what, steps] : cases) {
+    SCOPED_TRACE(what);
+    auto late = Load(U'g', 0);
+    auto eager = Load(U'g', 0);
+    for (Step step : steps) {
+      step(*late);
+      step(*eager);
+      BoxValues(*eager);  // looked at after every step
+    }
+    EXPECT_EQ(BoxValues(*late), BoxValues(*eager));
+    // A glyph whose box has points pending clones as one whose box has none.
+    late->ApplyMatrixToPaths(Turn(), kTransformSkipAncestors);
+    eager->ApplyMatrixToPaths(Turn(), kTransformSkipAncestors);
+    BoxValues(*eager);
+    std::unique_ptr<CDW_KoltObject> lateCopy(late->Clone(kCloneGeometry, 0));
+    std::unique_ptr<CDW_KoltObject> eagerCopy(eager->Clone(kCloneGeometry, 0));
+    EXPECT_EQ(BoxValues(*static_cast<CDW_KoltObjectGlyph*>(lateCopy.get())),
+              BoxValues(*static_cast<CDW_KoltObjectGlyph*>(eagerCopy.get())));
+  }
+}

@@ -17,6 +17,14 @@
 
 namespace {
 
+// A removed font file is reported by the font watch's own thread: asked again (each time a glyph
+// load) until the answer came, for at most 20 seconds.
+template <typename Asked>
+void UntilTheWatchHeard(Asked asked) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!asked() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+}
+
 using kolt::test::TempDir;
 
 // Everything a loaded glyph shows: each node's local and displayed points, bounds and metrics.
@@ -106,13 +114,17 @@ TEST_F(GlyphOutlineCacheTest, RemovedFileGivesNoOutlineAndReplacedFileItsNewOne)
   const OutlineCacheShape before = OutlineCacheLoad(font, U'a', 1.0);
   ASSERT_FALSE(before.values.empty());
 
-  // Removed while its face is cached: as for any missing font file, the glyph gets no outline.
+  // Removed while its face is cached: as for any missing font file, the glyph gets no outline
+  // (once the watching thread heard of it).
   std::filesystem::remove(path);
   CDW_KoltObjectGlyph glyph;
   TDW_GlyphFormat format;
   format.character = U'a';
   format.font = &font;
-  glyph.LoadGlyph(format);
+  UntilTheWatchHeard([&] {
+    glyph.LoadGlyph(format);
+    return glyph.GetPathList()->PathCount() == 0;
+  });
   EXPECT_EQ(glyph.GetPathList()->PathCount(), 0);
   EXPECT_EQ(glyph.GetAdvanceWidth(), 0);
 
@@ -208,12 +220,11 @@ TEST_F(GlyphOutlineCacheTest, FileChangesAreSeenBetweenGlyphsOfOneFont) {
       EXPECT_TRUE(OutlineCacheLoad(font, U'k', 0.5) == shape);
     } else {
       // The report comes from the watching thread: loaded again until it arrived.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      OutlineCacheShape after = OutlineCacheLoad(font, U'k', 0.5);
-      while (after == shape && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::yield();
+      OutlineCacheShape after;
+      UntilTheWatchHeard([&] {
         after = OutlineCacheLoad(font, U'k', 0.5);
-      }
+        return !(after == shape);
+      });
       // As for a missing file: no outline and no advance.
       EXPECT_FALSE(after == shape);
       CDW_KoltObjectGlyph glyph;
