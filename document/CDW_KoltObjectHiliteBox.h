@@ -35,7 +35,6 @@ class CDW_KoltObjectHiliteBox : public CDW_KoltObject {
   // Computes the points (and bounds) the last deferred transform left, as TransformLayered would
   // have computed them then.
   void Settle();
-  bool HasPendingPoints() const { return pending_; }
 
   CDW_KoltPathNode* TopLeft() const { return topLeft_; }
   CDW_KoltPathNode* TopRight() const { return topRight_; }
