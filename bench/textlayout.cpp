@@ -34,6 +34,14 @@ std::u32string LayoutProse(std::size_t count) {
   return text;
 }
 
+// The benchmark is skipped where DejaVu Sans is not installed.
+bool OpenDejaVuSans(benchmark::State& state, CDW_KoltFont& font) {
+  const std::string path = BenchDejaVuSansFile();
+  if (!path.empty() && font.SetFileFont(CDW_FilePath(path.c_str()))) return true;
+  state.SkipWithError("DejaVu Sans is not installed");
+  return false;
+}
+
 // Each glyph loaded and put at the end of the text, the way reading and restoring do.
 void TypeProse(CDW_KoltObjectGroupText& object, const std::u32string& text, CDW_KoltFont& font) {
   double x = 0;
@@ -58,11 +66,7 @@ void TypeProse(CDW_KoltObjectGroupText& object, const std::u32string& text, CDW_
 
 void BM_LayOutText(benchmark::State& state) {
   CDW_KoltFont font;
-  const std::string path = BenchDejaVuSansFile();
-  if (path.empty() || !font.SetFileFont(CDW_FilePath(path.c_str()))) {
-    state.SkipWithError("DejaVu Sans is not installed");
-    return;
-  }
+  if (!OpenDejaVuSans(state, font)) return;
   const std::u32string text = LayoutProse(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     CDW_KoltObjectGroupText object;
@@ -79,11 +83,7 @@ BENCHMARK(BM_LayOutText)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 // recomputes what it changed, so 4x the characters should stay near 4x the time.
 void BM_StretchJustifyText(benchmark::State& state) {
   CDW_KoltFont font;
-  const std::string path = BenchDejaVuSansFile();
-  if (path.empty() || !font.SetFileFont(CDW_FilePath(path.c_str()))) {
-    state.SkipWithError("DejaVu Sans is not installed");
-    return;
-  }
+  if (!OpenDejaVuSans(state, font)) return;
   const std::u32string text = LayoutProse(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
@@ -106,11 +106,7 @@ BENCHMARK(BM_StretchJustifyText)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillis
 // Loading the glyphs alone (no text object): what the layout adds is the difference.
 void BM_LoadGlyphsOnly(benchmark::State& state) {
   CDW_KoltFont font;
-  const std::string path = BenchDejaVuSansFile();
-  if (path.empty() || !font.SetFileFont(CDW_FilePath(path.c_str()))) {
-    state.SkipWithError("DejaVu Sans is not installed");
-    return;
-  }
+  if (!OpenDejaVuSans(state, font)) return;
   const std::u32string text = LayoutProse(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     for (char32_t c : text) {

@@ -6,7 +6,6 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/TDW_BezierSegment.h"
 #include "geometry/ContourWalk.h"
-#include "geometry/PoolSwitch.h"
 #include "geometry/SlotPool.h"
 
 using kolt_geometry::ContourSegment;
@@ -48,25 +47,13 @@ void CopyBoxFromGrown(const double from[4], double to[4]) {
   to[3] = bottom;
 }
 
-constexpr bool kPoolContours = kolt_pool::kEnabled;
 using ContourPool = kolt_pool::SlotPool<CDW_KoltPath>;
 
 }  // namespace
 
-void* CDW_KoltPath::operator new(std::size_t size) {
-  if (!kPoolContours || size != sizeof(CDW_KoltPath)) return ::operator new(size);
-  return ContourPool::Take();
-}
+void* CDW_KoltPath::operator new(std::size_t size) { return ContourPool::New(size); }
 
-void CDW_KoltPath::operator delete(void* p, std::size_t size) noexcept {
-  if (p == nullptr) return;
-  if (!kPoolContours || size != sizeof(CDW_KoltPath)) {
-    ::operator delete(p);
-    return;
-  }
-  // A contour freed on another thread than the one that made it joins this thread's slots.
-  ContourPool::Give(p);
-}
+void CDW_KoltPath::operator delete(void* p, std::size_t size) noexcept { ContourPool::Delete(p, size); }
 
 CDW_KoltPath::CDW_KoltPath(int32_t contourRole) : role(contourRole) {}
 

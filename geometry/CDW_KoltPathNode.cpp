@@ -4,29 +4,17 @@
 #include <cstdint>
 #include <cmath>
 
-#include "geometry/PoolSwitch.h"
 #include "geometry/SlotPool.h"
 
 namespace {
 
-constexpr bool kPoolNodes = kolt_pool::kEnabled;
 using NodePool = kolt_pool::SlotPool<CDW_KoltPathNode>;
 
 }  // namespace
 
-void* CDW_KoltPathNode::operator new(std::size_t size) {
-  if (!kPoolNodes || size != sizeof(CDW_KoltPathNode)) return ::operator new(size);
-  return NodePool::Take();
-}
+void* CDW_KoltPathNode::operator new(std::size_t size) { return NodePool::New(size); }
 
-void CDW_KoltPathNode::operator delete(void* p, std::size_t size) noexcept {
-  if (p == nullptr) return;
-  if (!kPoolNodes || size != sizeof(CDW_KoltPathNode)) {
-    ::operator delete(p);
-    return;
-  }
-  NodePool::Give(p);
-}
+void CDW_KoltPathNode::operator delete(void* p, std::size_t size) noexcept { NodePool::Delete(p, size); }
 
 CDW_KoltPathNode::CDW_KoltPathNode(double px, double py, int32_t nodeKind, int32_t nodeType)
     : x(px), y(py), localX(px), localY(py), kind(nodeKind), type(nodeType) {}

@@ -21,6 +21,8 @@
 #include <new>
 #include <vector>
 
+#include "geometry/PoolSwitch.h"
+
 namespace kolt_pool {
 
 template <class T>
@@ -28,6 +30,22 @@ class SlotPool {
  public:
   static void* Take() { return tPool.TakeOne(); }
   static void Give(void* p) { tPool.GiveOne(p); }
+
+  // The bodies of T's own operator new and delete: T itself from the pool where pools are on,
+  // anything else (a derived class) from the heap.
+  static void* New(std::size_t size) {
+    if (!kEnabled || size != sizeof(T)) return ::operator new(size);
+    return Take();
+  }
+  static void Delete(void* p, std::size_t size) noexcept {
+    if (p == nullptr) return;
+    if (!kEnabled || size != sizeof(T)) {
+      ::operator delete(p);
+      return;
+    }
+    // A slot freed on another thread than the one that made it joins this thread's slots.
+    Give(p);
+  }
 
  private:
   union Slot {

@@ -7,7 +7,6 @@
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_TextElements.h"
 #include "geometry/CDW_KoltPathList.h"
-#include "geometry/PoolSwitch.h"
 #include "geometry/SlotPool.h"
 #include "document/ObjectDrawing.h"
 #include "text/CDW_KoltFont.h"
@@ -75,19 +74,9 @@ CDW_String CharacterName(char32_t c) {
 
 using GlyphPool = kolt_pool::SlotPool<CDW_KoltObjectGlyph>;
 
-void* CDW_KoltObjectGlyph::operator new(std::size_t size) {
-  if (!kolt_pool::kEnabled || size != sizeof(CDW_KoltObjectGlyph)) return ::operator new(size);
-  return GlyphPool::Take();
-}
+void* CDW_KoltObjectGlyph::operator new(std::size_t size) { return GlyphPool::New(size); }
 
-void CDW_KoltObjectGlyph::operator delete(void* p, std::size_t size) noexcept {
-  if (p == nullptr) return;
-  if (!kolt_pool::kEnabled || size != sizeof(CDW_KoltObjectGlyph)) {
-    ::operator delete(p);
-    return;
-  }
-  GlyphPool::Give(p);
-}
+void CDW_KoltObjectGlyph::operator delete(void* p, std::size_t size) noexcept { GlyphPool::Delete(p, size); }
 
 CDW_KoltObjectGlyph::CDW_KoltObjectGlyph() {
   kind_ = kKindGlyph;
