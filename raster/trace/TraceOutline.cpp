@@ -42,6 +42,8 @@ enum : int32_t {
 };
 
 // Lowest bit of each byte's multiplicative inverse in GF(2^8) modulo x^8 + x^4 + x^3 + x + 1.
+// The inverse is k^254 (the group has order 255), found by square-and-multiply: a few thousand
+// steps per entry, within every compiler's constant-evaluation limit.
 constexpr std::array<uint8_t, 256> OutlineMakeRandomTable() {
   std::array<uint8_t, 256> t{};
   auto mul = [](unsigned a, unsigned b) {
@@ -54,12 +56,14 @@ constexpr std::array<uint8_t, 256> OutlineMakeRandomTable() {
     }
     return r;
   };
-  for (unsigned k = 1; k < 256; ++k)
-    for (unsigned v = 1; v < 256; ++v)
-      if (mul(k, v) == 1) {
-        t[k] = static_cast<uint8_t>(v & 1u);
-        break;
-      }
+  for (unsigned k = 1; k < 256; ++k) {
+    unsigned result = 1, base = k;
+    for (unsigned e = 254; e != 0; e >>= 1) {
+      if ((e & 1u) != 0) result = mul(result, base);
+      base = mul(base, base);
+    }
+    t[k] = static_cast<uint8_t>(result & 1u);
+  }
   return t;
 }
 constexpr std::array<uint8_t, 256> kOutlineRandomTable = OutlineMakeRandomTable();
