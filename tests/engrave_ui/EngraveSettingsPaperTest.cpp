@@ -135,8 +135,9 @@ TEST_F(EngraveSettingsPaper, TheDiameterGivesTheCircumferenceAndTheOffsetStopsAt
 
 TEST_F(EngraveSettingsPaper, TheDiametersArrowsStopAtTheModelsLimit) {
   document.SetMatUnits(1);
-  for (const auto& [model, limit] : std::vector<std::pair<int, double>>{{0, 140}, {1, 180}, {7, 180}}) {
+  for (const auto& [model, modelLimit] : std::vector<std::pair<int, double>>{{0, 140}, {1, 180}, {7, 180}}) {
     SCOPED_TRACE(model);
+    const double limit = modelLimit;
     cutter.SetModelIndex(model);
     Working()->ROTARY = true;
     ShowPreset(Working());

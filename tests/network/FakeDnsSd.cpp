@@ -62,9 +62,10 @@ struct FakeBrowser {
 std::vector<std::pair<DNSServiceRef, FakeBrowser>> fakeBrowsers;
 
 void FakeAnnounce(const FakeService& service, bool added) {
-  for (auto& [ref, browser] : fakeBrowsers) {
+  for (auto& entry : fakeBrowsers) {
+    DNSServiceRef ref = entry.first;
     if (ref->browseType != service.type) continue;
-    const FakeBrowser b = browser;
+    const FakeBrowser b = entry.second;
     const std::string name = service.name, type = service.type + ".";
     FakeQueue(ref, [ref, b, name, type, added] {
       b.reply(ref, added ? kDNSServiceFlagsAdd : 0, 1, kDNSServiceErr_NoError, name.c_str(), type.c_str(), "local.",

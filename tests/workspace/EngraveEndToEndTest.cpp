@@ -341,8 +341,9 @@ TEST_F(EngraveEndToEnd, AnswersThatDoNotSendEndTheRunAtOnce) {
   const std::pair<const char*, std::uint32_t> answers[] = {
       {"not!", FourCC("not!")}, {"bPct", FourCC("bPct")}, {"bSet", FourCC("bSet")},
       {"bOrg", FourCC("bOrg")}, {"bLzr", FourCC("bLzr")}, {"xxxx", FourCC("xxxx")}};
-  for (const auto& [name, answer] : answers) {
+  for (const auto& [name, code] : answers) {
     SCOPED_TRACE(name);
+    const std::uint32_t answer = code;
     seen.clear();
     alertTexts.clear();
     bool hadDriver = false;
