@@ -25,6 +25,7 @@ void InitStoneCatalogue(const CDW_FilePath& stonesFolder) {
   if (FindStoneCatalogue(0) != nullptr) return;
   TDW_StoneCatalogue* catalogue = CreateStoneCatalogue(0);
   CDW_FilePath folder = stonesFolder;
-  if (folder.GetPosixText().empty() && !folder.SetToApplicationSiblingItem("Rhinestones", true)) return;
+  // The stones ship with the other resources, found alike from the build tree and an install.
+  if (folder.GetPosixText().empty() && !folder.SetToBundleResource("Rhinestones")) return;
   catalogue->LoadFolder(folder);
 }

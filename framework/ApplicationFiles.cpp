@@ -11,6 +11,24 @@
 #include "framework/TDW_CutterList.h"
 #include "draw/HelpBook.h"
 
+namespace {
+
+// A file a package may put beside the program, else the one among the program's resources; the
+// place beside the program when neither exists.
+bool ProgramItem(const char* name, CDW_FilePath& out) {
+  CDW_FilePath beside;
+  const bool named = beside.SetToApplicationSiblingItem(name, false);
+  if (named && beside.Exists()) {
+    out = beside;
+    return true;
+  }
+  if (out.SetToBundleResource(name)) return true;
+  out = beside;
+  return named;
+}
+
+}  // namespace
+
 bool PrepareWorkingFolder(int* osError) {
   const bool made = SetProgramFolderName(kWorkingFolderName);
   if (!made && osError) *osError = GetLastFileError();
@@ -27,7 +45,7 @@ void PrepareSupportFolders() {
 
 bool ReadStartupInstallerFile() {
   CDW_FilePath installer;
-  if (!installer.SetToApplicationSiblingItem("Installer.xml", false)) return false;
+  if (!ProgramItem("Installer.xml", installer)) return false;
   return ReadInstallerFile(installer);
 }
 
@@ -90,7 +108,7 @@ bool GetUpdateCheckSettings(std::string& server, std::string& pingHost) {
 
 bool RegisterProgramHelp() {
   CDW_FilePath manual;
-  return manual.SetToApplicationSiblingItem("ZOL Vadav Help.pdf", false) && RegisterHelpBook(manual);
+  return ProgramItem("ZOL Vadav Help.pdf", manual) && RegisterHelpBook(manual);
 }
 
 bool SaveSettingsForQuit() {

@@ -9,7 +9,7 @@ bool PrepareWorkingFolder(int* osError);
 // The maker's support folder and its "Import" folder (failures are ignored); the settings' folder
 // paths, the import folder being that "Import" folder.
 void PrepareSupportFolders();
-// Reads "Installer.xml" next to the program; true when it could be read.
+// Reads "Installer.xml" beside the program, else from its resources; true when it could be read.
 bool ReadStartupInstallerFile();
 // The language preference, then "Setup_Lang.xml" of the support folder; the settings' code.
 std::string LoadStartupLanguage();
@@ -28,7 +28,7 @@ bool LoadCutterPresetsAtStart();
 bool SaveCutterPresetsAtQuit();
 // Where the update check asks; false when the check is off or no server is set.
 bool GetUpdateCheckSettings(std::string& server, std::string& pingHost);
-// "ZOL Vadav Help.pdf" next to the program.
+// "ZOL Vadav Help.pdf" beside the program, else from its resources.
 bool RegisterProgramHelp();
 // The quit command's file steps: the assets folder emptied, the settings saved.
 bool SaveSettingsForQuit();

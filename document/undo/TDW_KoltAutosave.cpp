@@ -232,6 +232,8 @@ bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& inde
   if (recovered.empty()) return false;
   document->DeleteAllPages();
   for (TDW_KoltPage* page : recovered) document->AddPage(page);
+  // What a crashed run left was never saved: closing or replacing it must ask first.
+  if (CDW_UndoManager_Kolt* owner = document->GetUndoManager()) owner->MarkModifiedWithoutStep();
   return true;
 }
 

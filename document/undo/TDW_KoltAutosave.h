@@ -44,7 +44,8 @@ class TDW_KoltAutosave {
   // FindOrphanedAutosaves. Page files are looked up only beside the index and only under the
   // names this program gives them. The document is left untouched unless at least one page was
   // read; then its old pages are deleted and the recovered pages appended in index order (the
-  // last one current). False when nothing was recovered.
+  // last one current) and the document's manager counts it as modified. False when nothing was
+  // recovered.
   bool Read(TDW_KoltDocument* document, const CDW_FilePath& indexPath);
   // Removes, with its contents, the gone instance's folder that holds the index (after recovery
   // or when recovery is refused). Never the root, nor the folder of a running instance.

@@ -3,10 +3,14 @@
 
   installed_program.py install --build BUILD --prefix PREFIX [--cmake CMAKE]   installs afresh
   installed_program.py CASE --prefix PREFIX                    checks one thing of that install
+  installed_program.py BuildFolderFindsItsResources --program PROGRAM --resources FOLDER
+                                                    the built program, where the build left it
 
 Each case prints what it found wrong and exits 1; 0 when all is well."""
 import argparse
+import ctypes
 import os
+import select
 import shutil
 import signal
 import struct
@@ -54,8 +58,19 @@ def case_layout(args):
     program = os.path.join(p, "bin", "koltbeam")
     check(os.path.isfile(program) and os.access(program, os.X_OK), "bin/koltbeam missing or not executable")
     resources = os.path.join(p, "share", "koltbeam", "resources")
+    # Every item the source tree ships (the desktop files aside) lies in the installed folder too.
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "resources")
+    for folder, _, names in os.walk(source):
+        relative = os.path.relpath(folder, source)
+        if relative.split(os.sep)[0] == "desktop":
+            continue
+        for name in names:
+            if not name.endswith(".md"):
+                item = os.path.normpath(os.path.join(relative, name))
+                check(os.path.isfile(os.path.join(resources, item)), f"resources: {item} missing")
     for item in ("English.lproj/Localizable.strings", "English.lproj/main.nib/IDD_WORKSPACE4.xml",
-                 "English.lproj/main.nib/IDR_MENU4_ENGRAVE.xml", "splash_laser.png", "HSplitter.png"):
+                 "English.lproj/main.nib/IDR_MENU4_ENGRAVE.xml", "splash_laser.png", "HSplitter.png",
+                 "Rhinestones/round.svg", "Pens/Standard.pens", "Hints/Hints/index.html"):
         check(os.path.isfile(os.path.join(resources, item)), f"resources: {item} missing")
     # The desktop files have places of their own; they are not program resources.
     check(not os.path.exists(os.path.join(resources, "desktop")), "resources: the desktop folder was copied too")
@@ -208,6 +223,92 @@ def case_starts(args):
         check("Interface file missing" in log, f"a moved install without its interface file still found one:\n{log}\n{output}")
 
 
+class OpenWatch:
+    """Inotify watches on folders: the names of the files in them that anyone opens (the kernel's
+    account, not the program's)."""
+
+    IN_OPEN = 0x20
+    EVENT = struct.Struct("iIII")
+
+    def __init__(self, folders):
+        libc = ctypes.CDLL(None, use_errno=True)
+        self.fd = libc.inotify_init1(os.O_NONBLOCK | os.O_CLOEXEC)
+        if self.fd < 0:
+            sys.exit(f"FAILED: inotify_init1: {os.strerror(ctypes.get_errno())}")
+        self.folders = {}
+        for folder in folders:
+            wd = libc.inotify_add_watch(self.fd, os.fsencode(folder), self.IN_OPEN)
+            if wd < 0:
+                sys.exit(f"FAILED: inotify_add_watch {folder}: {os.strerror(ctypes.get_errno())}")
+            self.folders[wd] = folder
+        self.opened = set()
+
+    def read(self, timeout):
+        if not select.select([self.fd], [], [], timeout)[0]:
+            return
+        data = os.read(self.fd, 65536)
+        at = 0
+        while at + self.EVENT.size <= len(data):
+            wd, _, _, length = self.EVENT.unpack_from(data, at)
+            name = data[at + self.EVENT.size:at + self.EVENT.size + length].rstrip(b"\0").decode()
+            at += self.EVENT.size + length
+            if name and wd in self.folders:
+                self.opened.add(os.path.join(self.folders[wd], name))
+
+    def close(self):
+        os.close(self.fd)
+
+
+def expect_resources_read(program, resources, env, root):
+    """Starts program and waits until it has opened a stone, the shipped pen set and a toolbar icon
+    in the resources folder, or ends, or the bound passes; then ends it."""
+    wanted = {
+        "stones": lambda path: path.startswith(os.path.join(resources, "Rhinestones") + os.sep) and path.endswith(".svg"),
+        "pens": lambda path: path == os.path.join(resources, "Pens", "Standard.pens"),
+        "icons": lambda path: os.path.dirname(path) == resources and path.endswith(".icns"),
+    }
+    watch = OpenWatch([resources, os.path.join(resources, "Rhinestones"), os.path.join(resources, "Pens")])
+    output_path = os.path.join(root, "output.txt")
+    with open(output_path, "w") as output_file:
+        process = subprocess.Popen([program], env=env, cwd=root, stdout=output_file, stderr=subprocess.STDOUT)
+    deadline = time.monotonic() + START_BOUND_SECONDS
+    missing = set(wanted)
+    try:
+        while missing and process.poll() is None and time.monotonic() < deadline:
+            watch.read(1.0)
+            missing = {kind for kind in missing if not any(wanted[kind](path) for path in watch.opened)}
+    finally:
+        watch.close()
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(timeout=STOP_BOUND_SECONDS)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+    with open(output_path, encoding="utf-8", errors="replace") as output_file:
+        output = output_file.read()
+    check(not missing, f"{program} did not read its {', '.join(sorted(missing))} from {resources} "
+                       f"(status {process.returncode}); it opened {sorted(watch.opened)}:\n{output}")
+
+
+def case_finds_resources(args):
+    """The installed program reads the stones, pens and icons of its own prefix."""
+    with tempfile.TemporaryDirectory() as folder:
+        home = PrivateHome(os.path.join(folder, "home"))
+        os.remove(os.path.join(home.root, "Desktop", "DoKoltLog.txt"))  # no note waits for an answer
+        expect_resources_read(os.path.join(args.prefix, "bin", "koltbeam"),
+                              os.path.join(args.prefix, "share", "koltbeam", "resources"), home.env(), home.root)
+
+
+def case_build_folder(args):
+    """The program as the build leaves it reads the source tree's resources."""
+    with tempfile.TemporaryDirectory() as folder:
+        home = PrivateHome(os.path.join(folder, "home"))
+        os.remove(os.path.join(home.root, "Desktop", "DoKoltLog.txt"))
+        expect_resources_read(os.path.abspath(args.program), os.path.realpath(args.resources), home.env(), home.root)
+
+
 CASES = {
     "install": case_install,
     "Layout": case_layout,
@@ -216,18 +317,27 @@ CASES = {
     "MimeType": case_mime_type,
     "CommandLine": case_command_line,
     "StartsAndFindsItsInterfaceFile": case_starts,
+    "FindsItsResources": case_finds_resources,
+    "BuildFolderFindsItsResources": case_build_folder,
 }
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--prefix", required=True)
+    parser.add_argument("--prefix")
     parser.add_argument("--build")
+    parser.add_argument("--program")
+    parser.add_argument("--resources")
     parser.add_argument("--cmake", default="cmake")
     args = parser.parse_args()
     if args.case == "install" and not args.build:
         parser.error("install needs --build")
+    if args.case == "BuildFolderFindsItsResources":
+        if not args.program or not args.resources:
+            parser.error(f"{args.case} needs --program and --resources")
+    elif not args.prefix:
+        parser.error(f"{args.case} needs --prefix")
     CASES[args.case](args)
     for failure in failures:
         print(f"FAILED: {failure}", file=sys.stderr)

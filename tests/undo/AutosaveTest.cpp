@@ -140,8 +140,12 @@ TEST_F(Autosave, CrashedInstanceIsOfferedRestoredAndRemoved) {
   FilePathList found;
   ASSERT_TRUE(autosave.FindOrphanedAutosaves(found));
   ASSERT_EQ(1, found.GetCount());
+  EXPECT_FALSE(document.GetUndoManager()->IsModified());
   ASSERT_TRUE(autosave.Read(&document, *found.items[0]));
   ASSERT_EQ(2, document.PageCount());
+  // Nothing of it was ever saved: the document counts as modified although it has no step.
+  EXPECT_FALSE(document.GetUndoManager()->CanUndo());
+  EXPECT_TRUE(document.GetUndoManager()->IsModified());
   for (int i = 0; i < 2; ++i) EXPECT_EQ(crashed[static_cast<std::size_t>(i)], DumpPage(document.PageAt(i)));
   EXPECT_EQ(document.PageAt(1), document.GetCurrentPage());
 

@@ -207,6 +207,9 @@ TEST_F(WorkspaceDrops, ADroppedFileTakesTheRouteOfItsExtensionIgnoringCase) {
 
 TEST_F(WorkspaceDrops, DamagedAndMissingFilesDropNothing) {
   MakeDropWindow();
+  // Each artwork file that gives nothing says so: the SVG, PDF, EPS and GSD files and the missing
+  // SVG. The design and the folder have roads of their own.
+  for (int i = 0; i < 5; ++i) TestQueueModalHit(FourCC("ok  "));
   const std::string missing = files.File("gone.svg");
   const std::vector<std::string> urls = {
       FileUrl(Write("cut.svg", fixtures::SvgDrawing().substr(0, 30))),
@@ -219,6 +222,7 @@ TEST_F(WorkspaceDrops, DamagedAndMissingFilesDropNothing) {
   };
   const std::string before = kolt::test::DumpPage(page);
   EXPECT_TRUE(TestDropOnWindow(window->GetWindow(), 10, 10, urls));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
   EXPECT_EQ(Steps(), 0);
   EXPECT_EQ(kolt::test::DumpPage(page), before);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/CDW_FilePath.h"
+#include "framework/Alerts.h"
 #include "framework/TDW_KoltDragRegistry.h"
 #include "platform/Pasteboard.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
@@ -14,6 +15,8 @@ namespace {
 
 // Opening a dropped project goes through the document actions with the save-changes question.
 constexpr std::int32_t kDropOpenProjectFlags = 4;
+// "could not be read", as Import Image says of a file it cannot read.
+constexpr int kDropUnreadableText = 3096;
 
 bool DropsExtensionIs(const std::string& extension, std::initializer_list<const char*> names) {
   for (const char* name : names)
@@ -29,14 +32,26 @@ void CDW_KoltWorkspaceDialog::OnDropFile(const CDW_FilePath& path, Point* mouse)
   if (extension.empty()) return;
   for (char& c : extension)
     if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  // Artwork importers read quietly: a dropped file that gives nothing is reported here. Projects,
+  // pictures and designs report their own failures.
+  bool artwork = true, placed = false;
   if (DropsExtensionIs(extension, {"svg", "svgz"}))
-    ImportSvgFile(path);
-  else if (DropsExtensionIs(extension, {"vrun4", "vrun3", "vrun2"}))
-    OpenFile(path, kDropOpenProjectFlags);
+    placed = ImportSvgFile(path);
   else if (DropsExtensionIs(extension, {"pdf"}))
-    ImportPdfFile(path);
+    placed = ImportPdfFile(path);
   else if (DropsExtensionIs(extension, {"ai", "eps"}))
-    ImportPostScriptFile(path);
+    placed = ImportPostScriptFile(path);
+  else if (DropsExtensionIs(extension, {"gsd"}))
+    placed = ImportGsdFile(path);
+  else
+    artwork = false;
+  if (artwork) {
+    if (!placed && GetCurrentPage() != nullptr)
+      MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kDropUnreadableText);
+    return;
+  }
+  if (DropsExtensionIs(extension, {"vrun4", "vrun3", "vrun2"}))
+    OpenFile(path, kDropOpenProjectFlags);
   else if (DropsExtensionIs(extension, {"koltorder"}))
     OpenDownloadOrder(path);
   else if (DropsExtensionIs(extension, {"kolt"}))
@@ -45,8 +60,6 @@ void CDW_KoltWorkspaceDialog::OnDropFile(const CDW_FilePath& path, Point* mouse)
     ImportImageFiles(path);
   else if (DropsExtensionIs(extension, {"zip"}))
     ImportZipFile(path);
-  else if (DropsExtensionIs(extension, {"gsd"}))
-    ImportGsdFile(path);
   // "fcm" and every other extension: nothing.
 }
 

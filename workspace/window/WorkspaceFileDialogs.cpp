@@ -47,6 +47,8 @@
 namespace {
 
 constexpr std::uint32_t kFileDialogsImportPlacement = 0x50;
+// "could not be read", the text Import Image shows for a file it cannot read.
+constexpr int kFileDialogsUnreadableText = 3096;
 // Black with the top byte set, as traced outlines are stroked.
 constexpr std::uint32_t kFileDialogsTraceStroke = 0xFF000000u;
 // The level that splits an image into black and white before its outline is traced.
@@ -150,17 +152,33 @@ bool CDW_KoltWorkspaceUI::ImportFile(CDW_FilePath* chosen) {
     return true;
   }
   const std::string extension = path.GetExtensionText(false);
+  // Projects, traced pictures and designs report their own failures.
   if (FileDialogsExtensionIs(extension, {"vrun2", "vrun3", "vrun4", "vrun"})) return OpenLibraryProject(path, true);
-  if (FileDialogsExtensionIs(extension, {"pdf"})) return ImportPdfFile(path);
-  if (FileDialogsExtensionIs(extension, {"wpc"})) return ImportWpcFile(path);
-  if (FileDialogsExtensionIs(extension, {"svg", "svgz"})) return ImportSvgFile(path);
-  if (FileDialogsExtensionIs(extension, {"ai"})) return ImportAiFile(path);
-  if (FileDialogsExtensionIs(extension, {"eps"})) return ImportPostScriptFile(path);
   if (FileDialogsExtensionIs(extension, {"png"})) return TraceImageForPrintAndCut(path, 1);
   if (FileDialogsExtensionIs(extension, {"kolt"})) return ImportDigitalDesign(path);
-  if (FileDialogsExtensionIs(extension, {"gsd"})) return ImportGsdFile(path);
-  if (FileDialogsExtensionIs(extension, {"fcm"})) return ImportFcmFile(path);
-  return true;
+  // Other pictures are placed as Import Image places them, with its alert for one it cannot read.
+  if (FileDialogsExtensionIs(extension, {"jpg", "jpeg", "bmp", "gif", "tif", "tiff"})) return ImportImageFiles(path);
+  bool placed = false;
+  if (FileDialogsExtensionIs(extension, {"pdf"}))
+    placed = ImportPdfFile(path);
+  else if (FileDialogsExtensionIs(extension, {"wpc"}))
+    placed = ImportWpcFile(path);
+  else if (FileDialogsExtensionIs(extension, {"svg", "svgz"}))
+    placed = ImportSvgFile(path);
+  else if (FileDialogsExtensionIs(extension, {"ai"}))
+    placed = ImportAiFile(path);
+  else if (FileDialogsExtensionIs(extension, {"eps"}))
+    placed = ImportPostScriptFile(path);
+  else if (FileDialogsExtensionIs(extension, {"gsd"}))
+    placed = ImportGsdFile(path);
+  else if (FileDialogsExtensionIs(extension, {"fcm"}))
+    placed = ImportFcmFile(path);
+  else
+    return true;
+  // The importers read quietly; the user who chose the file is told why nothing came of it.
+  if (!placed && GetCurrentPage() != nullptr)
+    MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kFileDialogsUnreadableText);
+  return placed;
 }
 
 bool CDW_KoltWorkspaceUI::ImportImage() {
