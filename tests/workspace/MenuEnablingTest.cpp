@@ -8,24 +8,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/CDW_String.h"
+#include "cutting/ui/CutterFamilies.h"
 #include "devices/drivers/CDW_KoltCutterSettings.h"
 #include "devices/transports/CDW_KoltCutter.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
+#include "engrave/ui/EngraverFamilies.h"
+#include "framework/ApplicationStartup.h"
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_CutterList.h"
+#include "tests/framework/StartupTestHome.h"
 #include "tests/support/PrintStandIns.h"
+#include "tests/support/TempDir.h"
 #include "tests/text/TextTestSupport.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "tests/workspace/WorkspaceWindowSupport.h"
+#include "windowing/CarbonEvents.h"
 #include "windowing/MacWindows.h"
 #include "windowing/Menus.h"
 #include "windowing/QtTestHooks.h"
@@ -546,6 +553,51 @@ TEST_F(CutterMenu, TheCutterManagerRebuildsTheSubmenu) {
   EXPECT_TRUE(Items().empty());
   EXPECT_EQ(window->GetCutterItemCount(), 0);
   EXPECT_EQ(document->companyId, 0);
+}
+
+// The program itself, started on preferences that name a configured machine.
+struct StartedCutterMenu {
+  std::vector<std::string> items;
+  bool quitChosen = false;
+};
+StartedCutterMenu gStartedCutterMenu;
+
+CDW_KoltMainWindow* NewStartedWorkspace() { return new CDW_KoltWorkspaceDialog(); }
+
+void ReadCutterMenuThenQuit(EventLoopTimerRef timer, void*) {
+  RemoveEventLoopTimer(timer);
+  MenuRef menu = GetMenuHandle(CDW_KoltWorkspaceUI::kCutterMenuId);
+  for (int i = 1; menu != nullptr && i <= CountMenuItems(menu); ++i)
+    gStartedCutterMenu.items.push_back(ItemTitle(menu, i) + (IsMenuItemChecked(menu, MenuItemIndex(i)) ? " *" : ""));
+  gStartedCutterMenu.quitChosen = TestChooseMenuCommand(kHICommandQuit);
+}
+
+void OnStartedWorkspaceShown(CDW_KoltMainWindow*) {
+  EventLoopTimerRef timer = nullptr;
+  InstallEventLoopTimer(GetMainEventLoop(), 0.05, 0, ReadCutterMenuThenQuit, nullptr, &timer);
+}
+
+TEST(CutterMenuAtStart, TheProgramListsTheMachineItsPreferencesConfigure) {
+  kolt::test::StartupTestHome home;
+  std::filesystem::create_directories(std::filesystem::path(home.PreferencesFile()).parent_path());
+  ASSERT_TRUE(kolt::test::WriteFileBytes(
+      home.PreferencesFile(), "koltbeam-preferences 1\ni total_cutters 1\ns cutter0_company qelengraver\ns cutter_current qelengraver\n"));
+  gStartedCutterMenu = StartedCutterMenu();
+  // As the program's main does.
+  RegisterCutterFamilies();
+  RegisterEngraverFamilies();
+  SetMainWindowFactory(NewStartedWorkspace);
+  SetMainWindowShownHook(OnStartedWorkspaceShown);
+  char name[] = "koltbeam";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(RunProgram(1, argv), 0);
+  SetMainWindowShownHook(nullptr);
+  SetMainWindowFactory(nullptr);
+  SetDefaultCuttersHook(nullptr);
+  TestClearModalAnswers();
+  TestDisposeAllWindows();
+  EXPECT_TRUE(gStartedCutterMenu.quitChosen);
+  EXPECT_EQ(gStartedCutterMenu.items, std::vector<std::string>{"QEL *"});
 }
 
 }  // namespace
