@@ -416,6 +416,16 @@ TEST_F(MenuEnabling, TheMenusFollowPageChangesGroupingUndoAndRedo) {
   CheckMenuBar({"group undone", 2, true, false, false, false, Undo(), true});
   ASSERT_TRUE(Choose("redV"));
   CheckMenuBar({"group redone", page->GetSelection().CountObjects(nullptr), true, true, false, false, true, Redo()});
+
+  // File > New, without saving: an empty page and no history.
+  TestQueueModalAnswer([](WindowRef w) { TestHitControlByID(w, FourCC("othr")); });
+  ASSERT_TRUE(Choose("new "));
+  TestClearModalAnswers();
+  document = window->GetDocument();
+  page = window->GetCurrentPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->GetRoot()->GetChildCount(), 0);
+  CheckMenuBar({"new document", 0, false, false, false, false, false, false});
 }
 
 // ---- the commands that were greyed ----
