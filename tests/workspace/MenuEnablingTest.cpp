@@ -3,8 +3,8 @@
 // selected, a text selected, an image selected and an image left unselected; and the same rules
 // kept through a page change, a group with its undo and redo. Then the commands that were greyed:
 // Print and Page Setup without a printer say so, the Bulge, Barrel, Wrapper and Puzzle items open
-// their dialogs, and the cutter submenu lists the configured cutters and makes the chosen one
-// current.
+// their dialogs, so does the page pop-up's Add Page, and the cutter submenu lists the configured
+// cutters and makes the chosen one current, also at the program's start.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -475,6 +475,20 @@ TEST_F(MenuEnabling, TheWarpAndPuzzleItemsOpenTheirDialogs) {
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(kolt::test::DumpPage(page), before);
   }
+}
+
+TEST_F(MenuEnabling, AddPageFromThePagePopUpOpensThePageDialog) {
+  CDW_Menu* pages = window->GetPageMenu();
+  ASSERT_NE(pages, nullptr);
+  std::string title;
+  TestQueueModalAnswer([&](WindowRef w) {
+    title = WindowTitle(w);
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("not!")));
+  });
+  ASSERT_TRUE(TestChooseMenuCommand(Code("mPgn"), pages->GetMenuRef()));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  EXPECT_EQ(title, "Page");
+  EXPECT_EQ(document->PageCount(), 1);  // cancelled
 }
 
 TEST_F(MenuEnabling, TheStoreButtonIsDisabledAndStaysSoAfterThePreview) {
