@@ -373,6 +373,8 @@ std::int32_t CDW_KoltMyLibraryViewUI::PopUpButtonMenu(const Point& where) {
 bool CDW_KoltMyLibraryViewUI::LoadButtonMenu(const char* menuName) {
   auto menu = std::make_unique<CDW_Menu>();
   if (!menu->LoadFromNib(GetMainNibRef(), menuName)) return false;
+  // Sign-in, downloads and missing designs have no window in this edition.
+  for (std::uint32_t code : {kViewShellLogin, kViewShellDownloads, kViewShellMissing}) menu->EnableItem(code, false, false);
   buttonMenu_ = std::move(menu);
   return true;
 }

@@ -477,6 +477,10 @@ TEST_F(PatternChooser, TheButtonMenuLogsInAndOut) {
     // The menu's commands reach the view shown.
     ASSERT_NE(MyPatterns().GetButtonMenu(), nullptr);
     EXPECT_GE(MyPatterns().GetButtonMenu()->IndexOfCommand(FourCC("mLIm")), 0);
+    // Sign-in has no window in this edition: the user cannot choose the item.
+    const int login = MyPatterns().GetButtonMenu()->IndexOfCommand(FourCC("mLgI"));
+    ASSERT_GE(login, 0);
+    EXPECT_FALSE(IsMenuItemEnabled(MyPatterns().GetButtonMenu()->GetMenuRef(), MenuItemIndex(login + 1)));
     EXPECT_TRUE(chooser->OnMenuCommand(FourCC("mLgI")));
     EXPECT_EQ(host.loginShown, 1);
     host.loggedIn = true;

@@ -45,7 +45,7 @@ class EffectToolCommands : public kolt::test::MainWindowPageTest {
 };
 
 TEST_F(EffectToolCommands, TheMenuOffersAllThree) {
-  for (std::uint32_t code : {kEffectCmdLattice, kEffectCmdShadow, kEffectCmdExtrude}) EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(code)) << code;
+  for (std::uint32_t code : {kEffectCmdLattice, kEffectCmdShadow, kEffectCmdExtrude}) EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(code)) << code;
 }
 
 TEST_F(EffectToolCommands, LatticeNeedsASelectionAndShadowLayerDoesNot) {

@@ -50,7 +50,7 @@ TEST_F(FxCommands, EachCommandOpensItsDialogOnTheSelection) {
   const std::string before = kolt::test::DumpPage(page);
   for (const FxCommand& command : kFxCommands) {
     SCOPED_TRACE(command.code);
-    EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(Code(command.code)));
+    EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(Code(command.code)));
     const int steps = StepCount();
     EXPECT_TRUE(Command(command, "not!"));
     EXPECT_EQ(StepCount(), steps);

@@ -387,10 +387,10 @@ TEST_F(HelpCommands, PathDetailsRunOnTheSelectionAndTheUsbInstallerRuns) {
 TEST_F(HelpCommands, OfferedCommandsAndTheWindowsNotInTheProgram) {
   for (const char* code : {"help", "mFrm", "mVid", "mSup", "mUsb", "mLct", "mNdt", "mlDE", "mlEN", "mlZH", "mTs0",
                            "mTs9", "mTso", "mSys", "abou"})
-    EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(HelpCode(code))) << code;
+    EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(HelpCode(code))) << code;
   // Store, publishing, sharing, sign-in, downloads and missing designs have no windows here.
-  for (const char* code : {"mBuy", "mPbC", "mShr", "mLgI", "mDWM", "mSnc", "mlD1"})
-    EXPECT_FALSE(CDW_KoltWorkspaceUI::IsCommandOffered(HelpCode(code))) << code;
+  for (const char* code : {"mBuy", "mPbC", "mShr", "mLgI", "mDWM", "mSnc", "mUpd"})
+    EXPECT_TRUE(CDW_KoltWorkspaceUI::IsAbsentCommand(HelpCode(code))) << code;
   // Their handlers do nothing: no window, no alert.
   RecordAlerts(1);
   for (const char* code : {"mBuy", "mPbC", "mShr", "mLgI", "mDWM", "mSnc"})

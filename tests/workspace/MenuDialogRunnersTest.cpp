@@ -175,7 +175,7 @@ TEST_F(MenuDialogRunners, EachCommandRunsItsOwnWindowAndCancelChangesNothing) {
   const std::string before = kolt::test::DumpPage(page);
   for (const RunnerDialogCommand& command : kRunnerDialogCommands) {
     SCOPED_TRACE(command.code);
-    EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(RunnerCode(command.code)));
+    EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(RunnerCode(command.code)));
     window->resets = 0;
     const std::vector<RunnerWorkspace::ModalRun> runs = Command(command.code, "not!");
     ASSERT_EQ(runs.size(), 1u);
@@ -247,7 +247,6 @@ TEST_F(MenuDialogRunners, RunnersTakeNullAndDeleteWhatTheyAreGiven) {
 }
 
 TEST_F(MenuDialogRunners, DialogsStillToComeLeaveTheirItemsDisabledAndShowNothing) {
-  for (const char* code : {"mOTl"}) EXPECT_FALSE(CDW_KoltWorkspaceUI::IsCommandOffered(RunnerCode(code))) << code;
   AddSquare(1, 1, 1, true);
   ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
   document->SetCurrentPage(page);
@@ -328,7 +327,7 @@ TEST_F(MenuDialogRunners, WeedingIsOneStepWithNoEmptyStepBeforeIt) {
 }
 
 TEST_F(MenuDialogRunners, PasteSpecialFillsTheCuttingAreaInOneStep) {
-  EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(RunnerCode("mPsf")));
+  EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(RunnerCode("mPsf")));
   // Nothing copied: nothing to fill with.
   window->resets = 0;
   EXPECT_TRUE(window->OnCommand(RunnerCode("mPsf"), nullptr));
@@ -416,7 +415,7 @@ TEST_F(MenuDialogRunners, NodeKindCommandsAreOneStepEachLabelledByTheKind) {
                         {"mN2C", CDW_KoltWorkspaceUI::kCornerNodesStepText}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(RunnerCode(c.code)));
+    EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(RunnerCode(c.code)));
     // Undo brings back copies of the objects: take them from the page each time.
     CDW_KoltObject* square = page->GetRoot()->GetChildren()[0];
     CDW_KoltObject* wave = page->GetRoot()->GetChildren()[1];

@@ -192,7 +192,7 @@ TEST_F(ProjectInfoDialogTest, TheMenuCommandOpensTheNotesAndOkMakesOneStepThatUn
   });
   ASSERT_FALSE(Modified());
   // The menu offers the item; its command reaches the window's dispatch.
-  EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(FourCC("mWNt")));
+  EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(FourCC("mWNt")));
   window->OnCommand(FourCC("mWNt"), nullptr);
   EXPECT_EQ(TestPendingModalAnswers(), 0);
   EXPECT_EQ(tab, 1);  // the notes tab

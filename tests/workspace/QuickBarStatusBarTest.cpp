@@ -223,7 +223,9 @@ TEST_F(QuickBarStatusBar, OutputPreviewLeavesNewAndOpenOnly_TheEditButtonsShowTh
     }
   }
   window->EnablePreviewPanels(true);
-  for (const ButtonCase& c : kButtons) EXPECT_TRUE(ButtonOf(bar, c.get).IsEnabled()) << c.handler;
+  // The store has no window in this edition: its button stays disabled.
+  for (const ButtonCase& c : kButtons)
+    EXPECT_EQ(ButtonOf(bar, c.get).IsEnabled(), std::string(c.code) != "mBuy") << c.handler;
 }
 
 [[gnu::noinline]] void EnableThrough(CDW_KoltWorkspaceDialog* window, void (CDW_KoltWorkspaceDialog::*enable)(bool),

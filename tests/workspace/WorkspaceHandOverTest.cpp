@@ -55,7 +55,7 @@ class WorkspaceHandOver : public ::testing::Test {
 }  // namespace
 
 TEST_F(WorkspaceHandOver, TheCommandIsOfferedAndShowsWhyNothingWasSent) {
-  EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(FourCC("m2s2")));
+  EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(FourCC("m2s2")));
   kolt::test::ProgramNameTurn turn;
   ASSERT_TRUE(turn.held());
 

@@ -244,7 +244,7 @@ TEST_F(WorkspaceUndo, SelectAllAndDeselectAllActOnThePage) {
   page->SelectAll(true);
   window->SelectionChanged(&page->GetSelection(), true);
   EXPECT_TRUE(ItemEnabled(window->EditMenu(), FourCC("copy")));
-  EXPECT_TRUE(ItemEnabled(window->LayerMenu(), FourCC("mLyd")) == CDW_KoltWorkspaceUI::IsCommandOffered(FourCC("mLyd")));
+  EXPECT_TRUE(ItemEnabled(window->LayerMenu(), FourCC("mLyd")));
 }
 
 TEST(WorkspaceUndoText, ItemTextsStayWithin127BytesAndEndOnACharacter) {

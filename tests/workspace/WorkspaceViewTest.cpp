@@ -123,7 +123,7 @@ TEST_F(WorkspaceView, DisplaySwitchesFlipTheirSettingAndCheckMark) {
     SCOPED_TRACE(c.code);
     CDW_Menu& menu = c.inFileMenu ? window->FileMenu() : window->ViewMenu();
     ASSERT_GE(menu.IndexOfCommand(ViewCode(c.code)), 0);
-    EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(ViewCode(c.code)));
+    EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(ViewCode(c.code)));
     const bool before = settings.*c.setting;
     for (bool expected : {!before, before}) {
       ASSERT_TRUE(window->OnCommand(ViewCode(c.code), nullptr));

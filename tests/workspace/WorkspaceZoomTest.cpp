@@ -174,5 +174,5 @@ TEST_F(WorkspaceZoom, ZoomToSelectionOfALineWithoutWidthFitsTheMat) {
 
 TEST_F(WorkspaceZoom, ZoomCommandsAreOfferedInTheMenus) {
   for (const char* code : {"mZmi", "mZmo", "mZmf", "mZma", "mZms"})
-    EXPECT_TRUE(CDW_KoltWorkspaceUI::IsCommandOffered(ZoomCode(code))) << code;
+    EXPECT_FALSE(CDW_KoltWorkspaceUI::IsAbsentCommand(ZoomCode(code))) << code;
 }

@@ -209,6 +209,9 @@ bool CDW_KoltQuickbarUI::BindControls() {
   for (int i = 0; i < kButtonCount; ++i)
     if (kQuickbarButtons[i].disabledIcon != nullptr) buttons_[i].SetDisabledIconFile(kQuickbarButtons[i].disabledIcon);
   for (int i = 0; i < kButtonCount; ++i) BindControl(kQuickbarButtons[i].command, buttons_[i]);
+  // The store has no window in this edition.
+  for (int i = 0; i < kButtonCount; ++i)
+    if (CDW_KoltWorkspaceUI::IsAbsentCommand(kQuickbarButtons[i].command)) buttons_[i].SetEnabled(false);
   if (BindControl(kEngraveCaptionCode, engraveCaption_)) engraveCaption_.SetTextById(kEngraveCaptionText, true);
   return true;
 }
@@ -232,7 +235,8 @@ bool CDW_KoltQuickbarUI::OnCommand(std::uint32_t id, EventRef* event) {
 
 void CDW_KoltQuickbarUI::SetButtonsEnabled(bool enable) {
   // New and Open stay usable while the output preview shows.
-  for (int i = 2; i < kButtonCount; ++i) buttons_[i].SetEnabled(enable);
+  for (int i = 2; i < kButtonCount; ++i)
+    buttons_[i].SetEnabled(enable && !CDW_KoltWorkspaceUI::IsAbsentCommand(kQuickbarButtons[i].command));
 }
 
 bool CDW_KoltQuickbarUI::Attach() {

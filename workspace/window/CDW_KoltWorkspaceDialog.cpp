@@ -163,6 +163,11 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
 
 void CDW_KoltWorkspaceDialog::RefreshCanvas(std::uint32_t flags) { canvas_.Refresh(flags); }
 
+void CDW_KoltWorkspaceDialog::SelectPage(int index) {
+  CDW_KoltWorkspaceUI::SelectPage(index);
+  UpdateSelectionMenus();
+}
+
 void CDW_KoltWorkspaceDialog::SetWindowTitle(const char* text) { SetTitle(text != nullptr ? text : ""); }
 
 bool CDW_KoltWorkspaceDialog::OnCommand(std::uint32_t id, EventRef* event) {
@@ -195,7 +200,9 @@ bool CDW_KoltWorkspaceDialog::OnCommand(std::uint32_t id, EventRef* event) {
   }
   if (HandleCutterCommand(id)) return true;
   if (CDW_KoltWorkspaceUI::OnCommand(id, event)) return true;
-  return DispatchWindowCommand(id);
+  if (!DispatchWindowCommand(id)) return false;
+  UpdateSelectionMenus();
+  return true;
 }
 
 bool CDW_KoltWorkspaceDialog::DispatchWindowCommand(std::uint32_t code) {

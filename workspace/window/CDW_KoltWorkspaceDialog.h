@@ -71,6 +71,8 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // The page bar draws the pages anew.
   void RefreshPageBar() override;
   void OnPageDialogClosed() override {}
+  // Another page shows its own selection: the menus follow it.
+  void SelectPage(int index) override;
 
   // ---- document operations the window's commands reach ----
   // Saved workspace i (null outside the list: nothing): the library and main window frames, the

@@ -10,9 +10,9 @@
 // 0). Commands that need one open the cutter manager when there is none.
 //
 // Menu commands: OnCommand offers the numeric ranges (configured cutters 6600 + i, page list
-// 6500 + i, custom mats 6900 + i) first, then calls one handler per four-character code. Handlers
-// of operations this window does not offer yet keep their base behaviour (nothing) and their menu
-// items stay disabled (IsCommandOffered).
+// 6500 + i, custom mats 6900 + i) first, then calls one handler per four-character code. The items
+// follow the edition's removals and the selection, the history and the page; the commands whose
+// window this edition does not have keep their items disabled (IsAbsentCommand).
 //
 // Every edit made here is one page snapshot step on the current document's undo manager.
 //
@@ -150,8 +150,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // preference disable_quicktime is set), then the still-image importers; nothing when it exists
   // already.
   static void RegisterMediaImporters();
-  // Whether the window offers the command yet; the items of the others stay disabled.
-  static bool IsCommandOffered(std::uint32_t code);
+  // Whether the command only answers in this edition (no window, no operation); its items and
+  // buttons stay disabled.
+  static bool IsAbsentCommand(std::uint32_t code);
 
   // ---- undo entry points ----
   // A new step labelled with the text id's text on the current document's undo manager; null
@@ -257,6 +258,10 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void UpdatePathMenu(bool enabled, TDW_ObjectSelection* selection);
   virtual void UpdatePathMenuFor(CDW_Menu& menu);
   virtual void UpdateLayerMenu();
+  // The object, path, layer and image menus from the current page's selection.
+  void UpdateSelectionMenus();
+  // Trace and the image effects: enabled while the selection holds an image.
+  void UpdateImageMenu();
   virtual void UpdateAlignMenu();
   virtual void UpdateDistributeMenu();
   virtual void EnableUndo(bool enable);
@@ -277,6 +282,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   CDW_Menu& EffectsMenu() { return effectsMenu_; }
   CDW_Menu& HelpMenu() { return helpMenu_; }
   CDW_Menu& TextMenu() { return textMenu_; }
+  CDW_Menu& ImageMenu() { return imageMenu_; }
+  CDW_Menu& WindowMenu() { return windowMenu_; }
   CDW_Menu& LanguageMenu() { return languageMenu_; }
   TDW_RecentFileList& GetRecentList() { return recentList_; }
 
@@ -1120,7 +1127,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
                                  const TDW_KoltOutputArea& area);
   // The code's handler of the command table; false for a code the table does not list.
   bool DispatchTableCommand(std::uint32_t code);
-  // Sets a menu item's enabling, never enabling a command that is not offered yet.
+  // Sets a menu item's enabling, never enabling an absent command.
   static void EnableCommand(CDW_Menu& menu, std::uint32_t code, bool enable);
   // A paste into the current page in one snapshot step; offset: the stepped paste.
   void PasteObjects(int labelId, bool withOffset);
@@ -1132,7 +1139,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   bool RunAndPass(CDW_Dialog* dialog, const char* nibName, std::int32_t signature, CutResult which);
   void CheckCurrentCutterItem();
   void BindSubmenu(CDW_Menu& parent, int index, CDW_Menu& target);
-  void DisableCommandsNotOffered();
+  void DisableAbsentCommands();
   void PutObjectMarkerOnClipboard();
   // Deletes the page's selection in one page-snapshot step with the label; false (no step) when
   // nothing changed.

@@ -19,6 +19,8 @@ bool CDW_KoltWorkspaceUI::OnCommand(std::uint32_t id, EventRef* event) {
   if (HandleCutterCommand(id) || HandleListCommand(id) || HandleCustomMatCommand(id) || HandleExtraCommand(id))
     return true;
   if (!DispatchTableCommand(id)) return false;
+  // A command may have made a new selection (group, break apart, a boolean) without reporting it.
+  UpdateSelectionMenus();
   // A tool held by a key goes back to the tool before it.
   SendCanvasKeyUp();
   return true;

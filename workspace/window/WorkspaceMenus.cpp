@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "base/CDW_String.h"
+#include "document/CDW_KoltObject.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
@@ -14,66 +15,12 @@
 
 namespace {
 
-// The commands the window carries out today. The items of every other code of the command tables
-// belong to operations still to come and stay disabled.
-constexpr std::uint32_t kMenusOfferedCommands[] = {
-    FourCC("clos"), FourCC("copy"), FourCC("cut "), FourCC("past"), FourCC("mPst"), FourCC("sall"),
-    FourCC("mDsl"), FourCC("undV"), FourCC("redV"), FourCC("pref"), FourCC("quit"), FourCC("abou"),
-    FourCC("mTbm"), FourCC("mIbw"), FourCC("mIbr"), FourCC("mIgr"), FourCC("mIhf"), FourCC("mIsp"),
-    FourCC("mMgC"), FourCC("mCut"), FourCC("mClz"), FourCC("mCtS"), FourCC("mP2c"), FourCC("mClb"),
-    FourCC("mClo"), FourCC("mZmi"), FourCC("mZmo"), FourCC("mZmf"), FourCC("mZma"), FourCC("mZms"),
-    // documents and file dialogs
-    FourCC("new "), FourCC("open"), FourCC("save"), FourCC("svas"), FourCC("mImp"), FourCC("mImg"), FourCC("mExp"),
-    // the hand-over to version 2
-    FourCC("m2s2"),
-    // opening and drops
-    // start-up and reports
-    FourCC("mSys"),
-    // window overrides and placing
-    // mat, page and view
-    FourCC("mGrd"), FourCC("mGrc"), FourCC("mSrl"), FourCC("mScc"), FourCC("mDou"), FourCC("mPrO"),
-    FourCC("mVSg"), FourCC("mVSb"), FourCC("mVSc"), FourCC("mVSl"), FourCC("mVSd"), FourCC("mRu1"),
-    FourCC("mRu2"), FourCC("mRu3"), FourCC("mSz1"), FourCC("mSz2"), FourCC("mSz3"), FourCC("mSz4"),
-    FourCC("mSz6"), FourCC("mSz7"), FourCC("mSz8"), FourCC("mSz9"), FourCC("mSzA"), FourCC("mSzB"),
-    FourCC("mSzC"), FourCC("mMoH"), FourCC("mMoV"), FourCC("mPz1"), FourCC("mPz2"), FourCC("mPz3"),
-    FourCC("mPz4"), FourCC("mPz5"), FourCC("mPz6"), FourCC("mPgd"),
-    // preview and devices
-    FourCC("mPrv"), FourCC("mPro"), FourCC("mMTl"), FourCC("mMTu"), FourCC("mMTt"),
-    // design library
-    FourCC("mWlb"),
-    // layers panel and its dialogs
-    FourCC("mLyf"), FourCC("mLyd"), FourCC("mLyc"), FourCC("mLsw"), FourCC("mLhd"), FourCC("mLvt"),
-    FourCC("mLlk"), FourCC("mLun"), FourCC("mLlt"), FourCC("mLyp"), FourCC("mLyv"), FourCC("mLxE"),
-    // lattice, shadow layer and extrude
-    FourCC("mOLt"), FourCC("mOsh"), FourCC("mO3d"),
-    // object and arrange commands, transform dialogs, custom mat sizes
-    FourCC("mObg"), FourCC("mObu"), FourCC("mObh"), FourCC("mObs"), FourCC("mObl"), FourCC("mObk"),
-    FourCC("mOaF"), FourCC("mOaf"), FourCC("mOab"), FourCC("mOaB"), FourCC("mLy0"), FourCC("mLy1"),
-    FourCC("mLy2"), FourCC("mLy3"), FourCC("mOth"), FourCC("mOtv"), FourCC("mOtF"), FourCC("mOlL"),
-    FourCC("mOlR"), FourCC("mOlT"), FourCC("mOlB"), FourCC("mOlC"), FourCC("mOlH"), FourCC("mOlV"),
-    FourCC("mOlP"), FourCC("mOlS"), FourCC("mODp"), FourCC("mODs"), FourCC("mODB"), FourCC("mODl"),
-    FourCC("mODr"), FourCC("mODh"), FourCC("mODx"), FourCC("mODt"), FourCC("mODb"), FourCC("mODv"),
-    FourCC("mODy"), FourCC("mNun"), FourCC("mNin"), FourCC("mNex"), FourCC("mNab"), FourCC("mNba"),
-    FourCC("mObb"), FourCC("mOmg"), FourCC("mNtx"), FourCC("mO2P"), FourCC("mOtm"), FourCC("mOts"),
-    FourCC("mOtr"), FourCC("mSz5"), FourCC("mNrv"), FourCC("mNcl"), FourCC("mNsp"), FourCC("mOrx"),
-    // path joins, strokes to outlines, object on path
-    FourCC("mNjn"), FourCC("mNst"), FourCC("mOOp"),
-    // dialogs of the object, path, effects and text menus
-    FourCC("mOdu"), FourCC("mOdr"), FourCC("mOrh"), FourCC("mOlf"), FourCC("mOpc"), FourCC("mOKn"),
-    FourCC("mOBg"), FourCC("mOWd"), FourCC("mNsm"), FourCC("mNof"), FourCC("mFPv"), FourCC("mPsf"),
-    FourCC("mN2C"), FourCC("mN2P"), FourCC("mN2S"), FourCC("mN2E"),
-    // warp effects
-    FourCC("mO3r"), FourCC("mOPr"), FourCC("mOWv"), FourCC("mORe"), FourCC("mOSm"), FourCC("mOTc"),
-    FourCC("mOTu"),
-    // help, languages, library file, text sizes and path details
-    FourCC("help"), FourCC("mFrm"), FourCC("mVid"), FourCC("mSup"), FourCC("mUsb"), FourCC("mLct"),
-    FourCC("mNdt"), FourCC("mlEN"), FourCC("mlZH"), FourCC("mlNL"), FourCC("mlFR"), FourCC("mlDE"),
-    FourCC("mlIT"), FourCC("mlPT"), FourCC("mlES"), FourCC("mTs0"), FourCC("mTs1"), FourCC("mTs2"),
-    FourCC("mTs3"), FourCC("mTs4"), FourCC("mTs5"), FourCC("mTs6"), FourCC("mTs7"), FourCC("mTs8"),
-    FourCC("mTs9"), FourCC("mTso"),
-    // project information
-    FourCC("mWNt"),
-};
+// Commands this edition answers without acting: the windows it does not have (store, publishing,
+// sharing, sign-in, downloads, missing designs, the update check) and the empty Close and snap
+// extras. Their items stay disabled.
+constexpr std::uint32_t kMenusAbsentCommands[] = {FourCC("mBuy"), FourCC("mPbC"), FourCC("mLgI"), FourCC("mShr"),
+                                                  FourCC("mDWM"), FourCC("mSnc"), FourCC("mUpd"), FourCC("clos"),
+                                                  FourCC("mVSs"), FourCC("mVSt")};
 
 // The language submenu, in order, with its item texts' ids.
 struct MenusLanguageItem {
@@ -92,27 +39,25 @@ constexpr const char* kMenusPathIcons[] = {"bool_union.icns", "bool_intersect.ic
 // Installer kind 1 is the edition without the FCM converter and the USB driver installer.
 constexpr std::int32_t kMenusInstallerKindBasic = 1;
 
-void MenusDisableNotOffered(CDW_Menu& menu) {
-  MenuRef ref = menu.GetMenuRef();
-  if (ref == nullptr) return;
-  const UInt16 count = CountMenuItems(ref);
-  for (UInt16 item = 1; item <= count; ++item) {
-    MenuCommand command = 0;
-    if (GetMenuItemCommandID(ref, item, &command) != noErr || command == 0) continue;
-    if (!CDW_KoltWorkspaceUI::IsCommandOffered(command)) DisableMenuItem(ref, item);
-  }
+// Whether the object is an image or holds one.
+bool MenusHoldsImage(const CDW_KoltObject* object) {
+  if (object == nullptr) return false;
+  if (object->GetKind() == kKindImage) return true;
+  for (const CDW_KoltObject* child : object->GetChildren())
+    if (MenusHoldsImage(child)) return true;
+  return false;
 }
 
 }  // namespace
 
-bool CDW_KoltWorkspaceUI::IsCommandOffered(std::uint32_t code) {
-  return std::find(std::begin(kMenusOfferedCommands), std::end(kMenusOfferedCommands), code) !=
-         std::end(kMenusOfferedCommands);
+bool CDW_KoltWorkspaceUI::IsAbsentCommand(std::uint32_t code) {
+  return std::find(std::begin(kMenusAbsentCommands), std::end(kMenusAbsentCommands), code) !=
+         std::end(kMenusAbsentCommands);
 }
 
 void CDW_KoltWorkspaceUI::EnableCommand(CDW_Menu& menu, std::uint32_t code, bool enable) {
   if (menu.GetMenuRef() == nullptr) return;
-  menu.EnableItem(code, false, enable && IsCommandOffered(code));
+  menu.EnableItem(code, false, enable && !IsAbsentCommand(code));
 }
 
 void CDW_KoltWorkspaceUI::BindSubmenu(CDW_Menu& parent, int index, CDW_Menu& target) {
@@ -186,8 +131,7 @@ void CDW_KoltWorkspaceUI::ConfigureMenus() {
     deviceMenu_.RemoveItem(code, false);
   matSizeMenu_.RemoveItem(FourCC("mSz1"), false);
   matSizeMenu_.RemoveItem(FourCC("mSz4"), false);
-  EnableCommand(fileMenu_, FourCC("mPbC"), true);
-  EnableCommand(fileMenu_, FourCC("mShr"), true);
+  // Publishing and sharing have no window in this edition; DisableAbsentCommands keeps them off.
   if (installerKind == kMenusInstallerKindBasic) fileMenu_.RemoveItem(FourCC("mFCM"), false);
   fileMenu_.RemoveItem(FourCC("mS2C"), false);
   fileMenu_.RemoveItem(FourCC("mFCM"), false);
@@ -201,6 +145,7 @@ void CDW_KoltWorkspaceUI::ConfigureMenus() {
   UpdateUnitsMenu();
   UpdateAlignMenu();
   UpdateDistributeMenu();
+  UpdateWorkspaceMenu();
   RebuildCustomMatMenu();
   for (std::uint32_t code : {FourCC("mWnf"), FourCC("mWns"), FourCC("mWpl")}) windowMenu_.RemoveItem(code, false);
   viewMenu_.CheckItem(FourCC("mSrl"), false, settings.showRulers);
@@ -225,16 +170,13 @@ void CDW_KoltWorkspaceUI::ConfigureMenus() {
   helpMenu_.RemoveItem(FourCC("mWh?"), false);
   if (installerKind == kMenusInstallerKindBasic) helpMenu_.RemoveItem(FourCC("mUsb"), false);
   deviceMenu_.RemoveItem(FourCC("mWif"), false);
-  DisableCommandsNotOffered();
+  DisableAbsentCommands();
 }
 
-void CDW_KoltWorkspaceUI::DisableCommandsNotOffered() {
-  for (CDW_Menu* menu :
-       {&appMenu_, &fileMenu_, &editMenu_, &objectMenu_, &objectSubmenuA_, &objectSubmenuB_, &alignMenu_,
-        &distributeMenu_, &pathMenu_, &layerMenu_, &imageMenu_, &viewMenu_, &viewSubmenuA_, &viewSubmenuB_,
-        &viewSubmenuC_, &deviceMenu_, &matSizeMenu_, &orientationMenu_, &deviceSubmenu_, &windowMenu_,
-        &workspaceMenu_, &textMenu_, &textSizeMenu_, &effectsMenu_, &helpMenu_, &languageMenu_})
-    MenusDisableNotOffered(*menu);
+void CDW_KoltWorkspaceUI::DisableAbsentCommands() {
+  for (CDW_Menu* menu : {&fileMenu_, &viewSubmenuA_, &windowMenu_, &helpMenu_})
+    if (menu->GetMenuRef() != nullptr)
+      for (std::uint32_t code : kMenusAbsentCommands) menu->EnableItem(code, false, false);
 }
 
 bool CDW_KoltWorkspaceUI::HandleListCommand(std::uint32_t code) {
@@ -263,8 +205,10 @@ void CDW_KoltWorkspaceUI::UpdateObjectMenu(bool enabled, TDW_ObjectSelection* se
   EnableCommand(objectMenu_, FourCC("mOrx"), enabled && effects);
   EnableCommand(objectMenu_, FourCC("mOmg"), enabled && mergeable);
   if (objectMenu_.GetMenuRef() != nullptr) {
-    objectMenu_.EnableItem(0, true, enabled);
-    objectMenu_.EnableItem(1, true, enabled);
+    // Arrange and Transform act on the selection: callers that pass "enabled" for a page with an
+    // empty selection would otherwise leave them on.
+    objectMenu_.EnableItem(0, true, enabled && n > 0);
+    objectMenu_.EnableItem(1, true, enabled && n > 0);
     objectMenu_.EnableItem(2, true, enabled && n > 0);
     objectMenu_.EnableItem(3, true, enabled && n > 1);
   }
@@ -279,23 +223,40 @@ void CDW_KoltWorkspaceUI::UpdateObjectMenu(bool enabled, TDW_ObjectSelection* se
     EnableCommand(effectsMenu_, code, enabled && n > 0);
   EnableCommand(effectsMenu_, FourCC("mOKn"), enabled && n > 1);
   EnableCommand(effectsMenu_, FourCC("mOOp"), enabled && n > 1);
+  // Deselect and zoom to the selection have nothing to act on without one.
+  EnableCommand(editMenu_, FourCC("mDsl"), n > 0);
+  EnableCommand(viewMenu_, FourCC("mZms"), n > 0);
+  UpdateImageMenu();
 }
 
 void CDW_KoltWorkspaceUI::UpdatePathMenu(bool enabled, TDW_ObjectSelection* selection) {
   if (pathMenu_.GetMenuRef() == nullptr) return;
   const int n = selection != nullptr ? selection->CountObjects(nullptr) : 0;
+  const bool text = selection != nullptr && selection->IsAllText();
+  const int nodes = selection != nullptr ? selection->nodes.Count() : 0;
   pathMenu_.EnableAll(true);
-  EnableCommand(pathMenu_, FourCC("mNun"), enabled && n > 1);
+  EnableCommand(pathMenu_, FourCC("mNun"), enabled && selection != nullptr && selection->IsMultiple());
   for (std::uint32_t code : {FourCC("mNin"), FourCC("mNex"), FourCC("mNab"), FourCC("mNba")})
     EnableCommand(pathMenu_, code, enabled && n == 2);
   for (std::uint32_t code : {FourCC("mNsm"), FourCC("mNsp"), FourCC("mNrv"), FourCC("mNcl"), FourCC("mNof"),
-                             FourCC("mNtx")})
+                             FourCC("mNst"), FourCC("mNdt")})
     EnableCommand(pathMenu_, code, enabled && n > 0);
+  EnableCommand(objectMenu_, FourCC("mO2P"), enabled && n > 0);
   EnableCommand(pathMenu_, FourCC("mNjn"), enabled && n > 1);
-  EnableCommand(pathMenu_, FourCC("mNst"), enabled && n > 0);
-  MenusDisableNotOffered(pathMenu_);
-  // The font preview shows the selected text in every font.
-  EnableCommand(textMenu_, FourCC("mFPv"), enabled && n > 0 && selection->IsAllText());
+  // The node kinds act on the nodes the node tool selected.
+  for (std::uint32_t code : {FourCC("mN2C"), FourCC("mN2S"), FourCC("mN2E"), FourCC("mN2P")})
+    EnableCommand(pathMenu_, code, enabled && nodes > 0);
+  EnableCommand(pathMenu_, FourCC("mNtx"), enabled && text);
+  EnableCommand(textMenu_, FourCC("mFPv"), enabled && text);
+}
+
+void CDW_KoltWorkspaceUI::UpdateSelectionMenus() {
+  TDW_KoltPage* page = GetCurrentPage();
+  TDW_ObjectSelection* selection = page != nullptr ? &page->GetSelection() : nullptr;
+  const bool present = selection != nullptr && selection->CountObjects(nullptr) > 0;
+  UpdateObjectMenu(present, selection);
+  UpdatePathMenu(present, selection);
+  UpdateLayerMenu();
 }
 
 void CDW_KoltWorkspaceUI::UpdatePathMenuFor(CDW_Menu& menu) {
@@ -305,16 +266,27 @@ void CDW_KoltWorkspaceUI::UpdatePathMenuFor(CDW_Menu& menu) {
     menu.EnableAll(false);
     return;
   }
-  const int n = page->GetSelection().CountObjects(nullptr);
+  const TDW_ObjectSelection& selection = page->GetSelection();
+  const int n = selection.CountObjects(nullptr);
   menu.EnableAll(true);
-  EnableCommand(menu, FourCC("mNun"), n > 1);
+  EnableCommand(menu, FourCC("mNun"), selection.IsMultiple());
   for (std::uint32_t code : {FourCC("mNin"), FourCC("mNex"), FourCC("mNab"), FourCC("mNba")})
     EnableCommand(menu, code, n == 2);
-  for (std::uint32_t code : {FourCC("mNsm"), FourCC("mNrv"), FourCC("mNcl"), FourCC("mNof")})
+  for (std::uint32_t code : {FourCC("mNsm"), FourCC("mNrv"), FourCC("mNcl"), FourCC("mNof"), FourCC("mNst")})
     EnableCommand(menu, code, n > 0);
   EnableCommand(menu, FourCC("mNjn"), n > 1);
-  EnableCommand(menu, FourCC("mNst"), n > 0);
-  MenusDisableNotOffered(menu);
+}
+
+void CDW_KoltWorkspaceUI::UpdateImageMenu() {
+  if (imageMenu_.GetMenuRef() == nullptr) return;
+  TDW_KoltPage* page = GetCurrentPage();
+  const TDW_ObjectSelection* selection = page != nullptr ? &page->GetSelection() : nullptr;
+  // The trace takes a selected image; the image effects also find the images inside selected groups.
+  EnableCommand(imageMenu_, FourCC("mTbm"), selection != nullptr && selection->FindFirstImage() != nullptr);
+  const bool image = selection != nullptr && std::any_of(selection->objects.begin(), selection->objects.end(),
+                                                         [](const CDW_KoltObject* o) { return MenusHoldsImage(o); });
+  for (std::uint32_t code : {FourCC("mIbw"), FourCC("mIbr"), FourCC("mIgr"), FourCC("mIhf")})
+    EnableCommand(imageMenu_, code, image);
 }
 
 void CDW_KoltWorkspaceUI::UpdateLayerMenu() {
@@ -329,6 +301,8 @@ void CDW_KoltWorkspaceUI::UpdateLayerMenu() {
                              FourCC("mLy3"), FourCC("mLyp")})
     EnableCommand(layerMenu_, code, selected);
   EnableCommand(layerMenu_, FourCC("mLyv"), selected && document != nullptr && document->PageCount() > 1);
+  // The image menu follows the same changes: selection, page, undo and redo.
+  UpdateImageMenu();
 }
 
 void CDW_KoltWorkspaceUI::UpdateAlignMenu() {
