@@ -237,3 +237,15 @@ TEST_F(ClipboardTextPaste, KeysTypeDeleteAtTheCaretAndDeleteTheSelectionOneStepE
   ASSERT_TRUE(TestChooseMenuCommand(FourCC("undV")));
   EXPECT_EQ(Characters(), U"ab");
 }
+
+TEST_F(ClipboardTextPaste, TextPastedIntoAVerticalTextUnderTheArrowToolStaysVertical) {
+  window->SelectTool(kToolTextVert);
+  Type("ab");
+  ASSERT_EQ(Characters(), U"ab");
+  window->SelectTool(kToolArrow);
+  ASSERT_NE(page->GetSelection().GetSingleText(), nullptr);
+  PutText("axy");
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("past")));
+  EXPECT_EQ(Characters(), U"axy");
+  for (const CDW_KoltObjectGlyph* glyph : TheText()->Glyphs()) EXPECT_EQ(glyph->GetGlyphType(), 1);
+}

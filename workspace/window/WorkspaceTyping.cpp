@@ -74,6 +74,8 @@ int CDW_KoltWorkspaceUI::PasteText(const CDW_String& text) {
   CDW_KoltControlMatUI* canvas = GetCanvas();
   const int toolId = canvas != nullptr ? canvas->GetCurrentToolId() : document->toolData.currentTool;
   auto* edited = dynamic_cast<CDW_KoltObjectGroupText*>(page->GetSelection().GetSingleText());
+  // Glyphs typed into a text are of its own layout, whichever tool is current.
+  const int typingTool = edited != nullptr ? TextToolForLayout(edited->GetLayoutKind()) : toolId;
 
   // One step for the whole paste: the page as it was and as it became.
   ResetChangeCounter();
@@ -89,7 +91,7 @@ int CDW_KoltWorkspaceUI::PasteText(const CDW_String& text) {
       if (unread < old.size() && old[unread] == c) {
         edited->MoveCaret(1);
         ++unread;
-      } else if (AddTypedGlyph(*page, c, toolId, nullptr, canvas) > 0) {
+      } else if (AddTypedGlyph(*page, c, typingTool, nullptr, canvas) > 0) {
         ++GlobalChangeCounter;
       }
     }
