@@ -87,7 +87,9 @@ TEST_F(SavedProjectsView, SavedProjectsShowInTheOpenProjectFolderWithTheirPrevie
   ASSERT_TRUE(view->GetTreeView()->GetTree()->SelectEntry(root));
   ASSERT_EQ(static_cast<CDW_KoltFileEntry*>(view->GetThumbView()->GetFolder()), root);
   EXPECT_TRUE(root->GetFiles().empty());
-  // Back to the document window (the library stays open beside it) for the File menu.
+  // Back to the document window, the library open beside it: without the application's command
+  // handler (the program's, not run here) the library window in front would keep the File menu's
+  // commands.
   SelectWindow(window->GetWindow());
 
   SaveAs(projects, "Card");
