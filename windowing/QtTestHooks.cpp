@@ -19,6 +19,11 @@
 #include "windowing/Menus.h"
 #include "windowing/QtWindowWidget.h"
 
+// Qt's own test library delivers keys to shortcuts through this QtGui entry point.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* object, ulong timestamp, int key,
+                                               Qt::KeyboardModifiers modifiers, const QString& text,
+                                               bool autorepeat, ushort count);
+
 namespace {
 std::deque<TestModalAnswer> gAnswers;
 
@@ -113,6 +118,11 @@ bool TestSendKey(WindowRef window, char16_t character, UInt32 virtualKeyCode, UI
   const QString text = character ? QString(QChar(character)) : QString();
   if (!key && character) key = QChar(character).toUpper().unicode();
   QWidget* target = KeyTarget(window);
+  // A Command key goes to the menu items' key equivalents first, as a key from the system does;
+  // only when no enabled item (and no field) takes it does the window get it.
+  if ((modifiers & cmdKey) != 0 &&
+      qt_sendShortcutOverrideEvent(target, 0, key, QtModifiers(modifiers), text, false, ushort(text.size())))
+    return true;
   QKeyEvent press(QEvent::KeyPress, key, QtModifiers(modifiers), text);
   QApplication::sendEvent(target, &press);
   if (!IsLive(window)) return true;

@@ -76,6 +76,10 @@ bool CDW_KoltMyLibraryUI::AddDownloadedFile(const CDW_FilePath& path, std::uint3
   return view && view->AddDownloadedFile(path, flags);
 }
 
+bool CDW_KoltMyLibraryUI::RefreshProjectsView(const CDW_FilePath& saved) {
+  return projectsView_ != nullptr && projectsView_->Refresh(saved);
+}
+
 bool CDW_KoltMyLibraryUI::SelectCurrentFont(CDW_KoltFont* font) {
   auto* fonts = dynamic_cast<CDW_KoltMyLibraryViewUI_Fonts*>(fontsView_);
   return fonts && fonts->SelectFont(font, 0);

@@ -50,6 +50,8 @@ class CDW_KoltMyLibraryUI {
   // Hands a finished download to the view of its kind by extension: "kolt" the design view,
   // "vrun3" and "vrun4" the project view. False for another extension or when the view refuses.
   bool AddDownloadedFile(const CDW_FilePath& path, std::uint32_t flags);
+  // The project view lists its files again after a project was saved at `saved` (may be empty).
+  bool RefreshProjectsView(const CDW_FilePath& saved);
   // Shows the font in the font view's list (the row found by the font).
   bool SelectCurrentFont(CDW_KoltFont* font);
 

@@ -107,6 +107,11 @@ class CDW_KoltMyLibraryViewUI : public CDW_Dialog {
     return true;
   }
   virtual bool LoadTestFolder() { return true; }
+  // A file was written at `saved` (may be empty): what the view shows of it is listed again.
+  virtual bool Refresh(const CDW_FilePath& saved) {
+    (void)saved;
+    return true;
+  }
   // Installs the window's drag tracking and receive handlers; the view takes no drop.
   virtual bool EnableDragHandlers();
   // The folder entry for the folder path below root (root's own path answers root); missing folder

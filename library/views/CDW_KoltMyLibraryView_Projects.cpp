@@ -131,6 +131,21 @@ bool CDW_KoltMyLibraryView_Projects::Reload() {
   return true;
 }
 
+bool CDW_KoltMyLibraryView_Projects::Refresh(const CDW_FilePath& saved) {
+  CDW_KoltMyLibraryManager_Projects* manager = GetProjectManager();
+  if (!manager) return false;
+  if (!saved.GetPosixText().empty())
+    if (auto* root = dynamic_cast<CDW_KoltFileEntryFolder*>(manager->GetMyProjectsFolder())) {
+      CDW_FilePath folderPath;
+      saved.GetParentFolder(folderPath);
+      // Null for a project saved elsewhere: nothing of the tree shows it.
+      MakeFolderPath(folderPath, root);
+    }
+  if (CDW_KoltFileEntry* shown = GetCurrentFolder()) ShowFolder(shown);
+  RefreshItemText(kItemProjects);
+  return true;
+}
+
 bool CDW_KoltMyLibraryView_Projects::ImportFile(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder) {
   return CopyFileIntoFolder(path, folder);
 }

@@ -43,6 +43,9 @@ class CDW_KoltMyLibraryView_Projects : public CDW_KoltMyLibraryViewUI_Projects {
   bool Unload() override;
   bool Reload() override;
   bool ImportFile(const CDW_FilePath& path, CDW_KoltFileEntryFolder* folder) override;
+  // A project saved below the project folder gets the folder items it lies in; the shown folder
+  // lists its projects again from disk and the project folder's label counts them.
+  bool Refresh(const CDW_FilePath& saved) override;
 
   // Adds the four root folders' items in their order, each with its sub-folders.
   void FillTree();

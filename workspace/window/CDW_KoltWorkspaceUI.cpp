@@ -21,6 +21,7 @@
 #include "raster/importers/CDW_MediaImporterQuickTime.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "windowing/Menus.h"
+#include "windowing/SystemClipboard.h"
 #include "workspace/commands/WorkspaceCutUI.h"
 
 namespace {
@@ -61,9 +62,12 @@ CDW_KoltWorkspaceUI::CDW_KoltWorkspaceUI() {
   // Last: until the entry exists GetDocument answers null.
   documentEntry_ = WorkspaceTakeDocumentEntry();
   ++gWorkspaceWindowCount;
+  // Text copied while the window stays in front (another program, a field) can be pasted at once.
+  AddClipboardChangeHandler(this, [this] { UpdatePasteFromClipboard(); });
 }
 
 CDW_KoltWorkspaceUI::~CDW_KoltWorkspaceUI() {
+  RemoveClipboardChangeHandler(this);
   // The front ends go first: a run's objects refer to the document.
   engraveUI_.reset();
   cutUI_.reset();
@@ -103,10 +107,7 @@ bool CDW_KoltWorkspaceUI::OnInitDialog() {
 
 bool CDW_KoltWorkspaceUI::OnActivate(bool active) {
   (void)active;
-  std::uint32_t code = 0;
-  if (clipboard_.HasData(CDW_Clipboard::kWantRegistered, &code) == CDW_Clipboard::kHasRegistered &&
-      code == kObjectFlavorCode)
-    EnablePaste(true);
+  UpdatePasteFromClipboard();
   return false;
 }
 

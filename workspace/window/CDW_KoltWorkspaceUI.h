@@ -187,8 +187,13 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   int DeleteSelection() override;
   // Character 127 (Delete) to the canvas's key handling.
   virtual void SendCanvasKey();
-  // Text from the clipboard for the text being edited (typing comes later).
-  virtual void PasteText(const CDW_String& text) { (void)text; }
+  // Clipboard text (line breaks of any system become line breaks of the text): the single selected
+  // text comes to read exactly that text as one step labelled kPasteStepText, keeping the glyphs
+  // that already match; without a selected text the characters are typed as a new text. The caret
+  // ends after the last character. 1, or 0 without a page.
+  virtual int PasteText(const CDW_String& text);
+  // Paste is offered while the system clipboard holds copied objects or text.
+  void UpdatePasteFromClipboard();
   // 'mPsf': a folder "<Fill>" of copies of the copied objects laid over the cutting area, one step
   // labelled kPasteSpecialStepText; nothing without a page.
   virtual void PasteSpecial();
@@ -1070,6 +1075,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   class CDW_KoltMyLibraryHost* GetLibraryHost();
   // The library window; null in the logic.
   virtual class CDW_KoltMyLibraryUI* GetLibraryUI() { return nullptr; }
+  // The library window's projects view lists its folders again (a project was saved).
+  virtual void RefreshLibraryView();
   // Places a library design on the current page as one selected undo step (AddObject with the
   // host's placement flags); without 0x1 the page takes the object or it is deleted.
   virtual bool AddLibraryObject(CDW_KoltObject* object, std::uint32_t placementFlags);

@@ -245,6 +245,7 @@ bool CDW_KoltWorkspaceUI::WriteProject(const CDW_FilePath& pathIn, std::int32_t 
   if (CDW_UndoManager_Kolt* manager = document->GetUndoManager()) manager->MarkSaved();
   document->SetFilePath(path);
   AddRecentProject(path);
+  RefreshLibraryView();
   SetTitle();
   if ((flags & kWriteAnnounce) != 0 && path.IsKindOneOrTwo()) FileSaved(path, (flags & kWriteSavedFlag) != 0);
   return true;

@@ -13,6 +13,7 @@
 #include "base/ZipArchive.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectPattern.h"
+#include "document/TDW_KoltDocument.h"
 #include "framework/TDW_AppData.h"
 #include "framework/TDW_KoltDragRegistry.h"
 #include "library/catalogues/TDW_KoltCatalogueSet.h"
@@ -175,6 +176,12 @@ bool CDW_KoltWorkspaceUI::ShowHelpPage(const CDW_FilePath& page) {
   help->Show(true);
   if (help->GetWindow() != nullptr) SelectWindow(help->GetWindow());
   return true;
+}
+
+void CDW_KoltWorkspaceUI::RefreshLibraryView() {
+  CDW_KoltMyLibraryUI* library = GetLibraryUI();
+  TDW_KoltDocument* document = GetDocument();
+  if (library != nullptr) library->RefreshProjectsView(document != nullptr ? document->filePath : CDW_FilePath());
 }
 
 void CDW_KoltWorkspaceUI::ToggleLibrary() {

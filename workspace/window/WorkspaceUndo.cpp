@@ -10,6 +10,7 @@
 #include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
+#include "windowing/SystemClipboard.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
 namespace {
@@ -132,6 +133,18 @@ void CDW_KoltWorkspaceUI::PutObjectMarkerOnClipboard() {
   const std::int32_t marker = kObjectFlavorMarker;
   clipboard_.RegisterFormat(kObjectFlavor, kObjectFlavorCode);
   clipboard_.SetData(kObjectFlavor, &marker, sizeof marker);
+  // The system clipboard holds the program's copy from now on, not what was there before.
+  SynchronizeClipboard();
+}
+
+void CDW_KoltWorkspaceUI::UpdatePasteFromClipboard() {
+  SynchronizeClipboard();
+  std::uint32_t code = 0;
+  const int kind = clipboard_.HasData(CDW_Clipboard::kWantText | CDW_Clipboard::kWantRegistered, &code);
+  // Text is pasted too (Paste hands it to PasteText): it is offered like copied objects. Copied
+  // objects are pasted only while the program's own marker is the system clipboard's content.
+  if (kind == CDW_Clipboard::kHasText || (kind == CDW_Clipboard::kHasRegistered && code == kObjectFlavorCode))
+    EnablePaste(true);
 }
 
 void CDW_KoltWorkspaceUI::CopySelection() {
@@ -208,6 +221,7 @@ void CDW_KoltWorkspaceUI::PasteObjects(int labelId, bool withOffset) {
 }
 
 void CDW_KoltWorkspaceUI::Paste() {
+  SynchronizeClipboard();
   std::uint32_t code = 0;
   const int kind = clipboard_.HasData(CDW_Clipboard::kWantText | CDW_Clipboard::kWantRegistered, &code);
   if (kind == CDW_Clipboard::kHasRegistered && code == kObjectFlavorCode) {
