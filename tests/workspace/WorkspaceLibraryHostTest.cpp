@@ -255,9 +255,16 @@ TEST_F(WorkspaceLibraryHost, FontFilesAreCopiedIntoTheFontFolderAndNothingIsRepl
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, test.folderFiles);
   }
-  EXPECT_EQ(fonts->GetFontCount(CDW_KoltFontManager::kListAll), 1);
-  EXPECT_EQ(fonts->GetFontAt(0, CDW_KoltFontManager::kListAll)->GetFilePath().GetPosixText(),
-            (folder / "Chosen.ttf").string());
+  // The lists are read again with the installed fonts; the copy is among them as a font file.
+  auto inFolder = [&] {
+    std::vector<std::string> paths;
+    for (const CDW_KoltFont* font : fonts->GetFontList(CDW_KoltFontManager::kListAll))
+      if (font->GetKind() == CDW_KoltFont::kKindFile && fs::path(font->GetFilePath().GetPosixText()).parent_path() == folder)
+        paths.push_back(fs::path(font->GetFilePath().GetPosixText()).filename().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  };
+  EXPECT_EQ(inFolder(), std::vector<std::string>{"Chosen.ttf"});
 
   // Another file of a taken name goes in beside it; the first stays as it was.
   const fs::path elsewhere = fs::path(files.File("sub")) / "Chosen.ttf";
@@ -271,7 +278,7 @@ TEST_F(WorkspaceLibraryHost, FontFilesAreCopiedIntoTheFontFolderAndNothingIsRepl
   FreeFilePathList(list);
   EXPECT_TRUE(fs::exists(folder / "Chosen 2.ttf"));
   EXPECT_EQ(fs::file_size(folder / "Chosen.ttf"), fs::file_size(system));
-  EXPECT_EQ(fonts->GetFontCount(CDW_KoltFontManager::kListAll), 2);
+  EXPECT_EQ(inFolder(), (std::vector<std::string>{"Chosen 2.ttf", "Chosen.ttf"}));
 }
 
 TEST_F(WorkspaceLibraryHost, ADroppedProjectGoesThroughTheSaveChangesQuestion) {
