@@ -2,9 +2,14 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -38,15 +43,19 @@ TDW_InstalledFont FromPattern(FcPattern* pattern) {
   return font;
 }
 
-// Every scalable face, optionally restricted to one family.
-bool ListLocked(const char* family, std::vector<TDW_InstalledFont>& out) {
+bool EnsureFontconfig() {
   static const bool initialised = [] {
     if (FcInit() == FcFalse) return false;
     // fontconfig keeps its configuration until FcFini; release it when the process ends.
     std::atexit([] { FcFini(); });
     return true;
   }();
-  if (!initialised) return false;
+  return initialised;
+}
+
+// Every scalable face, optionally restricted to one family.
+bool ListLocked(const char* family, std::vector<TDW_InstalledFont>& out) {
+  if (!EnsureFontconfig()) return false;
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return false;
   FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
@@ -122,5 +131,77 @@ bool FindInstalledFontWithTraits(const TDW_InstalledFont& font, bool bold, bool 
   }
   if (best == nullptr) return false;
   out = *best;
+  return true;
+}
+
+namespace {
+
+bool SameFileBytes(const std::filesystem::path& a, const std::filesystem::path& b) {
+  std::error_code error;
+  const auto sizeA = std::filesystem::file_size(a, error);
+  if (error) return false;
+  const auto sizeB = std::filesystem::file_size(b, error);
+  if (error || sizeA != sizeB) return false;
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  if (!first || !second) return false;
+  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+bool GetUserFontFolder(std::string& out) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') {
+    out = (std::filesystem::path(data) / "fonts").string();
+    return true;
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] != '/') return false;
+  out = (std::filesystem::path(home) / ".local" / "share" / "fonts").string();
+  return true;
+}
+
+bool InstallUserFontFile(const std::string& path, std::string& installedPath) {
+  std::error_code error;
+  const std::filesystem::path source(path);
+  if (path.empty() || !std::filesystem::is_regular_file(source, error)) return false;
+  std::string folderText;
+  if (!GetUserFontFolder(folderText)) return false;
+  const std::filesystem::path folder(folderText);
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) return false;
+
+  // The file's own name, or the identical copy already there, else a free numbered name.
+  const std::filesystem::path name = source.filename();
+  std::filesystem::path target;
+  bool present = false;
+  for (int n = 1; n < 1000 && target.empty(); ++n) {
+    const std::filesystem::path candidate =
+        n == 1 ? folder / name : folder / (name.stem().string() + " " + std::to_string(n) + name.extension().string());
+    if (!std::filesystem::exists(candidate, error)) {
+      target = candidate;
+    } else if (SameFileBytes(source, candidate)) {
+      target = candidate;
+      present = true;
+    }
+  }
+  if (target.empty()) return false;
+  if (!present && !std::filesystem::copy_file(source, target, std::filesystem::copy_options::none, error)) {
+    std::filesystem::remove(target, error);
+    return false;
+  }
+
+  std::lock_guard<std::mutex> lock(CatalogMutex());
+  // The configuration read at start knows the folder but not the new file; it joins the listing
+  // now. Reinitialising fontconfig instead would pull the configuration from under other users.
+  const bool added = EnsureFontconfig() &&
+                     FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(target.c_str())) == FcTrue;
+  if (!added) {
+    if (!present) std::filesystem::remove(target, error);
+    return false;
+  }
+  gHaveSnapshot = false;
+  installedPath = target.string();
   return true;
 }

@@ -32,3 +32,15 @@ bool FindInstalledFont(const char* name, TDW_InstalledFont& out);
 // A face of the given font's family with the bold and italic traits as asked (the closest by
 // fontconfig's rules among that family's faces). False when the family has no such face.
 bool FindInstalledFontWithTraits(const TDW_InstalledFont& font, bool bold, bool italic, TDW_InstalledFont& out);
+
+// The user's own font folder, which fontconfig reads at start: $XDG_DATA_HOME/fonts, else
+// $HOME/.local/share/fonts. False when neither variable names an absolute folder.
+bool GetUserFontFolder(std::string& out);
+
+// Installs a font file for the user: copies it into the user's font folder (made when missing) and
+// adds it to this process's listing at once, so that ListInstalledFonts names it without a
+// restart. An identical file already there is used as it is; another file of that name is never
+// replaced (the copy takes " 2", " 3", ... before the extension). installedPath is where the font
+// now lies. False, with nothing left behind, when the file cannot be copied or fontconfig does not
+// read it as a font.
+bool InstallUserFontFile(const std::string& path, std::string& installedPath);

@@ -4,14 +4,17 @@
 
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
+#include "document/CDW_KoltObjectRoot.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "framework/ControlCreation.h"
 #include "framework/CDW_ControlSmallControls.h"
+#include "framework/TDW_AppSettings.h"
 #include "properties/CDW_KoltPropertiesOwner.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
 #include "text/CDW_KoltFont.h"
+#include "text/CDW_KoltObjectGlyph.h"
 #include "text/TDW_TextFont.h"
 #include "text/ui/CDW_KoltFontMenu.h"
 #include "windowing/MenuItemDrawing.h"
@@ -153,6 +156,7 @@ void CDW_KoltPropertiesSectionUI4Text::RebuildFontList(int view) {
   shownFonts_.clear();
   if (fonts) {
     fonts->SetShownKind(view);
+    if (view == CDW_KoltFontManager::kListDocument) CollectDocumentFonts(*fonts);
     shownFonts_ = fonts->GetFontList(view);
   }
   samples_.Fill(shownFonts_);
@@ -160,6 +164,30 @@ void CDW_KoltPropertiesSectionUI4Text::RebuildFontList(int view) {
   InstallSampleDrawer();
   const TDW_TextFont& format = CurrentTextFormat();
   SelectFont(format.IsMixed(TDW_TextFont::kMixedFont) ? nullptr : &format.GetFont(), false);
+}
+
+namespace {
+
+void AddGlyphFonts(const CDW_KoltObject* object, CDW_KoltFontManager& fonts) {
+  if (const auto* glyph = dynamic_cast<const CDW_KoltObjectGlyph*>(object)) fonts.AddDocumentFont(&glyph->GetFont());
+  for (const CDW_KoltObject* child : object->GetChildren()) AddGlyphFonts(child, fonts);
+}
+
+}  // namespace
+
+void CDW_KoltPropertiesSectionUI4Text::CollectDocumentFonts(CDW_KoltFontManager& fonts) {
+  // The fonts the document uses now: typing and font changes since it was opened count too.
+  fonts.ClearDocumentFonts();
+  CDW_KoltPropertiesOwner* window = GetMainWindow();
+  TDW_KoltDocument* document = window ? window->GetDocument() : nullptr;
+  if (!document) return;
+  for (int i = 0; i < document->PageCount(); ++i)
+    if (TDW_KoltPage* page = document->PageAt(i); page && page->GetRoot()) AddGlyphFonts(page->GetRoot(), fonts);
+}
+
+void CDW_KoltPropertiesSectionUI4Text::ShowFontList(int view) {
+  RebuildFontList(view);
+  fontView_.SetSelection(view);
 }
 
 void CDW_KoltPropertiesSectionUI4Text::RemovePlaceholder() {
@@ -217,7 +245,7 @@ void CDW_KoltPropertiesSectionUI4Text::OnFavoriteButton() {
   CDW_KoltFont* font = GetSelectedFont();
   if (!fonts || !font) return;
   if (fonts->GetShownKind() != CDW_KoltFontManager::kListFavorites) {
-    fonts->AddFavorite(font);
+    if (fonts->AddFavorite(font)) StoreFavorites(*fonts);
     return;
   }
   const int row = fontList_.GetSelection() - (placeholder_ ? 1 : 0);
@@ -226,14 +254,25 @@ void CDW_KoltPropertiesSectionUI4Text::OnFavoriteButton() {
   samples_.RemoveAt(row);
   fontList_.RemoveItem(row + (placeholder_ ? 1 : 0));
   fonts->RemoveFavorite(font);
+  StoreFavorites(*fonts);
   fontList_.SetSelection(0);
   OnFontChosen();
 }
 
+void CDW_KoltPropertiesSectionUI4Text::StoreFavorites(CDW_KoltFontManager& fonts) {
+  // The settings written at quit name the favourites; the next start finds them again by name.
+  std::vector<CDW_String>& names = GetAppSettings().favouriteFonts;
+  names.clear();
+  for (const CDW_KoltFont* favorite : fonts.GetFontList(CDW_KoltFontManager::kListFavorites))
+    names.emplace_back(favorite->GetName().c_str());
+}
+
 void CDW_KoltPropertiesSectionUI4Text::OnReloadFonts() {
+  // The rescan replaces the records the list shows: it lets go of them first.
+  samples_.Clear();
+  shownFonts_.clear();
   if (CDW_KoltPropertiesOwner* window = GetMainWindow()) window->RescanFonts();
-  RebuildFontList(0);
-  fontView_.SetSelection(0);
+  ShowFontList(0);
 }
 
 // ---- showing ----

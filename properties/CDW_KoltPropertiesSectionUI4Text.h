@@ -72,6 +72,8 @@ class CDW_KoltPropertiesSectionUI4Text : public CDW_KoltPropertiesSectionUI4 {
   virtual void ForwardHookF() { EmptyHookF(); }
   // The font list shows view 0 (all fonts), 1 (favourites) or 2 (the document's fonts).
   virtual void RebuildFontList(int view);
+  // The view's list with the view chosen in the view pop-up (after the fonts were read again).
+  void ShowFontList(int view);
   // Unit 0 inches, 1 millimetres, 2 centimetres (another code shows inches).
   virtual void SetUnits(std::int32_t unit);
   virtual void EmptyHookG() {}
@@ -115,6 +117,7 @@ class CDW_KoltPropertiesSectionUI4Text : public CDW_KoltPropertiesSectionUI4 {
   CDW_ControlDropList& FontList() { return fontList_; }
   CDW_ControlDropList& RotationModeList() { return rotationMode_; }
   CDW_ControlButton& FavoriteButton() { return favorite_; }
+  CDW_ControlButton& ReloadFontsButton() { return reloadFonts_; }
   CDW_ControlButtonSticky& BoldButton() { return bold_; }
   CDW_ControlButtonSticky& ItalicButton() { return italic_; }
   CDW_ControlButtonSticky& JustifyButton(int j) { return justify_[j < 0 || j > 2 ? 0 : j]; }
@@ -150,6 +153,10 @@ class CDW_KoltPropertiesSectionUI4Text : public CDW_KoltPropertiesSectionUI4 {
   void OnStyle(bool italic);
   void InstallSampleDrawer();
   void RemovePlaceholder();
+  // The document-fonts list from the glyphs of the document's pages.
+  void CollectDocumentFonts(CDW_KoltFontManager& fonts);
+  // The favourites' names into the settings.
+  void StoreFavorites(CDW_KoltFontManager& fonts);
   static void DrawItem(cairo_t* context, MenuItemIndex item, const Rect& bounds, int height, void* data);
 
   CDW_ControlDropList fontView_, fontList_, rotationMode_;

@@ -29,7 +29,10 @@
 #include "library/views/CDW_KoltMyLibraryView_Fonts.h"
 #include "online/CDW_KoltDigiFile.h"
 #include "project/CDW_KoltVrunWriter.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
 #include "properties/CDW_KoltPropSideBarUI.h"
+#include "properties/CDW_KoltPropertiesSectionUI4Text.h"
+#include "properties/CDW_KoltPropertiesUI4.h"
 #include "tests/online/DigiTestDesigns.h"
 #include "tests/text/TextTestSupport.h"
 #include "tests/workspace/WorkspaceFileFixtures.h"
@@ -73,8 +76,19 @@ class WorkspaceLibraryHost : public OpeningWindowTest {
     AddToFilePathList(fontFiles, CDW_FilePath(dejaVu.c_str()));
     AddToFilePathList(fontFiles, CDW_FilePath(liberation.c_str()));
     CDW_KoltFontManager* fonts = window->GetFontManager();
-    return fonts != nullptr && fonts->LoadFontFiles(fontFiles, 0) &&
-           fonts->GetFontCount(CDW_KoltFontManager::kListAll) == 2;
+    if (fonts == nullptr) return false;
+    // The start-up filled the lists and the views show them: they let go of those records first
+    // and show the new ones after, as a reload does.
+    CDW_KoltPropertiesUI4* panel = window->GetPropertiesUI();
+    CDW_KoltPropertiesSectionUI4Text* section = panel != nullptr ? panel->GetTextSection() : nullptr;
+    if (FontView() != nullptr) FontView()->Unload();
+    if (window->GetFontLibraryManager() != nullptr) window->GetFontLibraryManager()->ClearTree();
+    const bool loaded = fonts->LoadFontFiles(fontFiles, 0) && fonts->GetFontCount(CDW_KoltFontManager::kListAll) == 2;
+    if (section != nullptr) section->ShowFontList(CDW_KoltFontManager::kListAll);
+    if (window->GetFontLibraryManager() != nullptr) window->GetFontLibraryManager()->Reload();
+    if (FontView() != nullptr) FontView()->Reload();
+    window->LoadFontMenu();
+    return loaded;
   }
   CDW_KoltFont* FontAt(int row) { return window->GetFontManager()->GetFontAt(row, CDW_KoltFontManager::kListAll); }
   // Typed text in the font, selected alone on the page.
@@ -255,9 +269,17 @@ TEST_F(WorkspaceLibraryHost, FontFilesAreCopiedIntoTheFontFolderAndNothingIsRepl
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, test.folderFiles);
   }
-  EXPECT_EQ(fonts->GetFontCount(CDW_KoltFontManager::kListAll), 1);
-  EXPECT_EQ(fonts->GetFontAt(0, CDW_KoltFontManager::kListAll)->GetFilePath().GetPosixText(),
-            (folder / "Chosen.ttf").string());
+  // The lists are read again with the installed fonts; the copy is among them as a font file.
+  auto inFolder = [&] {
+    std::vector<std::string> paths;
+    for (const CDW_KoltFont* font : fonts->GetFontList(CDW_KoltFontManager::kListAll))
+      if (std::error_code error; font->GetKind() == CDW_KoltFont::kKindFile &&
+                                 fs::equivalent(fs::path(font->GetFilePath().GetPosixText()).parent_path(), folder, error))
+        paths.push_back(fs::path(font->GetFilePath().GetPosixText()).filename().string());
+    std::sort(paths.begin(), paths.end());
+    return paths;
+  };
+  EXPECT_EQ(inFolder(), std::vector<std::string>{"Chosen.ttf"});
 
   // Another file of a taken name goes in beside it; the first stays as it was.
   const fs::path elsewhere = fs::path(files.File("sub")) / "Chosen.ttf";
@@ -271,7 +293,7 @@ TEST_F(WorkspaceLibraryHost, FontFilesAreCopiedIntoTheFontFolderAndNothingIsRepl
   FreeFilePathList(list);
   EXPECT_TRUE(fs::exists(folder / "Chosen 2.ttf"));
   EXPECT_EQ(fs::file_size(folder / "Chosen.ttf"), fs::file_size(system));
-  EXPECT_EQ(fonts->GetFontCount(CDW_KoltFontManager::kListAll), 2);
+  EXPECT_EQ(inFolder(), (std::vector<std::string>{"Chosen 2.ttf", "Chosen.ttf"}));
 }
 
 TEST_F(WorkspaceLibraryHost, ADroppedProjectGoesThroughTheSaveChangesQuestion) {

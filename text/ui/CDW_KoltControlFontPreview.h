@@ -71,11 +71,12 @@ class CDW_KoltControlFontPreview : public CDW_ControlScrollViewContent {
   const CDW_KoltObject* GetClone(int index) const;
   double GetScale() const { return scale_; }
   const CDW_DrawContext& GetOffscreen() const { return offscreen_; }
+  // The fonts the grid shows: the all-fonts list's.
+  int FontCount() const;
 
  private:
   static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
   void RemoveHandler();
-  int FontCount() const;
   int ScrollY();
   void Prepare(int fontIndex);
   void ResizeOffscreen(int width, int height);

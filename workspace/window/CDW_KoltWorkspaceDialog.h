@@ -111,7 +111,9 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // 'mSys': "KOLT_SysInfo.txt" on the Desktop, replaced; a message box says whether it was written.
   virtual void WriteSystemReport();
   virtual void SelectMatSize(std::uint32_t code);
-  virtual void InstallFontCommand() {}
+  // 'mTlf': a font file chosen in an open dialog ("*.ttf", "*.otf", "*.opf") goes into the user's
+  // font folder and the font lists are read again; a note names the font, text 3028 says it failed.
+  virtual void InstallFontCommand();
   // 'mTs1' to 'mTs9' (1 to 9 inches), 'mTs0' (10), 'mTso' (asked in "IDD_FONT_SIZE"): the default
   // text size, and an all-text selection's size as one step labelled 4051.
   virtual void SetFontSize(std::uint32_t code);

@@ -1105,6 +1105,19 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // were installed.
   static constexpr int kFontInstallFailedText = 3028;
   bool InstallFontFiles(const FilePathList& paths);
+  // Fills the all-fonts list: the font download folder (replacing), the user's font folder, the
+  // installed fonts, the shared data folder's "Fonts", the font files installed in this run, then
+  // sorted without repeated names. The start-up fills it once; false without a font manager.
+  bool FillFontLists();
+  // The favourites named in the settings that the all-fonts list holds.
+  void LoadFavoriteFonts();
+  // The font lists read again; the font menu, the Text section (all fonts) and the library's font
+  // view follow. True.
+  virtual bool ReloadFonts();
+  bool ReloadFontsCommand() { return ReloadFonts(); }
+  void RescanFonts() override { ReloadFonts(); }
+  // Font files installed in this run, scanned on every reload.
+  bool AddUserFontFile(const CDW_FilePath& path);
   // The help page window "IDD_PUBLISH_HELP", made on first use and kept; null when it cannot be
   // made.
   virtual class CDW_KoltPublishHelpDialog* GetHelpPageWindow();
@@ -1235,6 +1248,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   TDW_KoltLibraryManagerSet librarySet_;
   std::unique_ptr<CDW_KoltFileEntryFolder, LibraryDeleter> libraryRoot_;
   std::unique_ptr<CDW_KoltFont, LibraryDeleter> defaultTextFont_;
+  std::vector<CDW_FilePath> userFontFiles_;
   std::unique_ptr<CDW_KoltPublishHelpDialog, LibraryDeleter> helpPageWindow_;
   std::unique_ptr<CDW_KoltPreviewOptionsDialog4> previewOptions_;
   std::uint32_t previewHiddenWindows_ = 0;

@@ -1,6 +1,9 @@
-// The window's font services of the library's font view: a font applied to the selected text and
-// made the default text font, a glyph inserted on the page, font files installed into the user's
-// font folder. Every change of the page is one page snapshot step.
+// The window's font services: the font lists filled and read again, a font applied to the selected
+// text and made the default text font, a glyph inserted on the page, font files installed into
+// the user's font folders (the library's font view and Text > Install Font...). Every change of
+// the page is one page snapshot step.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -20,20 +23,29 @@
 #include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "framework/Alerts.h"
+#include "framework/CDW_FileDialog.h"
 #include "framework/TDW_AppData.h"
+#include "framework/TDW_AppSettings.h"
 #include "library/views/CDW_KoltMyLibraryHost.h"
 #include "library/views/CDW_KoltMyLibraryUI.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
 #include "library/views/CDW_KoltMyLibraryViewUI_Fonts.h"
+#include "platform/FontCatalog.h"
+#include "properties/CDW_KoltPropertiesSectionUI4Text.h"
+#include "properties/CDW_KoltPropertiesUI4.h"
 #include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltFontManager.h"
 #include "text/CDW_KoltObjectGlyph.h"
 #include "text/CDW_KoltObjectGroupText.h"
 #include "text/TDW_TextFont.h"
+#include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
 namespace {
 
 constexpr int kFontsErrorTitle = 10000;
+constexpr int kFontsInstalledTitle = 3146;
+constexpr int kFontsInstalledText = 3145;
 // Flags of ApplyFont that refresh the properties panel.
 constexpr std::uint32_t kFontsRefreshPanel = 0x1 | 0x4 | 0x10;
 constexpr std::uint32_t kFontsChooseFontFiles = 1 | 16;  // several files, fonts
@@ -220,12 +232,97 @@ bool CDW_KoltWorkspaceUI::InstallFontFiles(const FilePathList& paths) {
     }
     AddToFilePathList(installed, CDW_FilePath(target.string().c_str()));
   }
-  if (fonts != nullptr && installed.GetCount() > 0) {
-    fonts->LoadFontFiles(installed, CDW_KoltFontManager::kAppend);
-    CDW_KoltMyLibraryUI* library = GetLibraryUI();
-    if (auto* view = dynamic_cast<CDW_KoltMyLibraryViewUI_Fonts*>(library != nullptr ? library->GetFontsView() : nullptr))
-      view->LoadFontFolder();
-  }
+  // The copies lie in the user's font folder, which every fill scans: the menu, the Text section
+  // and the font view get them from the reload.
+  if (fonts != nullptr && installed.GetCount() > 0) ReloadFonts();
   if (!allInstalled) ErrorAlertById(GetWindow(), kFontsErrorTitle, kFontInstallFailedText);
   return allInstalled;
+}
+
+bool CDW_KoltWorkspaceUI::FillFontLists() {
+  CDW_KoltFontManager* fonts = GetFontManager();
+  if (fonts == nullptr) return false;
+  const TDW_DigiKeyStore* context = GetLibraryHost()->GetDigiKeyStore();
+  const TDW_AppData* folders = GetAppFolders();
+  const CDW_FilePath downloads = folders != nullptr ? folders->paths[kAppFolderFontDownloads] : CDW_FilePath();
+  const CDW_FilePath myFonts = folders != nullptr ? folders->paths[kAppFolderMyFonts] : CDW_FilePath();
+  fonts->ScanFolder(downloads, context, 0);
+  fonts->ScanFolder(myFonts, context, CDW_KoltFontManager::kAppend);
+  fonts->ScanInstalledFonts(CDW_KoltFontManager::kAppend);
+  CDW_FilePath shared, sharedFonts;
+  if (GetSharedFolder(shared) && sharedFonts.SetToFolderItem("Fonts", shared))
+    fonts->ScanFolder(sharedFonts, context, CDW_KoltFontManager::kAppend);
+  if (!userFontFiles_.empty()) {
+    FilePathList files;
+    for (const CDW_FilePath& path : userFontFiles_) AddToFilePathList(files, path);
+    fonts->LoadFontFiles(files, CDW_KoltFontManager::kAppend);
+  }
+  fonts->SortAndRemoveDuplicates();
+  return true;
+}
+
+void CDW_KoltWorkspaceUI::LoadFavoriteFonts() {
+  CDW_KoltFontManager* fonts = GetFontManager();
+  if (fonts == nullptr) return;
+  for (const CDW_String& name : GetAppSettings().favouriteFonts) {
+    if (name.GetText() == nullptr) continue;
+    if (CDW_KoltFont* font = fonts->FindFontByName(name.GetText(), CDW_KoltFontManager::kListAll))
+      fonts->AddFavorite(font);
+  }
+}
+
+bool CDW_KoltWorkspaceUI::ReloadFonts() {
+  CDW_KoltFontManager* fonts = GetFontManager();
+  if (fonts == nullptr) return true;
+  // The font view's entries, the Text section's list and the font menu's samples point at the
+  // records the fill replaces: they let go first.
+  CDW_KoltMyLibraryUI* library = GetLibraryUI();
+  auto* view = dynamic_cast<CDW_KoltMyLibraryViewUI_Fonts*>(library != nullptr ? library->GetFontsView() : nullptr);
+  if (view != nullptr) view->Unload();
+  if (fontLibrary_) fontLibrary_->ClearTree();
+  CDW_KoltPropertiesUI4* panel = GetPropertiesUI();
+  CDW_KoltPropertiesSectionUI4Text* text = panel != nullptr ? panel->GetTextSection() : nullptr;
+  FillFontLists();
+  LoadFontMenu();
+  if (text != nullptr) text->ShowFontList(CDW_KoltFontManager::kListAll);
+  if (fontLibrary_) fontLibrary_->Reload();
+  if (view != nullptr) {
+    view->Reload();
+    view->SelectFont(GetDefaultTextFont(), 0);
+  }
+  return true;
+}
+
+bool CDW_KoltWorkspaceUI::AddUserFontFile(const CDW_FilePath& path) {
+  for (const CDW_FilePath& known : userFontFiles_)
+    if (known.GetPosixText() == path.GetPosixText()) return false;
+  userFontFiles_.push_back(path);
+  return true;
+}
+
+void CDW_KoltWorkspaceDialog::InstallFontCommand() {
+  CDW_KoltChooseFileUI chooser(this);
+  TDW_FileDialogSettings& settings = chooser.settings;
+  settings.flags |= kFileDialogFilters;
+  const char* fontFiles[] = {"*.ttf", "*.otf", "*.opf"};
+  settings.filters.AddFilter("Font Files (*.ttf, *.otf, *.opf)", 3, fontFiles, 65535);
+  for (const char* pattern : {"*.ttf", "*.otf"}) settings.filters.AddKnownFilter(pattern, false, 0, 65535);
+  settings.filters.AddAllFilesFilter(65535);
+  TDW_FileDialogResult result;
+  CDW_FileDialog dialog = CDW_FileDialog::InitOpen();
+  dialog.Run(settings, result, nullptr);
+  if (!result.hasPaths) return;
+  // Only what reads as a font is installed.
+  CDW_KoltFont probe;
+  std::string installed;
+  if (result.first.IsFolder() || !probe.SetFileFont(result.first) ||
+      !InstallUserFontFile(result.first.GetPosixText(), installed)) {
+    ErrorAlertById(GetWindow(), kFontsErrorTitle, kFontInstallFailedText);
+    return;
+  }
+  // A font file installed before in this run is there already; a single-line font is read again.
+  const bool singleLine = strcasecmp(result.first.GetExtensionText(false).c_str(), "opf") == 0;
+  if (!AddUserFontFile(CDW_FilePath(installed.c_str())) && !singleLine) return;
+  ReloadFonts();
+  NoteAlertById(GetWindow(), kFontsInstalledTitle, kFontsInstalledText, probe.GetName().c_str());
 }

@@ -26,9 +26,11 @@
 #include "framework/SystemReport.h"
 #include "framework/TDW_AppData.h"
 #include "framework/TDW_AppSettings.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
 #include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
 #include "printcut/ui/CDW_KoltCutColorJobDialog.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
+#include "text/CDW_KoltFontManager.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
@@ -211,6 +213,13 @@ bool CDW_KoltWorkspaceUI::InitSetupAndPresets(TDW_LogFile* log) {
   WriteStartupStep(log, "Projects", true);
   SetSplashStatus(kStartupSplashFonts);
   WriteStartupStep(log, "Fonts");
+  // Once per run: a second start-up pass (another window) keeps the lists the first one filled.
+  if (CDW_KoltFontManager* fonts = GetFontManager(); fonts != nullptr && fonts->GetFontCount(CDW_KoltFontManager::kListAll) == 0) {
+    FillFontLists();
+    LoadFavoriteFonts();
+    // The font library was opened before the lists were filled.
+    if (CDW_KoltMyLibraryManager_Fonts* library = GetFontLibraryManager()) library->Reload();
+  }
 
   SetSplashStatus(kStartupSplashPresets);
   WriteStartupStep(log, "Presets");
