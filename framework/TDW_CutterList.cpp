@@ -200,8 +200,11 @@ bool TDW_CutterList::SaveToPreferences(CDW_PreferencesStore& store) const {
   store.SetInt("total_cutters", GetCount());
   for (int i = 0; i < GetCount(); ++i) {
     CDW_KoltCutter* cutter = cutters_[static_cast<std::size_t>(i)];
+    // The family's own name of its model is what reading selects by, so that every chosen model
+    // comes back; the maker registry's text stands in for a model the family does not list.
     CDW_String company, model;
-    GetMakerAndModelName(cutter, company, model);
+    cutter->GetModelName(model);
+    if (model.IsEmpty()) GetMakerAndModelName(cutter, company, model);
     store.SetString(CutterListKey("cutter%d_company", i).c_str(), cutter->companyName.c_str());
     store.SetString(CutterListKey("cutter%d_model", i).c_str(), model.c_str());
   }
@@ -218,7 +221,13 @@ bool TDW_CutterList::LoadFromPreferences(const CDW_PreferencesStore& store) {
     CDW_String company;
     if (!store.GetString(CutterListKey("cutter%d_company", i).c_str(), company)) break;
     CDW_KoltCutter* cutter = FindDefaultCutter(company.c_str());
-    if (cutter && !Contains(cutter)) InsertSorted(cutter);
+    if (!cutter || Contains(cutter)) continue;
+    InsertSorted(cutter);
+    // The model comes back with the list; the cutter's own prefs file, when there is one, is
+    // applied over it when the cutter becomes current.
+    CDW_String model;
+    if (store.GetString(CutterListKey("cutter%d_model", i).c_str(), model) && !model.IsEmpty())
+      cutter->SelectModelByName(model.c_str());
   }
   CDW_String current;
   if (!store.GetString("cutter_current", current)) return true;

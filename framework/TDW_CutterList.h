@@ -56,10 +56,12 @@ class TDW_CutterList {
   bool SaveCutterPrefs();
   bool SaveCutterPrefs(const CDW_FilePath& folder);
 
-  // "total_cutters", "cutter%d_company", "cutter%d_model" and "cutter_current". True.
+  // "total_cutters", "cutter%d_company", "cutter%d_model" (the family's name of its model, else
+  // the maker registry's text) and "cutter_current". True.
   bool SaveToPreferences(CDW_PreferencesStore& store) const;
-  // Members named in the preferences are taken from the defaults list; unknown companies are
-  // skipped. A damaged count reads only the entries that are there. True.
+  // Members named in the preferences are taken from the defaults list, each with its stored model
+  // (a name the family does not list keeps its model); unknown companies are skipped. A damaged
+  // count reads only the entries that are there. True.
   bool LoadFromPreferences(const CDW_PreferencesStore& store);
   // Applies a cutter list file once: every named family is added and the last one becomes
   // current, then the file is deleted. False when there is no file or it cannot be read (a damaged

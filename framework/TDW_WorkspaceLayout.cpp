@@ -96,6 +96,10 @@ void TDW_WorkspaceLayout::Save(CDW_PreferencesStore& store, int index) const {
   store.SetString(LayoutKey(index, "matOrientation"), matOrientation == 0 ? "h" : "v");
   store.SetInt(LayoutKey(index, "matWU"), matWidth);
   store.SetInt(LayoutKey(index, "matHU"), matHeight);
+  // The older whole-inch keys win when both forms are read: left in place, they would bring back
+  // the mat of an earlier version at every start.
+  for (const char* older : {"matW", "matH"})
+    if (store.Has(LayoutKey(index, older))) store.Remove(LayoutKey(index, older));
   store.SetBool(LayoutKey(index, "shapesVisible"), shapesVisible);
   for (const IntField& field : kWindowFields) store.SetInt(LayoutKey(index, field.name), this->*field.member);
   store.SetBool(LayoutKey(index, "mainmax"), mainMaximised);

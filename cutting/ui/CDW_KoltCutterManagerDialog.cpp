@@ -6,6 +6,7 @@
 #include "framework/Alerts.h"
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_CutterList.h"
+#include "windowing/CarbonEvents.h"
 
 namespace {
 
@@ -19,9 +20,15 @@ constexpr std::size_t kCutterManagerRowTextMax = 255;
 // The one maker whose machines the manager does not configure.
 constexpr std::int32_t kCutterManagerRefusedMaker = 5;
 
-// A row's text: the family's prefs name, cut to fit without splitting a UTF-8 sequence.
-std::string CutterManagerRowText(const CDW_KoltCutter* cutter) {
+constexpr UInt32 kCutterManagerEscapeKey = 53;
+
+// A row's text: the family's prefs name and the model it is set to, cut to fit without splitting a
+// UTF-8 sequence.
+std::string CutterManagerRowText(CDW_KoltCutter* cutter) {
   std::string text = cutter->prefsName.c_str();
+  CDW_String model;
+  cutter->GetModelName(model);
+  if (!model.IsEmpty()) text += std::string(" ") + model.c_str();
   if (text.size() <= kCutterManagerRowTextMax) return text;
   std::size_t end = kCutterManagerRowTextMax;
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
@@ -179,7 +186,27 @@ bool CDW_KoltCutterManagerDialog::OnCommand(std::uint32_t id, EventRef*) {
   }
 }
 
+bool CDW_KoltCutterManagerDialog::OnKeyDown(EventRef* event) {
+  UInt32 keyCode = 0;
+  if (!event || GetEventParameter(*event, kEventParamKeyCode, typeUInt32, nullptr, sizeof keyCode, nullptr,
+                                  &keyCode) != noErr ||
+      keyCode != kCutterManagerEscapeKey)
+    return false;
+  // OK is the window's only way out, and its changes are in effect already: Escape leaves as OK
+  // does, so that the preferences and the cutter menu follow them.
+  OnOk();
+  return true;
+}
+
+bool CDW_KoltCutterManagerDialog::OnClose() {
+  // Ending the dialog closes the window too; only a close that comes first leaves as OK does.
+  if (ending_) return CDW_Dialog::OnClose();
+  OnOk();
+  return true;
+}
+
 bool CDW_KoltCutterManagerDialog::EndWithResult(std::int32_t code) {
+  ending_ = true;
   const bool ended = EndDialog(code);
   if (owner_) owner_->OnDialogClosed(static_cast<std::uint32_t>(code));
   return ended;

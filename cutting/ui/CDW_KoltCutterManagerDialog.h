@@ -1,7 +1,8 @@
 // The modal window "IDD_CUTTER_MANAGER" (dialog ID 2941) that builds the configured cutter list:
 // pick a maker among the families of the defaults list, pick one of its models, add it; remove one
-// or every configured cutter. Changes to the list take effect at once; the preferences are written
-// and the main window told only when the window closes with OK after a change. Main thread only.
+// or every configured cutter. Each row names a configured family with its model. Changes to the
+// list take effect at once; the preferences are written and the main window told only when the
+// window closes (OK, Escape or its close box) after a change. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,9 @@ class CDW_KoltCutterManagerDialog : public CDW_Dialog {
   bool InitControls() override;
   bool OnInitDialog() override;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
+  // Escape and the window's close box leave as OK does.
+  bool OnKeyDown(EventRef* event) override;
+  bool OnClose() override;
   // Ends the modal loop with the code, then tells the owner.
   virtual bool EndWithResult(std::int32_t code);
 
@@ -73,5 +77,6 @@ class CDW_KoltCutterManagerDialog : public CDW_Dialog {
   CDW_KoltCutterManagerOwner* owner_;
   bool modified_ = false;
   bool selectionWatched_ = false;
+  bool ending_ = false;
   std::vector<CDW_KoltCutter*> rows_;  // the cutter of each row of the list
 };

@@ -55,9 +55,10 @@ MOVED = {"name": "Moved", "bounds": (1.5, 1.5, 3.5, 2.5), "rgb": (226, 31, 197),
 STILL = {"name": "Still", "bounds": (4.0, 5.0, 5.0, 7.0), "rgb": (31, 187, 226),
          "is": lambda r, g, b: b - r >= 100 and g - r >= 80}
 MAT_INCHES = 12
-# The drag, in screen pixels: away from the other rectangle and the mat's edges, so that no snap
-# to an object or the mat moves it further.
-DRAG = (97, 53)
+# The drag, in screen pixels: away from the other rectangle, its centre and the mat's edges, so
+# that no snap to an object (object centres snap too, as the settings have it at a first start) or
+# the mat moves it further.
+DRAG = (250, 53)
 # Screen positions are compared to a pixel or so: the outline of a selection may cover a fill's
 # edge, and the scale is itself measured in pixels.
 PIXEL_SLACK = 2.0

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_CutterList.h"
 #include "tests/framework/StartupTestHome.h"
+#include "windowing/CarbonEvents.h"
 #include "windowing/DataBrowser.h"
 #include "windowing/MacWindows.h"
 #include "windowing/QtApplication.h"
@@ -154,7 +156,8 @@ TEST_F(CutterManager, AddsAMakerWithItsModelAndSavesOnOk) {
   EXPECT_TRUE(addAfter);
   EXPECT_FALSE(removeAllBefore);
   EXPECT_TRUE(removeAllAfter);
-  EXPECT_EQ(rows, std::vector<std::string>{"QEL"});
+  // Each row names the family with the model it is set to.
+  EXPECT_EQ(rows, std::vector<std::string>{"QEL Felmor"});
   EXPECT_EQ(configured->GetCurrent(), qel);
   EXPECT_EQ(GetCurrentCutter(), qel);
   EXPECT_EQ(qel->GetModelIndex(), 2);
@@ -201,7 +204,7 @@ TEST_F(CutterManager, AddingAConfiguredMakerAgainOnlyChangesItsModel) {
     EXPECT_TRUE(TestHitControlByID(w, FourCC("bAdd")));
     rows = Rows();
   });
-  EXPECT_EQ(rows, (std::vector<std::string>{"Bare", "QEL"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Bare", "QEL Felmor"}));
   EXPECT_EQ(qel->GetModelIndex(), 2);
   EXPECT_EQ(configured->GetCurrent(), qel);
 }
@@ -235,7 +238,7 @@ TEST_F(CutterManager, RemovingTheSelectedCutterAndRemovingAll) {
   CDW_KoltCutter* currentAfterRemove = nullptr;
   Run([&](WindowRef w) {
     removeBefore = dialog->RemoveButton().IsEnabled();
-    ASSERT_EQ(Rows(), (std::vector<std::string>{"Bare", "QEL"}));
+    ASSERT_EQ(Rows(), (std::vector<std::string>{"Bare", "QEL Quenra"}));
     ASSERT_TRUE(TestDataBrowserClickItem(dialog->CutterList().GetControl(), 2));
     removeAfterClick = dialog->RemoveButton().IsEnabled();
     EXPECT_TRUE(TestHitControlByID(w, FourCC("bRem")));
@@ -256,6 +259,62 @@ TEST_F(CutterManager, RemovingTheSelectedCutterAndRemovingAll) {
   EXPECT_EQ(defaults->GetCount(), 3);  // nothing was destroyed
   const std::string prefs = kolt::test::ReadFileBytes(home.PreferencesFile());
   EXPECT_NE(prefs.find("total_cutters 0"), std::string::npos) << prefs;
+}
+
+// The window has only OK: Escape and its close box leave as OK does, changes written and the main
+// window told; without a change nothing is written.
+TEST_F(CutterManager, EscapeAndTheCloseBoxLeaveAsOkDoes) {
+  constexpr UInt32 kEscapeKey = 53;
+  struct Case {
+    const char* name;
+    bool change;
+    std::function<void(WindowRef)> leave;
+  };
+  const Case cases[] = {
+      {"escape", true, [](WindowRef w) { EXPECT_TRUE(TestSendKey(w, 0, kEscapeKey)); }},
+      {"escape without a change", false, [](WindowRef w) { EXPECT_TRUE(TestSendKey(w, 0, kEscapeKey)); }},
+      {"close box", true,
+       [](WindowRef w) {
+         EventRef close = nullptr;
+         ASSERT_EQ(CreateEvent(nullptr, kEventClassWindow, kEventWindowClose, 0, 0, &close), noErr);
+         SendEventToEventTarget(close, GetWindowEventTarget(w));
+         ReleaseEvent(close);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    configured->Clear(false);
+    std::remove(home.PreferencesFile().c_str());
+    kolt::test::StartupTestHome::Restart();
+    owner.calls.clear();
+    dialog = std::make_unique<CDW_KoltCutterManagerDialog>(&owner);
+    bool left = false;
+    TestQueueModalAnswer([&](WindowRef w) {
+      if (c.change) {
+        ChooseMaker(MakerItem("QEL"));
+        ASSERT_TRUE(dialog->ModelList().SetSelection(1));
+        EXPECT_TRUE(TestHitControlByID(w, FourCC("bAdd")));
+      }
+      c.leave(w);
+      left = !IsValidWindowPtr(w);
+      // A window the way out did not close ends with OK: the test fails instead of hanging.
+      if (!left) TestHitControlByID(w, FourCC("ok  "));
+    });
+    const std::int32_t result =
+        dialog->DoModal(GetMainNibRef(), "IDD_CUTTER_MANAGER", nullptr, CDW_KoltCutterManagerDialog::kDialogId);
+    EXPECT_TRUE(left);
+    EXPECT_EQ(result, kDialogResultOk);
+    if (c.change) {
+      EXPECT_EQ(owner.calls, (std::vector<std::string>{"menu", "current", "closed ok"}));
+      EXPECT_EQ(configured->GetCurrent(), qel);
+      const std::string prefs = kolt::test::ReadFileBytes(home.PreferencesFile());
+      EXPECT_NE(prefs.find("cutter0_model Harnel"), std::string::npos) << prefs;
+    } else {
+      EXPECT_EQ(owner.calls, std::vector<std::string>{"closed ok"});
+      EXPECT_FALSE(PreferencesWritten());
+    }
+    TestDisposeAllWindows();
+  }
 }
 
 TEST_F(CutterManager, TheRefusedMakerShowsItsMessageAndIsNotAdded) {

@@ -250,6 +250,36 @@ TEST(Settings, WorkspaceLayoutsAreReplacedByNameAndRemovedInOrder) {
   EXPECT_TRUE(settings.GetWorkspaceLayout(1)->sectionIds.empty());
 }
 
+// A layout an earlier version stored in whole inches, saved again with a new mat, starts with that
+// mat: the older keys go with the save.
+TEST(Settings, ALayoutSavedOverAnOlderOneKeepsItsNewMat) {
+  kolt::test::StartupTestHome home;
+  WritePreferences([](CDW_PreferencesStore& s) {
+    s.SetInt("total_workspaces", 1);
+    s.SetInt("w0_id", 0);
+    s.SetString("w0_name", "Old");
+    s.SetDouble("w0_matW", 12.0);
+    s.SetDouble("w0_matH", 12.0);
+  });
+  {
+    TDW_AppSettings settings;
+    ASSERT_TRUE(settings.Load());
+    ASSERT_EQ(settings.GetWorkspaceLayoutCount(), 1);
+    EXPECT_EQ(settings.GetWorkspaceLayout(0)->matWidth, 1200);
+    auto replaced = Layout("Old", 3);
+    replaced->matWidth = 2400;
+    replaced->matHeight = 1800;
+    ASSERT_TRUE(settings.AddOrReplaceWorkspaceLayout(replaced.get()));
+    ASSERT_TRUE(settings.Save());
+  }
+  home.Restart();
+  TDW_AppSettings settings;
+  ASSERT_TRUE(settings.Load());
+  ASSERT_EQ(settings.GetWorkspaceLayoutCount(), 1);
+  EXPECT_EQ(settings.GetWorkspaceLayout(0)->matWidth, 2400);
+  EXPECT_EQ(settings.GetWorkspaceLayout(0)->matHeight, 1800);
+}
+
 TEST(Settings, ADamagedPreferencesFileIsKeptAsideAndTheDefaultsApply) {
   kolt::test::StartupTestHome home;
   {

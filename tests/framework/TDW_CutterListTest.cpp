@@ -274,6 +274,48 @@ TEST_F(CutterListPreferences, WrittenListsReadBackAfterARestart) {
   EXPECT_EQ(CurrentCompany(), "(none)");
 }
 
+// The model key brings each family's model back by the family's own name of it (maker 0 has no
+// registry names); a name the family does not list, or an empty one, keeps the model it has.
+TEST_F(CutterListPreferences, EachFamilyComesBackWithItsStoredModel) {
+  for (const char* company : {"a", "b", "c"})
+    for (const char* model : {"Tovel", "Quenra", "Harnel", "Dabrin", "Felmor"}) Family(company)->modelNames.emplace_back(model);
+  Family("c")->makerCode = 10;
+  Family("c")->modelIndex = 4;
+  Family("a")->modelIndex = 3;  // maker 0: the registry names no model
+  ASSERT_TRUE(configured->Add(Family("c")));
+  ASSERT_TRUE(configured->Add(Family("a")));
+  ASSERT_TRUE(configured->SetCurrent(Family("c")));
+  WriteKeys([&](CDW_PreferencesStore& store) { EXPECT_TRUE(configured->SaveToPreferences(store)); });
+  const std::string file = kolt::test::ReadFileBytes(home.PreferencesFile());
+  EXPECT_NE(file.find("cutter0_model Dabrin"), std::string::npos) << file;
+  EXPECT_NE(file.find("cutter1_model Felmor"), std::string::npos) << file;
+  configured->Clear(false);
+  Family("a")->modelIndex = 0;
+  Family("c")->modelIndex = 0;
+  Load();
+  EXPECT_EQ(Family("a")->GetModelIndex(), 3);
+  EXPECT_EQ(Family("c")->GetModelIndex(), 4);
+
+  struct Case {
+    const char* name;
+    const char* model;  // null: no model key
+  };
+  for (const Case& c : {Case{"an unknown model", "Nothing"}, Case{"an empty model", ""}, Case{"no model key", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    WriteKeys([&](CDW_PreferencesStore& store) {
+      store.SetInt("total_cutters", 1);
+      store.SetString("cutter0_company", "b");
+      if (store.Has("cutter0_model")) store.Remove("cutter0_model");
+      if (c.model) store.SetString("cutter0_model", c.model);
+    });
+    configured->Clear(false);
+    Family("b")->modelIndex = 2;
+    Load();
+    EXPECT_EQ(Companies(*configured), std::vector<std::string>{"b"});
+    EXPECT_EQ(Family("b")->GetModelIndex(), 2);
+  }
+}
+
 TEST_F(CutterListPreferences, TheSettingsLoadAndSaveCarryTheConfiguredListAndThePrefsFiles) {
   RegisterCutterListSettings();
   ASSERT_TRUE(configured->Add(Family("b")));

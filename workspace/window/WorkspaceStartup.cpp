@@ -1,6 +1,9 @@
 // The main window's start-up steps: the folder set, the shared registries, the presets, the menus,
 // the recovery of ended runs' autosaves, the remembered layout and mat, the local-network receiver,
 // and the window's own sequence with its start-up markers and the system report.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "base/CDW_FilePath.h"
@@ -14,6 +17,7 @@
 #include "document/CDW_KoltObject.h"
 #include "document/ObjectDrawing.h"
 #include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltSnapLines.h"
 #include "document/TDW_KoltWorkspace.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "engrave/pens/TDW_PenLibrary.h"
@@ -94,6 +98,20 @@ bool StartupSecretsEqual(const void* given, std::size_t givenSize, const std::st
   unsigned char difference = 0;
   for (std::size_t i = 0; i < givenSize; ++i) difference |= static_cast<unsigned char>(a[i] ^ stored[i]);
   return difference == 0;
+}
+
+// The stored mat sizes are hundredths of an inch; a value whose thousandths do not fit is no size.
+std::int32_t StartupHundredthsToThousandths(std::int32_t hundredths) {
+  const std::int64_t thousandths = std::int64_t(hundredths) * 10;
+  return thousandths > INT32_MAX || thousandths < INT32_MIN ? 0 : std::int32_t(thousandths);
+}
+
+// The snap lines follow the snap switches of the settings, as the View menu's commands make them.
+void StartupFollowSnapSwitches(const TDW_AppSettings& settings) {
+  TDW_KoltSnapLines::SetSnapToGrid(settings.snapGrid);
+  TDW_KoltSnapLines::SetSnapToObjectCenters(settings.snapObjC);
+  TDW_KoltSnapLines::SetSnapToObjectLines(settings.snapObjL);
+  TDW_KoltSnapLines::SetSnapToGuides(settings.snapGuide);
 }
 
 bool StartupIsXmlFile(const CDW_FilePath& item) {
@@ -315,12 +333,25 @@ void CDW_KoltWorkspaceUI::AnswerRecoverDocuments(std::int32_t answer, FilePathLi
 
 void CDW_KoltWorkspaceUI::ApplyRememberedMat() {
   const TDW_AppSettings& settings = GetAppSettings();
+  // The rulers and the snapping the settings name, whatever the mat.
+  if (CDW_KoltControlMatUI* canvas = GetCanvas()) canvas->SetRulersVisible(settings.showRulers, false);
+  StartupFollowSnapSwitches(settings);
   TDW_KoltDocument* document = GetDocument();
   if (!settings.rememberLastMatSize || document == nullptr) return;
+  // The last run's mat and material; sizes the document refuses leave its own.
+  const std::int32_t width = StartupHundredthsToThousandths(settings.lastMatXu);
+  const std::int32_t height = StartupHundredthsToThousandths(settings.lastMatYu);
+  if (width != document->matWidth || height != document->matHeight) document->SetMatSizeThousandths(width, height);
+  // The stored mat is whole hundredths: a material that filled the mat still does.
+  document->SetMaterialSize(std::min(settings.lastMaterialWu, document->matWidth),
+                            std::min(settings.lastMaterialHu, document->matHeight));
   const std::int32_t orientation = settings.lastMatOrientation ? 0 : 1;
   document->SetMatOrientation(orientation, false);
   if (settings.lastMatUnits >= 0 && settings.lastMatUnits <= 2) document->SetMatUnits(settings.lastMatUnits);
+  MatSizeChanged(ThousandthsToUnits(document->matHeight), ThousandthsToUnits(document->matWidth), 0);
+  MaterialSizeChanged(document->materialHeight, document->materialWidth, true);
   OrientationChanged(orientation);
+  UnitsChanged(document->units);
   RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
 }
 
@@ -341,8 +372,8 @@ void CDW_KoltWorkspaceUI::ApplySettings(bool full) {
   if (full) {
     if (CDW_KoltControlMatUI* canvas = GetCanvas()) canvas->SetRulersVisible(settings.showRulers, false);
     if (settings.rememberLastMatSize && document != nullptr) {
-      document->SetMatSizeHeightFirstUnits(ThousandthsToUnits(settings.lastMatYu * 10),
-                                           ThousandthsToUnits(settings.lastMatXu * 10));
+      document->SetMatSizeHeightFirst(StartupHundredthsToThousandths(settings.lastMatYu),
+                                      StartupHundredthsToThousandths(settings.lastMatXu));
       document->SetMatOrientation(settings.lastMatOrientation ? 0 : 1, false);
     }
   } else {
@@ -409,6 +440,8 @@ bool CDW_KoltWorkspaceDialog::ApplyCurrentWorkspaceLayout() {
     ApplyBasicWorkspace();
   } else if (current >= 100 && current - 100 < settings.GetWorkspaceLayoutCount()) {
     ApplySavedWorkspace(int(current - 100));
+    // A saved layout leaves the mat alone: the remembered one stays the mat of the new run.
+    ApplyRememberedMat();
     return true;
   } else {
     ApplyAdvancedWorkspace();
