@@ -9,7 +9,7 @@ Uses the harness of x_display_drive.py (the X server, the program's home, screen
 program opens the two-rectangle project with the laser engraver as its configured machine; then,
 through the menu bar, buttons and keys only:
   - File > Import Image... of a damaged JPEG: the "could not be read" alert, closed by Return;
-  - Edit > Select All and Delete empty the page, Device > Engrave... and its Engrave button: the
+  - the Select All and Delete keys empty the page, Device > Engrave... and its Engrave button: the
     "nothing to send" alert over the Engrave dialog, closed by a click on OK; the dialog beneath
     still takes Escape and closes; the undo key brings the rectangles back;
   - Device > Engrave..., "Save to File...", Save with no folder: "Please choose a folder", closed
@@ -20,7 +20,8 @@ After every alert an arrow-tool drag on the canvas must move a rectangle (the ma
 the mouse) and the undo key must move it back (the keyboard). Every wait is a bounded poll of a
 condition (a window, pixels, a file, the process's end).
 
-Exit status 0 passed, 1 failed, 77 skipped: a tool the run needs is not installed."""
+Exit status 0 passed, 1 failed, 77 skipped: a tool the run needs is not installed. Without
+openbox only the run with no window manager is made (and said so)."""
 import argparse
 import os
 import shutil
