@@ -106,6 +106,17 @@ class WindowManager:
                 self.process.wait()
 
 
+class Screen(drive.Screen):
+    """The harness's screen, taking only whole grabs: one made while the screen changes size may
+    come short."""
+
+    def grab(self):
+        def whole():
+            width, height, rows = drive.Screen.grab(self)
+            return (width, height, rows) if len(rows) == height and all(len(r) == 3 * width for r in rows) else None
+        return poll(whole, "a whole grab of the screen")
+
+
 def placed(display, window):
     """A window's (id, x, y, width, height) on the screen: where its own content lies, also when a
     window manager has put it into a frame (xdotool reports the frame's place then)."""
@@ -139,7 +150,19 @@ class Run:
                 if geometry is not None and (best is None or geometry[3] * geometry[4] > best[3] * best[4]):
                     best = geometry
             return best
-        return poll(shown, f"{what} ({self.label})", process=self.program.process)
+        return self.settled(poll(shown, f"{what} ({self.label})", process=self.program.process), what)
+
+    def settled(self, window, what):
+        """The window's geometry once it has stopped moving: a window manager places a new window
+        after it is shown, and a click sent before lands beside it."""
+        seen = []
+
+        def still():
+            now = placed(self.display, window[0])
+            seen.append(now)
+            return now if now is not None and len(seen) >= 3 and seen[-3] == seen[-2] == now else None
+
+        return poll(still, f"{what} in its place ({self.label})", process=self.program.process)
 
     def gone(self, window, what):
         poll(lambda: str(window[0]) not in self.windows(), f"{what} closing ({self.label})",
@@ -183,7 +206,8 @@ class Run:
                 if xdotool(self.display, "getwindowname", window, check_status=False).strip():
                     return geometry
             return None
-        return poll(shown, f"the alert {what} ({self.label})", process=self.program.process)
+        return self.settled(poll(shown, f"the alert {what} ({self.label})", process=self.program.process),
+                            f"the alert {what}")
 
     def close_by_return(self, alert, what):
         # The alert has the keyboard when it comes up, with or without a window manager.
@@ -315,7 +339,7 @@ def run_with(args, folder, manager):
         with WindowManager(manager, server.display, home.root):
             program = drive.Program(args, home, server.display, project, f"alerts-{manager}.txt")
             try:
-                screen = drive.Screen(server.display, program.process.pid)
+                screen = Screen(server.display, program.process.pid)
                 poll(screen.design, f"design on the mat ({label})", drive.START_BOUND_SECONDS, program.process)
                 window = placed(server.display, program.main_window()[0])
                 run = Run(program, screen, window, label)
