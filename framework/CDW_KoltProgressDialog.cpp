@@ -108,6 +108,7 @@ bool CDW_KoltProgressDialog::OnClose() {
   if (!IsFinished()) cancelled_ = true;
   StopWatching();
   channel_.Close();
+  WakePausedWorker();
   return CDW_Dialog::OnClose();
 }
 
@@ -117,6 +118,7 @@ bool CDW_KoltProgressDialog::OnCommand(std::uint32_t id, EventRef*) {
     cancel_.Enable(false);
     pause_.Enable(false);
     cancelled_ = true;
+    WakePausedWorker();
     return true;
   }
   if (id == FourCC("bPau")) {
@@ -126,6 +128,7 @@ bool CDW_KoltProgressDialog::OnCommand(std::uint32_t id, EventRef*) {
       paused_ = nowPaused;
       pauseAcknowledgePending_ = true;
       SetTitleFromId(pause_, nowPaused ? kPauseTitleResume : kPauseTitlePause);
+      WakePausedWorker();
     }
     return true;
   }
@@ -182,7 +185,28 @@ void CDW_KoltProgressDialog::Post(std::uint32_t kind, std::uint32_t value) {
     Perform(kind, value, nullptr);  // waiting here would wait for this very thread
     return;
   }
+  HonourPause();
   channel_.PostAndWait(kProgressEventClass, kind, value, kDurationForever);
+}
+
+void CDW_KoltProgressDialog::HonourPause() {
+  if (IsMainThread()) return;
+  AcknowledgePause();
+  bool held = false;
+  {
+    std::unique_lock<std::mutex> guard(pauseLock_);
+    while (IsPaused() && !IsCancelled() && channel_.IsOpen()) {
+      held = true;
+      pauseChanged_.wait(guard);
+    }
+  }
+  if (held) AcknowledgePause();  // the press that resumed
+}
+
+void CDW_KoltProgressDialog::WakePausedWorker() {
+  // Taken so that a worker between its test and its wait cannot miss the change.
+  { std::lock_guard<std::mutex> guard(pauseLock_); }
+  pauseChanged_.notify_all();
 }
 
 void CDW_KoltProgressDialog::Reset() {
@@ -195,6 +219,7 @@ void CDW_KoltProgressDialog::SetStatusText(const CDW_String& text) {
     status_.SetTitle(text.GetText());
     return;
   }
+  HonourPause();
   channel_.PostPayloadAndWait(kProgressEventClass, kProgressStatusText, std::make_unique<CDW_String>(text),
                               kDurationForever);
 }
@@ -229,5 +254,9 @@ void CDW_KoltProgressDialog::PostPen(const TDW_Pen& pen) {
 
 void CDW_KoltProgressDialog::AcknowledgePause() {
   if (!pauseAcknowledgePending_.exchange(false)) return;
-  Post(kProgressPauseAcknowledge, 0);
+  // Straight to the channel: a post through Post would wait on the pause it reports.
+  if (IsMainThread())
+    Perform(kProgressPauseAcknowledge, 0, nullptr);
+  else
+    channel_.PostAndWait(kProgressEventClass, kProgressPauseAcknowledge, 0, kDurationForever);
 }

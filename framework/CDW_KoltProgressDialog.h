@@ -3,11 +3,14 @@
 // operation, called on the worker thread, becomes an event for the main thread and waits until the
 // main thread has carried it out. A one-second timer ends the dialog once the worker has set
 // finished ('ok  ', or 'not!' when cancelled). Closing the window cancels the work and releases a
-// waiting worker; later updates return at once.
+// waiting worker; later updates return at once. While paused, the worker stops at its next update
+// until Pause is pressed again, the run is cancelled or the window closes.
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "devices/drivers/CDW_KoltProgress.h"
 #include "framework/CDW_Control.h"
@@ -107,6 +110,11 @@ class CDW_KoltProgressDialog : public CDW_Dialog, public CDW_KoltProgress {
   void Perform(std::uint32_t kind, std::uint32_t value, EventRef event);
   void SetBar(int value);
   void StopWatching();
+  // Worker side: gives the Pause button back once a press was taken in, and holds the worker
+  // while paused.
+  void HonourPause();
+  // Main thread: wakes a worker held by a pause.
+  void WakePausedWorker();
 
   CDW_KoltProgressHost* host_ = nullptr;
   void* runContext_ = nullptr;
@@ -119,4 +127,6 @@ class CDW_KoltProgressDialog : public CDW_Dialog, public CDW_KoltProgress {
   EventHandlerRef appHandler_ = nullptr;
   TDW_WorkerChannel channel_;
   std::atomic<int> position_{0};
+  std::mutex pauseLock_;
+  std::condition_variable pauseChanged_;
 };

@@ -1,6 +1,7 @@
 // Standard alerts and sheets built as windows of this layer.
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <algorithm>
@@ -134,6 +135,8 @@ OSStatus AlertHandler(EventHandlerCallRef, EventRef event, void* data) {
     else
       return eventNotHandledErr;
   }
+  // Hidden while the loop still holds it modal, so that Qt unblocks the windows under it.
+  HideWindow(dialog->window);
   QuitAppModalLoopForWindow(dialog->window);
   return noErr;
 }
@@ -155,11 +158,18 @@ OSStatus RunStandardAlert(DialogRef alert, void*, SInt16* outItemHit) {
   if (!alert || !IsLive(alert->window)) return paramErr;
   const EventTypeSpec types[] = {{kEventClassControl, kEventControlHit}, {kEventClassWindow, kEventWindowClose}};
   InstallWindowEventHandler(alert->window, AlertHandler, 2, types, alert, &alert->handler);
+  // The window that had the keyboard gets it back when the alert has gone: without a window
+  // manager nobody else would give it.
+  const QPointer<QWidget> previous = QApplication::activeWindow();
   RepositionWindow(alert->window, nullptr, kWindowCenterOnMainScreen);
   ShowWindow(alert->window);
   const OSStatus status = RunAppModalLoopForWindow(alert->window);
   const SInt16 item = alert->itemHit;
   DisposeDialog(alert);
+  if (previous && previous->isVisible()) {
+    previous->raise();
+    previous->activateWindow();
+  }
   if (status != noErr) return status;
   if (outItemHit) *outItemHit = item;
   return item ? noErr : userCanceledErr;

@@ -138,7 +138,14 @@ OSStatus RunAppModalLoopForWindow(WindowRef window) {
   PopModalWindow(window);
   if (LiveTargetSerial(&window->target) == serial && IsLive(window)) {
     window->modalLoop = nullptr;
-    if (window->widget) window->widget->setWindowModality(Qt::NonModal);
+    if (QWidget* widget = window->widget) {
+      // Qt takes a window off its modal list only when it hides while still modal: a window
+      // made non-modal while shown would keep every other window blocked after it has gone.
+      const bool visible = widget->isVisible();
+      if (visible) widget->hide();
+      widget->setWindowModality(Qt::NonModal);
+      if (visible) widget->show();
+    }
   }
   return noErr;
 }

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <deque>
 
 #include "windowing/Menus.h"
@@ -23,9 +24,17 @@
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* object, ulong timestamp, int key,
                                                Qt::KeyboardModifiers modifiers, const QString& text,
                                                bool autorepeat, ushort count);
+// The window system's entry points that QtGui exports for synthetic input (the test library's
+// own clicks and keys use them).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
 
 namespace {
 std::deque<TestModalAnswer> gAnswers;
+int gSystemTime = 1000;
 
 bool Reachable(ControlRef c) {
   if (!IsLive(c) || !c->widget || !IsLive(c->window) || !c->window->root) return false;
@@ -142,6 +151,38 @@ bool TestSendMouseClick(WindowRef window, int x, int y, int button, int clickCou
     SendMouse(window, QEvent::MouseButtonDblClick, p, b, b, modifiers);
     if (IsLive(window)) SendMouse(window, QEvent::MouseButtonRelease, p, b, Qt::NoButton, modifiers);
   }
+  return true;
+}
+
+bool TestSendSystemMouseClick(WindowRef window, int x, int y) {
+  if (!IsLive(window) || !window->root || !window->root->widget || !window->widget->isVisible()) return false;
+  QWindow* native = window->widget->windowHandle();
+  if (!native) return false;
+  const QPoint global = window->root->widget->mapToGlobal(QPoint(x, y));
+  const QPointF local = native->mapFromGlobal(QPointF(global));
+  QCursor::setPos(global);
+  // Far apart in time: two clicks never make a double click.
+  gSystemTime += 1000;
+  qt_handleMouseEvent(native, local, QPointF(global), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                      Qt::NoModifier, gSystemTime);
+  if (!IsLive(window) || !window->widget || !window->widget->windowHandle()) return true;
+  qt_handleMouseEvent(native, local, QPointF(global), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                      Qt::NoModifier, gSystemTime + 10);
+  return true;
+}
+
+bool TestSendSystemKey(WindowRef window, char16_t character, UInt32 virtualKeyCode, UInt32 modifiers) {
+  if (!IsLive(window) || !window->widget || !window->widget->isVisible()) return false;
+  QWindow* native = window->widget->windowHandle();
+  if (!native) return false;
+  int key = 0;
+  for (const KeyName& k : kKeyNames)
+    if (k.virtualKey == virtualKeyCode) key = k.qtKey;
+  const QString text = character ? QString(QChar(character)) : QString();
+  if (!key && character) key = QChar(character).toUpper().unicode();
+  qt_handleKeyEvent(native, QEvent::KeyPress, key, QtModifiers(modifiers), text, false, 1);
+  if (!IsLive(window) || !window->widget || !window->widget->windowHandle()) return true;
+  qt_handleKeyEvent(native, QEvent::KeyRelease, key, QtModifiers(modifiers), text, false, 1);
   return true;
 }
 

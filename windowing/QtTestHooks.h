@@ -25,6 +25,12 @@ bool TestSendKey(WindowRef window, char16_t character, UInt32 virtualKeyCode = 0
 // clickCount 2 makes the press a double click.
 bool TestSendMouseClick(WindowRef window, int x, int y, int button = 1, int clickCount = 1, UInt32 modifiers = 0);
 bool TestSendMouseMove(WindowRef window, int x, int y, UInt32 modifiers = 0);
+// A left click at a point of the window's content and a key press and release (as TestSendKey),
+// delivered the way the window system's input arrives: through the window's native window, so
+// that a window blocked by a modal window drops them as it does on screen. The key goes to the
+// window's focus widget. False when the window is gone or not shown.
+bool TestSendSystemMouseClick(WindowRef window, int x, int y);
+bool TestSendSystemKey(WindowRef window, char16_t character, UInt32 virtualKeyCode = 0, UInt32 modifiers = 0);
 // One press-drag-release of the left button through the window points (content coordinates): the
 // press at the first point, then a tracking loop that the press starts (TrackMouseLocation) answers
 // a drag for each further point, with the pointer moved there, and a release at the last one.

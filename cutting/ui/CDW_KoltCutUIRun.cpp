@@ -214,6 +214,9 @@ void CDW_KoltCutUI::SendCurrentJobBasic() {
 
 bool CDW_KoltCutUI::ShowProgressAndSend() {
   if (!progress_) progress_ = std::make_unique<CDW_KoltProgressDialog>(host_, this);
+  // The driver tests cancelled and holds at its next update while paused: both buttons work.
+  progress_->EnableCancel(true);
+  progress_->EnablePause(true);
   std::int32_t code = progress_->Run();
   // The window ends once the worker has finished (or the user left it); its thread goes with it.
   JoinWorker();

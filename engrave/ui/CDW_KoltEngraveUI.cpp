@@ -228,6 +228,9 @@ bool CDW_KoltEngraveUI::SendColorJob() {
 
 bool CDW_KoltEngraveUI::RunProgress() {
   if (!progress_) progress_ = std::make_unique<CDW_KoltProgressDialog>(host_, this);
+  // The driver tests cancelled and holds at its next update while paused: both buttons work.
+  progress_->EnableCancel(true);
+  progress_->EnablePause(true);
   std::int32_t answer = progress_->Run();
   // The window ends once the worker has finished or the user left it; a closed window has
   // released a worker waiting on it, so the join cannot wait on this thread.

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "document/TDW_Pen.h"
@@ -227,3 +228,85 @@ TEST_F(PleaseWait, CancelEndsTheWindowAndReleasesTheWorker) {
 }
 
 }  // namespace
+
+namespace {
+std::string Title(CDW_Control& control) {
+  CDW_String title;
+  control.GetTitle(title);
+  return title.GetText();
+}
+}  // namespace
+
+TEST_F(Progress, PauseHoldsTheWorkerAtItsNextUpdateUntilResumed) {
+  Host host;
+  std::atomic<int> steps{0};
+  Worker worker([&](CDW_KoltProgress& p) {
+    p.EnableCancel(true);
+    p.EnablePause(true);
+    while (!p.IsCancelled() && steps < 1000000) {
+      p.Increment(1);
+      ++steps;
+    }
+    p.SetFinished(true);
+  });
+  CDW_KoltProgressDialog dialog(&host, &worker);
+  int held = -1, afterTicks = -1, ticks = 0;
+  std::string pausedTitle, resumedTitle;
+  TestQueueModalAnswer([&](WindowRef window) {
+    kolt::test::WhenReady([&] { return steps > 0 && dialog.PauseButton().IsEnabled(); }, [&, window] {
+      TestHitControlByID(window, FourCC("bPau"));
+      // The worker takes the press in at its next update and gives the button back.
+      kolt::test::WhenReady([&] { return dialog.PauseButton().IsEnabled(); }, [&, window] {
+        held = steps;
+        pausedTitle = Title(dialog.PauseButton());
+        // A held worker makes no step however long the pause lasts; a few timer rounds show it.
+        kolt::test::WhenReady([&] { return ++ticks >= 20; }, [&, window] {
+          afterTicks = steps;
+          TestHitControlByID(window, FourCC("bPau"));
+          kolt::test::WhenReady([&] { return steps > afterTicks + 10 && dialog.PauseButton().IsEnabled(); },
+                                [&, window] {
+                                  resumedTitle = Title(dialog.PauseButton());
+                                  TestHitControlByID(window, FourCC("not!"));
+                                });
+        });
+      });
+    });
+  });
+  EXPECT_EQ(dialog.Run(), kDialogResultCancel);
+  worker.Join();
+  EXPECT_GE(held, 1);
+  EXPECT_EQ(afterTicks, held);
+  EXPECT_EQ(pausedTitle, CDW_String(1142).GetText());
+  EXPECT_EQ(resumedTitle, CDW_String(1141).GetText());
+  EXPECT_GT(steps.load(), held);
+  TestDisposeAllWindows();
+}
+
+TEST_F(Progress, TheDriversMessageIdsShowTheirTexts) {
+  // Preparing, sending to the machine, writing a job file.
+  for (int id : {1000, 1003, 1244}) {
+    SCOPED_TRACE(id);
+    const std::string text = CDW_String(id).GetText();
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(text, std::to_string(id));
+    Host host;
+    std::atomic<bool> probed{false};
+    Worker worker([&](CDW_KoltProgress& p) {
+      p.SetStatusTextById(id);
+      WaitFor(probed);
+      p.SetFinished(true);
+    });
+    CDW_KoltProgressDialog dialog(&host, &worker);
+    std::string shown;
+    TestQueueModalAnswer([&](WindowRef) {
+      kolt::test::WhenReady([&] { return !Title(dialog.StatusText()).empty(); }, [&] {
+        shown = Title(dialog.StatusText());
+        probed = true;
+      });
+    });
+    EXPECT_EQ(dialog.Run(), kDialogResultOk);
+    worker.Join();
+    EXPECT_EQ(shown, text);
+    TestDisposeAllWindows();
+  }
+}
