@@ -250,6 +250,17 @@ TEST_F(StaleViews, MenuCommandsShowTheirResultInThePositionSection) {
   ASSERT_TRUE(TestChooseMenuCommand(FourCC("mOlL")));
   EXPECT_NEAR(Bounds(2), 3, 1e-6);
   ExpectSectionShowsSelection("Align Left");
+
+  // Copy, a click on empty mat, Paste: the pasted copies are the selection and the boxes take
+  // them, usable again.
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("copy")));
+  Click(AtInches(6.5, 5.5));
+  ASSERT_EQ(page->GetSelection().Count(), 0);
+  EXPECT_FALSE(IsControlEnabled(section->XBox().GetControl()));
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("past")));
+  ASSERT_EQ(page->GetSelection().Count(), 2);
+  ExpectSectionShowsSelection("Paste");
+  EXPECT_TRUE(IsControlEnabled(section->XBox().GetControl()));
 }
 
 TEST_F(StaleViews, ATracesOkShowsTheTracedSelection) {

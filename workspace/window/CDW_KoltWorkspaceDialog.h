@@ -56,8 +56,8 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // The footer's zoom section, the status bar's zoom box and the Document section follow the
   // document's zoom.
   void ShowZoom();
-  // Every step put on the history may have moved the selection: the Position and size section
-  // shows its bounds again.
+  // Every step put on the history may have moved, added or taken away selected objects: the
+  // Position and size section shows the selection again.
   void CommitUndoAction(CDW_UndoAction_Kolt* step) override;
   // File > New: the messages of the previous document go from the status bar.
   void ResetDocument() override;

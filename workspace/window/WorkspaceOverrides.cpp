@@ -18,6 +18,7 @@
 #include "framework/ControlCreation.h"
 #include "properties/CDW_KoltPropertiesSectionUI4Document.h"
 #include "properties/CDW_KoltPropertiesSectionUI4Hints.h"
+#include "properties/CDW_KoltPropertiesSectionUI4PosSize.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
 #include "text/TDW_TextFont.h"
 #include "windowing/ControlDefinitions.h"
@@ -246,7 +247,11 @@ void CDW_KoltWorkspaceDialog::ShowZoom() {
 
 void CDW_KoltWorkspaceDialog::CommitUndoAction(CDW_UndoAction_Kolt* step) {
   CDW_KoltWorkspaceUI::CommitUndoAction(step);
-  if (step != nullptr) RefreshPositionSection();
+  if (step == nullptr) return;
+  // Whatever made the step, the boxes (and whether they can be used) follow the selection.
+  CDW_KoltPropertiesUI4* panel = GetPropertiesUI();
+  if (CDW_KoltPropertiesSectionUI4PosSize* section = panel != nullptr ? panel->GetPosSizeSection() : nullptr)
+    section->UpdateFromSelection();
 }
 
 bool CDW_KoltWorkspaceUI::AddObject(CDW_KoltObject* object, std::uint32_t flags) {
