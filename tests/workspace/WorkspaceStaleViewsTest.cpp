@@ -275,6 +275,7 @@ TEST_F(StaleViews, ATracesOkShowsTheTracedSelection) {
   TestQueueModalAnswer([&opened](WindowRef w) {
     opened = true;
     EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+    EXPECT_FALSE(IsValidWindowPtr(w)) << "OK left the trace dialog open";
   });
   ASSERT_TRUE(TestChooseMenuCommand(FourCC("mTbm")));
   EXPECT_TRUE(opened);
