@@ -64,6 +64,8 @@ class CDW_KoltMatOwner {
   // The zoom commands the wheel gives with Option held.
   virtual void ZoomIn() {}
   virtual void ZoomOut() {}
+  // The control took a new zoom (about a point or to a rectangle): the window's zoom boxes follow.
+  virtual void ZoomChanged() {}
   virtual void LeavePreviewMode(bool redraw) { (void)redraw; }
   // False while another view of the window is active (the canvas then ignores pointer moves).
   virtual bool IsCanvasActive() { return true; }
@@ -75,6 +77,7 @@ class CDW_KoltMatOwner {
   // The status bar's first field (plain) and second field.
   virtual void SetStatusString(const char* text) { (void)text; }
   virtual void SetStatusText(const char* text) { (void)text; }
+  // The selection was moved, resized or turned: the Position and size section shows its bounds.
   virtual void RefreshPositionSection() {}
   virtual void RefreshProperties() {}
   virtual void RefreshLayersPanel(bool reset) { (void)reset; }

@@ -269,6 +269,7 @@ void CDW_KoltControlMatUI::ZoomAroundPoint(double zoom, double x, double y) {
   const double sy = matOriginY_ + y * kViewUnitsPerInch * zoom_ - viewHeight_ / 2;
   const int ix = std::max(0, ViewTrunc(sx)), iy = std::max(0, ViewTrunc(sy));
   if (owner_ == nullptr || !owner_->ScrollCanvasTo(ix, iy)) StoreScrollOffset(ix, iy);
+  if (owner_ != nullptr) owner_->ZoomChanged();
 }
 
 double CDW_KoltControlMatUI::ZoomToRect(const TDW_Rect& rect) {
@@ -283,6 +284,7 @@ double CDW_KoltControlMatUI::ZoomToRect(const TDW_Rect& rect) {
   const int iy = std::max(0, ViewTrunc(matOriginY_ + cy * zoom_ - viewHeight_ / 2));
   if (owner_ == nullptr || !owner_->SetScrollImageSize()) InvalidateScrollInfo();
   if (owner_ == nullptr || !owner_->ScrollCanvasTo(ix, iy)) StoreScrollOffset(ix, iy);
+  if (owner_ != nullptr) owner_->ZoomChanged();
   return zoom_;
 }
 

@@ -346,6 +346,8 @@ void CDW_KoltToolUI_Arrow::FinishGripDrag(bool optionHeld) {
     return;
   }
   ArrowRebuildEffects(selection);
+  // The rebuilt effects may have changed the bounds the drag last showed.
+  if (CDW_KoltMatOwner* owner = canvas_->GetOwner()) owner->RefreshPositionSection();
   if (action == nullptr) return;
   selection.RecordTransformUndo(action);
   action->StoreItems();
@@ -449,6 +451,7 @@ bool CDW_KoltToolUI_Arrow::NudgeBy(double dx, double dy) {
       CommitUndoAction(action);
     }
     RefreshCanvas();
+    if (CDW_KoltMatOwner* owner = canvas_->GetOwner()) owner->RefreshPositionSection();
   } else {
     delete action;
   }

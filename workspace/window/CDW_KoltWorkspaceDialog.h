@@ -51,6 +51,16 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   void InitFooter() override;
   // The zoom, then the footer's zoom section shows it.
   void SetZoom(double zoom, double x, double y) override;
+  // The canvas zoomed by itself (the zoom tool, a rectangle): the zoom boxes follow.
+  void ZoomChanged() override { ShowZoom(); }
+  // The footer's zoom section, the status bar's zoom box and the Document section follow the
+  // document's zoom.
+  void ShowZoom();
+  // Every step put on the history may have moved, added or taken away selected objects: the
+  // Position and size section shows the selection again.
+  void CommitUndoAction(CDW_UndoAction_Kolt* step) override;
+  // File > New: the messages of the previous document go from the status bar.
+  void ResetDocument() override;
   // The scroll view around the canvas ("uPgs").
   CDW_KoltControlMatScrollView& GetMatScrollView() { return scrollView_; }
   CDW_Menu& PageMenu() { return pageMenu_; }

@@ -876,6 +876,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // kPlaceNoUndo). The page owns the object (or its copy) from then on. 0 for a null object or
   // without a page (the object stays the caller's), else 1.
   virtual int AddObject(CDW_KoltObject* object, std::uint32_t flags, double x, double y);
+  // A trace dialog's result placed by the raster dialogs' placing, then reported as the new
+  // selection, so the side bar and the menus follow it.
+  bool AddObject(CDW_KoltObject* object, std::uint32_t flags) override;
   // The placement row: origin x, y and extent x, y in inches.
   void GetPlacementRow(double& originX, double& originY, double& extentX, double& extentY) const;
   // Deletes the glyph before the caret (backward) or after it in the selected text, one step
@@ -931,6 +934,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void AnswerOrientationQuestion(std::int32_t answer, std::int32_t requested);
   // The side bar's Document section shows the document's mat, units and grid again.
   virtual void RefreshDocumentSection();
+  // The Position and size section shows the selection's bounds in the document's unit again (the
+  // canvas's drags and the arrow keys report here).
+  void RefreshPositionSection() override;
   // The window's submenus; the canvas's context menus are passed in.
   void UpdateMatSizeMenu(CDW_Menu& menu) override;
   void UpdateMaterialSizeMenu(CDW_Menu& menu) override;

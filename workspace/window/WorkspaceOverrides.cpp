@@ -16,7 +16,9 @@
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "framework/CDW_ControlStaticText.h"
 #include "framework/ControlCreation.h"
+#include "properties/CDW_KoltPropertiesSectionUI4Document.h"
 #include "properties/CDW_KoltPropertiesSectionUI4Hints.h"
+#include "properties/CDW_KoltPropertiesSectionUI4PosSize.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
 #include "text/TDW_TextFont.h"
 #include "windowing/ControlDefinitions.h"
@@ -226,11 +228,45 @@ void CDW_KoltWorkspaceDialog::InitFooter() {
 
 void CDW_KoltWorkspaceDialog::SetZoom(double zoom, double x, double y) {
   CDW_KoltWorkspaceUI::SetZoom(zoom, x, y);
+  ShowZoom();
+}
+
+void CDW_KoltWorkspaceDialog::ShowZoom() {
+  TDW_KoltDocument* document = GetDocument();
+  if (document == nullptr) return;
   if (auto* section = dynamic_cast<CDW_KoltFooterSectionUI_ToolZoom*>(
           footer_->GetSection(CDW_KoltFooterUI::kSlotZoom)))
     section->RefreshZoom();
   // The zoom the document took, which may differ from the one asked for.
-  if (statusBar_ != nullptr && GetDocument() != nullptr) statusBar_->SetZoomText(GetDocument()->zoom);
+  if (statusBar_ != nullptr) statusBar_->SetZoomText(document->zoom);
+  if (CDW_KoltPropertiesUI4* panel = GetPropertiesUI())
+    if (CDW_KoltPropertiesSectionUI4Document* section = panel->GetDocumentSection()) section->OnZoomChanged();
+}
+
+// ---- steps, placing and new documents ----
+
+void CDW_KoltWorkspaceDialog::CommitUndoAction(CDW_UndoAction_Kolt* step) {
+  CDW_KoltWorkspaceUI::CommitUndoAction(step);
+  if (step == nullptr) return;
+  // Whatever made the step, the boxes (and whether they can be used) follow the selection.
+  CDW_KoltPropertiesUI4* panel = GetPropertiesUI();
+  if (CDW_KoltPropertiesSectionUI4PosSize* section = panel != nullptr ? panel->GetPosSizeSection() : nullptr)
+    section->UpdateFromSelection();
+}
+
+bool CDW_KoltWorkspaceUI::AddObject(CDW_KoltObject* object, std::uint32_t flags) {
+  if (!CDW_KoltRasterUIHost::AddObject(object, flags)) return false;
+  if (TDW_KoltPage* page = GetCurrentPage()) SelectionChanged(&page->GetSelection(), false);
+  return true;
+}
+
+void CDW_KoltWorkspaceDialog::ResetDocument() {
+  CDW_KoltWorkspaceUI::ResetDocument();
+  TDW_KoltDocument* document = GetDocument();
+  const int text = document != nullptr ? OverridesToolStatusText(document->toolData.currentTool) : 0;
+  SetStatusPane(0, text != 0 ? CDW_String(text).GetText() : "");
+  SetStatusPane(1, "");
+  savedStatusText_.SetText("");
 }
 
 void CDW_KoltWorkspaceDialog::SelectTool(int id, bool flag) {

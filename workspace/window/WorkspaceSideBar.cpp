@@ -11,6 +11,7 @@
 #include "library/ui/CDW_KoltMyLibraryDialog.h"
 #include "properties/CDW_KoltPropSideBarUI.h"
 #include "properties/CDW_KoltPropertiesSectionUI4.h"
+#include "properties/CDW_KoltPropertiesSectionUI4PosSize.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
 #include "windowing/MacWindows.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
@@ -284,4 +285,10 @@ void CDW_KoltWorkspaceUI::RefreshDocumentSection() {
   if (panel == nullptr) return;
   if (CDW_KoltPropertiesSectionUI4* section = panel->GetSection(CDW_KoltPropertiesUI4::kDocument))
     section->UpdateFromSelection();
+}
+
+void CDW_KoltWorkspaceUI::RefreshPositionSection() {
+  CDW_KoltPropertiesUI4* panel = GetPropertiesUI();
+  if (CDW_KoltPropertiesSectionUI4PosSize* section = panel != nullptr ? panel->GetPosSizeSection() : nullptr)
+    section->RefreshGeometry();
 }
