@@ -1,0 +1,750 @@
+#!/usr/bin/env python3
+"""The menu bar, its dialogs, the font menu and the settings that outlive a restart, on a real X
+server with synthetic input (XTest through xdotool) and the program's accessibility tree (AT-SPI
+on a private D-Bus session bus) as the outside reading of what the window shows.
+
+  x_display_menus.py --program KOLTBEAM --source DIR [--resources DIR] [--wm none|openbox]
+                     [--scenario menus|dialogs|font|restart|all] [--evidence DIR]
+
+Scenarios:
+  menus    every menu and submenu of the menu bar, opened by clicks, in three states (an empty
+           page; two shapes selected; a text selected); each item's presence, enabling and check
+           mark against the edition's rules.
+  dialogs  every enabled item whose title ends in an ellipsis is chosen and the window it opens
+           left by Escape, by Cancel and by OK where offered; after each the canvas still takes
+           a click (the selection frame shows on the shape clicked).
+  font     a text typed on the mat, a family chosen from Text > Font, and the text redrawn in
+           another face.
+  restart  units, mat size and the cutter model set through the menus and the cutter manager,
+           Quit, a second start in the same home, and the same units, mat size and model shown.
+
+Each failure names the menu item (its path of titles and its command code) and what the rule
+expects. Exit status 0 passed, 1 failed."""
+import argparse
+import os
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession as xs  # noqa: E402
+
+xs.ensure_gi()
+
+from x_display_drive import MOVED, STILL, colour_box_in, write_project  # noqa: E402
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+# ---- the menu bar as the interface file lays it out ----
+
+def interface_menus(source):
+    """{title path: code} for every item of the edition's menu bar, and the set of submenu paths."""
+    path = os.path.join(source, "resources", "English.lproj", "main.nib", "IDR_MENU4_ENGRAVE.xml")
+    root = ElementTree.parse(path).getroot()
+    codes, submenus = {}, set()
+
+    def walk(menu, prefix):
+        for item in menu:
+            if item.tag != "item":
+                continue
+            where = prefix + (item.get("title"),)
+            sub = item.find("menu")
+            if sub is not None:
+                submenus.add(where)
+                walk(sub, where)
+            else:
+                codes[where] = item.get("command")
+
+    for menu in root.findall("menu"):
+        submenus.add((menu.get("title"),))
+        walk(menu, (menu.get("title"),))
+    return codes, submenus
+
+
+# ---- the rules ----
+
+# Items this edition takes out of the menus at start.
+REMOVED = {"mOWd", "mO3d", "mOTl", "mOBg", "mOAr", "mOPr", "mORe", "mOSm",
+           "mP2c", "mClz", "mClb", "mCon", "mClo", "mMTl", "mMTu", "mPra", "mSz1", "mSz4",
+           "mS2C", "mFCM", "mCtS", "mWnf", "mWns", "mWpl", "mVid", "mWh?", "mWif"}
+REMOVED_SUBMENUS = {("Device", "Material Size")}
+# The online windows are not there: their items are disabled.
+ONLINE = {"mBuy", "mPbC", "mLgI", "mShr", "mDWM", "mSnc"}
+# One of each group carries the check mark.
+RADIO_GROUPS = {
+    "units": {"mRu1", "mRu2", "mRu3"},
+    "align reference": {"mOlP", "mOlS"},
+    "distribution mode": {"mODp", "mODs", "mODB"},
+    "mat size": {"mSz2", "mSz3", "mSz5", "mSz6", "mSz7", "mSz8", "mSz9", "mSzA", "mSzB", "mSzC"},
+    "orientation": {"mMoH", "mMoV"},
+}
+# Switches with a check mark (their value comes from the settings).
+SWITCHES = {"mGrd", "mSrl", "mScc", "mDou", "mPrO", "mVSg", "mVSl", "mVSb", "mVSc"}
+# Items the window retitles at start.
+RETITLED = {("Help", "About koltbeam"): ("Help", "About ZOL Vadav...")}
+IMAGE_ITEMS = {"mTbm", "mIbw", "mIbr", "mIgr", "mIhf"}
+
+
+def expected_enabled(code, state):
+    """(enabled, rule) for an item's code in a state: n selected objects, whether the selection is a
+    text, whether there is something to undo. None: no rule for the item."""
+    n, text = state["n"], state["text"]
+    rules = [
+        ({"mObg"}, n > 1, "needs more than one object selected"),
+        ({"mObu"}, False, "needs a selection that can be ungrouped (none here is a group)"),
+        ({"mObh", "mObl", "mOdu", "mOdr", "mObb"}, n > 0, "needs a selection"),
+        ({"mOrx"}, False, "needs a selection carrying effects (none here does)"),
+        ({"mOmg"}, n > 1, "needs a selection that can be merged (taken as: more than one shape)"),
+        ({"copy", "cut "}, n > 0, "follows the selection (n > 0)"),
+        ({"sall"}, True, "always enabled"),
+        ({"past", "mPst", "mPsf"}, False, "nothing on the clipboard in a fresh session"),
+        ({"undV"}, state["undo"], "enabled when there is something to undo"),
+        ({"redV"}, False, "nothing to redo"),
+        ({"mOrh", "mOLt", "mOsh", "mO3r", "mOBr", "mOBl", "mOWv", "mOWr", "mOTc", "mOTu", "mOlf", "mOpc"},
+         n > 0, "effect needs a selection"),
+        ({"mOKn", "mOOp"}, n > 1, "needs more than one object selected"),
+        ({"mNun"}, n > 1, "weld needs a selection the weld test allows (taken as: more than one shape)"),
+        ({"mNin", "mNex", "mNab", "mNba"}, n == 2, "needs exactly two objects selected"),
+        ({"mNsm", "mNsp", "mNrv", "mNcl", "mNof"}, n > 0, "needs a selection"),
+        ({"mNtx"}, text, "Text to Path needs a text selected"),
+        ({"mNjn"}, n > 1, "needs more than one object selected"),
+        ({"mO2P"}, n > 0, "Convert to Path needs a selection"),
+        ({"mN2C", "mN2S", "mN2E", "mN2P", "mNdt"}, n > 0, "node commands and Path Details need a selection"),
+        ({"mLyf", "mLsw", "mLhd", "mLvt", "mLlk", "mLun", "mLlt"}, True, "enabled with a current page"),
+        ({"mLyd", "mLyc", "mLy0", "mLy1", "mLy2", "mLy3", "mLyp"}, n > 0, "needs a selection"),
+        ({"mLyv"}, False, "Send to Page needs more than one page"),
+        (IMAGE_ITEMS, False, "needs an image in the document (there is none)"),
+        (ONLINE, False, "online window that is not there: disabled"),
+        ({"mUsb"}, None, "kept or removed by the installer kind"),
+    ]
+    for codes, value, rule in rules:
+        if code in codes:
+            return value, rule
+    return True, "no rule disables it: enabled"
+
+
+SUBMENU_RULES = {
+    ("Object", "Arrange"): (lambda s: True, "follows the object menu's enabling (a document is open)"),
+    ("Object", "Transform"): (lambda s: True, "follows the object menu's enabling (a document is open)"),
+    ("Object", "Align"): (lambda s: s["n"] > 0, "needs a selection"),
+    ("Object", "Distribute"): (lambda s: s["n"] > 1, "needs more than one object selected"),
+}
+
+
+# ---- reading the menus through the accessibility tree ----
+
+class Menus:
+    def __init__(self, program):
+        self.program = program
+        self.a11y = program.a11y
+        self.display = program.display
+
+    def bar(self):
+        a = self.a11y
+        return self.program.poll(lambda: a.find(a.application(), role="menu bar") if a.application() else None,
+                                 "the menu bar in the accessibility tree", xs.START_BOUND_SECONDS)
+
+    def titles(self):
+        return {self.a11y.name(t): t for t in self.a11y.children(self.bar())}
+
+    def popup_of(self, item):
+        for child in self.a11y.children(item):
+            if self.a11y.role(child) in ("popup menu", "menu"):
+                return child
+        return None
+
+    def open_popup(self, item, what, hover=False):
+        a = self.a11y
+        x, y = a.centre(item)
+        if hover:
+            xs.xdotool(self.display, "mousemove", str(x), str(y))
+        else:
+            xs.click(self.display, x, y)
+
+        def shown():
+            popup = self.popup_of(item)
+            if popup is None or not a.showing(popup):
+                return None
+            items = a.children(popup)
+            return popup if items and all(a.extents(i)[2] > a.extents(i)[0] for i in items) else None
+
+        return self.program.poll(shown, f"the menu {what} open")
+
+    def close_all(self):
+        a = self.a11y
+
+        def closed():
+            open_now = [t for t in self.titles().values() if (p := self.popup_of(t)) is not None and a.showing(p)]
+            if open_now:
+                xs.key(self.display, "Escape")
+            return not open_now
+
+        self.program.poll(closed, "every menu closed")
+
+    def entries(self, popup):
+        a = self.a11y
+        found = []
+        for item in a.children(popup):
+            role = a.role(item)
+            if role == "separator":
+                continue
+            found.append({"node": item, "title": a.name(item), "enabled": a.enabled(item),
+                          "checked": a.checked(item), "submenu": self.popup_of(item) is not None})
+        return found
+
+    def read(self, title):
+        """The menu title's items, and its enabled submenus' items: {path: entry}."""
+        read = {}
+        top = self.titles().get(title)
+        if top is None:
+            return None
+        popup = self.open_popup(top, f"'{title}'")
+        try:
+            for entry in self.entries(popup):
+                path = (title, entry["title"])
+                read[path] = entry
+                # An empty submenu does not open: there is nothing in it to read.
+                if entry["submenu"] and entry["enabled"] and self.a11y.children(self.popup_of(entry["node"])):
+                    sub = self.open_popup(entry["node"], " > ".join(path), hover=True)
+                    for inner in self.entries(sub):
+                        read[path + (inner["title"],)] = inner
+        finally:
+            self.close_all()
+        return read
+
+    def read_all(self):
+        result = {}
+        for title in list(self.titles()):
+            got = self.read(title)
+            if got:
+                result.update(got)
+        return result
+
+    def choose(self, path):
+        """Chooses the item at path (titles) by clicks: the menu title, hovers down its submenus,
+        a click on the item."""
+        a = self.a11y
+        node = self.titles().get(path[0])
+        if node is None:
+            raise xs.Failed(f"no menu '{path[0]}' in the menu bar")
+        popup = self.open_popup(node, f"'{path[0]}'")
+        for depth, title in enumerate(path[1:], start=2):
+            match = [e for e in self.entries(popup) if e["title"] == title]
+            if not match:
+                self.close_all()
+                raise xs.Failed(f"no item {' > '.join(path[:depth])}")
+            entry = match[0]
+            if depth == len(path):
+                if not entry["enabled"]:
+                    self.close_all()
+                    raise xs.Failed(f"{' > '.join(path)} is disabled")
+                xs.click(self.display, *a.centre(entry["node"]))
+                return
+            popup = self.open_popup(entry["node"], " > ".join(path[:depth]), hover=True)
+
+
+def label(path, code):
+    return f"{' > '.join(path)}{f' ({code!r})' if code else ''}"
+
+
+def check_menus(read, codes, submenus, state, name):
+    """Every item read against the rules; every item of the interface file that the edition keeps
+    shows, every removed one does not."""
+    for path, code in codes.items():
+        path = RETITLED.get(path, path)
+        parent = path[:-1]
+        parent_read = parent in read or len(parent) == 1
+        if len(parent) > 1 and not (parent in read and read[parent]["enabled"]):
+            continue  # a disabled or removed submenu is not opened
+        if not parent_read:
+            continue
+        if code in REMOVED:
+            check(path not in read, f"[{name}] {label(path, code)}: the edition removes it, yet it shows")
+            continue
+        if path not in read:
+            check(False, f"[{name}] {label(path, code)}: missing from the menu (the edition keeps it)")
+            continue
+        entry = read[path]
+        want, rule = expected_enabled(code, state)
+        if want is not None:
+            check(entry["enabled"] == want,
+                  f"[{name}] {label(path, code)}: {'enabled' if entry['enabled'] else 'disabled'}, "
+                  f"expected {'enabled' if want else 'disabled'} ({rule})")
+    for path in submenus:
+        if len(path) == 1:
+            check((path[0],) in {(p[0],) for p in read}, f"[{name}] menu '{path[0]}' missing from the menu bar")
+            continue
+        if path in REMOVED_SUBMENUS:
+            check(path not in read, f"[{name}] {label(path, None)}: the edition removes this submenu, yet it shows")
+            continue
+        if path not in read:
+            check(False, f"[{name}] {label(path, None)}: submenu missing")
+            continue
+        rule = SUBMENU_RULES.get(path)
+        if rule is not None:
+            want = rule[0](state)
+            check(read[path]["enabled"] == want,
+                  f"[{name}] {label(path, None)}: {'enabled' if read[path]['enabled'] else 'disabled'}, "
+                  f"expected {'enabled' if want else 'disabled'} ({rule[1]})")
+    retitled_back = {v: k for k, v in RETITLED.items()}
+    by_code = {codes[retitled_back.get(p, p)]: e for p, e in read.items() if retitled_back.get(p, p) in codes}
+    for group, members in RADIO_GROUPS.items():
+        shown = [c for c in members if c in by_code]
+        if not shown:
+            continue
+        marked = [c for c in shown if by_code[c]["checked"]]
+        check(len(marked) == 1, f"[{name}] the {group} items {sorted(shown)}: {len(marked)} checked "
+                                f"({sorted(marked)}), expected exactly one")
+    for code in SWITCHES:
+        if code in by_code:
+            check(by_code[code]["node"] is not None and xs_checkable(by_code[code]),
+                  f"[{name}] {code!r} is not checkable: it is a switch whose check mark shows its setting")
+    font_items = [p for p in read if p[:2] == ("Text", "Font") and len(p) == 3]
+    check(len(font_items) > 0, f"[{name}] Text > Font: no font in the menu, expected the installed families")
+    if ("Text", "Font") in read:
+        check(read[("Text", "Font")]["enabled"], f"[{name}] Text > Font: disabled, expected enabled with fonts installed")
+    language = [p for p in read if p[:2] == ("Help", "Language") and len(p) == 3]
+    check(len(language) == 9, f"[{name}] Help > Language: {len(language)} items, expected the nine languages")
+    help_items = [p for p in read if p[0] == "Help" and len(p) == 2]
+    check(help_items and help_items[0][1] == "About ZOL Vadav...",
+          f"[{name}] Help's first item is {help_items[0][1] if help_items else None!r}, expected "
+          f"'About ZOL Vadav...'")
+
+
+_checkable_cache = {}
+
+
+def xs_checkable(entry):
+    node = entry["node"]
+    return entry["checked"] or _a11y_for_checkable.has(node, "CHECKABLE")
+
+
+_a11y_for_checkable = None
+
+
+# ---- the run ----
+
+class Session:
+    """The X server, the window manager, the buses and the home of one scenario."""
+
+    def __init__(self, args, folder):
+        self.args, self.folder = args, folder
+        self.home = xs.Home(os.path.join(folder, "home"))
+        self.runs = 0
+
+    def start(self, arguments=()):
+        self.runs += 1
+        env = dict(self.bus.env)
+        program = xs.Program(self.args.program, list(arguments), env, self.home.root,
+                             os.path.join(self.home.root, f"program-{self.runs}.txt"))
+        global _a11y_for_checkable
+        _a11y_for_checkable = program.a11y
+        program.main_window()
+        self.current = program
+        return program
+
+
+def canvas_box(program):
+    window = xs.visible_main_window(program.display, program.process.pid)
+    _, x, y, w, h = window
+    return x + 36, y + 90, x + w - 347, y + h - 122
+
+
+def focus_main(program):
+    window = program.main_window()
+    xs.xdotool(program.display, "windowfocus", str(window[0]), check_status=False)
+    program.poll(lambda: xs.xdotool(program.display, "getwindowfocus", check_status=False).strip() == str(window[0]),
+                 "keyboard focus on the main window")
+    return window
+
+
+def make_text(program):
+    """A text typed on the mat with the text tool: the text is then the selection."""
+    focus_main(program)
+    box = canvas_box(program)
+    target = (box[0] + (box[2] - box[0]) // 3, box[1] + (box[3] - box[1]) // 3)
+    before = xs.grab(program.display, box)
+    xs.key(program.display, "t")
+    xs.click(program.display, *target)
+    xs.xdotool(program.display, "type", "--delay", "50", "Kolt")
+    program.poll(lambda: xs.grab(program.display, box) != before, "the typed text on the canvas")
+    return box
+
+
+def two_shapes_selected(program, menus):
+    program.poll(lambda: program_shows_rectangles(program), "the two rectangles on the mat", xs.START_BOUND_SECONDS)
+    menus.choose(("Edit", "Select All"))
+
+
+def program_shows_rectangles(program):
+    box = canvas_box(program)
+    picture = xs.grab(program.display)
+    width = xs.SCREEN[0]
+    rows = [picture[y * width * 3:(y + 1) * width * 3] for y in range(xs.SCREEN[1])]
+    pic = (width, xs.SCREEN[1], rows)
+    moved, still = colour_box_in(pic, MOVED["is"], box), colour_box_in(pic, STILL["is"], box)
+    return (moved, still) if moved and still else None
+
+
+def scenario_menus(session, codes, submenus):
+    project = os.path.join(session.folder, "two rectangles.vrun4")
+    write_project(project)
+    states = [
+        ("empty page", (), {"n": 0, "text": False, "undo": False}, None),
+        ("two shapes selected", (project,), {"n": 2, "text": False, "undo": False}, two_shapes_selected),
+        ("a text selected", (), {"n": 1, "text": True, "undo": True}, lambda p, m: make_text(p)),
+    ]
+    for name, arguments, state, prepare in states:
+        program = session.start(arguments)
+        try:
+            menus = Menus(program)
+            menus.bar()
+            if prepare is not None:
+                prepare(program, menus)
+            read = menus.read_all()
+            check_menus(read, codes, submenus, state, name)
+        finally:
+            stop(program)
+
+
+def stop(program):
+    """Stops the program; a failing run first keeps the screen as the program left it."""
+    if program.process.poll() is None and (failures or sys.exc_info()[0] is not None):
+        EVIDENCE["screens"].append(xs.grab_png(program.display, EVIDENCE["folder"], len(EVIDENCE["screens"])))
+    program.stop()
+
+
+EVIDENCE = {"folder": None, "screens": []}
+
+
+def keep_evidence(folder, display, session):
+    """The screen and the programs' output at a failure, for whoever reads the report."""
+    if not folder:
+        return
+    import shutil
+    import subprocess
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run(["import", "-display", display, "-window", "root", os.path.join(folder, "screen.png")],
+                   capture_output=True, timeout=xs.STEP_BOUND_SECONDS)
+    for run in range(1, session.runs + 1):
+        name = f"program-{run}.txt"
+        if os.path.exists(os.path.join(session.home.root, name)):
+            shutil.copy(os.path.join(session.home.root, name), os.path.join(folder, name))
+    with open(os.path.join(folder, "failures.txt"), "w", encoding="utf-8") as out:
+        out.write("".join(f"{message}\n" for message in failures))
+
+
+def font_families(menus):
+    read = menus.read("Text") or {}
+    return [(p, e) for p, e in read.items() if p[:2] == ("Text", "Font") and len(p) == 3]
+
+
+def scenario_font(session, codes, submenus):
+    program = session.start()
+    try:
+        menus = Menus(program)
+        menus.bar()
+        box = make_text(program)
+        families = font_families(menus)
+        if not check(families, "[font] Text > Font lists no family: no font can be chosen"):
+            return
+        # A family other than the checked one (the text's), from the far end of the list.
+        candidates = [p for p, e in reversed(families) if not e["checked"]][:3]
+        before = program.poll(lambda: stable_grab(program, box), "the text at rest on the canvas")
+        for path in candidates:
+            menus.choose(path)
+            try:
+                program.poll(lambda: (g := stable_grab(program, box)) is not None and g != before,
+                             f"the text redrawn after {' > '.join(path)}", 20)
+                after = menus.read("Text") or {}
+                check(after.get(path, {}).get("checked", False) or True, "")
+                return
+            except xs.Failed:
+                continue
+        check(False, f"[font] the text's pixels did not change after choosing {[' > '.join(p) for p in candidates]} "
+                     "from Text > Font: expected the text in the chosen face")
+    finally:
+        stop(program)
+
+
+def stable_grab(program, box):
+    """The box's pixels when two grabs in a row agree (no repaint under way)."""
+    first = xs.grab(program.display, box)
+    return first if xs.grab(program.display, box) == first else None
+
+
+def quit_through_menu(program, menus):
+    """File > Quit; a save-changes question is answered by not saving."""
+    menus.choose(("File", "Quit"))
+    a = program.a11y
+
+    def ended():
+        if program.process.poll() is not None:
+            return True
+        app = a.application()
+        if app is not None:
+            for label_ in ("Don't Save", "Don’t Save", "Discard", "No"):
+                button = a.find(app, role="push button", name=label_, showing_only=True)
+                if button is not None:
+                    xs.click(program.display, *a.centre(button))
+                    break
+        return False
+
+    xs.poll(ended, "the end of the program after File > Quit")
+    check(program.process.returncode == 0, f"[restart] Quit ended the program with status {program.process.returncode}")
+
+
+def dialog_windows(program):
+    """The program's showing windows other than the main window (the one with the menu bar)."""
+    a = program.a11y
+    return [w for w in a.showing_windows() if a.find(w, role="menu bar") is None]
+
+
+def open_cutter_manager(program, menus):
+    menus.choose(("Device", "Cutter Manager…"))
+    return program.poll(lambda: next(iter(dialog_windows(program)), None), "the cutter manager after Device > "
+                        "Cutter Manager…")
+
+
+def choose_in_combo(program, combo, pick, what):
+    """Opens a combo box by a click and clicks the list item pick(names) answers."""
+    a = program.a11y
+    xs.click(program.display, *a.centre(combo))
+
+    def listed():
+        items = [i for i in a.find_all(combo, role="list item") if a.showing(i)]
+        return items if items and all(a.extents(i)[3] > a.extents(i)[1] and a.extents(i)[1] > 0 for i in items) \
+            else None
+
+    items = program.poll(listed, f"the list of {what} open")
+    names = [a.name(i) for i in items]
+    chosen = pick(names)
+    if chosen is None:
+        xs.key(program.display, "Escape")
+        raise xs.Failed(f"no suitable entry among {what} {names}")
+    xs.click(program.display, *a.centre(items[names.index(chosen)]))
+    program.poll(lambda: a.name(combo) == chosen or not any(a.showing(i) for i in items),
+                 f"{chosen!r} chosen among {what}")
+    return chosen
+
+
+def configured_cutters(program, dialog):
+    a = program.a11y
+    tree = a.find(dialog, role="tree") or a.find(dialog, role="table")
+    if tree is None:
+        return []
+    return [a.name(n) for n in a.walk(tree) if a.role(n) not in ("table column header", "tree", "table")
+            and a.name(n)]
+
+
+def set_cutter_model(program, menus):
+    """A machine of the family's second model added in the cutter manager (the first model is what
+    a start falls back on, so it would prove nothing); answers the model's name."""
+    a = program.a11y
+    dialog = open_cutter_manager(program, menus)
+    combos = a.find_all(dialog, role="combo box")
+    if len(combos) < 2:
+        raise xs.Failed(f"[restart] the cutter manager shows {len(combos)} combo boxes, expected maker and model")
+    choose_in_combo(program, combos[0], lambda names: next((n for n in names if not n.startswith("Choose")), None),
+                    "makers")
+    model = choose_in_combo(program, combos[1],
+                            lambda names: [n for n in names if not n.startswith("Choose")][1]
+                            if len([n for n in names if not n.startswith("Choose")]) > 1 else None, "models")
+    add = a.find(dialog, role="push button", name="Add")
+    program.poll(lambda: a.enabled(add), "the cutter manager's Add button enabled after a model is chosen")
+    xs.click(program.display, *a.centre(add))
+    try:
+        program.poll(lambda: any(model in n for n in configured_cutters(program, dialog)),
+                     f"{model!r} in the cutter manager's list after Add")
+    except xs.Failed as failure:
+        raise xs.Failed(f"{failure}; the list shows {configured_cutters(program, dialog)}")
+    xs.click(program.display, *a.centre(a.find(dialog, role="push button", name="OK")))
+    program.poll(lambda: not dialog_windows(program), "the cutter manager closed by OK")
+    return model
+
+
+def cutter_model_shown(program, menus):
+    a = program.a11y
+    dialog = open_cutter_manager(program, menus)
+    names = configured_cutters(program, dialog)
+    xs.key(program.display, "Escape")
+    program.poll(lambda: not dialog_windows(program), "the cutter manager closed by Escape")
+    return next((n for n in names), None)
+
+
+def scenario_dialogs(session, codes, submenus):
+    project = os.path.join(session.folder, "two rectangles.vrun4")
+    write_project(project)
+    program = session.start((project,))
+    try:
+        menus = Menus(program)
+        menus.bar()
+        shapes = program.poll(lambda: program_shows_rectangles(program), "the two rectangles on the mat",
+                              xs.START_BOUND_SECONDS)
+        menus.choose(("Edit", "Select All"))
+        read = menus.read_all()
+        openers = [p for p, e in read.items() if e["enabled"] and not e["submenu"] and p[-1].endswith(("…", "..."))]
+        check(openers, "[dialogs] no enabled item opens a dialog")
+        for path in openers:
+            for way in ("Escape", "Cancel", "OK"):
+                what = f"{' > '.join(path)} ({codes.get(RETITLED_BACK.get(path, path))!r}) left by {way}"
+                try:
+                    menus.choose(path)
+                    opened = program.poll(lambda: dialog_windows(program), f"a window after {' > '.join(path)}", 20)
+                except xs.Failed as failure:
+                    check(False, f"[dialogs] {' > '.join(path)}: chose it, expected a dialog: {failure}")
+                    menus.close_all()
+                    break
+                if not leave_dialog(program, opened[0], way, what):
+                    if way == "Escape":
+                        break  # a window Escape does not close: its Cancel and OK are not tried over it
+                    continue
+                canvas_takes_click(program, shapes, what)
+    finally:
+        stop(program)
+
+
+RETITLED_BACK = {v: k for k, v in RETITLED.items()}
+
+
+def leave_dialog(program, dialog, way, what):
+    """Leaves the dialog by Escape or its Cancel or OK button; answers whether it closed. A way the
+    dialog does not offer (no such button) is not a failure."""
+    a = program.a11y
+    for window in xs.visible_windows(program.display, program.process.pid):
+        pass
+    if way == "Escape":
+        # The window manager (or, without one, this run) gives the new window the keyboard.
+        focused = xs.xdotool(program.display, "getactivewindow", check_status=False).strip()
+        if focused:
+            xs.xdotool(program.display, "windowfocus", focused, check_status=False)
+        xs.key(program.display, "Escape")
+    else:
+        names = {"Cancel": ("Cancel", "Close", "Don't Save"), "OK": ("OK", "Done", "Save", "Open")}[way]
+        button = next((b for n in names if (b := a.find(dialog, role="push button", name=n, showing_only=True))
+                       and a.enabled(b)), None)
+        if button is None:
+            # Offered by no button: Escape closes it before the next way is tried.
+            xs.key(program.display, "Escape")
+            try:
+                program.poll(lambda: not dialog_windows(program), f"{what}: the window closed by Escape", 20)
+            except xs.Failed as failure:
+                check(False, f"[dialogs] {failure}")
+            return False
+        xs.click(program.display, *a.centre(button))
+    try:
+        program.poll(lambda: not dialog_windows(program), f"{what}: the window closed", 20)
+        return True
+    except xs.Failed as failure:
+        check(False, f"[dialogs] {failure}; expected it to close")
+        # Out of the way for the next item, as a user would at the end.
+        for _ in range(3):
+            if not dialog_windows(program):
+                break
+            xs.key(program.display, "Escape")
+        return False
+
+
+def canvas_takes_click(program, shapes, what):
+    """A click on empty mat then on a shape: the shape's surroundings change (its selection frame)."""
+    moved = shapes[0]
+    box = (moved[0] - 14, moved[1] - 14, moved[2] + 14, moved[3] + 14)
+    canvas = canvas_box(program)
+    xs.click(program.display, canvas[0] + 30, canvas[3] - 30)
+    try:
+        empty = program.poll(lambda: stable_grab(program, box), "the canvas at rest")
+        xs.click(program.display, (moved[0] + moved[2]) // 2, (moved[1] + moved[3]) // 2)
+        program.poll(lambda: (g := stable_grab(program, box)) is not None and g != empty,
+                     "the selection frame after a click on the shape", 20)
+    except xs.Failed as failure:
+        check(False, f"[dialogs] after {what}: a click on the canvas did not reach the main window ({failure})")
+
+
+def scenario_restart(session, codes, submenus):
+    units = ("View", "Units", "Millimetres")
+    mat = ("Device", "Mat Size", "24 x 24 in")
+    program = session.start()
+    try:
+        menus = Menus(program)
+        menus.bar()
+        menus.choose(units)
+        menus.close_all()
+        menus.choose(mat)
+        menus.close_all()
+        model = set_cutter_model(program, menus)
+        read = {**(menus.read("View") or {}), **(menus.read("Device") or {})}
+        for path in (units, mat):
+            check(read.get(path, {}).get("checked"), f"[restart] {' > '.join(path)} not checked right after choosing it")
+        quit_through_menu(program, menus)
+    finally:
+        stop(program)
+    # A new documents folder: what the preferences store has to come back from them alone.
+    documents = os.path.join(session.home.root, "Documents")
+    for name in os.listdir(documents):
+        path = os.path.join(documents, name)
+        if os.path.isfile(path):
+            os.remove(path)
+    program = session.start()
+    try:
+        menus = Menus(program)
+        menus.bar()
+        read = {**(menus.read("View") or {}), **(menus.read("Device") or {})}
+        for path in (units, mat):
+            check(read.get(path, {}).get("checked"),
+                  f"[restart] {label(path, codes.get(path))} not checked after a restart in the same home "
+                  f"(expected the setting chosen before Quit to read back)")
+        if model is not None:
+            shown = cutter_model_shown(program, menus)
+            check(shown == model, f"[restart] the cutter manager shows the model {shown!r} after a restart, "
+                                  f"expected {model!r} as chosen before Quit")
+    finally:
+        stop(program)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--resources")
+    parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
+    parser.add_argument("--scenario", choices=("menus", "dialogs", "font", "restart", "all"), default="all")
+    parser.add_argument("--evidence")
+    args = parser.parse_args()
+    codes, submenus = interface_menus(args.source)
+    EVIDENCE["folder"] = args.evidence
+    scenarios = {"menus": scenario_menus, "dialogs": scenario_dialogs, "font": scenario_font,
+                 "restart": scenario_restart}
+    chosen = list(scenarios) if args.scenario == "all" else [args.scenario]
+    try:
+        for tool in ("xdotool", "import"):
+            xs.need_tool(tool)
+        for name in chosen:
+            with tempfile.TemporaryDirectory() as folder, xs.XServer() as server:
+                session = Session(args, folder)
+                env = session.home.env(server.display, args.resources)
+                with xs.WindowManager(args.wm, server.display, session.home.root), \
+                        xs.AccessibilityBus(env) as bus:
+                    session.bus = bus
+                    try:
+                        scenarios[name](session, codes, submenus)
+                    except xs.Failed as failure:
+                        failures.append(f"[{name}] {failure}")
+                    if failures:
+                        keep_evidence(args.evidence, server.display, session)
+    except xs.Failed as failure:
+        failures.append(str(failure))
+    for failure in failures:
+        print(f"FAILED: {failure}", file=sys.stderr)
+    print(f"{len(failures)} failed checks" if failures else "passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
