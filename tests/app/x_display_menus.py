@@ -560,11 +560,13 @@ def set_cutter_model(program, menus):
     add = a.find(dialog, role="push button", name="Add")
     program.poll(lambda: a.enabled(add), "the cutter manager's Add button enabled after a model is chosen")
     xs.click(program.display, *a.centre(add))
+    program.poll(lambda: configured_cutters(program, dialog), "a configured cutter in the cutter manager's list after Add")
     try:
         program.poll(lambda: any(model in n for n in configured_cutters(program, dialog)),
-                     f"{model!r} in the cutter manager's list after Add")
-    except xs.Failed as failure:
-        raise xs.Failed(f"{failure}; the list shows {configured_cutters(program, dialog)}")
+                     f"{model!r} in the cutter manager's list after Add", 10)
+    except xs.Failed:
+        check(False, f"[restart] the cutter manager's list shows {configured_cutters(program, dialog)} after Add of "
+                     f"the model {model!r}: expected the list to show the model")
     xs.click(program.display, *a.centre(a.find(dialog, role="push button", name="OK")))
     program.poll(lambda: not dialog_windows(program), "the cutter manager closed by OK")
     return model
@@ -576,7 +578,7 @@ def cutter_model_shown(program, menus):
     names = configured_cutters(program, dialog)
     xs.key(program.display, "Escape")
     program.poll(lambda: not dialog_windows(program), "the cutter manager closed by Escape")
-    return next((n for n in names), None)
+    return names
 
 
 def scenario_dialogs(session, codes, submenus):
@@ -702,8 +704,9 @@ def scenario_restart(session, codes, submenus):
                   f"(expected the setting chosen before Quit to read back)")
         if model is not None:
             shown = cutter_model_shown(program, menus)
-            check(shown == model, f"[restart] the cutter manager shows the model {shown!r} after a restart, "
-                                  f"expected {model!r} as chosen before Quit")
+            check(any(model in n for n in shown),
+                  f"[restart] the cutter manager's list shows {shown} after a restart (documents folder emptied), "
+                  f"expected the model {model!r} chosen before Quit")
     finally:
         stop(program)
 
