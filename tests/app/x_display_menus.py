@@ -401,7 +401,19 @@ def scenario_menus(session, codes, submenus):
         ("two shapes selected", (project,), {"n": 2, "text": False, "undo": False}, two_shapes_selected),
         ("a text selected", (), {"n": 1, "text": True, "undo": True}, lambda p, m: make_text(p)),
     ]
-    for name, arguments, state, prepare in states:
+    if session.args.menu_state is None:
+        # Each state in a process of its own: a process reads the accessibility tree of at most
+        # two program starts reliably, so every state gets a fresh reader, server and buses.
+        import subprocess
+        for index in range(len(states)):
+            command = [sys.executable, os.path.abspath(__file__), *sys.argv[1:], "--menu-state", str(index)]
+            result = subprocess.run(command, capture_output=True, text=True, timeout=1500)
+            failures.extend(line[len("FAILED: "):] for line in result.stderr.splitlines() if line.startswith("FAILED: "))
+            if result.returncode not in (0, 1):
+                failures.append(f"[{states[index][0]}] the run ended with status {result.returncode}: "
+                                f"{result.stderr[-2000:]}")
+        return
+    for name, arguments, state, prepare in states[session.args.menu_state:session.args.menu_state + 1]:
         program = session.start(arguments)
         try:
             menus = Menus(program)
@@ -719,12 +731,24 @@ def main():
     parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
     parser.add_argument("--scenario", choices=("menus", "dialogs", "font", "restart", "all"), default="all")
     parser.add_argument("--evidence")
+    parser.add_argument("--menu-state", type=int, help=argparse.SUPPRESS)
     args = parser.parse_args()
     codes, submenus = interface_menus(args.source)
+    if args.evidence and args.menu_state is not None:
+        args.evidence = os.path.join(args.evidence, f"state-{args.menu_state}")
     EVIDENCE["folder"] = args.evidence
     scenarios = {"menus": scenario_menus, "dialogs": scenario_dialogs, "font": scenario_font,
                  "restart": scenario_restart}
-    chosen = list(scenarios) if args.scenario == "all" else [args.scenario]
+    if args.scenario == "all":
+        # Each scenario in a process of its own, with its own reader of the accessibility tree.
+        import subprocess
+        status = 0
+        for name in scenarios:
+            command = [sys.executable, os.path.abspath(__file__), *[a for a in sys.argv[1:]],
+                       "--scenario", name]
+            status = max(status, subprocess.run(command, timeout=3600).returncode)
+        return status
+    chosen = [args.scenario]
     try:
         for tool in ("xdotool", "import"):
             xs.need_tool(tool)
