@@ -269,8 +269,12 @@ def check_menus(read, codes, submenus, state, name):
             check(path not in read, f"[{name}] {label(path, code)}: the edition removes it, yet it shows")
             continue
         if path not in read:
-            check(False, f"[{name}] {label(path, code)}: missing from the menu (the edition keeps it)")
-            continue
+            # Items whose title the window extends (Undo and Redo with the step's name).
+            similar = [p for p in read if p[:-1] == parent and p[-1].startswith(path[-1])]
+            if not similar:
+                check(False, f"[{name}] {label(path, code)}: missing from the menu (the edition keeps it)")
+                continue
+            path = similar[0]
         entry = read[path]
         want, rule = expected_enabled(code, state)
         if want is not None:
