@@ -4,15 +4,17 @@ server with synthetic input (XTest through xdotool) and the program's accessibil
 on a private D-Bus session bus) as the outside reading of what the window shows.
 
   x_display_menus.py --program KOLTBEAM --source DIR [--resources DIR] [--wm none|openbox]
-                     [--scenario menus|dialogs|font|restart|all] [--evidence DIR]
+                     [--scenario menus|dialogs1|dialogs2|dialogs3|font|restart|all] [--evidence DIR]
 
 Scenarios:
   menus    every menu and submenu of the menu bar, opened by clicks, in three states (an empty
            page; two shapes selected; a text selected); each item's presence, enabling and check
            mark against the edition's rules.
-  dialogs  every enabled item whose title ends in an ellipsis is chosen and the window it opens
-           left by Escape, by Cancel and by OK where offered; after each the canvas still takes
-           a click (the selection frame shows on the shape clicked).
+  dialogs1, dialogs2, dialogs3
+           every enabled item whose title ends in an ellipsis (dialogs1: File to Layer, dialogs2:
+           Image to Text, dialogs3: Effects to Help) is chosen with two shapes selected and the window it opens left by
+           Escape, by Cancel and by OK where offered; whatever OK raises is answered; after each
+           a click on the empty mat clears the selection frame and Ctrl+A brings it back.
   font     a text typed on the mat, a family chosen from Text > Font, and the text redrawn in
            another face.
   restart  units, mat size and the cutter model set through the menus and the cutter manager,
@@ -24,6 +26,7 @@ import argparse
 import os
 import sys
 import tempfile
+import time
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -34,6 +37,12 @@ xs.ensure_gi()
 from x_display_drive import MOVED, STILL, colour_box_in, write_project  # noqa: E402
 
 failures = []
+STARTED = time.monotonic()
+
+
+def trace(message):
+    """A line of progress on stdout, so a slow or stuck step shows where it is in the test log."""
+    print(f"[{time.monotonic() - STARTED:7.1f} s] {message}", flush=True)
 
 
 def check(condition, message):
@@ -88,7 +97,9 @@ RADIO_GROUPS = {
 # Switches with a check mark (their value comes from the settings).
 SWITCHES = {"mGrd", "mSrl", "mScc", "mDou", "mPrO", "mVSg", "mVSl", "mVSb", "mVSc"}
 # Items the window retitles at start.
-RETITLED = {("Help", "About koltbeam"): ("Help", "About ZOL Vadav...")}
+RETITLED = {("Help", "About koltbeam"): ("Help", "About ZOL Vadav..."),
+            # The custom mat menu's rebuild puts the custom size item back under its own text.
+            ("Device", "Mat Size", "24 x 12 in"): ("Device", "Mat Size", "Custom...")}
 IMAGE_ITEMS = {"mTbm", "mIbw", "mIbr", "mIgr", "mIhf"}
 
 
@@ -101,7 +112,9 @@ def expected_enabled(code, state):
         ({"mObu"}, False, "needs a selection that can be ungrouped (none here is a group)"),
         ({"mObh", "mObl", "mOdu", "mOdr", "mObb"}, n > 0, "needs a selection"),
         ({"mOrx"}, False, "needs a selection carrying effects (none here does)"),
-        ({"mOmg"}, n > 1, "needs a selection that can be merged (taken as: more than one shape)"),
+        # The merge and weld tests are named, not spelt out: two plain shapes pass both, nothing
+        # selected passes neither; a single text is left unjudged.
+        ({"mOmg"}, None if n == 1 else n > 1, "needs a selection that can be merged"),
         ({"copy", "cut "}, n > 0, "follows the selection (n > 0)"),
         ({"sall"}, True, "always enabled"),
         ({"past", "mPst", "mPsf"}, False, "nothing on the clipboard in a fresh session"),
@@ -110,7 +123,8 @@ def expected_enabled(code, state):
         ({"mOrh", "mOLt", "mOsh", "mO3r", "mOBr", "mOBl", "mOWv", "mOWr", "mOTc", "mOTu", "mOlf", "mOpc"},
          n > 0, "effect needs a selection"),
         ({"mOKn", "mOOp"}, n > 1, "needs more than one object selected"),
-        ({"mNun"}, n > 1, "weld needs a selection the weld test allows (taken as: more than one shape)"),
+        ({"mNun"}, None if n == 1 else n > 1, "weld needs a selection the weld test allows"),
+        ({"mVSc", "mVSl"}, None, "enabled only while snapping to objects is on (a setting)"),
         ({"mNin", "mNex", "mNab", "mNba"}, n == 2, "needs exactly two objects selected"),
         ({"mNsm", "mNsp", "mNrv", "mNcl", "mNof"}, n > 0, "needs a selection"),
         ({"mNtx"}, text, "Text to Path needs a text selected"),
@@ -231,6 +245,7 @@ class Menus:
         """Chooses the item at path (titles) by clicks: the menu title, hovers down its submenus,
         a click on the item."""
         a = self.a11y
+        trace(f"choose {' > '.join(path)}")
         node = self.titles().get(path[0])
         if node is None:
             raise xs.Failed(f"no menu '{path[0]}' in the menu bar")
@@ -350,7 +365,17 @@ class Session:
                              os.path.join(self.home.root, f"program-{self.runs}.txt"))
         global _a11y_for_checkable
         _a11y_for_checkable = program.a11y
-        program.main_window()
+        def up():
+            # A start after a stop by signal asks whether to recover: not this test's question.
+            for window in xs.dialog_windows(program.display, program.process.pid, 0):
+                if "DIALOG" in xs.window_type(program.display, window):
+                    button = dialog_button(program, window, ("No",))
+                    if button is not None:
+                        xs.click(program.display, *program.a11y.centre(button))
+            return program.main_window_ready()
+
+        program.main_id = program.poll(up, "the main window on the display", xs.START_BOUND_SECONDS)[0]
+        program.managed = self.args.wm != "none"
         self.current = program
         return program
 
@@ -382,6 +407,23 @@ def make_text(program):
     return box
 
 
+# The arrow tool's button, the palette's first, in main window coordinates.
+ARROW_TOOL = (17, 37)
+
+
+def text_selected(program, menus):
+    """A text typed with the text tool, then the arrow tool and Edit > Select All: the text is the
+    selection as an object, not a text being typed into."""
+    box = make_text(program)
+    window = program.main_window()
+    before = xs.grab(program.display, box)
+    xs.click(program.display, window[1] + ARROW_TOOL[0], window[2] + ARROW_TOOL[1])
+    # Leaving the text tool takes the caret away.
+    program.poll(lambda: (g := stable_grab(program, box)) is not None and g != before,
+                 "the caret gone after a click on the arrow tool", 20)
+    menus.choose(("Edit", "Select All"))
+
+
 def two_shapes_selected(program, menus):
     program.poll(lambda: program_shows_rectangles(program), "the two rectangles on the mat", xs.START_BOUND_SECONDS)
     menus.choose(("Edit", "Select All"))
@@ -403,7 +445,7 @@ def scenario_menus(session, codes, submenus):
     states = [
         ("empty page", (), {"n": 0, "text": False, "undo": False}, None),
         ("two shapes selected", (project,), {"n": 2, "text": False, "undo": False}, two_shapes_selected),
-        ("a text selected", (), {"n": 1, "text": True, "undo": True}, lambda p, m: make_text(p)),
+        ("a text selected", (), {"n": 1, "text": True, "undo": True}, text_selected),
     ]
     if session.args.menu_state is None:
         # Each state in a process of its own: a process reads the accessibility tree of at most
@@ -474,20 +516,50 @@ def scenario_font(session, codes, submenus):
         # A family other than the checked one (the text's), from the far end of the list.
         candidates = [p for p, e in reversed(families) if not e["checked"]][:3]
         before = program.poll(lambda: stable_grab(program, box), "the text at rest on the canvas")
+        chosen = None
         for path in candidates:
             menus.choose(path)
             try:
                 program.poll(lambda: (g := stable_grab(program, box)) is not None and g != before,
                              f"the text redrawn after {' > '.join(path)}", 20)
-                after = menus.read("Text") or {}
-                check(after.get(path, {}).get("checked", False) or True, "")
-                return
+                chosen = path
+                break
             except xs.Failed:
                 continue
-        check(False, f"[font] the text's pixels did not change after choosing {[' > '.join(p) for p in candidates]} "
-                     "from Text > Font: expected the text in the chosen face")
+        if not check(chosen, f"[font] the text's pixels did not change after choosing "
+                             f"{[' > '.join(p) for p in candidates]} from Text > Font: expected the text in the "
+                             "chosen face"):
+            return
+        # The saved project names the chosen family for every glyph of the text.
+        saved = os.path.join(session.folder, "font.vrun4")
+        save_as_through_menu(program, menus, saved)
+        fonts = saved_font_names(saved)
+        family = chosen[-1]
+        check(fonts and all(any(family.lower() in v.lower() for v in f) for f in fonts),
+              f"[font] the saved project's glyph fonts are {sorted({' / '.join(f) for f in fonts})}, expected every "
+              f"one to name {family!r}, chosen from Text > Font")
     finally:
         stop(program)
+
+
+def save_as_through_menu(program, menus, path):
+    """File > Save As…, the whole path typed over the offered name, Return; waits for the file and the
+    dialog's closing."""
+    menus.choose(("File", "Save As…"))
+    dialog = program.poll(lambda: next(iter(open_dialogs(program)), None), "the Save As dialog", DIALOG_BOUND)
+    focus_window(program, dialog, "the Save As dialog")
+    xs.key(program.display, "ctrl+a")
+    xs.xdotool(program.display, "type", "--delay", "20", path)
+    xs.key(program.display, "Return")
+    program.poll(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, f"the saved file {path}")
+    program.poll(lambda: dialog not in open_dialogs(program), "the Save As dialog closed after the save", CLOSE_BOUND)
+
+
+def saved_font_names(path):
+    """Each font element of the saved project, as its attribute values (family, face, file...)."""
+    with open(path, "rb") as source:
+        root = ElementTree.fromstring(source.read())
+    return [tuple(v for v in element.attrib.values() if v) for element in root.iter("font")]
 
 
 def stable_grab(program, box):
@@ -584,7 +656,11 @@ def set_cutter_model(program, menus):
         check(False, f"[restart] the cutter manager's list shows {configured_cutters(program, dialog)} after Add of "
                      f"the model {model!r}: expected the list to show the model")
     xs.click(program.display, *a.centre(a.find(dialog, role="push button", name="OK")))
-    program.poll(lambda: not dialog_windows(program), "the cutter manager closed by OK")
+    try:
+        program.poll(lambda: not open_dialogs(program), "the cutter manager closed by OK", CLOSE_BOUND)
+    except xs.Failed as failure:
+        check(False, f"[restart] {failure}")
+        close_leftovers(program, "the cutter manager after OK", skip_escape=True)
     return model
 
 
@@ -592,39 +668,237 @@ def cutter_model_shown(program, menus):
     a = program.a11y
     dialog = open_cutter_manager(program, menus)
     names = configured_cutters(program, dialog)
+    window = next(iter(open_dialogs(program)), None)
+    if window is not None:
+        focus_window(program, window, "the cutter manager")
     xs.key(program.display, "Escape")
-    program.poll(lambda: not dialog_windows(program), "the cutter manager closed by Escape")
+    try:
+        program.poll(lambda: not open_dialogs(program), "the cutter manager closed by Escape", CLOSE_BOUND)
+    except xs.Failed as failure:
+        check(False, f"[restart] {failure}")
+        close_leftovers(program, "the cutter manager after Escape", skip_escape=True)
     return names
 
 
-def scenario_dialogs(session, codes, submenus):
+# A dialog's appearing or closing on the checking build of a loaded machine; a bound, not a wait.
+DIALOG_BOUND = 15
+# A window's closing after Escape or a button: it unmaps at once when the key or click arrives.
+CLOSE_BOUND = 5
+# The dialogs scenario's share of the test's time; items not reached by then are reported.
+DIALOGS_BUDGET_SECONDS = 200
+# Items whose dialog is not left the usual ways, by their code: none so far.
+LEAVE_WAYS = ("Escape", "Cancel", "OK")
+BUTTONS = {"Cancel": ("Cancel", "Close", "Don't Save", "Don’t Save", "No"),
+           "OK": ("OK", "Done", "Save", "Open", "Yes")}
+
+
+def open_dialogs(program):
+    """The program's dialog windows as the X server shows them."""
+    return xs.dialog_windows(program.display, program.process.pid, program.main_id)
+
+
+def dialog_button(program, window, names):
+    """An enabled, showing push button of the X window (by the accessibility tree, matched to the
+    window's place on the screen) whose name is one of names, in their order."""
+    a = program.a11y
+    geometry = xs.window_geometry(program.display, window)
+    if geometry is None:
+        return None
+    _, x, y, w, h = geometry
+    buttons = []
+    for top in a.showing_windows():
+        if a.find(top, role="menu bar") is not None:
+            continue
+        buttons += [b for b in a.find_all(top, role="push button", showing_only=True) if a.enabled(b)]
+    for name in names:
+        for button in buttons:
+            if a.name(button) == name:
+                cx, cy = a.centre(button)
+                if x <= cx < x + w and y <= cy < y + h:
+                    return button
+    return None
+
+
+def focus_window(program, window, what):
+    managed = program.managed
+    try:
+        program.poll(lambda: window not in open_dialogs(program) + [program.main_id]
+                     or xs.give_focus(program.display, window, managed), f"{what}: the keyboard on the window", 10)
+        return True
+    except xs.Failed as failure:
+        check(False, f"[dialogs] {failure}")
+        return False
+
+
+def close_leftovers(program, what, skip_escape=False):
+    """Closes every dialog still open, as a user would: Escape, then its Cancel or OK, then Return.
+    Answers the titles it had to close; raises when one will not close."""
+    closed = []
+    for attempt in range(1 if skip_escape else 0, 4):
+        left = open_dialogs(program)
+        if not left:
+            return closed
+        window = left[-1]
+        title = xs.window_name(program.display, window)
+        focus_window(program, window, f"{what}: '{title}'")
+        if attempt == 0:
+            xs.key(program.display, "Escape")
+        elif attempt in (1, 2):
+            button = dialog_button(program, window, BUTTONS["Cancel"] + BUTTONS["OK"])
+            if button is not None:
+                xs.click(program.display, *program.a11y.centre(button))
+            else:
+                xs.key(program.display, "Return" if attempt == 2 else "Escape")
+        else:
+            xs.key(program.display, "Return")
+        try:
+            program.poll(lambda: window not in open_dialogs(program), f"'{title}' closed", CLOSE_BOUND / 2)
+            closed.append(title)
+        except xs.Failed:
+            continue
+    left = open_dialogs(program)
+    if left:
+        raise xs.Failed(f"{what}: the windows {[xs.window_name(program.display, w) for w in left]} do not close "
+                        "by Escape, Cancel, OK or Return")
+    return closed
+
+
+def leave_by(program, path, code, way):
+    """Chooses path, leaves its window by way; answers False when the program has to be started again
+    (a window that does not close, or the program ended)."""
+    what = f"{' > '.join(path)} ({code!r}) left by {way}"
+    trace(what)
+    try:
+        program.menus.choose(path)
+    except xs.Failed as failure:
+        check(False, f"[dialogs] {what}: could not choose it: {failure}")
+        program.menus.close_all()
+        return "item"
+    try:
+        dialog = program.poll(lambda: next(iter(open_dialogs(program)), None),
+                              f"a window after {' > '.join(path)}", DIALOG_BOUND)
+    except xs.Failed as failure:
+        check(False, f"[dialogs] {' > '.join(path)} ({code!r}): chose it, expected a dialog: {failure}")
+        return "item"
+    title = xs.window_name(program.display, dialog)
+    what = f"{' > '.join(path)} ({code!r}, window '{title}') left by {way}"
+    focus_window(program, dialog, what)
+    if way == "Escape":
+        xs.key(program.display, "Escape")
+    else:
+        button = dialog_button(program, dialog, BUTTONS[way])
+        if button is None:
+            # Not offered (no such button, or greyed): Escape takes it away before the next way.
+            xs.key(program.display, "Escape")
+            what += f" (no enabled {'/'.join(BUTTONS[way])} button: Escape)"
+        else:
+            xs.click(program.display, *program.a11y.centre(button))
+    try:
+        program.poll(lambda: dialog not in open_dialogs(program), f"{what}: the window closed", CLOSE_BOUND)
+        escape_failed = False
+    except xs.Failed as failure:
+        if program.process.poll() is not None:
+            raise
+        check(False, f"[dialogs] {what}: the window still open {CLOSE_BOUND} s later; expected it to close")
+        escape_failed = True
+    try:
+        # What an OK raises (an alert, a second window) is answered; only a window that stays is a fault.
+        close_leftovers(program, what, skip_escape=escape_failed)
+    except xs.Failed as failure:
+        check(False, f"[dialogs] {failure}")
+        return "restart"
+    canvas_takes_input(program, what)
+    return "done"
+
+
+def canvas_takes_input(program, what):
+    """A click on the empty mat clears the selection frame, Ctrl+A (Select All) brings it back: the
+    main window takes the mouse and the keys after the window closed, and the next item finds the
+    selection it was read with."""
+    canvas = canvas_box(program)
+    xs.click(program.display, canvas[0] + 30, canvas[3] - 30)
+    try:
+        deselected = program.poll(lambda: stable_grab(program, canvas), "the canvas at rest after a click")
+        program.poll(lambda: xs.give_focus(program.display, program.main_id, program.managed),
+                     "the keyboard on the main window", 10)
+        xs.key(program.display, "ctrl+a")
+        program.poll(lambda: (g := stable_grab(program, canvas)) is not None and g != deselected,
+                     "the selection frame after a click on the empty mat and Ctrl+A", DIALOG_BOUND)
+    except xs.Failed as failure:
+        check(False, f"[dialogs] after {what}: the main window did not take a click on the canvas and Ctrl+A "
+                     f"({failure})")
+
+
+def forget_killed_run(session, program):
+    """Takes away the autosave folder of a run stopped by a signal, so that the next start does not ask
+    to recover it (a question for a crash, not for this test's restart)."""
+    import shutil
+    pid = str(program.process.pid)
+    for folder, names, _ in os.walk(session.home.root):
+        for name in list(names):
+            if name == pid or name.startswith(pid + "_"):
+                shutil.rmtree(os.path.join(folder, name), ignore_errors=True)
+                names.remove(name)
+
+
+def start_for_dialogs(session, project):
+    program = session.start((project,))
+    program.menus = Menus(program)
+    program.menus.bar()
+    program.poll(lambda: program_shows_rectangles(program), "the two rectangles on the mat", xs.START_BOUND_SECONDS)
+    program.menus.choose(("Edit", "Select All"))
+    return program
+
+
+# The dialogs scenario in three parts of the menu bar, each a test of its own in bounded time.
+DIALOG_MENUS = {"dialogs1": ("File", "Edit", "Object", "Path", "Layer"),
+                "dialogs2": ("Image", "View", "Device", "Text"),
+                "dialogs3": ("Effects", "Window", "Help")}
+
+
+def scenario_dialogs(session, codes, titles):
+    """One program run for every dialog of the menus titles while each closes; a window that will not
+    close costs a new start (at most two), the items after it are then tried in that one."""
     project = os.path.join(session.folder, "two rectangles.vrun4")
     write_project(project)
-    program = session.start((project,))
+    program = start_for_dialogs(session, project)
+    starts = 1
     try:
-        menus = Menus(program)
-        menus.bar()
-        shapes = program.poll(lambda: program_shows_rectangles(program), "the two rectangles on the mat",
-                              xs.START_BOUND_SECONDS)
-        menus.choose(("Edit", "Select All"))
-        read = menus.read_all()
+        read = {}
+        for title in titles:
+            read.update(program.menus.read(title) or {})
         openers = [p for p, e in read.items() if e["enabled"] and not e["submenu"] and p[-1].endswith(("…", "..."))]
         check(openers, "[dialogs] no enabled item opens a dialog")
-        for path in openers:
-            for way in ("Escape", "Cancel", "OK"):
-                what = f"{' > '.join(path)} ({codes.get(RETITLED_BACK.get(path, path))!r}) left by {way}"
+        trace(f"{len(openers)} items open a window")
+        for index, path in enumerate(openers):
+            code = codes.get(RETITLED_BACK.get(path, path))
+            for way in LEAVE_WAYS:
+                if time.monotonic() - STARTED > DIALOGS_BUDGET_SECONDS:
+                    check(False, f"[dialogs] out of time after {index} of {len(openers)} items; not tried: "
+                                 f"{[' > '.join(p) for p in openers[index:]]}")
+                    return
                 try:
-                    menus.choose(path)
-                    opened = program.poll(lambda: dialog_windows(program), f"a window after {' > '.join(path)}", 20)
+                    outcome = leave_by(program, path, code, way) if program.process.poll() is None else "restart"
                 except xs.Failed as failure:
-                    check(False, f"[dialogs] {' > '.join(path)}: chose it, expected a dialog: {failure}")
-                    menus.close_all()
+                    if program.process.poll() is None:
+                        raise
+                    check(False, f"[dialogs] {' > '.join(path)} ({code!r}) by {way}: {failure}")
+                    outcome = "restart"
+                if program.process.poll() is not None:
+                    check(False, f"[dialogs] {' > '.join(path)} ({code!r}) by {way}: the program ended "
+                                 f"(status {program.process.returncode})")
+                if outcome == "item":
                     break
-                if not leave_dialog(program, opened[0], way, what):
-                    if way == "Escape":
-                        break  # a window Escape does not close: its Cancel and OK are not tried over it
-                    continue
-                canvas_takes_click(program, shapes, what)
+                if outcome == "restart":
+                    if starts >= 3:
+                        check(False, f"[dialogs] a third window that does not close; not tried: "
+                                     f"{[' > '.join(p) for p in openers[index + 1:]]}")
+                        return
+                    stop(program)
+                    forget_killed_run(session, program)
+                    program = start_for_dialogs(session, project)
+                    starts += 1
+                    break
     finally:
         stop(program)
 
@@ -632,62 +906,45 @@ def scenario_dialogs(session, codes, submenus):
 RETITLED_BACK = {v: k for k, v in RETITLED.items()}
 
 
-def leave_dialog(program, dialog, way, what):
-    """Leaves the dialog by Escape or its Cancel or OK button; answers whether it closed. A way the
-    dialog does not offer (no such button) is not a failure."""
+def side_bar_value(program, caption):
+    """The text of the side bar's pop-up beside the label caption (on its row, right of it), or None
+    when the label does not show."""
     a = program.a11y
-    for window in xs.visible_windows(program.display, program.process.pid):
-        pass
-    if way == "Escape":
-        # The window manager (or, without one, this run) gives the new window the keyboard.
-        focused = xs.xdotool(program.display, "getactivewindow", check_status=False).strip()
-        if focused:
-            xs.xdotool(program.display, "windowfocus", focused, check_status=False)
-        xs.key(program.display, "Escape")
-    else:
-        names = {"Cancel": ("Cancel", "Close", "Don't Save"), "OK": ("OK", "Done", "Save", "Open")}[way]
-        button = next((b for n in names if (b := a.find(dialog, role="push button", name=n, showing_only=True))
-                       and a.enabled(b)), None)
-        if button is None:
-            # Offered by no button: Escape closes it before the next way is tried.
-            xs.key(program.display, "Escape")
-            try:
-                program.poll(lambda: not dialog_windows(program), f"{what}: the window closed by Escape", 20)
-            except xs.Failed as failure:
-                check(False, f"[dialogs] {failure}")
-            return False
-        xs.click(program.display, *a.centre(button))
-    try:
-        program.poll(lambda: not dialog_windows(program), f"{what}: the window closed", 20)
-        return True
-    except xs.Failed as failure:
-        check(False, f"[dialogs] {failure}; expected it to close")
-        # Out of the way for the next item, as a user would at the end.
-        for _ in range(3):
-            if not dialog_windows(program):
-                break
-            xs.key(program.display, "Escape")
-        return False
+    app = a.application()
+    if app is None:
+        return None
+    main = next((w for w in a.showing_windows() if a.find(w, role="menu bar") is not None), None)
+    if main is None:
+        return None
+    label_node = a.find(main, role="label", name=caption, showing_only=True)
+    if label_node is None:
+        return None
+    left, top, right, bottom = a.extents(label_node)
+    row = (top + bottom) / 2
+    beside = [c for c in a.find_all(main, role="combo box", showing_only=True)
+              if abs((a.extents(c)[1] + a.extents(c)[3]) / 2 - row) < 12 and a.extents(c)[0] >= right - 2]
+    if not beside:
+        return None
+    combo = min(beside, key=lambda c: a.extents(c)[0])
+    return a.name(combo)
 
 
-def canvas_takes_click(program, shapes, what):
-    """A click on empty mat then on a shape: the shape's surroundings change (its selection frame)."""
-    moved = shapes[0]
-    box = (moved[0] - 14, moved[1] - 14, moved[2] + 14, moved[3] + 14)
-    canvas = canvas_box(program)
-    xs.click(program.display, canvas[0] + 30, canvas[3] - 30)
+def document_mat_size(program):
+    """The Document section's mat size with nothing selected (the side bar shows that section then)."""
     try:
-        empty = program.poll(lambda: stable_grab(program, box), "the canvas at rest")
-        xs.click(program.display, (moved[0] + moved[2]) // 2, (moved[1] + moved[3]) // 2)
-        program.poll(lambda: (g := stable_grab(program, box)) is not None and g != empty,
-                     "the selection frame after a click on the shape", 20)
+        return program.poll(lambda: side_bar_value(program, "Mat size:"), "the side bar's Document section "
+                            "with its mat size", 20)
     except xs.Failed as failure:
-        check(False, f"[dialogs] after {what}: a click on the canvas did not reach the main window ({failure})")
+        check(False, f"[restart] {failure}")
+        return None
 
 
 def scenario_restart(session, codes, submenus):
     units = ("View", "Units", "Millimetres")
-    mat = ("Device", "Mat Size", "24 x 24 in")
+    # 12 x 24 in: not the default, and one of the two presets the side bar's Document section names
+    # (others show there as its custom item).
+    mat = ("Device", "Mat Size", "12 x 24 in")
+    mat_shown = '12" x 24"'
     program = session.start()
     try:
         menus = Menus(program)
@@ -700,6 +957,10 @@ def scenario_restart(session, codes, submenus):
         read = {**(menus.read("View") or {}), **(menus.read("Device") or {})}
         for path in (units, mat):
             check(read.get(path, {}).get("checked"), f"[restart] {' > '.join(path)} not checked right after choosing it")
+        shown = document_mat_size(program)
+        check(shown is None or shown == mat_shown,
+              f"[restart] the side bar's Document section shows the mat size {shown!r} right after "
+              f"{' > '.join(mat)}, expected {mat_shown!r}")
         quit_through_menu(program, menus)
     finally:
         stop(program)
@@ -718,6 +979,10 @@ def scenario_restart(session, codes, submenus):
             check(read.get(path, {}).get("checked"),
                   f"[restart] {label(path, codes.get(path))} not checked after a restart in the same home "
                   f"(expected the setting chosen before Quit to read back)")
+        shown = document_mat_size(program)
+        check(shown is None or shown == mat_shown,
+              f"[restart] the side bar's Document section shows the mat size {shown!r} after a restart, expected "
+              f"{mat_shown!r} as chosen before Quit")
         if model is not None:
             shown = cutter_model_shown(program, menus)
             check(any(model in n for n in shown),
@@ -733,7 +998,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--resources")
     parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
-    parser.add_argument("--scenario", choices=("menus", "dialogs", "font", "restart", "all"), default="all")
+    parser.add_argument("--scenario", choices=("menus", *DIALOG_MENUS, "font", "restart", "all"), default="all")
     parser.add_argument("--evidence")
     parser.add_argument("--menu-state", type=int, help=argparse.SUPPRESS)
     args = parser.parse_args()
@@ -741,7 +1006,10 @@ def main():
     if args.evidence and args.menu_state is not None:
         args.evidence = os.path.join(args.evidence, f"state-{args.menu_state}")
     EVIDENCE["folder"] = args.evidence
-    scenarios = {"menus": scenario_menus, "dialogs": scenario_dialogs, "font": scenario_font,
+    scenarios = {"menus": scenario_menus, **{name: (lambda name: lambda session, codes, submenus:
+                                                    scenario_dialogs(session, codes, DIALOG_MENUS[name]))(name)
+                                                    for name in DIALOG_MENUS},
+                 "font": scenario_font,
                  "restart": scenario_restart}
     if args.scenario == "all":
         # Each scenario in a process of its own, with its own reader of the accessibility tree.

@@ -234,6 +234,39 @@ def window_geometry(display, window):
         return None
 
 
+def window_type(display, window):
+    """The window's _NET_WM_WINDOW_TYPE names (DIALOG, NORMAL, POPUP_MENU, ...); empty when unset."""
+    result = subprocess.run(["xprop", "-display", display, "-id", str(window), "_NET_WM_WINDOW_TYPE"],
+                            capture_output=True, text=True, timeout=STEP_BOUND_SECONDS)
+    return {part.strip().rsplit("_NET_WM_WINDOW_TYPE_", 1)[-1] for part in result.stdout.split("=", 1)[-1].split(",")
+            if "_NET_WM_WINDOW_TYPE_" in part}
+
+
+def dialog_windows(display, pid, main):
+    """The program's mapped top-level windows other than main that are dialogs or plain windows (not
+    its menus, lists or tips), as X ids: what the X server shows, whatever the accessibility tree says."""
+    found = []
+    for window in visible_windows(display, pid):
+        if int(window) == int(main):
+            continue
+        kinds = window_type(display, window)
+        if not kinds or kinds & {"DIALOG", "NORMAL", "UTILITY"}:
+            if window_geometry(display, window) is not None:
+                found.append(int(window))
+    return sorted(found)
+
+
+def window_name(display, window):
+    return xdotool(display, "getwindowname", str(window), check_status=False).strip()
+
+
+def give_focus(display, window, managed):
+    """The keyboard to window: activated through the window manager when there is one, set directly
+    otherwise; answers whether the X server reports the focus there."""
+    xdotool(display, "windowactivate" if managed else "windowfocus", str(window), check_status=False)
+    return xdotool(display, "getwindowfocus", check_status=False).strip() == str(window)
+
+
 def visible_main_window(display, pid):
     """The largest visible top-level window of the program, as (id, x, y, width, height)."""
     best = None
@@ -416,5 +449,10 @@ class Program:
                 self.process.wait()
 
     def main_window(self, bound=START_BOUND_SECONDS):
-        return self.poll(lambda: visible_main_window(self.display, self.process.pid), "main window on the display",
-                         bound)
+        """The main window once it is up: the splash and a start-up question are smaller than half
+        the screen, the main window is not."""
+        return self.poll(self.main_window_ready, "main window on the display", bound)
+
+    def main_window_ready(self):
+        window = visible_main_window(self.display, self.process.pid)
+        return window if window is not None and window[3] * 2 > SCREEN[0] and window[4] * 2 > SCREEN[1] else None
