@@ -109,7 +109,8 @@ def expected_enabled(code, state):
     n, text = state["n"], state["text"]
     rules = [
         ({"mObg"}, n > 1, "needs more than one object selected"),
-        ({"mObu"}, False, "needs a selection that can be ungrouped (none here is a group)"),
+        # A text is a group of its glyphs; whether the ungroup test takes it is not said.
+        ({"mObu"}, None if text else False, "needs a selection that can be ungrouped (no group here)"),
         ({"mObh", "mObl", "mOdu", "mOdr", "mObb"}, n > 0, "needs a selection"),
         ({"mOrx"}, False, "needs a selection carrying effects (none here does)"),
         # The merge and weld tests are named, not spelt out: two plain shapes pass both, nothing
@@ -175,21 +176,38 @@ class Menus:
         return None
 
     def open_popup(self, item, what, hover=False):
+        """Opens the item's menu: a click on a menu title, a hover on a submenu's item. A hover that
+        brings no motion (the pointer already there) or a lost event is given again: a small move
+        each few seconds, then a click."""
         a = self.a11y
         x, y = a.centre(item)
         if hover:
             xs.xdotool(self.display, "mousemove", str(x), str(y))
         else:
             xs.click(self.display, x, y)
+        started = time.monotonic()
+        tries = [0]
 
         def shown():
             popup = self.popup_of(item)
-            if popup is None or not a.showing(popup):
-                return None
-            items = a.children(popup)
-            return popup if items and all(a.extents(i)[2] > a.extents(i)[0] for i in items) else None
+            if popup is not None and a.showing(popup):
+                items = a.children(popup)
+                if items and all(a.extents(i)[2] > a.extents(i)[0] for i in items):
+                    return popup
+            elapsed = time.monotonic() - started
+            if elapsed > 3 * (tries[0] + 1):
+                tries[0] += 1
+                if hover:
+                    xs.xdotool(self.display, "mousemove", str(x + (2 if tries[0] % 2 else -2)), str(y))
+                    if tries[0] >= 2:
+                        xs.click(self.display, x, y)
+                elif tries[0] == 1:
+                    # A menu title's click lost on the way: the menu bar still shows no menu open.
+                    if not any(a.showing(p) for t in self.titles().values() if (p := self.popup_of(t)) is not None):
+                        xs.click(self.display, x, y)
+            return None
 
-        return self.program.poll(shown, f"the menu {what} open")
+        return self.program.poll(shown, f"the menu {what} open", 20)
 
     def close_all(self):
         a = self.a11y
@@ -684,8 +702,9 @@ def cutter_model_shown(program, menus):
 DIALOG_BOUND = 15
 # A window's closing after Escape or a button: it unmaps at once when the key or click arrives.
 CLOSE_BOUND = 5
-# The dialogs scenario's share of the test's time; items not reached by then are reported.
-DIALOGS_BUDGET_SECONDS = 200
+# Past this the items left are reported, not tried: the test ends before its time-out however
+# slow the machine.
+DIALOGS_BUDGET_SECONDS = 420
 # Items whose dialog is not left the usual ways, by their code: none so far.
 LEAVE_WAYS = ("Escape", "Cancel", "OK")
 BUTTONS = {"Cancel": ("Cancel", "Close", "Don't Save", "Don’t Save", "No"),
@@ -771,6 +790,12 @@ def leave_by(program, path, code, way):
     try:
         program.menus.choose(path)
     except xs.Failed as failure:
+        if "open within" in str(failure) and not open_dialogs(program):
+            # The menu bar takes no click with no window over it: the main window has gone deaf
+            # to the mouse after the item before; the items after this one need a new start.
+            check(False, f"[dialogs] {what}: the menu bar took no click (no menu opened, no window over the "
+                         f"main window) after {LAST_LEFT[0] or 'the start'}: {failure}")
+            return "restart"
         check(False, f"[dialogs] {what}: could not choose it: {failure}")
         program.menus.close_all()
         return "item"
@@ -808,25 +833,45 @@ def leave_by(program, path, code, way):
         check(False, f"[dialogs] {failure}")
         return "restart"
     canvas_takes_input(program, what)
+    LAST_LEFT[0] = what
     return "done"
+
+
+LAST_LEFT = [None]
 
 
 def canvas_takes_input(program, what):
     """A click on the empty mat clears the selection frame, Ctrl+A (Select All) brings it back: the
     main window takes the mouse and the keys after the window closed, and the next item finds the
-    selection it was read with."""
+    selection it was read with. The canvas repaints in one piece, so a grab that differs from the one
+    before is the new picture."""
     canvas = canvas_box(program)
+    selected = xs.grab(program.display, canvas)
     xs.click(program.display, canvas[0] + 30, canvas[3] - 30)
     try:
-        deselected = program.poll(lambda: stable_grab(program, canvas), "the canvas at rest after a click")
+        deselected = program.poll(lambda: (g := xs.grab(program.display, canvas)) != selected and g,
+                                  "the selection frame gone after a click on the empty mat", DIALOG_BOUND)
+    except xs.Failed as failure:
+        check(False, f"[dialogs] after {what}: the main window did not take a click on the empty mat ({failure})")
+        return
+    # The key goes once the X server reports the focus there; a key sent while the program still
+    # takes the focus change in may be dropped, so it is given twice before the menu is used.
+    for attempt in range(2):
         program.poll(lambda: xs.give_focus(program.display, program.main_id, program.managed),
                      "the keyboard on the main window", 10)
         xs.key(program.display, "ctrl+a")
-        program.poll(lambda: (g := stable_grab(program, canvas)) is not None and g != deselected,
-                     "the selection frame after a click on the empty mat and Ctrl+A", DIALOG_BOUND)
+        try:
+            program.poll(lambda: xs.grab(program.display, canvas) != deselected,
+                         "the selection frame back after Ctrl+A", DIALOG_BOUND / 2)
+            return
+        except xs.Failed:
+            continue
+    check(False, f"[dialogs] after {what}: Ctrl+A (Select All) twice with the keyboard on the main window did "
+                 "not select the shapes: the main window or its canvas does not take the keys")
+    try:
+        program.menus.choose(("Edit", "Select All"))
     except xs.Failed as failure:
-        check(False, f"[dialogs] after {what}: the main window did not take a click on the canvas and Ctrl+A "
-                     f"({failure})")
+        check(False, f"[dialogs] after {what}: Edit > Select All: {failure}")
 
 
 def forget_killed_run(session, program):
