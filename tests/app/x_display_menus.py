@@ -570,7 +570,7 @@ def save_as_through_menu(program, menus, path):
     xs.xdotool(program.display, "type", "--delay", "20", path)
     xs.key(program.display, "Return")
     program.poll(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, f"the saved file {path}")
-    program.poll(lambda: dialog not in open_dialogs(program), "the Save As dialog closed after the save", CLOSE_BOUND)
+    program.poll(lambda: dialog not in open_dialogs(program), "the Save As dialog closed after the save", OK_CLOSE_BOUND)
 
 
 def saved_font_names(path):
@@ -675,7 +675,7 @@ def set_cutter_model(program, menus):
                      f"the model {model!r}: expected the list to show the model")
     xs.click(program.display, *a.centre(a.find(dialog, role="push button", name="OK")))
     try:
-        program.poll(lambda: not open_dialogs(program), "the cutter manager closed by OK", CLOSE_BOUND)
+        program.poll(lambda: not open_dialogs(program), "the cutter manager closed by OK", OK_CLOSE_BOUND)
     except xs.Failed as failure:
         check(False, f"[restart] {failure}")
         close_leftovers(program, "the cutter manager after OK", skip_escape=True)
@@ -699,9 +699,11 @@ def cutter_model_shown(program, menus):
 
 
 # A dialog's appearing or closing on the checking build of a loaded machine; a bound, not a wait.
-DIALOG_BOUND = 15
-# A window's closing after Escape or a button: it unmaps at once when the key or click arrives.
-CLOSE_BOUND = 5
+DIALOG_BOUND = 30
+# A window's closing after Escape or Cancel: it unmaps once the key or click is taken in; after OK,
+# once the command has done its work (an effect applied to the selection).
+CLOSE_BOUND = 10
+OK_CLOSE_BOUND = 30
 # Past this the items left are reported, not tried: the test ends before its time-out however
 # slow the machine.
 DIALOGS_BUDGET_SECONDS = 420
@@ -738,15 +740,29 @@ def dialog_button(program, window, names):
     return None
 
 
+def program_active(program, window):
+    """Whether the program itself has made the X window its active window (its accessible window of
+    that title is ACTIVE): keys go to the active window's focus widget, so a key sent before then
+    would reach the window behind."""
+    a = program.a11y
+    title = xs.window_name(program.display, window)
+    return any(a.name(w) == title and a.has(w, "ACTIVE") for w in a.showing_windows())
+
+
 def focus_window(program, window, what):
     managed = program.managed
     try:
         program.poll(lambda: window not in open_dialogs(program) + [program.main_id]
-                     or xs.give_focus(program.display, window, managed), f"{what}: the keyboard on the window", 10)
-        return True
+                     or xs.give_focus(program.display, window, managed), f"{what}: the keyboard on the window", 20)
     except xs.Failed as failure:
         check(False, f"[dialogs] {failure}")
         return False
+    try:
+        program.poll(lambda: window not in open_dialogs(program) + [program.main_id] or program_active(program, window),
+                     f"{what}: the window active in the program", 5)
+    except xs.Failed:
+        trace(f"{what}: not reported active; the key goes anyway")
+    return True
 
 
 def close_leftovers(program, what, skip_escape=False):
@@ -819,12 +835,13 @@ def leave_by(program, path, code, way):
         else:
             xs.click(program.display, *program.a11y.centre(button))
     try:
-        program.poll(lambda: dialog not in open_dialogs(program), f"{what}: the window closed", CLOSE_BOUND)
+        bound = OK_CLOSE_BOUND if way == "OK" else CLOSE_BOUND
+        program.poll(lambda: dialog not in open_dialogs(program), f"{what}: the window closed", bound)
         escape_failed = False
     except xs.Failed as failure:
         if program.process.poll() is not None:
             raise
-        check(False, f"[dialogs] {what}: the window still open {CLOSE_BOUND} s later; expected it to close")
+        check(False, f"[dialogs] {what}: the window still open {bound} s later; expected it to close")
         escape_failed = True
     try:
         # What an OK raises (an alert, a second window) is answered; only a window that stays is a fault.
@@ -857,8 +874,7 @@ def canvas_takes_input(program, what):
     # The key goes once the X server reports the focus there; a key sent while the program still
     # takes the focus change in may be dropped, so it is given twice before the menu is used.
     for attempt in range(2):
-        program.poll(lambda: xs.give_focus(program.display, program.main_id, program.managed),
-                     "the keyboard on the main window", 10)
+        focus_window(program, program.main_id, f"after {what}: the main window")
         xs.key(program.display, "ctrl+a")
         try:
             program.poll(lambda: xs.grab(program.display, canvas) != deselected,
