@@ -860,13 +860,14 @@ LAST_LEFT = [None]
 def canvas_takes_input(program, what):
     """A click on the empty mat clears the selection frame, Ctrl+A (Select All) brings it back: the
     main window takes the mouse and the keys after the window closed, and the next item finds the
-    selection it was read with. The canvas repaints in one piece, so a grab that differs from the one
-    before is the new picture."""
+    selection it was read with. Each picture is taken at rest (two grabs alike): the closed window's
+    place is repainted late on a loaded machine, and that repaint is not the click's."""
     canvas = canvas_box(program)
-    selected = xs.grab(program.display, canvas)
-    xs.click(program.display, canvas[0] + 30, canvas[3] - 30)
     try:
-        deselected = program.poll(lambda: (g := xs.grab(program.display, canvas)) != selected and g,
+        selected = program.poll(lambda: stable_grab(program, canvas), "the canvas at rest after the window closed",
+                                DIALOG_BOUND)
+        xs.click(program.display, canvas[0] + 30, canvas[3] - 30)
+        deselected = program.poll(lambda: (g := stable_grab(program, canvas)) is not None and g != selected and g,
                                   "the selection frame gone after a click on the empty mat", DIALOG_BOUND)
     except xs.Failed as failure:
         check(False, f"[dialogs] after {what}: the main window did not take a click on the empty mat ({failure})")
@@ -877,7 +878,7 @@ def canvas_takes_input(program, what):
         focus_window(program, program.main_id, f"after {what}: the main window")
         xs.key(program.display, "ctrl+a")
         try:
-            program.poll(lambda: xs.grab(program.display, canvas) != deselected,
+            program.poll(lambda: (g := stable_grab(program, canvas)) is not None and g != deselected,
                          "the selection frame back after Ctrl+A", DIALOG_BOUND / 2)
             return
         except xs.Failed:
