@@ -56,7 +56,11 @@ QAction* NewItem(MenuRef menu, const QString& text, UInt32 attributes, MenuComma
   action->setProperty(kAttributesProperty, uint(attributes));
   action->setSeparator(attributes & kMenuItemAttrSeparator);
   action->setEnabled(!(attributes & kMenuItemAttrDisabled));
-  QObject::connect(action, &QAction::triggered, [menu, action] { SendMenuCommand(menu, action); });
+  QObject::connect(action, &QAction::triggered, [menu, action] {
+    // Marks belong to the program: undo Qt's own toggle, the command sets the mark it wants.
+    if (action->isCheckable()) action->setChecked(!action->isChecked());
+    SendMenuCommand(menu, action);
+  });
   return action;
 }
 
@@ -262,7 +266,8 @@ OSStatus CopyMenuItemTextAsCFString(MenuRef menu, MenuItemIndex item, CFStringRe
 
 void CheckMenuItem(MenuRef menu, MenuItemIndex item, bool checked) {
   if (QAction* a = ItemAction(menu, item)) {
-    a->setCheckable(checked || a->isCheckable());
+    // Always checkable, so that an item whose mark starts off still has its mark's place.
+    a->setCheckable(true);
     a->setChecked(checked);
   }
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/CDW_Dialog.h"
+#include "windowing/MenuItemDrawing.h"
 #include "windowing/Menus.h"
 #include "tests/framework/NibTestSupport.h"
 
@@ -62,6 +63,28 @@ TEST_F(MenuTest, MenuCommandsReachTheMainWindowsHandler) {
   CDW_Menu help(GetMenuHandle(1002)), more;
   EXPECT_TRUE(help.GetSubmenu(1, more));
   EXPECT_EQ(more.GetMenuRef(), GetMenuHandle(1003));
+}
+
+// A switch whose mark starts off still shows as a switch, and choosing a marked item changes its
+// mark only when the program says so.
+TEST_F(MenuTest, MarksAreSetByTheProgramAlone) {
+  ASSERT_TRUE(LoadMenuBar("IDR_MENUBAR"));
+  MainWindow main;
+  ASSERT_TRUE(main.CreateFromNib(nullptr, "IDD_MAIN", nullptr, 1));
+  main.Show(true);
+  CDW_Menu file;
+  TDW_MenuBar bar;
+  bar.AttachMenu(file, 1000);
+  ASSERT_TRUE(file.CheckItem(FourCC("mNew"), false, false));
+  QAction* item = QtMenuOf(file.GetMenuRef())->actions().at(0);
+  EXPECT_TRUE(item->isCheckable());
+  EXPECT_FALSE(IsMenuItemChecked(file.GetMenuRef(), 1));
+  EXPECT_TRUE(TestChooseMenuCommand(FourCC("mNew")));
+  EXPECT_FALSE(IsMenuItemChecked(file.GetMenuRef(), 1));
+  ASSERT_TRUE(file.CheckItem(FourCC("mNew"), false, true));
+  item->trigger();
+  EXPECT_TRUE(IsMenuItemChecked(file.GetMenuRef(), 1));
+  EXPECT_EQ(main.commands, (std::vector<std::uint32_t>{FourCC("mNew"), FourCC("mNew")}));
 }
 
 TEST_F(MenuTest, ItemsByCommandAndByIndex) {
