@@ -106,6 +106,8 @@ std::string DictNumberKey(double value) {
 
 }  // namespace
 
+thread_local std::uint64_t CDW_PostscriptVM_Object_Dict::entriesSerial_ = 1;
+
 CDW_PostscriptVM_Object_Dict::CDW_PostscriptVM_Object_Dict(const std::string& name, std::int32_t serial)
     : CDW_PostscriptVM_Object(kPsTypeDict, 0), serial(serial) {
   text = name.empty() ? "_" + std::to_string(serial) : name;
@@ -114,6 +116,7 @@ CDW_PostscriptVM_Object_Dict::CDW_PostscriptVM_Object_Dict(const std::string& na
 CDW_PostscriptVM_Object_Dict::~CDW_PostscriptVM_Object_Dict() = default;
 
 void CDW_PostscriptVM_Object_Dict::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  EntriesChanged();
   store_.HandOverContents(orphans);
 }
 
@@ -128,6 +131,7 @@ std::int32_t CDW_PostscriptVM_Object_Dict::Length() const {
 bool CDW_PostscriptVM_Object_Dict::Populate() { return true; }
 
 void CDW_PostscriptVM_Object_Dict::Clear() {
+  EntriesChanged();
   std::vector<CDW_PostscriptVM_Object*> orphans;
   store_.HandOverContents(orphans);
   store_.Shrink(SIZE_MAX);
@@ -180,6 +184,7 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::NewKeyObject(const std::s
 
 bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_Object* object) {
   if (object == nullptr) return false;
+  EntriesChanged();
   const std::size_t hash = TDW_PostscriptVM_DictStore::Hash(key);
   if (TDW_PostscriptVM_DictStore::Entry* found = store_.Find(key, hash)) {
     CDW_PostscriptVM_Object* old = found->second;
@@ -219,6 +224,7 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::GetObject(const CDW_Posts
 bool CDW_PostscriptVM_Object_Dict::Replace(const std::string& key, CDW_PostscriptVM_Object* object) {
   TDW_PostscriptVM_DictStore::Entry* found = store_.Find(key, TDW_PostscriptVM_DictStore::Hash(key));
   if (found == nullptr || object == nullptr) return false;
+  EntriesChanged();
   CDW_PostscriptVM_Object* old = found->second;
   found->second = object;
   old->Release();
@@ -228,6 +234,7 @@ bool CDW_PostscriptVM_Object_Dict::Replace(const std::string& key, CDW_Postscrip
 bool CDW_PostscriptVM_Object_Dict::Remove(const std::string& key) {
   const auto found = store_.entries.find(key);
   if (found == store_.entries.end()) return false;
+  EntriesChanged();
   CDW_PostscriptVM_Object* old = found->second;
   store_.Shrink(kEntryBytes + key.size());
   store_.Unindex(&*found, TDW_PostscriptVM_DictStore::Hash(key));

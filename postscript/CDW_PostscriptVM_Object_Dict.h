@@ -45,6 +45,11 @@ struct TDW_PostscriptVM_DictStore final : TDW_PostscriptVM_Block {
 
 class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
  public:
+  // Changes whenever any dictionary of this thread gains, loses or changes an entry, or the
+  // dictionary stack changes; never 0.
+  static std::uint64_t EntriesSerial() { return entriesSerial_; }
+  static void EntriesChanged() { ++entriesSerial_; }
+
   // Bytes charged to the run for one entry besides its key: the tree node and up to four slots
   // of the lookup index.
   static constexpr std::size_t kEntryBytes = 160;
@@ -102,4 +107,5 @@ class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
 
  private:
   TDW_PostscriptVM_DictStore store_;
+  static thread_local std::uint64_t entriesSerial_;
 };

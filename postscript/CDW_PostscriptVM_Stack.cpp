@@ -118,12 +118,19 @@ void CDW_PostscriptVM_Stack::Changed() {}
 
 CDW_PostscriptVM_DictStack::~CDW_PostscriptVM_DictStack() { CDW_PostscriptVM_DictStack::Clear(); }
 
+void CDW_PostscriptVM_DictStack::Push(CDW_PostscriptVM_Object* object) {
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
+  CDW_PostscriptVM_Stack::Push(object);
+}
+
 CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::Pop() {
   if (Count() <= 3) return nullptr;
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
   return CDW_PostscriptVM_Stack::Pop();
 }
 
 void CDW_PostscriptVM_DictStack::Clear() {
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
   CDW_PostscriptVM_Stack::Clear();
   for (CDW_PostscriptVM_Object_Dict** side :
        {&errordict, &internaldict, &pagedevicedict, &GlobalFontDirectory}) {
@@ -178,6 +185,16 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::Lookup(const std::string& n
   for (const auto& alias : kAliases)
     if (name == alias[0]) return Find(alias[1], holder);
   return nullptr;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::LookupName(CDW_PostscriptVM_Object* name) const {
+  if (name->type != kPsTypeName) return Lookup(name->text);
+  auto* cached = static_cast<CDW_PostscriptVM_Object_Name*>(name);
+  const std::uint64_t serial = CDW_PostscriptVM_Object_Dict::EntriesSerial();
+  if (cached->lookupSerial == serial) return cached->lookupValue;
+  cached->lookupValue = Lookup(name->text);
+  cached->lookupSerial = serial;
+  return cached->lookupValue;
 }
 
 CDW_PostscriptVM_Object_Dict* CDW_PostscriptVM_DictStack::FindByName(const std::string& name) const {
