@@ -121,10 +121,11 @@ class CDW_PostscriptVM_Object_Name : public CDW_PostscriptVM_Object {
   CDW_PostscriptVM_Object* Share() override;
   CDW_PostscriptVM_Object* Clone() override;
 
-  // The value the name last looked up to, while CDW_PostscriptVM_Object_Dict::EntriesSerial
-  // still has the value it had then (no dictionary changed, none was begun or ended): a name in a
-  // procedure that runs in a loop is looked up once, not on every turn.
-  CDW_PostscriptVM_Object* lookupValue = nullptr;
+  // The dictionary entry the name last looked up to (none: defined nowhere), while
+  // CDW_PostscriptVM_Object_Dict::EntriesSerial still has the value it had then (no dictionary
+  // gained or lost a key, none was begun or ended): a name in a procedure that runs in a loop is
+  // looked up once, not on every turn, and a redefinition of its value is still seen.
+  const void* lookupEntry = nullptr;
   std::uint64_t lookupSerial = 0;
 };
 

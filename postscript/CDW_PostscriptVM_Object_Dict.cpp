@@ -8,10 +8,13 @@
 #include <iterator>
 
 TDW_PostscriptVM_DictStore::~TDW_PostscriptVM_DictStore() {
+  // Names may remember these entries.
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
   for (auto& entry : entries) entry.second->Release();
 }
 
 void TDW_PostscriptVM_DictStore::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
   for (auto& entry : entries) orphans.push_back(entry.second);
   entries.clear();
   std::vector<Slot>().swap(slots_);
@@ -184,7 +187,6 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::NewKeyObject(const std::s
 
 bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_Object* object) {
   if (object == nullptr) return false;
-  EntriesChanged();
   const std::size_t hash = TDW_PostscriptVM_DictStore::Hash(key);
   if (TDW_PostscriptVM_DictStore::Entry* found = store_.Find(key, hash)) {
     CDW_PostscriptVM_Object* old = found->second;
@@ -192,6 +194,7 @@ bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_
     old->Release();
     return true;
   }
+  EntriesChanged();
   if (!store_.Grow(kEntryBytes + key.size())) {
     object->Release();
     return false;
@@ -224,7 +227,6 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::GetObject(const CDW_Posts
 bool CDW_PostscriptVM_Object_Dict::Replace(const std::string& key, CDW_PostscriptVM_Object* object) {
   TDW_PostscriptVM_DictStore::Entry* found = store_.Find(key, TDW_PostscriptVM_DictStore::Hash(key));
   if (found == nullptr || object == nullptr) return false;
-  EntriesChanged();
   CDW_PostscriptVM_Object* old = found->second;
   found->second = object;
   old->Release();

@@ -105,4 +105,6 @@ class CDW_PostscriptVM_DictStack : public CDW_PostscriptVM_Stack {
 
  private:
   CDW_PostscriptVM_Object* Find(const std::string& key, CDW_PostscriptVM_Object_Dict** holder) const;
+  // The entry under `key` from the top down, the aliases included, or none.
+  const void* FindEntry(const std::string& key) const;
 };
