@@ -29,6 +29,7 @@
 #include "postscript/CDW_KoltObjectImporterPs.h"
 #include "postscript/CDW_PostscriptVM_Context.h"
 #include "postscript/CDW_PostscriptVM_FilteredInput.h"
+#include "tests/postscript/PsOperatorTable.h"
 #include "tests/postscript/PsTestSupport.h"
 #include "tests/support/TempDir.h"
 
@@ -456,6 +457,22 @@ TEST(PsRealEps, DictionaryStackHasABoundedDepth) {
     context.Run(file.get());
     EXPECT_EQ(context.errorCode, c.code);
   }
+}
+
+// A name in a procedure that runs again and again sees every change of what it names: a new
+// value, a definition that shadows it, the shadow's end, its removal.
+TEST(PsRealEps, RepeatedLookupsSeeEveryChange) {
+  const struct {
+    const char* program;
+    const char* stack;
+  } cases[] = {
+      {"/a 1 def /f { a } def f /a 2 def f", "[1 2]"},
+      {"/a 1 def /f { a } def f 1 dict begin /a 3 def f end f", "[1 3 1]"},
+      {"/a 1 def /f { a } def f 1 dict dup /a 4 put begin f end f", "[1 4 1]"},
+      {"/a 1 def /f { a } def f currentdict /a undef { f } stopped", "[1 a false]"},
+      {"/f { 0 1 4 { } for } def /g { 3 { f } repeat } def g count", "[0 1 2 3 4 0 1 2 3 4 0 1 2 3 4 15]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunPsProgram(c.program), c.stack) << c.program;
 }
 
 TEST(PsRealEps, FilteredInputDecodes) {
