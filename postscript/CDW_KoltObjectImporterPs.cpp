@@ -131,10 +131,16 @@ void CDW_KoltObjectImporterPs::BeginImport() {
 
 CDW_KoltObject* CDW_KoltObjectImporterPs::FinishImport(bool ranToEnd, std::int32_t errorCode) {
   errorCode_ = ranToEnd ? 0 : errorCode;
+  const bool cutShort = context_ != nullptr && context_->CutShort();
   context_ = nullptr;
   std::vector<CDW_KoltObject*> children;
   children.swap(pending_);
   currentShape_ = compoundShape_ = builtShape_ = nullptr;
+  if (cutShort) {
+    for (CDW_KoltObject* child : children) child->DeleteSelf();
+    status_ = TDW_PsImportStatus::kCutShort;
+    return nullptr;
+  }
   if (!ranToEnd && children.empty()) {
     status_ = TDW_PsImportStatus::kFailed;
     return nullptr;
@@ -294,8 +300,7 @@ bool CDW_KoltObjectImporterPs::WithinLimits(std::size_t points) {
   if (pending_.size() < kMaxShapes && pointCount_ <= kMaxPoints) return true;
   if (context_ != nullptr) {
     // The run's next step fails with code 6, wherever the program is.
-    context_->SetError(kPsErrorRange);
-    context_->stepLimit = 0;
+    context_->CutShortNow();
   }
   return false;
 }

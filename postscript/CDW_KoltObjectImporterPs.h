@@ -28,12 +28,14 @@ enum class TDW_PsImportStatus : std::int32_t {
   kNotPostscript = 2,        // no PostScript header, or a PDF document
   kFailed = 3,               // the run ended with an error before anything was painted
   kFailedAfterPainting = 4,  // the run ended with an error; the group holds what was painted
+  kCutShort = 5,             // a limit of the run or a cancel ended it: no group, since a part is
+                             // no picture of the file
 };
 
 class CDW_KoltObjectImporterPs : public CDW_KoltObjectImporter {
  public:
   // The most shapes and outline points one import makes: far beyond a real drawing, few enough
-  // that a program painting in an endless loop ends (with code 6) in seconds.
+  // that a program painting in an endless loop ends (cut short, with code 6) in seconds.
   static constexpr std::size_t kMaxShapes = 250000;
   static constexpr std::size_t kMaxPoints = 2500000;
 
@@ -42,7 +44,8 @@ class CDW_KoltObjectImporterPs : public CDW_KoltObjectImporter {
   ~CDW_KoltObjectImporterPs() override;
 
   // A new group owned by the caller, or none (see GetStatus). A run that fails after painting
-  // still gives the group with what it painted, and the status kFailedAfterPainting.
+  // still gives the group with what it painted, and the status kFailedAfterPainting; a run that
+  // its limits or a cancel cut short gives none (kCutShort), so the caller reports a failure.
   CDW_KoltObject* Import(const CDW_FilePath& path, std::uint32_t flags) override;
   // Always true: the caller chooses by extension, and the run decides.
   bool CanImport(const CDW_FilePath& path) override;

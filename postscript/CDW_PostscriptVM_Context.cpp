@@ -5,6 +5,7 @@
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 #include "postscript/CDW_PostscriptVM_Object_CommentStructured.h"
 #include "postscript/CDW_PostscriptVM_Object_Dict.h"
+#include "postscript/CDW_PostscriptVM_Object_GState.h"
 #include "postscript/operators/PsIllustratorOperators.h"
 
 namespace {
@@ -60,6 +61,10 @@ bool CDW_PostscriptVM_Context::Start(std::FILE* file) {
   CDW_PostscriptVM_Memory::Scope scope(&memory_);
   scanner.Attach(file);
   steps_ = 0;
+  paintedPoints_ = 0;
+  buildingAllowance_ = 0;
+  cutShort_ = false;
+  deadline_ = std::chrono::steady_clock::now() + timeLimit;
   nesting_ = 0;
   randomState = 1;
   if (!ReadHeader()) return false;
@@ -147,15 +152,32 @@ bool CDW_PostscriptVM_Context::HandleComment(CDW_PostscriptVM_Object* comment) {
   return TDW_PostscriptVM_DocumentSections::HandleComment(*this, comment);
 }
 
-bool CDW_PostscriptVM_Context::LimitsExceeded() const {
-  return steps_ > stepLimit + scanner.TokensRead() || memory_.Exceeded() || operandStack.Overflowed() ||
-         dictStack.Overflowed();
+bool CDW_PostscriptVM_Context::LimitsExceeded() {
+  if (cutShort_) return true;
+  if (memory_.Exceeded() || operandStack.Overflowed() || dictStack.Overflowed()) return true;
+  if (steps_ > StepBudget()) {
+    // A path being built is as good as painted: procedure sets spend their steps while they build
+    // it. Its points are counted only here, when the budget runs out; an allowance that no longer
+    // grows ends the run.
+    const CDW_PostscriptVM_Object_GState* state = gstateStack.Current();
+    const std::int64_t building = state != nullptr ? static_cast<std::int64_t>(state->path.PointCount()) : 0;
+    if (building <= buildingAllowance_) return true;
+    buildingAllowance_ = building;
+    if (steps_ > StepBudget()) return true;
+  }
+  // The clock and the flag are read every few thousand steps, which costs nothing measurable.
+  if ((steps_ & 4095) == 0) {
+    if (cancelFlag != nullptr && cancelFlag->load(std::memory_order_relaxed)) return true;
+    if (std::chrono::steady_clock::now() > deadline_) return true;
+  }
+  return false;
 }
 
 bool CDW_PostscriptVM_Context::CountStep() {
   ++steps_;
   if (!LimitsExceeded()) return true;
-  SetError(kPsErrorRange);
+  cutShort_ = true;
+  SetError(dictStack.Overflowed() ? kPsErrorDictStackOverflow : kPsErrorRange);
   return false;
 }
 
@@ -189,7 +211,7 @@ bool CDW_PostscriptVM_Context::ExecuteToken(CDW_PostscriptVM_Object* token) {
       break;
     case kPsTypeName:
       if (token->executable == 1) {
-        if (CDW_PostscriptVM_Object* found = dictStack.Lookup(token->text)) {
+        if (CDW_PostscriptVM_Object* found = dictStack.LookupName(token)) {
           // The value may redefine its own name while it runs.
           found->Retain();
           result = found->Execute(*this);

@@ -4,6 +4,8 @@
 // context, so separate contexts may run on separate threads.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,6 +29,7 @@ enum TDW_PostscriptVM_Error : std::int32_t {
   kPsErrorQuit = 8,       // quit: the run ends normally
   kPsErrorExit = 9,
   kPsErrorStop = 10,
+  kPsErrorDictStackOverflow = 11,  // dictstackoverflow: begin beyond the dictionary stack's depth
 };
 
 // Values of the header comments.
@@ -37,10 +40,15 @@ struct TDW_PostscriptVM_Header {
 
 class CDW_PostscriptVM_Context {
  public:
-  // Steps a run may take beyond one for each token of the file: far more than the loops of any
-  // real file need, few enough to end an endless loop within seconds. A file without loops never
-  // runs out, however long it is.
+  // Steps a run may take beyond one for each token of the file and kStepsPerPaintedPoint for each
+  // point it paints or has in the path it builds: procedure sets spend steps in proportion to what
+  // they draw (a traced page about a hundred per point), so the budget grows with the drawing,
+  // while an endless loop that draws nothing ends within seconds. A file without loops never runs out, however long it is.
   static constexpr std::int64_t kDefaultStepLimit = 10'000'000;
+  static constexpr std::int64_t kStepsPerPaintedPoint = 1000;
+  // The longest a run may take; no real file comes near it. A loop that keeps painting ends here
+  // at the latest, and so does anything the caller cancels.
+  static constexpr std::chrono::milliseconds kDefaultTimeLimit{60'000};
   // How deep procedures may run inside each other.
   static constexpr std::int32_t kMaxNesting = 1000;
 
@@ -82,6 +90,9 @@ class CDW_PostscriptVM_Context {
   std::int32_t errorCode = 0;
   std::int32_t randomState = 1;  // rand and srand: the run's own generator, 1 at the start
   std::int64_t stepLimit = kDefaultStepLimit;
+  std::chrono::milliseconds timeLimit = kDefaultTimeLimit;
+  // When set, the run ends (cut short) soon after the flag turns true, from any thread.
+  const std::atomic<bool>* cancelFlag = nullptr;
 
   // Opens the file byte for byte and runs it; false when it cannot be opened.
   bool RunFile(const std::string& path);
@@ -111,6 +122,16 @@ class CDW_PostscriptVM_Context {
   // run's memory or a stack limit is exceeded. Loops call it once per turn, so that a loop with an
   // empty body also ends.
   bool CountStep();
+  // Painting operators report the points they hand over; each widens the step budget.
+  void CountPaintedPoints(std::size_t points) { paintedPoints_ += static_cast<std::int64_t>(points); }
+  // True when the run was ended by one of its limits (steps, time, memory, stack depth, the
+  // receiver's own) or by the cancel flag rather than by the file: what it painted is a part.
+  bool CutShort() const { return cutShort_; }
+  // Ends the run at its next step as cut short, with code 6.
+  void CutShortNow() {
+    cutShort_ = true;
+    SetError(kPsErrorRange);
+  }
   // Enters one more level of procedure; false, with code 6, beyond kMaxNesting. Each successful
   // call is paired with LeaveNested.
   bool EnterNested();
@@ -123,10 +144,17 @@ class CDW_PostscriptVM_Context {
 
  private:
   void EndRun();
-  bool LimitsExceeded() const;
+  bool LimitsExceeded();
+  std::int64_t StepBudget() const {
+    return stepLimit + scanner.TokensRead() + (paintedPoints_ + buildingAllowance_) * kStepsPerPaintedPoint;
+  }
   bool ExecuteMark(CDW_PostscriptVM_Object* mark);
 
   std::int64_t steps_ = 0;
+  std::int64_t paintedPoints_ = 0;
+  std::int64_t buildingAllowance_ = 0;  // points of the path being built, counted as painted
+  std::chrono::steady_clock::time_point deadline_{};
+  bool cutShort_ = false;
   std::int32_t nesting_ = 0;
   std::int32_t dictSerial_ = 0;
 };

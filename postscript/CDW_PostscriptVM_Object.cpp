@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "postscript/CDW_PostscriptVM_Context.h"
+#include "postscript/CDW_PostscriptVM_FilteredInput.h"
 
 CDW_PostscriptVM_Object::CDW_PostscriptVM_Object(std::int32_t type, std::int32_t executable)
     : type(type), executable(executable) {}
@@ -152,7 +153,17 @@ bool CDW_PostscriptVM_Object_Mark::Execute(CDW_PostscriptVM_Context&) { return t
 
 CDW_PostscriptVM_Object_File::CDW_PostscriptVM_Object_File() : CDW_PostscriptVM_Object(kPsTypeFile, 0) {}
 
-CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_File::Clone() { return new CDW_PostscriptVM_Object_File(); }
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_File::Clone() {
+  auto* copy = new CDW_PostscriptVM_Object_File();
+  copy->currentFile = currentFile;
+  copy->filters = filters;
+  return copy;
+}
+
+bool CDW_PostscriptVM_Object_File::Execute(CDW_PostscriptVM_Context& context) {
+  if (executable == 1 && currentFile && PsCanRunFilteredInput(filters)) return PsRunFilteredInput(context, filters);
+  return CDW_PostscriptVM_Object::Execute(context);
+}
 
 CDW_PostscriptVM_Object_Save::CDW_PostscriptVM_Object_Save() : CDW_PostscriptVM_Object(kPsTypeSave, 0) {}
 

@@ -120,6 +120,13 @@ class CDW_PostscriptVM_Object_Name : public CDW_PostscriptVM_Object {
   CDW_PostscriptVM_Object_Name(const std::string& name, bool executable);
   CDW_PostscriptVM_Object* Share() override;
   CDW_PostscriptVM_Object* Clone() override;
+
+  // The dictionary entry the name last looked up to (none: defined nowhere), while
+  // CDW_PostscriptVM_Object_Dict::EntriesSerial still has the value it had then (no dictionary
+  // gained or lost a key, none was begun or ended): a name in a procedure that runs in a loop is
+  // looked up once, not on every turn, and a redefinition of its value is still seen.
+  const void* lookupEntry = nullptr;
+  std::uint64_t lookupSerial = 0;
 };
 
 // `text` is "[", "]", "<<" or ">>".
@@ -131,10 +138,18 @@ class CDW_PostscriptVM_Object_Mark : public CDW_PostscriptVM_Object {
   bool Execute(CDW_PostscriptVM_Context& context) override;
 };
 
+// A file: only the program's own input (currentfile) is ever read, through the decode filters
+// applied to it, innermost first.
 class CDW_PostscriptVM_Object_File : public CDW_PostscriptVM_Object {
  public:
   CDW_PostscriptVM_Object_File();
   CDW_PostscriptVM_Object* Clone() override;
+  // Executable and made from currentfile by known decode filters: runs the decoded program
+  // (PsRunFilteredInput); otherwise pushed like any other value.
+  bool Execute(CDW_PostscriptVM_Context& context) override;
+
+  bool currentFile = false;
+  std::vector<std::string> filters;
 };
 
 class CDW_PostscriptVM_Object_Save : public CDW_PostscriptVM_Object {

@@ -8,10 +8,13 @@
 #include <iterator>
 
 TDW_PostscriptVM_DictStore::~TDW_PostscriptVM_DictStore() {
+  // Names may remember these entries.
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
   for (auto& entry : entries) entry.second->Release();
 }
 
 void TDW_PostscriptVM_DictStore::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
   for (auto& entry : entries) orphans.push_back(entry.second);
   entries.clear();
   std::vector<Slot>().swap(slots_);
@@ -106,6 +109,8 @@ std::string DictNumberKey(double value) {
 
 }  // namespace
 
+thread_local std::uint64_t CDW_PostscriptVM_Object_Dict::entriesSerial_ = 1;
+
 CDW_PostscriptVM_Object_Dict::CDW_PostscriptVM_Object_Dict(const std::string& name, std::int32_t serial)
     : CDW_PostscriptVM_Object(kPsTypeDict, 0), serial(serial) {
   text = name.empty() ? "_" + std::to_string(serial) : name;
@@ -114,6 +119,7 @@ CDW_PostscriptVM_Object_Dict::CDW_PostscriptVM_Object_Dict(const std::string& na
 CDW_PostscriptVM_Object_Dict::~CDW_PostscriptVM_Object_Dict() = default;
 
 void CDW_PostscriptVM_Object_Dict::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  EntriesChanged();
   store_.HandOverContents(orphans);
 }
 
@@ -128,6 +134,7 @@ std::int32_t CDW_PostscriptVM_Object_Dict::Length() const {
 bool CDW_PostscriptVM_Object_Dict::Populate() { return true; }
 
 void CDW_PostscriptVM_Object_Dict::Clear() {
+  EntriesChanged();
   std::vector<CDW_PostscriptVM_Object*> orphans;
   store_.HandOverContents(orphans);
   store_.Shrink(SIZE_MAX);
@@ -187,6 +194,7 @@ bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_
     old->Release();
     return true;
   }
+  EntriesChanged();
   if (!store_.Grow(kEntryBytes + key.size())) {
     object->Release();
     return false;
@@ -228,6 +236,7 @@ bool CDW_PostscriptVM_Object_Dict::Replace(const std::string& key, CDW_Postscrip
 bool CDW_PostscriptVM_Object_Dict::Remove(const std::string& key) {
   const auto found = store_.entries.find(key);
   if (found == store_.entries.end()) return false;
+  EntriesChanged();
   CDW_PostscriptVM_Object* old = found->second;
   store_.Shrink(kEntryBytes + key.size());
   store_.Unindex(&*found, TDW_PostscriptVM_DictStore::Hash(key));

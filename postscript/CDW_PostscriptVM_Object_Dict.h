@@ -45,6 +45,11 @@ struct TDW_PostscriptVM_DictStore final : TDW_PostscriptVM_Block {
 
 class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
  public:
+  // Changes whenever any dictionary of this thread gains or loses an entry, or the dictionary
+  // stack changes (a value replaced under its key keeps its entry); never 0.
+  static std::uint64_t EntriesSerial() { return entriesSerial_; }
+  static void EntriesChanged() { ++entriesSerial_; }
+
   // Bytes charged to the run for one entry besides its key: the tree node and up to four slots
   // of the lookup index.
   static constexpr std::size_t kEntryBytes = 160;
@@ -89,6 +94,10 @@ class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
     return entry != nullptr ? entry->second : nullptr;
   }
   CDW_PostscriptVM_Object* GetObject(const CDW_PostscriptVM_Object* key) const;
+  // The entry itself, which stays put until its key is removed or the dictionary emptied.
+  const TDW_PostscriptVM_DictStore::Entry* EntryHashed(std::string_view key, std::size_t hash) const {
+    return store_.Find(key, hash);
+  }
   // Replaces an existing entry's value; false (and `object` stays the caller's) without one.
   bool Replace(const std::string& key, CDW_PostscriptVM_Object* object);
   // Releases the value and removes the entry; false without one.
@@ -102,4 +111,5 @@ class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
 
  private:
   TDW_PostscriptVM_DictStore store_;
+  static thread_local std::uint64_t entriesSerial_;
 };

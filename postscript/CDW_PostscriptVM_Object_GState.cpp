@@ -395,6 +395,7 @@ void CDW_PostscriptVM_Object_GState::ApplyColorComponents(const CDW_PostscriptVM
 
 void CDW_PostscriptVM_Object_GState::PaintPath(CDW_PostscriptVM_Context& context, bool fill,
                                                PsPathCallback pathCallback) {
+  context.CountPaintedPoints(path.PointCount());
   const double* channel = Channels(fill);
   if (context.colorCallback != nullptr)
     context.colorCallback(channel[0], channel[1], channel[2], context.userData);
@@ -404,6 +405,7 @@ void CDW_PostscriptVM_Object_GState::PaintPath(CDW_PostscriptVM_Context& context
 }
 
 void CDW_PostscriptVM_Object_GState::PaintFillAndStroke(CDW_PostscriptVM_Context& context) {
+  context.CountPaintedPoints(path.PointCount());
   if (context.colorCallback != nullptr)
     context.colorCallback(fillColor[0], fillColor[1], fillColor[2], context.userData);
   path.paintRole = kPsPaintFillThenStroke;

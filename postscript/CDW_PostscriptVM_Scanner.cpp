@@ -128,6 +128,46 @@ void CDW_PostscriptVM_Scanner::Attach(std::FILE* file) {
   lineOnly_ = refused_ = false;
 }
 
+CDW_PostscriptVM_Scanner::Input CDW_PostscriptVM_Scanner::SwapInput(std::FILE* file) {
+  Input saved;
+  saved.file = file_;
+  saved.chunk.swap(chunk_);
+  saved.chunkPos = chunkPos_;
+  saved.chunkEnd = chunkEnd_;
+  saved.buffer.swap(buffer_);
+  saved.cursor = cursor_;
+  saved.remaining = remaining_;
+  saved.lineEnd = lineEnd_;
+  saved.putBack = putBack_;
+  saved.depth = depth_;
+  saved.lineOnly = lineOnly_;
+  file_ = file;
+  chunkPos_ = chunkEnd_ = 0;
+  buffer_.clear();
+  cursor_ = remaining_ = 0;
+  lineEnd_ = -1;
+  putBack_ = nullptr;
+  depth_ = 0;
+  lineOnly_ = false;
+  return saved;
+}
+
+void CDW_PostscriptVM_Scanner::RestoreInput(Input&& saved) {
+  if (putBack_ != nullptr) putBack_->Release();
+  file_ = saved.file;
+  chunk_.swap(saved.chunk);
+  chunkPos_ = saved.chunkPos;
+  chunkEnd_ = saved.chunkEnd;
+  buffer_.swap(saved.buffer);
+  cursor_ = saved.cursor;
+  remaining_ = saved.remaining;
+  lineEnd_ = saved.lineEnd;
+  putBack_ = saved.putBack;
+  saved.putBack = nullptr;
+  depth_ = saved.depth;
+  lineOnly_ = saved.lineOnly;
+}
+
 bool CDW_PostscriptVM_Scanner::CheckHeader() {
   if (file_ == nullptr) return false;
   static constexpr char kMarker[] = "%!PS-Adobe";

@@ -38,6 +38,24 @@ class CDW_PostscriptVM_Scanner {
   // The next byte of the input exactly as the file holds it (for inline data that follows an
   // operator): the rest of the current line with its own line end, then the file; -1 at its end.
   int ReadRawByte();
+  // Where the scanner reads: a file and what it has read ahead of it.
+  struct Input {
+    std::FILE* file = nullptr;
+    std::vector<char> chunk;
+    std::size_t chunkPos = 0;
+    std::size_t chunkEnd = 0;
+    std::string buffer;
+    std::size_t cursor = 0;
+    std::size_t remaining = 0;
+    int lineEnd = -1;
+    CDW_PostscriptVM_Object* putBack = nullptr;
+    std::int32_t depth = 0;
+    bool lineOnly = false;
+  };
+  // Reads `file` (not owned) from now on and gives back the input it read so far, to be restored
+  // with RestoreInput (a decoded program runs inside the file that holds it).
+  Input SwapInput(std::FILE* file);
+  void RestoreInput(Input&& saved);
   // Tokens read from the file so far.
   std::int64_t TokensRead() const { return tokensRead_; }
   // Keeps one token (its reference) for the next ReadToken.

@@ -116,14 +116,31 @@ bool CDW_PostscriptVM_Stack::Roll(std::int32_t n, std::int32_t j) {
 
 void CDW_PostscriptVM_Stack::Changed() {}
 
+namespace {
+
+constexpr const char* kDictStackAliases[][2] = {
+    {"mo", "moveto"},   {"li", "lineto"},       {"cv", "curveto"},        {"cp", "closepath"},
+    {"f", "fill"},      {"ef", "eofill"},       {"s", "stroke"},          {"colr", "setcolor"},
+    {"gry", "setgray"}, {"rgb", "setrgbcolor"}, {"cmyk", "setcmykcolor"},
+};
+
+}  // namespace
+
 CDW_PostscriptVM_DictStack::~CDW_PostscriptVM_DictStack() { CDW_PostscriptVM_DictStack::Clear(); }
+
+void CDW_PostscriptVM_DictStack::Push(CDW_PostscriptVM_Object* object) {
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
+  CDW_PostscriptVM_Stack::Push(object);
+}
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::Pop() {
   if (Count() <= 3) return nullptr;
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
   return CDW_PostscriptVM_Stack::Pop();
 }
 
 void CDW_PostscriptVM_DictStack::Clear() {
+  CDW_PostscriptVM_Object_Dict::EntriesChanged();
   CDW_PostscriptVM_Stack::Clear();
   for (CDW_PostscriptVM_Object_Dict** side :
        {&errordict, &internaldict, &pagedevicedict, &GlobalFontDirectory}) {
@@ -170,14 +187,37 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::Lookup(const std::string& n
   if (CDW_PostscriptVM_Object* value =
           Find(plain ? name : CDW_PostscriptVM_Object_Dict::NameKey(name), holder))
     return value;
-  static constexpr const char* kAliases[][2] = {
-      {"mo", "moveto"},   {"li", "lineto"},       {"cv", "curveto"},        {"cp", "closepath"},
-      {"f", "fill"},      {"ef", "eofill"},       {"s", "stroke"},          {"colr", "setcolor"},
-      {"gry", "setgray"}, {"rgb", "setrgbcolor"}, {"cmyk", "setcmykcolor"},
-  };
-  for (const auto& alias : kAliases)
+  for (const auto& alias : kDictStackAliases)
     if (name == alias[0]) return Find(alias[1], holder);
   return nullptr;
+}
+
+const void* CDW_PostscriptVM_DictStack::FindEntry(const std::string& name) const {
+  auto find = [this](const std::string& key) -> const TDW_PostscriptVM_DictStore::Entry* {
+    const std::size_t hash = TDW_PostscriptVM_DictStore::Hash(key);
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+      if ((*it)->type != kPsTypeDict) continue;
+      if (const auto* entry = static_cast<CDW_PostscriptVM_Object_Dict*>(*it)->EntryHashed(key, hash)) return entry;
+    }
+    return nullptr;
+  };
+  const bool plain = name.empty() || name[0] != '\0';
+  if (const auto* entry = find(plain ? name : CDW_PostscriptVM_Object_Dict::NameKey(name))) return entry;
+  for (const auto& alias : kDictStackAliases)
+    if (name == alias[0]) return find(alias[1]);
+  return nullptr;
+}
+
+CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::LookupName(CDW_PostscriptVM_Object* name) const {
+  if (name->type != kPsTypeName) return Lookup(name->text);
+  auto* cached = static_cast<CDW_PostscriptVM_Object_Name*>(name);
+  const std::uint64_t serial = CDW_PostscriptVM_Object_Dict::EntriesSerial();
+  if (cached->lookupSerial != serial) {
+    cached->lookupEntry = FindEntry(name->text);
+    cached->lookupSerial = serial;
+  }
+  const auto* entry = static_cast<const TDW_PostscriptVM_DictStore::Entry*>(cached->lookupEntry);
+  return entry != nullptr ? entry->second : nullptr;
 }
 
 CDW_PostscriptVM_Object_Dict* CDW_PostscriptVM_DictStack::FindByName(const std::string& name) const {

@@ -65,6 +65,13 @@ class CDW_PostscriptVM_Stack {
 // and four dictionaries kept beside it.
 class CDW_PostscriptVM_DictStack : public CDW_PostscriptVM_Stack {
  public:
+  // Dictionaries the stack holds at most, as many as Ghostscript allows; real files use a few
+  // dozen. The bound also keeps a name lookup, which walks the stack, short.
+  static constexpr std::int32_t kMaxDepth = 500;
+
+  CDW_PostscriptVM_DictStack() { SetLimit(kMaxDepth); }
+  // True when one more dictionary would exceed kMaxDepth.
+  bool Full() const { return Count() >= kMaxDepth; }
   CDW_PostscriptVM_Object_Dict* systemdict = nullptr;
   CDW_PostscriptVM_Object_Dict* userdict = nullptr;
   CDW_PostscriptVM_Object_Dict* globaldict = nullptr;
@@ -74,6 +81,7 @@ class CDW_PostscriptVM_DictStack : public CDW_PostscriptVM_Stack {
   CDW_PostscriptVM_Object_Dict* GlobalFontDirectory = nullptr;
 
   ~CDW_PostscriptVM_DictStack() override;
+  void Push(CDW_PostscriptVM_Object* object) override;
   // None while three dictionaries or fewer are on the stack.
   CDW_PostscriptVM_Object* Pop() override;
   // Releases the stack and the four side dictionaries.
@@ -86,6 +94,9 @@ class CDW_PostscriptVM_DictStack : public CDW_PostscriptVM_Stack {
   // nowhere is looked up as its long name.
   CDW_PostscriptVM_Object* Lookup(const std::string& name,
                                   CDW_PostscriptVM_Object_Dict** holder = nullptr) const;
+  // Lookup of a name object's text, answered from the name's own memory of its last lookup while
+  // no dictionary has changed since.
+  CDW_PostscriptVM_Object* LookupName(CDW_PostscriptVM_Object* name) const;
   // The first dictionary from the bottom up of that name, or none.
   CDW_PostscriptVM_Object_Dict* FindByName(const std::string& name) const;
   // Replaces the value under the key text in the topmost dictionary holding it; false (object
@@ -94,4 +105,6 @@ class CDW_PostscriptVM_DictStack : public CDW_PostscriptVM_Stack {
 
  private:
   CDW_PostscriptVM_Object* Find(const std::string& key, CDW_PostscriptVM_Object_Dict** holder) const;
+  // The entry under `key` from the top down, the aliases included, or none.
+  const void* FindEntry(const std::string& key) const;
 };

@@ -21,6 +21,13 @@ bool TDW_PsPath::Charge(std::size_t bytes) {
 }
 
 bool TDW_PsPath::StartSubpath(double x, double y) {
+  // A moveto straight after another replaces its point: a lone point is no subpath.
+  TDW_PsSubpath* last = CurrentSubpath();
+  if (last != nullptr && current + 1 == static_cast<std::int32_t>(subpaths.size()) && !last->closed &&
+      last->points.size() == 1) {
+    last->points[0] = {x, y, false};
+    return true;
+  }
   if (!Charge(sizeof(TDW_PsSubpath) + sizeof(TDW_PsPathPoint))) return false;
   TDW_PsSubpath subpath;
   subpath.points.push_back({x, y, false});

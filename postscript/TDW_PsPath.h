@@ -46,7 +46,8 @@ struct TDW_PsPath {
   TDW_PsSubpath* CurrentSubpath() { return current >= 0 ? &subpaths[current] : nullptr; }
   const TDW_PsSubpath* CurrentSubpath() const { return current >= 0 ? &subpaths[current] : nullptr; }
 
-  // Starts a new subpath at (x, y); false (nothing added) when the run's memory refuses it.
+  // Starts a new subpath at (x, y), or moves the current one when it is a lone unclosed point (a
+  // moveto after a moveto); false (nothing added) when the run's memory refuses it.
   bool StartSubpath(double x, double y);
   // Appends to the current subpath; false when there is none or the run's memory refuses it.
   bool AddPoint(double x, double y, bool control);

@@ -79,11 +79,12 @@ bool CDW_PostscriptVM_Object_Operator_Begin::Execute(CDW_PostscriptVM_Context& c
     Held produced(context.operandStack.Pop());
     if (!produced) return Fail(context, kPsErrorMissing);
     if (produced->type != kPsTypeDict) return Fail(context, kPsErrorType);
+    if (context.dictStack.Full()) return Fail(context, kPsErrorDictStackOverflow);
     context.dictStack.Push(produced.Take());
   } else {
+    if (context.dictStack.Full()) return Fail(context, kPsErrorDictStackOverflow);
     context.dictStack.Push(operand.Take());
   }
-  if (context.dictStack.Overflowed()) return Fail(context, kPsErrorRange);
   return true;
 }
 

@@ -99,7 +99,9 @@ bool CDW_PostscriptVM_Object_Operator_Run::Execute(CDW_PostscriptVM_Context& con
 }
 
 bool CDW_PostscriptVM_Object_Operator_CurrentFile::Execute(CDW_PostscriptVM_Context& context) {
-  context.operandStack.Push(new CDW_PostscriptVM_Object_File());
+  auto* file = new CDW_PostscriptVM_Object_File();
+  file->currentFile = true;
+  context.operandStack.Push(file);
   return true;
 }
 
@@ -131,7 +133,17 @@ bool CDW_PostscriptVM_Object_Operator_Filter::Execute(CDW_PostscriptVM_Context& 
   if (name->NameText() == "SubFileDecode" && !ps_output::Consume(context, 2)) return false;
   const CDW_PostscriptVM_Object* top = context.operandStack.Peek(0);
   if (top != nullptr && top->type == kPsTypeDict && !ps_output::Consume(context, 1)) return false;
-  return ps_output::ConsumeAndPush(context, 1, new CDW_PostscriptVM_Object_File());
+  auto* result = new CDW_PostscriptVM_Object_File();
+  // A decode filter over the program's own input remembers the chain, so that the decoded
+  // program can run.
+  const CDW_PostscriptVM_Object* source = context.operandStack.Peek(0);
+  if (source != nullptr && source->type == kPsTypeFile) {
+    const auto* file = static_cast<const CDW_PostscriptVM_Object_File*>(source);
+    result->currentFile = file->currentFile;
+    result->filters = file->filters;
+    result->filters.push_back(name->NameText());
+  }
+  return ps_output::ConsumeAndPush(context, 1, result);
 }
 
 bool CDW_PostscriptVM_Object_Operator_FilePosition::Execute(CDW_PostscriptVM_Context& context) {

@@ -454,8 +454,10 @@ TEST(PsEpsImport, HostileProgramsEndWithAnError) {
     const std::string path = dir.File("hostile.ps");
     ASSERT_TRUE(kolt::test::WriteFileBytes(path, "%!PS-Adobe-3.0\n%%EndComments\n" + c.body + "\n"));
     EpsImport imported = EpsImportFile(path);
+    // A run its limits cut short gives no part of a picture.
     EXPECT_TRUE(imported.status == TDW_PsImportStatus::kFailed ||
-                imported.status == TDW_PsImportStatus::kFailedAfterPainting)
+                imported.status == TDW_PsImportStatus::kFailedAfterPainting ||
+                (imported.status == TDW_PsImportStatus::kCutShort && imported.tree == nullptr))
         << c.what << " status " << static_cast<int>(imported.status);
     EXPECT_NE(imported.errorCode, 0) << c.what;
   }
