@@ -349,21 +349,11 @@ def run_with(args, folder, manager):
                 drive.focus(program, window)
                 drive.quit_program(program)
             except Failed as failure:
-                if args.evidence:
-                    keep(args.evidence, server.display, program, manager, failure)
+                drive.note_failure(args.evidence, f"{manager}: {failure}", server.display, [program.output_path],
+                                   f"screen-{manager}.png")
                 raise
             finally:
                 program.stop()
-
-
-def keep(folder, display, program, manager, failure):
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "failures.txt"), "a", encoding="utf-8") as out:
-        out.write(f"{manager}: {failure}\n")
-    subprocess.run(["import", "-display", display, "-window", "root", os.path.join(folder, f"screen-{manager}.png")],
-                   capture_output=True, timeout=drive.STEP_BOUND_SECONDS)
-    if os.path.exists(program.output_path):
-        shutil.copy(program.output_path, os.path.join(folder, f"program-{manager}.txt"))
 
 
 def main():

@@ -17,8 +17,6 @@ Every wait is a bounded poll of a condition (a window, pixels, a file, the proce
 Exit status 0 passed, 1 failed, 77 skipped: the source tree given has no Appearance section yet."""
 import argparse
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 from xml.etree import ElementTree
@@ -66,11 +64,6 @@ def stroke_widths(path):
     with open(path, "rb") as source:
         root = ElementTree.fromstring(source.read())
     return {shape.get("name"): shape.get("stroke_width") for shape in root.iter("shape")}
-
-
-def grab(display, path):
-    subprocess.run(["import", "-display", display, "-window", "root", path], capture_output=True,
-                   timeout=drive.STEP_BOUND_SECONDS)
 
 
 def run(args, home, display, project, saves):
@@ -127,7 +120,8 @@ def main():
     parser.add_argument("--evidence", help="folder for the screen and the program's output at a failure")
     args = parser.parse_args()
     offers = drive.Offers(args.source)
-    try:
+
+    def body():
         section = os.path.join(args.source or "", "properties", "CDW_KoltPropertiesSectionUI4Appearance.h")
         if args.source and not os.path.exists(section):
             raise Skipped("the side bar has no Appearance section yet")
@@ -144,23 +138,10 @@ def main():
                 run(args, home, server.display, project, saves)
                 check_saves(project, saves)
             except Failed as failure:
-                if args.evidence:
-                    os.makedirs(args.evidence, exist_ok=True)
-                    with open(os.path.join(args.evidence, "failures.txt"), "a", encoding="utf-8") as out:
-                        out.write(f"{failure}\n")
-                    grab(server.display, os.path.join(args.evidence, "screen.png"))
-                    output = os.path.join(home.root, "appearance.txt")
-                    if os.path.exists(output):
-                        shutil.copy(output, os.path.join(args.evidence, "program-appearance.txt"))
+                drive.note_failure(args.evidence, failure, server.display, [os.path.join(home.root, "appearance.txt")])
                 raise
-    except Skipped as skipped:
-        print(f"SKIPPED: {skipped}")
-        return 1 if drive.failures else drive.SKIPPED
-    except Failed as failure:
-        drive.failures.append(str(failure))
-    for failure in drive.failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    return 1 if drive.failures else 0
+
+    return drive.verdict(body)
 
 
 if __name__ == "__main__":

@@ -889,6 +889,43 @@ def check_library_saved(args, saved, scale, origin, placed):
               f"{item['name']} lost its bounds in the saved project: {objects}")
 
 
+def grab_screen(display, path):
+    subprocess.run(["import", "-display", display, "-window", "root", path], capture_output=True,
+                   timeout=STEP_BOUND_SECONDS)
+
+
+def note_failure(folder, failure, display=None, outputs=(), screen_name="screen.png"):
+    """Adds a failure to the evidence folder's list, with the screen and the program's output files
+    (each kept as program-<name>). Nothing without a folder."""
+    if not folder:
+        return
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "failures.txt"), "a", encoding="utf-8") as out:
+        out.write(f"{failure}\n")
+    if display:
+        grab_screen(display, os.path.join(folder, screen_name))
+    for path in outputs:
+        if os.path.exists(path):
+            shutil.copy(path, os.path.join(folder, f"program-{os.path.basename(path)}"))
+
+
+def verdict(body):
+    """Runs body and answers the exit status: 0 passed, 1 failed (every failure printed), SKIPPED when
+    a step was not offered and nothing failed before."""
+    try:
+        body()
+    except Skipped as skipped:
+        for failure in failures:
+            print(f"FAILED: {failure}", file=sys.stderr)
+        print(f"SKIPPED: {skipped}")
+        return 1 if failures else SKIPPED
+    except Failed as failure:
+        failures.append(str(failure))
+    for failure in failures:
+        print(f"FAILED: {failure}", file=sys.stderr)
+    return 1 if failures else 0
+
+
 def keep_evidence(folder, display, home, messages):
     """The screen, the program's output and the failures, for whoever reads the report."""
     if not folder:
@@ -896,8 +933,7 @@ def keep_evidence(folder, display, home, messages):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "failures.txt"), "w", encoding="utf-8") as out:
         out.write("".join(f"{message}\n" for message in messages))
-    subprocess.run(["import", "-display", display, "-window", "root", os.path.join(folder, "screen.png")],
-                   capture_output=True, timeout=STEP_BOUND_SECONDS)
+    grab_screen(display, os.path.join(folder, "screen.png"))
     for name in ("first.txt", "second.txt", "library.txt"):
         if os.path.exists(os.path.join(home, name)):
             shutil.copy(os.path.join(home, name), os.path.join(folder, f"program-{name}"))
@@ -915,7 +951,8 @@ def main():
                                                  "the run then drags its thumbnail onto the canvas")
     args = parser.parse_args()
     offers = Offers(args.source)
-    try:
+
+    def body():
         for tool in ("xdotool", "import"):
             need_tool(tool)
         with tempfile.TemporaryDirectory() as folder, XServer() as server:
@@ -934,20 +971,10 @@ def main():
                     second_run(args, home, server.display, saved, resaved, offers, moved_boxes)
                     compare_saved(args, project, saved, resaved, scale, shift, press_shown)
             except Failed as failure:
-                if args.evidence:
-                    with open(os.path.join(args.evidence, "failures.txt"), "a", encoding="utf-8") as out:
-                        out.write(f"{failure}\n")
+                note_failure(args.evidence, failure)
                 raise
-    except Skipped as skipped:
-        for failure in failures:
-            print(f"FAILED: {failure}", file=sys.stderr)
-        print(f"SKIPPED: {skipped}")
-        return 1 if failures else SKIPPED
-    except Failed as failure:
-        failures.append(str(failure))
-    for failure in failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    return 1 if failures else 0
+
+    return verdict(body)
 
 
 if __name__ == "__main__":

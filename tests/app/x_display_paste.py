@@ -14,7 +14,6 @@ of a condition (a window, a line of output, a file, the process's end).
 Exit status 0 passed, 1 failed, 77 skipped: Tk or xdotool is missing."""
 import argparse
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -100,7 +99,8 @@ def main():
     parser.add_argument("--source")
     parser.add_argument("--evidence", help="folder for the program's output at a failure")
     args = parser.parse_args()
-    try:
+
+    def body():
         drive.need_tool("xdotool")
         try:
             import tkinter  # noqa: F401  (the other program that owns the clipboard)
@@ -115,22 +115,10 @@ def main():
                 run(args, home, server.display, project, saves)
                 check_saves(saves)
             except Failed as failure:
-                if args.evidence:
-                    os.makedirs(args.evidence, exist_ok=True)
-                    with open(os.path.join(args.evidence, "failures.txt"), "a", encoding="utf-8") as out:
-                        out.write(f"{failure}\n")
-                    output = os.path.join(home.root, "paste.txt")
-                    if os.path.exists(output):
-                        shutil.copy(output, os.path.join(args.evidence, "program-paste.txt"))
+                drive.note_failure(args.evidence, failure, None, [os.path.join(home.root, "paste.txt")])
                 raise
-    except Skipped as skipped:
-        print(f"SKIPPED: {skipped}")
-        return 1 if drive.failures else drive.SKIPPED
-    except Failed as failure:
-        drive.failures.append(str(failure))
-    for failure in drive.failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    return 1 if drive.failures else 0
+
+    return drive.verdict(body)
 
 
 if __name__ == "__main__":

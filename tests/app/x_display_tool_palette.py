@@ -19,7 +19,6 @@ Every wait is a bounded poll of a condition (a window, pixels, a file, the proce
 Exit status 0 passed, 1 failed, 77 skipped: the source tree given has no tool palette yet."""
 import argparse
 import os
-import shutil
 import sys
 import tempfile
 
@@ -259,7 +258,8 @@ def main():
     parser.add_argument("--evidence", help="folder for the screen and the program's output at a failure")
     args = parser.parse_args()
     offers = drive.Offers(args.source)
-    try:
+
+    def body():
         if not (offers.offers(r"\bclass CDW_KoltToolsPanel\b") and offers.opening() and offers.save_dialog()):
             raise Skipped("the main window has no tool palette, project opening or save dialog yet")
         for tool in ("xdotool", "import"):
@@ -273,22 +273,10 @@ def main():
                 scale, origin, start, end = run(args, home, server.display, project, saves)
                 check_saves(args, saves, scale, origin, start, end)
             except Failed as failure:
-                if args.evidence:
-                    os.makedirs(args.evidence, exist_ok=True)
-                    with open(os.path.join(args.evidence, "failures.txt"), "a", encoding="utf-8") as out:
-                        out.write(f"{failure}\n")
-                    output = os.path.join(home.root, "palette.txt")
-                    if os.path.exists(output):
-                        shutil.copy(output, os.path.join(args.evidence, "program-palette.txt"))
+                drive.note_failure(args.evidence, failure, None, [os.path.join(home.root, "palette.txt")])
                 raise
-    except Skipped as skipped:
-        print(f"SKIPPED: {skipped}")
-        return 1 if drive.failures else drive.SKIPPED
-    except Failed as failure:
-        drive.failures.append(str(failure))
-    for failure in drive.failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    return 1 if drive.failures else 0
+
+    return drive.verdict(body)
 
 
 if __name__ == "__main__":
