@@ -79,6 +79,34 @@ bool SvgImportDropNonFinite(CDW_KoltObject& object) {
   return object.GetChildCount() == 0;
 }
 
+// A contour draws something when it has two anchors, or one curve whose handles leave its
+// anchor (a closed loop of a single cubic returns to its start).
+bool SvgImportContourDraws(const CDW_KoltPath& contour) {
+  if (contour.AnchorCount() > 1) return true;
+  const CDW_KoltPathNode* anchor = nullptr;
+  for (const CDW_KoltPathNode* node : contour.nodes) {
+    if (!node->IsHandle()) {
+      anchor = node;
+    } else if (anchor != nullptr && (node->x != anchor->x || node->y != anchor->y)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A paint in objectBoundingBox units has no box to span on a shape of no width or no height;
+// SVG then does not paint it.
+bool SvgImportPaintNeedsBox(const TDW_SvgPaint& paint) {
+  if (paint.type == SvgPaintType::Gradient) {
+    return paint.gradient != nullptr && paint.gradient->units == dwsvgparser::kSvgUnitsObjectBoundingBox;
+  }
+  if (paint.type == SvgPaintType::Pattern) {
+    return paint.pattern != nullptr && (paint.pattern->pattern_units == dwsvgparser::kSvgUnitsObjectBoundingBox ||
+                                        paint.pattern->content_units == dwsvgparser::kSvgUnitsObjectBoundingBox);
+  }
+  return false;
+}
+
 const TDW_DashStyle* SvgImportDashStyle(const double* lengths, int count, bool userMade) {
   TDW_DashStyle style;
   const int pairs = std::min(count / 2, 4);
@@ -383,12 +411,14 @@ void CDW_KoltObjectImporterSvg::EndGroup(double /*opacity*/) {
   OpenGroup* parent = groups_.empty() ? nullptr : groups_.back().get();
 
   if (open->children.empty()) return;  // an empty group is dropped (deleted with `open`)
+  // Only the stored matrices take the group's transform here; the points, bounds and image
+  // placements of the whole tree are set once, by the root's mapping in FinishImport. Applying
+  // the transform to every descendant at every level cost depth times size.
   if (open->children.size() == 1 && parent != nullptr) {
     CDW_KoltObject* child = open->children.front();
     open->children.clear();
     if (open->name.GetLength() > 0) child->SetName(open->name);
-    child->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
-    if (child->GetChildCount() > 0) child->RecomputeBounds(false);
+    child->ComposeStoredMatrix(m);
     child->SetVisible(parent->visible);
     parent->children.push_back(child);
     return;
@@ -396,10 +426,13 @@ void CDW_KoltObjectImporterSvg::EndGroup(double /*opacity*/) {
   CDW_KoltObject* group = open->group;
   open->group = nullptr;
   group->SetName(open->name);
+  // Taken while the group is still empty, the matrix costs nothing to apply. The root folder
+  // stores nothing of its own: its matrix goes to its children, once.
+  const bool identity = m.IsIdentity();
+  if (!identity && !open->isRoot) group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
   group->AppendChildrenDeferred(open->children);
   open->children.clear();
-  group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
-  group->RecomputeBounds(false);
+  if (!identity && open->isRoot) group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
   if (!open->visible) group->SetVisible(false);
   if (parent != nullptr) {
     parent->children.push_back(group);
@@ -459,17 +492,20 @@ void CDW_KoltObjectImporterSvg::EndElement() {
 
 void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TDW_Matrix3x3& m) {
   CDW_KoltPathList* list = shape->GetPathList();
-  list->EndPath(0);
+  // The last subpath closes at the end of the element as the earlier ones do at the next move to:
+  // when its ends meet.
+  list->EndPath(pathOpen_ ? CDW_KoltPathList::kEndCloseIfEndsMeet : 0);
+  pathOpen_ = false;
   bool drawn = false;
   for (const CDW_KoltPath* contour : list->paths) {
-    if (contour->AnchorCount() > 1) drawn = true;
+    if (SvgImportContourDraws(*contour)) drawn = true;
   }
   if (!drawn || groups_.empty()) {
     shape->DeleteSelf();
     return;
   }
-  ApplyPaint(*shape);
   list->UpdateBounds();
+  ApplyPaint(*shape);
   shape->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
   if (!SvgImportAllFinite(*shape)) {
     shape->DeleteSelf();
@@ -487,7 +523,11 @@ void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
     return;
   }
   const TDW_SvgImportState& state = states_.back();
-  switch (state.fill.type) {
+  const double* box = shape.GetPathList()->curveBounds;
+  const bool flat = !(box[2] - box[0] > 0) || !(box[3] - box[1] > 0);
+  const bool fillUnpainted = flat && SvgImportPaintNeedsBox(state.fill);
+  const bool strokeUnpainted = flat && SvgImportPaintNeedsBox(state.stroke);
+  switch (fillUnpainted ? SvgPaintType::None : state.fill.type) {
     case SvgPaintType::Gradient: {
       CDW_KoltGradient* gradient =
           state.fill.gradient != nullptr ? dwsvgparser::MakeKoltGradient(*state.fill.gradient) : nullptr;
@@ -514,7 +554,10 @@ void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
       shape.SetFillColor(0xFFFFFFFFu);
       break;
   }
-  if (state.stroke.type == SvgPaintType::Color) {
+  if (strokeUnpainted) {
+    shape.SetStrokeColor(0xFFFFFFFFu);
+    shape.SetStrokeType(kStrokeNone);
+  } else if (state.stroke.type == SvgPaintType::Color) {
     shape.SetStrokeColor(SvgImportColor(state.stroke.color));
     shape.SetStrokeType(kStrokeColor);
   } else if (state.stroke.type == SvgPaintType::Gradient || state.stroke.type == SvgPaintType::Pattern) {
