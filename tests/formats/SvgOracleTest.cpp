@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,7 +115,7 @@ void SvgOracleSort(std::vector<NodeBox>& boxes) {
 }
 
 // Imports the file at 96 DPI, keeping its position, and compares with the oracle's drawing.
-void SvgOracleCompare(const TempDir& dir, const std::string& name, const std::string& text) {
+void SvgOracleCompare(const TempDir& dir, const std::string& name, const std::string& text, double tolerance = 0.01) {
   SCOPED_TRACE(name);
   const std::string svg = dir.File(name + ".svg"), pdf = dir.File(name + ".pdf");
   kolt::test::WriteFileBytes(svg, text);
@@ -132,11 +135,19 @@ void SvgOracleCompare(const TempDir& dir, const std::string& name, const std::st
   ASSERT_EQ(actual.size(), expected.size()) << text;
   for (std::size_t i = 0; i < actual.size(); ++i) {
     SCOPED_TRACE("path " + std::to_string(i));
-    EXPECT_NEAR(actual[i].left, expected[i].left, 0.01);
-    EXPECT_NEAR(actual[i].top, expected[i].top, 0.01);
-    EXPECT_NEAR(actual[i].right, expected[i].right, 0.01);
-    EXPECT_NEAR(actual[i].bottom, expected[i].bottom, 0.01);
+    EXPECT_NEAR(actual[i].left, expected[i].left, tolerance);
+    EXPECT_NEAR(actual[i].top, expected[i].top, tolerance);
+    EXPECT_NEAR(actual[i].right, expected[i].right, tolerance);
+    EXPECT_NEAR(actual[i].bottom, expected[i].bottom, tolerance);
   }
+  // The whole group against the whole drawing.
+  NodeBox all, drawn;
+  for (const NodeBox& box : actual) all.Add(box);
+  for (const NodeBox& box : expected) drawn.Add(box);
+  EXPECT_NEAR(all.left, drawn.left, tolerance);
+  EXPECT_NEAR(all.top, drawn.top, tolerance);
+  EXPECT_NEAR(all.right, drawn.right, tolerance);
+  EXPECT_NEAR(all.bottom, drawn.bottom, tolerance);
 }
 
 std::string SvgOracleDocument(const std::string& root, const std::string& body) {
@@ -233,6 +244,51 @@ TEST(SvgOracle, CairoWrittenFixture) {
   ASSERT_NE(text.find("<svg"), std::string::npos);
   TempDir dir;
   SvgOracleCompare(dir, "cairo", text);
+}
+
+// Drawings that come with the system: the icon theme's scalable icons and the figures of the
+// installed documentation (read where the packages put them; their licences allow any use as
+// input). Files using what the import leaves out on purpose (text on a path, masks, filters,
+// markers, patterns, pictures) are not compared; text itself is drawn by the oracle as text,
+// not as paths, so it drops out on both sides.
+std::vector<std::string> SvgOracleInstalledFiles() {
+  std::vector<std::string> files;
+  for (const char* root : {"/usr/share/icons/Adwaita/scalable", "/usr/share/icons/hicolor/scalable", "/usr/share/doc"}) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(root, error)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
+      if (entry.is_regular_file(error) && entry.path().extension() == ".svg") files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool SvgOracleUsesLeftOutFeatures(const std::string& text) {
+  for (const char* feature : {"<textPath", "<mask", "mask=", "mask:", "<filter", "filter=", "filter:", "<marker",
+                              "marker-", "<pattern", "<image", "<foreignObject"}) {
+    if (text.find(feature) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(SvgOracle, InstalledIconsAndFigures) {
+  if (!SvgOracleToolsPresent()) GTEST_SKIP() << "rsvg-convert or mutool missing";
+  const std::vector<std::string> files = SvgOracleInstalledFiles();
+  if (files.empty()) GTEST_SKIP() << "no icon theme or documentation figures installed";
+  TempDir dir;
+  int compared = 0;
+  for (const std::string& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (SvgOracleUsesLeftOutFeatures(text.str())) continue;
+    // Every 8th file keeps the run short while still reaching every folder of the theme.
+    if (compared++ % 8 != 0) continue;
+    SCOPED_TRACE(path);
+    SvgOracleCompare(dir, "installed" + std::to_string(compared), text.str(), 0.05);
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace
