@@ -479,7 +479,8 @@ struct GeometryParentBatch {
   int depth = 0;
   std::vector<CDW_KoltObject*> parents;
 };
-GeometryParentBatch gGeometryParentBatch;
+// Per thread: importers build their trees on worker threads too.
+thread_local GeometryParentBatch gGeometryParentBatch;
 
 }  // namespace
 

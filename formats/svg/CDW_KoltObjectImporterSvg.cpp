@@ -74,8 +74,11 @@ bool SvgImportDropNonFinite(CDW_KoltObject& object) {
   for (CDW_KoltObject* child : object.GetChildren()) {
     if (SvgImportDropNonFinite(*child)) doomed.push_back(child);
   }
-  for (CDW_KoltObject* child : doomed) object.RemoveChild(child, true, nullptr);
-  if (!doomed.empty()) object.RecomputeBounds(false);
+  // In one step: removing them one by one would re-unite the bounds of those left each time.
+  if (!doomed.empty()) {
+    object.RemoveChildrenDeferred(doomed, true);
+    object.RecomputeBounds(false);
+  }
   return object.GetChildCount() == 0;
 }
 
