@@ -110,6 +110,24 @@ bool SvgImportPaintNeedsBox(const TDW_SvgPaint& paint) {
   return false;
 }
 
+// No width or no height: all points, handles too, on one vertical or one horizontal line (a
+// curve leaves the line only where a handle does).
+bool SvgImportIsFlat(const CDW_KoltPathList& list) {
+  bool any = false;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  for (const CDW_KoltPath* contour : list.paths) {
+    for (const CDW_KoltPathNode* node : contour->nodes) {
+      if (!any) {
+        left = right = node->x, top = bottom = node->y;
+        any = true;
+      }
+      left = std::min(left, node->x), right = std::max(right, node->x);
+      top = std::min(top, node->y), bottom = std::max(bottom, node->y);
+    }
+  }
+  return !(right - left > 0) || !(bottom - top > 0);
+}
+
 const TDW_DashStyle* SvgImportDashStyle(const double* lengths, int count, bool userMade) {
   TDW_DashStyle style;
   const int pairs = std::min(count / 2, 4);
@@ -507,8 +525,8 @@ void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TD
     shape->DeleteSelf();
     return;
   }
-  list->UpdateBounds();
   ApplyPaint(*shape);
+  list->UpdateBounds();
   shape->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
   if (!SvgImportAllFinite(*shape)) {
     shape->DeleteSelf();
@@ -526,8 +544,8 @@ void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
     return;
   }
   const TDW_SvgImportState& state = states_.back();
-  const double* box = shape.GetPathList()->curveBounds;
-  const bool flat = !(box[2] - box[0] > 0) || !(box[3] - box[1] > 0);
+  const bool needsBox = SvgImportPaintNeedsBox(state.fill) || SvgImportPaintNeedsBox(state.stroke);
+  const bool flat = needsBox && SvgImportIsFlat(*shape.GetPathList());
   const bool fillUnpainted = flat && SvgImportPaintNeedsBox(state.fill);
   const bool strokeUnpainted = flat && SvgImportPaintNeedsBox(state.stroke);
   switch (fillUnpainted ? SvgPaintType::None : state.fill.type) {
