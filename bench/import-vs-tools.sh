@@ -133,10 +133,11 @@ if [[ " $sections " == *" pages "* ]]; then
       "$work/$name-traced.svg" >"$work/$name.svg"
     file="$work/$name.svg"
     ours_contours=$("$tool" "$file")
-    ours_ms=$(best_ms "$tool" "$file")
+    # Five runs a side: the growth from A4 to A3 is read from the best of each.
+    ours_ms=$(BEST_RUNS=${BEST_RUNS:-5} best_ms "$tool" "$file")
     rsvg-convert -d 96 -p 96 -f pdf -o "$work/$name.pdf" "$file"
     rsvg_contours=$(mutool draw -F trace -o - "$work/$name.pdf" 2>/dev/null | grep -c '<closepath' || true)
-    rsvg_ms=$(best_ms rsvg-convert -d 96 -p 96 -f pdf -o "$work/$name-timed.pdf" "$file")
+    rsvg_ms=$(BEST_RUNS=${BEST_RUNS:-5} best_ms rsvg-convert -d 96 -p 96 -f pdf -o "$work/$name-timed.pdf" "$file")
     page_ms[$name]=$ours_ms
     page_contours[$name]=$ours_contours
     page_rsvg_ms[$name]=$rsvg_ms
