@@ -182,6 +182,7 @@ TDW_SvgImportState::TDW_SvgImportState() {
 // A group being filled: its children wait here until it ends, so that each container takes its
 // children in one step.
 struct CDW_KoltObjectImporterSvg::OpenGroup {
+  CDW_KoltObjectImporterSvg* importer = nullptr;
   CDW_KoltObject* group = nullptr;  // owned while open
   std::vector<CDW_KoltObject*> children;  // owned while open
   CDW_String name;
@@ -189,10 +190,56 @@ struct CDW_KoltObjectImporterSvg::OpenGroup {
   bool isRoot = false;
 
   ~OpenGroup() {
-    for (CDW_KoltObject* child : children) child->DeleteSelf();
+    for (CDW_KoltObject* child : children) importer->DeleteWithPending(child);
     if (group != nullptr) group->DeleteSelf();
   }
 };
+
+void CDW_KoltObjectImporterSvg::DeleteWithPending(CDW_KoltObject* object) {
+  std::vector<CDW_KoltObject*> doomed{object};
+  while (!doomed.empty()) {
+    CDW_KoltObject* at = doomed.back();
+    doomed.pop_back();
+    auto found = pending_.find(at);
+    if (found != pending_.end()) {
+      doomed.insert(doomed.end(), found->second.children.begin(), found->second.children.end());
+      pending_.erase(found);
+    }
+    at->DeleteSelf();
+  }
+}
+
+void CDW_KoltObjectImporterSvg::SetVisibleDeep(CDW_KoltObject* object, bool visible) {
+  // Its own children are all pending: the call reaches the object alone.
+  object->SetVisible(visible);
+  auto found = pending_.find(object);
+  if (found != pending_.end()) found->second.forcedVisible = visible ? 1 : 0;
+}
+
+void CDW_KoltObjectImporterSvg::AdoptPending(CDW_KoltObject* top) {
+  // Each container's bounds are united once at the end, not once per container below it.
+  TDW_ParentBoundsBatch batch;
+  struct Item {
+    CDW_KoltObject* object;
+    int forced;  // what a recursive SetVisible above gave this subtree, or -1
+  };
+  std::vector<Item> todo{{top, -1}};
+  while (!todo.empty()) {
+    const Item item = todo.back();
+    todo.pop_back();
+    auto found = pending_.find(item.object);
+    if (found == pending_.end()) continue;
+    const PendingChildren entry = std::move(found->second);
+    pending_.erase(found);
+    // A SetVisible made higher up came later and covered this subtree whole.
+    const int forced = item.forced >= 0 ? item.forced : entry.forcedVisible;
+    item.object->AppendChildrenDeferred(entry.children);
+    for (CDW_KoltObject* child : entry.children) {
+      if (forced >= 0) child->SetVisible(forced != 0);
+      todo.push_back({child, forced});
+    }
+  }
+}
 
 CDW_KoltObjectImporterSvg::CDW_KoltObjectImporterSvg() = default;
 
@@ -209,6 +256,10 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::TakeRegMarksShape() {
 
 void CDW_KoltObjectImporterSvg::Reset() {
   groups_.clear();
+  for (auto& entry : pending_) {
+    for (CDW_KoltObject* child : entry.second.children) child->DeleteSelf();
+  }
+  pending_.clear();
   if (shape_ != nullptr) shape_->DeleteSelf();
   shape_ = nullptr;
   if (root_ != nullptr) root_->DeleteSelf();
@@ -397,6 +448,7 @@ void CDW_KoltObjectImporterSvg::InstallParserCallbacks(dwsvgparser::CDW_SvgParse
 
 void CDW_KoltObjectImporterSvg::BeginGroup(double /*opacity*/, const char* id, const TDW_SvgStyle* style) {
   auto open = std::make_unique<OpenGroup>();
+  open->importer = this;
   open->isRoot = groups_.empty() && root_ == nullptr;
   if (open->isRoot) {
     open->group = new CDW_KoltObjectGroupFolder();
@@ -440,7 +492,7 @@ void CDW_KoltObjectImporterSvg::EndGroup(double /*opacity*/) {
     open->children.clear();
     if (open->name.GetLength() > 0) child->SetName(open->name);
     child->ComposeStoredMatrix(m);
-    child->SetVisible(parent->visible);
+    SetVisibleDeep(child, parent->visible);
     parent->children.push_back(child);
     return;
   }
@@ -451,13 +503,16 @@ void CDW_KoltObjectImporterSvg::EndGroup(double /*opacity*/) {
   // stores nothing of its own: its matrix goes to its children, once.
   const bool identity = m.IsIdentity();
   if (!identity && !open->isRoot) group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
-  group->AppendChildrenDeferred(open->children);
+  pending_[group].children = std::move(open->children);
   open->children.clear();
-  if (!identity && open->isRoot) group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
-  if (!open->visible) group->SetVisible(false);
   if (parent != nullptr) {
+    if (!open->visible) SetVisibleDeep(group, false);
     parent->children.push_back(group);
   } else {
+    // The tree is complete: its containers take their children, from the top.
+    AdoptPending(group);
+    if (!identity && open->isRoot) group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
+    if (!open->visible) group->SetVisible(false);
     if (root_ != nullptr) root_->DeleteSelf();
     root_ = group;
   }
