@@ -495,6 +495,11 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // flags: TransformFlags.
   virtual void Transform(const TDW_Matrix3x3& t, int flags);
   virtual void ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags);
+  // What ApplyMatrixToPaths (t, kTransformStore) stores, without touching the points, bounds or
+  // descendants: the object's matrix and its gradient's take t. For readers that build a tree
+  // bottom-up and place every point in one pass over the finished tree; the stored state is then
+  // the same as if each step had been applied at once.
+  void ComposeStoredMatrix(const TDW_Matrix3x3& t);
   virtual void SetMatrix(const TDW_Matrix3x3& m, int flags);
   virtual void TransformLayered(const TDW_Matrix3x3& t, int flags);
   virtual void TransformAndRecomputeBounds(const TDW_Matrix3x3& t, int flags);

@@ -155,6 +155,15 @@ void CDW_KoltObject::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) {
   if (gradient_ != nullptr) gradient_->ApplyGradientTransform(t, flags);
 }
 
+void CDW_KoltObject::ComposeStoredMatrix(const TDW_Matrix3x3& t) {
+  if (t.IsIdentity()) return;
+  MarkModified();
+  TDW_Matrix3x3 l;
+  TDW_Matrix3x3::Multiply(matrix_, t, l);
+  matrix_ = l;
+  if (gradient_ != nullptr) gradient_->ApplyGradientTransform(t, kTransformStore | kTransformSkipAncestors);
+}
+
 void CDW_KoltObject::SetMatrix(const TDW_Matrix3x3& m, int flags) {
   if ((flags & kTransformStore) != 0) matrix_ = m;
   if ((flags & kTransformKeepPoints) != 0) return;
@@ -470,7 +479,8 @@ struct GeometryParentBatch {
   int depth = 0;
   std::vector<CDW_KoltObject*> parents;
 };
-GeometryParentBatch gGeometryParentBatch;
+// Per thread: importers build their trees on worker threads too.
+thread_local GeometryParentBatch gGeometryParentBatch;
 
 }  // namespace
 

@@ -19,6 +19,14 @@ TDW_Matrix3x3 AncestorProduct(const CDW_KoltObject* parent) {
   return product;
 }
 
+// Gives a child that leaves the tree the matrices of its ancestors. Every leaf below it updates
+// its ancestors' bounds; batched, each parent is united once instead of once per leaf below it
+// (the same bounds: every walk still ends at the root).
+void BakeInAncestors(CDW_KoltObject* child, const TDW_Matrix3x3& product) {
+  TDW_ParentBoundsBatch batch;
+  child->ApplyMatrixToPaths(product, kTransformStore);
+}
+
 bool IsEmptyContainer(const CDW_KoltObject* obj) {
   return CDW_KoltObject::IsContainerKind(obj->GetKind()) && obj->GetChildCount() == 0;
 }
@@ -99,7 +107,7 @@ bool CDW_KoltObject::RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outI
       if (linkedObject_ == child) linkedObject_ = nullptr;
       child->DeleteSelf();
     } else {
-      child->ApplyMatrixToPaths(AncestorProduct(this), kTransformStore);
+      BakeInAncestors(child, AncestorProduct(this));
       child->SetParent(nullptr);
     }
     if (outIndex != nullptr) *outIndex = index;
@@ -130,7 +138,7 @@ int CDW_KoltObject::RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& c
     if (deleteThem) {
       child->DeleteSelf();
     } else {
-      child->ApplyMatrixToPaths(product, kTransformStore);
+      BakeInAncestors(child, product);
       child->SetParent(nullptr);
     }
   }

@@ -74,9 +74,58 @@ bool SvgImportDropNonFinite(CDW_KoltObject& object) {
   for (CDW_KoltObject* child : object.GetChildren()) {
     if (SvgImportDropNonFinite(*child)) doomed.push_back(child);
   }
-  for (CDW_KoltObject* child : doomed) object.RemoveChild(child, true, nullptr);
-  if (!doomed.empty()) object.RecomputeBounds(false);
+  // In one step: removing them one by one would re-unite the bounds of those left each time.
+  if (!doomed.empty()) {
+    object.RemoveChildrenDeferred(doomed, true);
+    object.RecomputeBounds(false);
+  }
   return object.GetChildCount() == 0;
+}
+
+// A contour draws something when it has two anchors, or one curve whose handles leave its
+// anchor (a closed loop of a single cubic returns to its start).
+bool SvgImportContourDraws(const CDW_KoltPath& contour) {
+  if (contour.AnchorCount() > 1) return true;
+  const CDW_KoltPathNode* anchor = nullptr;
+  for (const CDW_KoltPathNode* node : contour.nodes) {
+    if (!node->IsHandle()) {
+      anchor = node;
+    } else if (anchor != nullptr && (node->x != anchor->x || node->y != anchor->y)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A paint in objectBoundingBox units has no box to span on a shape of no width or no height;
+// SVG then does not paint it.
+bool SvgImportPaintNeedsBox(const TDW_SvgPaint& paint) {
+  if (paint.type == SvgPaintType::Gradient) {
+    return paint.gradient != nullptr && paint.gradient->units == dwsvgparser::kSvgUnitsObjectBoundingBox;
+  }
+  if (paint.type == SvgPaintType::Pattern) {
+    return paint.pattern != nullptr && (paint.pattern->pattern_units == dwsvgparser::kSvgUnitsObjectBoundingBox ||
+                                        paint.pattern->content_units == dwsvgparser::kSvgUnitsObjectBoundingBox);
+  }
+  return false;
+}
+
+// No width or no height: all points, handles too, on one vertical or one horizontal line (a
+// curve leaves the line only where a handle does).
+bool SvgImportIsFlat(const CDW_KoltPathList& list) {
+  bool any = false;
+  double left = 0, top = 0, right = 0, bottom = 0;
+  for (const CDW_KoltPath* contour : list.paths) {
+    for (const CDW_KoltPathNode* node : contour->nodes) {
+      if (!any) {
+        left = right = node->x, top = bottom = node->y;
+        any = true;
+      }
+      left = std::min(left, node->x), right = std::max(right, node->x);
+      top = std::min(top, node->y), bottom = std::max(bottom, node->y);
+    }
+  }
+  return !(right - left > 0) || !(bottom - top > 0);
 }
 
 const TDW_DashStyle* SvgImportDashStyle(const double* lengths, int count, bool userMade) {
@@ -133,6 +182,7 @@ TDW_SvgImportState::TDW_SvgImportState() {
 // A group being filled: its children wait here until it ends, so that each container takes its
 // children in one step.
 struct CDW_KoltObjectImporterSvg::OpenGroup {
+  CDW_KoltObjectImporterSvg* importer = nullptr;
   CDW_KoltObject* group = nullptr;  // owned while open
   std::vector<CDW_KoltObject*> children;  // owned while open
   CDW_String name;
@@ -140,10 +190,56 @@ struct CDW_KoltObjectImporterSvg::OpenGroup {
   bool isRoot = false;
 
   ~OpenGroup() {
-    for (CDW_KoltObject* child : children) child->DeleteSelf();
+    for (CDW_KoltObject* child : children) importer->DeleteWithPending(child);
     if (group != nullptr) group->DeleteSelf();
   }
 };
+
+void CDW_KoltObjectImporterSvg::DeleteWithPending(CDW_KoltObject* object) {
+  std::vector<CDW_KoltObject*> doomed{object};
+  while (!doomed.empty()) {
+    CDW_KoltObject* at = doomed.back();
+    doomed.pop_back();
+    auto found = pending_.find(at);
+    if (found != pending_.end()) {
+      doomed.insert(doomed.end(), found->second.children.begin(), found->second.children.end());
+      pending_.erase(found);
+    }
+    at->DeleteSelf();
+  }
+}
+
+void CDW_KoltObjectImporterSvg::SetVisibleDeep(CDW_KoltObject* object, bool visible) {
+  // Its own children are all pending: the call reaches the object alone.
+  object->SetVisible(visible);
+  auto found = pending_.find(object);
+  if (found != pending_.end()) found->second.forcedVisible = visible ? 1 : 0;
+}
+
+void CDW_KoltObjectImporterSvg::AdoptPending(CDW_KoltObject* top) {
+  // Each container's bounds are united once at the end, not once per container below it.
+  TDW_ParentBoundsBatch batch;
+  struct Item {
+    CDW_KoltObject* object;
+    int forced;  // what a recursive SetVisible above gave this subtree, or -1
+  };
+  std::vector<Item> todo{{top, -1}};
+  while (!todo.empty()) {
+    const Item item = todo.back();
+    todo.pop_back();
+    auto found = pending_.find(item.object);
+    if (found == pending_.end()) continue;
+    const PendingChildren entry = std::move(found->second);
+    pending_.erase(found);
+    // A SetVisible made higher up came later and covered this subtree whole.
+    const int forced = item.forced >= 0 ? item.forced : entry.forcedVisible;
+    item.object->AppendChildrenDeferred(entry.children);
+    for (CDW_KoltObject* child : entry.children) {
+      if (forced >= 0) child->SetVisible(forced != 0);
+      todo.push_back({child, forced});
+    }
+  }
+}
 
 CDW_KoltObjectImporterSvg::CDW_KoltObjectImporterSvg() = default;
 
@@ -160,6 +256,10 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::TakeRegMarksShape() {
 
 void CDW_KoltObjectImporterSvg::Reset() {
   groups_.clear();
+  for (auto& entry : pending_) {
+    for (CDW_KoltObject* child : entry.second.children) child->DeleteSelf();
+  }
+  pending_.clear();
   if (shape_ != nullptr) shape_->DeleteSelf();
   shape_ = nullptr;
   if (root_ != nullptr) root_->DeleteSelf();
@@ -348,6 +448,7 @@ void CDW_KoltObjectImporterSvg::InstallParserCallbacks(dwsvgparser::CDW_SvgParse
 
 void CDW_KoltObjectImporterSvg::BeginGroup(double /*opacity*/, const char* id, const TDW_SvgStyle* style) {
   auto open = std::make_unique<OpenGroup>();
+  open->importer = this;
   open->isRoot = groups_.empty() && root_ == nullptr;
   if (open->isRoot) {
     open->group = new CDW_KoltObjectGroupFolder();
@@ -383,27 +484,35 @@ void CDW_KoltObjectImporterSvg::EndGroup(double /*opacity*/) {
   OpenGroup* parent = groups_.empty() ? nullptr : groups_.back().get();
 
   if (open->children.empty()) return;  // an empty group is dropped (deleted with `open`)
+  // Only the stored matrices take the group's transform here; the points, bounds and image
+  // placements of the whole tree are set once, by the root's mapping in FinishImport. Applying
+  // the transform to every descendant at every level cost depth times size.
   if (open->children.size() == 1 && parent != nullptr) {
     CDW_KoltObject* child = open->children.front();
     open->children.clear();
     if (open->name.GetLength() > 0) child->SetName(open->name);
-    child->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
-    if (child->GetChildCount() > 0) child->RecomputeBounds(false);
-    child->SetVisible(parent->visible);
+    child->ComposeStoredMatrix(m);
+    SetVisibleDeep(child, parent->visible);
     parent->children.push_back(child);
     return;
   }
   CDW_KoltObject* group = open->group;
   open->group = nullptr;
   group->SetName(open->name);
-  group->AppendChildrenDeferred(open->children);
+  // Taken while the group is still empty, the matrix costs nothing to apply. The root folder
+  // stores nothing of its own: its matrix goes to its children, once.
+  const bool identity = m.IsIdentity();
+  if (!identity && !open->isRoot) group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
+  pending_[group].children = std::move(open->children);
   open->children.clear();
-  group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
-  group->RecomputeBounds(false);
-  if (!open->visible) group->SetVisible(false);
   if (parent != nullptr) {
+    if (!open->visible) SetVisibleDeep(group, false);
     parent->children.push_back(group);
   } else {
+    // The tree is complete: its containers take their children, from the top.
+    AdoptPending(group);
+    if (!identity && open->isRoot) group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
+    if (!open->visible) group->SetVisible(false);
     if (root_ != nullptr) root_->DeleteSelf();
     root_ = group;
   }
@@ -459,10 +568,13 @@ void CDW_KoltObjectImporterSvg::EndElement() {
 
 void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TDW_Matrix3x3& m) {
   CDW_KoltPathList* list = shape->GetPathList();
-  list->EndPath(0);
+  // The last subpath closes at the end of the element as the earlier ones do at the next move to:
+  // when its ends meet.
+  list->EndPath(pathOpen_ ? CDW_KoltPathList::kEndCloseIfEndsMeet : 0);
+  pathOpen_ = false;
   bool drawn = false;
   for (const CDW_KoltPath* contour : list->paths) {
-    if (contour->AnchorCount() > 1) drawn = true;
+    if (SvgImportContourDraws(*contour)) drawn = true;
   }
   if (!drawn || groups_.empty()) {
     shape->DeleteSelf();
@@ -487,7 +599,11 @@ void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
     return;
   }
   const TDW_SvgImportState& state = states_.back();
-  switch (state.fill.type) {
+  const bool needsBox = SvgImportPaintNeedsBox(state.fill) || SvgImportPaintNeedsBox(state.stroke);
+  const bool flat = needsBox && SvgImportIsFlat(*shape.GetPathList());
+  const bool fillUnpainted = flat && SvgImportPaintNeedsBox(state.fill);
+  const bool strokeUnpainted = flat && SvgImportPaintNeedsBox(state.stroke);
+  switch (fillUnpainted ? SvgPaintType::None : state.fill.type) {
     case SvgPaintType::Gradient: {
       CDW_KoltGradient* gradient =
           state.fill.gradient != nullptr ? dwsvgparser::MakeKoltGradient(*state.fill.gradient) : nullptr;
@@ -514,7 +630,10 @@ void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
       shape.SetFillColor(0xFFFFFFFFu);
       break;
   }
-  if (state.stroke.type == SvgPaintType::Color) {
+  if (strokeUnpainted) {
+    shape.SetStrokeColor(0xFFFFFFFFu);
+    shape.SetStrokeType(kStrokeNone);
+  } else if (state.stroke.type == SvgPaintType::Color) {
     shape.SetStrokeColor(SvgImportColor(state.stroke.color));
     shape.SetStrokeType(kStrokeColor);
   } else if (state.stroke.type == SvgPaintType::Gradient || state.stroke.type == SvgPaintType::Pattern) {

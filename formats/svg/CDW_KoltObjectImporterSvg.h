@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/TDW_Matrix3x3.h"
@@ -117,6 +118,12 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
 
  private:
   struct OpenGroup;
+  // The children of a closed group, adopted only when the outermost group ends: taken top-down,
+  // each adoption and visibility change reaches one object instead of a whole subtree per level.
+  struct PendingChildren {
+    std::vector<CDW_KoltObject*> children;  // owned until adopted
+    int forcedVisible = -1;                 // 0 or 1: what a recursive SetVisible gave the subtree
+  };
 
   CDW_KoltObject* Run(std::uint32_t flags, const std::string& folder, bool fromMemory, std::FILE* file,
                       const char* text, std::size_t length, dwsvgparser::TDW_SvgTracedPage* page = nullptr);
@@ -130,8 +137,15 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   // The document-unit mapping of the root's user units.
   TDW_Matrix3x3 TrueSizeMapping(const dwsvgparser::CDW_SvgParser& parser) const;
   static bool IsInTree(const CDW_KoltObject* root, const CDW_KoltObject* object);
+  // SetVisible for the object and everything below it, pending children included.
+  void SetVisibleDeep(CDW_KoltObject* object, bool visible);
+  // Adopts every pending child below top, top-down.
+  void AdoptPending(CDW_KoltObject* top);
+  // Deletes the object with its pending children.
+  void DeleteWithPending(CDW_KoltObject* object);
 
   std::vector<std::unique_ptr<OpenGroup>> groups_;
+  std::unordered_map<CDW_KoltObject*, PendingChildren> pending_;
   CDW_KoltObjectShape* shape_ = nullptr;  // the element being drawn; owned until it ends
   CDW_KoltObject* root_ = nullptr;        // set when the outermost group ends; owned
   CDW_KoltObject* regMarks_ = nullptr;    // owned until taken

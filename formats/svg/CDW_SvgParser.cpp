@@ -572,14 +572,20 @@ class SvgReaderUseExpander {
     for (const TDW_SvgElement* up = &use; up != nullptr; up = up->parent) {
       if (up == target) return;
     }
-    std::size_t size = 0;
+    std::size_t size = 0, ops = 0;
     int height = 0;
-    if (!Measure(*target, kMaxElements - count_, size, height) ||
+    if (!Measure(*target, kMaxElements - count_, size, ops, height) ||
         use.depth + 1 + height > kSvgReaderMaxTreeDepth) {
       exhausted_ = size > kMaxElements - count_ ? true : exhausted_;
       return;
     }
+    // Copied path data costs like elements do: a long path used many times is a large drawing.
+    if (ops > kMaxCopiedPathOps - copiedOps_) {
+      exhausted_ = true;
+      return;
+    }
     count_ += size;
+    copiedOps_ += ops;
     std::unique_ptr<TDW_SvgElement> copy = Copy(*target, &use);
     if (copy->kind == kSvgKindSymbol) {
       // The use's size is the symbol's viewport; a symbol drawn through a use is a group.
@@ -592,15 +598,18 @@ class SvgReaderUseExpander {
     ExpandTree(placed, useNesting + 1);
   }
 
-  // Element count and height of a subtree; false when the count passes the limit.
-  static bool Measure(const TDW_SvgElement& root, std::size_t limit, std::size_t& size, int& height) {
+  // Element count, path operations and height of a subtree; false when the count passes the limit.
+  static bool Measure(const TDW_SvgElement& root, std::size_t limit, std::size_t& size, std::size_t& ops,
+                      int& height) {
     std::vector<const TDW_SvgElement*> pending{&root};
     size = 0;
+    ops = 0;
     height = 0;
     while (!pending.empty()) {
       const TDW_SvgElement* e = pending.back();
       pending.pop_back();
       if (++size > limit) return false;
+      if (e->path) ops += e->path->ops.size();
       height = std::max(height, e->depth - root.depth);
       for (const auto& child : e->children) pending.push_back(child.get());
     }
@@ -649,6 +658,7 @@ class SvgReaderUseExpander {
 
   TDW_SvgDocument& document_;
   std::size_t count_;
+  std::size_t copiedOps_ = 0;
   bool exhausted_ = false;
 };
 

@@ -4,7 +4,8 @@
 // touches no process-wide state (relative picture references resolve against the folder given).
 //
 // Bounds against hostile input: at most kMaxSvgBytes of (decompressed) text, kMaxElements
-// elements including the copies `use` makes, kMaxNesting open elements (deeper content is
+// elements including the copies `use` makes, kMaxCopiedPathOps path operations in those copies
+// (past either a `use` stays empty), kMaxNesting open elements (deeper content is
 // skipped) and kMaxUseNesting levels of `use` inside copied content (past them a `use` stays
 // empty). expat keeps its entity amplification limits and loads no external entity.
 #pragma once
@@ -25,6 +26,7 @@ inline constexpr std::size_t kMaxSvgBytes = std::size_t{128} << 20;
 inline constexpr std::size_t kMaxElements = 400000;
 inline constexpr int kMaxNesting = 256;
 inline constexpr int kMaxUseNesting = 16;
+inline constexpr std::size_t kMaxCopiedPathOps = std::size_t{1} << 20;
 
 class CDW_SvgParser {
  public:

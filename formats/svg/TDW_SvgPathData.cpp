@@ -151,6 +151,30 @@ SvgStatus AppendPathOp(TDW_SvgPathData& path, SvgPathOp op, const double* argume
   return Success;
 }
 
+namespace {
+
+// One set of arc numbers. The two flags are single digits that need no separator
+// ("a7 7 0 100 14" is 7, 7, 0, 1, 0, 0, 14), as icon optimisers write them.
+SvgStatus SvgPathReadArcSet(const char* text, double* numbers, const char** end) {
+  const char* p = text;
+  if (ReadNumbers(p, numbers, 3, &p) != Success) {
+    *end = p;
+    return ArgsExhausted;
+  }
+  for (int i = 3; i < 5; ++i) {
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ',') ++p;
+    if (*p != '0' && *p != '1') {
+      *end = p;
+      return ArgsExhausted;
+    }
+    numbers[i] = *p == '1' ? 1.0 : 0.0;
+    ++p;
+  }
+  return ReadNumbers(p, numbers + 5, 2, end);
+}
+
+}  // namespace
+
 SvgStatus ParsePathData(TDW_SvgPathData& path, const char* text) {
   if (text == nullptr) return ParseError;
   const char* p = text;
@@ -170,7 +194,10 @@ SvgStatus ParsePathData(TDW_SvgPathData& path, const char* text) {
     bool firstSet = true;
     for (;;) {
       const char* end = p;
-      if (ReadNumbers(p, numbers, count, &end) != Success) {
+      const bool arc = letter == 'A' || letter == 'a';
+      // Flags written as numbers of their own ("1.9 0.5") are read as numbers and cut.
+      if ((!arc || SvgPathReadArcSet(p, numbers, &end) != Success) &&
+          ReadNumbers(p, numbers, count, &end) != Success) {
         p = end;  // the incomplete set is dropped; go on at the character that stopped it
         break;
       }

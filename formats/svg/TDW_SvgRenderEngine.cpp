@@ -46,7 +46,8 @@ class SvgRenderWalk {
         const TDW_SvgViewBox& box = element.viewBox;
         e_.applyViewBox(c, box.x, box.y, box.width, box.height, box.aspect, &element.width, &element.height);
       }
-      if (element.kind == kSvgKindSvg || element.kind == kSvgKindUse) {
+      // x and y place an inner svg or a use; on the outermost svg they mean nothing.
+      if ((element.kind == kSvgKindSvg && element.parent != nullptr) || element.kind == kSvgKindUse) {
         const double x = element.x.value;
         const double y = element.y.value;
         m[4] = x * m[0] + y * m[2] + m[4];

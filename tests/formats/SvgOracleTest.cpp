@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,11 +49,12 @@ double SvgOracleAttribute(const std::string& line, const char* name, double fall
 }
 
 // The control-point bounds of each painted path of the traced PDF, in px (96 per inch); a fill
-// and a stroke of the same outline count once.
+// and a stroke of the same outline count once. A gradient fill is drawn as a clip of the outline
+// with a shading painted through it: that clip counts as the painted outline.
 std::vector<NodeBox> SvgOraclePaintedPaths(const std::string& trace) {
   std::vector<NodeBox> out;
   std::size_t start = 0;
-  bool inPath = false;
+  bool inPath = false, clipBox = false;
   NodeBox box;
   double t[6] = {1, 0, 0, 1, 0, 0};
   while (start < trace.size()) {
@@ -57,7 +62,19 @@ std::vector<NodeBox> SvgOraclePaintedPaths(const std::string& trace) {
     if (end == std::string::npos) end = trace.size();
     const std::string line = trace.substr(start, end - start);
     start = end + 1;
-    if (line.find("<fill_path") != std::string::npos || line.find("<stroke_path") != std::string::npos) {
+    if (line.find("<fill_shade") != std::string::npos) {
+      if (clipBox && !box.empty()) out.push_back(box);
+      clipBox = false;
+      continue;
+    }
+    if (line.find("</clip_path>") != std::string::npos) {
+      inPath = false;
+      clipBox = true;
+      continue;
+    }
+    clipBox = false;
+    const bool clip = line.find("<clip_path") != std::string::npos;
+    if (clip || line.find("<fill_path") != std::string::npos || line.find("<stroke_path") != std::string::npos) {
       inPath = true;
       box = NodeBox();
       const std::size_t at = line.find(" transform=\"");
@@ -96,7 +113,7 @@ std::vector<NodeBox> SvgOracleImported(const CDW_KoltObject* result) {
     std::int32_t fill = 0, stroke = 0;
     leaf->GetFillType(fill);
     leaf->GetStrokeType(stroke);
-    if (!leaf->IsVisible() || (fill == kFillNone && stroke == kStrokeNone)) continue;
+    if (!leaf->IsVisible() || leaf->GetKind() == kKindImage || (fill == kFillNone && stroke == kStrokeNone)) continue;
     out.push_back(kolt::test::svgimport::NodeBounds(leaf));
   }
   return out;
@@ -112,7 +129,7 @@ void SvgOracleSort(std::vector<NodeBox>& boxes) {
 }
 
 // Imports the file at 96 DPI, keeping its position, and compares with the oracle's drawing.
-void SvgOracleCompare(const TempDir& dir, const std::string& name, const std::string& text) {
+void SvgOracleCompare(const TempDir& dir, const std::string& name, const std::string& text, double tolerance = 0.01) {
   SCOPED_TRACE(name);
   const std::string svg = dir.File(name + ".svg"), pdf = dir.File(name + ".pdf");
   kolt::test::WriteFileBytes(svg, text);
@@ -132,11 +149,19 @@ void SvgOracleCompare(const TempDir& dir, const std::string& name, const std::st
   ASSERT_EQ(actual.size(), expected.size()) << text;
   for (std::size_t i = 0; i < actual.size(); ++i) {
     SCOPED_TRACE("path " + std::to_string(i));
-    EXPECT_NEAR(actual[i].left, expected[i].left, 0.01);
-    EXPECT_NEAR(actual[i].top, expected[i].top, 0.01);
-    EXPECT_NEAR(actual[i].right, expected[i].right, 0.01);
-    EXPECT_NEAR(actual[i].bottom, expected[i].bottom, 0.01);
+    EXPECT_NEAR(actual[i].left, expected[i].left, tolerance);
+    EXPECT_NEAR(actual[i].top, expected[i].top, tolerance);
+    EXPECT_NEAR(actual[i].right, expected[i].right, tolerance);
+    EXPECT_NEAR(actual[i].bottom, expected[i].bottom, tolerance);
   }
+  // The whole group against the whole drawing.
+  NodeBox all, drawn;
+  for (const NodeBox& box : actual) all.Add(box);
+  for (const NodeBox& box : expected) drawn.Add(box);
+  EXPECT_NEAR(all.left, drawn.left, tolerance);
+  EXPECT_NEAR(all.top, drawn.top, tolerance);
+  EXPECT_NEAR(all.right, drawn.right, tolerance);
+  EXPECT_NEAR(all.bottom, drawn.bottom, tolerance);
 }
 
 std::string SvgOracleDocument(const std::string& root, const std::string& body) {
@@ -233,6 +258,134 @@ TEST(SvgOracle, CairoWrittenFixture) {
   ASSERT_NE(text.find("<svg"), std::string::npos);
   TempDir dir;
   SvgOracleCompare(dir, "cairo", text);
+}
+
+// cairo's SVG surface with what it writes for clips, gradients, text (glyph outlines drawn
+// through uses) and pictures.
+TEST(SvgOracle, CairoClipsGradientsTextAndPictures) {
+  if (!SvgOracleToolsPresent()) GTEST_SKIP() << "rsvg-convert or mutool missing";
+  std::string text;
+  cairo_surface_t* surface = cairo_svg_surface_create_for_stream(SvgOracleAppend, &text, 400, 300);
+  cairo_t* cr = cairo_create(surface);
+  // A gradient-filled rectangle and a gradient-filled disc.
+  cairo_pattern_t* linear = cairo_pattern_create_linear(10, 0, 150, 0);
+  cairo_pattern_add_color_stop_rgb(linear, 0, 1, 0, 0);
+  cairo_pattern_add_color_stop_rgb(linear, 1, 0, 0, 1);
+  cairo_set_source(cr, linear);
+  cairo_rectangle(cr, 10, 10, 140, 60);
+  cairo_fill(cr);
+  cairo_pattern_t* radial = cairo_pattern_create_radial(250, 60, 5, 250, 60, 45);
+  cairo_pattern_add_color_stop_rgb(radial, 0, 1, 1, 0);
+  cairo_pattern_add_color_stop_rgb(radial, 1, 0, 0.5, 0);
+  cairo_set_source(cr, radial);
+  cairo_arc(cr, 250, 60, 45, 0, 2 * 3.141592653589793);
+  cairo_fill(cr);
+  cairo_pattern_destroy(linear);
+  cairo_pattern_destroy(radial);
+  // A clipped triangle: the clip is no painted outline.
+  cairo_save(cr);
+  cairo_rectangle(cr, 20, 120, 100, 60);
+  cairo_clip(cr);
+  cairo_move_to(cr, 10, 110);
+  cairo_line_to(cr, 110, 150);
+  cairo_line_to(cr, 40, 170);
+  cairo_close_path(cr);
+  cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  // Text, as glyph outlines.
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, 28);
+  cairo_move_to(cr, 150, 200);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_show_text(cr, "Kolt");
+  // A picture.
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 6);
+  cairo_t* pc = cairo_create(picture);
+  cairo_set_source_rgb(pc, 0.8, 0.1, 0.1);
+  cairo_paint(pc);
+  cairo_destroy(pc);
+  cairo_set_source_surface(cr, picture, 300, 220);
+  cairo_paint(cr);
+  cairo_surface_destroy(picture);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  ASSERT_NE(text.find("Gradient"), std::string::npos);
+  ASSERT_NE(text.find("clip"), std::string::npos);
+  TempDir dir;
+  SvgOracleCompare(dir, "cairo-rich", text, 0.05);
+}
+
+// potrace's SVG of a generated bitmap: rings and a disc, traced into curves under potrace's
+// own group transform.
+TEST(SvgOracle, PotraceTracedBitmap) {
+  if (!SvgOracleToolsPresent() || std::system("command -v potrace >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "rsvg-convert, mutool or potrace missing";
+  }
+  TempDir dir;
+  const int w = 240, h = 160;
+  std::string pbm = "P1\n" + std::to_string(w) + " " + std::to_string(h) + "\n";
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double d1 = std::hypot(x - 60.0, y - 80.0), d2 = std::hypot(x - 170.0, y - 70.0);
+      const bool ink = (d1 < 50 && d1 > 25) || d2 < 35 || (x > 120 && x < 230 && y > 125 && y < 150);
+      pbm += ink ? "1 " : "0 ";
+    }
+    pbm += "\n";
+  }
+  const std::string bitmap = dir.File("page.pbm"), traced = dir.File("traced.svg");
+  kolt::test::WriteFileBytes(bitmap, pbm);
+  ASSERT_EQ(std::system(("potrace -s -o '" + traced + "' '" + bitmap + "'").c_str()), 0);
+  std::ifstream in(traced, std::ios::binary);
+  std::ostringstream textOf;
+  textOf << in.rdbuf();
+  SvgOracleCompare(dir, "potrace", textOf.str(), 0.05);
+}
+
+// Drawings that come with the system: the icon theme's scalable icons and the figures of the
+// installed documentation (read where the packages put them; their licences allow any use as
+// input). Files using what the import leaves out on purpose (text on a path, masks, filters,
+// markers, patterns, pictures) are not compared; text itself is drawn by the oracle as text,
+// not as paths, so it drops out on both sides.
+std::vector<std::string> SvgOracleInstalledFiles() {
+  std::vector<std::string> files;
+  for (const char* root : {"/usr/share/icons/Adwaita/scalable", "/usr/share/icons/hicolor/scalable", "/usr/share/doc"}) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(root, error)) continue;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
+      if (entry.is_regular_file(error) && entry.path().extension() == ".svg") files.push_back(entry.path().string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool SvgOracleUsesLeftOutFeatures(const std::string& text) {
+  for (const char* feature : {"<textPath", "<mask", "mask=", "mask:", "<filter", "filter=", "filter:", "<marker",
+                              "marker-", "<pattern", "<image", "<foreignObject"}) {
+    if (text.find(feature) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(SvgOracle, InstalledIconsAndFigures) {
+  if (!SvgOracleToolsPresent()) GTEST_SKIP() << "rsvg-convert or mutool missing";
+  const std::vector<std::string> files = SvgOracleInstalledFiles();
+  if (files.empty()) GTEST_SKIP() << "no icon theme or documentation figures installed";
+  TempDir dir;
+  int compared = 0;
+  for (const std::string& path : files) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (SvgOracleUsesLeftOutFeatures(text.str())) continue;
+    // Every 8th file keeps the run short while still reaching every folder of the theme.
+    if (compared++ % 8 != 0) continue;
+    SCOPED_TRACE(path);
+    SvgOracleCompare(dir, "installed" + std::to_string(compared), text.str(), 0.05);
+  }
+  EXPECT_GT(compared, 0);
 }
 
 }  // namespace

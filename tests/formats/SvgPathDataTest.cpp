@@ -52,6 +52,9 @@ TEST(SvgPathDataTest, PathDataIsStoredAbsolute) {
       {"M1 1q1 1 2 0t2 0", Success, "M 1 1 | Q 2 2 3 1 | Q 4 0 5 1"},
       {"M0 0 A 5 5 0 0 1 10 0", Success, "M 0 0 | A 5 5 0 0 1 10 0"},
       {"M10 10 a 5 6 30 1.9 0.5 10 0", Success, "M 10 10 | A 5 6 30 1 0 20 10"},
+      // Flags need no separator: a circle as icon optimisers write it.
+      {"M8 1a7 7 0 100 14A7 7 0 008 1z", Success, "M 8 1 | A 7 7 0 1 0 8 15 | A 7 7 0 0 0 8 1 | Z"},
+      {"M0 0a5,5,0,1,1,10,0", Success, "M 0 0 | A 5 5 0 1 1 10 0"},
       {"M0 0L10-5", Success, "M 0 0 | L 10 -5"},
       {"M0,0 L10,0 10,10", Success, "M 0 0 | L 10 0 | L 10 10"},
       {"m1 1 2 2 z m 1 1", Success, "M 1 1 | L 3 3 | Z | M 2 2"},
