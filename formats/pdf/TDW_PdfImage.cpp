@@ -100,13 +100,13 @@ bool TDW_PdfImage::InflateSamples(PoDoFo::PdfObject* image, const PoDoFo::PdfMem
   if (filter == nullptr) return false;
   if (filter->IsArray()) {
     if (filter->GetArray().GetSize() != 1) return false;
-    filter = ResolvePdfObject(&filter->GetArray()[0], const_cast<PoDoFo::PdfMemDocument*>(document));
+    filter = ResolvePdfObject(&filter->GetArray()[0], document);
   }
   if (filter == nullptr || !filter->IsName() || filter->GetName().GetName() != "FlateDecode") return false;
   PoDoFo::PdfObject* parms = GetPdfEntry(image, "DecodeParms", document);
   if (parms != nullptr && parms->IsArray()) {
     parms = parms->GetArray().GetSize() == 1
-                ? ResolvePdfObject(&parms->GetArray()[0], const_cast<PoDoFo::PdfMemDocument*>(document))
+                ? ResolvePdfObject(&parms->GetArray()[0], document)
                 : nullptr;
   }
   double predictor = 1, colors = 1, bits = bitsPerComponent_, columns = width_;
