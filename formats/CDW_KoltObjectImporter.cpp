@@ -9,6 +9,19 @@
 #include "document/CDW_KoltObjectGroup.h"
 #include "geometry/CDW_KoltPathList.h"
 
+namespace {
+thread_local TDW_ImportNoticeScope* importNoticeScope = nullptr;
+}  // namespace
+
+TDW_ImportNoticeScope::TDW_ImportNoticeScope() : outer_(importNoticeScope) { importNoticeScope = this; }
+
+TDW_ImportNoticeScope::~TDW_ImportNoticeScope() { importNoticeScope = outer_; }
+
+void CDW_KoltObjectImporter::AddNotice(std::uint32_t notice) {
+  notices_ |= notice;
+  if (importNoticeScope != nullptr) importNoticeScope->notices_ |= notice;
+}
+
 CDW_KoltObject* CDW_KoltObjectImporter::Import(const CDW_FilePath&, std::uint32_t) { return nullptr; }
 
 bool CDW_KoltObjectImporter::CanImport(const CDW_FilePath&) { return false; }

@@ -31,10 +31,39 @@ class CDW_KoltObjectImporter {
   // Document units per unit of the file being read.
   double scale = 72.0;
 
+  // What an import left out that the user should be told of (bits); the picture is still whole
+  // otherwise.
+  enum : std::uint32_t { kNoticeTextLeftOut = 1u };
+  std::uint32_t GetNotices() const { return notices_; }
+
  protected:
+  // Records a notice on the importer and in the innermost notice scope open on this thread.
+  void AddNotice(std::uint32_t notice);
+
   // Path building shared by the format importers: file coordinates times scale go into shape's
   // path list, a new contour closing when its ends meet. Nothing happens without a shape.
   void ShapeMoveTo(CDW_KoltObject* shape, double x, double y) const;
   void ShapeLineTo(CDW_KoltObject* shape, double x, double y) const;
   void ShapeCurveTo(CDW_KoltObject* shape, double x1, double y1, double x2, double y2, double x3, double y3) const;
+
+ private:
+  std::uint32_t notices_ = 0;
+};
+
+// Collects the notices of every import made on this thread while it lives, whichever importer
+// ran and however deep (a page chooser importing for its caller), so that the window that started
+// the import tells the user once. Scopes nest; the innermost one collects.
+class TDW_ImportNoticeScope {
+ public:
+  TDW_ImportNoticeScope();
+  ~TDW_ImportNoticeScope();
+  TDW_ImportNoticeScope(const TDW_ImportNoticeScope&) = delete;
+  TDW_ImportNoticeScope& operator=(const TDW_ImportNoticeScope&) = delete;
+
+  std::uint32_t GetNotices() const { return notices_; }
+
+ private:
+  friend class CDW_KoltObjectImporter;
+  TDW_ImportNoticeScope* outer_;
+  std::uint32_t notices_ = 0;
 };

@@ -10,6 +10,11 @@
 namespace {
 constexpr int kGifMaxCodes = 4096;
 constexpr int kGifMaxCodeWidth = 12;
+
+// "GIF" and one of the two versions the format has.
+bool IsGifHeader(const unsigned char* header) {
+  return std::memcmp(header, "GIF87a", 6) == 0 || std::memcmp(header, "GIF89a", 6) == 0;
+}
 }  // namespace
 
 // LZW state of one frame: codes are read least significant bit first from the data sub-blocks.
@@ -116,7 +121,7 @@ bool TDW_GifDecoder::Probe(const char* path) {
   if (!OpenFile(path)) return false;
   unsigned char header[6];
   bool ok = ReadBytes(header, sizeof header);
-  if (ok && std::memcmp(header, "GIF", 3) != 0) {
+  if (ok && !IsGifHeader(header)) {
     lastError_ = kErrorFormat;
     ok = false;
   }
@@ -156,29 +161,15 @@ bool TDW_GifDecoder::Decode(CDW_Image& image, int depth) {
 
   unsigned char header[6];
   if (!ReadBytes(header, sizeof header)) return false;
-  if (std::memcmp(header, "GIF", 3) != 0) {
+  if (!IsGifHeader(header)) {
     lastError_ = kErrorFormat;
     return false;
   }
   if (!ReadScreenDescriptor()) return false;
+  depth_ = depth;
 
-  const std::size_t pixels = static_cast<std::size_t>(screenWidth_) * static_cast<std::size_t>(screenHeight_);
-  canvas_ = new (std::nothrow) unsigned char[pixels * 4];
-  if (canvas_ == nullptr) {
-    lastError_ = kErrorMemory;
-    return false;
-  }
-  // Where no frame paints: transparent at depth 32, the background colour at depth 24.
-  if (depth == 32) {
-    std::memset(canvas_, 0, pixels * 4);
-  } else {
-    const unsigned char* bg = global_.rgb + backgroundIndex_ * 3;
-    for (std::size_t i = 0; i < pixels; ++i) {
-      std::memcpy(canvas_ + i * 4, bg, 3);
-      canvas_[i * 4 + 3] = 255;
-    }
-  }
-
+  // The canvas is made by the first frame, once its data have been read: a declared screen
+  // costs nothing until a frame proves the file real.
   bool done = false;
   while (!done) {
     unsigned char record = 0;
@@ -216,11 +207,12 @@ bool TDW_GifDecoder::Decode(CDW_Image& image, int depth) {
         return false;
     }
   }
-  if (frameCount_ == 0) {
+  if (frameCount_ == 0 || canvas_ == nullptr) {
     lastError_ = kErrorFormat;
     return false;
   }
 
+  const std::size_t pixels = static_cast<std::size_t>(screenWidth_) * static_cast<std::size_t>(screenHeight_);
   const int bytesPerPixel = depth / 8;
   auto* out = new (std::nothrow) unsigned char[pixels * bytesPerPixel];
   if (out == nullptr) {
@@ -239,6 +231,27 @@ bool TDW_GifDecoder::Decode(CDW_Image& image, int depth) {
     return false;
   }
   image.SetPremultiplied(false);
+  return true;
+}
+
+bool TDW_GifDecoder::MakeCanvas() {
+  if (canvas_ != nullptr) return true;
+  const std::size_t pixels = static_cast<std::size_t>(screenWidth_) * static_cast<std::size_t>(screenHeight_);
+  canvas_ = new (std::nothrow) unsigned char[pixels * 4];
+  if (canvas_ == nullptr) {
+    lastError_ = kErrorMemory;
+    return false;
+  }
+  // Where no frame paints: transparent at depth 32, the background colour at depth 24.
+  if (depth_ == 32) {
+    std::memset(canvas_, 0, pixels * 4);
+  } else {
+    const unsigned char* bg = global_.rgb + backgroundIndex_ * 3;
+    for (std::size_t i = 0; i < pixels; ++i) {
+      std::memcpy(canvas_ + i * 4, bg, 3);
+      canvas_[i * 4 + 3] = 255;
+    }
+  }
   return true;
 }
 
@@ -281,6 +294,7 @@ bool TDW_GifDecoder::ReadFrame(bool& dataEnded) {
     return false;
   }
   if (!DecodeFrameIndices(*state, indices.get(), count, dataEnded)) return false;
+  if (!MakeCanvas()) return false;
   if (count > 0 && width > 0) {
     // Row order: plain, or the four interlace passes.
     static const int kStart[4] = {0, 4, 2, 1};

@@ -6,7 +6,8 @@
 // Transparency (graphic control extension): a frame's transparent pixels leave what lies beneath
 // (earlier frames); where nothing was painted the canvas is alpha 0 at depth 32 and the background
 // colour at depth 24. Colour tables shorter than 256 entries are padded with black.
-// The screen size is checked against the image limits before anything is allocated; frames must
+// The header must name version 87a or 89a. The screen size is checked against the image limits, and
+// the canvas is made only once the first frame's data have been read; frames must
 // lie inside the screen; a file that ends after its last complete frame without the trailer is
 // accepted; a damaged code stream fails. Failures leave the image untouched.
 #pragma once
@@ -36,7 +37,7 @@ class TDW_GifDecoder {
 
   // Closes a file opened by DecodeFile/Probe and forgets a memory block.
   void Close();
-  // Whether the file starts with "GIF" and a readable screen descriptor.
+  // Whether the file starts with "GIF87a" or "GIF89a" and a readable screen descriptor.
   bool Probe(const char* path);
   // depth: 24 or 32 (anything else counts as 32). True with the picture in image.
   bool DecodeFile(const char* path, CDW_Image& image, int depth);
@@ -66,6 +67,8 @@ class TDW_GifDecoder {
   // out after every pixel was decoded (a missing trailer).
   bool ReadFrame(bool& dataEnded);
   bool ReadGraphicControl();
+  // The screen-sized canvas, made once, filled as no frame has painted it yet.
+  bool MakeCanvas();
   bool NextCode(FrameState& frame, int& code);
   // Decodes count indices of the frame, then skips its remaining data.
   bool DecodeFrameIndices(FrameState& frame, unsigned char* indices, std::size_t count, bool& dataEnded);
@@ -81,6 +84,7 @@ class TDW_GifDecoder {
   int screenHeight_ = 0;
   int backgroundIndex_ = 0;
   int frameCount_ = 0;
+  int depth_ = 32;
   ColorTable global_;
   // Graphic control of the next frame.
   int transparentIndex_ = -1;

@@ -12,6 +12,7 @@
 #include "formats/pdf/CDW_PDFParser_Gradient.h"
 #include "formats/pdf/TDW_PdfImage.h"
 #include "formats/pdf/TDW_PdfTilingPattern.h"
+#include "geometry/CDW_KoltPath.h"
 
 namespace {
 
@@ -35,6 +36,15 @@ std::uint32_t PdfImportChannel(double v) {
 
 std::uint32_t PdfImportColor(double r, double g, double b) {
   return 0xFF000000u | PdfImportChannel(b) << 16 | PdfImportChannel(g) << 8 | PdfImportChannel(r);
+}
+
+// The line width in user space as document units: scaled by the matrix (its mean scale, as
+// for a circle pen) and by 96 / 72 as the page is.
+double PdfImportStrokeWidth(const TDW_PdfGraphicsState& state) {
+  const auto& m = state.ctm.m;
+  const double scale = std::sqrt(std::fabs(m[0][0] * m[1][1] - m[0][1] * m[1][0]));
+  const double width = state.lineWidth * (std::isfinite(scale) ? scale : 1.0) * UnitsPerInch / 72.0;
+  return std::isfinite(width) ? width : UnitsPerInch / 72.0;
 }
 
 bool PdfImportMatrixFinite(const TDW_Matrix3x3& m) {
@@ -82,6 +92,7 @@ CDW_KoltObject* CDW_KoltObjectImporterPdf::ImportPage(const CDW_FilePath& path, 
   BindContext(context_);
   BeginPage();
   const bool ok = RenderPdfPage(context_, path, pageIndex);
+  if (ok && context_.textLeftOut) AddNotice(kNoticeTextLeftOut);
   FreePdfContentContext(context_);
   return FinishPage(ok, path.GetFileNameText(false).c_str());
 }
@@ -103,6 +114,10 @@ void CDW_KoltObjectImporterPdf::BindContext(TDW_PdfContentContext& c) {
   c.EndPath = [](void* u) { PdfImporterOf(u)->EndPathUnpainted(); };
   c.FillStroke = &OnFillStroke;
   c.CloseFillStroke = &OnCloseFillStroke;
+  c.SetLineWidth = [](double width, void* u) {
+    // A negative or non-finite width is no width the file can mean; it is left as it was.
+    if (std::isfinite(width) && width >= 0) PdfImporterOf(u)->GetGraphicsState()->lineWidth = width;
+  };
   c.SetStrokeRgb = &OnSetStrokeRgb;
   c.SetFillRgb = &OnSetFillRgb;
   c.ConcatMatrix = &OnConcatMatrix;
@@ -195,7 +210,8 @@ void CDW_KoltObjectImporterPdf::MoveTo(double x, double y) {
   if (!Transform(x, y, tx, ty)) return;
   PdfImportTrace("MOVETO: %f, %f ------------------------------------\n", x, y);
   PdfImportTrace("Translated: %f, %f\n", tx, ty);
-  ShapeForPath()->GetPathList()->MoveTo(tx, ty, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  // The contour before stays as drawn until the paint operator says how it is painted.
+  ShapeForPath()->GetPathList()->MoveTo(tx, ty, 0);
 }
 
 void CDW_KoltObjectImporterPdf::LineTo(double x, double y) {
@@ -222,7 +238,7 @@ void CDW_KoltObjectImporterPdf::AddRect(double x, double y, double width, double
     if (!Transform(corners[i][0], corners[i][1], p[i][0], p[i][1])) return;
   }
   CDW_KoltPathList* list = ShapeForPath()->GetPathList();
-  list->MoveTo(p[0][0], p[0][1], CDW_KoltPathList::kEndCloseIfEndsMeet);
+  list->MoveTo(p[0][0], p[0][1], 0);
   for (int i = 1; i < 4; ++i) list->LineTo(p[i][0], p[i][1]);
   list->EndPath(CDW_KoltPathList::kEndClose);
 }
@@ -232,10 +248,19 @@ void CDW_KoltObjectImporterPdf::ClosePath() {
   if (currentShape_ != nullptr) currentShape_->GetPathList()->EndPath(CDW_KoltPathList::kEndClose);
 }
 
-CDW_KoltObjectShape* CDW_KoltObjectImporterPdf::EndCurrentPath() {
+CDW_KoltObjectShape* CDW_KoltObjectImporterPdf::EndCurrentPath(bool closeWhereEndsMeet) {
   CDW_KoltObjectShape* shape = currentShape_;
   if (shape == nullptr) return nullptr;
-  shape->GetPathList()->EndPath(CDW_KoltPathList::kEndCloseIfEndsMeet);
+  CDW_KoltPathList* list = shape->GetPathList();
+  list->EndPath(0);
+  // Filled and clipping contours close where their ends meet. A stroke keeps what the file
+  // drew: the ends-meet tolerance is half a unit, here half a point, so a short open stroke
+  // would otherwise fold into one point.
+  if (closeWhereEndsMeet) {
+    for (CDW_KoltPath* contour : list->paths) {
+      if (contour->closed == 0) contour->CloseIfEndsMeet();
+    }
+  }
   currentShape_ = nullptr;
   return shape;
 }
@@ -251,7 +276,7 @@ void CDW_KoltObjectImporterPdf::DropChild(CDW_KoltObject* child) {
 }
 
 void CDW_KoltObjectImporterPdf::EndPathUnpainted() {
-  CDW_KoltObjectShape* shape = EndCurrentPath();
+  CDW_KoltObjectShape* shape = EndCurrentPath(true);
   if (shape == nullptr) return;
   shape->SetFillType(kFillNone);
   shape->SetStrokeType(kStrokeNone);
@@ -314,18 +339,18 @@ void CDW_KoltObjectImporterPdf::FillStep(CDW_KoltObjectShape* shape, bool& repla
 
 void CDW_KoltObjectImporterPdf::OnStroke(void* user) {
   CDW_KoltObjectImporterPdf* self = PdfImporterOf(user);
-  CDW_KoltObjectShape* shape = self->EndCurrentPath();
+  CDW_KoltObjectShape* shape = self->EndCurrentPath(false);
   if (shape == nullptr) return;
   const TDW_PdfGraphicsState* state = self->GetGraphicsState();
   shape->SetFillType(kFillNone);
   shape->SetStrokeType(kStrokeColor);
   shape->SetStrokeColor(state->strokeColor);
-  shape->SetStrokeWidth(state->lineWidth);
+  shape->SetStrokeWidth(PdfImportStrokeWidth(*state));
 }
 
 void CDW_KoltObjectImporterPdf::OnFill(int /*evenOdd*/, void* user) {
   CDW_KoltObjectImporterPdf* self = PdfImporterOf(user);
-  CDW_KoltObjectShape* shape = self->EndCurrentPath();
+  CDW_KoltObjectShape* shape = self->EndCurrentPath(true);
   if (shape == nullptr) return;
   bool replaced = false;
   self->FillStep(shape, replaced);
@@ -334,13 +359,14 @@ void CDW_KoltObjectImporterPdf::OnFill(int /*evenOdd*/, void* user) {
 
 void CDW_KoltObjectImporterPdf::OnFillStroke(int /*evenOdd*/, void* user) {
   CDW_KoltObjectImporterPdf* self = PdfImporterOf(user);
-  CDW_KoltObjectShape* shape = self->EndCurrentPath();
+  CDW_KoltObjectShape* shape = self->EndCurrentPath(true);
   if (shape == nullptr) return;
   bool replaced = false;
   self->FillStep(shape, replaced);
   if (replaced) return;
   shape->SetStrokeType(kStrokeColor);
   shape->SetStrokeColor(self->GetGraphicsState()->strokeColor);
+  shape->SetStrokeWidth(PdfImportStrokeWidth(*self->GetGraphicsState()));
 }
 
 void CDW_KoltObjectImporterPdf::OnCloseFillStroke(int evenOdd, void* user) {

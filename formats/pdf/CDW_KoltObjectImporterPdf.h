@@ -67,8 +67,9 @@ class CDW_KoltObjectImporterPdf : public CDW_KoltObjectImporter {
  private:
   // The current shape, made when there is none.
   CDW_KoltObjectShape* ShapeForPath();
-  // Ends the path of the current shape (last contour left open unless it meets its start).
-  CDW_KoltObjectShape* EndCurrentPath();
+  // Ends the path of the current shape; with closeWhereEndsMeet (fills and clips) every open
+  // contour whose ends meet is closed, otherwise (strokes) contours stay as drawn.
+  CDW_KoltObjectShape* EndCurrentPath(bool closeWhereEndsMeet);
   // Removes a pending child and deletes it.
   void DropChild(CDW_KoltObject* child);
   void FillStep(CDW_KoltObjectShape* shape, bool& replaced);

@@ -52,6 +52,7 @@ enum class PdfOp {
   kShading,
   kDraw,
   kClip,
+  kShowText,
 };
 
 PdfOp PdfOperatorOf(std::string_view k) {
@@ -99,11 +100,17 @@ PdfOp PdfOperatorOf(std::string_view k) {
         return PdfOp::kRestore;
       case 'W':
         return PdfOp::kClip;
+      case '\'':
+      case '"':
+        return PdfOp::kShowText;
       default:
         return PdfOp::kNone;
     }
   }
   if (k == "re") return PdfOp::kRect;
+  // Even-odd and nonzero clips keep the same path; the rule is not kept.
+  if (k == "W*") return PdfOp::kClip;
+  if (k == "Tj" || k == "TJ") return PdfOp::kShowText;
   if (k == "f*") return PdfOp::kFillEvenOdd;
   if (k == "B*") return PdfOp::kFillStrokeEvenOdd;
   if (k == "b*") return PdfOp::kCloseFillStrokeEvenOdd;
@@ -194,6 +201,15 @@ void PdfDrawXObject(TDW_PdfContentContext& c, const char* name) {
   xobject.Draw(found, c.document, true);
 }
 
+// The library's debug output writes every loaded file's trailer on standard output.
+void PdfQuietLibrary() {
+  static const bool quiet = [] {
+    PoDoFo::PdfError::EnableDebug(false);
+    return true;
+  }();
+  (void)quiet;
+}
+
 }  // namespace
 
 void InitPdfContentContext(TDW_PdfContentContext& context) {
@@ -208,6 +224,7 @@ void FreePdfContentContext(TDW_PdfContentContext& context) {
 }
 
 int CountPdfPages(TDW_PdfContentContext& context, const CDW_FilePath& path) {
+  PdfQuietLibrary();
   try {
     PoDoFo::PdfMemDocument document;
     context.document = &document;
@@ -224,6 +241,7 @@ int CountPdfPages(TDW_PdfContentContext& context, const CDW_FilePath& path) {
 
 bool RenderPdfPage(TDW_PdfContentContext& context, const CDW_FilePath& path, int pageIndex) {
   bool ok = false;
+  PdfQuietLibrary();
   try {
     PoDoFo::PdfMemDocument document;
     document.Load(path.GetPathText(0).c_str());
@@ -465,6 +483,11 @@ bool RunPdfOperators(TDW_PdfContentContext& c, Source& source, double ox, double
         PdfDrawXObject(c, name.c_str());
         break;
       }
+      case PdfOp::kShowText:
+        // Text is not imported; the importer tells the user so. Operands stay as for any
+        // operator without a receiver.
+        c.textLeftOut = true;
+        break;
       case PdfOp::kNone:
         break;
     }

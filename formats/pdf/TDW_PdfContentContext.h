@@ -63,6 +63,9 @@ struct TDW_PdfContentContext {
   // and what is left of the page's budget of nested content runs.
   std::vector<const PoDoFo::PdfObject*> activeContent;
   long long nestedRunBudget = 0;
+
+  // Set when the content shows text (Tj, TJ, ' or "), which is read past.
+  bool textLeftOut = false;
 };
 
 // Deepest nesting of forms and pattern cells inside one another.

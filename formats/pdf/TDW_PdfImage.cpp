@@ -1,6 +1,10 @@
 #include "formats/pdf/TDW_PdfImage.h"
 
 #include <podofo/podofo.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "base/image/CDW_ImageJpg.h"
 #include "base/image/ImageLimits.h"
@@ -69,6 +73,14 @@ bool TDW_PdfImage::Load(PoDoFo::PdfObject* image, const PoDoFo::PdfMemDocument* 
     return true;
   }
   std::vector<unsigned char> samples;
+  // Deflated samples are inflated here: the library's decoder refuses rows of less than a byte
+  // per pixel, so pictures of 1, 2 and 4 bits would be lost.
+  if (InflateSamples(image, document, samples)) {
+    CDW_Image* picture = ConvertSamples(samples);
+    if (picture == nullptr) return false;
+    Deliver(picture);
+    return true;
+  }
   try {
     DecodePdfStream(image, samples);
   } catch (const PoDoFo::PdfError&) {
@@ -78,6 +90,106 @@ bool TDW_PdfImage::Load(PoDoFo::PdfObject* image, const PoDoFo::PdfMemDocument* 
   CDW_Image* picture = ConvertSamples(samples);
   if (picture == nullptr) return false;
   Deliver(picture);
+  return true;
+}
+
+bool TDW_PdfImage::InflateSamples(PoDoFo::PdfObject* image, const PoDoFo::PdfMemDocument* document,
+                                  std::vector<unsigned char>& out) const {
+  // Only a lone FlateDecode; chains of filters go to the library.
+  PoDoFo::PdfObject* filter = GetPdfEntry(image, "Filter", document);
+  if (filter == nullptr) return false;
+  if (filter->IsArray()) {
+    if (filter->GetArray().GetSize() != 1) return false;
+    filter = ResolvePdfObject(&filter->GetArray()[0], document);
+  }
+  if (filter == nullptr || !filter->IsName() || filter->GetName().GetName() != "FlateDecode") return false;
+  PoDoFo::PdfObject* parms = GetPdfEntry(image, "DecodeParms", document);
+  if (parms != nullptr && parms->IsArray()) {
+    parms = parms->GetArray().GetSize() == 1
+                ? ResolvePdfObject(&parms->GetArray()[0], document)
+                : nullptr;
+  }
+  double predictor = 1, colors = 1, bits = bitsPerComponent_, columns = width_;
+  if (parms != nullptr && parms->IsDictionary()) {
+    ReadPdfNumber(GetPdfEntry(parms, "Predictor", document), predictor);
+    ReadPdfNumber(GetPdfEntry(parms, "Colors", document), colors);
+    ReadPdfNumber(GetPdfEntry(parms, "BitsPerComponent", document), bits);
+    ReadPdfNumber(GetPdfEntry(parms, "Columns", document), columns);
+  } else if (parms != nullptr && !parms->IsNull()) {
+    return false;
+  }
+  // TIFF prediction and odd parameters stay with the library.
+  const bool png = predictor >= 10 && predictor <= 15;
+  if ((predictor != 1 && !png) || colors < 1 || colors > 4 || (bits != 1 && bits != 2 && bits != 4 && bits != 8 &&
+                                                                bits != 16) ||
+      columns < 1 || columns > width_ * 4.0 || !IsImageSizeAllowed(width_, height_, 24)) {
+    return false;
+  }
+  const auto* stream = dynamic_cast<const PoDoFo::PdfMemStream*>(image->GetStream());
+  if (stream == nullptr || stream->Get() == nullptr || stream->GetLength() <= 0) return false;
+
+  // Rows of the picture (with a filter byte each under PNG prediction); output past them is not
+  // made, so a bomb of zeros costs no more than the picture.
+  const std::size_t components = static_cast<std::size_t>(colorSpace_.GetComponentCount() > 0
+                                                              ? colorSpace_.GetComponentCount()
+                                                              : 1);
+  const std::size_t pictureRow = (static_cast<std::size_t>(width_) * components * bitsPerComponent_ + 7) / 8;
+  const std::size_t predictedRow =
+      (static_cast<std::size_t>(columns) * static_cast<std::size_t>(colors) * static_cast<std::size_t>(bits) + 7) / 8;
+  // Predicted rows of another length than the picture's are left to the library.
+  if (png && predictedRow != pictureRow) return false;
+  const std::size_t rowBytes = png ? pictureRow + 1 : pictureRow;
+  const std::size_t rows = static_cast<std::size_t>(height_);
+  std::vector<unsigned char> raw(rowBytes * rows);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return false;
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream->Get()));
+  z.avail_in = static_cast<uInt>(stream->GetLength());
+  z.next_out = raw.data();
+  z.avail_out = static_cast<uInt>(raw.size());
+  int status = Z_OK;
+  while (status == Z_OK && z.avail_out > 0) status = inflate(&z, Z_NO_FLUSH);
+  const std::size_t made = raw.size() - z.avail_out;
+  inflateEnd(&z);
+  raw.resize(made);
+  if (!png) {
+    out.swap(raw);
+    return true;
+  }
+  // PNG filters undone row by row; a short last row ends the data.
+  const std::size_t bpp = std::max<std::size_t>(1, static_cast<std::size_t>(colors) * static_cast<std::size_t>(bits) / 8);
+  out.clear();
+  out.reserve(pictureRow * rows);
+  std::vector<unsigned char> previous(predictedRow, 0), row(predictedRow);
+  for (std::size_t at = 0; at + rowBytes <= raw.size(); at += rowBytes) {
+    const int type = raw[at];
+    const unsigned char* in = raw.data() + at + 1;
+    for (std::size_t i = 0; i < predictedRow; ++i) {
+      const int left = i >= bpp ? row[i - bpp] : 0, up = previous[i], corner = i >= bpp ? previous[i - bpp] : 0;
+      int value = in[i];
+      switch (type) {
+        case 1:
+          value += left;
+          break;
+        case 2:
+          value += up;
+          break;
+        case 3:
+          value += (left + up) / 2;
+          break;
+        case 4: {
+          const int p = left + up - corner, pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - corner);
+          value += pa <= pb && pa <= pc ? left : (pb <= pc ? up : corner);
+          break;
+        }
+        default:
+          break;
+      }
+      row[i] = static_cast<unsigned char>(value);
+    }
+    out.insert(out.end(), row.begin(), row.end());
+    previous.swap(row);
+  }
   return true;
 }
 

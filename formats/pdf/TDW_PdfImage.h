@@ -24,6 +24,11 @@ class TDW_PdfImage {
   // 24-bit pixels from decoded samples of `bitsPerComponent` (1, 2, 4, 8 or 16) in the colour
   // space, rows padded to whole bytes; none when the space is unsupported or data is short.
   CDW_Image* ConvertSamples(const std::vector<unsigned char>& data);
+  // The samples of a stream deflated once (FlateDecode alone, with PNG prediction or none),
+  // inflated no further than the picture's size. False when the stream is of another kind, for
+  // the library to decode.
+  bool InflateSamples(PoDoFo::PdfObject* image, const PoDoFo::PdfMemDocument* document,
+                      std::vector<unsigned char>& out) const;
 
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }

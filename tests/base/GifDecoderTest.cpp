@@ -3,6 +3,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <random>
@@ -322,19 +323,26 @@ TEST(GifDecoder, IndicesBeyondAShortTableAreBlack) {
   EXPECT_EQ(PixelRgb(image, 3, 0), 0u);
 }
 
-TEST(GifDecoder, AcceptsAnyVersionAndLocalTableWithoutGlobal) {
+TEST(GifDecoder, AcceptsBothVersionsAndLocalTableWithoutGlobal) {
   GifFrame f;
   f.width = 5;
   f.height = 3;
   f.local = {0xABCDEF, 0x123456};
   f.indices = RandomIndices(15, 2, 4);
-  Bytes gif = WriteWithGiflib(5, 3, {}, 0, {f});
-  gif[3] = 'x';
-  gif[4] = '0';
-  gif[5] = '!';
-  CDW_Image image;
-  ASSERT_TRUE(Decode(gif, image, 32));
-  for (int i = 0; i < 15; ++i) EXPECT_EQ(PixelRgb(image, i % 5, i / 5), f.local[f.indices[i]]);
+  for (const char* version : {"87a", "89a", "x0!", "90a"}) {
+    SCOPED_TRACE(version);
+    Bytes gif = WriteWithGiflib(5, 3, {}, 0, {f});
+    std::copy(version, version + 3, gif.begin() + 3);
+    const bool known = version[0] == '8';
+    CDW_Image image;
+    TDW_GifDecoder decoder;
+    ASSERT_EQ(decoder.DecodeMemory(gif.data(), gif.size(), image, 32), known);
+    if (!known) {
+      EXPECT_EQ(decoder.GetLastError(), TDW_GifDecoder::kErrorFormat);
+      continue;
+    }
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(PixelRgb(image, i % 5, i / 5), f.local[f.indices[i]]);
+  }
 }
 
 TEST(GifDecoder, DamagedAndHostileInputFailsCleanly) {

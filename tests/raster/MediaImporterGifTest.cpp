@@ -62,6 +62,20 @@ TEST(MediaImporterGifTest, TransparentPicturesStayAt32BitsAndAreFlagged) {
   }
 }
 
+TEST(MediaImporterGifTest, BothVersionsOfTheFormatOpen) {
+  TempDir dir;
+  for (const char* version : {"87a", "89a"}) {
+    SCOPED_TRACE(version);
+    std::string bytes = GifTestPicture(false);
+    bytes.replace(3, 3, version);
+    kolt::test::WriteFileBytes(dir.File("v.gif"), bytes);
+    CDW_MediaImporterGif importer;
+    EXPECT_TRUE(importer.CanOpen(dir.File("v.gif").c_str()));
+    ASSERT_TRUE(importer.Open(dir.File("v.gif").c_str()));
+    EXPECT_EQ(GifTestBytes(importer.GetPixels(), importer.GetPixels() + 3), (GifTestBytes{255, 255, 255}));
+  }
+}
+
 TEST(MediaImporterGifTest, PixelsMatchAnOutsideDecoder) {
   if (!kolt::test::OracleToolExists("convert")) GTEST_SKIP() << "ImageMagick is not installed";
   TempDir dir;
@@ -94,6 +108,14 @@ TEST(MediaImporterGifTest, DamagedFilesFail) {
       {"signature only", good.substr(0, 6)},
       {"not a GIF", "BM" + good.substr(2)},
       {"cut in the frame", good.substr(0, good.size() - 6)},
+      {"unknown version", "GIF88a" + good.substr(6)},
+      // A screen of 16384 x 16383 declared by 14 bytes: refused before a canvas is made.
+      {"huge screen without a frame", std::string("GIF89a\x00\x40\xff\x3f\x00\x00\x00;", 14)},
+      {"huge screen with only extensions",
+       std::string("GIF89a\x00\x40\xff\x3f\x00\x00\x00\x21\xf9\x04\x01\x00\x00\x00\x00\x21\xfe\x01x\x00;", 27)},
+      {"huge screen, frame data cut",
+       std::string("GIF89a\x00\x40\xff\x3f\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x08\x00\x01\x00\x00\x02\x02\x44",
+                   32)},
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);

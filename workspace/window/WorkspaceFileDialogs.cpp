@@ -49,6 +49,8 @@ namespace {
 constexpr std::uint32_t kFileDialogsImportPlacement = 0x50;
 // "could not be read", the text Import Image shows for a file it cannot read.
 constexpr int kFileDialogsUnreadableText = 3096;
+// "The text in this file was not imported.", after an import that read past text.
+constexpr int kFileDialogsTextLeftOutText = 3100;
 // Black with the top byte set, as traced outlines are stroked.
 constexpr std::uint32_t kFileDialogsTraceStroke = 0xFF000000u;
 // The level that splits an image into black and white before its outline is traced.
@@ -159,6 +161,8 @@ bool CDW_KoltWorkspaceUI::ImportFile(CDW_FilePath* chosen) {
   // Other pictures are placed as Import Image places them, with its alert for one it cannot read.
   if (FileDialogsExtensionIs(extension, {"jpg", "jpeg", "bmp", "gif", "tif", "tiff"})) return ImportImageFiles(path);
   bool placed = false;
+  // What the importers left out of the file, told once for the whole import.
+  TDW_ImportNoticeScope notices;
   if (FileDialogsExtensionIs(extension, {"pdf"}))
     placed = ImportPdfFile(path);
   else if (FileDialogsExtensionIs(extension, {"wpc"}))
@@ -178,6 +182,8 @@ bool CDW_KoltWorkspaceUI::ImportFile(CDW_FilePath* chosen) {
   // The importers read quietly; the user who chose the file is told why nothing came of it.
   if (!placed && GetCurrentPage() != nullptr)
     MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kFileDialogsUnreadableText);
+  if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
+    MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kFileDialogsTextLeftOutText);
   return placed;
 }
 

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Times the PDF import beside `mutool draw -F trace` on potrace's PDF of an A4 and an A3 page
+# traced at 600 dpi (about 10,000 and 20,000 contours), its page content wrapped in a form (a
+# group). Whole process against whole process, start-up included; both sides must find the same
+# number of contours. Goal: at most 1.0x mutool's time, and our time growing linearly from A4 to A3.
+#
+# Usage: bench/pdf-import-vs-mutool.sh [build folder]   (a build with -DKOLT_BUILD_BENCH=ON and
+# without sanitizers, default build/bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+for tool in mutool potrace python3; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+ours="$build/bench/bench_pdffile"
+[[ -x "$ours" ]] || { echo "missing $ours (configure with -DKOLT_BUILD_BENCH=ON)" >&2; exit 2; }
+cache="$build/CMakeCache.txt"
+if [[ -f "$cache" ]] && grep -q '^KOLT_SANITIZE:[A-Z]*=ON$' "$cache"; then
+  echo "$build is built with sanitizers (-DKOLT_SANITIZE=OFF)" >&2
+  exit 2
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+BEST_RUNS=5
+# shellcheck source=bench/bench-common.sh
+source bench/bench-common.sh
+
+# A page at 600 dpi of discs and rings (every third cell a ring: two contours), as a gray map.
+page_pgm() {
+  python3 - "$1" "$2" "$3" "$4" "$5" <<'PY'
+import sys
+out, width, height, columns, rows = sys.argv[1], *map(int, sys.argv[2:])
+cw, ch = width // columns, height // rows
+outer, inner = min(cw, ch) * 0.38, min(cw, ch) * 0.18
+cell_rows = []
+for y in range(ch):
+    dy = y + 0.5 - ch / 2
+    line = bytearray(b"\xff" * width)
+    for c in range(columns):
+        cx = c * cw + cw / 2
+        for x in range(c * cw, c * cw + cw):
+            d = (x + 0.5 - cx) ** 2 + dy * dy
+            if d <= outer * outer and (c % 3 != 2 or d >= inner * inner):
+                line[x] = 0
+    cell_rows.append(bytes(line))
+blank = b"\xff" * width
+with open(out, "wb") as f:
+    f.write(b"P5\n%d %d\n255\n" % (width, height))
+    for r in range(rows):
+        for line in cell_rows:
+            f.write(line)
+    for _ in range(height - rows * ch):
+        f.write(blank)
+PY
+}
+
+# potrace's PDF with its page content moved into a form that the page draws: one group round it all.
+wrap_in_form() {
+  python3 - "$1" "$2" <<'PY'
+import re, sys, zlib
+data = open(sys.argv[1], "rb").read()
+objects = {int(m.group(1)): m.group(2) for m in re.finditer(rb"(\d+) 0 obj(.*?)endobj", data, re.S)}
+page = next(body for body in objects.values() if re.search(rb"/Type\s*/Page\b", body))
+box = re.search(rb"/MediaBox\s*\[([^\]]*)\]", page).group(1)
+ref = int(re.search(rb"/Contents\s+(\d+) 0 R", page).group(1))
+body = objects[ref]
+raw = body[body.index(b"stream") + 6:body.rindex(b"endstream")].strip(b"\r\n")
+if b"FlateDecode" in body[:body.index(b"stream")]:
+    raw = zlib.decompress(raw)
+content = zlib.compress(b"q /Fm0 Do Q\n")
+form = zlib.compress(raw)
+bodies = [
+    b"<< /Type /Catalog /Pages 2 0 R >>",
+    b"<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    b"<< /Type /Page /Parent 2 0 R /MediaBox [" + box + b"] /Resources << /XObject << /Fm0 5 0 R >> >> /Contents 4 0 R >>",
+    b"<< /Length %d /Filter /FlateDecode >>\nstream\n" % len(content) + content + b"\nendstream",
+    b"<< /Type /XObject /Subtype /Form /BBox [" + box + b"] /Resources << >> /Length %d /Filter /FlateDecode >>\nstream\n" % len(form) + form + b"\nendstream",
+]
+out = bytearray(b"%PDF-1.4\n")
+offsets = []
+for i, b in enumerate(bodies):
+    offsets.append(len(out))
+    out += b"%d 0 obj\n" % (i + 1) + b + b"\nendobj\n"
+xref = len(out)
+out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(bodies) + 1)
+for o in offsets:
+    out += b"%010d 00000 n \n" % o
+out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(bodies) + 1, xref)
+open(sys.argv[2], "wb").write(out)
+PY
+}
+
+status=0
+declare -A ours_time ratio
+for case in "A4 4961 7016 75 100" "A3 7016 9921 106 141"; do
+  read -r name width height columns rows <<<"$case"
+  page_pgm "$work/$name.pgm" "$width" "$height" "$columns" "$rows"
+  potrace -b pdf -r 600 -o "$work/$name-potrace.pdf" "$work/$name.pgm"
+  wrap_in_form "$work/$name-potrace.pdf" "$work/$name.pdf"
+  file="$work/$name.pdf"
+  ours_contours=$("$ours" "$file")
+  # Subpaths of painted paths only: the form's bounding box is a clip path of the trace.
+  mutool_contours=$(mutool draw -F trace -o - "$file" 1 2>/dev/null |
+    awk '/<(fill|stroke)_path/ { painted = 1 } /<\/(fill|stroke)_path>/ { painted = 0 } painted && /<moveto/ { n++ }
+         END { print n + 0 }')
+  ours_ms=$(best_ms "$ours" "$file")
+  mutool_ms=$(best_ms mutool draw -F trace -o /dev/null "$file" 1)
+  ours_time[$name]=$ours_ms
+  ratio[$name]=$(python3 -c "import sys; print(f'{float(sys.argv[1]) / max(float(sys.argv[2]), 1.0):.2f}')" "$ours_ms" "$mutool_ms")
+  line=$(python3 - "$name" "$ours_ms" "$ours_contours" "$mutool_ms" "$mutool_contours" <<'PY'
+import sys
+name, ours, oc, other, tc = sys.argv[1:]
+ratio = float(ours) / max(float(other), 1.0)
+ok = ratio <= 1.0 and oc == tc
+print(f"PDF {name} potrace page in a form  ours {float(ours):8.1f} ms  mutool draw -F trace {float(other):8.1f} ms"
+      f"  contours {oc} / {tc}  {'ok' if ok else 'MISSED'}  ratio {ratio:5.2f} (goal 1.0)")
+PY
+)
+  echo "$line"
+  [[ "$line" == *MISSED* ]] && status=1
+done
+# Twice the contours should cost about twice the time, not four times.
+python3 - "${ours_time[A4]}" "${ours_time[A3]}" <<'PY'
+import sys
+a4, a3 = map(float, sys.argv[1:])
+growth = a3 / max(a4, 1.0)
+print(f"PDF growth A4 -> A3 (about 2x the contours): {growth:4.2f}x  {'ok' if growth <= 2.5 else 'MISSED'}")
+PY
+echo "PDF import / mutool draw -F trace: A4 ${ratio[A4]}x, A3 ${ratio[A3]}x (goal 1.0)"
+exit $status

@@ -1,0 +1,420 @@
+// Real PDF files imported beside an outside renderer: for pages that cairo's PDF surface writes
+// (shapes in clips, gradients, text, pictures, hairlines) and for the PDF documents installed on
+// this machine, the imported group holds as many painted objects as mutool's trace device paints
+// (text aside: it is not imported), in the same order and with the same bounds within 0.05 px.
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "designtools/GradientFactory.h"
+#include "document/CDW_KoltObjectImage.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathNode.h"
+#include "tests/formats/PdfTestSupport.h"
+
+namespace pdf_oracle_test {
+
+using kolt::test::pdf::PdfObjectPtr;
+using Box = std::array<double, 4>;  // left, top, right, bottom
+constexpr double kScale = 96.0 / 72.0;
+constexpr double kTolerancePx = 0.05;
+
+Box EmptyBox() { return {1e300, 1e300, -1e300, -1e300}; }
+bool IsEmpty(const Box& b) { return b[0] > b[2]; }
+void Grow(Box& b, double x, double y) {
+  b[0] = std::min(b[0], x), b[1] = std::min(b[1], y), b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+}
+void Grow(Box& b, const Box& other) {
+  if (IsEmpty(other)) return;
+  Grow(b, other[0], other[1]);
+  Grow(b, other[2], other[3]);
+}
+
+// The drawn extent of a cubic: its ends and the extrema between them.
+void GrowByCubic(Box& b, const double p[8]) {
+  Grow(b, p[0], p[1]);
+  Grow(b, p[6], p[7]);
+  for (int axis = 0; axis < 2; ++axis) {
+    const double p0 = p[axis], p1 = p[2 + axis], p2 = p[4 + axis], p3 = p[6 + axis];
+    const double a = -p0 + 3 * p1 - 3 * p2 + p3, bq = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
+    std::vector<double> roots;
+    if (std::fabs(a) < 1e-12) {
+      if (std::fabs(bq) > 1e-12) roots.push_back(-c / bq);
+    } else {
+      const double d = bq * bq - 4 * a * c;
+      if (d >= 0) {
+        roots.push_back((-bq + std::sqrt(d)) / (2 * a));
+        roots.push_back((-bq - std::sqrt(d)) / (2 * a));
+      }
+    }
+    for (double t : roots) {
+      if (!(t > 0 && t < 1)) continue;
+      const double u = 1 - t;
+      const double x = u * u * u * p[0] + 3 * u * u * t * p[2] + 3 * u * t * t * p[4] + t * t * t * p[6];
+      const double y = u * u * u * p[1] + 3 * u * u * t * p[3] + 3 * u * t * t * p[5] + t * t * t * p[7];
+      Grow(b, x, y);
+    }
+  }
+}
+
+// ---- the oracle -------------------------------------------------------------------------------
+
+std::string Attribute(const std::string& line, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const std::size_t at = line.find(key);
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + key.size();
+  return line.substr(start, line.find('"', start) - start);
+}
+
+std::vector<double> Numbers(const std::string& text) {
+  std::vector<double> out;
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  for (double v; in >> v;) out.push_back(v);
+  return out;
+}
+
+double Number(const std::string& line, const char* name) { return std::strtod(Attribute(line, name).c_str(), nullptr); }
+
+bool HaveMutool() { return std::system("command -v mutool >/dev/null 2>&1") == 0; }
+
+// The bounds of every object mutool paints on the page (device space, points, y down): paths by
+// their drawn outline, shadings by the clip they fill, pictures by their transformed unit square.
+std::vector<Box> MutoolPainted(const std::string& pdf, int page, const std::string& out) {
+  const std::string command =
+      "mutool draw -F trace -o '" + out + "' '" + pdf + "' " + std::to_string(page) + " >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<Box> painted, clips;
+  bool inPath = false, isClip = false, inText = false;
+  std::vector<double> m;
+  Box box = EmptyBox();
+  double cx = 0, cy = 0;
+  auto map = [&](double x, double y, double& outX, double& outY) {
+    outX = m[0] * x + m[2] * y + m[4];
+    outY = m[1] * x + m[3] * y + m[5];
+  };
+  std::istringstream lines(kolt::test::ReadFileBytes(out));
+  for (std::string line; std::getline(lines, line);) {
+    const bool fill = line.find("<fill_path") != std::string::npos;
+    const bool stroke = line.find("<stroke_path") != std::string::npos;
+    const bool clip = line.find("<clip_path") != std::string::npos || line.find("<clip_stroke_path") != std::string::npos;
+    if (line.find("<fill_text") != std::string::npos || line.find("<clip_text") != std::string::npos ||
+        line.find("<stroke_text") != std::string::npos || line.find("<clip_stroke_text") != std::string::npos ||
+        line.find("<ignore_text") != std::string::npos) {
+      inText = line.find("/>") == std::string::npos;
+      if (line.find("<clip_text") != std::string::npos || line.find("<clip_stroke_text") != std::string::npos)
+        clips.push_back(EmptyBox());
+      continue;
+    }
+    if (inText) {
+      if (line.find("_text>") != std::string::npos) inText = false;
+      continue;
+    }
+    if (fill || stroke || clip) {
+      inPath = true;
+      isClip = clip;
+      m = Numbers(Attribute(line, "transform"));
+      box = EmptyBox();
+      continue;
+    }
+    if (line.find("</fill_path>") != std::string::npos || line.find("</stroke_path>") != std::string::npos ||
+        line.find("</clip_path>") != std::string::npos || line.find("</clip_stroke_path>") != std::string::npos) {
+      (isClip ? clips : painted).push_back(box);
+      inPath = false;
+      continue;
+    }
+    if (line.find("<pop_clip") != std::string::npos) {
+      if (!clips.empty()) clips.pop_back();
+      continue;
+    }
+    if (line.find("<fill_shade") != std::string::npos) {
+      painted.push_back(clips.empty() ? EmptyBox() : clips.back());
+      continue;
+    }
+    if (line.find("<fill_image") != std::string::npos) {
+      m = Numbers(Attribute(line, "transform"));
+      Box b = EmptyBox();
+      if (m.size() == 6) {
+        for (auto [u, v] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}}) {
+          double x = 0, y = 0;
+          map(u, v, x, y);
+          Grow(b, x, y);
+        }
+      }
+      painted.push_back(b);
+      continue;
+    }
+    if (!inPath || m.size() != 6) continue;
+    if (line.find("<moveto") != std::string::npos || line.find("<lineto") != std::string::npos) {
+      map(Number(line, "x"), Number(line, "y"), cx, cy);
+      Grow(box, cx, cy);
+    } else if (line.find("<curveto") != std::string::npos) {
+      double p[8] = {cx, cy};
+      map(Number(line, "x1"), Number(line, "y1"), p[2], p[3]);
+      map(Number(line, "x2"), Number(line, "y2"), p[4], p[5]);
+      map(Number(line, "x3"), Number(line, "y3"), p[6], p[7]);
+      GrowByCubic(box, p);
+      cx = p[6], cy = p[7];
+    }
+  }
+  return painted;
+}
+
+// ---- the import -------------------------------------------------------------------------------
+
+Box NodeBounds(const CDW_KoltObject* shape) {
+  Box b = EmptyBox();
+  for (const CDW_KoltPath* path : shape->GetPathList()->paths) {
+    const auto& nodes = path->nodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      if (i + 2 < nodes.size() && i > 0 && nodes[i]->IsHandle()) {
+        const double p[8] = {nodes[i - 1]->x, nodes[i - 1]->y, nodes[i]->x,     nodes[i]->y,
+                             nodes[i + 1]->x, nodes[i + 1]->y, nodes[i + 2]->x, nodes[i + 2]->y};
+        GrowByCubic(b, p);
+        i += 2;
+      } else {
+        Grow(b, nodes[i]->x, nodes[i]->y);
+      }
+    }
+  }
+  return b;
+}
+
+// Painted children in order: filled (colour or gradient) or stroked shapes, and pictures.
+std::vector<Box> ImportedPainted(const CDW_KoltObject* group) {
+  std::vector<Box> out;
+  for (const CDW_KoltObject* child : group->GetChildren()) {
+    if (child->GetKind() == kKindImage) {
+      const TDW_ObjectRect& r = child->GetBounds();
+      out.push_back({r.left, r.top, r.right, r.bottom});
+      continue;
+    }
+    std::int32_t fill = 0, stroke = 0;
+    child->GetFillType(fill);
+    child->GetStrokeType(stroke);
+    if (fill != kFillNone || stroke != kStrokeNone) out.push_back(NodeBounds(child));
+  }
+  return out;
+}
+
+void ExpectSameAsMutool(const std::string& pdf, int page) {
+  kolt::test::TempDir dir;
+  CDW_KoltObjectImporterPdf importer;
+  PdfObjectPtr group(importer.ImportPage(CDW_FilePath(pdf.c_str()), page - 1));
+  ASSERT_NE(group, nullptr);
+  const std::vector<Box> theirs = MutoolPainted(pdf, page, dir.File("trace.xml"));
+  const std::vector<Box> ours = ImportedPainted(group.get());
+  ASSERT_EQ(ours.size(), theirs.size()) << "painted objects";
+  if (ours.empty()) return;
+  // The import puts the content's upper-left corner at the origin: compare from the corners.
+  Box ourAll = EmptyBox(), theirAll = EmptyBox();
+  for (const Box& b : ours) Grow(ourAll, b);
+  for (const Box& b : theirs) Grow(theirAll, b);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(ourAll[k] - ourAll[k % 2], (theirAll[k] - theirAll[k % 2]) * kScale, kTolerancePx) << "page side " << k;
+  }
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(ours[i][k] - ourAll[k % 2], (theirs[i][k] - theirAll[k % 2]) * kScale, kTolerancePx)
+          << "object " << i << " side " << k;
+    }
+  }
+}
+
+// ---- cairo's pages ----------------------------------------------------------------------------
+
+using Draw = std::function<void(cairo_t*)>;
+
+struct CairoPage {
+  const char* name;
+  Draw draw;
+};
+void PrintTo(const CairoPage& c, std::ostream* os) { *os << c.name; }
+
+class PdfOracleCairo : public testing::TestWithParam<CairoPage> {
+ protected:
+  static void SetUpTestSuite() { RegisterGradientFactory(); }
+  void SetUp() override { CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath(assets_.path().c_str())); }
+  kolt::test::TempDir assets_;
+};
+
+TEST_P(PdfOracleCairo, PaintsWhatMutoolPaints) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  kolt::test::TempDir dir;
+  const std::string pdf = dir.File("page.pdf");
+  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 400, 300);
+  cairo_t* cr = cairo_create(surface);
+  GetParam().draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  ExpectSameAsMutool(pdf, 1);
+}
+
+void Ring(cairo_t* cr, double x, double y) {
+  cairo_arc(cr, x, y, 40, 0, 2 * M_PI);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x, y, 20, 0, 2 * M_PI);
+}
+
+cairo_pattern_t* Linear() {
+  cairo_pattern_t* p = cairo_pattern_create_linear(20, 0, 180, 0);
+  cairo_pattern_add_color_stop_rgb(p, 0, 1, 0, 0);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0, 0, 1);
+  return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PdfOracleCairo,
+    testing::Values(
+        CairoPage{"ShapesInClips",
+                  [](cairo_t* cr) {
+                    cairo_rectangle(cr, 30, 30, 120, 80);
+                    cairo_clip(cr);
+                    cairo_arc(cr, 90, 70, 60, 0, 2 * M_PI);
+                    cairo_set_source_rgb(cr, 0.2, 0.6, 0.2);
+                    cairo_fill(cr);
+                    cairo_reset_clip(cr);
+                    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+                    Ring(cr, 260, 150);
+                    cairo_clip(cr);
+                    cairo_rectangle(cr, 200, 100, 150, 150);
+                    cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
+                    cairo_fill(cr);
+                  }},
+        CairoPage{"GradientsInClips",
+                  [](cairo_t* cr) {
+                    cairo_pattern_t* linear = Linear();
+                    cairo_set_source(cr, linear);
+                    cairo_rectangle(cr, 20, 20, 160, 60);
+                    cairo_fill(cr);
+                    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+                    Ring(cr, 100, 180);
+                    cairo_fill(cr);
+                    cairo_pattern_destroy(linear);
+                    cairo_pattern_t* radial = cairo_pattern_create_radial(300, 150, 5, 300, 150, 60);
+                    cairo_pattern_add_color_stop_rgb(radial, 0, 1, 1, 0);
+                    cairo_pattern_add_color_stop_rgb(radial, 1, 0, 0.5, 0);
+                    cairo_set_source(cr, radial);
+                    cairo_arc(cr, 300, 150, 60, 0, 2 * M_PI);
+                    cairo_fill(cr);
+                    cairo_pattern_destroy(radial);
+                  }},
+        CairoPage{"TextBesideShapes",
+                  [](cairo_t* cr) {
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                    cairo_rectangle(cr, 10, 10, 50, 30);
+                    cairo_fill(cr);
+                    cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+                    cairo_set_font_size(cr, 24);
+                    cairo_move_to(cr, 80, 100);
+                    cairo_show_text(cr, "Cut here");
+                    cairo_move_to(cr, 20, 200);
+                    cairo_line_to(cr, 300, 220);
+                    cairo_set_line_width(cr, 2);
+                    cairo_stroke(cr);
+                  }},
+        CairoPage{"Pictures",
+                  [](cairo_t* cr) {
+                    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 16, 8);
+                    cairo_t* ic = cairo_create(image);
+                    cairo_set_source_rgb(ic, 0.3, 0.5, 0.9);
+                    cairo_paint(ic);
+                    cairo_destroy(ic);
+                    cairo_save(cr);
+                    cairo_translate(cr, 50, 40);
+                    cairo_scale(cr, 5, 5);
+                    cairo_set_source_surface(cr, image, 0, 0);
+                    cairo_paint(cr);
+                    cairo_restore(cr);
+                    cairo_save(cr);
+                    cairo_translate(cr, 250, 150);
+                    cairo_rotate(cr, 0.5);
+                    cairo_scale(cr, 3, 3);
+                    cairo_set_source_surface(cr, image, 0, 0);
+                    cairo_paint(cr);
+                    cairo_restore(cr);
+                    cairo_surface_destroy(image);
+                    cairo_rectangle(cr, 5, 250, 30, 30);
+                    cairo_set_source_rgb(cr, 1, 0, 0);
+                    cairo_fill(cr);
+                  }},
+        CairoPage{"Hairlines",
+                  [](cairo_t* cr) {
+                    cairo_set_source_rgb(cr, 0, 0, 0);
+                    cairo_set_line_width(cr, 0.1);
+                    cairo_move_to(cr, 10, 10);
+                    cairo_line_to(cr, 390, 10);
+                    cairo_stroke(cr);
+                    cairo_move_to(cr, 100, 100);
+                    cairo_line_to(cr, 100.1, 100);
+                    cairo_stroke(cr);
+                    cairo_rectangle(cr, 20, 20, 0.2, 200);
+                    cairo_stroke(cr);
+                  }}),
+    [](const testing::TestParamInfo<CairoPage>& info) { return std::string(info.param.name); });
+
+// ---- installed documents ----------------------------------------------------------------------
+
+// PDF documents shipped in the packages of this machine (gzip-compressed ones inflated), small
+// enough to read quickly, in name order.
+std::vector<std::string> InstalledPdfs(const kolt::test::TempDir& dir) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/doc", error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file(error) || it->file_size(error) > 4u << 20) continue;
+    const bool plain = name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
+    const bool gz = name.size() > 7 && name.compare(name.size() - 7, 7, ".pdf.gz") == 0;
+    if (plain || gz) found.push_back(it->path());
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> out;
+  for (const auto& path : found) {
+    if (path.extension() != ".gz") {
+      out.push_back(path.string());
+      continue;
+    }
+    gzFile in = gzopen(path.c_str(), "rb");
+    if (in == nullptr) continue;
+    std::string bytes;
+    char buffer[1 << 15];
+    for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    gzclose(in);
+    const std::string copy = dir.File(std::to_string(out.size()) + ".pdf");
+    kolt::test::WriteFileBytes(copy, bytes);
+    out.push_back(copy);
+  }
+  return out;
+}
+
+TEST(PdfOracleInstalled, FirstPagesPaintWhatMutoolPaints) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  RegisterGradientFactory();
+  kolt::test::TempDir dir;
+  const std::vector<std::string> files = InstalledPdfs(dir);
+  if (files.empty()) GTEST_SKIP() << "no PDF documents are installed";
+  for (const std::string& file : files) {
+    CDW_KoltObjectImporterPdf counter;
+    const int pages = std::min(counter.GetPageCount(CDW_FilePath(file.c_str())), 3);
+    for (int page = 1; page <= pages; ++page) {
+      SCOPED_TRACE(file + " page " + std::to_string(page));
+      ExpectSameAsMutool(file, page);
+    }
+  }
+}
+
+}  // namespace pdf_oracle_test
