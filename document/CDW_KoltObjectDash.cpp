@@ -139,11 +139,27 @@ bool CDW_KoltObjectDash::Advance() {
   return true;
 }
 
+void CDW_KoltObjectDash::StartDashAt(double x, double y) {
+  dashPending_ = true;
+  dashStartX_ = x;
+  dashStartY_ = y;
+}
+
+void CDW_KoltObjectDash::OpenPendingDash() {
+  if (!dashPending_) return;
+  GetPathList()->MoveTo(dashStartX_, dashStartY_, 0);
+  dashPending_ = false;
+}
+
 void CDW_KoltObjectDash::WalkContour(const CDW_KoltPath& contour) {
   index_ = 0;
   remaining_ = lengths_[0];
   penDown_ = true;
+  dashPending_ = false;
   if (contour.NodeCount() < 2 || count_ == 0) return;
+  // The pattern starts afresh with a dash at the contour's first node, and runs on over its
+  // other nodes.
+  StartDashAt(contour.nodes.front()->x, contour.nodes.front()->y);
   kolt_geometry::WalkSegments(contour.nodes, [this](const kolt_geometry::ContourSegment& s) {
     if (budget_ == 0) return false;
     if (s.cubic) {
@@ -162,14 +178,17 @@ void CDW_KoltObjectDash::WalkContour(const CDW_KoltPath& contour) {
 
 void CDW_KoltObjectDash::WalkLine(double px, double py, double ex, double ey) {
   CDW_KoltPathList* out = GetPathList();
-  out->MoveTo(px, py, 0);
   if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(ex) || !std::isfinite(ey)) return;
   const double dx = ex - px, dy = ey - py;
   double f = std::sqrt(static_cast<float>(dx * dx + dy * dy));
   if (!std::isfinite(f)) return;
   const double ux = f > 0 ? dx / f : 0, uy = f > 0 ? dy / f : 0;
+  auto drawTo = [this, out](double x, double y) {
+    OpenPendingDash();
+    out->LineTo(x, y);
+  };
   if (f < remaining_) {
-    if (penDown_) out->LineTo(ex, ey);
+    if (penDown_ && f > 0) drawTo(ex, ey);
     remaining_ -= f;
     return;
   }
@@ -177,14 +196,14 @@ void CDW_KoltObjectDash::WalkLine(double px, double py, double ex, double ey) {
     px += ux * remaining_;
     py += uy * remaining_;
     if (penDown_) {
-      out->LineTo(px, py);
+      drawTo(px, py);
     } else {
-      out->MoveTo(px, py, 0);
+      StartDashAt(px, py);
     }
     f -= remaining_;
     if (!Advance()) return;
     if (remaining_ > f) {
-      if (penDown_) out->LineTo(ex, ey);
+      if (penDown_ && f > 0) drawTo(ex, ey);
       remaining_ -= f;
       return;
     }
@@ -193,10 +212,13 @@ void CDW_KoltObjectDash::WalkLine(double px, double py, double ex, double ey) {
 
 void CDW_KoltObjectDash::WalkCurve(const double points[8]) {
   CDW_KoltPathList* out = GetPathList();
-  out->MoveTo(points[0], points[1], 0);
   for (int i = 0; i < 8; ++i) {
     if (!std::isfinite(points[i])) return;
   }
+  auto drawCurve = [this, out](const double c[8]) {
+    OpenPendingDash();
+    out->CurveTo(c[2], c[3], c[4], c[5], c[6], c[7]);
+  };
   double curve[8];
   for (int i = 0; i < 8; ++i) curve[i] = points[i];
   double length = DashCurveLength(curve);
@@ -204,22 +226,27 @@ void CDW_KoltObjectDash::WalkCurve(const double points[8]) {
   while (length > 0) {
     double t = 0;
     if (!DashCurveParameterAt(curve, remaining_, t)) {
-      if (penDown_) out->CurveTo(curve[2], curve[3], curve[4], curve[5], curve[6], curve[7]);
+      // A dash or gap longer than the rest of the curve ends at the curve's end.
+      if (penDown_) {
+        drawCurve(curve);
+      } else {
+        StartDashAt(curve[6], curve[7]);
+      }
       Advance();
       return;
     }
     double first[8], second[8];
     DashSplitCurve(curve, t, first, second);
     if (penDown_) {
-      out->CurveTo(first[2], first[3], first[4], first[5], first[6], first[7]);
+      drawCurve(first);
     } else {
-      out->MoveTo(first[6], first[7], 0);
+      StartDashAt(first[6], first[7]);
     }
     for (int i = 0; i < 8; ++i) curve[i] = second[i];
     length -= remaining_;
     if (!Advance()) return;
     if (remaining_ > length) {
-      if (penDown_) out->CurveTo(curve[2], curve[3], curve[4], curve[5], curve[6], curve[7]);
+      if (penDown_ && length > 0) drawCurve(curve);
       remaining_ -= length;
       return;
     }

@@ -33,6 +33,10 @@ class CDW_KoltObjectDash : public CDW_KoltObjectShape {
   bool Advance();
   void WalkLine(double px, double py, double ex, double ey);
   void WalkCurve(const double points[8]);
+  // A dash starts where its gap (or its contour) began: the output contour opens only when the
+  // dash draws, so that a dash walks on round a corner and no gap leaves a lone point.
+  void StartDashAt(double x, double y);
+  void OpenPendingDash();
 
   CDW_KoltObject* dashSource_ = nullptr;
   std::int32_t index_ = 0;
@@ -40,6 +44,9 @@ class CDW_KoltObjectDash : public CDW_KoltObjectShape {
   double lengths_[TDW_DashStyle::kLengths] = {};
   double remaining_ = 0.0;
   bool penDown_ = true;
+  bool dashPending_ = false;
+  double dashStartX_ = 0.0;
+  double dashStartY_ = 0.0;
   std::size_t budget_ = 0;
 };
 

@@ -59,50 +59,71 @@ double ChordLength(const CDW_PointD& a, const CDW_PointD& b) {
 }
 
 
-// Real roots of c3 t^3 + c2 t^2 + c1 t + c0, ascending; degenerate leading terms fall back to
-// lower degrees.
-std::vector<double> SolveCubic(double c3, double c2, double c1, double c0) {
+// A cubic in Bernstein form over [0, 1], coefficients d[0..3].
+double BernsteinAt(const double d[4], double t) {
+  const double u = 1 - t;
+  const double a = d[0] * u + d[1] * t, b = d[1] * u + d[2] * t, c = d[2] * u + d[3] * t;
+  const double e = a * u + b * t, f = b * u + c * t;
+  return e * u + f * t;
+}
+
+// The roots in [0, 1] of the cubic with Bernstein coefficients d, ascending. The closed-form cubic
+// divides by the t^3 term, which for a quadratic raised to a cubic (every TrueType curve) is a
+// rounding residue: instead the interval is cut where the derivative vanishes, and each
+// monotone piece whose ends differ in sign gives its root by bisection, exact to the last bits
+// whatever the degree. A piece end where the cubic touches zero within tolerance (a tangent)
+// is a root too.
+std::vector<double> BernsteinRootsInUnitInterval(const double d[4], double tolerance) {
   std::vector<double> roots;
-  double scale = std::max({std::fabs(c3), std::fabs(c2), std::fabs(c1), std::fabs(c0)});
-  if (scale == 0) return roots;
-  if (std::fabs(c3) <= 1e-12 * scale) {
-    if (std::fabs(c2) <= 1e-12 * scale) {
-      if (c1 != 0) roots.push_back(-c0 / c1);
-      return roots;
+  // The derivative / 3 in power form: e2 t^2 + e1 t + e0, solved without cancellation; a tiny
+  // e2 only sends one root far outside [0, 1].
+  const double g0 = d[1] - d[0], g1 = d[2] - d[1], g2 = d[3] - d[2];
+  const double e0 = g0, e1 = 2 * (g1 - g0), e2 = g2 - 2 * g1 + g0;
+  double cuts[4] = {0, 0, 0, 0};
+  int cutCount = 0;
+  cuts[cutCount++] = 0;
+  const double disc = e1 * e1 - 4 * e2 * e0;
+  if (disc >= 0 && (e2 != 0 || e1 != 0)) {
+    const double q = -0.5 * (e1 + std::copysign(std::sqrt(disc), e1));
+    double found[2];
+    int n = 0;
+    if (e2 != 0) found[n++] = q / e2;
+    if (q != 0) found[n++] = e0 / q;
+    if (n == 2 && found[0] > found[1]) std::swap(found[0], found[1]);
+    for (int i = 0; i < n; ++i)
+      if (found[i] > 0 && found[i] < 1 && found[i] > cuts[cutCount - 1]) cuts[cutCount++] = found[i];
+  }
+  cuts[cutCount++] = 1;
+  auto add = [&roots](double t) {
+    if (roots.empty() || t - roots.back() > 1e-12) roots.push_back(t);
+  };
+  for (int i = 0; i + 1 < cutCount; ++i) {
+    double a = cuts[i], b = cuts[i + 1];
+    double fa = BernsteinAt(d, a), fb = BernsteinAt(d, b);
+    if (std::fabs(fa) <= tolerance) {
+      add(a);
+      continue;
     }
-    double d = c1 * c1 - 4 * c2 * c0;
-    if (d < 0) return roots;
-    double sq = std::sqrt(d);
-    roots.push_back((-c1 - sq) / (2 * c2));
-    if (d > 0) roots.push_back((-c1 + sq) / (2 * c2));
-    std::sort(roots.begin(), roots.end());
-    return roots;
-  }
-  double a = c2 / c3, b = c1 / c3, c = c0 / c3;
-  double q = (a * a - 3 * b) / 9;
-  double r = (2 * a * a * a - 9 * a * b + 27 * c) / 54;
-  double q3 = q * q * q;
-  if (r * r < q3) {
-    double theta = std::acos(std::clamp(r / std::sqrt(q3), -1.0, 1.0));
-    double m = -2 * std::sqrt(q);
-    roots = {m * std::cos(theta / 3) - a / 3, m * std::cos((theta + 2 * M_PI) / 3) - a / 3,
-             m * std::cos((theta - 2 * M_PI) / 3) - a / 3};
-  } else {
-    double big = -std::copysign(std::cbrt(std::fabs(r) + std::sqrt(r * r - q3)), r);
-    double small = big != 0 ? q / big : 0;
-    roots.push_back(big + small - a / 3);
-    if (big == small && big != 0) roots.push_back(-0.5 * (big + small) - a / 3);
-  }
-  // Polish each root with Newton steps on the original polynomial.
-  for (double& t : roots) {
-    for (int i = 0; i < 3; ++i) {
-      double f = ((c3 * t + c2) * t + c1) * t + c0;
-      double df = (3 * c3 * t + 2 * c2) * t + c1;
-      if (df == 0) break;
-      t -= f / df;
+    if (std::fabs(fb) <= tolerance) continue;  // the next piece (or the end) takes it
+    if ((fa < 0) == (fb < 0)) continue;
+    for (int step = 0; step < 200 && b - a > 0; ++step) {
+      const double m = 0.5 * (a + b);
+      if (m <= a || m >= b) break;
+      const double fm = BernsteinAt(d, m);
+      if (fm == 0) {
+        a = b = m;
+        break;
+      }
+      if ((fm < 0) == (fa < 0)) {
+        a = m;
+        fa = fm;
+      } else {
+        b = m;
+      }
     }
+    add(std::fabs(BernsteinAt(d, a)) <= std::fabs(BernsteinAt(d, b)) ? a : b);
   }
-  std::sort(roots.begin(), roots.end());
+  if (std::fabs(BernsteinAt(d, 1.0)) <= tolerance) add(1.0);
   return roots;
 }
 
@@ -327,14 +348,24 @@ int TDW_BezierSegment::Intersect(const CDW_PointD& lineStart, const CDW_PointD& 
   parameters.clear();
   points.reserve(3);
   parameters.reserve(3);
-  CDW_PointD a3 = p3 - p2 * 3.0 + p1 * 3.0 - p0;
-  CDW_PointD a2 = p0 * 3.0 - p1 * 6.0 + p2 * 3.0;
-  CDW_PointD a1 = (p1 - p0) * 3.0;
-  const CDW_PointD& a0 = p0;
-  double nx = lineStart.y - lineEnd.y, ny = lineEnd.x - lineStart.x;
-  double k = lineStart.x * lineEnd.y - lineEnd.x * lineStart.y;
-  auto dot = [nx, ny](const CDW_PointD& v) { return nx * v.x + ny * v.y; };
-  std::vector<double> roots = SolveCubic(dot(a3), dot(a2), dot(a1), dot(a0) + k);
+  // Signed distances (times the line's length) of the control points from the line, taken
+  // relative to a point on it so that no large position cancels.
+  const double nx = lineStart.y - lineEnd.y, ny = lineEnd.x - lineStart.x;
+  const CDW_PointD controls[4] = {p0, p1, p2, p3};
+  double d[4];
+  double extent = 0;
+  for (int i = 0; i < 4; ++i) {
+    const double dx = controls[i].x - lineStart.x, dy = controls[i].y - lineStart.y;
+    d[i] = nx * dx + ny * dy;
+    extent = std::max({extent, std::fabs(dx), std::fabs(dy)});
+  }
+  const double normal = std::hypot(nx, ny);
+  if (normal == 0 || !std::isfinite(extent)) return 0;
+  // What rounding leaves of a distance: a curve that touches the line within it meets it.
+  const double tolerance = 1e-12 * normal * extent;
+  // A curve lying along the line has no crossing with it.
+  if (std::max({std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2]), std::fabs(d[3])}) <= tolerance) return 0;
+  std::vector<double> roots = BernsteinRootsInUnitInterval(d, tolerance);
   bool horizontal = lineStart.y == lineEnd.y;
   bool vertical = lineStart.x == lineEnd.x;
   double minX = std::min(lineStart.x, lineEnd.x), maxX = std::max(lineStart.x, lineEnd.x);
@@ -342,6 +373,8 @@ int TDW_BezierSegment::Intersect(const CDW_PointD& lineStart, const CDW_PointD& 
   for (double t : roots) {
     if (t < 0 || t > 1) continue;
     CDW_PointD q = DeCasteljau(p0, p1, p2, p3, t);
+    // A crossing lies on the line.
+    if (std::fabs(nx * (q.x - lineStart.x) + ny * (q.y - lineStart.y)) > 1e-9 * normal * (1 + extent)) continue;
     bool inX = q.x >= minX && q.x <= maxX;
     bool inY = q.y >= minY && q.y <= maxY;
     bool keep = horizontal ? inX : (vertical ? inY : (inX && inY));

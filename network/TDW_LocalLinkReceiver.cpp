@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kReceiverPrefix[] = "cmd:";
 constexpr std::size_t kReceiverPrefixLength = 4;
-// A block shorter than this never starts a message.
+// Fewer bytes than this are kept until more come: they cannot yet tell a start from a restart.
 constexpr std::size_t kReceiverMinimumStart = 6;
 
 }  // namespace
@@ -80,19 +80,21 @@ void TDW_LocalLinkReceiver::Feed(const void* data, std::size_t length) {
     }
     pending_.clear();
   }
-  // A stream keeps no block boundaries: a frame that follows a completed one in the same block
-  // is the next message.
+  // A stream keeps no block boundaries: a frame may start in a block of a single byte, and a
+  // frame that follows a completed one in the same block is the next message.
   while (length > 0) {
+    const bool outside = state_ == kIdle || state_ == kDone;
+    if (outside && length < kReceiverMinimumStart &&
+        std::memcmp(bytes, kReceiverPrefix, std::min(length, kReceiverPrefixLength)) == 0) {
+      pending_.assign(bytes, bytes + length);
+      break;
+    }
     const std::size_t used = FeedBlock(bytes, length);
     if (used >= length) break;
     bytes += used;
     length -= used;
     const std::size_t compared = std::min(length, kReceiverPrefixLength);
     if (std::memcmp(bytes, kReceiverPrefix, compared) != 0) break;
-    if (length < kReceiverMinimumStart) {
-      pending_.assign(bytes, bytes + length);
-      break;
-    }
   }
 }
 

@@ -3,9 +3,10 @@
 // finished command goes to the callback, which owns it.
 //
 // A name over 31 bytes, a length that is not plain digits or is above kMaximumPayload drops the
-// message: the receiver waits for the next block that starts one. A frame that follows a
-// completed one within a block is read as well (TCP keeps no block boundaries). Memory stays
-// bounded: bytes outside a message are not kept.
+// message: the receiver waits for the next block that starts one. TCP keeps no block boundaries:
+// a stream of frames gives the same commands however it is split (a frame that follows a
+// completed one within a block is read as well; a start of under 6 bytes waits for the rest).
+// Memory stays bounded: bytes outside a message are not kept, but for a start of a frame.
 //
 // Threading: the loop thread of the link (main thread).
 #pragma once

@@ -402,7 +402,12 @@ bool TDW_DesignRenderer::Render() {
   return true;
 }
 
-bool TDW_DesignRenderer::RenderToPng(const CDW_FilePath& path) { return Render() && context.WritePng(path); }
+bool TDW_DesignRenderer::RenderToPng(const CDW_FilePath& path) {
+  // The resolution goes with the pixels, as JPEG and TIFF carry theirs: without it other programs
+  // place the image at 72 dpi.
+  return Render() && context.WritePng(path) &&
+         SetPngFileResolution(path, options.horizontalResolution, options.verticalResolution);
+}
 
 bool TDW_DesignRenderer::ExportRaster(const CDW_FilePath& path, ImageTarget target) {
   if (!Render()) return false;

@@ -82,6 +82,12 @@ class CDW_ImagePng : public CDW_Image {
 // file or libpng failure.
 bool WritePngFile(int width, int height, int bitsPerPixel, const unsigned char* pixels, const CDW_FilePath& path);
 
+// Gives the PNG file at the path a pHYs chunk of the resolution (dots per inch, stored as pixels
+// per metre rounded to nearest), right after its header and in place of one it had, so that other
+// programs place it at its true size (held within the 1 to 2^31 - 1 the chunk allows). False for a
+// file that is no PNG, a resolution that is not positive and finite, or a read or write failure.
+bool SetPngFileResolution(const CDW_FilePath& path, double horizontalDpi, double verticalDpi);
+
 // The PNG encoding of a 24- or 32-bit image in a new[] buffer (the caller deletes it) with its
 // length; null for other depths, an empty image or a libpng failure.
 unsigned char* EncodePng(const CDW_Image& image, std::size_t& length);

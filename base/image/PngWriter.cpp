@@ -1,9 +1,14 @@
-// WritePngFile and EncodePng.
+// WritePngFile, SetPngFileResolution and EncodePng.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 #include <png.h>
 
@@ -87,7 +92,80 @@ bool RunPngEncode(PngWriteState& state, int width, int height, int bitsPerPixel,
   return true;
 }
 
+// The CRC-32 of PNG chunks (ISO 3309, reflected, polynomial 0xEDB88320) over type and data.
+std::uint32_t PngChunkCrc(const unsigned char* bytes, std::size_t length) {
+  static const std::array<std::uint32_t, 256> table = [] {
+    std::array<std::uint32_t, 256> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < length; ++i) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+void PngPutU32(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+std::uint32_t PngGetU32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+bool ReadWholeFile(const CDW_FilePath& path, std::string& bytes) {
+  FILE* file = OpenFile(path, "rb");
+  if (file == nullptr) return false;
+  char buffer[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
 }  // namespace
+
+bool SetPngFileResolution(const CDW_FilePath& path, double horizontalDpi, double verticalDpi) {
+  constexpr double kMetresPerInch = 0.0254;
+  if (!(std::isfinite(horizontalDpi) && horizontalDpi > 0 && std::isfinite(verticalDpi) && verticalDpi > 0)) return false;
+  // PNG holds 1 to 2^31 - 1 pixels per metre.
+  auto perMetre = [](double dpi) {
+    return static_cast<std::uint32_t>(std::clamp(std::round(dpi / kMetresPerInch), 1.0, 2147483647.0));
+  };
+  std::string bytes;
+  if (!ReadWholeFile(path, bytes)) return false;
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  constexpr std::size_t kHeaderEnd = 8 + 8 + 13 + 4;  // signature, IHDR chunk
+  if (bytes.size() < kHeaderEnd || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0 ||
+      PngGetU32(bytes, 8) != 13)
+    return false;
+  std::string out = bytes.substr(0, kHeaderEnd);
+  std::string chunk = "pHYs";
+  PngPutU32(chunk, perMetre(horizontalDpi));
+  PngPutU32(chunk, perMetre(verticalDpi));
+  chunk += '\x01';  // the unit is the metre
+  PngPutU32(out, 9);
+  out += chunk;
+  PngPutU32(out, PngChunkCrc(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()));
+  // The other chunks as they stand, but an old pHYs.
+  for (std::size_t at = kHeaderEnd; at < bytes.size();) {
+    if (bytes.size() - at < 12) return false;
+    const std::uint32_t length = PngGetU32(bytes, at);
+    if (length > bytes.size() - at - 12) return false;
+    if (bytes.compare(at + 4, 4, "pHYs") != 0) out.append(bytes, at, std::size_t{length} + 12);
+    at += std::size_t{length} + 12;
+  }
+  FILE* file = OpenFile(path, "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+  return std::fclose(file) == 0 && written;
+}
 
 bool WritePngFile(int width, int height, int bitsPerPixel, const unsigned char* pixels, const CDW_FilePath& path) {
   if (!pixels || (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32)) return false;

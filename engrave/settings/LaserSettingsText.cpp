@@ -61,6 +61,9 @@ void WriteLaserTextPens(LaserTextWriter& out, const TDW_LaserPenTable& pens) {
     out.PenInt(n, "R", pen.color & 0xFF);
     out.PenInt(n, "G", pen.color >> 8 & 0xFF);
     out.PenInt(n, "B", pen.color >> 16 & 0xFF);
+    // The text's colour bytes read back opaque; a pen that is not (pen 1's default word 0, which
+    // marks the default pen) says so, or it would come back as another word.
+    if ((pen.color >> 24) != 0xFF) out.PenInt(n, "A", pen.color >> 24);
     out.PenInt(n, "POWER", kolt_presets::TruncateToInt(pen.power));
     out.PenInt(n, "SPEED", LaserTextRound(pen.speed * 10.0));
     out.PenInt(n, "RAST", pen.raster ? 1 : 0);
@@ -194,6 +197,14 @@ class LaserTextReader {
 
   int KnownHeaders() const { return knownHeaders_; }
 
+  // Alpha bytes the text named, applied after the colour bytes whatever their order.
+  void ApplyAlpha() {
+    for (int i = 0; i < kLaserTextPens; ++i) {
+      TDW_LaserPen* pen = p_.pens.GetPen(i);
+      if (pen && alpha_[i] >= 0) pen->color = (pen->color & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha_[i]) << 24;
+    }
+  }
+
  private:
   void ReadLine(std::string_view line) {
     if (!line.empty() && line.front() == '[') {
@@ -275,6 +286,8 @@ class LaserTextReader {
       pen->color = (pen->color & 0x00FF00FFu) | byte << 8 | 0xFF000000u;
     } else if (suffix == "B") {
       pen->color = (pen->color & 0x0000FFFFu) | byte << 16 | 0xFF000000u;
+    } else if (suffix == "A") {
+      alpha_[number - 1] = static_cast<int>(byte);
     } else if (suffix == "POWER") {
       pen->power = value;
     } else if (suffix == "SPEED") {
@@ -329,8 +342,10 @@ class LaserTextReader {
   }
 
   CDW_KoltEngravePreset& p_;
+  static constexpr int kLaserTextPens = 16;
   LaserTextSection section_ = LaserTextSection::kNone;
   int knownHeaders_ = 0;
+  int alpha_[kLaserTextPens] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // The whole file, when it is a regular file of a plausible size; a FIFO or device never blocks
@@ -371,6 +386,7 @@ bool ReadLaserSettings(CDW_KoltEngravePreset& preset, const CDW_FilePath& path) 
   read.Assign(preset);
   LaserTextReader reader(read);
   reader.Read(text);
+  reader.ApplyAlpha();
   if (reader.KnownHeaders() < 5) return false;
   read.KeepValuesInRange();
   preset.Assign(read);

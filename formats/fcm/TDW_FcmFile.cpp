@@ -28,9 +28,11 @@ constexpr std::uint64_t kFcmPointBytes = 8;
 constexpr std::uint64_t kFcmCurveBytes = 24;
 constexpr unsigned char kFcmClosedByte = 63;
 
-// 1/100 mm relative to a centre in millimetres, as the format rounds it; false beyond 32 bits.
+// 1/100 mm relative to a centre in millimetres, rounded to nearest on both sides of the centre
+// (adding a half and truncating would move every point left of or above it inward by one unit,
+// more on each round trip); false beyond 32 bits.
 bool FcmRelativeUnits(double inches, double centerMm, std::int32_t& out) {
-  const double v = ((inches * 25.4) - centerMm) * 100.0 + 0.5;
+  const double v = std::round(((inches * 25.4) - centerMm) * 100.0);
   if (!std::isfinite(v) || v >= 2147483648.0 || v <= -2147483649.0) return false;
   out = static_cast<std::int32_t>(v);
   return true;
@@ -40,9 +42,10 @@ void FcmWriteInt(CDW_BitStreamLittleEndian& out, std::int32_t value) {
   out.WriteRawUInt32(static_cast<std::uint32_t>(value));
 }
 
-// Truncated 1/100 mm of a length in millimetres, kept inside 32 bits.
-std::uint32_t FcmLengthUnits(double mm) {
-  const double v = mm * 100.0;
+// The size of a piece in 1/100 mm: the span of its box's edges as the points are written
+// (rounded about the centre), so that the piece an import gives back declares the same size.
+std::uint32_t FcmSpanUnits(double lowMm, double highMm, double centreMm) {
+  const double v = std::round((highMm - centreMm) * 100.0) - std::round((lowMm - centreMm) * 100.0);
   if (!std::isfinite(v) || v <= 0) return 0;
   if (v >= 4294967295.0) return 0xffffffffu;
   return static_cast<std::uint32_t>(v);
@@ -308,8 +311,8 @@ bool TDW_FcmFile::WriteHeaderBlock(const CDW_String& titleText, const CDW_FilePa
 void TDW_FcmFile::WritePieceRecord(const TDW_FcmPiece& piece, std::int32_t counter, CDW_BitStreamLittleEndian& out) {
   out.WriteRawUInt32(0);
   out.WriteRawUInt32(0);
-  out.WriteRawUInt32(FcmLengthUnits(piece.maxX - piece.minX));
-  out.WriteRawUInt32(FcmLengthUnits(piece.maxY - piece.minY));
+  out.WriteRawUInt32(FcmSpanUnits(piece.minX, piece.maxX, piece.CenterX()));
+  out.WriteRawUInt32(FcmSpanUnits(piece.minY, piece.maxY, piece.CenterY()));
   out.WriteRawUInt32(1);
   out.WriteFloat(1.0f);
   out.WriteFloat(0.0f);

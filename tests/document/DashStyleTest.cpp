@@ -211,7 +211,7 @@ struct Piece {
 std::vector<Piece> PiecesOf(const CDW_KoltObjectDash& dash) {
   std::vector<Piece> out;
   for (const CDW_KoltPath* contour : dash.GetPathList()->paths) {
-    if (contour->NodeCount() < 2) continue;  // a segment starting in a gap leaves its start point
+    EXPECT_GE(contour->NodeCount(), 2);  // a gap leaves no lone point
     Piece piece;
     for (const CDW_KoltPathNode* node : contour->nodes) piece.points.push_back({node->x, node->y});
     out.push_back(piece);
@@ -251,11 +251,12 @@ TEST(DashedStroke, StraightLineAndCorner) {
   auto corner = Polyline({{{0, 0}, {10, 0}, {10, 10}}}, style);
   CDW_KoltObjectDash cornerDash;
   ASSERT_TRUE(cornerDash.Build(corner.get()));
+  // The first dash runs on round the corner as one contour.
   const std::vector<Piece> split = PiecesOf(cornerDash);
-  ASSERT_GE(split.size(), 2u);
-  EXPECT_EQ(split[0].points.back(), (CDW_PointD{10, 0}));
-  EXPECT_EQ(split[1].points.front(), (CDW_PointD{10, 0}));
-  EXPECT_NEAR(split[1].points.back().y, 4, 1e-6);
+  ASSERT_EQ(split.size(), 1u);
+  ASSERT_EQ(split[0].points.size(), 3u);
+  EXPECT_EQ(split[0].points[1], (CDW_PointD{10, 0}));
+  EXPECT_NEAR(split[0].points[2].y, 4, 1e-6);
 }
 
 TEST(DashedStroke, EveryContourStartsWithAFullDash) {

@@ -58,7 +58,7 @@ TEST(EngravePresetText, DefaultPresetWritesEverySectionInOrder) {
   CDW_KoltEngravePreset preset("p", nullptr);
   const std::string text = PresetTextWritten(preset, dir);
   const std::vector<std::string> lines = PresetTextLines(text);
-  ASSERT_EQ(lines.size(), 292u);  // no MACH_NAME without an owner
+  ASSERT_EQ(lines.size(), 293u);  // no MACH_NAME without an owner; PEN1A for pen 1's word 0
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.find('\r'), std::string::npos);
 
@@ -85,7 +85,7 @@ TEST(EngravePresetText, DefaultPresetWritesEverySectionInOrder) {
       {"UNIT", "0"},            {"EXTEND", "0"},        {"DITHER_MX", "8"},
       {"PITCH", "30"},          {"LEVEL_1", "0"},       {"LEVEL_8", "46"},
       {"LEVEL_16", "100"},      {"LEVEL1_15", "93"},    {"LEVEL1_16", "100"},
-      {"LEVEL1_32", "100"},
+      {"LEVEL1_32", "100"},     {"PEN1A", "0"},         {"PEN2A", "<none>"},
   };
   for (const Expected& row : expected) EXPECT_EQ(PresetTextValue(text, row.key), row.value) << row.key;
   // Order inside the sections where the text fixes it.
@@ -207,7 +207,6 @@ TEST(EngravePresetText, RoundTripKeepsWhatTheTextCarries) {
     *length = std::round(*length * 25400.0) / 1000.0 / 25.4;
   }
   written.PITCH = read.PITCH;
-  written.pens.GetPen(0)->color = 0xFF000000u;  // a colour read from the text is opaque
   written.name = "Wood 3mm";
   EXPECT_TRUE(read.IsEqual(written));
   // The raster members are outside IsEqual: compare them one by one.
@@ -219,6 +218,90 @@ TEST(EngravePresetText, RoundTripKeepsWhatTheTextCarries) {
   EXPECT_EQ(read.ERR_DIFFU_TYPE, 2);
   // Written again, the text is the same apart from nothing: the file is stable.
   EXPECT_EQ(PresetTextWritten(read, dir), ReadFileBytes(path));
+}
+
+// Every preset the reader accepts is written and read back as it was, and written again gives the
+// same text: bare headers (all defaults, pen 1's colour word 0), opaque black beside it, and seeded
+// texts that set every key the text carries to values across and beyond their ranges.
+TEST(EngravePresetText, EveryAcceptedPresetRoundTrips) {
+  std::vector<std::pair<std::string, std::string>> texts = {
+      {"five bare pen headers", "[PEN]\n[PEN]\n[PEN]\n[PEN]\n[PEN]\n"},
+      {"opaque black on pen 3", std::string(kPresetTextFrame) + "[PEN]\nPEN3R=0\nPEN3G=0\nPEN3B=0\n"},
+      {"pen 1 made opaque", std::string(kPresetTextFrame) + "[PEN]\nPEN1G=0\n"},
+  };
+  const char* const optionKeys[] = {"MARK_MODE", "RESOLUTION", "MIRROR", "INVERT", "IMMEDIATE", "USE_ACC_AREA", "PREVIEW"};
+  const char* const advanceKeys[] = {"SCALING_X", "SCALING_Y", "BORDER_CHECK", "BORDER_VERTICAL_MARGIN",
+                                     "BORDER_HORIZONTAL_MARGIN", "POSITION", "VECTOR_FUNCTION", "BOTTOM_UP",
+                                     "CLUSTER_CHECK", "CLUSTER_DIST", "LOW_SPEED", "USE_ORIGINAL", "USE_smartcenter",
+                                     "POSX", "POSY", "BANDINGREE"};
+  const char* const paperKeys[] = {"FIELD_X", "FIELD_Y", "ROTARY", "RO_OFFS", "RO_DIAM"};
+  const char* const rasterKeys[] = {"CONTRAST", "HALFTONE", "DITHER_MX", "DITHER_PT", "DITHER_ENHANCE", "ERR_DIFFU_TYPE"};
+  const char* const penKeys[] = {"R", "G", "B", "A", "POWER", "SPEED", "RAST", "VECT", "PPI", "BLOWR", "AUTOFOCUS"};
+  const int resolutions[] = {125, 250, 300, 380, 500, 600, 760, 1000};
+  std::mt19937 random(47);
+  auto number = [&random]() -> long long {
+    switch (random() % 4) {
+      case 0: return static_cast<long long>(random() % 3);
+      case 1: return static_cast<long long>(random() % 201) - 100;
+      case 2: return static_cast<long long>(random() % 2000001) - 1000000;
+      default: return static_cast<long long>(random()) - 2147483648LL;
+    }
+  };
+  for (int round = 0; round < 60; ++round) {
+    std::string text = "[VERSION]\nVERSION=301\n[OPTION]\n";
+    for (const char* key : optionKeys)
+      text += std::string(key) + "=" +
+              std::to_string(std::string(key) == "RESOLUTION" ? resolutions[random() % 8] : number()) + "\n";
+    text += "[PEN]\n";
+    for (int pen = 1; pen <= 16; ++pen)
+      for (const char* key : penKeys)
+        if (random() % 3 != 0) text += "PEN" + std::to_string(pen) + key + "=" + std::to_string(number()) + "\n";
+    text += "[ADVANCE]\n";
+    for (const char* key : advanceKeys) text += std::string(key) + "=" + std::to_string(number()) + "\n";
+    text += "[PAPER]\n";
+    for (const char* key : paperKeys) text += std::string(key) + "=" + std::to_string(number()) + "\n";
+    text += "[RASTER]\n";
+    for (const char* key : rasterKeys) text += std::string(key) + "=" + std::to_string(number()) + "\n";
+    text += "[STAMP]\nPITCH=" + std::to_string(number()) + "\n[IMAGE_TUNING]\nFACTOR=" + std::to_string(number()) + "\n";
+    texts.emplace_back("seeded round " + std::to_string(round), text);
+  }
+
+  TempDir dir;
+  for (const auto& [what, text] : texts) {
+    SCOPED_TRACE(what);
+    CDW_KoltEngravePreset first("p", nullptr);
+    ASSERT_TRUE(ReadPresetText(first, dir, text, "p.GL"));
+    const std::string written = PresetTextWritten(first, dir);
+    CDW_KoltEngravePreset second("other", nullptr);
+    ASSERT_TRUE(ReadPresetText(second, dir, written, "p.GL"));
+    // Lengths the text did not set (defaults) come back on its micrometre grid, all else as it was.
+    EXPECT_TRUE(second.pens.IsEqual(first.pens));
+    EXPECT_NEAR(second.CLUSTER_DIST, first.CLUSTER_DIST, 0.5 / 25400);
+    CDW_KoltEngravePreset third("other", nullptr);
+    ASSERT_TRUE(ReadPresetText(third, dir, PresetTextWritten(second, dir), "p.GL"));
+    EXPECT_TRUE(third.IsEqual(second));
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(second.pens.GetPen(i)->color, first.pens.GetPen(i)->color) << "pen " << i + 1;
+    EXPECT_EQ(second.CONTRAST, first.CONTRAST);
+    EXPECT_EQ(second.HALFTONE, first.HALFTONE);
+    EXPECT_EQ(second.DITHER_MX, first.DITHER_MX);
+    EXPECT_EQ(second.DITHER_PT, first.DITHER_PT);
+    EXPECT_EQ(second.DITHER_ENHANCE, first.DITHER_ENHANCE);
+    EXPECT_EQ(second.ERR_DIFFU_TYPE, first.ERR_DIFFU_TYPE);
+    EXPECT_EQ(PresetTextWritten(second, dir), written);
+  }
+  // The bare headers give the defaults, pen 1's word 0 included, and so does their round trip.
+  CDW_KoltEngravePreset bare("p", nullptr);
+  ASSERT_TRUE(ReadPresetText(bare, dir, texts[0].second, "bare.GL"));
+  EXPECT_EQ(bare.pens.GetPen(0)->color, 0u);
+  CDW_KoltEngravePreset back("p", nullptr);
+  ASSERT_TRUE(ReadPresetText(back, dir, PresetTextWritten(bare, dir), "bare.GL"));
+  EXPECT_EQ(back.pens.GetPen(0)->color, 0u);
+  CDW_KoltEngravePreset opaque("p", nullptr);
+  ASSERT_TRUE(ReadPresetText(opaque, dir, texts[1].second, "black.GL"));
+  CDW_KoltEngravePreset black("p", nullptr);
+  ASSERT_TRUE(ReadPresetText(black, dir, PresetTextWritten(opaque, dir), "black.GL"));
+  EXPECT_EQ(black.pens.GetPen(0)->color, 0u);
+  EXPECT_EQ(black.pens.GetPen(2)->color, 0xFF000000u);
 }
 
 struct PresetTextCase {

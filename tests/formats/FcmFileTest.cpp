@@ -177,9 +177,9 @@ TEST_F(FcmFileTest, ContourAndCircleReadBackAbsolute) {
   piece->AddPath(std::move(contour));
   p->flags = kFcmDrawOpen;
   ASSERT_TRUE(p->SetStart(0, 0));
-  // The format adds a half and truncates toward zero, so negative offsets come out 1/100 mm nearer.
-  EXPECT_EQ(-999, p->startX);
-  EXPECT_EQ(-499, p->startY);
+  // Rounded to nearest on both sides of the centre: the corner stays where it is.
+  EXPECT_EQ(-1000, p->startX);
+  EXPECT_EQ(-500, p->startY);
   auto lines = std::make_unique<TDW_FcmSegment>();
   lines->type = TDW_FcmSegment::kLines;
   p->AddSegment(std::move(lines));
@@ -192,7 +192,7 @@ TEST_F(FcmFileTest, ContourAndCircleReadBackAbsolute) {
 
   const std::string bytes = Written(file);
   const std::vector<std::string> expected = {
-      "begin",       "O 500 1000 500", "P 18 1", "M 1 1", "L 2000 1", "C 2000 1000 1000 1000 1 1000",
+      "begin",       "O 500 1000 500", "P 18 1", "M 0 0", "L 2000 0", "C 2000 1000 1000 1000 0 1000",
       "P 5 0",       "end"};
   EXPECT_EQ(expected, Read(bytes).calls);
 }
@@ -320,7 +320,7 @@ TEST_F(FcmFileTest, UnknownSegmentTypeStopsTheParse) {
   FcmSample s = MakeFcmSample(thumbnail_);
   FcmFilePutU32(s.bytes, s.typeAt, 2);
   const std::vector<std::string> calls = Read(s.bytes, false).calls;
-  EXPECT_EQ((std::vector<std::string>{"begin", "M 1 1"}), calls);
+  EXPECT_EQ((std::vector<std::string>{"begin", "M 0 0"}), calls);
 }
 
 TEST_F(FcmFileTest, CountsBeyondTheDataAreRefused) {

@@ -143,7 +143,9 @@ TEST_F(FcmImportExportTest, ThreeShapesGiveThreePiecesAndComeBack) {
   ASSERT_NE(nullptr, imported);
   const std::vector<std::string> expected = {
       "type 0 | closed 100,100 200,100 200,200 100,200 100,100",
-      "type 1 | closed 313,104 417,104 365,208 313,104",
+      // x = 300 units lies half a unit of 1/100 inch above 312: it comes back within 1/200 mm of
+      // it, just below.
+      "type 1 | closed 312,104 417,104 365,208 312,104",
       "type 3 | open 521,104 625,156 521,208",
   };
   EXPECT_EQ(expected, FcmDescribe(imported.get()));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CDW_Base64.h"
 #include "network/CDW_KoltLocalNetworkCommand.h"
 #include "network/TDW_LocalLinkReceiver.h"
 
@@ -64,7 +65,6 @@ TEST_F(LocalLinkReceiverTest, FramesThatYieldNoCommand) {
   };
   const std::string auth = Frame("auth", kAuthPayload);
   const Case cases[] = {
-      {"five bytes never start", {"cmd:a", ";68;" + kAuthPayload}, TDW_LocalLinkReceiver::kIdle},
       {"no prefix", {"xcmd:auth;68;" + kAuthPayload}, TDW_LocalLinkReceiver::kIdle},
       {"empty cut job", {"cmd:cutjob;0;"}, TDW_LocalLinkReceiver::kDone},
       {"unknown name", {Frame("hello", kAuthPayload)}, TDW_LocalLinkReceiver::kDone},
@@ -87,6 +87,76 @@ TEST_F(LocalLinkReceiverTest, FramesThatYieldNoCommand) {
     const bool restarted = std::string(c.name).find("after a dropped") != std::string::npos;
     EXPECT_EQ(received.commands.size(), restarted ? 1u : 0u);
     EXPECT_EQ(receiver.GetState(), c.finalState);
+  }
+}
+
+// What a command says, to compare the commands of two feeds.
+std::string Describe(const CDW_KoltLocalNetworkCommand& command) {
+  if (const auto* auth = dynamic_cast<const CDW_KoltLocalNetworkCommand_Auth*>(&command))
+    return "auth " + auth->numberText + " " + auth->digestText;
+  std::string text = "job";
+  if (const auto* job = dynamic_cast<const CDW_KoltLocalNetworkCommand_CutJob*>(&command))
+    for (const TDW_LocalLinkDataBlock& block : job->dataBlocks) text += " " + std::string(block.bytes.begin(), block.bytes.end());
+  return text;
+}
+
+std::vector<std::string> FeedInBlocks(const std::string& stream, const std::vector<std::size_t>& cuts) {
+  TDW_LocalLinkReceiver receiver;
+  Received received;
+  receiver.SetCallback(ReceiverCollect, &received);
+  std::size_t from = 0;
+  for (std::size_t cut : cuts) {
+    receiver.Feed(stream.data() + from, cut - from);
+    from = cut;
+  }
+  receiver.Feed(stream.data() + from, stream.size() - from);
+  std::vector<std::string> described;
+  for (const auto& command : received.commands) described.push_back(Describe(*command));
+  return described;
+}
+
+std::string SessionFrame(const std::string& deviceBytes) {
+  CDW_Base64 codec;
+  codec.Encode(reinterpret_cast<const unsigned char*>(deviceBytes.data()), static_cast<int>(deviceBytes.size()));
+  const std::string document = "<xml version=\"1.0\" encoding=\"UTF-8\">\n<kolt_cut_session>\n<data c=\"" +
+                               std::string(codec.GetOutput().begin(), codec.GetOutput().end()) +
+                               "\" />\n</kolt_cut_session>\n</xml>\n";
+  return Frame("cutjob", document);
+}
+
+TEST(LocalLinkReceiverStream, EverySplitOfAStreamOfFramesGivesTheSameCommands) {
+  const std::string auth = Frame("auth", kAuthPayload);
+  const std::string job = SessionFrame("IN;PU0,0;PD100,0;");
+  struct Case {
+    const char* name;
+    std::string stream;
+    std::vector<std::string> commands;
+  };
+  const std::string authText = "auth 1234 " + std::string(64, 'A');
+  const Case cases[] = {
+      {"one auth", auth, {authText}},
+      {"one cut job", job, {"job IN;PU0,0;PD100,0;"}},
+      {"auth then job", auth + job, {authText, "job IN;PU0,0;PD100,0;"}},
+      {"empty job between", auth + Frame("cutjob", "") + job, {authText, "job IN;PU0,0;PD100,0;"}},
+      {"unknown name between", job + Frame("x", "12") + auth, {"job IN;PU0,0;PD100,0;", authText}},
+      {"one-byte name and payload", Frame("a", "z") + auth, {authText}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(FeedInBlocks(c.stream, {}), c.commands);
+    for (std::size_t cut = 1; cut < c.stream.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      ASSERT_EQ(FeedInBlocks(c.stream, {cut}), c.commands);
+    }
+    std::vector<std::size_t> everyByte;
+    for (std::size_t cut = 1; cut < c.stream.size(); ++cut) everyByte.push_back(cut);
+    EXPECT_EQ(FeedInBlocks(c.stream, everyByte), c.commands);
+    std::mt19937 random(5);
+    for (int round = 0; round < 50; ++round) {
+      std::vector<std::size_t> cuts;
+      for (std::size_t at = 1 + random() % 7; at < c.stream.size(); at += 1 + random() % 7) cuts.push_back(at);
+      ASSERT_EQ(FeedInBlocks(c.stream, cuts), c.commands);
+    }
   }
 }
 
@@ -121,7 +191,7 @@ TEST_F(LocalLinkReceiverTest, FramesThatArriveTogetherEachComplete) {
     received.commands.clear();
     Feed(stream.substr(0, cut));
     Feed(stream.substr(cut));
-    EXPECT_EQ(received.commands.size(), cut < 6 ? 0u : 3u);
+    EXPECT_EQ(received.commands.size(), 3u);
   }
   // What follows a message and is no frame is not kept.
   receiver.Reset();

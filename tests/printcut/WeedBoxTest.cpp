@@ -236,6 +236,50 @@ void WeedBuildGroup(WeedDesign& d) {
   d.Add(group);
 }
 
+// Lettering: TrueType outlines are quadratics, which reach the design raised to cubics whose
+// points are rounded (here to nine decimals, as the glyph in which weed lines used to stop
+// mid-letter). The cubic term of such a curve is a rounding residue.
+double WeedGlyphRound(double v) { return std::round(v * 1e9) / 1e9; }
+
+void WeedAddRaisedQuadratic(CDW_KoltPathList* list, double x0, double y0, double qx, double qy, double x2, double y2) {
+  list->CurveTo(WeedGlyphRound(x0 + 2.0 / 3.0 * (qx - x0)), WeedGlyphRound(y0 + 2.0 / 3.0 * (qy - y0)),
+                WeedGlyphRound(x2 + 2.0 / 3.0 * (qx - x2)), WeedGlyphRound(y2 + 2.0 / 3.0 * (qy - y2)),
+                WeedGlyphRound(x2), WeedGlyphRound(y2));
+}
+
+// An ellipse of eight quadratic arcs, as a font draws the bowl of an "O".
+void WeedAddGlyphBowl(CDW_KoltPathList* list, double cx, double cy, double rx, double ry) {
+  const double pi = std::acos(-1.0), reach = 1 / std::cos(pi / 8);
+  list->MoveTo(WeedGlyphRound(cx + rx), WeedGlyphRound(cy), 0);
+  for (int k = 0; k < 8; ++k) {
+    const double a0 = k * pi / 4, am = a0 + pi / 8, a1 = a0 + pi / 4;
+    WeedAddRaisedQuadratic(list, cx + rx * std::cos(a0), cy + ry * std::sin(a0), cx + rx * reach * std::cos(am),
+                           cy + ry * reach * std::sin(am), cx + rx * std::cos(a1), cy + ry * std::sin(a1));
+  }
+  list->EndPath(CDW_KoltPathList::kEndClose);
+}
+
+void WeedBuildGlyphO(WeedDesign& d) {
+  auto* shape = new CDW_KoltObjectShape;
+  WeedAddGlyphBowl(shape->GetPathList(), 137.3, 362.9, 31.7, 40.1);
+  WeedAddGlyphBowl(shape->GetPathList(), 137.3, 362.9, 19.2, 28.6);  // the counter
+  shape->GetPathList()->UpdateBounds();
+  d.Add(shape);
+}
+
+// The stroke of a letter whose side is the curve that met y = 350 and y = 360 nowhere.
+void WeedBuildGlyphStroke(WeedDesign& d) {
+  auto* shape = new CDW_KoltObjectShape;
+  CDW_KoltPathList* list = shape->GetPathList();
+  list->MoveTo(124.481445312, 348.139648438, 0);
+  list->CurveTo(124.481445312, 360.571289062, 127.125488281, 370.358886719, 132.413574219, 377.502441406);
+  list->LineTo(160.25, 377.502441406);
+  list->LineTo(160.25, 348.139648438);
+  list->EndPath(CDW_KoltPathList::kEndClose);
+  shape->GetPathList()->UpdateBounds();
+  d.Add(shape);
+}
+
 void PrintTo(const WeedCase& c, std::ostream* os) { *os << c.name; }
 
 const WeedCase kWeedCases[] = {
@@ -244,6 +288,8 @@ const WeedCase kWeedCases[] = {
     {"ring with a counter", WeedBuildRing, {1.6, 1.2, 2.3}, {1.7, 2.4}},
     {"row of three", WeedBuildRow, {1.5, 1.2, 1.9}, {1.25, 2.1, 3.2}},
     {"group of two", WeedBuildGroup, {1.5, 1.05}, {1.25, 2.0}},
+    {"glyph O", WeedBuildGlyphO, {350 / 96.0, 360 / 96.0, 3.2, 3.9, 4.1}, {1.2, 1.43, 1.6}},
+    {"glyph stroke", WeedBuildGlyphStroke, {350 / 96.0, 360 / 96.0, 3.7, 3.9}, {1.31, 1.35, 1.5}},
 };
 
 class WeedBoxGeosTest : public ::testing::TestWithParam<WeedCase> {};
