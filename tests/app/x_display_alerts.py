@@ -40,7 +40,7 @@ from x_display_drive import Failed, Skipped, check, poll, xdotool  # noqa: E402
 # are passed over).
 FILE_TITLE_X = 18
 DEVICE_TITLE_X = 341
-IMPORT_IMAGE_DOWNS = 7  # New, Open, Close, Save, Save As, Import, Import Image
+IMPORT_IMAGE_DOWNS = 6  # New, Open, Save, Save As, Import, Import Image (the keys pass the disabled Close by)
 ENGRAVE_DOWNS = 3  # Mat Size, Orientation, Engrave (the edition leaves the other items out)
 # Buttons of the dialogs, in their content (interface-file frames, middle points).
 ENGRAVE_BUTTON = (876 + 46, 560 + 14)
