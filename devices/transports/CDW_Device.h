@@ -11,6 +11,7 @@
 // when one is set.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "devices/transports/TDW_ConnectionSettings.h"
@@ -54,6 +55,18 @@ class CDW_Device {
 
   static void SleepMs(int milliseconds);
 
+  // Asks a write running on another thread to give up at its next look (safe from any thread);
+  // the request holds until ClearCancel. Wrappers pass it on to their inner transport.
+  virtual void Cancel() { cancelled_.store(true, std::memory_order_release); }
+  virtual void ClearCancel() { cancelled_.store(false, std::memory_order_release); }
+  bool IsCancelled() const { return cancelled_.load(std::memory_order_acquire); }
+  // How long one write attempt of a descriptor transport waits for the line to take data.
+  void SetWriteAttemptMs(int milliseconds) { writeAttemptMs_ = milliseconds; }
+  int GetWriteAttemptMs() const { return writeAttemptMs_; }
+
+  // The longest wait of one write attempt unless set otherwise.
+  static constexpr int kDefaultWriteAttemptMs = 1000;
+
   const TDW_DevicePort& GetPort() const { return port_; }
   TDW_DevicePort& GetPortRecord() { return port_; }
   const TDW_ConnectionSettings& GetSettings() const { return settings_; }
@@ -70,6 +83,8 @@ class CDW_Device {
   TDW_DevicePort port_;
   TDW_LogFile* log_ = nullptr;
   TDW_ConnectionSettings settings_;
+  std::atomic<bool> cancelled_{false};
+  int writeAttemptMs_ = kDefaultWriteAttemptMs;
 };
 
 // Write and Read through a transport that may be missing (a wrapper's inner transport, a holder's

@@ -65,6 +65,16 @@ bool CDW_KoltDevice_GenericBluetooth::Close() {
   return device_ && device_->Close();
 }
 
+void CDW_KoltDevice_GenericBluetooth::Cancel() {
+  CDW_KoltDevice_GenericBase::Cancel();
+  if (device_) device_->Cancel();
+}
+
+void CDW_KoltDevice_GenericBluetooth::ClearCancel() {
+  CDW_KoltDevice_GenericBase::ClearCancel();
+  if (device_) device_->ClearCancel();
+}
+
 bool CDW_KoltDevice_GenericBluetooth::Write(const void* data, int length, int& written) {
   if (registryMode_) {
     written = 0;
