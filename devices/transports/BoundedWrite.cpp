@@ -16,19 +16,16 @@ namespace {
 
 constexpr int kCancelSliceMs = 20;
 
-bool Cancelled(const std::atomic<bool>* cancel) {
-  return cancel != nullptr && cancel->load(std::memory_order_acquire);
-}
 
 }  // namespace
 
 WriteAttempt WriteAttemptOnce(int fd, const void* data, std::size_t length, int waitMs,
-                              const std::atomic<bool>* cancel, ssize_t& count) {
+                              CancelFlags cancel, ssize_t& count) {
   count = 0;
   if (fd < 0) return WriteAttempt::kFailed;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
   for (;;) {
-    if (Cancelled(cancel)) return WriteAttempt::kCancelled;
+    if (cancel.Raised()) return WriteAttempt::kCancelled;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
     pollfd room{fd, POLLOUT, 0};
@@ -59,7 +56,7 @@ WriteAttempt WriteAttemptOnce(int fd, const void* data, std::size_t length, int 
 }
 
 bool WriteBounded(int fd, const void* data, std::size_t length, std::size_t& written, int waitMs, int attempts,
-                  const std::atomic<bool>* cancel) {
+                  CancelFlags cancel) {
   written = 0;
   const auto* bytes = static_cast<const unsigned char*>(data);
   int fruitless = 0;
@@ -86,13 +83,13 @@ bool WriteBounded(int fd, const void* data, std::size_t length, std::size_t& wri
   return true;
 }
 
-bool DrainWithin(int fd, int stallMs, const std::atomic<bool>* cancel) {
+bool DrainWithin(int fd, int stallMs, CancelFlags cancel) {
   if (fd < 0) return true;
   int queued = 0;
   if (::ioctl(fd, TIOCOUTQ, &queued) < 0) return ::tcdrain(fd) == 0;
   auto lastProgress = std::chrono::steady_clock::now();
   while (queued > 0) {
-    if (Cancelled(cancel) ||
+    if (cancel.Raised() ||
         std::chrono::steady_clock::now() - lastProgress > std::chrono::milliseconds(std::max(stallMs, 0))) {
       ::tcflush(fd, TCOFLUSH);
       return false;

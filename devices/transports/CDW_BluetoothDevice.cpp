@@ -76,7 +76,7 @@ bool CDW_BluetoothDevice::Open(const TDW_ConnectionSettings& settings) {
 
 bool CDW_BluetoothDevice::Close() {
   // A link that stopped taking data must not hold the close in its drain.
-  if (fd_ >= 0) kolt_transport::DrainWithin(fd_, writeAttemptMs_, nullptr);
+  if (fd_ >= 0) kolt_transport::DrainWithin(fd_, writeAttemptMs_, {});
   if (fd_ >= 0) kolt::platform::SerialRestoreAndClose(fd_, saved_);
   fd_ = -1;
   return true;
@@ -86,7 +86,7 @@ bool CDW_BluetoothDevice::WriteOnce(const void* data, int length, int& written) 
   written = 0;
   // Never a blocking write: a machine that holds CTS low would keep it for ever.
   ssize_t count = 0;
-  if (kolt_transport::WriteAttemptOnce(fd_, data, static_cast<std::size_t>(length), writeAttemptMs_, &cancelled_,
+  if (kolt_transport::WriteAttemptOnce(fd_, data, static_cast<std::size_t>(length), writeAttemptMs_, GetCancelFlags(),
                                        count) == kolt_transport::WriteAttempt::kFailed &&
       count == 0) {
     count = -1;

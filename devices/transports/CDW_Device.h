@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "devices/transports/BoundedWrite.h"
 #include "devices/transports/TDW_ConnectionSettings.h"
 #include "devices/transports/TDW_DevicePort.h"
 
@@ -59,7 +60,10 @@ class CDW_Device {
   // the request holds until ClearCancel. Wrappers pass it on to their inner transport.
   virtual void Cancel() { cancelled_.store(true, std::memory_order_release); }
   virtual void ClearCancel() { cancelled_.store(false, std::memory_order_release); }
-  bool IsCancelled() const { return cancelled_.load(std::memory_order_acquire); }
+  // A flag outside the transport (not owned; null for none) that ends writes the same way.
+  virtual void SetCancelSource(const std::atomic<bool>* source) { cancelSource_ = source; }
+  bool IsCancelled() const { return GetCancelFlags().Raised(); }
+  kolt_transport::CancelFlags GetCancelFlags() const { return {&cancelled_, cancelSource_}; }
   // How long one write attempt of a descriptor transport waits for the line to take data.
   void SetWriteAttemptMs(int milliseconds) { writeAttemptMs_ = milliseconds; }
   int GetWriteAttemptMs() const { return writeAttemptMs_; }
@@ -84,6 +88,7 @@ class CDW_Device {
   TDW_LogFile* log_ = nullptr;
   TDW_ConnectionSettings settings_;
   std::atomic<bool> cancelled_{false};
+  const std::atomic<bool>* cancelSource_ = nullptr;
   int writeAttemptMs_ = kDefaultWriteAttemptMs;
 };
 

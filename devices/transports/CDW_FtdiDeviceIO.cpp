@@ -19,7 +19,7 @@ bool CDW_FtdiDeviceIO::Open(const TDW_ConnectionSettings& settings) {
 bool CDW_FtdiDeviceIO::Close() { return line_.Close(); }
 
 bool CDW_FtdiDeviceIO::Write(const void* data, int length, int& written) {
-  return line_.Write(data, length, written, &cancelled_, writeAttemptMs_);
+  return line_.Write(data, length, written, GetCancelFlags(), writeAttemptMs_);
 }
 
 bool CDW_FtdiDeviceIO::Read(void* buffer, int size, int& read) {
@@ -42,5 +42,5 @@ bool CDW_FtdiDeviceIO::GetStatus(std::uint32_t& receiveCount, std::uint32_t& tra
 }
 
 bool CDW_FtdiDeviceIO::WriteBytewise(const void* data, int count, int& written) {
-  return line_.WriteBytewise(data, count, written, &cancelled_, writeAttemptMs_);
+  return line_.WriteBytewise(data, count, written, GetCancelFlags(), writeAttemptMs_);
 }

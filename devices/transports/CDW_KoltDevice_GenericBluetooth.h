@@ -29,6 +29,7 @@ class CDW_KoltDevice_GenericBluetooth : public CDW_KoltDevice_GenericBase {
   // Also reaches the inner device's write.
   void Cancel() override;
   void ClearCancel() override;
+  void SetCancelSource(const std::atomic<bool>* source) override;
   bool Read(void* buffer, int size, int& read) override;
   // Stores the log and hands it to the inner device.
   TDW_LogFile* SetLog(TDW_LogFile* log) override;

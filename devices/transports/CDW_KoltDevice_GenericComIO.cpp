@@ -26,7 +26,7 @@ bool CDW_KoltDevice_GenericComIO::Open(const TDW_ConnectionSettings& settings) {
 bool CDW_KoltDevice_GenericComIO::Close() { return line_.Close(); }
 
 bool CDW_KoltDevice_GenericComIO::Write(const void* data, int length, int& written) {
-  return line_.Write(data, length, written, &cancelled_, writeAttemptMs_);
+  return line_.Write(data, length, written, GetCancelFlags(), writeAttemptMs_);
 }
 
 bool CDW_KoltDevice_GenericComIO::Read(void* buffer, int size, int& read) {

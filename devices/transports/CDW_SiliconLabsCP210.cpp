@@ -40,7 +40,7 @@ bool CDW_SiliconLabsCP210::Open(const TDW_ConnectionSettings& settings) {
 bool CDW_SiliconLabsCP210::Close() { return line_.Close(); }
 
 bool CDW_SiliconLabsCP210::Write(const void* data, int length, int& written) {
-  return line_.Write(data, length, written, &cancelled_, writeAttemptMs_);
+  return line_.Write(data, length, written, GetCancelFlags(), writeAttemptMs_);
 }
 
 bool CDW_SiliconLabsCP210::Read(void* buffer, int size, int& read) {
@@ -57,5 +57,5 @@ bool CDW_SiliconLabsCP210::GetStatus(std::uint32_t& receiveCount, std::uint32_t&
 }
 
 bool CDW_SiliconLabsCP210::WriteBytewise(const void* data, int count, int& written) {
-  return line_.WriteBytewise(data, count, written, &cancelled_, writeAttemptMs_);
+  return line_.WriteBytewise(data, count, written, GetCancelFlags(), writeAttemptMs_);
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+
+#include "devices/transports/BoundedWrite.h"
 #include <cstddef>
 #include <string>
 
@@ -22,8 +24,8 @@ class CDW_TCPSocket {
   // Milliseconds a connect and a read wait at most.
   void SetConnectTimeout(int milliseconds) { connectTimeoutMs_ = milliseconds; }
   void SetReadTimeout(int milliseconds) { readTimeoutMs_ = milliseconds; }
-  // A flag (not owned) that, once raised from any thread, ends a write at its next wait.
-  void SetCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+  // Flags (not owned) that, once raised from any thread, end a write at its next wait.
+  void SetCancelFlags(kolt_transport::CancelFlags cancel) { cancel_ = cancel; }
 
   // Connects (closing an earlier connection). False for a host that is not a dotted IPv4
   // address, a port outside 1..65535, a refused or timed-out connection.
@@ -44,5 +46,5 @@ class CDW_TCPSocket {
   int port_ = 0;
   int connectTimeoutMs_ = 5000;
   int readTimeoutMs_ = 5000;
-  const std::atomic<bool>* cancel_ = nullptr;
+  kolt_transport::CancelFlags cancel_;
 };

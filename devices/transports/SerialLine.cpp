@@ -139,7 +139,7 @@ bool SerialLine::Open(const TDW_DevicePort& port, const kolt::platform::SerialLi
 
 bool SerialLine::Close() {
   // A line that stopped taking data must not hold the close in its drain.
-  if (fd_ >= 0) kolt_transport::DrainWithin(fd_, drainStallMs_, nullptr);
+  if (fd_ >= 0) kolt_transport::DrainWithin(fd_, drainStallMs_, {});
   if (fd_ >= 0 && dtrDsr_) {
     ModemLines().SetDtr(fd_, false);
   }
@@ -150,7 +150,7 @@ bool SerialLine::Close() {
 }
 
 bool SerialLine::WriteWaitingForDsr(const unsigned char* bytes, int length, int& written,
-                                    const std::atomic<bool>* cancel, int attemptMs) {
+                                    kolt_transport::CancelFlags cancel, int attemptMs) {
   while (written < length) {
     if (!kolt::platform::SerialWaitForDsr(ModemLines(), fd_, dsrWaitMs_)) return false;
     const int piece = std::min(kDsrPieceSize, length - written);
@@ -168,7 +168,7 @@ bool SerialLine::WriteWaitingForDsr(const unsigned char* bytes, int length, int&
   return true;
 }
 
-bool SerialLine::Write(const void* data, int length, int& written, const std::atomic<bool>* cancel,
+bool SerialLine::Write(const void* data, int length, int& written, kolt_transport::CancelFlags cancel,
                        int attemptMs) {
   written = 0;
   if (fd_ < 0 || length < 0) return false;
@@ -191,7 +191,7 @@ bool SerialLine::Read(void* buffer, int size, int& read, bool hangUpOnEmpty) {
   return ok;
 }
 
-bool SerialLine::WriteBytewise(const void* data, int count, int& written, const std::atomic<bool>* cancel,
+bool SerialLine::WriteBytewise(const void* data, int count, int& written, kolt_transport::CancelFlags cancel,
                                int attemptMs) {
   if (fd_ < 0) return false;
   drainStallMs_ = attemptMs;

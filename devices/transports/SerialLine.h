@@ -6,6 +6,8 @@
 
 #include <atomic>
 
+#include "devices/transports/BoundedWrite.h"
+
 #include "devices/transports/TDW_ConnectionSettings.h"
 #include "devices/transports/TDW_DevicePort.h"
 #include "platform/SerialPort.h"
@@ -59,15 +61,15 @@ class SerialLine {
   bool Close();
   // Writes everything (partial writes continued); false when not open, when the line fails, when
   // ten attempts in a row moved nothing (each waits at most attemptMs for room; errno ETIMEDOUT)
-  // or when `cancel` is raised (errno ECANCELED).
+  // or when a cancel is raised (errno ECANCELED).
   // With DTR/DSR the bytes go out in pieces, each waiting for DSR first; DSR still down after the
   // write time-out fails the write (errno ETIMEDOUT) with `written` holding what went out.
-  bool Write(const void* data, int length, int& written, const std::atomic<bool>* cancel = nullptr,
+  bool Write(const void* data, int length, int& written, kolt_transport::CancelFlags cancel = {},
              int attemptMs = kDefaultAttemptMs);
   // One read; with hangUpOnEmpty a read of nothing means the peer went away and answers false.
   bool Read(void* buffer, int size, int& read, bool hangUpOnEmpty);
   // One byte per write call, adding to `written`; false at the first byte that does not go out.
-  bool WriteBytewise(const void* data, int count, int& written, const std::atomic<bool>* cancel = nullptr,
+  bool WriteBytewise(const void* data, int count, int& written, kolt_transport::CancelFlags cancel = {},
                      int attemptMs = kDefaultAttemptMs);
 
   // The descriptor, -1 when closed.
@@ -80,7 +82,7 @@ class SerialLine {
   static constexpr int kDefaultAttemptMs = 1000;
 
  private:
-  bool WriteWaitingForDsr(const unsigned char* bytes, int length, int& written, const std::atomic<bool>* cancel,
+  bool WriteWaitingForDsr(const unsigned char* bytes, int length, int& written, kolt_transport::CancelFlags cancel,
                           int attemptMs);
 
   int fd_ = -1;

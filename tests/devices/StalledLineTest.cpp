@@ -15,6 +15,7 @@
 #include "devices/transports/CDW_BluetoothDevice.h"
 #include "devices/transports/CDW_KoltDevice_GenericBluetooth.h"
 #include "devices/transports/CDW_KoltDevice_GenericComIO.h"
+#include "devices/transports/CDW_KoltUsb_Base.h"
 #include "devices/transports/SerialLine.h"
 #include "tests/devices/SerialTestPty.h"
 #include "tests/support/TempDir.h"
@@ -199,4 +200,31 @@ TEST_F(StalledLine, ASerialWriteToALineThatStopsTakingDataFailsOrIsCancelled) {
   transport.SetWriteAttemptMs(50);
   bool closed = false;
   EXPECT_TRUE(EndsWithin([&] { return transport.Close(); }, closed));
+}
+
+// The send's cancel flag reaches the write through the connection holder, as a driver hands it
+// the progress window's flag.
+TEST_F(StalledLine, TheCancelFlagGivenToTheHolderEndsTheCurrentDevicesWrite) {
+  class Holder : public CDW_KoltUsb_Base {
+   public:
+    bool FindForCutter(CDW_KoltCutter*) override { return false; }
+  } holder;
+  const TDW_DevicePort port = Port(kPortSerial, pty_.SlavePath());
+  ASSERT_TRUE(holder.OpenSerialPort(&port));
+  ASSERT_TRUE(holder.Open(TDW_ConnectionSettings{}));
+  holder.GetCurrentDevice()->SetWriteAttemptMs(600000);
+  std::atomic<bool> cancelled{false};
+  holder.SetCancelSource(&cancelled);
+  int written = -1;
+  auto done = std::async(std::launch::async, [&] {
+    return holder.Write(BigJob().data(), static_cast<int>(BigJob().size()), written);
+  });
+  ASSERT_TRUE(WaitUntilLineHoldsData());
+  cancelled = true;
+  ASSERT_EQ(done.wait_for(kGenerousBound), std::future_status::ready) << "the cancel did not reach the write";
+  EXPECT_FALSE(done.get());
+  holder.SetCancelSource(nullptr);
+  holder.GetCurrentDevice()->SetWriteAttemptMs(50);
+  bool closed = false;
+  EXPECT_TRUE(EndsWithin([&] { return holder.Close(); }, closed));
 }
