@@ -165,6 +165,16 @@ Page RandomPage(unsigned seed, int rows, int columns, bool shuffle) {
   return page;
 }
 
+// Equal texts, or where the first difference lies (whole texts would swamp the report).
+::testing::AssertionResult SameText(const std::string& got, const std::string& expected) {
+  if (got == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+  const std::size_t from = at > 40 ? at - 40 : 0;
+  return ::testing::AssertionFailure() << "first difference at " << at << ": got \"" << got.substr(from, 120)
+                                       << "\", expected \"" << expected.substr(from, 120) << "\"";
+}
+
 struct Outcome {
   std::string tree;
   std::string commands;
@@ -204,8 +214,8 @@ TEST(CutOrderAtScale, RandomPagesComeOutInTheOrderOfThePlainScans) {
                        std::to_string(strategy) + " flags " + std::to_string(flags));
           const Outcome expected = Prepare(page, strategy, flags, true);
           const Outcome got = Prepare(page, strategy, flags, false);
-          EXPECT_EQ(got.tree, expected.tree);
-          EXPECT_EQ(got.commands, expected.commands);
+          EXPECT_TRUE(SameText(got.tree, expected.tree));
+          EXPECT_TRUE(SameText(got.commands, expected.commands));
           ASSERT_FALSE(expected.commands.empty());
         }
       }
