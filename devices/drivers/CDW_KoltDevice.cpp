@@ -243,7 +243,11 @@ bool CDW_KoltDevice::WriteBytes(const char* data, size_t length, int* written) {
     return false;
   }
   int put = 0;
+  // A machine that stops taking data must not outlast the user's cancel; the progress receiver
+  // is the caller's, so the transport holds it only while it writes.
+  holder->SetCancelSource(progress ? progress->GetCancelFlag() : nullptr);
   bool ok = holder->Write(data, static_cast<int>(length), put);
+  holder->SetCancelSource(nullptr);
   if (written) *written = put;
   if (!ok || put != static_cast<int>(length)) {
     error = kErrorWriteFailed;

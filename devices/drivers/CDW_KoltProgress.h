@@ -74,6 +74,8 @@ class CDW_KoltProgress {
   }
 
   bool IsCancelled() const { return cancelled_.load(std::memory_order_acquire); }
+  // The flag itself, for a transport whose write must end as soon as the user cancels.
+  const std::atomic<bool>* GetCancelFlag() const { return &cancelled_; }
   bool IsPaused() const { return paused_.load(std::memory_order_acquire); }
   bool IsFinished() const { return finished_.load(std::memory_order_acquire); }
   bool IsCancelEnabled() const { return cancelEnabled_; }

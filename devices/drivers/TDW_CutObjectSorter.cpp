@@ -6,6 +6,7 @@
 #include "devices/drivers/CDW_KoltCommandBuilderBase.h"
 #include "devices/drivers/CDW_KoltCutterModel.h"
 #include "devices/drivers/CutJobEmitter.h"
+#include "devices/drivers/CutOrderIndex.h"
 #include "document/CDW_KoltObject.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -245,7 +246,22 @@ void TDW_CutObjectSorter::Sort(std::int32_t strategyCode, std::int32_t flagBits)
   drawList.Clear();
   strategy = strategyCode;
   flags = flagBits;
+  // Placing compounds one by one compares each with every top-level compound; the index places
+  // them all in the same way at n log n.
+  std::vector<CDW_KoltCutObjectSorterEntry*> cutCompounds;
+  std::vector<CDW_KoltCutObjectSorterEntry*> drawCompounds;
+  pendingCut_ = &cutCompounds;
+  pendingDraw_ = &drawCompounds;
   for (CDW_KoltObject* object : objects) AddObject(object);
+  pendingCut_ = nullptr;
+  pendingDraw_ = nullptr;
+  for (auto [list, compounds] : {std::pair{&drawList, &drawCompounds}, std::pair{&cutList, &cutCompounds}}) {
+    if (kolt_cut_order::HasFiniteBounds(*compounds)) {
+      kolt_cut_order::AddCompoundsIndexed(*list, *compounds);
+    } else {
+      for (CDW_KoltCutObjectSorterEntry* compound : *compounds) list->AddCompound(compound);
+    }
+  }
   drawList.Order(*this, 0);
   cutList.Order(*this, 0);
 }
@@ -275,7 +291,20 @@ void TDW_CutObjectSorter::AddObject(CDW_KoltObject* object) {
 
 void TDW_CutObjectSorter::AddContours(const std::vector<CDW_KoltPath*>& contours, std::int32_t action,
                                       std::int32_t tool, TDW_CutEntryList& target) {
-  if (contours.empty()) return;
+  CDW_KoltCutObjectSorterEntry* compound = MakeCompound(contours, action, tool);
+  if (compound == nullptr) return;
+  std::vector<CDW_KoltCutObjectSorterEntry*>* pending =
+      &target == &cutList ? pendingCut_ : (&target == &drawList ? pendingDraw_ : nullptr);
+  if (pending != nullptr) {
+    pending->push_back(compound);
+  } else {
+    target.AddCompound(compound);
+  }
+}
+
+CDW_KoltCutObjectSorterEntry* TDW_CutObjectSorter::MakeCompound(const std::vector<CDW_KoltPath*>& contours,
+                                                                std::int32_t action, std::int32_t tool) {
+  if (contours.empty()) return nullptr;
   auto collector = std::make_unique<CDW_KoltCutObjectSorterEntry>();
   collector->action = action;
   collector->tool = tool;
@@ -291,7 +320,7 @@ void TDW_CutObjectSorter::AddContours(const std::vector<CDW_KoltPath*>& contours
   }
   auto* compound = new CDW_KoltCutObjectSorterEntryCompound();
   collector->MoveInto(*compound);
-  target.AddCompound(compound);
+  return compound;
 }
 
 int TDW_CutObjectSorter::Emit(CDW_KoltCutter* cutter, CDW_KoltCommandBuilderBase& builder) {

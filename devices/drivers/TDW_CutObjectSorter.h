@@ -146,6 +146,15 @@ class TDW_CutObjectSorter {
   void AddObject(CDW_KoltObject* object);
   void AddContours(const std::vector<CDW_KoltPath*>& contours, std::int32_t action, std::int32_t tool,
                    TDW_CutEntryList& target);
+
+ private:
+  // The object's own containment tree as one compound; none without contours.
+  CDW_KoltCutObjectSorterEntry* MakeCompound(const std::vector<CDW_KoltPath*>& contours, std::int32_t action,
+                                             std::int32_t tool);
+
+  // While Sort runs, the compounds of each list wait here to be placed together.
+  std::vector<CDW_KoltCutObjectSorterEntry*>* pendingCut_ = nullptr;
+  std::vector<CDW_KoltCutObjectSorterEntry*>* pendingDraw_ = nullptr;
 };
 
 // Distance between two entries' boxes (c the candidate, r the reference) with the horizontal and

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "devices/drivers/CutOrderIndex.h"
 #include "devices/drivers/TDW_CutObjectSorter.h"
 
 namespace {
@@ -54,10 +55,19 @@ Entry* NearestTo(const std::vector<Entry*>& entries, const Entry& current) {
   return best;
 }
 
+// Below this many entries the plain scans are quicker than building the indexes.
+constexpr std::size_t kIndexedWalkFrom = 48;
+
 // acrossIsVertical: the row sweeps limit the vertical jump, the column sweeps the horizontal one.
-void WalkSweep(TDW_CutEntryList& list, SweepRule before, bool acrossIsVertical, double jumpLimit) {
+// Each step of the plain walk scans the list twice; long lists take the indexed walk, which gives
+// the same order.
+void WalkSweep(TDW_CutEntryList& list, SweepRule before, int kind, bool acrossIsVertical, double jumpLimit) {
   std::vector<Entry*>& entries = list.entries;
   if (entries.empty()) return;
+  if (entries.size() >= kIndexedWalkFrom && kolt_cut_order::HasFiniteBounds(entries)) {
+    kolt_cut_order::WalkSweepIndexed(list, before, kind, acrossIsVertical, jumpLimit);
+    return;
+  }
   Entry* current = FirstBySweep(entries, before, list.band);
   if (!current) return;
   current->visited = 1;
@@ -159,17 +169,17 @@ void TDW_CutEntryList::Order(const TDW_CutObjectSorter& sorter, int depth) {
 }
 
 void TDW_CutEntryList::OrderByMinY(const TDW_CutObjectSorter& sorter) {
-  WalkSweep(*this, RowsFromTop, true, sorter.verticalJumpLimit);
+  WalkSweep(*this, RowsFromTop, TDW_CutObjectSorter::kOrderByMinY, true, sorter.verticalJumpLimit);
 }
 
 void TDW_CutEntryList::OrderByMaxY(const TDW_CutObjectSorter& sorter) {
-  WalkSweep(*this, RowsFromBottom, true, sorter.verticalJumpLimit);
+  WalkSweep(*this, RowsFromBottom, TDW_CutObjectSorter::kOrderByMaxY, true, sorter.verticalJumpLimit);
 }
 
 void TDW_CutEntryList::OrderByMinX(const TDW_CutObjectSorter& sorter) {
-  WalkSweep(*this, ColumnsFromLeft, false, sorter.horizontalJumpLimit);
+  WalkSweep(*this, ColumnsFromLeft, TDW_CutObjectSorter::kOrderByMinX, false, sorter.horizontalJumpLimit);
 }
 
 void TDW_CutEntryList::OrderByMaxX(const TDW_CutObjectSorter& sorter) {
-  WalkSweep(*this, ColumnsFromRight, false, sorter.horizontalJumpLimit);
+  WalkSweep(*this, ColumnsFromRight, TDW_CutObjectSorter::kOrderByMaxX, false, sorter.horizontalJumpLimit);
 }

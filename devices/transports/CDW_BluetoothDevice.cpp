@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "devices/transports/BoundedWrite.h"
 #include "devices/transports/SerialLine.h"
 #include "devices/transports/TDW_LogFile.h"
 #include "platform/BluetoothSerial.h"
@@ -50,6 +51,7 @@ bool CDW_BluetoothDevice::Open(const TDW_ConnectionSettings& settings) {
   using namespace kolt::platform;
   ApplySettings(settings);
   Close();
+  ClearCancel();
   if (!port_.HasPath() || !BluetoothAdapterPresent()) return false;
   const int fd = SerialOpen(port_.path.c_str());
   if (fd < 0) return false;
@@ -73,6 +75,8 @@ bool CDW_BluetoothDevice::Open(const TDW_ConnectionSettings& settings) {
 }
 
 bool CDW_BluetoothDevice::Close() {
+  // A link that stopped taking data must not hold the close in its drain.
+  if (fd_ >= 0) kolt_transport::DrainWithin(fd_, writeAttemptMs_, {});
   if (fd_ >= 0) kolt::platform::SerialRestoreAndClose(fd_, saved_);
   fd_ = -1;
   return true;
@@ -80,7 +84,13 @@ bool CDW_BluetoothDevice::Close() {
 
 bool CDW_BluetoothDevice::WriteOnce(const void* data, int length, int& written) {
   written = 0;
-  const ssize_t count = ::write(fd_, data, static_cast<std::size_t>(length));
+  // Never a blocking write: a machine that holds CTS low would keep it for ever.
+  ssize_t count = 0;
+  if (kolt_transport::WriteAttemptOnce(fd_, data, static_cast<std::size_t>(length), writeAttemptMs_, GetCancelFlags(),
+                                       count) == kolt_transport::WriteAttempt::kFailed &&
+      count == 0) {
+    count = -1;
+  }
   if (count != length) {
     if (log_ != nullptr) {
       log_->Write(count < 0 ? "BT Write failed: %d -> %d" : "BT Write incomplete: %d -> %d", length,
@@ -101,6 +111,7 @@ bool CDW_BluetoothDevice::Write(const void* data, int length, int& written) {
   int remaining = length;
   int fruitless = 0;
   while (fruitless < kWriteAttempts) {
+    if (IsCancelled()) return false;
     int count = 0;
     if (WriteOnce(bytes + written, remaining, count) && count > 0) {
       written += count;

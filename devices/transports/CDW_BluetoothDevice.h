@@ -24,14 +24,16 @@ class CDW_BluetoothDevice : public CDW_Device {
   // Drains, restores the attributes kept at Open and closes; true.
   bool Close() override;
   // Repeats WriteOnce with what is left; ten calls that fail or write nothing end it with false
-  // after a pause of 100 ms. A length of 0 is true at once; false when not open.
+  // after a pause of 100 ms, a cancel ends it at once with false. A length of 0 is true at once;
+  // false when not open.
   bool Write(const void* data, int length, int& written) override;
   // One read: `read` gets the count (0 on failure); false only when the call failed.
   bool Read(void* buffer, int size, int& read) override;
 
   virtual bool IsOpen() const { return fd_ != -1; }
-  // One write call. A short count is logged, a failed one logged and answered false; both mark
-  // the log to be kept when it is closed.
+  // One write call that waits at most the write attempt time for room and never blocks (nothing
+  // written when no room came). A short count is logged, a failed one logged and answered false;
+  // both mark the log to be kept when it is closed.
   virtual bool WriteOnce(const void* data, int length, int& written);
 
   int GetDescriptor() const { return fd_; }

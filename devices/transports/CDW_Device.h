@@ -11,8 +11,10 @@
 // when one is set.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
+#include "devices/transports/BoundedWrite.h"
 #include "devices/transports/TDW_ConnectionSettings.h"
 #include "devices/transports/TDW_DevicePort.h"
 
@@ -54,6 +56,21 @@ class CDW_Device {
 
   static void SleepMs(int milliseconds);
 
+  // Asks a write running on another thread to give up at its next look (safe from any thread);
+  // the request holds until ClearCancel. Wrappers pass it on to their inner transport.
+  virtual void Cancel() { cancelled_.store(true, std::memory_order_release); }
+  virtual void ClearCancel() { cancelled_.store(false, std::memory_order_release); }
+  // A flag outside the transport (not owned; null for none) that ends writes the same way.
+  virtual void SetCancelSource(const std::atomic<bool>* source) { cancelSource_ = source; }
+  bool IsCancelled() const { return GetCancelFlags().Raised(); }
+  kolt_transport::CancelFlags GetCancelFlags() const { return {&cancelled_, cancelSource_}; }
+  // How long one write attempt of a descriptor transport waits for the line to take data.
+  void SetWriteAttemptMs(int milliseconds) { writeAttemptMs_ = milliseconds; }
+  int GetWriteAttemptMs() const { return writeAttemptMs_; }
+
+  // The longest wait of one write attempt unless set otherwise.
+  static constexpr int kDefaultWriteAttemptMs = 1000;
+
   const TDW_DevicePort& GetPort() const { return port_; }
   TDW_DevicePort& GetPortRecord() { return port_; }
   const TDW_ConnectionSettings& GetSettings() const { return settings_; }
@@ -70,6 +87,9 @@ class CDW_Device {
   TDW_DevicePort port_;
   TDW_LogFile* log_ = nullptr;
   TDW_ConnectionSettings settings_;
+  std::atomic<bool> cancelled_{false};
+  const std::atomic<bool>* cancelSource_ = nullptr;
+  int writeAttemptMs_ = kDefaultWriteAttemptMs;
 };
 
 // Write and Read through a transport that may be missing (a wrapper's inner transport, a holder's

@@ -11,6 +11,7 @@ bool CDW_FtdiDeviceIO::ListMatchingPorts(int vendorId, int productId, const char
 
 bool CDW_FtdiDeviceIO::Open(const TDW_ConnectionSettings& settings) {
   ApplySettings(settings);
+  ClearCancel();
   return line_.Open(port_, LineOptionsFromSettings(settings), log_,
                     {"Get Current Options failed: %d, %s", "Set Attributes Failed: %d, %s"});
 }
@@ -18,7 +19,7 @@ bool CDW_FtdiDeviceIO::Open(const TDW_ConnectionSettings& settings) {
 bool CDW_FtdiDeviceIO::Close() { return line_.Close(); }
 
 bool CDW_FtdiDeviceIO::Write(const void* data, int length, int& written) {
-  return line_.Write(data, length, written);
+  return line_.Write(data, length, written, GetCancelFlags(), writeAttemptMs_);
 }
 
 bool CDW_FtdiDeviceIO::Read(void* buffer, int size, int& read) {
@@ -41,5 +42,5 @@ bool CDW_FtdiDeviceIO::GetStatus(std::uint32_t& receiveCount, std::uint32_t& tra
 }
 
 bool CDW_FtdiDeviceIO::WriteBytewise(const void* data, int count, int& written) {
-  return line_.WriteBytewise(data, count, written);
+  return line_.WriteBytewise(data, count, written, GetCancelFlags(), writeAttemptMs_);
 }

@@ -52,6 +52,7 @@ bool CDW_KoltDevice_GenericBluetooth::Open(const TDW_ConnectionSettings& setting
     device_->SetPort(&port_);
   }
   if (!device_) return false;
+  device_->SetCancelSource(cancelSource_);
   if (device_->Open(settings)) return true;
   device_.reset();
   return false;
@@ -63,6 +64,21 @@ bool CDW_KoltDevice_GenericBluetooth::Close() {
     return true;
   }
   return device_ && device_->Close();
+}
+
+void CDW_KoltDevice_GenericBluetooth::Cancel() {
+  CDW_KoltDevice_GenericBase::Cancel();
+  if (device_) device_->Cancel();
+}
+
+void CDW_KoltDevice_GenericBluetooth::ClearCancel() {
+  CDW_KoltDevice_GenericBase::ClearCancel();
+  if (device_) device_->ClearCancel();
+}
+
+void CDW_KoltDevice_GenericBluetooth::SetCancelSource(const std::atomic<bool>* source) {
+  CDW_KoltDevice_GenericBase::SetCancelSource(source);
+  if (device_) device_->SetCancelSource(source);
 }
 
 bool CDW_KoltDevice_GenericBluetooth::Write(const void* data, int length, int& written) {

@@ -26,6 +26,10 @@ class CDW_KoltDevice_GenericBluetooth : public CDW_KoltDevice_GenericBase {
   bool Open(const TDW_ConnectionSettings& settings) override;
   bool Close() override;
   bool Write(const void* data, int length, int& written) override;
+  // Also reaches the inner device's write.
+  void Cancel() override;
+  void ClearCancel() override;
+  void SetCancelSource(const std::atomic<bool>* source) override;
   bool Read(void* buffer, int size, int& read) override;
   // Stores the log and hands it to the inner device.
   TDW_LogFile* SetLog(TDW_LogFile* log) override;

@@ -10,6 +10,7 @@ bool CDW_KoltDevice_GenericComIO::Find(int vendorId, int productId, const char* 
 
 bool CDW_KoltDevice_GenericComIO::Open(const TDW_ConnectionSettings& settings) {
   ApplySettings(settings);
+  ClearCancel();
   if (!line_.Open(port_, LineOptionsFromSettings(settings), log_,
                   {"Get Attributes failed: %d, %s", "Set Attributes failed: %d, %s"})) {
     return false;
@@ -25,7 +26,7 @@ bool CDW_KoltDevice_GenericComIO::Open(const TDW_ConnectionSettings& settings) {
 bool CDW_KoltDevice_GenericComIO::Close() { return line_.Close(); }
 
 bool CDW_KoltDevice_GenericComIO::Write(const void* data, int length, int& written) {
-  return line_.Write(data, length, written);
+  return line_.Write(data, length, written, GetCancelFlags(), writeAttemptMs_);
 }
 
 bool CDW_KoltDevice_GenericComIO::Read(void* buffer, int size, int& read) {

@@ -70,6 +70,7 @@ void CDW_KoltDevice_GenericFtdi::SetUpD2xxLine(CDW_FtdiBase& route, const TDW_Co
 bool CDW_KoltDevice_GenericFtdi::Close() { return active_ != nullptr && active_->Close(); }
 
 bool CDW_KoltDevice_GenericFtdi::Write(const void* data, int length, int& written) {
+  if (active_ != nullptr) active_->SetCancelSource(cancelSource_);
   return WriteThrough(active_, data, length, written);
 }
 

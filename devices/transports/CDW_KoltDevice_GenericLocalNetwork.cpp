@@ -24,6 +24,9 @@ bool LocalNetworkSendFrame(CDW_LocalNetworkServer* server, const char* name, con
 
 }  // namespace
 
+CDW_KoltDevice_GenericLocalNetwork::CDW_KoltDevice_GenericLocalNetwork(CDW_KoltCutter* cutter)
+    : CDW_KoltDevice_GenericBase(cutter) {}
+
 CDW_KoltDevice_GenericLocalNetwork::~CDW_KoltDevice_GenericLocalNetwork() { CDW_KoltDevice_GenericLocalNetwork::Close(); }
 
 void CDW_KoltDevice_GenericLocalNetwork::DropDocument() {

@@ -18,7 +18,8 @@ class CDW_LocalNetworkServer;
 
 class CDW_KoltDevice_GenericLocalNetwork : public CDW_KoltDevice_GenericBase {
  public:
-  using CDW_KoltDevice_GenericBase::CDW_KoltDevice_GenericBase;
+  // Made where the document writer is complete, so that users need not include it.
+  explicit CDW_KoltDevice_GenericLocalNetwork(CDW_KoltCutter* cutter);
   ~CDW_KoltDevice_GenericLocalNetwork() override;
 
   bool Find(int, int, const char*) override { return true; }

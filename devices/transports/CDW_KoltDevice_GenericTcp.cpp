@@ -19,12 +19,14 @@ bool CDW_KoltDevice_GenericTcp::SetHost(const char* host, int portNumber) {
   const char* text = host != nullptr ? host : "";
   socket_->SetHost(MakeValidUtf8(text, std::strlen(text)).c_str());
   socket_->SetPort(portNumber);
+  socket_->SetCancelFlags(GetCancelFlags());
   return true;
 }
 
 bool CDW_KoltDevice_GenericTcp::Open(const TDW_ConnectionSettings& settings) {
   if (!socket_ && port_.HasPath()) socket_ = std::make_unique<CDW_TCPSocket>(CDW_TCPSocket::kModeTcp);
   if (!socket_) return false;
+  socket_->SetCancelFlags(GetCancelFlags());
   // A saved port names the host; without one the host given to SetHost stays.
   if (port_.HasPath()) socket_->SetHost(port_.path.c_str());
   if (settings.tcpPort > 0) socket_->SetPort(settings.tcpPort);

@@ -23,6 +23,7 @@ bool CDW_KoltDevice_GenericSiliconLabsCP210::Close() {
 }
 
 bool CDW_KoltDevice_GenericSiliconLabsCP210::Write(const void* data, int length, int& written) {
+  if (active_ != nullptr) active_->SetCancelSource(cancelSource_);
   return WriteThrough(active_, data, length, written);
 }
 
@@ -53,6 +54,7 @@ bool CDW_KoltDevice_GenericCh375::Close() {
 }
 
 bool CDW_KoltDevice_GenericCh375::Write(const void* data, int length, int& written) {
+  if (chip_) chip_->SetCancelSource(cancelSource_);
   return WriteThrough(chip_.get(), data, length, written);
 }
 

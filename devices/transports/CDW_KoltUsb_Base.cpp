@@ -28,6 +28,7 @@ bool CDW_KoltUsb_Base::Open(const TDW_ConnectionSettings& settings) {
   CDW_Device* device = GetCurrentDevice();
   if (device == nullptr) return false;
   device->SetLog(log_);
+  device->SetCancelSource(cancelSource_);
   return device->Open(settings);
 }
 

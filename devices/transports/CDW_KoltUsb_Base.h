@@ -100,6 +100,12 @@ class CDW_KoltUsb_Base {
     return log;
   }
   TDW_LogFile* GetLog() const { return log_; }
+  // A flag (not owned; null for none) whose raising ends the current device's writes; handed to
+  // the current device now and to any device when it opens.
+  void SetCancelSource(const std::atomic<bool>* source) {
+    cancelSource_ = source;
+    if (CDW_Device* device = GetCurrentDevice()) device->SetCancelSource(source);
+  }
   // The current device (first set pointer in precedence order), or null. Borrowed.
   CDW_Device* GetCurrentDevice() const;
   CDW_Device* GetDevice(DeviceKind kind) const { return devices_[kind].get(); }
@@ -118,6 +124,7 @@ class CDW_KoltUsb_Base {
   void Discard(DeviceKind kind);
 
   TDW_LogFile* log_ = nullptr;
+  const std::atomic<bool>* cancelSource_ = nullptr;
   TDW_DevicePort port_;
   std::unique_ptr<CDW_Device> devices_[kKindCount];
   CDW_KoltCutter* cutter_ = nullptr;

@@ -22,6 +22,7 @@ bool CDW_SiliconLabsCP210::Open(const TDW_ConnectionSettings& settings) {
   options.vmin = 1;
   options.vtime = 0;
   // No log: this route never writes one.
+  ClearCancel();
   if (!line_.Open(port_, options, nullptr,
                   {"Get Attributes failed: %d, %s", "Set Attributes failed: %d, %s"})) {
     return false;
@@ -39,7 +40,7 @@ bool CDW_SiliconLabsCP210::Open(const TDW_ConnectionSettings& settings) {
 bool CDW_SiliconLabsCP210::Close() { return line_.Close(); }
 
 bool CDW_SiliconLabsCP210::Write(const void* data, int length, int& written) {
-  return line_.Write(data, length, written);
+  return line_.Write(data, length, written, GetCancelFlags(), writeAttemptMs_);
 }
 
 bool CDW_SiliconLabsCP210::Read(void* buffer, int size, int& read) {
@@ -56,5 +57,5 @@ bool CDW_SiliconLabsCP210::GetStatus(std::uint32_t& receiveCount, std::uint32_t&
 }
 
 bool CDW_SiliconLabsCP210::WriteBytewise(const void* data, int count, int& written) {
-  return line_.WriteBytewise(data, count, written);
+  return line_.WriteBytewise(data, count, written, GetCancelFlags(), writeAttemptMs_);
 }

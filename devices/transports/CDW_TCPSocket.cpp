@@ -61,6 +61,7 @@ bool CDW_TCPSocket::Write(const void* data, std::size_t length, std::size_t& wri
   const auto* bytes = static_cast<const unsigned char*>(data);
   int waitsLeft = kWriteWaits;
   while (written < length) {
+    if (cancel_.Raised()) return false;
     pollfd room{fd_, POLLOUT, 0};
     const int ready = ::poll(&room, 1, kWriteWaitMs);
     if (ready < 0 && errno == EINTR) continue;

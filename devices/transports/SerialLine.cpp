@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "devices/transports/BoundedWrite.h"
 #include "devices/transports/TDW_LogFile.h"
 
 namespace {
@@ -137,8 +138,9 @@ bool SerialLine::Open(const TDW_DevicePort& port, const kolt::platform::SerialLi
 }
 
 bool SerialLine::Close() {
+  // A line that stopped taking data must not hold the close in its drain.
+  if (fd_ >= 0) kolt_transport::DrainWithin(fd_, drainStallMs_, {});
   if (fd_ >= 0 && dtrDsr_) {
-    ::tcdrain(fd_);
     ModemLines().SetDtr(fd_, false);
   }
   if (fd_ >= 0) kolt::platform::SerialRestoreAndClose(fd_, saved_);
@@ -147,26 +149,34 @@ bool SerialLine::Close() {
   return true;
 }
 
-bool SerialLine::WriteWaitingForDsr(const unsigned char* bytes, int length, int& written) {
+bool SerialLine::WriteWaitingForDsr(const unsigned char* bytes, int length, int& written,
+                                    kolt_transport::CancelFlags cancel, int attemptMs) {
   while (written < length) {
     if (!kolt::platform::SerialWaitForDsr(ModemLines(), fd_, dsrWaitMs_)) return false;
     const int piece = std::min(kDsrPieceSize, length - written);
     std::size_t count = 0;
-    const bool ok = kolt::platform::SerialWriteAll(fd_, bytes + written, static_cast<std::size_t>(piece), count);
+    const bool ok = kolt_transport::WriteBounded(fd_, bytes + written, static_cast<std::size_t>(piece), count,
+                                                 attemptMs, kWriteAttempts, cancel);
     written += static_cast<int>(count);
     if (!ok) return false;
     // Queued bytes would go out whatever DSR says: the next look at DSR waits until these left.
-    ::tcdrain(fd_);
+    if (!kolt_transport::DrainWithin(fd_, attemptMs, cancel)) {
+      errno = ETIMEDOUT;
+      return false;
+    }
   }
   return true;
 }
 
-bool SerialLine::Write(const void* data, int length, int& written) {
+bool SerialLine::Write(const void* data, int length, int& written, kolt_transport::CancelFlags cancel,
+                       int attemptMs) {
   written = 0;
   if (fd_ < 0 || length < 0) return false;
-  if (dtrDsr_) return WriteWaitingForDsr(static_cast<const unsigned char*>(data), length, written);
+  drainStallMs_ = attemptMs;
+  if (dtrDsr_) return WriteWaitingForDsr(static_cast<const unsigned char*>(data), length, written, cancel, attemptMs);
   std::size_t count = 0;
-  const bool ok = kolt::platform::SerialWriteAll(fd_, data, static_cast<std::size_t>(length), count);
+  const bool ok = kolt_transport::WriteBounded(fd_, data, static_cast<std::size_t>(length), count, attemptMs,
+                                               kWriteAttempts, cancel);
   written = static_cast<int>(count);
   return ok;
 }
@@ -181,12 +191,15 @@ bool SerialLine::Read(void* buffer, int size, int& read, bool hangUpOnEmpty) {
   return ok;
 }
 
-bool SerialLine::WriteBytewise(const void* data, int count, int& written) {
+bool SerialLine::WriteBytewise(const void* data, int count, int& written, kolt_transport::CancelFlags cancel,
+                               int attemptMs) {
   if (fd_ < 0) return false;
+  drainStallMs_ = attemptMs;
   const auto* bytes = static_cast<const unsigned char*>(data);
   for (int i = 0; i < count; ++i) {
     if (dtrDsr_ && !kolt::platform::SerialWaitForDsr(ModemLines(), fd_, dsrWaitMs_)) return false;
-    if (::write(fd_, bytes + i, 1) != 1) return false;
+    std::size_t one = 0;
+    if (!kolt_transport::WriteBounded(fd_, bytes + i, 1, one, attemptMs, kWriteAttempts, cancel)) return false;
     written += 1;
   }
   return true;

@@ -4,6 +4,10 @@
 
 #include <termios.h>
 
+#include <atomic>
+
+#include "devices/transports/BoundedWrite.h"
+
 #include "devices/transports/TDW_ConnectionSettings.h"
 #include "devices/transports/TDW_DevicePort.h"
 #include "platform/SerialPort.h"
@@ -55,26 +59,35 @@ class SerialLine {
   // Drops DTR when it was raised, then closes as the destructor does; true, also when nothing is
   // open.
   bool Close();
-  // Writes everything (partial writes continued); false when not open or when the line fails.
+  // Writes everything (partial writes continued); false when not open, when the line fails, when
+  // ten attempts in a row moved nothing (each waits at most attemptMs for room; errno ETIMEDOUT)
+  // or when a cancel is raised (errno ECANCELED).
   // With DTR/DSR the bytes go out in pieces, each waiting for DSR first; DSR still down after the
   // write time-out fails the write (errno ETIMEDOUT) with `written` holding what went out.
-  bool Write(const void* data, int length, int& written);
+  bool Write(const void* data, int length, int& written, kolt_transport::CancelFlags cancel = {},
+             int attemptMs = kDefaultAttemptMs);
   // One read; with hangUpOnEmpty a read of nothing means the peer went away and answers false.
   bool Read(void* buffer, int size, int& read, bool hangUpOnEmpty);
   // One byte per write call, adding to `written`; false at the first byte that does not go out.
-  bool WriteBytewise(const void* data, int count, int& written);
+  bool WriteBytewise(const void* data, int count, int& written, kolt_transport::CancelFlags cancel = {},
+                     int attemptMs = kDefaultAttemptMs);
 
   // The descriptor, -1 when closed.
   int GetDescriptor() const { return fd_; }
 
   // The bytes written between two looks at DSR.
   static constexpr int kDsrPieceSize = 64;
+  // Write attempts that move nothing before a write gives up, and the wait of one.
+  static constexpr int kWriteAttempts = 10;
+  static constexpr int kDefaultAttemptMs = 1000;
 
  private:
-  bool WriteWaitingForDsr(const unsigned char* bytes, int length, int& written);
+  bool WriteWaitingForDsr(const unsigned char* bytes, int length, int& written, kolt_transport::CancelFlags cancel,
+                          int attemptMs);
 
   int fd_ = -1;
   termios saved_{};
   bool dtrDsr_ = false;
   int dsrWaitMs_ = 0;
+  int drainStallMs_ = kDefaultAttemptMs;
 };
