@@ -84,8 +84,9 @@ REMOVED = {"mOWd", "mO3d", "mOTl", "mOBg", "mOAr", "mOPr", "mORe", "mOSm",
            "mP2c", "mClz", "mClb", "mCon", "mClo", "mMTl", "mMTu", "mPra", "mSz1", "mSz4",
            "mS2C", "mFCM", "mCtS", "mWnf", "mWns", "mWpl", "mVid", "mWh?", "mWif"}
 REMOVED_SUBMENUS = {("Device", "Material Size")}
-# The online windows are not there: their items are disabled.
-ONLINE = {"mBuy", "mPbC", "mLgI", "mShr", "mDWM", "mSnc"}
+# Commands with no window in this edition (store, publishing, sharing, sign-in, downloads, missing
+# designs, the update check) and the ones whose handler does nothing (Close, the snap extras): disabled.
+ABSENT = {"mBuy", "mPbC", "mLgI", "mShr", "mDWM", "mSnc", "mUpd", "clos", "mVSs", "mVSt"}
 # One of each group carries the check mark.
 RADIO_GROUPS = {
     "units": {"mRu1", "mRu2", "mRu3"},
@@ -95,11 +96,13 @@ RADIO_GROUPS = {
     "orientation": {"mMoH", "mMoV"},
 }
 # Switches with a check mark (their value comes from the settings).
-SWITCHES = {"mGrd", "mSrl", "mScc", "mDou", "mPrO", "mVSg", "mVSl", "mVSb", "mVSc"}
+SWITCHES = {"mGrd", "mSrl", "mScc", "mDou", "mPrO", "mVSg", "mVSl", "mVSb", "mVSc", "mVSd"}
 # Items the window retitles at start.
 RETITLED = {("Help", "About koltbeam"): ("Help", "About ZOL Vadav..."),
             # The custom mat menu's rebuild puts the custom size item back under its own text.
             ("Device", "Mat Size", "24 x 12 in"): ("Device", "Mat Size", "Custom...")}
+# The trace takes a selected image; the image effects an image anywhere in the selection. No state
+# here holds an image.
 IMAGE_ITEMS = {"mTbm", "mIbw", "mIbr", "mIgr", "mIhf"}
 
 
@@ -128,15 +131,17 @@ def expected_enabled(code, state):
         ({"mVSc", "mVSl"}, None, "enabled only while snapping to objects is on (a setting)"),
         ({"mNin", "mNex", "mNab", "mNba"}, n == 2, "needs exactly two objects selected"),
         ({"mNsm", "mNsp", "mNrv", "mNcl", "mNof"}, n > 0, "needs a selection"),
-        ({"mNtx"}, text, "Text to Path needs a text selected"),
+        ({"mNtx", "mFPv"}, text, "Text to Path and Font Preview need an all-text selection"),
         ({"mNjn"}, n > 1, "needs more than one object selected"),
         ({"mO2P"}, n > 0, "Convert to Path needs a selection"),
-        ({"mN2C", "mN2S", "mN2E", "mN2P", "mNdt"}, n > 0, "node commands and Path Details need a selection"),
+        ({"mN2C", "mN2S", "mN2E", "mN2P"}, False, "node kinds need nodes selected with the node tool (none here)"),
+        ({"mNdt", "mNst"}, n > 0, "Path Details and Stroke to Path need a selection"),
+        ({"mDsl", "mZms"}, n > 0, "Deselect All and Zoom to Selection need a selection"),
         ({"mLyf", "mLsw", "mLhd", "mLvt", "mLlk", "mLun", "mLlt"}, True, "enabled with a current page"),
         ({"mLyd", "mLyc", "mLy0", "mLy1", "mLy2", "mLy3", "mLyp"}, n > 0, "needs a selection"),
         ({"mLyv"}, False, "Send to Page needs more than one page"),
-        (IMAGE_ITEMS, False, "needs an image in the document (there is none)"),
-        (ONLINE, False, "online window that is not there: disabled"),
+        (IMAGE_ITEMS, False, "needs an image in the selection (there is none)"),
+        (ABSENT, False, "a command this edition does not act on: disabled"),
         ({"mUsb"}, None, "kept or removed by the installer kind"),
     ]
     for codes, value, rule in rules:
@@ -146,8 +151,8 @@ def expected_enabled(code, state):
 
 
 SUBMENU_RULES = {
-    ("Object", "Arrange"): (lambda s: True, "follows the object menu's enabling (a document is open)"),
-    ("Object", "Transform"): (lambda s: True, "follows the object menu's enabling (a document is open)"),
+    ("Object", "Arrange"): (lambda s: s["n"] > 0, "acts on the selection"),
+    ("Object", "Transform"): (lambda s: s["n"] > 0, "acts on the selection"),
     ("Object", "Align"): (lambda s: s["n"] > 0, "needs a selection"),
     ("Object", "Distribute"): (lambda s: s["n"] > 1, "needs more than one object selected"),
 }
@@ -420,11 +425,13 @@ def make_text(program):
     before = xs.grab(program.display, box)
     xs.key(program.display, "t")
     xs.click(program.display, *target)
-    xs.xdotool(program.display, "type", "--delay", "50", "Kolt")
+    xs.xdotool(program.display, "type", "--delay", "50", TYPED)
     program.poll(lambda: xs.grab(program.display, box) != before, "the typed text on the canvas")
     return box
 
 
+# The text typed on the mat.
+TYPED = "Kolt"
 # The arrow tool's button, the palette's first, in main window coordinates.
 ARROW_TOOL = (17, 37)
 
@@ -553,9 +560,14 @@ def scenario_font(session, codes, submenus):
         save_as_through_menu(program, menus, saved)
         fonts = saved_font_names(saved)
         family = chosen[-1]
+        check(len(fonts) == len(TYPED), f"[font] the saved text has {len(fonts)} glyphs with a font, expected "
+                                        f"{len(TYPED)} ({TYPED!r})")
         check(fonts and all(any(family.lower() in v.lower() for v in f) for f in fonts),
               f"[font] the saved project's glyph fonts are {sorted({' / '.join(f) for f in fonts})}, expected every "
               f"one to name {family!r}, chosen from Text > Font")
+        installed = installed_families()
+        check(family.lower() in installed, f"[font] {family!r}, chosen from Text > Font, is not a family fontconfig "
+                                           "lists as installed")
     finally:
         stop(program)
 
@@ -574,10 +586,18 @@ def save_as_through_menu(program, menus, path):
 
 
 def saved_font_names(path):
-    """Each font element of the saved project, as its attribute values (family, face, file...)."""
+    """Each glyph's font element in the saved project, as its attribute values (family, face, file...)."""
     with open(path, "rb") as source:
         root = ElementTree.fromstring(source.read())
-    return [tuple(v for v in element.attrib.values() if v) for element in root.iter("font")]
+    return [tuple(v for v in font.attrib.values() if v) for glyph in root.iter("glyph") for font in glyph.iter("font")]
+
+
+def installed_families():
+    """The scalable font families fontconfig lists, in lower case: the outside reading of what is installed."""
+    import subprocess
+    out = subprocess.run(["fc-list", "-f", "%{family}\n", ":scalable=true"], capture_output=True, text=True,
+                         timeout=xs.STEP_BOUND_SECONDS).stdout
+    return {name.strip().lower() for line in out.splitlines() for name in line.split(",") if name.strip()}
 
 
 def stable_grab(program, box):
@@ -1084,7 +1104,7 @@ def main():
         return status
     chosen = [args.scenario]
     try:
-        for tool in ("xdotool", "import"):
+        for tool in ("xdotool", "import", "fc-list"):
             xs.need_tool(tool)
         for name in chosen:
             with tempfile.TemporaryDirectory() as folder, xs.XServer() as server:
