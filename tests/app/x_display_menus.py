@@ -566,7 +566,7 @@ def scenario_font(session, codes, submenus):
               f"[font] the saved project's glyph fonts are {sorted({' / '.join(f) for f in fonts})}, expected every "
               f"one to name {family!r}, chosen from Text > Font")
         installed = installed_families()
-        check(family.lower() in installed, f"[font] {family!r}, chosen from Text > Font, is not a family fontconfig "
+        check(family.lower() in installed, f"[font] {family!r}, chosen from Text > Font, is not a font fontconfig "
                                            "lists as installed")
     finally:
         stop(program)
@@ -593,9 +593,11 @@ def saved_font_names(path):
 
 
 def installed_families():
-    """The scalable font families fontconfig lists, in lower case: the outside reading of what is installed."""
+    """The families, full names and PostScript names of the scalable fonts fontconfig lists, in lower case:
+    the outside reading of what is installed (the font menu names a face by one of them)."""
     import subprocess
-    out = subprocess.run(["fc-list", "-f", "%{family}\n", ":scalable=true"], capture_output=True, text=True,
+    out = subprocess.run(["fc-list", "-f", "%{family}\n%{fullname}\n%{postscriptname}\n", ":scalable=true"],
+                         capture_output=True, text=True,
                          timeout=xs.STEP_BOUND_SECONDS).stdout
     return {name.strip().lower() for line in out.splitlines() for name in line.split(",") if name.strip()}
 
