@@ -404,7 +404,9 @@ class Session:
 
 
 def canvas_box(program):
-    window = xs.visible_main_window(program.display, program.process.pid)
+    # A window list read while a dialog unmaps can miss every window: read again until the main one shows.
+    window = program.poll(lambda: xs.visible_main_window(program.display, program.process.pid),
+                          "the main window's place on the screen")
     _, x, y, w, h = window
     return x + 36, y + 90, x + w - 347, y + h - 122
 
