@@ -15,8 +15,9 @@ Scenarios:
            Image to Text, dialogs3: Effects to Help) is chosen with two shapes selected and the window it opens left by
            Escape, by Cancel and by OK where offered; whatever OK raises is answered; after each
            a click on the empty mat clears the selection frame and Ctrl+A brings it back.
-  font     a text typed on the mat, a family chosen from Text > Font, and the text redrawn in
-           another face.
+  font     a text typed on the mat, a family chosen from Text > Font, the text redrawn in another
+           face, and the project saved through File > Save As naming that face, one fontconfig
+           lists as installed, for every glyph.
   restart  units, mat size and the cutter model set through the menus and the cutter manager,
            Quit, a second start in the same home, and the same units, mat size and model shown.
 
