@@ -257,6 +257,23 @@ class Menus:
             self.close_all()
         return read
 
+    def item(self, path):
+        """The entry of the item at path (titles), read with its menus open by the pointer."""
+        node = self.titles().get(path[0])
+        if node is None:
+            raise xs.Failed(f"no menu '{path[0]}' in the menu bar")
+        popup = self.open_popup(node, f"'{path[0]}'")
+        try:
+            for depth, title in enumerate(path[1:], start=2):
+                match = [e for e in self.entries(popup) if e["title"] == title]
+                if not match:
+                    raise xs.Failed(f"no item {' > '.join(path[:depth])}")
+                if depth == len(path):
+                    return match[0]
+                popup = self.open_popup(match[0]["node"], " > ".join(path[:depth]), hover=True)
+        finally:
+            self.close_all()
+
     def read_all(self):
         result = {}
         for title in list(self.titles()):
@@ -345,10 +362,6 @@ def check_menus(read, codes, submenus, state, name):
         marked = [c for c in shown if by_code[c]["checked"]]
         check(len(marked) == 1, f"[{name}] the {group} items {sorted(shown)}: {len(marked)} checked "
                                 f"({sorted(marked)}), expected exactly one")
-    for code in SWITCHES:
-        if code in by_code:
-            check(by_code[code]["node"] is not None and xs_checkable(by_code[code]),
-                  f"[{name}] {code!r} is not checkable: it is a switch whose check mark shows its setting")
     font_items = [p for p in read if p[:2] == ("Text", "Font") and len(p) == 3]
     check(len(font_items) > 0, f"[{name}] Text > Font: no font in the menu, expected the installed families")
     if ("Text", "Font") in read:
@@ -361,15 +374,22 @@ def check_menus(read, codes, submenus, state, name):
           f"'About ZOL Vadav...'")
 
 
-_checkable_cache = {}
-
-
-def xs_checkable(entry):
-    node = entry["node"]
-    return entry["checked"] or _a11y_for_checkable.has(node, "CHECKABLE")
-
-
-_a11y_for_checkable = None
+def check_switches(menus, read, codes, name):
+    """Each switch chosen twice from its menu: the first choice sets its check mark, the second takes it
+    away. The accessibility tree tells checked from not checked, but not a switch from a plain item
+    (the bridge reports no CHECKABLE state), so the mark is seen to follow the choice."""
+    by_code = {code: path for path, code in codes.items() if code in SWITCHES}
+    for code, path in sorted(by_code.items()):
+        entry = read.get(path)
+        if entry is None or not entry["enabled"]:
+            continue
+        marks = []
+        for _ in range(2):
+            menus.choose(path)
+            marks.append(menus.item(path)["checked"])
+        want = [not entry["checked"], entry["checked"]]
+        check(marks == want, f"[{name}] {label(path, code)}: check mark {entry['checked']} at start, then {marks} "
+                             f"after choosing it twice; expected {want} (a switch whose mark shows its setting)")
 
 
 # ---- the run ----
@@ -387,8 +407,6 @@ class Session:
         env = dict(self.bus.env)
         program = xs.Program(self.args.program, list(arguments), env, self.home.root,
                              os.path.join(self.home.root, f"program-{self.runs}.txt"))
-        global _a11y_for_checkable
-        _a11y_for_checkable = program.a11y
         def up():
             # A start after a stop by signal asks whether to recover: not this test's question.
             for window in xs.dialog_windows(program.display, program.process.pid, 0):
@@ -496,6 +514,8 @@ def scenario_menus(session, codes, submenus):
                 prepare(program, menus)
             read = menus.read_all()
             check_menus(read, codes, submenus, state, name)
+            if prepare is None:
+                check_switches(menus, read, codes, name)
         finally:
             stop(program)
 
