@@ -4,15 +4,15 @@ server with synthetic input (XTest through xdotool) and the program's accessibil
 on a private D-Bus session bus) as the outside reading of what the window shows.
 
   x_display_menus.py --program KOLTBEAM --source DIR [--resources DIR] [--wm none|openbox]
-                     [--scenario menus|dialogs1|dialogs2|dialogs3|font|restart|all] [--evidence DIR]
+                     [--scenario menus|dialogs1|dialogs2|dialogs3|dialogs4|font|restart|all] [--evidence DIR]
 
 Scenarios:
   menus    every menu and submenu of the menu bar, opened by clicks, in three states (an empty
            page; two shapes selected; a text selected); each item's presence, enabling and check
            mark against the edition's rules.
-  dialogs1, dialogs2, dialogs3
+  dialogs1, dialogs2, dialogs3, dialogs4
            every enabled item whose title ends in an ellipsis (dialogs1: File to Layer, dialogs2:
-           Image to Text, dialogs3: Effects to Help) is chosen with two shapes selected and the window it opens left by
+           Image to Text, dialogs3: Effects, dialogs4: Window and Help) is chosen with two shapes selected and the window it opens left by
            Escape, by Cancel and by OK where offered; whatever OK raises is answered; after each
            a click on the empty mat clears the selection frame and Ctrl+A brings it back.
   font     a text typed on the mat, a family chosen from Text > Font, the text redrawn in another
@@ -869,6 +869,7 @@ def leave_by(program, path, code, way):
     title = xs.window_name(program.display, dialog)
     what = f"{' > '.join(path)} ({code!r}, window '{title}') left by {way}"
     focus_window(program, dialog, what)
+    accepted = False
     if way == "Escape":
         xs.key(program.display, "Escape")
     else:
@@ -879,6 +880,7 @@ def leave_by(program, path, code, way):
             what += f" (no enabled {'/'.join(BUTTONS[way])} button: Escape)"
         else:
             xs.click(program.display, *program.a11y.centre(button))
+            accepted = way == "OK"
     try:
         bound = OK_CLOSE_BOUND if way == "OK" else CLOSE_BOUND
         program.poll(lambda: dialog not in open_dialogs(program), f"{what}: the window closed", bound)
@@ -894,6 +896,11 @@ def leave_by(program, path, code, way):
     except xs.Failed as failure:
         check(False, f"[dialogs] {failure}")
         return "restart"
+    if accepted:
+        # What OK did to the shapes (an effect that groups them) is undone, so that the next items
+        # find the two shapes they were read with; with no step to undo the key does nothing.
+        focus_window(program, program.main_id, f"after {what}: the main window")
+        xs.key(program.display, "ctrl+z")
     canvas_takes_input(program, what)
     LAST_LEFT[0] = what
     return "done"
@@ -957,10 +964,11 @@ def start_for_dialogs(session, project):
     return program
 
 
-# The dialogs scenario in three parts of the menu bar, each a test of its own in bounded time.
+# The dialogs scenario in four parts of the menu bar, each a test of its own in bounded time.
 DIALOG_MENUS = {"dialogs1": ("File", "Edit", "Object", "Path", "Layer"),
                 "dialogs2": ("Image", "View", "Device", "Text"),
-                "dialogs3": ("Effects", "Window", "Help")}
+                "dialogs3": ("Effects",),
+                "dialogs4": ("Window", "Help")}
 
 
 def scenario_dialogs(session, codes, titles):
