@@ -4,19 +4,20 @@ server with synthetic input (XTest through xdotool) and the program's accessibil
 on a private D-Bus session bus) as the outside reading of what the window shows.
 
   x_display_menus.py --program KOLTBEAM --source DIR [--resources DIR] [--wm none|openbox]
-                     [--scenario menus|dialogs1|dialogs2|dialogs3|font|restart|all] [--evidence DIR]
+                     [--scenario menus|dialogs1|dialogs2|dialogs3|dialogs4|font|restart|all] [--evidence DIR]
 
 Scenarios:
   menus    every menu and submenu of the menu bar, opened by clicks, in three states (an empty
            page; two shapes selected; a text selected); each item's presence, enabling and check
            mark against the edition's rules.
-  dialogs1, dialogs2, dialogs3
+  dialogs1, dialogs2, dialogs3, dialogs4
            every enabled item whose title ends in an ellipsis (dialogs1: File to Layer, dialogs2:
-           Image to Text, dialogs3: Effects to Help) is chosen with two shapes selected and the window it opens left by
+           Image to Text, dialogs3: Effects, dialogs4: Window and Help) is chosen with two shapes selected and the window it opens left by
            Escape, by Cancel and by OK where offered; whatever OK raises is answered; after each
            a click on the empty mat clears the selection frame and Ctrl+A brings it back.
-  font     a text typed on the mat, a family chosen from Text > Font, and the text redrawn in
-           another face.
+  font     a text typed on the mat, a family chosen from Text > Font, the text redrawn in another
+           face, and the project saved through File > Save As naming that face, one fontconfig
+           lists as installed, for every glyph.
   restart  units, mat size and the cutter model set through the menus and the cutter manager,
            Quit, a second start in the same home, and the same units, mat size and model shown.
 
@@ -84,8 +85,9 @@ REMOVED = {"mOWd", "mO3d", "mOTl", "mOBg", "mOAr", "mOPr", "mORe", "mOSm",
            "mP2c", "mClz", "mClb", "mCon", "mClo", "mMTl", "mMTu", "mPra", "mSz1", "mSz4",
            "mS2C", "mFCM", "mCtS", "mWnf", "mWns", "mWpl", "mVid", "mWh?", "mWif"}
 REMOVED_SUBMENUS = {("Device", "Material Size")}
-# The online windows are not there: their items are disabled.
-ONLINE = {"mBuy", "mPbC", "mLgI", "mShr", "mDWM", "mSnc"}
+# Commands with no window in this edition (store, publishing, sharing, sign-in, downloads, missing
+# designs, the update check) and the ones whose handler does nothing (Close, the snap extras): disabled.
+ABSENT = {"mBuy", "mPbC", "mLgI", "mShr", "mDWM", "mSnc", "mUpd", "clos", "mVSs", "mVSt"}
 # One of each group carries the check mark.
 RADIO_GROUPS = {
     "units": {"mRu1", "mRu2", "mRu3"},
@@ -95,11 +97,13 @@ RADIO_GROUPS = {
     "orientation": {"mMoH", "mMoV"},
 }
 # Switches with a check mark (their value comes from the settings).
-SWITCHES = {"mGrd", "mSrl", "mScc", "mDou", "mPrO", "mVSg", "mVSl", "mVSb", "mVSc"}
+SWITCHES = {"mGrd", "mSrl", "mScc", "mDou", "mPrO", "mVSg", "mVSl", "mVSb", "mVSc", "mVSd"}
 # Items the window retitles at start.
 RETITLED = {("Help", "About koltbeam"): ("Help", "About ZOL Vadav..."),
             # The custom mat menu's rebuild puts the custom size item back under its own text.
             ("Device", "Mat Size", "24 x 12 in"): ("Device", "Mat Size", "Custom...")}
+# The trace takes a selected image; the image effects an image anywhere in the selection. No state
+# here holds an image.
 IMAGE_ITEMS = {"mTbm", "mIbw", "mIbr", "mIgr", "mIhf"}
 
 
@@ -128,15 +132,17 @@ def expected_enabled(code, state):
         ({"mVSc", "mVSl"}, None, "enabled only while snapping to objects is on (a setting)"),
         ({"mNin", "mNex", "mNab", "mNba"}, n == 2, "needs exactly two objects selected"),
         ({"mNsm", "mNsp", "mNrv", "mNcl", "mNof"}, n > 0, "needs a selection"),
-        ({"mNtx"}, text, "Text to Path needs a text selected"),
+        ({"mNtx", "mFPv"}, text, "Text to Path and Font Preview need an all-text selection"),
         ({"mNjn"}, n > 1, "needs more than one object selected"),
         ({"mO2P"}, n > 0, "Convert to Path needs a selection"),
-        ({"mN2C", "mN2S", "mN2E", "mN2P", "mNdt"}, n > 0, "node commands and Path Details need a selection"),
+        ({"mN2C", "mN2S", "mN2E", "mN2P"}, False, "node kinds need nodes selected with the node tool (none here)"),
+        ({"mNdt", "mNst"}, n > 0, "Path Details and Stroke to Path need a selection"),
+        ({"mDsl", "mZms"}, n > 0, "Deselect All and Zoom to Selection need a selection"),
         ({"mLyf", "mLsw", "mLhd", "mLvt", "mLlk", "mLun", "mLlt"}, True, "enabled with a current page"),
         ({"mLyd", "mLyc", "mLy0", "mLy1", "mLy2", "mLy3", "mLyp"}, n > 0, "needs a selection"),
         ({"mLyv"}, False, "Send to Page needs more than one page"),
-        (IMAGE_ITEMS, False, "needs an image in the document (there is none)"),
-        (ONLINE, False, "online window that is not there: disabled"),
+        (IMAGE_ITEMS, False, "needs an image in the selection (there is none)"),
+        (ABSENT, False, "a command this edition does not act on: disabled"),
         ({"mUsb"}, None, "kept or removed by the installer kind"),
     ]
     for codes, value, rule in rules:
@@ -146,8 +152,8 @@ def expected_enabled(code, state):
 
 
 SUBMENU_RULES = {
-    ("Object", "Arrange"): (lambda s: True, "follows the object menu's enabling (a document is open)"),
-    ("Object", "Transform"): (lambda s: True, "follows the object menu's enabling (a document is open)"),
+    ("Object", "Arrange"): (lambda s: s["n"] > 0, "acts on the selection"),
+    ("Object", "Transform"): (lambda s: s["n"] > 0, "acts on the selection"),
     ("Object", "Align"): (lambda s: s["n"] > 0, "needs a selection"),
     ("Object", "Distribute"): (lambda s: s["n"] > 1, "needs more than one object selected"),
 }
@@ -251,6 +257,23 @@ class Menus:
             self.close_all()
         return read
 
+    def item(self, path):
+        """The entry of the item at path (titles), read with its menus open by the pointer."""
+        node = self.titles().get(path[0])
+        if node is None:
+            raise xs.Failed(f"no menu '{path[0]}' in the menu bar")
+        popup = self.open_popup(node, f"'{path[0]}'")
+        try:
+            for depth, title in enumerate(path[1:], start=2):
+                match = [e for e in self.entries(popup) if e["title"] == title]
+                if not match:
+                    raise xs.Failed(f"no item {' > '.join(path[:depth])}")
+                if depth == len(path):
+                    return match[0]
+                popup = self.open_popup(match[0]["node"], " > ".join(path[:depth]), hover=True)
+        finally:
+            self.close_all()
+
     def read_all(self):
         result = {}
         for title in list(self.titles()):
@@ -339,10 +362,6 @@ def check_menus(read, codes, submenus, state, name):
         marked = [c for c in shown if by_code[c]["checked"]]
         check(len(marked) == 1, f"[{name}] the {group} items {sorted(shown)}: {len(marked)} checked "
                                 f"({sorted(marked)}), expected exactly one")
-    for code in SWITCHES:
-        if code in by_code:
-            check(by_code[code]["node"] is not None and xs_checkable(by_code[code]),
-                  f"[{name}] {code!r} is not checkable: it is a switch whose check mark shows its setting")
     font_items = [p for p in read if p[:2] == ("Text", "Font") and len(p) == 3]
     check(len(font_items) > 0, f"[{name}] Text > Font: no font in the menu, expected the installed families")
     if ("Text", "Font") in read:
@@ -355,15 +374,22 @@ def check_menus(read, codes, submenus, state, name):
           f"'About ZOL Vadav...'")
 
 
-_checkable_cache = {}
-
-
-def xs_checkable(entry):
-    node = entry["node"]
-    return entry["checked"] or _a11y_for_checkable.has(node, "CHECKABLE")
-
-
-_a11y_for_checkable = None
+def check_switches(menus, read, codes, name):
+    """Each switch chosen twice from its menu: the first choice sets its check mark, the second takes it
+    away. The accessibility tree tells checked from not checked, but not a switch from a plain item
+    (the bridge reports no CHECKABLE state), so the mark is seen to follow the choice."""
+    by_code = {code: path for path, code in codes.items() if code in SWITCHES}
+    for code, path in sorted(by_code.items()):
+        entry = read.get(path)
+        if entry is None or not entry["enabled"]:
+            continue
+        marks = []
+        for _ in range(2):
+            menus.choose(path)
+            marks.append(menus.item(path)["checked"])
+        want = [not entry["checked"], entry["checked"]]
+        check(marks == want, f"[{name}] {label(path, code)}: check mark {entry['checked']} at start, then {marks} "
+                             f"after choosing it twice; expected {want} (a switch whose mark shows its setting)")
 
 
 # ---- the run ----
@@ -381,8 +407,6 @@ class Session:
         env = dict(self.bus.env)
         program = xs.Program(self.args.program, list(arguments), env, self.home.root,
                              os.path.join(self.home.root, f"program-{self.runs}.txt"))
-        global _a11y_for_checkable
-        _a11y_for_checkable = program.a11y
         def up():
             # A start after a stop by signal asks whether to recover: not this test's question.
             for window in xs.dialog_windows(program.display, program.process.pid, 0):
@@ -399,7 +423,9 @@ class Session:
 
 
 def canvas_box(program):
-    window = xs.visible_main_window(program.display, program.process.pid)
+    # A window list read while a dialog unmaps can miss every window: read again until the main one shows.
+    window = program.poll(lambda: xs.visible_main_window(program.display, program.process.pid),
+                          "the main window's place on the screen")
     _, x, y, w, h = window
     return x + 36, y + 90, x + w - 347, y + h - 122
 
@@ -420,11 +446,13 @@ def make_text(program):
     before = xs.grab(program.display, box)
     xs.key(program.display, "t")
     xs.click(program.display, *target)
-    xs.xdotool(program.display, "type", "--delay", "50", "Kolt")
+    xs.xdotool(program.display, "type", "--delay", "50", TYPED)
     program.poll(lambda: xs.grab(program.display, box) != before, "the typed text on the canvas")
     return box
 
 
+# The text typed on the mat.
+TYPED = "Kolt"
 # The arrow tool's button, the palette's first, in main window coordinates.
 ARROW_TOOL = (17, 37)
 
@@ -486,6 +514,8 @@ def scenario_menus(session, codes, submenus):
                 prepare(program, menus)
             read = menus.read_all()
             check_menus(read, codes, submenus, state, name)
+            if prepare is None:
+                check_switches(menus, read, codes, name)
         finally:
             stop(program)
 
@@ -553,9 +583,14 @@ def scenario_font(session, codes, submenus):
         save_as_through_menu(program, menus, saved)
         fonts = saved_font_names(saved)
         family = chosen[-1]
+        check(len(fonts) == len(TYPED), f"[font] the saved text has {len(fonts)} glyphs with a font, expected "
+                                        f"{len(TYPED)} ({TYPED!r})")
         check(fonts and all(any(family.lower() in v.lower() for v in f) for f in fonts),
               f"[font] the saved project's glyph fonts are {sorted({' / '.join(f) for f in fonts})}, expected every "
               f"one to name {family!r}, chosen from Text > Font")
+        installed = installed_families()
+        check(family.lower() in installed, f"[font] {family!r}, chosen from Text > Font, is not a font fontconfig "
+                                           "lists as installed")
     finally:
         stop(program)
 
@@ -574,10 +609,20 @@ def save_as_through_menu(program, menus, path):
 
 
 def saved_font_names(path):
-    """Each font element of the saved project, as its attribute values (family, face, file...)."""
+    """Each glyph's font element in the saved project, as its attribute values (family, face, file...)."""
     with open(path, "rb") as source:
         root = ElementTree.fromstring(source.read())
-    return [tuple(v for v in element.attrib.values() if v) for element in root.iter("font")]
+    return [tuple(v for v in font.attrib.values() if v) for glyph in root.iter("glyph") for font in glyph.iter("font")]
+
+
+def installed_families():
+    """The families, full names and PostScript names of the scalable fonts fontconfig lists, in lower case:
+    the outside reading of what is installed (the font menu names a face by one of them)."""
+    import subprocess
+    out = subprocess.run(["fc-list", "-f", "%{family}\n%{fullname}\n%{postscriptname}\n", ":scalable=true"],
+                         capture_output=True, text=True,
+                         timeout=xs.STEP_BOUND_SECONDS).stdout
+    return {name.strip().lower() for line in out.splitlines() for name in line.split(",") if name.strip()}
 
 
 def stable_grab(program, box):
@@ -824,6 +869,7 @@ def leave_by(program, path, code, way):
     title = xs.window_name(program.display, dialog)
     what = f"{' > '.join(path)} ({code!r}, window '{title}') left by {way}"
     focus_window(program, dialog, what)
+    accepted = False
     if way == "Escape":
         xs.key(program.display, "Escape")
     else:
@@ -834,6 +880,7 @@ def leave_by(program, path, code, way):
             what += f" (no enabled {'/'.join(BUTTONS[way])} button: Escape)"
         else:
             xs.click(program.display, *program.a11y.centre(button))
+            accepted = way == "OK"
     try:
         bound = OK_CLOSE_BOUND if way == "OK" else CLOSE_BOUND
         program.poll(lambda: dialog not in open_dialogs(program), f"{what}: the window closed", bound)
@@ -849,6 +896,11 @@ def leave_by(program, path, code, way):
     except xs.Failed as failure:
         check(False, f"[dialogs] {failure}")
         return "restart"
+    if accepted:
+        # What OK did to the shapes (an effect that groups them) is undone, so that the next items
+        # find the two shapes they were read with; with no step to undo the key does nothing.
+        focus_window(program, program.main_id, f"after {what}: the main window")
+        xs.key(program.display, "ctrl+z")
     canvas_takes_input(program, what)
     LAST_LEFT[0] = what
     return "done"
@@ -912,10 +964,11 @@ def start_for_dialogs(session, project):
     return program
 
 
-# The dialogs scenario in three parts of the menu bar, each a test of its own in bounded time.
+# The dialogs scenario in four parts of the menu bar, each a test of its own in bounded time.
 DIALOG_MENUS = {"dialogs1": ("File", "Edit", "Object", "Path", "Layer"),
                 "dialogs2": ("Image", "View", "Device", "Text"),
-                "dialogs3": ("Effects", "Window", "Help")}
+                "dialogs3": ("Effects",),
+                "dialogs4": ("Window", "Help")}
 
 
 def scenario_dialogs(session, codes, titles):
@@ -1084,7 +1137,7 @@ def main():
         return status
     chosen = [args.scenario]
     try:
-        for tool in ("xdotool", "import"):
+        for tool in ("xdotool", "import", "fc-list"):
             xs.need_tool(tool)
         for name in chosen:
             with tempfile.TemporaryDirectory() as folder, xs.XServer() as server:
