@@ -523,19 +523,42 @@ def moved_by(screen, reference, process):
 
 
 def save_as(program, window, path, offered):
-    """Save As from its key, the file name typed into the dialog; waits for the file."""
-    def run():
+    """Save As from its key, the file name typed into the dialog; waits for the file. A save that
+    the program refuses (its error alert comes up in place of the file) is said on standard error and
+    tried once more: on a loaded server a typed character can go astray."""
+    def attempt():
         before = visible_windows(program.display, program.process.pid)
         program.key("ctrl+shift+s")
-        poll(lambda: visible_windows(program.display, program.process.pid) - before, "save dialog",
-             process=program.process)
+        dialog = poll(lambda: visible_windows(program.display, program.process.pid) - before, "save dialog",
+                      process=program.process)
         # The name field has the focus and the offered name: replace it by the whole path.
         program.key("ctrl+a")
         xdotool(program.display, "type", "--delay", "20", path)
         program.key("Return")
-        poll(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, f"saved file {path}", process=program.process)
+
+        def outcome():
+            if os.path.isfile(path) and os.path.getsize(path) > 0:
+                return "saved"
+            shown = visible_windows(program.display, program.process.pid)
+            return "refused" if not (dialog & shown) and shown - before else None
+
+        if poll(outcome, f"saved file {path}", process=program.process) == "refused":
+            alert = visible_windows(program.display, program.process.pid) - before
+            program.key("Return")
+            poll(lambda: not (visible_windows(program.display, program.process.pid) & alert), "error alert closing",
+                 process=program.process)
+            return False
         poll(lambda: not (visible_windows(program.display, program.process.pid) - before), "save dialog closing",
              process=program.process)
+        return True
+
+    def run():
+        if attempt():
+            return
+        print(f"the save to {path} was refused; trying once more", file=sys.stderr)
+        focus(program, window)
+        if not attempt():
+            raise Failed(f"the program refused to save {path} twice")
 
     step(offered, "Save As through the file dialog", run)
     # The closed dialog took the keyboard with it; a window manager would give it back.
