@@ -118,6 +118,7 @@ void CDW_KoltObject::GetStreamValues(double out[4]) const {
 void CDW_KoltObject::SetBoundsRects(const TDW_ObjectRect& bounds, const TDW_ObjectRect& control) {
   bounds_ = bounds;
   controlBounds_ = control;
+  NoteBoundsChangedOutsideUnion();
 }
 
 void CDW_KoltObject::SetShadowObject(CDW_KoltObjectShape* shadow) {

@@ -566,6 +566,25 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // The union of first's children, then of each of its ancestors' (nothing for null). A parent noted
   // by a TDW_ParentBoundsBatch must outlive the batch.
   static void UpdateBoundsFrom(CDW_KoltObject* first);
+  // Takes a child whose rectangles changed from (oldBounds, oldControl) (counted: its old control
+  // rectangle was not zero) into parent's union without going over the siblings. False when the
+  // result could depend on the order of the union (ties, NaN, zero rectangles): nothing changed.
+  static bool FoldChangedChild(CDW_KoltObject* parent, const CDW_KoltObject* child, const TDW_ObjectRect& oldBounds,
+                               const TDW_ObjectRect& oldControl, bool counted, bool last);
+  // After this object's rectangles changed from (oldBounds, oldControl): each ancestor's union, as
+  // UpdateParentBounds gives it, going over siblings only where FoldChangedChild cannot.
+  void UpdateParentBoundsAfterChange(const TDW_ObjectRect& oldBounds, const TDW_ObjectRect& oldControl);
+  // Whether the rectangles are the union of the children before one was inserted. Texts reorder
+  // and replace their glyphs in place, so theirs are always gone over again.
+  bool IsUnionOf(std::size_t children) const {
+    return kind_ != kKindText && unionOfChildren_ >= 0 && static_cast<std::size_t>(unionOfChildren_) == children;
+  }
+  void NoteUnionOfChildren() { unionOfChildren_ = static_cast<std::int32_t>(children_.size()); }
+  // This object's rectangles or its children changed outside the union upkeep: its own union, its
+  // parent's, and the subtrees of all ancestors can no longer be trusted.
+  void NoteBoundsChangedOutsideUnion();
+  void NoteStaleBelow();
+  static bool ParentBoundsBatchOpen();
   virtual void UpdateAncestorBounds();
   virtual void UpdateBoundsDeep();
   virtual int RecomputeBounds(bool deep);
@@ -726,6 +745,13 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   alignas(CDW_KoltPathList) unsigned char pathsStorage_[sizeof(CDW_KoltPathList)];
   TDW_ObjectRect bounds_;
   TDW_ObjectRect controlBounds_;
+  // How many children the rectangles are the union of (that many first ones, in order), or -1 when
+  // they may be something else (reordered children, rectangles set from outside). Lets an
+  // insertion widen the union instead of going over every child again.
+  std::int32_t unionOfChildren_ = -1;
+  // Set while some container at or below this object may hold rectangles other than its children's
+  // union; a recompute of the whole subtree clears it.
+  bool staleBelow_ = true;
   double refX_ = 0, refY_ = 0;  // user units
   TDW_Matrix3x3 matrix_;
   TDW_Matrix3x3 layoutMatrices_[4];

@@ -1,6 +1,7 @@
 // Matrices, transforms, placement, bounds, hit tests and outline edits of CDW_KoltObject.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "document/CDW_KoltGradient.h"
@@ -117,6 +118,7 @@ CDW_KoltPathList* CDW_KoltObject::GetEffectivePathList(int flags) const {
 void CDW_KoltObject::CopyRectsFrom(const CDW_KoltPathList& list) {
   bounds_ = CurveRect(list);
   controlBounds_ = PointRect(list);
+  NoteBoundsChangedOutsideUnion();
 }
 
 // ---- transforms ---------------------------------------------------------------------------
@@ -464,12 +466,14 @@ void CDW_KoltObject::UpdateBounds() {
 }
 
 void CDW_KoltObject::UpdateOwnBounds() {
+  staleBelow_ = false;
   for (CDW_KoltObject* child : children_) child->UpdateOwnBounds();
   if (children_.empty()) return;
   if (!ChildrenUnion(children_, true, bounds_, controlBounds_)) {
     bounds_ = TDW_ObjectRect();
     controlBounds_ = TDW_ObjectRect();
   }
+  NoteUnionOfChildren();
 }
 
 namespace {
@@ -485,6 +489,18 @@ thread_local GeometryParentBatch gGeometryParentBatch;
 }  // namespace
 
 TDW_ParentBoundsBatch::TDW_ParentBoundsBatch() { ++gGeometryParentBatch.depth; }
+
+bool CDW_KoltObject::ParentBoundsBatchOpen() { return gGeometryParentBatch.depth > 0; }
+
+void CDW_KoltObject::NoteStaleBelow() {
+  for (CDW_KoltObject* a = this; a != nullptr; a = a->parent_) a->staleBelow_ = true;
+}
+
+void CDW_KoltObject::NoteBoundsChangedOutsideUnion() {
+  unionOfChildren_ = -1;
+  if (parent_ != nullptr) parent_->unionOfChildren_ = -1;
+  NoteStaleBelow();
+}
 
 TDW_ParentBoundsBatch::~TDW_ParentBoundsBatch() {
   if (--gGeometryParentBatch.depth > 0) return;
@@ -503,6 +519,85 @@ void CDW_KoltObject::UpdateBoundsFrom(CDW_KoltObject* first) {
       p->bounds_ = TDW_ObjectRect();
       p->controlBounds_ = TDW_ObjectRect();
     }
+    p->NoteUnionOfChildren();
+  }
+}
+
+namespace {
+bool SameBits(const TDW_ObjectRect& a, const TDW_ObjectRect& b) {
+  return std::memcmp(&a, &b, sizeof(TDW_ObjectRect)) == 0;
+}
+
+// One edge of a union of min (or max) folded in child order, where one child's value went from
+// before to after. Without NaN the fold gives the first value among the extreme ones: a strictly
+// better new value is the only extreme one, and a value strictly worse before and after never was
+// one. A tie can change which child's bits win (0 against -0), so it is not decided here.
+bool FoldEdge(double& edge, double before, double after, bool counted, bool isMin) {
+  if (counted && std::memcmp(&before, &after, sizeof(double)) == 0) return true;
+  if (std::isnan(edge) || std::isnan(after)) return false;
+  const bool better = isMin ? after < edge : after > edge;
+  if (better) {
+    edge = after;
+    return true;
+  }
+  const bool worse = isMin ? after > edge : after < edge;
+  if (!worse) return false;
+  if (!counted) return true;
+  return !std::isnan(before) && (isMin ? before > edge : before < edge);
+}
+}  // namespace
+
+bool CDW_KoltObject::FoldChangedChild(CDW_KoltObject* parent, const CDW_KoltObject* child,
+                                      const TDW_ObjectRect& oldBounds, const TDW_ObjectRect& oldControl,
+                                      bool counted, bool last) {
+  if (parent->controlBounds_.IsZero() || child->controlBounds_.IsZero()) return false;
+  if (last && !counted) {
+    // Appended: the fold over the children so far, then this one, as ChildrenUnion does it.
+    parent->bounds_.Widen(child->bounds_);
+    parent->controlBounds_.Widen(child->controlBounds_);
+    return true;
+  }
+  TDW_ObjectRect b = parent->bounds_;
+  TDW_ObjectRect c = parent->controlBounds_;
+  const TDW_ObjectRect& nb = child->bounds_;
+  const TDW_ObjectRect& nc = child->controlBounds_;
+  const bool ok = FoldEdge(b.left, oldBounds.left, nb.left, counted, true) &&
+                  FoldEdge(b.top, oldBounds.top, nb.top, counted, true) &&
+                  FoldEdge(b.right, oldBounds.right, nb.right, counted, false) &&
+                  FoldEdge(b.bottom, oldBounds.bottom, nb.bottom, counted, false) &&
+                  FoldEdge(c.left, oldControl.left, nc.left, counted, true) &&
+                  FoldEdge(c.top, oldControl.top, nc.top, counted, true) &&
+                  FoldEdge(c.right, oldControl.right, nc.right, counted, false) &&
+                  FoldEdge(c.bottom, oldControl.bottom, nc.bottom, counted, false);
+  if (!ok) return false;
+  parent->bounds_ = b;
+  parent->controlBounds_ = c;
+  return true;
+}
+
+void CDW_KoltObject::UpdateParentBoundsAfterChange(const TDW_ObjectRect& oldBounds, const TDW_ObjectRect& oldControl) {
+  if (gGeometryParentBatch.depth > 0) {
+    UpdateParentBounds();
+    return;
+  }
+  TDW_ObjectRect before = oldBounds;
+  TDW_ObjectRect beforeControl = oldControl;
+  for (CDW_KoltObject* c = this; c->parent_ != nullptr; c = c->parent_) {
+    CDW_KoltObject* p = c->parent_;
+    const TDW_ObjectRect pBounds = p->bounds_;
+    const TDW_ObjectRect pControl = p->controlBounds_;
+    // An unchanged child leaves a union of it and its siblings as it was.
+    const bool same = SameBits(before, c->bounds_) && SameBits(beforeControl, c->controlBounds_);
+    const bool trusted = p->IsUnionOf(p->children_.size());
+    if (!trusted || (!same && !FoldChangedChild(p, c, before, beforeControl, !beforeControl.IsZero(), false))) {
+      if (!ChildrenUnion(p->children_, true, p->bounds_, p->controlBounds_)) {
+        p->bounds_ = TDW_ObjectRect();
+        p->controlBounds_ = TDW_ObjectRect();
+      }
+    }
+    p->NoteUnionOfChildren();
+    before = pBounds;
+    beforeControl = pControl;
   }
 }
 
@@ -527,12 +622,14 @@ void CDW_KoltObject::UpdateAncestorBounds() {
     if (p->children_.empty()) {
       p->bounds_ = TDW_ObjectRect();
       p->controlBounds_ = TDW_ObjectRect();
+      p->unionOfChildren_ = -1;
       return;
     }
     if (!ChildrenUnion(p->children_, true, p->bounds_, p->controlBounds_)) {
       p->bounds_ = TDW_ObjectRect();
       p->controlBounds_ = TDW_ObjectRect();
     }
+    p->NoteUnionOfChildren();
   }
 }
 
@@ -550,7 +647,9 @@ int CDW_KoltObject::RecomputeBounds(bool deep) {
     if (child->GetChildCount() > 0) child->RecomputeBounds(deep);
   }
   if (!children_.empty()) {
+    // Zero rectangles count here, unlike in the union insertions keep.
     ChildrenUnion(children_, false, bounds_, controlBounds_);
+    NoteBoundsChangedOutsideUnion();
   } else if (deep) {
     CDW_KoltPathList* output = GetOutputPathList();
     output->RecomputeAllBounds();
@@ -563,6 +662,7 @@ void CDW_KoltObject::ClearGeometry() {
   paths_->Clear();
   bounds_ = TDW_ObjectRect();
   controlBounds_ = TDW_ObjectRect();
+  NoteBoundsChangedOutsideUnion();
   SetShadowObject(nullptr);
   blackoutDone_ = false;
 }

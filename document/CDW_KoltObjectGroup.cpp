@@ -225,6 +225,7 @@ bool CDW_KoltObjectGroup::RemoveChildKeepTransform(CDW_KoltObject* child) {
   const int index = IndexOfChild(child);
   if (index < 0) return false;
   children_.erase(children_.begin() + index);
+  NoteStaleBelow();
   if (child->GetParent() != nullptr) {
     TDW_Matrix3x3 m;
     for (const CDW_KoltObject* a = child->GetParent(); a != nullptr; a = a->GetParent()) {

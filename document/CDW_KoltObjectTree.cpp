@@ -44,18 +44,32 @@ void CDW_KoltObject::AdoptChild(CDW_KoltObject* child) {
 
 bool CDW_KoltObject::InsertChild(CDW_KoltObject* child, int index) {
   if (child == nullptr) return false;
-  if (IndexOfChild(child) >= 0) return true;
+  // Only an adopted child can already be in the list; the search would make filling a page quadratic.
+  if (child->GetParent() == this && IndexOfChild(child) >= 0) return true;
   AdoptChild(child);
   if (index < 0) index = 0;
-  if (index < GetChildCount()) {
+  const bool last = index >= GetChildCount();
+  if (!last) {
     children_.insert(children_.begin() + index, child);
   } else {
     children_.push_back(child);
   }
   if (!IsEmptyContainer(child)) {
     if (!controlBounds_.IsZero() && GetChildCount() >= 2) {
+      const bool wasUnion = IsUnionOf(children_.size() - 1) && !staleBelow_ && !ParentBoundsBatchOpen();
       if (child->controlBounds_.IsZero()) {
         UpdateBounds();
+        MarkModified();
+        return true;
+      }
+      // The siblings' union is already this object's: the child only widens it, so neither the
+      // siblings nor the ancestors' other children need going over again.
+      child->UpdateOwnBounds();
+      const TDW_ObjectRect oldBounds = bounds_;
+      const TDW_ObjectRect oldControl = controlBounds_;
+      if (wasUnion && FoldChangedChild(this, child, TDW_ObjectRect(), TDW_ObjectRect(), false, last)) {
+        NoteUnionOfChildren();
+        UpdateParentBoundsAfterChange(oldBounds, oldControl);
         MarkModified();
         return true;
       }
@@ -66,6 +80,8 @@ bool CDW_KoltObject::InsertChild(CDW_KoltObject* child, int index) {
       controlBounds_ = child->controlBounds_;
     }
     UpdateBounds();
+  } else {
+    NoteStaleBelow();
   }
   MarkModified();
   return true;
@@ -88,12 +104,14 @@ int CDW_KoltObject::AppendChildrenDeferred(const std::vector<CDW_KoltObject*>& c
     MarkModified();
     ++appended;
   }
+  if (appended > 0) NoteStaleBelow();
   if (counted == 0) return appended;
   // AddChild's last recompute saw only the children up to the counted one.
   std::vector<CDW_KoltObject*> later(children_.begin() + static_cast<std::ptrdiff_t>(counted), children_.end());
   children_.resize(counted);
   UpdateBounds();
   children_.insert(children_.end(), later.begin(), later.end());
+  if (!later.empty()) NoteStaleBelow();
   return appended;
 }
 
@@ -111,6 +129,8 @@ bool CDW_KoltObject::RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outI
       child->SetParent(nullptr);
     }
     if (outIndex != nullptr) *outIndex = index;
+    // This object keeps the rectangles the child widened.
+    NoteStaleBelow();
   }
   MarkModified();
   UpdateAncestorBounds();
@@ -143,6 +163,7 @@ int CDW_KoltObject::RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& c
     }
   }
   children_.swap(kept);
+  NoteStaleBelow();
   MarkModified();
   UpdateAncestorBounds();
   return removed;
@@ -175,6 +196,7 @@ void CDW_KoltObject::RemoveAllChildren(bool deleteThem) {
     }
   }
   linkedObject_ = nullptr;
+  NoteStaleBelow();
   MarkModified();
   UpdateAncestorBounds();
 }
@@ -259,6 +281,9 @@ void CDW_KoltObject::BringToFront() {
   const int i = parent_->IndexOfChild(this);
   if (i < 0 || i > static_cast<int>(v.size()) - 2) return;
   std::rotate(v.begin() + i, v.begin() + i + 1, v.end());
+  // The union stands as it was, but a tie between edges may now fall to another child.
+  parent_->unionOfChildren_ = -1;
+  parent_->NoteStaleBelow();
   BumpChange();
 }
 
@@ -268,6 +293,8 @@ void CDW_KoltObject::BringForward() {
   const int i = parent_->IndexOfChild(this);
   if (i < 0 || i > static_cast<int>(v.size()) - 2) return;
   std::swap(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) + 1]);
+  parent_->unionOfChildren_ = -1;
+  parent_->NoteStaleBelow();
   BumpChange();
 }
 
@@ -277,6 +304,8 @@ void CDW_KoltObject::SendBackward() {
   const int i = parent_->IndexOfChild(this);
   if (i < 1) return;
   std::swap(v[static_cast<std::size_t>(i)], v[static_cast<std::size_t>(i) - 1]);
+  parent_->unionOfChildren_ = -1;
+  parent_->NoteStaleBelow();
   BumpChange();
 }
 
@@ -286,6 +315,8 @@ void CDW_KoltObject::SendToBack() {
   const int i = parent_->IndexOfChild(this);
   if (i < 1) return;
   std::rotate(v.begin(), v.begin() + i, v.begin() + i + 1);
+  parent_->unionOfChildren_ = -1;
+  parent_->NoteStaleBelow();
   BumpChange();
 }
 
