@@ -250,6 +250,8 @@ bool CDW_KoltDevice::WriteBytes(const char* data, size_t length, int* written) {
   holder->SetCancelSource(nullptr);
   if (written) *written = put;
   if (!ok || put != static_cast<int>(length)) {
+    // A write that the user's cancel ended is a cancelled send, not a fault of the line.
+    if (progress && progress->IsCancelled()) return false;
     error = kErrorWriteFailed;
     return false;
   }
