@@ -57,8 +57,15 @@ bool StandardKey(WindowRef window, const QKeyEvent* key) {
   else if (escape)
     button = window->cancelButton;
   if (!IsLive(button) || !button->widget || !button->widget->isVisible() || !button->widget->isEnabled()) {
-    if (!escape || !window->modalLoop || !window->widget || !window->widget->isVisible()) return false;
-    window->widget->close();
+    if (!escape || !window->widget || !window->widget->isVisible()) return false;
+    if (window->modalLoop) {
+      window->widget->close();
+      return true;
+    }
+    // A sheet has no close box: one without Cancel has only its answer button.
+    ControlRef only = window->defaultButton;
+    if (!IsLive(window->sheetParent) || !IsLive(only) || !only->widget || !only->widget->isEnabled()) return false;
+    SendControlHit(only, 0);
     return true;
   }
   SendControlHit(button, 0);

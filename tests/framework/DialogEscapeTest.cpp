@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Alerts.h"
 #include "framework/CDW_ControlEditBox.h"
 #include "framework/CDW_Dialog.h"
 #include "windowing/CarbonEvents.h"
@@ -119,6 +120,19 @@ TEST_F(DialogEscapeTest, EscapeEndsTheDialogFromAnyBoxAndClicksReachTheWindowUnd
     EXPECT_EQ(clicks_, before + 1);
     TestClearModalAnswers();
   }
+}
+
+TEST_F(DialogEscapeTest, EscapeAnswersASheetWithOnlyOneButton) {
+  bool shown = false;
+  TestQueueModalAnswer([&](WindowRef sheet) {
+    shown = true;
+    EXPECT_TRUE(TestSendSystemKey(sheet, 0, 53));
+  });
+  EXPECT_EQ(StandardAlertFormat(under_, 0x401, "Sheet", "On the window"), kAlertResultOk);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  EXPECT_TRUE(TestSendSystemMouseClick(under_, 300, 200));
+  EXPECT_EQ(clicks_, 1);
 }
 
 TEST_F(DialogEscapeTest, EscapeInAWindowWithoutAModalLoopLeavesItOpen) {
