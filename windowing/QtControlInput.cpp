@@ -82,6 +82,8 @@ bool FilterEditKey(ControlRef c, QLineEdit* edit, QKeyEvent* key) {
   }
   ReleaseEvent(raw);
   if (status != eventNotHandledErr || !IsLive(c)) return true;
+  // Escape is the window's (its cancel button or close box), never a character the filter refuses.
+  if (key->key() == Qt::Key_Escape && IsLive(c->window) && StandardKey(c->window, key)) return true;
   ControlExtras* e = FindExtras(c);
   UInt32 modifiers = ModifiersFromQt(key->modifiers());
   if (e && e->keyFilter && charCode && !(modifiers & cmdKey)) {

@@ -125,6 +125,9 @@ OSStatus RunAppModalLoopForWindow(WindowRef window) {
     w->setWindowModality(Qt::ApplicationModal);
     if (visible) w->show();
   }
+  // The window that had the keyboard gets it back when this one has gone: without a window
+  // manager nobody else would give it.
+  const QPointer<QWidget> previous = QApplication::activeWindow() != w ? QApplication::activeWindow() : nullptr;
   QEventLoop loop;
   window->modalLoop = &loop;
   PushModalWindow(window);
@@ -147,6 +150,7 @@ OSStatus RunAppModalLoopForWindow(WindowRef window) {
       if (visible) widget->show();
     }
   }
+  if (previous && previous->isVisible()) previous->activateWindow();
   return noErr;
 }
 

@@ -44,18 +44,35 @@ EventRef MakeKeyEvent(UInt32 kind, const QKeyEvent* key) {
   return e;
 }
 
+}  // namespace
+
 // Return and Enter hit the default button, Escape the cancel button, when nothing took the key.
+// A modal window without a cancel button takes Escape as a click of its close box.
 bool StandardKey(WindowRef window, const QKeyEvent* key) {
   if (qobject_cast<QPlainTextEdit*>(QApplication::focusWidget())) return false;
   ControlRef button = nullptr;
+  const bool escape = key->key() == Qt::Key_Escape && !(key->modifiers() & ~Qt::KeypadModifier);
   if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
     button = window->defaultButton;
-  else if (key->key() == Qt::Key_Escape)
+  else if (escape)
     button = window->cancelButton;
-  if (!IsLive(button) || !button->widget || !button->widget->isVisible() || !button->widget->isEnabled()) return false;
+  if (!IsLive(button) || !button->widget || !button->widget->isVisible() || !button->widget->isEnabled()) {
+    if (!escape || !window->widget || !window->widget->isVisible()) return false;
+    if (window->modalLoop) {
+      window->widget->close();
+      return true;
+    }
+    // A sheet has no close box: one without Cancel has only its answer button.
+    ControlRef only = window->defaultButton;
+    if (!IsLive(window->sheetParent) || !IsLive(only) || !only->widget || !only->widget->isEnabled()) return false;
+    SendControlHit(only, 0);
+    return true;
+  }
   SendControlHit(button, 0);
   return true;
 }
+
+namespace {
 
 // The key map that code without an event reads (GetKeys): the keys with a code, modifiers included.
 void TrackKeyState(const QKeyEvent* key) {

@@ -13,6 +13,7 @@
 #include "windowing/MacWindows.h"
 
 class QEventLoop;
+class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QVBoxLayout;
@@ -94,6 +95,8 @@ void FreeControlTree(ControlRef control);
 ControlRef FindViewByID(ControlRef start, const ControlID& id);
 // Sends the control-hit event as a click does, then the command when the hit is not handled.
 void SendControlHit(ControlRef control, UInt32 modifiers);
+// Return, Enter and Escape that no handler took: the default or cancel button, or the close box.
+bool StandardKey(WindowRef window, const QKeyEvent* key);
 void SyncValueFromWidget(ControlRef control);
 void SetWidgetTitle(ControlRef control);
 

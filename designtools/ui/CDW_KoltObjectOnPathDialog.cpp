@@ -256,8 +256,10 @@ bool CDW_KoltObjectOnPathDialog::OnCommand(std::uint32_t id, EventRef* /*event*/
       if (Apply()) {
         ToolDialogCommitStep(host_, undoAction_, CDW_UndoAction_Kolt::kModeSnapshot);
         Finish(kDialogResultOk);
+        return true;
       }
-      return true;
+      // Nothing could be placed along the path: OK still ends the dialog, with the page untouched.
+      [[fallthrough]];
     case FourCC("not!"):
       DropPreview();
       // Nothing reached the page: the step goes without being replayed.
