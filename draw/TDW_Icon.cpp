@@ -5,7 +5,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "base/CDW_FilePath.h"
 
@@ -112,10 +111,9 @@ std::uint32_t MakeUniqueIconId() {
   static std::uint32_t lastId = 0;
   std::lock_guard<std::mutex> lock(mutex);
   std::uint32_t tick = TickCount();
-  while (tick == lastId || tick == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    tick = TickCount();
-  }
+  // Waiting for the tick to move would cost a sixtieth of a second per icon, a second and more
+  // at start-up; the next number is as unique.
+  if (tick <= lastId) tick = lastId + 1;
   lastId = tick;
   return tick;
 }

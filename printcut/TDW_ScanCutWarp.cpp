@@ -1,14 +1,15 @@
 #include "printcut/TDW_ScanCutWarp.h"
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "base/image/CDW_Image.h"
+#include "base/image/CDW_ImageJpg.h"
 #include "base/image/ImageLimits.h"
 
 namespace {
@@ -18,6 +19,8 @@ constexpr double kScanCutLargestCoordinate = 1e6;
 // The smallest turn between two edges, in square pixels: below it three corners are as good as
 // on one line.
 constexpr double kScanCutSmallestTurn = 1.0;
+// The quality the straightened picture has always been written at.
+constexpr int kScanCutJpegQuality = 95;
 
 bool ScanCutIsFinitePoint(const CDW_PointD& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kScanCutLargestCoordinate &&
@@ -56,6 +59,16 @@ bool ScanCutPictureToMat(const CDW_Image& picture, cv::Mat& out) {
     }
   }
   return true;
+}
+
+// The picture is only ever written as JPEG; any other extension names a format that is not written.
+bool IsJpegPath(const std::string& path) {
+  const std::size_t dot = path.find_last_of("./");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  std::string extension = path.substr(dot + 1);
+  for (char& c : extension)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return extension == "jpg" || extension == "jpeg" || extension == "jpe";
 }
 
 TDW_ScanCutError ScanCutFail(TDW_ScanCutError reason, TDW_ScanCutError* error) {
@@ -110,7 +123,6 @@ bool RectifyScannedImage(const CDW_Image& picture, const TDW_ScanCutWarp& warp, 
     ScanCutFail(check, error);
     return false;
   }
-  const std::string path = warp.outputPath->GetPosixText();
   bool writing = false;
   // OpenCV reports its failures as exceptions; none may leave this library.
   try {
@@ -139,7 +151,13 @@ bool RectifyScannedImage(const CDW_Image& picture, const TDW_ScanCutWarp& warp, 
     // An earlier result must not stand in for this one when the write fails.
     if (warp.outputPath->Exists()) warp.outputPath->DeleteFile(false);
     writing = true;
-    if (!cv::imwrite(path, output)) {
+    // The program's own JPEG writer: OpenCV's image codecs would load some hundred libraries at start-up.
+    cv::Mat rgb;
+    cv::cvtColor(output, rgb, cv::COLOR_BGR2RGB);
+    TDW_JpegWriteSettings settings;
+    settings.quality = kScanCutJpegQuality;
+    if (!IsJpegPath(warp.outputPath->GetPosixText()) || !rgb.isContinuous() ||
+        !WriteJpegFile(settings, w, h, 24, rgb.ptr<unsigned char>(0), *warp.outputPath)) {
       warp.outputPath->DeleteFile(false);
       ScanCutFail(TDW_ScanCutError::kWriteFailed, error);
       return false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ TEST(Icon, UniqueIdsDifferWithinOneTick) {
   const std::uint32_t second = MakeUniqueIconId();
   EXPECT_NE(first, 0u);
   EXPECT_NE(first, second);
+  // A window's worth of icons draws its ids at once, every one new.
+  std::set<std::uint32_t> ids{first, second};
+  for (int i = 0; i < 200; ++i) EXPECT_TRUE(ids.insert(MakeUniqueIconId()).second);
 }
 
 TEST(Icon, IcnsTakesTheLargestPngMemberAndRejectsDamagedFiles) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
@@ -230,7 +231,7 @@ TEST_F(ScanCutWarpTest, WritesThatFailLeaveNoFile) {
     const char* name;
     const char* file;
   };
-  // A folder that is not there; an extension no writer knows (OpenCV answers with an exception).
+  // A folder that is not there; an extension other than JPEG.
   const Case cases[] = {{"missing folder", "missing/scancut.jpg"}, {"unknown format", "scancut.nothing"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -240,6 +241,33 @@ TEST_F(ScanCutWarpTest, WritesThatFailLeaveNoFile) {
     EXPECT_EQ(error, TDW_ScanCutError::kWriteFailed);
     EXPECT_FALSE(OutputExists());
   }
+}
+
+TEST_F(ScanCutWarpTest, TheJpegDecodesAsOpenCVsOwnWriterWouldWriteIt) {
+  // The same warp written by OpenCV's image writer at its default quality is the reference.
+  const cv::Mat photo = ScanCutTestMat(120, 120);
+  warp.widthInches = 2;
+  warp.heightInches = 1.5;
+  ASSERT_TRUE(RectifyScannedImage(picture, warp));
+  const std::vector<cv::Point2f> from = {{10, 10}, {110, 10}, {110, 110}, {10, 110}};
+  const std::vector<cv::Point2f> to = {{0, 0}, {144, 0}, {144, 108}, {0, 108}};
+  cv::Mat warped;
+  cv::warpPerspective(photo, warped, cv::getPerspectiveTransform(from, to), cv::Size(144, 108), cv::INTER_LINEAR,
+                      cv::BORDER_CONSTANT, cv::Scalar(0));
+  const std::string reference = dir.File("reference.jpg");
+  ASSERT_TRUE(cv::imwrite(reference, warped));
+
+  const cv::Mat ours = cv::imread(warp.outputPath->GetPosixText(), cv::IMREAD_COLOR);
+  const cv::Mat theirs = cv::imread(reference, cv::IMREAD_COLOR);
+  ASSERT_EQ(ours.size(), theirs.size());
+  ASSERT_EQ(ours.type(), theirs.type());
+  // Colours in their order (a swap of red and blue shows at once) and no more than coding noise.
+  cv::Mat difference;
+  cv::absdiff(ours, theirs, difference);
+  double worst = 0;
+  cv::minMaxLoc(difference.reshape(1), nullptr, &worst);
+  EXPECT_LE(worst, 6.0);
+  EXPECT_LE(cv::mean(difference)[0] + cv::mean(difference)[1] + cv::mean(difference)[2], 1.5);
 }
 
 TEST_F(ScanCutWarpTest, ASecondRunReplacesTheEarlierResult) {

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Times the program's start beside the smallest Qt Widgets window (bench/startup/bare_window.cpp) on
+# the same X server in the same run: the time until the first window maps (our splash), the peak
+# resident memory until the main window maps, and the time until the main window ("koltbeam -
+# Untitled") maps; bench/startup/map_wait.c starts each program and watches the X server.
+# Goals: splash <= 2x, peak memory <= 2x, main window <= 8x the bare window.
+#
+# Usage: bench/startup-vs-bare-window.sh [build folder]   (a build without sanitizers, default
+# build/bench; needs Xvfb unless DISPLAY is set, a C and a C++ compiler and Qt 6's pkg-config files)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/bench}
+program="$build/app/koltbeam"
+[[ -x "$program" ]] || { echo "missing $program" >&2; exit 2; }
+for tool in cc c++ pkg-config; do
+  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
+done
+runs=${BEST_RUNS:-5}
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cc -O2 -o "$work/map_wait" bench/startup/map_wait.c -lX11
+# shellcheck disable=SC2046
+c++ -O2 -fPIC -o "$work/bare_window" bench/startup/bare_window.cpp $(pkg-config --cflags --libs Qt6Widgets)
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  command -v Xvfb >/dev/null || { echo "missing: Xvfb" >&2; exit 2; }
+  for (( n = 90; n < 140; n++ )); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done
+  Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=":$n"
+  for (( i = 0; i < 100; i++ )); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
+fi
+
+# Both programs start as a new user would: an empty home, nothing on the Desktop.
+mkdir -p "$work/home/Desktop" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
+export ASAN_OPTIONS=detect_leaks=0
+
+# One start of each first, unmeasured: the font cache and the program's own first-run files.
+"$work/map_wait" "bare window" "$work/bare_window" >/dev/null 2>&1 || true
+"$work/map_wait" "koltbeam - " "$program" >/dev/null 2>&1 || true
+
+# Runs alternate between the two programs so that a busy machine weighs on both alike.
+for (( run = 0; run < runs; run++ )); do
+  read -r map _ kb < <("$work/map_wait" "bare window" "$work/bare_window" 2>/dev/null)
+  echo "bare $map $map $kb" >>"$work/runs"
+  read -r splash main kb < <("$work/map_wait" "koltbeam - " "$program" 2>/dev/null) || true
+  echo "ours $splash $main $kb" >>"$work/runs"
+done
+
+python3 - "$work/runs" <<'PY'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+def column(who, i):
+    return [float(r[i]) for r in rows if r[0] == who]
+bad = [r for r in rows if float(r[2]) < 0 or float(r[1]) < 0]
+if bad:
+    print("ERROR: a window never mapped:", bad)
+    sys.exit(1)
+def spread(values):
+    return f"median {statistics.median(values):.0f} (min {min(values):.0f}, max {max(values):.0f})"
+for label, i in (("first window mapped, ms", 1), ("main window mapped, ms", 2), ("peak memory, KB", 3)):
+    print(f"{label:26} bare window {spread(column('bare', i)):32} koltbeam {spread(column('ours', i))}")
+ratio = lambda i: statistics.median(column('ours', i)) / statistics.median(column('bare', i))
+print(f"splash {ratio(1):.2f}x (goal 2x)  peak memory {ratio(3):.2f}x (goal 2x)  "
+      f"main window {ratio(2):.2f}x (goal 8x)")
+PY

@@ -1,0 +1,93 @@
+/* Starts a program on the X display and reports, in milliseconds from the start, when its first
+ * top-level window maps and when a window whose name holds a given text maps; then ends the program
+ * and reports its peak resident memory.
+ *
+ * Usage: map_wait <name text> <program> [arguments...]
+ * Prints: first_map_ms named_map_ms peak_kb   (-1 for a window that never mapped) */
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static double now_ms(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static int name_holds(Display* display, Window window, const char* text) {
+  char* name = NULL;
+  int found = 0;
+  if (XFetchName(display, window, &name) && name) {
+    found = strstr(name, text) != NULL;
+    if (getenv("MAP_WAIT_VERBOSE")) fprintf(stderr, "mapped: %s\n", name);
+    XFree(name);
+  }
+  return found;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    fprintf(stderr, "usage: map_wait <name text> <program> [arguments...]\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(NULL);
+  if (!display) {
+    fprintf(stderr, "map_wait: no X display\n");
+    return 2;
+  }
+  const double timeout_ms = getenv("MAP_WAIT_TIMEOUT_MS") ? atof(getenv("MAP_WAIT_TIMEOUT_MS")) : 60000;
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+  const double start = now_ms();
+  pid_t child = fork();
+  if (child < 0) return 2;
+  if (child == 0) {
+    execvp(argv[2], argv + 2);
+    _exit(127);
+  }
+  double first = -1, named = -1;
+  struct pollfd fd = {ConnectionNumber(display), POLLIN, 0};
+  while (named < 0 && now_ms() - start < timeout_ms) {
+    while (XPending(display) && named < 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type != MapNotify || event.xmap.override_redirect) continue;
+      const double at = now_ms() - start;
+      /* The program may name the window just after mapping it. */
+      XSync(display, False);
+      if (first < 0) first = at;
+      if (name_holds(display, event.xmap.window, argv[1])) named = at;
+    }
+    if (named >= 0) break;
+    int status;
+    if (waitpid(child, &status, WNOHANG) == child) {
+      child = -1;
+      break;
+    }
+    poll(&fd, 1, 20);
+  }
+  struct rusage usage;
+  memset(&usage, 0, sizeof usage);
+  if (child > 0) {
+    kill(child, SIGTERM);
+    int status;
+    for (int i = 0; i < 100 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(20000);
+    if (waitpid(child, &status, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+  }
+  getrusage(RUSAGE_CHILDREN, &usage);
+  printf("%.0f %.0f %ld\n", first, named, usage.ru_maxrss);
+  XCloseDisplay(display);
+  return named >= 0 ? 0 : 1;
+}
