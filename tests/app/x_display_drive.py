@@ -26,25 +26,22 @@ source tree given (opening a project, the save dialog) ends the run as skipped, 
 import argparse
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
-import time
 import xml.etree.ElementTree as ElementTree
 
+# The X server, the waits and their bounds are the private X session's.
+from xsession import (POLL_SECONDS, SCREEN, START_BOUND_SECONDS, STEP_BOUND_SECONDS, Failed,  # noqa: F401
+                      XServer, need_tool, poll)
+
 SKIPPED = 77
-# Bounds, not waits: the checking build on a loaded machine starts slowly.
-START_BOUND_SECONDS = 240
-STEP_BOUND_SECONDS = 60
 # How long a drag waits for the window to show that it took the press before it moves on.
 PRESS_BOUND_SECONDS = 15
 # How often a thumbnail drag is tried before the test fails.
 THUMBNAIL_DRAG_ATTEMPTS = 3
-POLL_SECONDS = 0.1
-SCREEN = (1600, 1000)
 
 # The two rectangles of the project, in inches (left, top, right, bottom), and their fill colours
 # (red, green, blue; the project stores red | green << 8 | blue << 16). The canvas may draw fills
@@ -64,10 +61,6 @@ DRAG = (250, 53)
 PIXEL_SLACK = 2.0
 
 
-class Failed(Exception):
-    pass
-
-
 class Skipped(Exception):
     pass
 
@@ -79,26 +72,6 @@ def check(condition, message):
     if not condition:
         failures.append(message)
     return condition
-
-
-def need_tool(name):
-    if shutil.which(name) is None:
-        raise Failed(f"{name} is not installed (scripts/install-deps.sh installs it)")
-
-
-def poll(condition, what, bound=STEP_BOUND_SECONDS, process=None):
-    """Calls condition until it answers something true; fails after bound seconds, or at once when
-    process (the program) has ended meanwhile."""
-    deadline = time.monotonic() + bound
-    while True:
-        value = condition()
-        if value:
-            return value
-        if process is not None and process.poll() is not None:
-            raise Failed(f"the program ended (status {process.returncode}) while waiting for {what}")
-        if time.monotonic() > deadline:
-            raise Failed(f"no {what} within {bound} s")
-        time.sleep(POLL_SECONDS)  # polling interval, not a wait for the condition
 
 
 # ---- the project ----
@@ -279,42 +252,6 @@ def visible_windows(display, pid):
 
 
 # ---- the X server and the program ----
-
-class XServer:
-    def __enter__(self):
-        need_tool("Xvfb")
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + STEP_BOUND_SECONDS
-        while not number.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0 or self.process.poll() is not None:
-                break
-            ready, _, _ = select.select([read_end], [], [], remaining)
-            chunk = os.read(read_end, 16) if ready else b""
-            if ready and not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.strip().isdigit():
-            self.__exit__()
-            raise Failed(f"Xvfb reported no display number ({number!r})")
-        self.display = f":{number.decode().strip()}"
-        return self
-
-    def __exit__(self, *exception):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=STEP_BOUND_SECONDS)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-
 
 class Home:
     def __init__(self, root):

@@ -22,6 +22,7 @@
 #include "framework/TDW_AppSettings.h"
 #include "platform/KeyMap.h"
 #include "tests/framework/StartupTestHome.h"
+#include "tests/undo/CrashedRunSupport.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "windowing/MacWindows.h"
 #include "windowing/Menus.h"
@@ -39,29 +40,6 @@ using kolt::test::WriteFileBytes;
 std::uint32_t RecoveredCodeOf(const char* text) {
   return (std::uint32_t(std::uint8_t(text[0])) << 24) | (std::uint32_t(std::uint8_t(text[1])) << 16) |
          (std::uint32_t(std::uint8_t(text[2])) << 8) | std::uint32_t(std::uint8_t(text[3]));
-}
-
-// The process id of a process that has ended.
-pid_t RecoveredEndedProcessId() {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  waitpid(pid, nullptr, 0);
-  return pid;
-}
-
-// What a run that crashed leaves in its folder: the autosave of a page with the rectangles.
-void LeaveCrashedAutosave(const std::string& folder, int rectangles) {
-  TDW_KoltDocument source;
-  auto* page = new TDW_KoltPage(&source);
-  ASSERT_TRUE(source.AddPage(page));
-  for (int i = 0; i < rectangles; ++i)
-    ASSERT_TRUE(page->AddObject(kolt::test::MakeRectShape(i * 100.0, 0, i * 100.0 + 50, 50), 0, nullptr));
-  TDW_KoltAutosave& autosave = source.GetUndoManager()->GetAutosave();
-  ASSERT_TRUE(autosave.Write(&source, TDW_KoltAutosave::kWriteAllPages));
-  ASSERT_TRUE(WriteFileBytes(folder + "/" + autosave.GetIndexFile().GetFileNameText(),
-                             ReadFileBytes(autosave.GetIndexFile().GetPosixText())));
-  for (CDW_FilePath* file : autosave.GetPageFiles().items)
-    ASSERT_TRUE(WriteFileBytes(folder + "/" + file->GetFileNameText(), ReadFileBytes(file->GetPosixText())));
 }
 
 int RecoveredObjectCount(TDW_KoltDocument* document) {
@@ -111,10 +89,10 @@ class RecoveredDocument : public ::testing::Test {
     CDW_UndoManager_Kolt* manager = window->GetUndoManager();
     ASSERT_NE(manager, nullptr);
     const std::string crashed = manager->GetRootFolder().GetPosixText() +
-                                std::to_string(RecoveredEndedProcessId()) + "_1";
+                                std::to_string(kolt::test::EndedProcessId()) + "_1";
     ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(crashed));
     ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(crashed + "/doc1"));
-    LeaveCrashedAutosave(crashed + "/doc1", 3);
+    kolt::test::LeaveCrashedAutosave(crashed + "/doc1", 3);
     alerts.clear();
     QueueAnswers({"ok  "});
     ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
@@ -174,9 +152,9 @@ TEST_F(RecoveredDocument, CountsAsChangedAndEveryDocumentActionAsksToSaveIt) {
 TEST_F(RecoveredDocument, RefusedRecoveryLeavesAnUnchangedDocument) {
   window = std::make_unique<CDW_KoltWorkspaceDialog>();
   const std::string crashed = window->GetUndoManager()->GetRootFolder().GetPosixText() +
-                              std::to_string(RecoveredEndedProcessId()) + "_1";
+                              std::to_string(kolt::test::EndedProcessId()) + "_1";
   ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(crashed));
-  LeaveCrashedAutosave(crashed, 2);
+  kolt::test::LeaveCrashedAutosave(crashed, 2);
   QueueAnswers({"not!"});
   ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
   TestClearModalAnswers();

@@ -25,6 +25,7 @@
 #include "framework/TDW_AppSettings.h"
 #include "platform/KeyMap.h"
 #include "tests/framework/StartupTestHome.h"
+#include "tests/undo/CrashedRunSupport.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
@@ -268,29 +269,6 @@ void EndInstance(ChildProcess& child) {
   child.pid = -1;
 }
 
-// The process id of a process that has ended.
-pid_t EndedProcessId() {
-  const pid_t pid = fork();
-  if (pid == 0) _exit(0);
-  waitpid(pid, nullptr, 0);
-  return pid;
-}
-
-// Copies the autosave of a document with the number of rectangles into folder.
-void WriteAutosaveInto(const std::string& folder, int rectangles) {
-  TDW_KoltDocument source;
-  auto* page = new TDW_KoltPage(&source);
-  ASSERT_TRUE(source.AddPage(page));
-  for (int i = 0; i < rectangles; ++i)
-    ASSERT_TRUE(page->AddObject(kolt::test::MakeRectShape(i * 100.0, 0, i * 100.0 + 50, 50), 0, nullptr));
-  TDW_KoltAutosave& autosave = source.GetUndoManager()->GetAutosave();
-  ASSERT_TRUE(autosave.Write(&source, TDW_KoltAutosave::kWriteAllPages));
-  ASSERT_TRUE(WriteFileBytes(folder + "/" + autosave.GetIndexFile().GetFileNameText(),
-                             ReadFileBytes(autosave.GetIndexFile().GetPosixText())));
-  for (CDW_FilePath* file : autosave.GetPageFiles().items)
-    ASSERT_TRUE(WriteFileBytes(folder + "/" + file->GetFileNameText(), ReadFileBytes(file->GetPosixText())));
-}
-
 struct RecoveryFolder {
   const char* name;
   std::string path;
@@ -321,18 +299,18 @@ TEST_F(WorkspaceStartupMarkers, RecoveryRemovesOnlyEndedRunsFoldersWhateverTheAn
     ASSERT_FALSE(root.empty());
     ChildProcess live = StartLiveInstance();
     ASSERT_GT(live.pid, 0);
-    const std::string ended = root + std::to_string(EndedProcessId()) + "_1";
-    const std::string endedOlder = root + std::to_string(EndedProcessId()) + "_2";
-    const std::string endedEmpty = root + std::to_string(EndedProcessId()) + "_3";
+    const std::string ended = root + std::to_string(kolt::test::EndedProcessId()) + "_1";
+    const std::string endedOlder = root + std::to_string(kolt::test::EndedProcessId()) + "_2";
+    const std::string endedEmpty = root + std::to_string(kolt::test::EndedProcessId()) + "_3";
     const std::string liveRun = root + std::to_string(live.pid);
     const std::string foreign = root + "notes";
     for (const std::string& folder : {ended, ended + "/doc1", endedOlder, endedEmpty, liveRun, liveRun + "/doc1", foreign})
       ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(folder));
-    WriteAutosaveInto(ended + "/doc1", 2);
-    WriteAutosaveInto(endedOlder, 3);  // an older run kept its autosave in its own folder
+    kolt::test::LeaveCrashedAutosave(ended + "/doc1", 2);
+    kolt::test::LeaveCrashedAutosave(endedOlder, 3);  // an older run kept its autosave in its own folder
     ASSERT_TRUE(WriteFileBytes(endedEmpty + "/leftover", "x"));
-    WriteAutosaveInto(liveRun + "/doc1", 4);
-    WriteAutosaveInto(foreign, 5);
+    kolt::test::LeaveCrashedAutosave(liveRun + "/doc1", 4);
+    kolt::test::LeaveCrashedAutosave(foreign, 5);
     const std::string ownFolder = manager->GetInstanceFolder().GetPosixText();
 
     const RecoveryFolder folders[] = {
