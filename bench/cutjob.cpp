@@ -17,31 +17,9 @@
 #include "document/TDW_KoltPage.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "bench/CutBenchSupport.h"
 
 namespace {
-
-constexpr double kLineBaud = 115200.0;
-
-class CutJobBenchCutter : public CDW_KoltCutter {
- public:
-  CDW_KoltCutterSettings settings;
-  int GetKind() const override { return 0; }
-  CDW_KoltDevice* CreateDevice() override { return nullptr; }
-  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
-};
-
-// The Qel dialect with its bytes counted instead of written.
-class CutJobBenchDriver : public CDW_KoltDeviceQel {
- public:
-  std::size_t bytes = 0;
-  void Flush() override {
-    bytes += text.size();
-    text.clear();
-  }
-
- protected:
-  void Settle(int) override {}
-};
 
 CDW_KoltObject* CutJobBenchAdd(TDW_KoltPage& page, CDW_KoltPath* outer, CDW_KoltPath* inner) {
   auto* object = new CDW_KoltObjectShape();
@@ -52,29 +30,8 @@ CDW_KoltObject* CutJobBenchAdd(TDW_KoltPage& page, CDW_KoltPath* outer, CDW_Kolt
   return object;
 }
 
-// A "D"-like letter at (x, y), size s (design units): a straight back and a curved bowl, with a
-// counter of the same form inside.
-CDW_KoltPath* CutJobBenchLetterContour(double x, double y, double w, double h, bool inner) {
-  auto* contour = new CDW_KoltPath(inner ? CDW_KoltPath::kRoleInner : CDW_KoltPath::kRoleOrdinary);
-  contour->MoveTo(x, y);
-  contour->LineTo(x + w * 0.5, y);
-  contour->CurveTo(x + w * 1.1, y, x + w * 1.1, y + h, x + w * 0.5, y + h);
-  contour->LineTo(x, y + h);
-  contour->LineTo(x, y);
-  contour->closed = 1;
-  return contour;
-}
-
-// 10,000 letters of two contours each: 100 to a line, 0.115 inch apart, lines 0.23 inch apart.
-void CutJobBenchLetters(TDW_KoltPage& page) {
-  for (int row = 0; row < 100; ++row) {
-    for (int column = 0; column < 100; ++column) {
-      const double x = 24 + column * 11.0, y = 24 + row * 22.0;
-      CutJobBenchAdd(page, CutJobBenchLetterContour(x, y, 8, 16, false),
-                     CutJobBenchLetterContour(x + 2, y + 3, 4, 10, true));
-    }
-  }
-}
+// 10,000 letters: 100 lines of 100.
+void CutJobBenchLetters(TDW_KoltPage& page) { CutBenchLetters(page, 10000); }
 
 // 5,000 circles of 0.15 inch, 50 to a row, 0.2 inch apart.
 void CutJobBenchCircles(TDW_KoltPage& page) {
@@ -91,7 +48,7 @@ void CutJobBenchCircles(TDW_KoltPage& page) {
 
 void CutJobBenchPrepare(benchmark::State& state, void (*fill)(TDW_KoltPage&)) {
   TDW_CutToolParams::Shared().Reset();
-  CutJobBenchCutter cutter;
+  CutBenchCutter cutter;
   cutter.settings.unitsPerInchX = cutter.settings.unitsPerInchY = 1016;
   SetCurrentCutter(&cutter);
   TDW_KoltDocument document;
@@ -118,7 +75,7 @@ void CutJobBenchPrepare(benchmark::State& state, void (*fill)(TDW_KoltPage&)) {
     list.Clear();
     list.Add(job);
     list.RemoveEmptyJobs();
-    CutJobBenchDriver driver;
+    CutBenchDriver driver;
     driver.cutter = &cutter;
     driver.document = &document;
     driver.jobList = &list;
@@ -131,7 +88,7 @@ void CutJobBenchPrepare(benchmark::State& state, void (*fill)(TDW_KoltPage&)) {
   }
   SetCurrentCutter(nullptr);
   if (state.iterations() == 0 || bytes == 0) return;
-  const double sendSeconds = static_cast<double>(bytes) * 10.0 / kLineBaud;
+  const double sendSeconds = static_cast<double>(bytes) * 10.0 / kCutBenchBaud;
   state.counters["job_bytes"] = static_cast<double>(bytes);
   state.counters["send_seconds"] = sendSeconds;
   state.counters["send_share"] = seconds / static_cast<double>(state.iterations()) / sendSeconds;

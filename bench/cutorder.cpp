@@ -17,59 +17,13 @@
 #include "document/TDW_KoltPage.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "bench/CutBenchSupport.h"
 #include "tests/devices/CutOrderReference.h"
 
 namespace {
 
-constexpr double kOrderBaud = 115200.0;
-
-class CutOrderBenchCutter : public CDW_KoltCutter {
- public:
-  CDW_KoltCutterSettings settings;
-  int GetKind() const override { return 0; }
-  CDW_KoltDevice* CreateDevice() override { return nullptr; }
-  CDW_KoltCutterSettings* GetSettings() override { return &settings; }
-};
-
-// The Qel dialect with its bytes counted instead of written.
-class CutOrderBenchDriver : public CDW_KoltDeviceQel {
- public:
-  std::size_t bytes = 0;
-  void Flush() override {
-    bytes += text.size();
-    text.clear();
-  }
-
- protected:
-  void Settle(int) override {}
-};
-
-// A "D"-like letter: a straight back and a curved bowl.
-CDW_KoltPath* CutOrderBenchContour(double x, double y, double w, double h, bool inner) {
-  auto* contour = new CDW_KoltPath(inner ? CDW_KoltPath::kRoleInner : CDW_KoltPath::kRoleOrdinary);
-  contour->MoveTo(x, y);
-  contour->LineTo(x + w * 0.5, y);
-  contour->CurveTo(x + w * 1.1, y, x + w * 1.1, y + h, x + w * 0.5, y + h);
-  contour->LineTo(x, y + h);
-  contour->LineTo(x, y);
-  contour->closed = 1;
-  return contour;
-}
-
-// Letters of two contours each, 100 to a line 0.115 inch apart, lines 0.23 inch apart.
-void CutOrderBenchLetters(TDW_KoltPage& page, int count) {
-  for (int i = 0; i < count; ++i) {
-    const double x = 24 + (i % 100) * 11.0, y = 24 + (i / 100) * 22.0;
-    auto* object = new CDW_KoltObjectShape();
-    object->GetPathList()->AppendPath(CutOrderBenchContour(x, y, 8, 16, false));
-    object->GetPathList()->AppendPath(CutOrderBenchContour(x + 2, y + 3, 4, 10, true));
-    object->UpdateBoundsFromPaths();
-    page.GetRoot()->AddChild(object);
-  }
-}
-
 struct CutOrderBenchPage {
-  CutOrderBenchCutter cutter;
+  CutBenchCutter cutter;
   TDW_KoltDocument document;
   TDW_KoltPage page{&document};
   TDW_CutJobList list;
@@ -83,7 +37,7 @@ struct CutOrderBenchPage {
     const double rows = (count + 99) / 100;
     const double inches = (24 + rows * 22.0) / 96 + 1;
     document.SetMatSizeHeightFirstUnits(inches, 12);
-    CutOrderBenchLetters(page, count);
+    CutBenchLetters(page, count);
     TDW_KoltOutputArea area;
     area.left = 0;
     area.right = 12;
@@ -97,7 +51,7 @@ struct CutOrderBenchPage {
     list.RemoveEmptyJobs();
     // The whole preparation once, for the job's bytes.
     const auto start = std::chrono::steady_clock::now();
-    CutOrderBenchDriver driver;
+    CutBenchDriver driver;
     driver.cutter = &cutter;
     driver.document = &document;
     driver.jobList = &list;
@@ -135,7 +89,7 @@ void CutOrderBench(benchmark::State& state, bool reference) {
     sorter.Destroy();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  const double sendSeconds = static_cast<double>(page.bytes) * 10.0 / kOrderBaud;
+  const double sendSeconds = static_cast<double>(page.bytes) * 10.0 / kCutBenchBaud;
   state.counters["job_bytes"] = static_cast<double>(page.bytes);
   state.counters["send_seconds"] = sendSeconds;
   state.counters[reference ? "reference_share" : "send_share"] =
