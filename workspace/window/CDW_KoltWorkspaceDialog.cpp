@@ -149,9 +149,9 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   UpdateMaterialSizeMenu();
   WriteStartupStep(log, "Update Checkmarks");
   if (GetAppSettings().autoScaleMatToFitWindow) ZoomToFit();
-  // Started; the default font comes with the font manager's window.
   WriteStartupStep(log, "Adjust Window");
   started_ = true;
+  StartWithDefaultFont(log);
   WriteStartupStep(log, "Init Done");
   // The log the application opened for this start is the application's to close.
   if (!startupLogWasOn_) CloseStartupLog();

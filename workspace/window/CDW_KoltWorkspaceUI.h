@@ -851,6 +851,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void SetSplashStatus(int textId) { (void)textId; }
   virtual bool InitDataAndServices();
   virtual void FinishStart();
+  // The default font found in the font list (its index logged) becomes the typing font.
+  void StartWithDefaultFont(class TDW_LogFile* log);
   // Documents + "Tarn Welde", created when missing; true when it exists afterwards.
   static bool GetMakerDocumentsFolder(CDW_FilePath& out);
   // The application folder set (the data record of the default id), created on first use.

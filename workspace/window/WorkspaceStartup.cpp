@@ -34,7 +34,9 @@
 #include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
 #include "printcut/ui/CDW_KoltCutColorJobDialog.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
+#include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltFontManager.h"
+#include "text/TDW_TextFont.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
@@ -393,6 +395,18 @@ bool CDW_KoltWorkspaceUI::InitDataAndServices() {
   return StartLocalServer(GetAppSettings().autostartServer);
 }
 
+void CDW_KoltWorkspaceUI::StartWithDefaultFont(TDW_LogFile* log) {
+  CDW_KoltFont* font = GetDefaultTextFont();
+  int index = -1;
+  if (CDW_KoltFontManager* manager = GetFontManager()) {
+    const TDW_FontList& fonts = manager->GetFontList(CDW_KoltFontManager::kListAll);
+    for (std::size_t i = 0; i < fonts.size() && index < 0; ++i)
+      if (fonts[i] != nullptr && fonts[i]->IsSameFont(*font)) index = int(i);
+  }
+  if (log != nullptr) log->Write("Default font: %d", index);
+  CurrentTextFormat().SetFont(*font);
+}
+
 void CDW_KoltWorkspaceUI::FinishStart() {
   ConfigureMenus();
   ReloadRecentMenu();
@@ -404,7 +418,8 @@ void CDW_KoltWorkspaceUI::FinishStart() {
   UpdateMaterialSizeMenu();
   if (GetAppSettings().autoScaleMatToFitWindow) ZoomToFit();
   KeepWindowRef();
-  // The default font comes with the font manager's window. The log stays with whoever turned it on.
+  StartWithDefaultFont(GetStartupLog());
+  // The log stays with whoever turned it on.
   if (TDW_LogFile* log = GetStartupLog()) log->Write("%s", "Init Done");
   GetAppSettings().firstRun = false;
 }
