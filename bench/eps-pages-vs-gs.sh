@@ -10,25 +10,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
-for tool in gs potrace python3; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
+# shellcheck source=bench/bench-common.sh
+source bench/bench-common.sh
+need_tools gs potrace python3
 ours="$build/bench/bench_epscount"
-[[ -x "$ours" ]] || { echo "missing $ours (configure with -DKOLT_BUILD_BENCH=ON)" >&2; exit 2; }
-cache="$build/CMakeCache.txt"
-if [[ -f "$cache" ]]; then
-  grep -q '^CMAKE_BUILD_TYPE:[A-Z]*=Release$' "$cache" ||
-    { echo "$build is not a Release build (-DCMAKE_BUILD_TYPE=Release)" >&2; exit 2; }
-  if grep -q '^KOLT_SANITIZE:[A-Z]*=ON$' "$cache"; then
-    echo "$build is built with sanitizers (-DKOLT_SANITIZE=OFF)" >&2
-    exit 2
-  fi
-fi
+need_bench_build "$build" "$ours" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 BEST_RUNS=3
-# shellcheck source=bench/bench-common.sh
-source bench/bench-common.sh
 
 # A page of discs and rings on a grid at 600 dpi, as a binary PBM: width height file.
 make_page() {

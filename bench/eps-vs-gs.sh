@@ -8,27 +8,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
-for tool in gs python3; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
-bench="$build/bench/bench_psimport"
-[[ -x "$bench" ]] || { echo "missing $bench (configure with -DKOLT_BUILD_BENCH=ON)" >&2; exit 2; }
-# A fair comparison needs an optimised build without sanitizers.
-cache="$build/CMakeCache.txt"
-if [[ -f "$cache" ]]; then
-  grep -q '^CMAKE_BUILD_TYPE:[A-Z]*=Release$' "$cache" ||
-    { echo "$build is not a Release build (-DCMAKE_BUILD_TYPE=Release)" >&2; exit 2; }
-  if grep -q '^KOLT_SANITIZE:[A-Z]*=ON$' "$cache"; then
-    echo "$build is built with sanitizers (-DKOLT_SANITIZE=OFF)" >&2
-    exit 2
-  fi
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-BEST_RUNS=5
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
+need_tools gs python3
+bench="$build/bench/bench_psimport"
+need_bench_build "$build" "$bench" release
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+BEST_RUNS=5
 
 # The contours Ghostscript paints: every painting operator counts the subpaths of its path.
 cat >"$work/count.ps" <<'PS'

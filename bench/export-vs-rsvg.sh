@@ -9,21 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
-for tool in rsvg-convert python3; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
-bench="$build/bench/bench_formatexport"
-[[ -x "$bench" ]] || { echo "missing $bench (configure with -DKOLT_BUILD_BENCH=ON)" >&2; exit 2; }
-cache="$build/CMakeCache.txt"
-if [[ -f "$cache" ]] && grep -q '^KOLT_SANITIZE:[A-Z]*=ON$' "$cache"; then
-  echo "$build is built with sanitizers (-DKOLT_SANITIZE=OFF)" >&2
-  exit 2
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
+need_tools rsvg-convert python3
+bench="$build/bench/bench_formatexport"
+need_bench_build "$build" "$bench"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 batch_pdf() {
   mkdir -p "$work/pdf"

@@ -9,22 +9,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/bench}
-for tool in mutool potrace python3; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
-ours="$build/bench/bench_pdffile"
-[[ -x "$ours" ]] || { echo "missing $ours (configure with -DKOLT_BUILD_BENCH=ON)" >&2; exit 2; }
-cache="$build/CMakeCache.txt"
-if [[ -f "$cache" ]] && grep -q '^KOLT_SANITIZE:[A-Z]*=ON$' "$cache"; then
-  echo "$build is built with sanitizers (-DKOLT_SANITIZE=OFF)" >&2
-  exit 2
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-BEST_RUNS=5
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
+need_tools mutool potrace python3
+ours="$build/bench/bench_pdffile"
+need_bench_build "$build" "$ours"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+BEST_RUNS=5
 
 # A page at 600 dpi of discs and rings (every third cell a ring: two contours), as a gray map.
 page_pgm() {
