@@ -7,6 +7,7 @@
 #include "devices/drivers/CDW_KoltDevice.h"
 #include "devices/transports/CDW_DevicePortEnumerator.h"
 #include "devices/transports/CDW_KoltCutter.h"
+#include "devices/transports/TDW_BluetoothRegistry.h"
 #include "engrave/models/CDW_KoltCutterSettings_QelEngraver.h"
 #include "engrave/settings/CDW_KoltEngravePreset.h"
 #include "engrave/settings/CDW_KoltEngravePresetManager.h"
@@ -14,6 +15,8 @@
 #include "engrave/ui/CDW_KoltEngraveSettingsDialog.h"
 #include "framework/Alerts.h"
 #include "framework/CDW_FileDialog.h"
+#include "network/CDW_LocalNetworkServer.h"
+#include "network/LocalLinkLoop.h"
 #include "printcut/ui/PrintCutSmallDialogs.h"
 
 namespace {
@@ -454,10 +457,38 @@ void CDW_KoltEngraveSettingsPane_General::EnumeratePorts(std::int32_t portType, 
       if (!serialEnumerator_) serialEnumerator_ = std::make_unique<CDW_DevicePortEnumerator>();
       serialEnumerator_->ListPorts(nullptr, list, 0, portType);
       break;
+    case kPortBluetooth:
+      TDW_BluetoothRegistry::Get().ListPorts(list);
+      break;
+    case kPortLocalNet:
+      ListBrowsedServices(false, kPortLocalNet, list);
+      break;
+    case kPortAirPrint:
+      ListBrowsedServices(true, kPortAirPrint, list);
+      break;
     default:
-      // Bluetooth and the network browsers are not available here: their lists stay empty.
       break;
   }
+}
+
+void CDW_KoltEngraveSettingsPane_General::ListBrowsedServices(bool printServers, std::int32_t portType,
+                                                              TDW_DevicePortList& list) {
+  // The browsers belong to the link's loop; services found after this call are listed by the
+  // next refresh.
+  void* window = GetWindow();
+  local_link::RunOnLoopThread([&] {
+    TDW_LocalNetworkServerRegistry& registry = GetLocalNetworkServers();
+    TDW_LocalNetworkServerHolder& holder = printServers ? registry.printServers : registry.devices;
+    if (!(printServers ? StartPrintServerBrowser(registry) : StartLocalDevicesServer(registry)) || !holder.server) return;
+    if (!holder.server->IsRunning()) holder.server->Start(window, printServers ? 1 : 2);
+    ListLocalNetworkServices(holder, [&](const char* name, int index) {
+      auto record = std::make_unique<TDW_DevicePort>();
+      record->Reset(portType);
+      record->path = name;
+      record->port = index;
+      list.AddUnique(std::move(record));
+    });
+  });
 }
 
 void CDW_KoltEngraveSettingsPane_General::ShowPortControls(std::int32_t portType) {

@@ -85,6 +85,9 @@ class CDW_KoltEngraveSettingsPane_General : public CDW_KoltEngraveSettingsPane {
   int FindConnectionType(std::int32_t portType) const;
   // The port list of a type (any other type: the USB list).
   TDW_DevicePortList& PortList(std::int32_t portType);
+  // The services a network browser of the link has found (the devices browser, or the print
+  // servers'), made and started when missing.
+  void ListBrowsedServices(bool printServers, std::int32_t portType, TDW_DevicePortList& list);
 
   CDW_ControlDropList& ModelList() { return modelList_; }
   CDW_ControlDropList& ConnectionList() { return connectionList_; }
