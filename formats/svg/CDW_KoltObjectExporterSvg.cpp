@@ -230,8 +230,11 @@ bool CDW_KoltObjectExporterSvg::WriteFileContents(const CDW_FilePath& path, cons
   if (tile == nullptr) {
     document_->GetMatSizeOriented(widthInches, heightInches);
   } else {
-    widthInches = (static_cast<double>(tile->right) - tile->left) / kSvgExportUnitsPerInch;
-    heightInches = (static_cast<double>(tile->bottom) - tile->top) / kSvgExportUnitsPerInch;
+    // The page is the tile with its overlaps: the rectangle the shapes are cropped to and moved by.
+    TDW_KoltTileRect rect;
+    options_->tiles->WidenTile(*tile, rect);
+    widthInches = (static_cast<double>(rect.right) - rect.left) / kSvgExportUnitsPerInch;
+    heightInches = (static_cast<double>(rect.bottom) - rect.top) / kSvgExportUnitsPerInch;
   }
   options_->width = widthInches;
   options_->height = heightInches;

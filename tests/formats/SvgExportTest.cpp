@@ -517,7 +517,7 @@ TEST_F(SvgExportTest, TilesWriteOneFilePerTileAtTheTileSize) {
 }
 
 // Overlaps widen the tile before the crop on both sides, and the shapes move by the widened
-// rectangle's corner; the declared size stays the tile's own.
+// rectangle's corner; the declared page is the widened rectangle, so that nothing lies outside it.
 TEST_F(SvgExportTest, TileOverlapWidensTheCrop) {
   Add({1, 1, 7, 2}, "bar");
   TDW_KoltTiling tiling;
@@ -530,7 +530,8 @@ TEST_F(SvgExportTest, TileOverlapWidensTheCrop) {
   options.tiled = true;
   options.tiles = &tiling;
   const std::string first = Export("Lap.svg", options);
-  EXPECT_EQ(SvgExportAttribute(first, "width"), "4in");
+  EXPECT_EQ(SvgExportAttribute(first, "width"), "5in");
+  EXPECT_EQ(SvgExportAttribute(first, "height"), "3in");
   SvgObjectPtr a(CDW_KoltObjectImporterSvg().Import(CDW_FilePath(temp_.File("Lap.svg").c_str()),
                                                      CDW_KoltObjectImporterSvg::kKeepPosition));
   SvgObjectPtr b(CDW_KoltObjectImporterSvg().Import(CDW_FilePath(temp_.File("Lap_T02.svg").c_str()),
