@@ -199,7 +199,7 @@ void CDW_KoltAutotrace4Dialog::MoveByCropOrigin(CDW_KoltObject& object) const {
   if (!cropOn_) return;
   const TDW_PixelRect area = TraceArea();
   // One document unit per source pixel.
-  object.Translate(area.left / 96.0, area.top / 96.0, 0);
+  object.Translate(area.left / 96.0, area.top / 96.0, kTransformStore);
 }
 
 void CDW_KoltAutotrace4Dialog::UpdatePreview() {
@@ -284,8 +284,10 @@ bool CDW_KoltAutotrace4Dialog::Apply() {
     result_->SetStrokeType(kStrokeColor);
     result_->SetFillType(kFillColor);
   }
-  // A file's trace takes the picture's physical size at its own resolution.
-  if (!selectedImage_) result_->Scale(kTrace4UnitsPerPoint / factorX_, kTrace4UnitsPerPoint / factorY_, 0);
+  // A file's trace takes the picture's physical size at its own resolution. Every placement is
+  // stored in the object's matrix, so that what is saved, undone and sent is what is drawn.
+  if (!selectedImage_)
+    result_->Scale(kTrace4UnitsPerPoint / factorX_, kTrace4UnitsPerPoint / factorY_, kTransformStore);
   if (settings.removeInnerPaths != 0) result_->RemoveInnerPaths();
   if (breakApartCheck_.IsChecked()) {
     auto* folder = new CDW_KoltObjectGroupFolder;
@@ -314,7 +316,7 @@ bool CDW_KoltAutotrace4Dialog::Apply() {
     } else {
       image = selectedImage_->Clone(kCloneGeometry, 0xFFFF);
       MoveByCropOrigin(*result_);
-      result_->ApplyMatrixToPaths(selectedImage_->GetImageMatrix(), 0);
+      result_->ApplyMatrixToPaths(selectedImage_->GetImageMatrix(), kTransformStore);
     }
     auto* group = new CDW_KoltObjectGroup;
     image->SetName(CDW_String(kStringImageName));
@@ -328,7 +330,7 @@ bool CDW_KoltAutotrace4Dialog::Apply() {
   } else if (selectedImage_) {
     // The trace lies exactly over the placed image.
     MoveByCropOrigin(*result_);
-    result_->ApplyMatrixToPaths(selectedImage_->GetImageMatrix(), 0);
+    result_->ApplyMatrixToPaths(selectedImage_->GetImageMatrix(), kTransformStore);
   }
   CDW_KoltObject* object = result_;
   result_ = nullptr;

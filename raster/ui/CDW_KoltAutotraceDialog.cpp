@@ -543,7 +543,7 @@ bool CDW_KoltAutotraceDialog::Apply() {
     } else {
       imageObject = sourceObject_->Clone(1, 0xFFFF);
       if (imageObject == nullptr) return false;
-      result_->ApplyMatrixToPaths(sourceObject_->GetObjectMatrix(), 0);
+      result_->ApplyMatrixToPaths(sourceObject_->GetObjectMatrix(), kTransformStore);
     }
     auto* group = new CDW_KoltObjectGroup;
     group->SetName(resultName);
@@ -556,7 +556,7 @@ bool CDW_KoltAutotraceDialog::Apply() {
     group->AddChild(result_);
     result_ = group;
   } else if (sourceObject_ != nullptr) {
-    result_->ApplyMatrixToPaths(sourceObject_->GetObjectMatrix(), 0);
+    result_->ApplyMatrixToPaths(sourceObject_->GetObjectMatrix(), kTransformStore);
   }
   if (!colour) placement += 2;
   CDW_KoltObject* placed = result_;
