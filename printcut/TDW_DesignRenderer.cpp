@@ -422,7 +422,8 @@ bool TDW_DesignRenderer::ExportRaster(const CDW_FilePath& path, ImageTarget targ
   const unsigned char* pixels = image.GetPixels();
   switch (target) {
     case ImageTarget::kBmp:
-      return WriteBmp24File(width, height, depth, pixels, path);
+      return WriteBmp24File(width, height, depth, pixels, path, options.horizontalResolution,
+                            options.verticalResolution);
     case ImageTarget::kJpeg: {
       TDW_JpegWriteSettings settings;
       settings.quality = 80;

@@ -1,3 +1,5 @@
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -16,7 +18,28 @@ bool BmpWriterSave(const CDW_FilePath& path, const std::vector<unsigned char>& b
   return written && closed;
 }
 
+// Pixels per metre of a resolution in dots per inch; 0 for one that cannot be stored.
+std::uint32_t BmpWriterPixelsPerMetre(double dpi) {
+  if (!std::isfinite(dpi) || dpi <= 0) return 0;
+  const double perMetre = std::round(dpi / 0.0254);
+  return perMetre >= 1 && perMetre <= 2147483647.0 ? static_cast<std::uint32_t>(perMetre) : 0;
+}
+
+void BmpWriterPut32(std::vector<unsigned char>& out, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[offset + std::size_t(i)] = static_cast<unsigned char>(value >> (8 * i));
+}
+
 }  // namespace
+
+bool WriteBmp24File(int width, int height, int bitsPerPixel, const unsigned char* pixels, const CDW_FilePath& path,
+                    double horizontalDpi, double verticalDpi) {
+  std::vector<unsigned char> out = EncodeBmp24(width, height, bitsPerPixel, pixels);
+  if (out.size() < 54) return false;
+  // The info header's two resolution fields (biXPelsPerMeter, biYPelsPerMeter).
+  BmpWriterPut32(out, 38, BmpWriterPixelsPerMetre(horizontalDpi));
+  BmpWriterPut32(out, 42, BmpWriterPixelsPerMetre(verticalDpi));
+  return BmpWriterSave(path, out);
+}
 
 bool WriteBmp24File(int width, int height, int bitsPerPixel, const unsigned char* pixels, const CDW_FilePath& path,
                     const unsigned char* colorTable, int colorTableCount) {

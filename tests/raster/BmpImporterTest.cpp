@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -265,6 +266,36 @@ TEST(BmpReaderTest, ProbeLooksForTheMagic) {
     EXPECT_EQ(importer.CanOpen(dir.File("probe").c_str()), accepted) << bytes;
   }
   EXPECT_FALSE(importer.CanOpen(dir.File("missing").c_str()));
+}
+
+TEST(BmpWriterTest, TheResolutionIsWrittenAsPixelsPerMetre) {
+  TempDir dir;
+  const BmpTestBytes pixels(2 * 2 * 3, 128);
+  auto word = [](const std::string& file, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(file[at + std::size_t(i)]);
+    return value;
+  };
+  struct Case {
+    double horizontal, vertical;
+    std::uint32_t x, y;
+  };
+  // Rounded to the nearest whole pixel per metre; what cannot be a resolution is left unset.
+  const Case cases[] = {{300, 300, 11811, 11811}, {72, 150, 2835, 5906}, {96, 0, 3780, 0},
+                        {std::nan(""), -20, 0, 0}, {1e300, 1, 0, 39}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.horizontal);
+    const std::string path = dir.File("dpi.bmp");
+    ASSERT_TRUE(WriteBmp24File(2, 2, 24, pixels.data(), path.c_str(), c.horizontal, c.vertical));
+    const std::string file = kolt::test::ReadFileBytes(path);
+    ASSERT_EQ(file.size(), 54u + 16u);
+    EXPECT_EQ(word(file, 38), c.x);
+    EXPECT_EQ(word(file, 42), c.y);
+    // The pixels are those of the plain writer.
+    ASSERT_TRUE(WriteBmp24File(2, 2, 24, pixels.data(), dir.File("plain.bmp").c_str()));
+    EXPECT_EQ(file.substr(54), kolt::test::ReadFileBytes(dir.File("plain.bmp")).substr(54));
+  }
+  EXPECT_FALSE(WriteBmp24File(0, 2, 24, pixels.data(), dir.File("none.bmp").c_str(), 300.0, 300.0));
 }
 
 TEST(BmpWriterTest, Writes24BitRowsBottomUpWithZeroFill) {
