@@ -4,6 +4,8 @@
 #include <cstdlib>
 
 #include "document/CDW_KoltObjectImage.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "raster/trace/TDW_TraceParams.h"
 #include "tests/raster_ui/Autotrace4TestSupport.h"
@@ -206,6 +208,63 @@ TEST_F(Autotrace4Dialog, TheCropTracesOnlyItsRectangleAndNeverAnEmptyOne) {
   const TDW_ObjectRect added = Object(0)->GetBounds();
   EXPECT_NEAR(added.left, 5 * 96.0 / 72, 1e-6);
   EXPECT_NEAR(added.right, 15 * 96.0 / 72, 1e-6);
+}
+
+// What is drawn is what is kept: every node's stored point through the object's own matrix is the
+// point on the mat, so saving, undoing and sending find the trace where it is drawn.
+void Trace4ExpectStoredPlacement(CDW_KoltObject* object) {
+  const TDW_Matrix3x3& m = object->GetObjectMatrix();
+  int nodes = 0;
+  for (CDW_KoltPath* contour : object->GetPathList()->paths) {
+    for (CDW_KoltPathNode* node : contour->nodes) {
+      EXPECT_NEAR(node->localX * m.m[0][0] + node->localY * m.m[1][0] + m.m[2][0], node->x, 1e-6);
+      EXPECT_NEAR(node->localX * m.m[0][1] + node->localY * m.m[1][1] + m.m[2][1], node->y, 1e-6);
+      ++nodes;
+    }
+  }
+  EXPECT_GT(nodes, 0);
+}
+
+TEST_F(Autotrace4Dialog, ACroppedTraceOfTheSelectedImageLiesOverItsPartOfTheImage) {
+  const TestPicture picture{40, 40, {{2, 2, 10, 10, kTrace4Black}, {25, 25, 35, 35, kTrace4Black}}};
+  const std::string file = WritePng("cropped.png", picture, 300);
+  // The placed picture's working copy goes to this test's folder.
+  struct AssetsHere {
+    explicit AssetsHere(const std::string& folder) { CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath(folder.c_str())); }
+    ~AssetsHere() { CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath()); }
+  } assets(temp_.path() + "/");
+  auto* image = new CDW_KoltObjectImage;
+  ASSERT_TRUE(image->LoadFromFile(CDW_FilePath(file.c_str()), nullptr));
+  image->Translate(1.0, 2.0, 0);
+  host.page->AddObject(image, 1, nullptr);
+  host.page->GetSelection().Clear();
+  host.page->GetSelection().Add(image, false, false);
+  const TDW_ObjectRect placed = image->GetBounds();
+  const std::int32_t answer = Run([&](WindowRef w) {
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("bCrp")));
+    ASSERT_TRUE(dialog->IsCropOn());
+    dialog->GetCropRect() = {20, 20, 40, 40};
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("bAup")));
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+  });
+  EXPECT_EQ(answer, kDialogResultOk);
+  ASSERT_EQ(Objects(), 2);
+  const double pixel = (placed.right - placed.left) / 40.0;
+  auto expectOverTheSquare = [&](const char* where) {
+    SCOPED_TRACE(where);
+    ASSERT_EQ(Objects(), 2);
+    const TDW_ObjectRect traced = Object(1)->GetBounds();
+    EXPECT_NEAR(traced.left, placed.left + 25 * pixel, 1e-6);
+    EXPECT_NEAR(traced.top, placed.top + 25 * pixel, 1e-6);
+    EXPECT_NEAR(traced.right, placed.left + 35 * pixel, 1e-6);
+    EXPECT_NEAR(traced.bottom, placed.top + 35 * pixel, 1e-6);
+    Trace4ExpectStoredPlacement(Object(1));
+  };
+  expectOverTheSquare("after OK");
+  ASSERT_TRUE(host.document->GetUndoManager()->Undo());
+  EXPECT_EQ(Objects(), 1);
+  ASSERT_TRUE(host.document->GetUndoManager()->Redo());
+  expectOverTheSquare("after Undo and Redo");
 }
 
 TEST_F(Autotrace4Dialog, ThePickedColourIsTracedAndFillsTheResult) {
