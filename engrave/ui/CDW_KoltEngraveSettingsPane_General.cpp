@@ -479,7 +479,9 @@ void CDW_KoltEngraveSettingsPane_General::ListBrowsedServices(bool printServers,
   local_link::RunOnLoopThread([&] {
     TDW_LocalNetworkServerRegistry& registry = GetLocalNetworkServers();
     TDW_LocalNetworkServerHolder& holder = printServers ? registry.printServers : registry.devices;
-    if (!(printServers ? StartPrintServerBrowser(registry) : StartLocalDevicesServer(registry)) || !holder.server) return;
+    if (!(printServers ? StartPrintServerBrowser(registry) : StartLocalDevicesServer(registry)) ||
+        !holder.server)
+      return;
     if (!holder.server->IsRunning()) holder.server->Start(window, printServers ? 1 : 2);
     ListLocalNetworkServices(holder, [&](const char* name, int index) {
       auto record = std::make_unique<TDW_DevicePort>();

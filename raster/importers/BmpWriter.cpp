@@ -31,8 +31,8 @@ void BmpWriterPut32(std::vector<unsigned char>& out, std::size_t offset, std::ui
 
 }  // namespace
 
-bool WriteBmp24File(int width, int height, int bitsPerPixel, const unsigned char* pixels, const CDW_FilePath& path,
-                    double horizontalDpi, double verticalDpi) {
+bool WriteBmp24File(int width, int height, int bitsPerPixel, const unsigned char* pixels,
+                    const CDW_FilePath& path, double horizontalDpi, double verticalDpi) {
   std::vector<unsigned char> out = EncodeBmp24(width, height, bitsPerPixel, pixels);
   if (out.size() < 54) return false;
   // The info header's two resolution fields (biXPelsPerMeter, biYPelsPerMeter).

@@ -79,8 +79,8 @@ bool WriteBmp24File(int width, int height, int bitsPerPixel, const unsigned char
 // The same with the resolution in dots per inch, written as pixels per metre (rounded) so that
 // other programs place the picture at its size. A value that is not finite and positive leaves
 // that direction unset (0).
-bool WriteBmp24File(int width, int height, int bitsPerPixel, const unsigned char* pixels, const CDW_FilePath& path,
-                    double horizontalDpi, double verticalDpi);
+bool WriteBmp24File(int width, int height, int bitsPerPixel, const unsigned char* pixels,
+                    const CDW_FilePath& path, double horizontalDpi, double verticalDpi);
 // Writes a black-and-white 1-bit BMP: a pixel is white when any of R, G, B (or the grey value) is
 // 180 or more. Same depths and failures as above.
 bool WriteBmp1File(int width, int height, int bitsPerPixel, const unsigned char* pixels, const CDW_FilePath& path);

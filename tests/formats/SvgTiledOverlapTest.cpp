@@ -45,28 +45,29 @@ std::string TiledReadFile(const std::string& path) {
 // The ink of every pixel (0 white .. 255 black) of an SVG rendered by rsvg-convert on white.
 struct TiledRaster {
   int width = 0, height = 0;
-  std::vector<int> alpha;
+  std::vector<int> ink;
   int At(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return 0;
-    return alpha[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    return ink[std::size_t(y) * std::size_t(width) + std::size_t(x)];
   }
 };
 
 bool TiledRender(const std::string& svg, const std::string& png, TiledRaster& out) {
   std::remove(png.c_str());
   const std::string command = "rsvg-convert --dpi-x " + std::to_string(kTiledDpi) + " --dpi-y " +
-                              std::to_string(kTiledDpi) + " -b white -f png -o '" + png + "' '" + svg + "' 2>&1";
+                              std::to_string(kTiledDpi) + " -b white -f png -o '" + png + "' '" + svg +
+                              "' 2>&1";
   if (std::system(command.c_str()) != 0) return false;
   const std::string bytes = TiledReadFile(png);
   CDW_ImagePng image;
   if (!image.DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 24)) return false;
   out.width = image.GetWidth();
   out.height = image.GetHeight();
-  out.alpha.assign(std::size_t(out.width) * std::size_t(out.height), 0);
+  out.ink.assign(std::size_t(out.width) * std::size_t(out.height), 0);
   const int step = image.GetBitsPerPixel() / 8;
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x)
-      out.alpha[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] =
+      out.ink[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] =
           255 - image.GetPixels()[std::size_t(y) * std::size_t(image.GetRowBytes()) + std::size_t(x * step)];
   return true;
 }
@@ -85,7 +86,7 @@ class SvgTiledOverlap : public ::testing::Test {
     document_.SetMatSizeThousandths(12000, 12000);
     document_.orientation = 0;
     // Shapes across the tile edges at 6 in, one in each corner and a slanted one through the middle.
-    AddPolygon({{1, 1}, {11, 1}, {11, 2}, {1, 2}});              // across the column edge
+    AddPolygon({{1, 1}, {11, 1}, {11, 2}, {1, 2}});                // across the column edge
     AddPolygon({{5.5, 5.5}, {6.5, 5.5}, {6.5, 6.5}, {5.5, 6.5}});  // over all four tiles
     AddPolygon({{5.75, 7}, {6.25, 7}, {6.25, 11.75}, {5.75, 11.75}});
     AddPolygon({{0, 0}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}});
@@ -98,7 +99,8 @@ class SvgTiledOverlap : public ::testing::Test {
     auto* object = new CDW_KoltObjectShape();
     auto* contour = new CDW_KoltPath();
     contour->MoveTo(inches[0].first * 96, inches[0].second * 96);
-    for (std::size_t i = 1; i < inches.size(); ++i) contour->LineTo(inches[i].first * 96, inches[i].second * 96);
+    for (std::size_t i = 1; i < inches.size(); ++i)
+      contour->LineTo(inches[i].first * 96, inches[i].second * 96);
     contour->LineTo(inches[0].first * 96, inches[0].second * 96);
     contour->closed = 1;
     object->GetPathList()->AppendPath(contour);
@@ -142,7 +144,7 @@ TEST_F(SvgTiledOverlap, EveryTilesPageHoldsItsContentAndTheTilesMakeTheWholePage
   TiledRaster stitched;
   stitched.width = reference.width;
   stitched.height = reference.height;
-  stitched.alpha.assign(reference.alpha.size(), -1);
+  stitched.ink.assign(reference.ink.size(), -1);
   const char* names[] = {"Mat.svg", "Mat_T02.svg", "Mat_T03.svg", "Mat_T04.svg"};
   for (int index = 0; index < 4; ++index) {
     SCOPED_TRACE(names[index]);
@@ -169,13 +171,16 @@ TEST_F(SvgTiledOverlap, EveryTilesPageHoldsItsContentAndTheTilesMakeTheWholePage
     // The union: each pixel of the mat from the tile that owns it.
     for (int y = own.top / kTiledUnitsPerPixel; y < own.bottom / kTiledUnitsPerPixel; ++y)
       for (int x = own.left / kTiledUnitsPerPixel; x < own.right / kTiledUnitsPerPixel; ++x)
-        stitched.alpha[std::size_t(y) * std::size_t(stitched.width) + std::size_t(x)] = tile.At(x - offsetX, y - offsetY);
+        stitched.ink[std::size_t(y) * std::size_t(stitched.width) + std::size_t(x)] =
+            tile.At(x - offsetX, y - offsetY);
   }
   int differing = 0, missing = 0, inked = 0;
-  for (std::size_t i = 0; i < reference.alpha.size(); ++i) {
-    if (stitched.alpha[i] < 0) ++missing;
-    else if (std::abs(stitched.alpha[i] - reference.alpha[i]) > 64) ++differing;
-    if (reference.alpha[i] > 128) ++inked;
+  for (std::size_t i = 0; i < reference.ink.size(); ++i) {
+    if (stitched.ink[i] < 0)
+      ++missing;
+    else if (std::abs(stitched.ink[i] - reference.ink[i]) > 64)
+      ++differing;
+    if (reference.ink[i] > 128) ++inked;
   }
   EXPECT_EQ(missing, 0);
   EXPECT_EQ(differing, 0);

@@ -281,8 +281,11 @@ TEST(BmpWriterTest, TheResolutionIsWrittenAsPixelsPerMetre) {
     std::uint32_t x, y;
   };
   // Rounded to the nearest whole pixel per metre; what cannot be a resolution is left unset.
-  const Case cases[] = {{300, 300, 11811, 11811}, {72, 150, 2835, 5906}, {96, 0, 3780, 0},
-                        {std::nan(""), -20, 0, 0}, {1e300, 1, 0, 39}};
+  const Case cases[] = {{300, 300, 11811, 11811},
+                        {72, 150, 2835, 5906},
+                        {96, 0, 3780, 0},
+                        {std::nan(""), -20, 0, 0},
+                        {1e300, 1, 0, 39}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.horizontal);
     const std::string path = dir.File("dpi.bmp");

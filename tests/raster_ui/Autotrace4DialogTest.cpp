@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "document/CDW_KoltObjectImage.h"
+#include "document/undo/CDW_UndoManager_Kolt.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
-#include "document/undo/CDW_UndoManager_Kolt.h"
 #include "raster/trace/TDW_TraceParams.h"
 #include "tests/raster_ui/Autotrace4TestSupport.h"
 
@@ -230,7 +230,9 @@ TEST_F(Autotrace4Dialog, ACroppedTraceOfTheSelectedImageLiesOverItsPartOfTheImag
   const std::string file = WritePng("cropped.png", picture, 300);
   // The placed picture's working copy goes to this test's folder.
   struct AssetsHere {
-    explicit AssetsHere(const std::string& folder) { CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath(folder.c_str())); }
+    explicit AssetsHere(const std::string& folder) {
+      CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath(folder.c_str()));
+    }
     ~AssetsHere() { CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath()); }
   } assets(temp_.path() + "/");
   auto* image = new CDW_KoltObjectImage;

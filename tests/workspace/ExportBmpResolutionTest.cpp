@@ -75,9 +75,10 @@ TEST_F(ExportBmpResolution, TheExportMenuWritesTheBmpAtItsResolution) {
     EXPECT_NE(described.find("PC bitmap"), std::string::npos) << described;
     EXPECT_NE(described.find(c.perMetre), std::string::npos) << described;
     // identify turns the header back into dots per inch: the chosen resolution, 12 x 12 in of mat.
-    const std::string identified =
-        ExportBmpToolOutput("identify -units PixelsPerInch -format '%w %h %[fx:round(resolution.x)] "
-                            "%[fx:round(resolution.y)]' '" + path + "'");
+    const std::string identified = ExportBmpToolOutput(
+        "identify -units PixelsPerInch -format '%w %h %[fx:round(resolution.x)] "
+        "%[fx:round(resolution.y)]' '" +
+        path + "'");
     const std::string size = std::to_string(12 * c.dpi);
     EXPECT_EQ(identified, size + " " + size + " " + std::to_string(c.dpi) + " " + std::to_string(c.dpi));
   }

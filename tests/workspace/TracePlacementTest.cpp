@@ -73,7 +73,8 @@ class TracePlacement : public OpeningWindowTest {
   }
   // Where the bar lies on the mat when the picture is placed at the image's bounds.
   static TDW_ObjectRect BarOn(const TDW_ObjectRect& image) {
-    const double sx = (image.right - image.left) / kTracePicture, sy = (image.bottom - image.top) / kTracePicture;
+    const double sx = (image.right - image.left) / kTracePicture,
+                 sy = (image.bottom - image.top) / kTracePicture;
     TDW_ObjectRect bar;
     bar.left = image.left + kBarLeft * sx;
     bar.top = image.top + kBarTop * sy;
@@ -150,7 +151,8 @@ TEST_F(TracePlacement, TheTraceStaysOverTheImageThroughUndoSaveReopenAndExport) 
   long left = LONG_MAX, top = LONG_MAX, right = LONG_MIN, bottom = LONG_MIN;
   const std::regex down("PD(-?[0-9]+),(-?[0-9]+);");
   int points = 0;
-  for (auto it = std::sregex_iterator(plt.begin(), plt.end(), down); it != std::sregex_iterator(); ++it, ++points) {
+  for (auto it = std::sregex_iterator(plt.begin(), plt.end(), down); it != std::sregex_iterator();
+       ++it, ++points) {
     const long x = std::stol((*it)[1].str()), y = std::stol((*it)[2].str());
     left = std::min(left, x), right = std::max(right, x);
     top = std::min(top, y), bottom = std::max(bottom, y);
