@@ -38,10 +38,9 @@ TDW_ObjectRecord* PatternObjectRead(CDW_BitReader& reader) {
   return fill.release();
 }
 
-// The most pixels a painted tiling holds (before the margins of a turned tiling): a canvas zoomed
-// far in gets a coarser tiling scaled up instead of one too large to hold.
-constexpr double kPatternPaintPixels = 16.0 * 1024 * 1024;
-constexpr double kPatternPaintMinInches = 0.1;
+// The most pixels of one tile in a painted tiling (its repeating cell holds up to four): a canvas
+// zoomed far in gets coarser tiles scaled up instead of a cell too large to hold.
+constexpr double kPatternPaintTilePixels = 4.0 * 1024 * 1024;
 
 std::vector<std::unique_ptr<TDW_PatternCatalog>>& PatternCatalogList() {
   static std::vector<std::unique_ptr<TDW_PatternCatalog>> list;
@@ -62,7 +61,7 @@ bool CDW_KoltObjectPattern::SetPattern(const TDW_PatternFill& fill, CDW_KoltObje
   const double h = 96.0 * fill_.GetTileHeight();
   {
     std::lock_guard<std::mutex> lock(paintLock_);
-    tilingStale_ = true;
+    cellStale_ = true;
   }
   ClearGeometry();
   paths_->MoveTo(0, 0, CDW_KoltPathList::kEndCloseIfEndsMeet);
@@ -76,8 +75,8 @@ bool CDW_KoltObjectPattern::SetPattern(const TDW_PatternFill& fill, CDW_KoltObje
 
 bool CDW_KoltObjectPattern::RenderToImage(CDW_Image& image) {
   std::lock_guard<std::mutex> lock(paintLock_);
-  // Drawing elsewhere resets the fill's change count the kept tiling relies on.
-  tilingStale_ = true;
+  // Drawing elsewhere resets the fill's change count the kept cell relies on.
+  cellStale_ = true;
   double rx = 96.0, ry = 96.0;
   GetOutputResolution(rx, ry);
   renderedX_ = rx;
@@ -103,49 +102,34 @@ bool CDW_KoltObjectPattern::PaintTiling(CDW_DrawContext& context, CDW_KoltObject
   double rx = UnitsPerInch * std::hypot(device.xx, device.yx);
   double ry = UnitsPerInch * std::hypot(device.xy, device.yy);
   if (!std::isfinite(rx) || !std::isfinite(ry) || !(rx > 0) || !(ry > 0)) return false;
-  double w = 1.0, h = 1.0;
-  owner.GetSize(w, h);
-  if (!(w >= kPatternPaintMinInches)) w = kPatternPaintMinInches;  // also NaN
-  if (!(h >= kPatternPaintMinInches)) h = kPatternPaintMinInches;
-  const double pixels = w * rx * h * ry;
-  if (!std::isfinite(pixels)) return false;
-  if (pixels > kPatternPaintPixels) {
-    const double f = std::sqrt(kPatternPaintPixels / pixels);
+  const double tilePixels = fill_.GetTileWidth() * rx * fill_.GetTileHeight() * ry;
+  if (!std::isfinite(tilePixels)) return false;
+  if (tilePixels > kPatternPaintTilePixels) {
+    const double f = std::sqrt(kPatternPaintTilePixels / tilePixels);
     rx *= f;
     ry *= f;
   }
-  // Densities that differ only by rounding keep the tiling drawn.
+  // Densities that differ only by rounding keep the cell drawn.
   rx = std::round(rx * 1e6) / 1e6;
   ry = std::round(ry * 1e6) / 1e6;
   if (!(rx > 0) || !(ry > 0)) return false;
 
   std::lock_guard<std::mutex> lock(paintLock_);
   if (owner_ == nullptr) owner_ = &owner;
-  if (tiling_ == nullptr) tiling_ = std::make_unique<CDW_DrawContext>();
-  const int force = tilingStale_ || rx != tilingX_ || ry != tilingY_ ? TDW_PatternFill::kDrawForce : 0;
-  // The stored copy first, as the exports take it; the working picture when there is none.
-  if (!fill_.Draw(*tiling_, &owner, force | TDW_PatternFill::kDrawFromStored, nullptr, rx, ry) &&
-      !fill_.Draw(*tiling_, &owner, TDW_PatternFill::kDrawForce, nullptr, rx, ry)) {
-    tilingStale_ = true;
-    return false;
-  }
-  tilingX_ = rx;
-  tilingY_ = ry;
-  tilingStale_ = false;
-  cairo_surface_t* surface = tiling_->GetSurface();
-  if (surface == nullptr) return false;
-  cairo_surface_flush(surface);
-  cairo_save(cr);
+  if (cell_ == nullptr) cell_ = std::make_unique<CDW_DrawContext>();
+  const bool rebuild = cellStale_ || rx != cellX_ || ry != cellY_;
+  context.Save();
   cairo_translate(cr, owner.GetX() * UnitsPerInch, owner.GetY() * UnitsPerInch);
   cairo_scale(cr, UnitsPerInch / rx, UnitsPerInch / ry);
-  cairo_set_source_surface(cr, surface, 0, 0);
-  if (alpha < 1.0) {
-    cairo_paint_with_alpha(cr, std::max(0.0, alpha));
-  } else {
-    cairo_paint(cr);
-  }
-  cairo_restore(cr);
-  return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  // The stored copy first, as the exports take it; the working picture when there is none.
+  const bool painted =
+      fill_.PaintRepeating(context, &owner, TDW_PatternFill::kDrawFromStored, *cell_, rebuild, rx, ry, alpha) ||
+      fill_.PaintRepeating(context, &owner, 0, *cell_, true, rx, ry, alpha);
+  context.Restore();
+  cellStale_ = !painted;
+  cellX_ = rx;
+  cellY_ = ry;
+  return painted;
 }
 
 void RegisterPatternFillServices() {

@@ -39,10 +39,10 @@ class CDW_KoltObjectPattern : public CDW_KoltObjectShape {
   // used, the working picture when there is none. False, image left empty, when it cannot be drawn.
   bool RenderToImage(CDW_Image& image);
   // Paints the tiling for the owner (the owner given here when it has none yet) with its top left
-  // at the owner's top left, through the context's transform and clip, scaled by alpha. The
-  // tiling is drawn at the density the transform gives an inch, so every output gets tiles of its
-  // own resolution, and is kept for the next paint at the same density. False, nothing painted,
-  // when the tiling cannot be drawn.
+  // at the owner's top left, through the context's transform and clip, scaled by alpha. Tiles are
+  // drawn at the density the transform gives an inch, so every output gets tiles of its own
+  // resolution; only their repeating cell is drawn into a surface, kept for the next paint at
+  // the same density. False, nothing painted, when the tiling cannot be drawn.
   bool PaintTiling(CDW_DrawContext& context, CDW_KoltObject& owner, double alpha);
   // The pixels per inch of the last RenderToImage.
   double GetRenderedResolutionX() const { return renderedX_; }
@@ -53,13 +53,13 @@ class CDW_KoltObjectPattern : public CDW_KoltObjectShape {
   CDW_KoltObject* owner_ = nullptr;
   double renderedX_ = 96.0;
   double renderedY_ = 96.0;
-  // The tiling of the last paint and what it was drawn for. Laser bands are drawn on the send
-  // worker while the window may paint the canvas, so the fill and the kept tiling are locked.
+  // The repeating cell of the last paint and the density it was drawn at. Laser bands are drawn
+  // on the send worker while the window may paint the canvas, so the fill and the cell are locked.
   std::mutex paintLock_;
-  std::unique_ptr<CDW_DrawContext> tiling_;
-  double tilingX_ = 0;
-  double tilingY_ = 0;
-  bool tilingStale_ = true;
+  std::unique_ptr<CDW_DrawContext> cell_;
+  double cellX_ = 0;
+  double cellY_ = 0;
+  bool cellStale_ = true;
 };
 
 // Fills the pattern-fill members of ObjectServices() (the companion object, its record and the
