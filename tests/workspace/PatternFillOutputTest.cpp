@@ -1,10 +1,11 @@
 // A pattern-filled shape opened through File > Open shows its tiles wherever the design goes: on
-// the canvas, in a PNG export and on the printed page. Each picture is checked twice: at the
-// centre of every quarter of every whole tile against the colour of that quarter of the tile's
-// picture (so a flat fill fails), and against the page's own SVG export drawn by librsvg's
-// rsvg-convert at the same density: away from the shape's edge, at most 3 % of the pixels may differ
-// by more than 48 levels from every oracle pixel within one pixel (three on the canvas, whose
-// zoom gives tiles of a fractional pixel size that the whole-pixel tiles round off).
+// the canvas, in the PNG, BMP, JPEG and TIFF exports and on the printed page. The canvas, the PNG
+// and the printed page are checked twice: at the centre of every quarter of every whole tile
+// against the colour of that quarter of the tile's picture (so a flat fill fails), and against the
+// page's own SVG export drawn by librsvg's rsvg-convert at the same density: away from the shape's
+// edge, at most 3 % of the pixels may differ by more than 48 levels from every oracle pixel within
+// one pixel (three on the canvas, whose zoom gives tiles of a fractional pixel size that the
+// whole-pixel tiles round off). The other exports, read back by ImageMagick, get the first check.
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -303,9 +304,24 @@ TEST_F(PatternFillOutput, TheCanvasShowsTheTiles) {
   EXPECT_EQ(page->GetSelection().Count(), 1);
 }
 
-TEST_F(PatternFillOutput, ThePngExportHoldsTheTiles) {
+TEST_F(PatternFillOutput, TheImageExportsHoldTheTiles) {
   const Picture png = LoadPicture(Export("card.png", 3, 150));
   ExpectTiles(png, {kLeft * 150, kTop * 150, 150}, "PNG export");
+  // The other bitmap formats, read back by ImageMagick: the tiles where the PNG has them.
+  const struct {
+    const char* name;
+    int format;
+  } others[] = {{"card.bmp", 1}, {"card.jpg", 2}, {"card.tif", 4}};
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.name);
+    const std::string path = Export(other.name, other.format, 150);
+    const std::string back = path + ".png";
+    ASSERT_TRUE(RunTool("/usr/bin/convert '" + path + "' '" + back + "'")) << "ImageMagick could not read " << path;
+    const Picture picture = LoadPicture(back);
+    int looked = 0;
+    EXPECT_EQ(WrongQuarterCentres(picture, {kLeft * 150, kTop * 150, 150}, 1.0, looked), 0) << "of " << looked;
+    EXPECT_GE(looked, 3 * 2 * 4);
+  }
   EXPECT_TRUE(TestChooseMenuCommand(FourCC("sall")));
   EXPECT_EQ(page->GetSelection().Count(), 1);
 }
