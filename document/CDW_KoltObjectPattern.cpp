@@ -55,12 +55,13 @@ CDW_KoltObjectPattern::~CDW_KoltObjectPattern() = default;
 CDW_KoltObject* CDW_KoltObjectPattern::NewSameKind() const { return new CDW_KoltObjectPattern(); }
 
 bool CDW_KoltObjectPattern::SetPattern(const TDW_PatternFill& fill, CDW_KoltObject* owner) {
-  fill_.Assign(fill);
-  owner_ = owner;
-  const double w = 96.0 * fill_.GetTileWidth();
-  const double h = 96.0 * fill_.GetTileHeight();
+  double w = 0, h = 0;
   {
     std::lock_guard<std::mutex> lock(paintLock_);
+    fill_.Assign(fill);
+    owner_ = owner;
+    w = 96.0 * fill_.GetTileWidth();
+    h = 96.0 * fill_.GetTileHeight();
     cellStale_ = true;
   }
   ClearGeometry();
