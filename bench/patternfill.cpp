@@ -1,6 +1,7 @@
 // Pattern fill drawing of a 12 x 24 inch object with 0.25 inch tiles at 96 pixels per inch, beside
 // cairo painting the same tile repeated (EXTEND_REPEAT) over the same area. The fill's draw
-// includes reading and resampling its picture, as every real redraw does.
+// includes reading and resampling its picture. A canvas repaint of the pattern-filled object
+// (the object drawing with its kept cell) stands beside the repaint of the same object filled flat.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <unistd.h>
@@ -14,7 +15,9 @@
 #include "base/image/CDW_Image.h"
 #include "base/image/CDW_ImagePng.h"
 #include "document/CDW_KoltObjectImage.h"
+#include "document/CDW_KoltObjectPattern.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectDrawing.h"
 #include "document/TDW_PatternFill.h"
 #include "draw/CDW_DrawContext.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -124,5 +127,25 @@ void BM_CairoRepeat(benchmark::State& state) {
   cairo_surface_destroy(tileSurface);
 }
 BENCHMARK(BM_CairoRepeat)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
+
+// The object drawn onto a canvas-sized context at 96 pixels per inch, again and again: filled with
+// the pattern (argument 1) or flat (argument 0).
+void BM_ObjectRepaint(benchmark::State& state) {
+  PatternBench bench;
+  if (!bench.ok()) return state.SkipWithError("no pattern picture");
+  RegisterPatternFillServices();
+  CDW_KoltObjectShape& object = bench.object();
+  object.SetStrokeType(kStrokeNone);
+  object.SetFillType(state.range(0) != 0 ? kFillPattern : kFillColor);
+  if (state.range(0) != 0 && !object.SetPatternFill(&bench.fill())) return state.SkipWithError("no pattern fill");
+  CDW_DrawContext context;
+  context.Create(static_cast<int>(kWidthInches * 96), static_cast<int>(kHeightInches * 96), CDW_DrawContext::kKindImage);
+  for (auto _ : state) {
+    DrawOutline(object, context, kDrawFill, 0, 0);
+    cairo_surface_flush(context.GetSurface());
+    benchmark::DoNotOptimize(context.GetSurface());
+  }
+}
+BENCHMARK(BM_ObjectRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -587,6 +587,23 @@ StreamResult CDW_KoltObjectImage::ReadFromStream(CDW_BitReader& reader, std::int
 
 // ---- drawing ----------------------------------------------------------------------------------
 
+void CDW_KoltObjectImage::DrawFootprintWhite(CDW_DrawContext& context) {
+  cairo_t* cr = context.GetContext();
+  if (cr == nullptr) return;
+  RefreshPreview();
+  if (preview_->GetSurface() == nullptr || thumbnailWidth_ <= 0) return;
+  const TDW_Matrix3x3& m = imageMatrix_;
+  cairo_matrix_t transform;
+  cairo_matrix_init(&transform, m.m[0][0], m.m[0][1], m.m[1][0], m.m[1][1], m.m[2][0], m.m[2][1]);
+  cairo_save(cr);
+  cairo_transform(cr, &transform);
+  const double s = pixelWidth_ / thumbnailWidth_;
+  cairo_scale(cr, s, s);
+  cairo_set_source_rgba(cr, 1, 1, 1, fillAlpha_ >= 0 && fillAlpha_ < 1.0 ? fillAlpha_ : 1.0);
+  cairo_mask_surface(cr, preview_->GetSurface(), 0, 0);
+  cairo_restore(cr);
+}
+
 void CDW_KoltObjectImage::DrawPicture(CDW_DrawContext& context, bool fullResolution) {
   cairo_t* cr = context.GetContext();
   if (cr == nullptr) return;

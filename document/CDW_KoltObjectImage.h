@@ -113,6 +113,9 @@ class CDW_KoltObjectImage : public CDW_KoltObject {
   // Paints the preview (or, with full resolution, the decoded picture) through the image matrix
   // onto a context whose transform maps internal units; alpha is the fill alpha.
   void DrawPicture(CDW_DrawContext& context, bool fullResolution);
+  // Paints white wherever the preview covers (its alpha, times the fill alpha, as the mask),
+  // through the image matrix: the picture's footprint, hiding what lies under it.
+  void DrawFootprintWhite(CDW_DrawContext& context);
 
   // Moves the picture instead of rebasing points: x -= left / 96; with flip the top becomes
   // top + (bottom - top) / 96 - height (inches).

@@ -8,11 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_PatternFill.h"
 
+class CDW_DrawContext;
 class CDW_Image;
 
 class CDW_KoltObjectPattern : public CDW_KoltObjectShape {
@@ -35,6 +38,12 @@ class CDW_KoltObjectPattern : public CDW_KoltObjectShape {
   // of the tiling area whose top left is the owner's top left. The stored copy of the picture is
   // used, the working picture when there is none. False, image left empty, when it cannot be drawn.
   bool RenderToImage(CDW_Image& image);
+  // Paints the tiling for the owner (the owner given here when it has none yet) with its top left
+  // at the owner's top left, through the context's transform and clip, scaled by alpha. Tiles are
+  // drawn at the density the transform gives an inch, so every output gets tiles of its own
+  // resolution; only their repeating cell is drawn into a surface, kept for the next paint at
+  // the same density. False, nothing painted, when the tiling cannot be drawn.
+  bool PaintTiling(CDW_DrawContext& context, CDW_KoltObject& owner, double alpha);
   // The pixels per inch of the last RenderToImage.
   double GetRenderedResolutionX() const { return renderedX_; }
   double GetRenderedResolutionY() const { return renderedY_; }
@@ -44,6 +53,13 @@ class CDW_KoltObjectPattern : public CDW_KoltObjectShape {
   CDW_KoltObject* owner_ = nullptr;
   double renderedX_ = 96.0;
   double renderedY_ = 96.0;
+  // The repeating cell of the last paint and the density it was drawn at. Laser bands are drawn
+  // on the send worker while the window may paint the canvas, so the fill and the cell are locked.
+  std::mutex paintLock_;
+  std::unique_ptr<CDW_DrawContext> cell_;
+  double cellX_ = 0;
+  double cellY_ = 0;
+  bool cellStale_ = true;
 };
 
 // Fills the pattern-fill members of ObjectServices() (the companion object, its record and the

@@ -1,11 +1,14 @@
 #include "document/ObjectDrawing.h"
 
+#include <cairo.h>
+
 #include <atomic>
 #include <cmath>
 #include <vector>
 
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectImage.h"
+#include "document/CDW_KoltObjectPattern.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/ObjectDrawingPrefetch.h"
@@ -211,6 +214,18 @@ void AddPierceMarks(CDW_KoltObject& object, CDW_DrawContext& context, std::int32
   }
 }
 
+// The tiling of a pattern fill inside the current path, which stays the path. The tiling carries
+// the object's fill alpha itself. False, nothing painted, without a tiling to paint.
+bool PaintPatternFill(CDW_KoltObject& object, CDW_DrawContext& context, double alpha) {
+  auto* pattern = dynamic_cast<CDW_KoltObjectPattern*>(object.GetPatternFillObject());
+  if (pattern == nullptr || context.GetContext() == nullptr) return false;
+  context.Save();
+  context.Clip(true);
+  const bool painted = pattern->PaintTiling(context, object, alpha);
+  context.Restore();
+  return painted;
+}
+
 bool DelegatesToEffects(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t& flags, std::uint32_t c1,
                         std::uint32_t c2) {
   if ((flags & kDrawNoEffects) != 0) return false;
@@ -315,6 +330,9 @@ void DrawOutline(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t
       const TDW_GradientPaintProvider provider = gGradientProvider.load();
       if (fillType == kFillGradient && gradient != nullptr && provider != nullptr && provider(*gradient, paint)) {
         context.FillGradient(paint, fillAlpha * kDimFactor, strokeWanted);
+      } else if (fillType == kFillPattern && (flags & kDrawFillColourOverride) == 0 &&
+                 PaintPatternFill(object, context, (flags & kDrawDimmed) != 0 ? kDimFactor : 1.0)) {
+        if (!strokeWanted) cairo_new_path(context.GetContext());
       } else {
         context.SetColorAlpha(fillColour, fillAlpha);
         context.Fill(strokeWanted);

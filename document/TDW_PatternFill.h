@@ -25,6 +25,7 @@ class CDW_DrawContext;
 class CDW_Image;
 class CDW_KoltObject;
 struct TDW_DigiKeyStore;
+struct TDW_PatternLayout;
 
 class TDW_PatternFill : public TDW_ObjectRecord {
  public:
@@ -124,6 +125,15 @@ class TDW_PatternFill : public TDW_ObjectRecord {
   // that cannot be read.
   bool Draw(CDW_DrawContext& context, const CDW_KoltObject* object, int flags,
             const TDW_DigiKeyStore* keys = nullptr, double resolutionX = 96.0, double resolutionY = 96.0);
+  // Paints the same tiling straight onto context through its current transform, whose origin is
+  // the tiling area's top left and whose unit is one tiling pixel at the resolution, inside the
+  // context's clip, with alpha times the object's fill alpha and the context's operator. Only the
+  // repeating cell is drawn into a surface (cell, kept by the caller for the next paint; made
+  // again when rebuild is set, when it does not fit or after a change), so no surface of the
+  // area's size is made whatever the resolution. False, nothing painted, where Draw fails or
+  // would draw nothing.
+  bool PaintRepeating(CDW_DrawContext& context, const CDW_KoltObject* object, int flags, CDW_DrawContext& cell,
+                      bool rebuild, double resolutionX, double resolutionY, double alpha);
 
   // ---- Copies and the stream form ------------------------------------------------------------
   void CopyFrom(const TDW_PatternFill& other);
@@ -141,6 +151,14 @@ class TDW_PatternFill : public TDW_ObjectRecord {
   static std::int32_t PeekSequenceCounter();
 
  private:
+  // Where the tiles lie over the tiling area at the resolution; notes the object's fill alpha.
+  // False for values that give no drawable tiling.
+  bool Layout(const CDW_KoltObject* object, double resolutionX, double resolutionY, TDW_PatternLayout& out);
+  // The repeating cell of the layout from the picture; false when the picture cannot be read.
+  bool MakeCell(const TDW_PatternLayout& layout, int flags, const TDW_DigiKeyStore* keys, CDW_DrawContext& cell);
+  // The cell repeated over the whole clip of context, in tiling-area pixels.
+  static bool PaintCell(CDW_DrawContext& context, const TDW_PatternLayout& layout, const CDW_DrawContext& cell,
+                        bool replace, double alpha);
   bool StoreData(const std::uint8_t* data, std::size_t length, bool import, bool jpeg);
   CDW_FilePath AssetPath(const char* pattern) const;
   void Changed() { ++changeCounter_; }

@@ -127,8 +127,20 @@ void PatternPutTile(cairo_t* cr, cairo_surface_t* tile, std::int64_t x, std::int
 
 }  // namespace
 
-bool TDW_PatternFill::Draw(CDW_DrawContext& context, const CDW_KoltObject* object, int flags,
-                           const TDW_DigiKeyStore* keys, double resolutionX, double resolutionY) {
+struct TDW_PatternLayout {
+  std::int64_t tw = 0, th = 0;        // tile
+  std::int64_t mx = 0, my = 0;        // margins a turned tiling adds to the area
+  std::int64_t areaW = 0, areaH = 0;  // tiling area
+  std::int64_t x0 = 0, y0 = 0;        // the first tile's start
+  std::int64_t cw = 0, ch = 0;        // repeating cell
+  std::int64_t shift = 0;             // of the odd rows or columns
+  double rotate = 0, skew = 0;
+  bool transform = false;
+  double alpha = 1.0;
+};
+
+bool TDW_PatternFill::Layout(const CDW_KoltObject* object, double resolutionX, double resolutionY,
+                             TDW_PatternLayout& out) {
   if (!(resolutionX > 0) || !(resolutionY > 0) || !std::isfinite(resolutionX) || !std::isfinite(resolutionY)) {
     return false;
   }
@@ -146,69 +158,61 @@ bool TDW_PatternFill::Draw(CDW_DrawContext& context, const CDW_KoltObject* objec
   if (!(h >= kPatternMinObjectInches)) h = kPatternMinObjectInches;
 
   if (!std::isfinite(rotate_) || !std::isfinite(skew_)) return false;
-  const double rotate = PatternNormalAngle(rotate_);
-  const double skew = PatternNormalAngle(skew_);
-  const bool transform = rotate != 0 || skew != 0;
+  out.rotate = PatternNormalAngle(rotate_);
+  out.skew = PatternNormalAngle(skew_);
+  out.transform = out.rotate != 0 || out.skew != 0;
 
-  const std::int64_t tw = PatternPixels(tileWidth_, resolutionX);
-  const std::int64_t th = PatternPixels(tileHeight_, resolutionY);
+  out.tw = PatternPixels(tileWidth_, resolutionX);
+  out.th = PatternPixels(tileHeight_, resolutionY);
   const std::int64_t W = PatternPixels(w, resolutionX);
   const std::int64_t H = PatternPixels(h, resolutionY);
-  if (tw < 1 || th < 1 || W < 1 || H < 1) return false;
+  if (out.tw < 1 || out.th < 1 || W < 1 || H < 1) return false;
 
-  std::int64_t mx = 0, my = 0;
-  if (transform) {
+  out.mx = out.my = 0;
+  if (out.transform) {
     const auto d = static_cast<std::int64_t>(std::sqrt(static_cast<float>(W * W + H * H)));
-    mx = ((d - W) / tw * 2 + 2) * tw;
-    my = ((d - H) / th * 2 + 2) * th;
+    out.mx = ((d - W) / out.tw * 2 + 2) * out.tw;
+    out.my = ((d - H) / out.th * 2 + 2) * out.th;
   }
-  const std::int64_t areaW = W + mx, areaH = H + my;
-  if (!PatternSizeFits(areaW, areaH)) return false;
+  out.areaW = W + out.mx;
+  out.areaH = H + out.my;
 
   if (!std::isfinite(originX_ * resolutionX) || !std::isfinite(originY_ * resolutionY)) return false;
-  const std::int64_t x0 = PatternStart(std::trunc(originX_ * resolutionX), tw);
-  const std::int64_t y0 = PatternStart(std::trunc(originY_ * resolutionY), th);
+  out.x0 = PatternStart(std::trunc(originX_ * resolutionX), out.tw);
+  out.y0 = PatternStart(std::trunc(originY_ * resolutionY), out.th);
 
   // The repeating cell: two tiles across when odd tiles or odd columns differ, two down when odd
   // tiles or odd rows differ.
   const bool mirrorH = mirrorH_ != 0, mirrorV = mirrorV_ != 0;
-  const std::int64_t cw = (mirrorH || offsetType_ == kOffsetColumn) ? 2 * tw : tw;
-  const std::int64_t ch = (mirrorV || offsetType_ == kOffsetRow) ? 2 * th : th;
-  std::int64_t shift = 0;
-  if (offsetType_ == kOffsetRow && !PatternShift(offset_, resolutionX, tw, cw, shift)) return false;
-  if (offsetType_ == kOffsetColumn && !PatternShift(offset_, resolutionY, th, ch, shift)) return false;
+  out.cw = (mirrorH || offsetType_ == kOffsetColumn) ? 2 * out.tw : out.tw;
+  out.ch = (mirrorV || offsetType_ == kOffsetRow) ? 2 * out.th : out.th;
+  out.shift = 0;
+  if (offsetType_ == kOffsetRow && !PatternShift(offset_, resolutionX, out.tw, out.cw, out.shift)) return false;
+  if (offsetType_ == kOffsetColumn && !PatternShift(offset_, resolutionY, out.th, out.ch, out.shift)) return false;
 
-  const bool sameSize = context.IsValid() && context.GetKind() == CDW_DrawContext::kKindImage &&
-                        context.GetWidth() == areaW && context.GetHeight() == areaH;
-  if (sameSize && changeCounter_ == 0 && (flags & kDrawForce) == 0) return true;
-  if (!sameSize) {
-    context.Release();
-    if (!context.Create(static_cast<int>(areaW), static_cast<int>(areaH), CDW_DrawContext::kKindImage)) return false;
-  }
   double alpha = fillAlpha_;
   if (!std::isfinite(alpha) || alpha > 1.0) alpha = 1.0;
   if (alpha < 0) alpha = 0;
-  // A redraw must not let old tiles show through transparent picture pixels or add up under a
-  // fill alpha below 1. An opaque paint replaces every pixel of the area (the repeating source
-  // covers it whatever the transform), so only a paint with alpha needs the area cleared first.
-  const bool replace = alpha == 1.0;
-  if (!replace) context.Clear();
-  changeCounter_ = 0;
-  // Whatever ends the drawing before the paint leaves the area cleared.
-  const auto stop = [&](bool result) {
-    if (replace) context.Clear();
-    return result;
-  };
-  if (offsetType_ != kOffsetNone && offsetType_ != kOffsetRow && offsetType_ != kOffsetColumn) return stop(true);
+  out.alpha = alpha;
+  return true;
+}
 
+bool TDW_PatternFill::MakeCell(const TDW_PatternLayout& layout, int flags, const TDW_DigiKeyStore* keys,
+                               CDW_DrawContext& cell) {
   CDW_Image picture;
   const bool loaded = (flags & kDrawFromStored) != 0 ? LoadStoredImage(picture) : LoadSourceImage(picture, keys);
   PatternSurface tile;
-  if (!loaded || !PatternMakeTile(picture, tw, th, tile)) return stop(false);
-
-  PatternSurface cell;
-  if (!cell.Make(cw, ch)) return stop(false);
-  cairo_t* cr = cairo_create(cell.surface);
+  if (!loaded || !PatternMakeTile(picture, layout.tw, layout.th, tile)) return false;
+  if (!PatternSizeFits(layout.cw, layout.ch)) return false;
+  cell.Release();
+  if (!cell.Create(static_cast<int>(layout.cw), static_cast<int>(layout.ch), CDW_DrawContext::kKindImage)) {
+    return false;
+  }
+  cell.Clear();
+  const std::int64_t tw = layout.tw, th = layout.th, cw = layout.cw, ch = layout.ch, shift = layout.shift;
+  const bool mirrorH = mirrorH_ != 0, mirrorV = mirrorV_ != 0;
+  cairo_t* cr = cell.GetContext();
+  cairo_save(cr);
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   for (std::int64_t j = 0; j * th < ch; ++j) {
     for (std::int64_t i = 0; i * tw < cw; ++i) {
@@ -230,37 +234,95 @@ bool TDW_PatternFill::Draw(CDW_DrawContext& context, const CDW_KoltObject* objec
       PatternPutTile(cr, tile.surface, tw, shift + k * th, tw, th, mirrorH, flipV);
     }
   }
-  const bool cellOk = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  if (!cellOk) return stop(false);
-  cairo_surface_flush(cell.surface);
+  cairo_restore(cr);
+  const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cell.Flush();
+  if (!ok) cell.Release();
+  return ok;
+}
 
+bool TDW_PatternFill::PaintCell(CDW_DrawContext& context, const TDW_PatternLayout& layout,
+                                const CDW_DrawContext& cell, bool replace, double alpha) {
   cairo_t* target = context.GetContext();
+  cairo_surface_t* surface = cell.GetSurface();
+  if (target == nullptr || surface == nullptr) return false;
   cairo_save(target);
-  if (transform) {
-    cairo_translate(target, -static_cast<double>(mx) / 2, -static_cast<double>(my) / 2);
-    cairo_translate(target, static_cast<double>(areaW) / 2, static_cast<double>(areaH) / 2);
-    cairo_rotate(target, rotate * kPatternDegreesToRadians);
+  if (layout.transform) {
+    const auto areaW = static_cast<double>(layout.areaW), areaH = static_cast<double>(layout.areaH);
+    cairo_translate(target, -static_cast<double>(layout.mx) / 2, -static_cast<double>(layout.my) / 2);
+    cairo_translate(target, areaW / 2, areaH / 2);
+    cairo_rotate(target, layout.rotate * kPatternDegreesToRadians);
     cairo_matrix_t shear;
-    cairo_matrix_init(&shear, 1, 0, skew * kPatternDegreesToRadians, 1, 0, 0);
+    cairo_matrix_init(&shear, 1, 0, layout.skew * kPatternDegreesToRadians, 1, 0, 0);
     cairo_transform(target, &shear);
-    cairo_translate(target, -static_cast<double>(areaW) / 2, -static_cast<double>(areaH) / 2);
+    cairo_translate(target, -areaW / 2, -areaH / 2);
   }
-  cairo_pattern_t* source = cairo_pattern_create_for_surface(cell.surface);
+  cairo_pattern_t* source = cairo_pattern_create_for_surface(surface);
   cairo_pattern_set_extend(source, CAIRO_EXTEND_REPEAT);
   cairo_matrix_t start;
-  cairo_matrix_init_translate(&start, -static_cast<double>(x0), -static_cast<double>(y0));
+  cairo_matrix_init_translate(&start, -static_cast<double>(layout.x0), -static_cast<double>(layout.y0));
   cairo_pattern_set_matrix(source, &start);
   cairo_set_source(target, source);
   if (replace) {
     cairo_set_operator(target, CAIRO_OPERATOR_SOURCE);
     cairo_paint(target);
-  } else {
-    cairo_set_operator(target, CAIRO_OPERATOR_OVER);
+  } else if (alpha < 1.0) {
     cairo_paint_with_alpha(target, alpha);
+  } else {
+    cairo_paint(target);
   }
   cairo_pattern_destroy(source);
   cairo_restore(target);
-  context.MarkDirty();
   return cairo_status(target) == CAIRO_STATUS_SUCCESS;
+}
+
+bool TDW_PatternFill::Draw(CDW_DrawContext& context, const CDW_KoltObject* object, int flags,
+                           const TDW_DigiKeyStore* keys, double resolutionX, double resolutionY) {
+  TDW_PatternLayout layout;
+  if (!Layout(object, resolutionX, resolutionY, layout)) return false;
+  if (!PatternSizeFits(layout.areaW, layout.areaH)) return false;
+
+  const bool sameSize = context.IsValid() && context.GetKind() == CDW_DrawContext::kKindImage &&
+                        context.GetWidth() == layout.areaW && context.GetHeight() == layout.areaH;
+  if (sameSize && changeCounter_ == 0 && (flags & kDrawForce) == 0) return true;
+  if (!sameSize) {
+    context.Release();
+    if (!context.Create(static_cast<int>(layout.areaW), static_cast<int>(layout.areaH), CDW_DrawContext::kKindImage)) {
+      return false;
+    }
+  }
+  // A redraw must not let old tiles show through transparent picture pixels or add up under a
+  // fill alpha below 1. An opaque paint replaces every pixel of the area (the repeating source
+  // covers it whatever the transform), so only a paint with alpha needs the area cleared first.
+  const bool replace = layout.alpha == 1.0;
+  if (!replace) context.Clear();
+  changeCounter_ = 0;
+  // Whatever ends the drawing before the paint leaves the area cleared.
+  const auto stop = [&](bool result) {
+    if (replace) context.Clear();
+    return result;
+  };
+  if (offsetType_ != kOffsetNone && offsetType_ != kOffsetRow && offsetType_ != kOffsetColumn) return stop(true);
+
+  CDW_DrawContext cell;
+  if (!MakeCell(layout, flags, keys, cell)) return stop(false);
+  if (!replace) cairo_set_operator(context.GetContext(), CAIRO_OPERATOR_OVER);
+  const bool painted = PaintCell(context, layout, cell, replace, layout.alpha);
+  context.MarkDirty();
+  return painted;
+}
+
+bool TDW_PatternFill::PaintRepeating(CDW_DrawContext& context, const CDW_KoltObject* object, int flags,
+                                     CDW_DrawContext& cell, bool rebuild, double resolutionX, double resolutionY,
+                                     double alpha) {
+  if (context.GetContext() == nullptr) return false;
+  TDW_PatternLayout layout;
+  if (!Layout(object, resolutionX, resolutionY, layout)) return false;
+  if (offsetType_ != kOffsetNone && offsetType_ != kOffsetRow && offsetType_ != kOffsetColumn) return false;
+  const bool fits = cell.IsValid() && cell.GetWidth() == layout.cw && cell.GetHeight() == layout.ch;
+  if (rebuild || !fits || changeCounter_ != 0) {
+    changeCounter_ = 0;
+    if (!MakeCell(layout, flags, nullptr, cell)) return false;
+  }
+  return PaintCell(context, layout, cell, false, layout.alpha * alpha);
 }

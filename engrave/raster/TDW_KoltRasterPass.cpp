@@ -9,6 +9,7 @@
 #endif
 
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectImage.h"
 #include "document/ObjectDrawing.h"
 #include "document/TDW_DashStyle.h"
 #include "document/TDW_KoltDocument.h"
@@ -26,7 +27,13 @@ constexpr std::uint32_t kRasterPassKnockOutFlags = 0x80fu;
 
 TDW_RasterFootprintDrawer gRasterFootprintDrawer = nullptr;
 
+// White where the picture covers, so that the dots under it stay unburnt in this pen's pass (the
+// picture's own pixels would burn them again with this pen's power and speed).
 void RasterPassWhiteFootprint(CDW_KoltObject& object, CDW_DrawContext& context, std::uint32_t flags) {
+  if (auto* image = dynamic_cast<CDW_KoltObjectImage*>(&object)) {
+    if (object.IsVisible()) image->DrawFootprintWhite(context);
+    return;
+  }
   DrawOutline(object, context, flags | kDrawFillColourOverride, 0xFFFFFFu, 0xFFFFFFu);
 }
 
