@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -148,7 +149,12 @@ CDW_FilePath CDW_KoltObjectImage::GetAssetsFolder() {
   const std::lock_guard<std::mutex> lock(gImageAssetsMutex);
   CDW_FilePath& folder = ImageAssetsFolder();
   if (folder.GetPosixText().empty()) folder.SetToTemporaryItem("Assets", true);
-  if (!folder.GetPosixText().empty() && !folder.Exists()) folder.CreateFolder();
+  if (!folder.GetPosixText().empty() && !folder.Exists() && !folder.CreateFolder()) {
+    // A cleaned temporary folder takes the folder above with it: make the whole chain again, or every
+    // later picture fails to keep its working copy.
+    std::error_code error;
+    std::filesystem::create_directories(folder.GetPosixText(), error);
+  }
   return folder;
 }
 

@@ -224,6 +224,20 @@ TEST_F(ImageObject, MissingOrUndecodableFileFailsWithEmptyPaths) {
   }
 }
 
+TEST_F(ImageObject, ACleanedTemporaryFolderIsMadeAgainForTheNextPicture) {
+  // A temporary-folder cleaner took the working folder and the folder above it.
+  const std::string gone = assets_.File("cleaned");
+  CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath((gone + "/Assets/").c_str()));
+  std::filesystem::remove_all(gone);
+  CDW_Image picture;
+  FillPicture(picture, 8, 6, false);
+  const std::string png = WritePng(sources_, "after.png", picture);
+  CDW_KoltObjectImage image;
+  ASSERT_TRUE(image.SetImageFromFile(CDW_FilePath(png.c_str()), 0));
+  EXPECT_EQ(image.GetImagePath().GetPosixText().rfind(gone + "/Assets/", 0), 0u);
+  EXPECT_TRUE(Exists(image.GetImagePath()));
+}
+
 TEST_F(ImageObject, CopiesShareFilesUntilTheLastGoes) {
   CDW_Image picture;
   FillPicture(picture, 8, 8, false);
