@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The cut road of the cutter edition on a real X server, driven only by synthetic input (XTest
-through xdotool) with the window read over the accessibility bus; the bytes the machine receives
-read by Debian's hp2xx.
+"""The cut road of the cutter edition and the same page as a laser job, on a real X server, driven
+only by synthetic input (XTest through xdotool) with the window read over the accessibility bus;
+the bytes the machine receives and the job file read by Debian's hp2xx and a decoder of the raster
+rows.
 
   x_display_cut.py --program KOLTBEAM --page CUT_PAGE --work DIR [--resources DIR] [--evidence DIR]
 
@@ -18,7 +19,14 @@ file system, with that Installer.xml). Then:
     arrive are drawn by hp2xx, whose coordinate range and strokes must give each object's extents
     in device units (the design's, turned with the mat) within one unit plus the blade offset, and
     the objects in the order the orientation asks of the Qel cutter: columns from the right for a
-    horizontal mat, rows from the bottom for a vertical one.
+    horizontal mat, rows from the bottom for a vertical one; the job's header carries the blade
+    offset as the tool offset the machine compensates by;
+  - the laser edition (the program as built, the engraver its configured machine) on the same page:
+    Device > Engrave with…, 500 chosen in the Engrave window's resolution list, Save to File...,
+    a folder chosen with Choose..., a name typed, Save; the message after the save closed by OK. The
+    job file's vector part, drawn by hp2xx, spans the page's outlines at 1016 units per inch; its
+    raster part is set up at the engraver's dots for 500 dpi (within 2 %) and its decoded rows span
+    the filled text at that many dots per inch (within 2 dots).
 Every wait is a bounded poll of a condition (a window, an accessible item, bytes, a file, the
 process's end). Exit status 0 passed, 1 failed, 77 skipped: hp2xx or xdotool is missing."""
 import argparse
@@ -58,6 +66,13 @@ MAT_INCHES = 12
 # A job ends with the page command; bound for its bytes on the checking build of a loaded machine.
 JOB_BOUND_SECONDS = 120
 SENT_TEXT = "The job has been sent to the machine."
+# The laser edition's engraver saves the job as a file; its raster part at the resolution chosen
+# in the Engrave window's General pane, in the engraver's own dots (which come within 2 % of the
+# nominal dots per inch the list names).
+RESOLUTIONS = ("125", "250", "300", "380", "500", "600", "760", "1000")
+CHOSEN_RESOLUTION = "500"
+JOB_NAME = "cut page"
+ESC = b"\x1b"
 
 
 # ---- the machine at the other end of a pseudo-terminal ----
@@ -181,7 +196,11 @@ def connect_to(prefs_path, port_path):
 
 def start(args, env, home, program_path, arguments, name):
     program = xs.Program(program_path, arguments, env, home.root, os.path.join(home.root, name))
-    program.main_id = program.main_window()[0]
+    try:
+        program.main_id = program.main_window()[0]
+    except xs.Failed as failure:
+        program.stop()
+        raise Failed(f"{failure}; the program wrote: {program.output()[-2000:]}")
     program.managed = False
     return program
 
@@ -438,48 +457,262 @@ def check_job(data, extents, orientation, order, units, folder, label):
 
 # ---- the run ----
 
-def cutter_run(args, display, folder):
+def cutter_run(args, display, bus, folder, page, extents):
     home = xs.Home(os.path.join(folder, "home"))
-    env = home.env(display, args.resources)
-    page = os.path.join(folder, "cut page.vrun4")
-    extents = write_page(args.page, page)
+    env = dict(home.env(display, args.resources), DBUS_SESSION_BUS_ADDRESS=bus.address)
     edition, program_path = cutter_edition(args.program, args.work)
     machine = Machine()
     try:
-        with xs.AccessibilityBus(env) as bus:
-            program = start(args, bus.env, home, program_path, [], "first.txt")
-            try:
-                menus = menus_ui.Menus(program)
-                menus.bar()
-                add_cutter(program, menus)
-                quit_program(program, menus)
-            finally:
-                program.stop()
-            prefs = find_file(home.root, f"{MAKER}.dat")
-            if prefs is None:
-                raise Failed(f"Quit left no cutter prefs file {MAKER}.dat in the home")
-            units = connect_to(prefs, machine.path)
-            check(units == (UNITS_PER_INCH, UNITS_PER_INCH),
-                  f"the {MODEL} counts {units} units per inch, not {UNITS_PER_INCH}")
+        program = start(args, env, home, program_path, [], "first.txt")
+        try:
+            menus = menus_ui.Menus(program)
+            menus.bar()
+            add_cutter(program, menus)
+            quit_program(program, menus)
+        finally:
+            program.stop()
+        prefs = find_file(home.root, f"{MAKER}.dat")
+        if prefs is None:
+            raise Failed(f"Quit left no cutter prefs file {MAKER}.dat in the home")
+        units = connect_to(prefs, machine.path)
+        check(units == (UNITS_PER_INCH, UNITS_PER_INCH),
+              f"the {MODEL} counts {units} units per inch, not {UNITS_PER_INCH}")
 
-            program = start(args, bus.env, home, program_path, [page], "second.txt")
-            try:
-                menus = menus_ui.Menus(program)
-                menus.bar()
-                cutter_commands(program, menus)
-                for title, orientation, order in ORIENTATIONS:
-                    turn_mat(program, menus, title)
-                    data = cut(program, menus, machine)
-                    check_job(data, extents, orientation, order, UNITS_PER_INCH, folder, f"{title.lower()} mat")
-                quit_program(program, menus)
-            finally:
-                if sys.exc_info()[0] is not None:
-                    drive.note_failure(args.evidence, sys.exc_info()[1], display,
-                                       [os.path.join(home.root, "first.txt"), os.path.join(home.root, "second.txt")])
-                program.stop()
+        program = start(args, env, home, program_path, [page], "second.txt")
+        try:
+            menus = menus_ui.Menus(program)
+            menus.bar()
+            cutter_commands(program, menus)
+            for title, orientation, order in ORIENTATIONS:
+                turn_mat(program, menus, title)
+                data = cut(program, menus, machine)
+                check_job(data, extents, orientation, order, UNITS_PER_INCH, folder, f"{title.lower()} mat")
+            quit_program(program, menus)
+        finally:
+            if sys.exc_info()[0] is not None:
+                drive.note_failure(args.evidence, sys.exc_info()[1], display,
+                                   [os.path.join(home.root, "first.txt"), os.path.join(home.root, "second.txt")])
+            program.stop()
     finally:
         machine.close()
         shutil.rmtree(edition, ignore_errors=True)
+
+
+# ---- the laser edition: the page saved as an engrave job ----
+
+def engraver_preferences(home):
+    """The laser engraver as the configured, current machine (the preferences file's own format)."""
+    folder = os.path.join(home.root, "config", "koltbeam")
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    with open(os.path.join(folder, "com.tarnwelde.koltbeam.prefs"), "w", encoding="utf-8") as out:
+        out.write("koltbeam-preferences 1\ni total_cutters 1\ns cutter0_company qelengraver\n"
+                  "s cutter_current qelengraver\n")
+
+
+def new_dialog(program, before, what):
+    return program.poll(lambda: next(iter(w for w in menus_ui.open_dialogs(program) if w not in before), None),
+                        what, menus_ui.DIALOG_BOUND)
+
+
+def button_of(program, window, name, what):
+    return program.poll(lambda: menus_ui.dialog_button(program, window, (name,)), f"{what}'s {name} button")
+
+
+def save_engrave_job(program, menus, folder):
+    """Device > Engrave with…, the resolution chosen in the General pane, Save to File..., a folder chosen
+    with Choose..., the job's name typed, Save; the message after the save closed by its OK."""
+    a = program.a11y
+    # The item names the current engraver: "Engrave with <maker>".
+    titles = [path[1] for path in (menus.read("Device") or {}) if len(path) == 2]
+    engrave = next((t for t in titles if t.startswith("Engrave")), None)
+    if engrave is None:
+        raise Failed(f"the laser edition's Device menu has no Engrave item: {titles}")
+    menus.choose(("Device", engrave))
+    dialog = new_dialog(program, [], "the Engrave window after Device > Engrave…")
+    app = a.application()
+
+    def resolution_box():
+        for combo in a.find_all(app, role="combo box", showing_only=True):
+            if a.name(combo) in RESOLUTIONS:
+                return combo
+        return None
+
+    combo = program.poll(resolution_box, "the Engrave window's resolution list")
+    menus_ui.choose_in_combo(program, combo, lambda names: CHOSEN_RESOLUTION if CHOSEN_RESOLUTION in names else None,
+                             "resolutions")
+    xs.click(program.display, *a.centre(button_of(program, dialog, "Save to File...", "the Engrave window")))
+    save = new_dialog(program, [dialog], "the Save to File window")
+    xs.click(program.display, *a.centre(button_of(program, save, "Choose...", "the Save to File window")))
+    chooser = new_dialog(program, [dialog, save], "the folder chooser after Choose...")
+    menus_ui.focus_window(program, chooser, "the folder chooser")
+    xs.key(program.display, "ctrl+a")
+    xs.xdotool(program.display, "type", "--delay", "20", folder)
+    xs.key(program.display, "Return")
+    program.poll(lambda: chooser not in menus_ui.open_dialogs(program), "the folder chooser closed by Return",
+                 menus_ui.OK_CLOSE_BOUND)
+
+    def name_box():
+        for top in a.showing_windows():
+            for node in a.find_all(top, role="text", showing_only=True):
+                if a.has(node, "EDITABLE"):
+                    left, top_, right, bottom = a.extents(node)
+                    geometry = xs.window_geometry(program.display, save)
+                    if geometry and geometry[1] <= left and right <= geometry[1] + geometry[3] + 2:
+                        return node
+        return None
+
+    xs.click(program.display, *a.centre(program.poll(name_box, "the Save to File window's name box")))
+    xs.xdotool(program.display, "type", "--delay", "20", JOB_NAME)
+    known = menus_ui.open_dialogs(program)
+    xs.click(program.display, *a.centre(button_of(program, save, "Save", "the Save to File window")))
+    job = os.path.join(folder, JOB_NAME + ".engrave")
+    program.poll(lambda: os.path.isfile(job) and os.path.getsize(job) > 0, f"the job file {job}", JOB_BOUND_SECONDS)
+
+    def said():
+        for window in menus_ui.open_dialogs(program):
+            if window in known:
+                continue
+            button = menus_ui.dialog_button(program, window, ("OK",))
+            if button is not None:
+                return button
+        return None
+
+    xs.click(program.display, *a.centre(program.poll(said, "the message after the job was saved",
+                                                     menus_ui.DIALOG_BOUND)))
+    program.poll(lambda: not menus_ui.open_dialogs(program), "every window of the engrave run closed",
+                 menus_ui.OK_CLOSE_BOUND)
+    with open(job, "rb") as source:
+        return source.read()
+
+
+def vector_part(data):
+    start = data.find(ESC + b"%1B")
+    end = data.find(ESC + b"%1A", start + 1)
+    return None if start < 0 or end < 0 else data[start + 4:end]
+
+
+def decompress_row(data):
+    """One raster row: a byte b > 0 repeats the next byte b times; 0, 3, L copies L bytes; 0, 0 ends."""
+    row, i = bytearray(), 0
+    while i < len(data):
+        b = data[i]
+        if b:
+            row.extend(data[i + 1:i + 2] * b)
+            i += 2
+        elif i + 1 < len(data) and data[i + 1] == 3 and i + 2 < len(data):
+            length = data[i + 2]
+            row.extend(data[i + 3:i + 3 + length])
+            i += 3 + length
+        else:
+            break
+    return bytes(row)
+
+
+ESCAPE = re.compile(rb"\x1b([*&!])([a-z])([+-]?\d*)([A-Z])")
+
+
+def raster_part(data):
+    """The raster set-up's resolution (*t R, &u D) and the dark dots of every block, decoded: answers
+    ((xres, yres), (dark columns' span, dark rows' span)) in dots."""
+    vector = vector_part(data)
+    if vector is not None:
+        data = data.replace(vector, b"")
+    xres = yres = None
+    mode, row_index, columns, rows = 1, 0, [], []
+    i = 0
+    while True:
+        i = data.find(ESC, i)
+        if i < 0:
+            break
+        m = ESCAPE.match(data, i)
+        if m is None:
+            i += 1
+            continue
+        family, group, value, letter = m.group(1), m.group(2), m.group(3), m.group(4)
+        i = m.end()
+        number = int(value) if value not in (b"", b"+", b"-") else 0
+        if (family, group, letter) == (b"*", b"t", b"R"):
+            xres = number
+        elif (family, group, letter) == (b"&", b"u", b"D"):
+            yres = number
+        elif (family, group, letter) == (b"!", b"r", b"M"):
+            mode, row_index = number, 0
+        elif (family, group, letter) == (b"*", b"b", b"W"):
+            row = decompress_row(data[i:i + number])
+            i += number
+            if mode == 1:
+                dark = [k * 8 + bit for k, byte in enumerate(row) for bit in range(8) if byte & (0x80 >> bit)]
+            else:
+                dark = [k for k, byte in enumerate(row) if byte]
+            if dark:
+                columns += [dark[0], dark[-1]]
+                rows.append(row_index)
+            row_index += 1
+    if not columns:
+        return (xres, yres), None
+    return (xres, yres), (max(columns) - min(columns) + 1, max(rows) - min(rows) + 1)
+
+
+def check_engrave_job(data, extents, folder):
+    label = "engrave job"
+    vector = vector_part(data)
+    if not check(vector is not None, f"{label}: no vector part (ESC %1B ... ESC %1A)"):
+        return
+    source = os.path.join(folder, "engrave-vector.plt")
+    with open(source, "wb") as out:
+        out.write(b"IN;" + vector)
+    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", os.path.join(folder, "engrave-vector.hpgl"), source],
+                            capture_output=True, text=True, timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
+    found = re.search(r"Coordinate range: \(([-\d.]+), ([-\d.]+)\) \.\.\. \(([-\d.]+), ([-\d.]+)\)",
+                      result.stdout + result.stderr)
+    if not check(result.returncode == 0 and found is not None,
+                 f"{label}: hp2xx could not read the vector part: {result.stdout}{result.stderr}"):
+        return
+    x0, y0, x1, y1 = (float(v) for v in found.groups())
+    # Every outline is engraved as lines (the filled text's too): the vector part's size at 1016
+    # units per inch is the page's.
+    outlined = list(extents.values())
+    width = (max(e[2] for e in outlined) - min(e[0] for e in outlined)) * UNITS_PER_INCH
+    height = (max(e[3] for e in outlined) - min(e[1] for e in outlined)) * UNITS_PER_INCH
+    print(f"{label}: vector part {x1 - x0:g} x {y1 - y0:g} units, design {width:.1f} x {height:.1f}", flush=True)
+    check(abs((x1 - x0) - width) <= 1 and abs((y1 - y0) - height) <= 1,
+          f"{label}: hp2xx draws the vector part {x1 - x0:g} x {y1 - y0:g} units, the page's outlines are "
+          f"{width:.1f} x {height:.1f} at {UNITS_PER_INCH} units per inch")
+    (xres, yres), dots = raster_part(data)
+    nominal = int(CHOSEN_RESOLUTION)
+    if not check(xres and yres and abs(xres - nominal) <= nominal * 0.02 and abs(yres - nominal) <= nominal * 0.02,
+                 f"{label}: the raster part is set up at {xres} x {yres} dots per inch for the chosen "
+                 f"{CHOSEN_RESOLUTION} dpi"):
+        return
+    if not check(dots is not None, f"{label}: the raster part holds no dark dot (the filled text)"):
+        return
+    left, top, right, bottom = extents["text"]
+    want = ((right - left) * xres, (bottom - top) * yres)
+    print(f"{label}: raster part at {xres} x {yres} dots per inch, the text {dots[0]} x {dots[1]} dots, "
+          f"designed {want[0]:.1f} x {want[1]:.1f}", flush=True)
+    check(abs(dots[0] - want[0]) <= 2 and abs(dots[1] - want[1]) <= 2,
+          f"{label}: the text's dots span {dots[0]} x {dots[1]}, at {xres} x {yres} dots per inch it is "
+          f"{want[0]:.1f} x {want[1]:.1f}")
+
+
+def laser_run(args, display, bus, folder, page, extents):
+    home = xs.Home(os.path.join(folder, "laser-home"))
+    engraver_preferences(home)
+    jobs = os.path.join(folder, "jobs")
+    os.makedirs(jobs)
+    env = dict(home.env(display, args.resources), DBUS_SESSION_BUS_ADDRESS=bus.address)
+    program = start(args, env, home, args.program, [page], "laser.txt")
+    try:
+        menus = menus_ui.Menus(program)
+        menus.bar()
+        data = save_engrave_job(program, menus, jobs)
+        # The main window takes the menu bar again after the run.
+        quit_program(program, menus)
+    finally:
+        if sys.exc_info()[0] is not None:
+            drive.note_failure(args.evidence, sys.exc_info()[1], display, [os.path.join(home.root, "laser.txt")])
+        program.stop()
+    check_engrave_job(data, extents, folder)
 
 
 def main():
@@ -500,7 +733,13 @@ def main():
                 raise Skipped(f"{tool} is not installed (scripts/install-deps.sh installs it)")
         os.makedirs(args.work, exist_ok=True)
         with tempfile.TemporaryDirectory() as folder, xs.XServer() as server:
-            cutter_run(args, server.display, folder)
+            page = os.path.join(folder, "cut page.vrun4")
+            extents = write_page(args.page, page)
+            # One accessibility bus for every run: this process reads the tree over the first it meets.
+            bus_home = xs.Home(os.path.join(folder, "bus-home"))
+            with xs.AccessibilityBus(bus_home.env(server.display, args.resources)) as bus:
+                cutter_run(args, server.display, bus, folder, page, extents)
+                laser_run(args, server.display, bus, folder, page, extents)
             if drive.failures and args.evidence:
                 drive.note_failure(args.evidence, "; ".join(drive.failures))
 
