@@ -20,10 +20,12 @@ file system, with that Installer.xml). Then:
     in device units (the design's, turned with the mat) within one unit plus the blade offset, and
     the objects in the order the orientation asks of the Qel cutter: columns from the right for a
     horizontal mat, rows from the bottom for a vertical one; the job's header carries the blade
-    offset as the tool offset the machine compensates by;
+    offset as the tool offset the machine compensates by; once the message that the job was sent
+    is closed by its OK, the X server's keyboard focus is the main window's again;
   - the laser edition (the program as built, the engraver its configured machine) on the same page:
     Device > Engrave with…, 500 chosen in the Engrave window's resolution list, Save to File...,
-    a folder chosen with Choose..., a name typed, Save; the message after the save closed by OK. The
+    a folder chosen with Choose..., a name typed, Save; the message after the save closed by OK and
+    the keyboard back on the main window. The
     job file's vector part, drawn by hp2xx, spans the page's outlines at 1016 units per inch; its
     raster part is set up at the engraver's dots for 500 dpi (within 2 %) and its decoded rows span
     the filled text at that many dots per inch (within 2 dots).
@@ -329,7 +331,19 @@ def cut(program, menus, machine):
     except xs.Failed:
         titles = [xs.window_name(program.display, w) for w in menus_ui.open_dialogs(program)]
         raise Failed(f"after the cut the windows {titles} stay open, showing {window_texts(program)}")
+    keyboard_back(program, "the cut")
     return machine.take()
+
+
+def keyboard_back(program, after):
+    """The X server gives the keyboard to the main window again once the run's windows have gone."""
+    try:
+        program.poll(lambda: xs.xdotool(program.display, "getwindowfocus", check_status=False).strip()
+                     == str(program.main_id), f"the keyboard back on the main window after {after}", 10)
+    except xs.Failed as failure:
+        focus = xs.xdotool(program.display, "getwindowfocus", check_status=False).strip()
+        check(False, f"{failure}: the focus is on {focus} ({xs.window_name(program.display, focus)!r}), "
+                     f"the main window is {program.main_id}")
 
 
 def window_texts(program):
@@ -581,6 +595,7 @@ def save_engrave_job(program, menus, folder):
                                                      menus_ui.DIALOG_BOUND)))
     program.poll(lambda: not menus_ui.open_dialogs(program), "every window of the engrave run closed",
                  menus_ui.OK_CLOSE_BOUND)
+    keyboard_back(program, "the engrave job was saved")
     with open(job, "rb") as source:
         return source.read()
 
