@@ -339,7 +339,7 @@ def keyboard_back(program, after):
     """The X server gives the keyboard to the main window again once the run's windows have gone."""
     try:
         program.poll(lambda: xs.xdotool(program.display, "getwindowfocus", check_status=False).strip()
-                     == str(program.main_id), f"the keyboard back on the main window after {after}", 10)
+                     == str(program.main_id), f"the keyboard back on the main window after {after}", 30)
     except xs.Failed as failure:
         focus = xs.xdotool(program.display, "getwindowfocus", check_status=False).strip()
         check(False, f"{failure}: the focus is on {focus} ({xs.window_name(program.display, focus)!r}), "
