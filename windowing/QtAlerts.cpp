@@ -160,16 +160,13 @@ OSStatus RunStandardAlert(DialogRef alert, void*, SInt16* outItemHit) {
   InstallWindowEventHandler(alert->window, AlertHandler, 2, types, alert, &alert->handler);
   // The window that had the keyboard gets it back when the alert has gone: without a window
   // manager nobody else would give it.
-  const QPointer<QWidget> previous = QApplication::activeWindow();
+  const QPointer<QWidget> previous = KeyboardWindowBefore(alert->window->widget);
   RepositionWindow(alert->window, nullptr, kWindowCenterOnMainScreen);
   ShowWindow(alert->window);
   const OSStatus status = RunAppModalLoopForWindow(alert->window);
   const SInt16 item = alert->itemHit;
   DisposeDialog(alert);
-  if (previous && previous->isVisible()) {
-    previous->raise();
-    previous->activateWindow();
-  }
+  HandKeyboardBack(previous, true);
   if (status != noErr) return status;
   if (outItemHit) *outItemHit = item;
   return item ? noErr : userCanceledErr;

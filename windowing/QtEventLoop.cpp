@@ -115,6 +115,26 @@ WindowRef GetFrontModalWindow() {
   return nullptr;
 }
 
+namespace {
+QPointer<QWidget>& HandedKeyboard() {
+  static QPointer<QWidget> window;
+  return window;
+}
+}  // namespace
+
+QWidget* KeyboardWindowBefore(QWidget* modal) {
+  QWidget* active = QApplication::activeWindow();
+  if (active == nullptr || !active->isVisible()) active = HandedKeyboard();
+  return active != modal && active != nullptr && active->isVisible() ? active : nullptr;
+}
+
+void HandKeyboardBack(QWidget* window, bool raise) {
+  if (window == nullptr || !window->isVisible()) return;
+  HandedKeyboard() = window;
+  if (raise) window->raise();
+  window->activateWindow();
+}
+
 OSStatus RunAppModalLoopForWindow(WindowRef window) {
   if (!IsLive(window) || !window->widget) return errInvalidWindowRef;
   if (window->modalLoop) return paramErr;  // one loop per window
@@ -127,7 +147,7 @@ OSStatus RunAppModalLoopForWindow(WindowRef window) {
   }
   // The window that had the keyboard gets it back when this one has gone: without a window
   // manager nobody else would give it.
-  const QPointer<QWidget> previous = QApplication::activeWindow() != w ? QApplication::activeWindow() : nullptr;
+  const QPointer<QWidget> previous = KeyboardWindowBefore(w);
   QEventLoop loop;
   window->modalLoop = &loop;
   PushModalWindow(window);
@@ -150,7 +170,7 @@ OSStatus RunAppModalLoopForWindow(WindowRef window) {
       if (visible) widget->show();
     }
   }
-  if (previous && previous->isVisible()) previous->activateWindow();
+  HandKeyboardBack(previous, false);
   return noErr;
 }
 

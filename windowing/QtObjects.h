@@ -111,6 +111,13 @@ void PushModalWindow(WindowRef window);
 void PopModalWindow(WindowRef window);
 // The window whose content widget takes keyboard events, for the focus target.
 WindowRef FrontDocumentWindow();
+// The top-level window that has the keyboard before a modal window other than modal opens: Qt's
+// active window, or, while none is or it is hidden (the one that had it has just gone and the
+// window handed the keyboard back has not been told yet), the window last handed it.
+QWidget* KeyboardWindowBefore(QWidget* modal);
+// Gives the keyboard back to window once a modal window has gone, when it is still shown; raised
+// above the others when asked.
+void HandKeyboardBack(QWidget* window, bool raise);
 // Drops queued posted events.
 void DropPostedEvents();
 

@@ -36,8 +36,9 @@ constexpr MenusLanguageItem kMenusLanguages[] = {
 constexpr const char* kMenusPathIcons[] = {"bool_union.icns", "bool_intersect.icns", "bool_exclude.icns",
                                            "bool_minusab.icns", "bool_minusba.icns"};
 
-// Installer kind 1 is the edition without the FCM converter and the USB driver installer.
-constexpr std::int32_t kMenusInstallerKindBasic = 1;
+// Installer kind 1 is the cutter edition: Qel cutters instead of the engraver, its cut commands
+// kept, and no FCM converter or USB driver installer.
+constexpr std::int32_t kMenusInstallerKindCutter = 1;
 
 // Whether the object is an image or holds one.
 bool MenusHoldsImage(const CDW_KoltObject* object) {
@@ -119,10 +120,13 @@ bool CDW_KoltWorkspaceUI::LoadMenus() {
 void CDW_KoltWorkspaceUI::ConfigureMenus() {
   const TDW_AppSettings& settings = GetAppSettings();
   const std::int32_t installerKind = GetInstallerKind();
-  for (std::uint32_t code : {FourCC("mOWd"), FourCC("mO3d"), FourCC("mOTl"), FourCC("mOBg"), FourCC("mOAr"), FourCC("mOPr"), FourCC("mORe"), FourCC("mOSm")})
+  const bool cutterEdition = installerKind == kMenusInstallerKindCutter;
+  if (!cutterEdition) effectsMenu_.RemoveItem(FourCC("mOWd"), false);
+  for (std::uint32_t code : {FourCC("mO3d"), FourCC("mOTl"), FourCC("mOBg"), FourCC("mOAr"), FourCC("mOPr"), FourCC("mORe"), FourCC("mOSm")})
     effectsMenu_.RemoveItem(code, false);
-  for (std::uint32_t code : {FourCC("mP2c"), FourCC("mClz"), FourCC("mClb"), FourCC("mClb")})
-    deviceMenu_.RemoveItem(code, false);
+  if (!cutterEdition)
+    for (std::uint32_t code : {FourCC("mP2c"), FourCC("mClz")}) deviceMenu_.RemoveItem(code, false);
+  for (std::uint32_t code : {FourCC("mClb"), FourCC("mClb")}) deviceMenu_.RemoveItem(code, false);
   // The material size submenu goes with its item; emptied first, while the wrapper still holds it.
   materialSizeMenu_.RemoveAll();
   materialSizeMenu_.Detach();
@@ -132,10 +136,10 @@ void CDW_KoltWorkspaceUI::ConfigureMenus() {
   matSizeMenu_.RemoveItem(FourCC("mSz1"), false);
   matSizeMenu_.RemoveItem(FourCC("mSz4"), false);
   // Publishing and sharing have no window in this edition; DisableAbsentCommands keeps them off.
-  if (installerKind == kMenusInstallerKindBasic) fileMenu_.RemoveItem(FourCC("mFCM"), false);
+  if (cutterEdition) fileMenu_.RemoveItem(FourCC("mFCM"), false);
   fileMenu_.RemoveItem(FourCC("mS2C"), false);
   fileMenu_.RemoveItem(FourCC("mFCM"), false);
-  deviceMenu_.RemoveItem(FourCC("mCtS"), false);
+  if (!cutterEdition) deviceMenu_.RemoveItem(FourCC("mCtS"), false);
   fileMenu_.CheckItem(FourCC("mPrO"), false, settings.printOutlinesOnly);
   viewMenu_.CheckItem(FourCC("mGrd"), false, settings.showGrid);
   UpdateObjectMenu(false, nullptr);
@@ -168,7 +172,7 @@ void CDW_KoltWorkspaceUI::ConfigureMenus() {
   helpMenu_.RemoveItem(FourCC("mVid"), false);
   // The window's own part of the configuration.
   helpMenu_.RemoveItem(FourCC("mWh?"), false);
-  if (installerKind == kMenusInstallerKindBasic) helpMenu_.RemoveItem(FourCC("mUsb"), false);
+  if (cutterEdition) helpMenu_.RemoveItem(FourCC("mUsb"), false);
   deviceMenu_.RemoveItem(FourCC("mWif"), false);
   DisableAbsentCommands();
 }
