@@ -58,10 +58,22 @@ if (( ! QUICK )); then
 fi
 
 # Runs alternate between the two programs so that a busy machine weighs on both alike.
+# map_wait prints its three figures even for a window that never maps; no line at all means it
+# could not watch the X server.
+watch_start() {
+  local line
+  line=$("$work/map_wait" "$@" 2>"$work/map_wait.err") || true
+  if [[ -z "$line" ]]; then
+    echo "ERROR: map_wait could not watch $2 start:" >&2
+    cat "$work/map_wait.err" >&2
+    exit 1
+  fi
+  echo "$line"
+}
 for (( run = 0; run < runs; run++ )); do
-  read -r map _ kb < <("$work/map_wait" "bare window" "$work/bare_window" 2>/dev/null)
+  read -r map _ kb < <(watch_start "bare window" "$work/bare_window")
   echo "bare $map $map $kb" >>"$work/runs"
-  read -r splash main kb < <("$work/map_wait" "koltbeam - " "$program" 2>/dev/null) || true
+  read -r splash main kb < <(watch_start "koltbeam - " "$program")
   echo "ours $splash $main $kb" >>"$work/runs"
 done
 
