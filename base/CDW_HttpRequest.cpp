@@ -1,18 +1,53 @@
 #include "base/CDW_HttpRequest.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <strings.h>
 
 namespace {
 
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the TLS, LDAP, SSH and Kerberos libraries under it are loaded with the first
+// request instead of at every start, ahead of the first window. Null when it cannot be loaded:
+// the request then fails as one that could not start.
+struct CurlCalls {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_perform) easyPerform = nullptr;
+  decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&curl_slist_append) slistAppend = nullptr;
+  decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+};
+
+template <class Function>
+bool Resolve(void* library, const char* name, Function& out) {
+  out = reinterpret_cast<Function>(dlsym(library, name));
+  return out != nullptr;
+}
+
+const CurlCalls* Curl() {
+  static const CurlCalls* calls = []() -> const CurlCalls* {
+    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static CurlCalls loaded;
+    const bool all = Resolve(library, "curl_global_init", loaded.globalInit) &&
+                     Resolve(library, "curl_easy_init", loaded.easyInit) &&
+                     Resolve(library, "curl_easy_setopt", loaded.easySetopt) &&
+                     Resolve(library, "curl_easy_perform", loaded.easyPerform) &&
+                     Resolve(library, "curl_easy_getinfo", loaded.easyGetinfo) &&
+                     Resolve(library, "curl_easy_cleanup", loaded.easyCleanup) &&
+                     Resolve(library, "curl_slist_append", loaded.slistAppend) &&
+                     Resolve(library, "curl_slist_free_all", loaded.slistFreeAll);
+    if (!all) return nullptr;
+    loaded.globalInit(CURL_GLOBAL_DEFAULT);
+    return &loaded;
+  }();
+  return calls;
 }
 
 bool IsUrlCharacter(unsigned char c) {
@@ -167,8 +202,9 @@ void CDW_HttpRequest::Clear() {
 bool CDW_HttpRequest::Perform(bool post) {
   const std::string url = url_.ToStdString();
   if (!IsValidHttpUrl(url.c_str())) return false;
-  InitCurlOnce();
-  CURL* curl = curl_easy_init();
+  const CurlCalls* calls = Curl();
+  if (!calls) return false;
+  CURL* curl = calls->easyInit();
   if (!curl) return false;
 
   Receiver received;
@@ -176,32 +212,32 @@ bool CDW_HttpRequest::Perform(bool post) {
   bool listOk = true;
   for (const auto& [name, value] : headers_) {
     const std::string line = name + ": " + value;
-    curl_slist* grown = curl_slist_append(headerList, line.c_str());
+    curl_slist* grown = calls->slistAppend(headerList, line.c_str());
     if (!grown) listOk = false;
     else headerList = grown;
   }
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Receiver::Write);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+  calls->easySetopt(curl, CURLOPT_URL, url.c_str());
+  calls->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  calls->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  calls->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  calls->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  calls->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectTimeoutMs_);
+  calls->easySetopt(curl, CURLOPT_TIMEOUT_MS, totalTimeoutMs_);
+  calls->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  calls->easySetopt(curl, CURLOPT_WRITEFUNCTION, &Receiver::Write);
+  calls->easySetopt(curl, CURLOPT_WRITEDATA, &received);
   if (post) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body_.empty() ? "" : reinterpret_cast<const char*>(body_.data()));
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+    calls->easySetopt(curl, CURLOPT_POST, 1L);
+    calls->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+    calls->easySetopt(curl, CURLOPT_POSTFIELDS, body_.empty() ? "" : reinterpret_cast<const char*>(body_.data()));
+    calls->easySetopt(curl, CURLOPT_HTTPHEADER, headerList);
   }
 
-  const CURLcode result = listOk ? curl_easy_perform(curl) : CURLE_OUT_OF_MEMORY;
+  const CURLcode result = listOk ? calls->easyPerform(curl) : CURLE_OUT_OF_MEMORY;
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headerList);
-  curl_easy_cleanup(curl);
+  calls->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  calls->slistFreeAll(headerList);
+  calls->easyCleanup(curl);
 
   const bool flushed = !received.tooLong && received.Flush();
   const bool answered = status != 0;

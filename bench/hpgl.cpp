@@ -68,4 +68,3 @@ BENCHMARK(BM_RenderHpgl)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -30,9 +30,10 @@ namespace {
 constexpr int kBenchFiles = 5000;
 constexpr int kBenchRows = 100000;
 
-// A private home for the whole run, removed at exit.
+// A private home for the whole run, removed at exit. The name is never freed: the exit handler
+// that removes the folder runs after the destructors of statics made before it was registered.
 const std::string& BenchHome() {
-  static const std::string home = [] {
+  static const std::string* home = new std::string([] {
     char pattern[] = "/tmp/kolt-catalogue-bench-XXXXXX";
     std::string made = mkdtemp(pattern) ? pattern : "/tmp";
     setenv("HOME", made.c_str(), 1);
@@ -46,8 +47,8 @@ const std::string& BenchHome() {
     FillAppDataPaths(*record);
     CreateAppDataFolders(*record);
     return made;
-  }();
-  return home;
+  }());
+  return *home;
 }
 
 // Runs the sqlite3 tool with its output thrown away; false when it failed.

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Times the PDF import beside `mutool draw -F trace` on potrace's PDF of an A4 and an A3 page
-# traced at 600 dpi (about 10,000 and 20,000 contours), its page content wrapped in a form (a
-# group). Whole process against whole process, start-up included; both sides must find the same
-# number of contours. Goal: at most 1.0x mutool's time, and our time growing linearly from A4 to A3.
+# Times the PDF import beside `mutool draw -F trace` on two kinds of page traced at 600 dpi from an
+# A4 and an A3 bitmap (about 10,000 and 20,000 contours): potrace's PDF with its page content wrapped
+# in a form (a group), and cairo's PDF of potrace's SVG (rsvg-convert: nested q/Q groups and their
+# matrices). Whole process against whole process, start-up included, each reading the file and
+# writing nothing; both sides must find the same number of contours. Goal: at most 1.0x mutool's
+# time, and our time growing linearly from A4 to A3.
 #
-# Usage: bench/pdf-import-vs-mutool.sh [build folder]   (a build with -DKOLT_BUILD_BENCH=ON and
-# without sanitizers, default build/bench)
+# Usage: bench/pdf-import-vs-mutool.sh [--quick] [build folder]   (a build with
+# -DKOLT_BUILD_BENCH=ON and without sanitizers, default build/bench; --quick: a small page once)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/bench}
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
-need_tools mutool potrace python3
+bench_start "$@"
+set -- "${BENCH_ARGS[@]}"
+build=${1:-build/bench}
+need_tools mutool potrace rsvg-convert python3
 ours="$build/bench/bench_pdffile"
 need_bench_build "$build" "$ours"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-BEST_RUNS=5
+BEST_RUNS=${BEST_RUNS:-5}
 
 # A page at 600 dpi of discs and rings (every third cell a ring: two contours), as a gray map.
 page_pgm() {
@@ -83,41 +87,43 @@ open(sys.argv[2], "wb").write(out)
 PY
 }
 
-status=0
-declare -A ours_time ratio
-for case in "A4 4961 7016 75 100" "A3 7016 9921 106 141"; do
+if (( QUICK )); then
+  sizes=("A4 600 800 6 8" "A3 800 1100 8 11")
+else
+  sizes=("A4 4961 7016 75 100" "A3 7016 9921 106 141")
+fi
+declare -A ours_time ratios
+for case in "${sizes[@]}"; do
   read -r name width height columns rows <<<"$case"
   page_pgm "$work/$name.pgm" "$width" "$height" "$columns" "$rows"
   potrace -b pdf -r 600 -o "$work/$name-potrace.pdf" "$work/$name.pgm"
-  wrap_in_form "$work/$name-potrace.pdf" "$work/$name.pdf"
-  file="$work/$name.pdf"
-  ours_contours=$("$ours" "$file")
-  # Subpaths of painted paths only: the form's bounding box is a clip path of the trace.
-  mutool_contours=$(mutool draw -F trace -o - "$file" 1 2>/dev/null |
-    awk '/<(fill|stroke)_path/ { painted = 1 } /<\/(fill|stroke)_path>/ { painted = 0 } painted && /<moveto/ { n++ }
-         END { print n + 0 }')
-  ours_ms=$(best_ms "$ours" "$file")
-  mutool_ms=$(best_ms mutool draw -F trace -o /dev/null "$file" 1)
-  ours_time[$name]=$ours_ms
-  ratio[$name]=$(python3 -c "import sys; print(f'{float(sys.argv[1]) / max(float(sys.argv[2]), 1.0):.2f}')" "$ours_ms" "$mutool_ms")
-  line=$(python3 - "$name" "$ours_ms" "$ours_contours" "$mutool_ms" "$mutool_contours" <<'PY'
-import sys
-name, ours, oc, other, tc = sys.argv[1:]
-ratio = float(ours) / max(float(other), 1.0)
-ok = ratio <= 1.0 and oc == tc
-print(f"PDF {name} potrace page in a form  ours {float(ours):8.1f} ms  mutool draw -F trace {float(other):8.1f} ms"
-      f"  contours {oc} / {tc}  {'ok' if ok else 'MISSED'}  ratio {ratio:5.2f} (goal 1.0)")
-PY
-)
-  echo "$line"
-  [[ "$line" == *MISSED* ]] && status=1
+  wrap_in_form "$work/$name-potrace.pdf" "$work/$name-form.pdf"
+  potrace -s -r 600 -o "$work/$name-potrace.svg" "$work/$name.pgm"
+  rsvg-convert -f pdf -o "$work/$name-cairo.pdf" "$work/$name-potrace.svg"
+  for kind in form cairo; do
+    file="$work/$name-$kind.pdf"
+    check_count "PDF $name, potrace page ($kind)" "$("$ours" "$file")" "$(drawn_contours "$file" 1)"
+    ours_ms=$(best_ms "$ours" "$file")
+    mutool_ms=$(best_ms mutool draw -F trace -o /dev/null "$file" 1)
+    ours_time[$name-$kind]=$ours_ms
+    ratios[$name-$kind]=$(ratio "$ours_ms" "$mutool_ms")
+    printf '%-44s ours %6d ms  mutool draw -F trace %6d ms  ratio %s\n' "PDF $name, potrace page ($kind)" \
+      "$ours_ms" "$mutool_ms" "${ratios[$name-$kind]}"
+  done
 done
 # Twice the contours should cost about twice the time, not four times.
-python3 - "${ours_time[A4]}" "${ours_time[A3]}" <<'PY'
-import sys
-a4, a3 = map(float, sys.argv[1:])
-growth = a3 / max(a4, 1.0)
-print(f"PDF growth A4 -> A3 (about 2x the contours): {growth:4.2f}x  {'ok' if growth <= 2.5 else 'MISSED'}")
-PY
-echo "PDF import / mutool draw -F trace: A4 ${ratio[A4]}x, A3 ${ratio[A3]}x (goal 1.0)"
-exit $status
+for kind in form cairo; do
+  growth=$(ratio "${ours_time[A3-$kind]}" "${ours_time[A4-$kind]}")
+  if (( QUICK )); then
+    echo "PDF growth A4 -> A3 ($kind): ${growth}x (quick run, not judged)"
+  elif awk -v g="$growth" 'BEGIN { exit !(g <= 2.5) }'; then
+    echo "PDF growth A4 -> A3 ($kind, about 2x the contours): ${growth}x  ok"
+  else
+    echo "PDF growth A4 -> A3 ($kind, about 2x the contours): ${growth}x  MISSED"
+    BENCH_STATUS=1
+  fi
+done
+for kind in form cairo; do
+  ratio_line "PDF import / mutool draw -F trace, A3 $kind page" "${ratios[A3-$kind]}" 1.0
+done
+bench_finish

@@ -1,17 +1,26 @@
-// Imports page 1 of the PDF files named on the command line as File > Import does and prints each
-// one's contour count: one whole process per run, timed beside other programs by
+// Imports page 1 of the PDF files named on the command line as File > Import does and prints how
+// many contours each one draws: one whole process per run, timed beside other programs by
 // bench/pdf-import-vs-mutool.sh.
 #include <cstdio>
 
 #include "base/CDW_FilePath.h"
 #include "document/CDW_KoltObject.h"
 #include "formats/pdf/CDW_KoltObjectImporterPdf.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
 
 namespace {
 
+// Contours that draw something; a lone moveto (cairo writes one after every closepath) draws
+// nothing, and other programs do not count it.
 int CountContours(const CDW_KoltObject* object) {
-  if (object->GetChildCount() == 0) return object->PathCount();
   int count = 0;
+  if (object->GetChildCount() == 0) {
+    if (const CDW_KoltPathList* paths = object->GetPathList()) {
+      for (int i = 0; i < paths->PathCount(); ++i) count += paths->PathAt(i)->NodeCount() > 1 ? 1 : 0;
+    }
+    return count;
+  }
   for (const CDW_KoltObject* child : object->GetChildren()) count += CountContours(child);
   return count;
 }

@@ -1,28 +1,28 @@
-// PNG encoding and decoding of a 6000 x 6000 picture, in memory.
+// PNG encoding and decoding of a 6000 x 6000 picture (600 x 600 in a quick run), in memory.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 
 #include "base/image/CDW_ImagePng.h"
+#include "bench/support/BenchQuick.h"
 
 namespace {
 
-constexpr int kSide = 6000;
-
 // A picture with smooth gradients and some texture, so that compression has real work to do.
 void MakePicture(CDW_Image& image, int depth) {
-  image.Create(kSide, kSide, depth, nullptr, false);
+  const int side = BenchQuick() ? 600 : 6000;
+  image.Create(side, side, depth, nullptr, false);
   const int step = depth / 8;
   unsigned char* p = image.GetPixels();
   std::uint32_t noise = 1;
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x, p += step) {
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x, p += step) {
       noise = noise * 1664525u + 1013904223u;
       p[0] = static_cast<unsigned char>(x / 24);
       p[1] = static_cast<unsigned char>(y / 24);
       p[2] = static_cast<unsigned char>((x + y) / 48 + (noise >> 29));
-      if (step == 4) p[3] = static_cast<unsigned char>(x < kSide / 2 ? 255 : y / 24);
+      if (step == 4) p[3] = static_cast<unsigned char>(x < side / 2 ? 255 : y / 24);
     }
   }
 }

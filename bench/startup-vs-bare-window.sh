@@ -5,17 +5,20 @@
 # Untitled") maps; bench/startup/map_wait.c starts each program and watches the X server.
 # Goals: splash <= 2x, peak memory <= 2x, main window <= 8x the bare window.
 #
-# Usage: bench/startup-vs-bare-window.sh [build folder]   (a build without sanitizers, default
-# build/bench; needs Xvfb unless DISPLAY is set, a C and a C++ compiler and Qt 6's pkg-config files)
+# Usage: bench/startup-vs-bare-window.sh [--quick] [build folder]   (a build without sanitizers,
+# default build/bench; needs Xvfb unless DISPLAY is set, a C and a C++ compiler and Qt 6's
+# pkg-config files; --quick: one run of each, both windows must map)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/bench-common.sh
+source bench/bench-common.sh
+bench_start "$@"
+set -- "${BENCH_ARGS[@]}"
 build=${1:-build/bench}
 program="$build/app/koltbeam"
-[[ -x "$program" ]] || { echo "missing $program" >&2; exit 2; }
-for tool in cc c++ pkg-config; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
-runs=${BEST_RUNS:-5}
+need_tools cc c++ pkg-config python3
+need_bench_build "$build" "$program"
+runs=${BEST_RUNS:-9}
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
@@ -29,12 +32,14 @@ cc -O2 -o "$work/map_wait" bench/startup/map_wait.c -lX11
 c++ -O2 -fPIC -o "$work/bare_window" bench/startup/bare_window.cpp $(pkg-config --cflags --libs Qt6Widgets)
 
 if [[ -z "${DISPLAY:-}" ]]; then
-  command -v Xvfb >/dev/null || { echo "missing: Xvfb" >&2; exit 2; }
-  for (( n = 90; n < 140; n++ )); do [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break; done
-  Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+  need_tools Xvfb
+  # Xvfb picks a free display and writes its number once it takes connections.
+  mkfifo "$work/display"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
+  read -r n <"$work/display" || true
+  [[ -n "${n:-}" ]] || { echo "Xvfb did not start" >&2; exit 2; }
   export DISPLAY=":$n"
-  for (( i = 0; i < 100; i++ )); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.05; done
 fi
 
 # Both programs start as a new user would: an empty home, nothing on the Desktop.
@@ -42,33 +47,55 @@ mkdir -p "$work/home/Desktop" "$work/runtime"
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config"
 export ASAN_OPTIONS=detect_leaks=0
+# Real windows on the X server, whatever platform the caller chose (the tests run offscreen).
+export QT_QPA_PLATFORM=xcb
 
-# One start of each first, unmeasured: the font cache and the program's own first-run files.
-"$work/map_wait" "bare window" "$work/bare_window" >/dev/null 2>&1 || true
-"$work/map_wait" "koltbeam - " "$program" >/dev/null 2>&1 || true
+# One start of each first, unmeasured: the font cache and the program's own first-run files. A
+# quick run only checks that both windows map.
+if (( ! QUICK )); then
+  "$work/map_wait" "bare window" "$work/bare_window" >/dev/null 2>&1 || true
+  "$work/map_wait" "koltbeam - " "$program" >/dev/null 2>&1 || true
+fi
 
 # Runs alternate between the two programs so that a busy machine weighs on both alike.
+# map_wait prints its three figures even for a window that never maps; no line at all means it
+# could not watch the X server.
+watch_start() {
+  local line
+  line=$("$work/map_wait" "$@" 2>"$work/map_wait.err") || true
+  if [[ -z "$line" ]]; then
+    echo "ERROR: map_wait could not watch $2 start:" >&2
+    cat "$work/map_wait.err" >&2
+    exit 1
+  fi
+  echo "$line"
+}
 for (( run = 0; run < runs; run++ )); do
-  read -r map _ kb < <("$work/map_wait" "bare window" "$work/bare_window" 2>/dev/null)
+  read -r map _ kb < <(watch_start "bare window" "$work/bare_window")
   echo "bare $map $map $kb" >>"$work/runs"
-  read -r splash main kb < <("$work/map_wait" "koltbeam - " "$program" 2>/dev/null) || true
+  read -r splash main kb < <(watch_start "koltbeam - " "$program")
   echo "ours $splash $main $kb" >>"$work/runs"
 done
 
-python3 - "$work/runs" <<'PY'
+python3 - "$work/runs" >"$work/figures" <<'PY'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 def column(who, i):
     return [float(r[i]) for r in rows if r[0] == who]
 bad = [r for r in rows if float(r[2]) < 0 or float(r[1]) < 0]
 if bad:
-    print("ERROR: a window never mapped:", bad)
+    print("ERROR: a window never mapped:", bad, file=sys.stderr)
     sys.exit(1)
 def spread(values):
     return f"median {statistics.median(values):.0f} (min {min(values):.0f}, max {max(values):.0f})"
 for label, i in (("first window mapped, ms", 1), ("main window mapped, ms", 2), ("peak memory, KB", 3)):
     print(f"{label:26} bare window {spread(column('bare', i)):32} koltbeam {spread(column('ours', i))}")
 ratio = lambda i: statistics.median(column('ours', i)) / statistics.median(column('bare', i))
-print(f"splash {ratio(1):.2f}x (goal 2x)  peak memory {ratio(3):.2f}x (goal 2x)  "
-      f"main window {ratio(2):.2f}x (goal 8x)")
+print(f"ratios {ratio(1):.2f} {ratio(3):.2f} {ratio(2):.2f}")
 PY
+grep -v '^ratios ' "$work/figures"
+read -r _ splash memory main < <(grep '^ratios ' "$work/figures")
+ratio_line "splash / bare window" "$splash" 2
+ratio_line "peak memory / bare window" "$memory" 2
+ratio_line "main window / bare window" "$main" 8
+bench_finish

@@ -1,7 +1,8 @@
 // Laying out long texts: 10,000 and 40,000 characters typed into a text object the way reading and
 // restoring do (each glyph loaded and put at the end), then stacked, spaced and fully justified;
-// beside FreeType loading the same characters' outlines. The layout is expected to grow linearly
-// with the characters (4x the characters at most 5x the time) and to stay within 20x FreeType.
+// beside FreeType loading the same characters' outlines (the contour counts of both must agree).
+// The layout is expected to grow linearly with the characters (4x the characters at most 5x the
+// time) and to stay within 20x FreeType.
 // Also stretched full justification, and the font manager's start-up scan.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include FT_OUTLINE_H
 
 #include "bench/BenchFonts.h"
+#include "geometry/CDW_KoltPathList.h"
 #include "platform/FontCatalog.h"
 #include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltFontManager.h"
@@ -151,13 +153,36 @@ void BM_FreeTypeOutlines(benchmark::State& state) {
   funcs.line_to = &LayoutCountPoint;
   funcs.conic_to = &LayoutCountConic;
   funcs.cubic_to = &LayoutCountCubic;
+  long freeTypeContours = 0;
   for (auto _ : state) {
     long segments = 0;
+    freeTypeContours = 0;
     for (char32_t c : text) {
-      if (FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
+      // A line break has no glyph of the font: FreeType would load the missing-glyph box for it.
+      const FT_UInt index = FT_Get_Char_Index(face, c);
+      if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) continue;
+      freeTypeContours += face->glyph->outline.n_contours;
       FT_Outline_Decompose(&face->glyph->outline, &funcs, &segments);
     }
     benchmark::DoNotOptimize(segments);
+  }
+  // Like with like: our glyphs of the same characters hold the same contours.
+  CDW_KoltFont font;
+  if (OpenDejaVuSans(state, font)) {
+    long ours = 0;
+    for (char32_t c : text) {
+      CDW_KoltObjectGlyph glyph;
+      TDW_GlyphFormat format;
+      format.character = c;
+      format.font = &font;
+      format.size = 0.25;
+      glyph.LoadGlyph(format);
+      if (glyph.GetPathList() != nullptr) ours += glyph.GetPathList()->PathCount();
+    }
+    state.counters["contours"] = static_cast<double>(freeTypeContours);
+    if (ours != freeTypeContours)
+      state.SkipWithError(("contours: ours " + std::to_string(ours) + ", FreeType " +
+                           std::to_string(freeTypeContours)).c_str());
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
   FT_Done_Face(face);

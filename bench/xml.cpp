@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "base/CDW_FilePath.h"
@@ -206,9 +207,14 @@ void BM_ReadStreamingPreview(benchmark::State& state) {
     reader.OpenFile(path);
     CDW_XmlReaderSAX::Record* preview = reader.ReadUntil("preview");
     int length = 0;
-    unsigned char* data = CDW_XmlReaderSAX::GetBase64Attribute(preview, "data", length);
-    benchmark::DoNotOptimize(data);
-    delete[] data;
+    std::unique_ptr<unsigned char[]> data(CDW_XmlReaderSAX::GetBase64Attribute(preview, "data", length));
+    // The decoded length, not the pointer: GCC's code for DoNotOptimize of a pointer about to be
+    // freed handed delete[] a stack address.
+    benchmark::DoNotOptimize(length);
+    if (data == nullptr || length != 19) {
+      state.SkipWithError("no preview");
+      break;
+    }
   }
 }
 BENCHMARK(BM_ReadStreamingPreview)->Unit(benchmark::kMicrosecond);

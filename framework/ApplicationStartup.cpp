@@ -1,10 +1,13 @@
 #include "framework/ApplicationStartup.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "base/CDW_FilePath.h"
 #include "framework/Alerts.h"
@@ -209,12 +212,16 @@ int RunProgram(int argc, char** argv) {
   TDW_CommandLine commandLine = ParseCommandLine(argc, argv, std::cout, std::cerr);
   if (commandLine.exitNow) return commandLine.exitStatus;
   gStartupDocuments = std::move(commandLine.documents);
+  // The splash draws text, and loading the font configuration is the slowest step before it: it
+  // runs beside the window system's start-up instead of after it.
+  std::thread fontConfiguration([] { FcInit(); });
   // Qt sees only the program's name: every argument is ours, and a document named like one of
   // Qt's own options must stay a document.
   EnsureQtApplication(argc > 0 ? 1 : 0, argv);
   TDW_ApplicationHolder* holder = GetApplicationHolder(true);
   InstallApplicationHandlers(holder);
   if (InitApplication()) RunApplication();
+  fontConfiguration.join();
   ShutdownApplication();
   holder->installed = nullptr;
   holder->application.Uninstall();

@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -94,37 +95,84 @@ void PrintFallbackPapers(PMDestination& destination) {
   destination.defaultPaper = 0;
 }
 
-void PrintReadDestinationDetails(cups_dest_t* dest, PMDestination& destination) {
-  cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+// libcups and the TLS and Kerberos libraries under it are loaded when printers are first listed
+// instead of at every start, ahead of the first window. Null when it cannot be loaded.
+struct CupsCalls {
+  decltype(&cupsCopyDestInfo) copyDestInfo = nullptr;
+  decltype(&cupsGetDestMediaCount) getDestMediaCount = nullptr;
+  decltype(&cupsGetDestMediaByIndex) getDestMediaByIndex = nullptr;
+  decltype(&cupsGetDestMediaDefault) getDestMediaDefault = nullptr;
+  decltype(&cupsFindDestDefault) findDestDefault = nullptr;
+  decltype(&ippGetResolution) getResolution = nullptr;
+  decltype(&cupsFreeDestInfo) freeDestInfo = nullptr;
+  decltype(&cupsSetServer) setServer = nullptr;
+  decltype(&cupsGetDests2) getDests2 = nullptr;
+  decltype(&cupsLastError) lastError = nullptr;
+  decltype(&cupsServer) server = nullptr;
+  decltype(&cupsLastErrorString) lastErrorString = nullptr;
+  decltype(&cupsFreeDests) freeDests = nullptr;
+};
+
+template <class Function>
+bool Resolve(void* library, const char* name, Function& out) {
+  out = reinterpret_cast<Function>(dlsym(library, name));
+  return out != nullptr;
+}
+
+const CupsCalls* Cups() {
+  static const CupsCalls* calls = []() -> const CupsCalls* {
+    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static CupsCalls loaded;
+    const bool all = Resolve(library, "cupsCopyDestInfo", loaded.copyDestInfo) &&
+                     Resolve(library, "cupsGetDestMediaCount", loaded.getDestMediaCount) &&
+                     Resolve(library, "cupsGetDestMediaByIndex", loaded.getDestMediaByIndex) &&
+                     Resolve(library, "cupsGetDestMediaDefault", loaded.getDestMediaDefault) &&
+                     Resolve(library, "cupsFindDestDefault", loaded.findDestDefault) &&
+                     Resolve(library, "ippGetResolution", loaded.getResolution) &&
+                     Resolve(library, "cupsFreeDestInfo", loaded.freeDestInfo) &&
+                     Resolve(library, "cupsSetServer", loaded.setServer) &&
+                     Resolve(library, "cupsGetDests2", loaded.getDests2) &&
+                     Resolve(library, "cupsLastError", loaded.lastError) &&
+                     Resolve(library, "cupsServer", loaded.server) &&
+                     Resolve(library, "cupsLastErrorString", loaded.lastErrorString) &&
+                     Resolve(library, "cupsFreeDests", loaded.freeDests);
+    return all ? &loaded : nullptr;
+  }();
+  return calls;
+}
+
+void PrintReadDestinationDetails(const CupsCalls& cups, cups_dest_t* dest, PMDestination& destination) {
+  cups_dinfo_t* info = cups.copyDestInfo(CUPS_HTTP_DEFAULT, dest);
   if (info == nullptr) {
     PrintFallbackPapers(destination);
     return;
   }
-  const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
+  const int count = cups.getDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
   for (int i = 0; i < count; ++i) {
     cups_size_t size;
-    if (cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, 0, &size) && size.width > 0 && size.length > 0)
+    if (cups.getDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, 0, &size) && size.width > 0 && size.length > 0)
       destination.papers.push_back(PrintPaperFromCups(size));
   }
   cups_size_t preferred;
-  if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &preferred)) {
+  if (cups.getDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &preferred)) {
     for (std::size_t i = 0; i < destination.papers.size(); ++i)
       if (destination.papers[i].name == preferred.media) destination.defaultPaper = i;
     if (destination.papers.empty() && preferred.width > 0 && preferred.length > 0)
       destination.papers.push_back(PrintPaperFromCups(preferred));
   }
   if (destination.papers.empty()) PrintFallbackPapers(destination);
-  if (ipp_attribute_t* attribute = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
+  if (ipp_attribute_t* attribute = cups.findDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
     int y = 0;
     ipp_res_t units = IPP_RES_PER_INCH;
-    const int x = ippGetResolution(attribute, 0, &y, &units);
+    const int x = cups.getResolution(attribute, 0, &y, &units);
     const double factor = units == IPP_RES_PER_CM ? 2.54 : 1.0;
     if (x > 0 && y > 0) {
       destination.resolutionX = x * factor;
       destination.resolutionY = y * factor;
     }
   }
-  cupsFreeDestInfo(info);
+  cups.freeDestInfo(info);
 }
 
 bool PrintListDestinations(std::vector<PMDestination>& destinations, std::string& error) {
@@ -180,17 +228,23 @@ void PMSetDestinationLister(PMDestinationLister lister) { printLister = lister; 
 
 bool PMListServiceDestinations(std::vector<PMDestination>& destinations, std::string& error) {
   destinations.clear();
+  const CupsCalls* loaded = Cups();
+  if (loaded == nullptr) {
+    error = "The print service (CUPS) cannot be reached: its library libcups.so.2 could not be loaded.";
+    return false;
+  }
+  const CupsCalls& cups = *loaded;
   // The server is looked up again each time, so a changed CUPS_SERVER or client.conf counts.
-  cupsSetServer(nullptr);
+  cups.setServer(nullptr);
   cups_dest_t* dests = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+  const int count = cups.getDests2(CUPS_HTTP_DEFAULT, &dests);
   if (count <= 0) {
-    const ipp_status_t status = cupsLastError();
+    const ipp_status_t status = cups.lastError();
     if (count < 0 || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      const char* server = cupsServer();
+      const char* server = cups.server();
       error = std::string("The print service (CUPS) cannot be reached at ") + (server != nullptr ? server : "?") +
-              ": " + (cupsLastErrorString() != nullptr ? cupsLastErrorString() : "unknown error") + ".";
-      if (dests != nullptr) cupsFreeDests(count, dests);
+              ": " + (cups.lastErrorString() != nullptr ? cups.lastErrorString() : "unknown error") + ".";
+      if (dests != nullptr) cups.freeDests(count, dests);
       return false;
     }
   }
@@ -200,10 +254,10 @@ bool PMListServiceDestinations(std::vector<PMDestination>& destinations, std::st
     PMDestination destination;
     destination.name = dest->name;
     destination.isDefault = dest->is_default != 0;
-    PrintReadDestinationDetails(dest, destination);
+    PrintReadDestinationDetails(cups, dest, destination);
     destinations.push_back(std::move(destination));
   }
-  cupsFreeDests(count, dests);
+  cups.freeDests(count, dests);
   return true;
 }
 

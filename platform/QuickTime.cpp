@@ -1,5 +1,6 @@
 #include "platform/QuickTime.h"
 
+#include <dlfcn.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
@@ -76,24 +77,79 @@ struct MovieLoaderGate {
   bool refused = false;
 };
 
+// gdk-pixbuf and the GIO, mount and SELinux libraries under it are loaded with the first picture
+// decoded instead of at every start, ahead of the first window. Null when it cannot be loaded.
+G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+struct PixbufCalls {
+  decltype(&gdk_pixbuf_get_width) getWidth = nullptr;
+  decltype(&gdk_pixbuf_get_height) getHeight = nullptr;
+  decltype(&gdk_pixbuf_get_n_channels) getNChannels = nullptr;
+  decltype(&gdk_pixbuf_get_bits_per_sample) getBitsPerSample = nullptr;
+  decltype(&gdk_pixbuf_read_pixels) readPixels = nullptr;
+  decltype(&gdk_pixbuf_get_rowstride) getRowstride = nullptr;
+  decltype(&gdk_pixbuf_loader_new_with_type) loaderNewWithType = nullptr;
+  decltype(&gdk_pixbuf_loader_write) loaderWrite = nullptr;
+  decltype(&gdk_pixbuf_loader_close) loaderClose = nullptr;
+  decltype(&gdk_pixbuf_loader_get_animation) loaderGetAnimation = nullptr;
+  decltype(&gdk_pixbuf_animation_is_static_image) animationIsStaticImage = nullptr;
+  decltype(&gdk_pixbuf_animation_get_static_image) animationGetStaticImage = nullptr;
+  decltype(&gdk_pixbuf_animation_get_iter) animationGetIter = nullptr;
+  decltype(&gdk_pixbuf_animation_iter_get_pixbuf) animationIterGetPixbuf = nullptr;
+  decltype(&gdk_pixbuf_animation_iter_get_delay_time) animationIterGetDelayTime = nullptr;
+  decltype(&gdk_pixbuf_animation_iter_advance) animationIterAdvance = nullptr;
+};
+G_GNUC_END_IGNORE_DEPRECATIONS
+
+template <class Function>
+bool Resolve(void* library, const char* name, Function& out) {
+  out = reinterpret_cast<Function>(dlsym(library, name));
+  return out != nullptr;
+}
+
+const PixbufCalls* Pixbuf() {
+  static const PixbufCalls* calls = []() -> const PixbufCalls* {
+    void* library = dlopen("libgdk_pixbuf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static PixbufCalls loaded;
+    const bool all = Resolve(library, "gdk_pixbuf_get_width", loaded.getWidth) &&
+                     Resolve(library, "gdk_pixbuf_get_height", loaded.getHeight) &&
+                     Resolve(library, "gdk_pixbuf_get_n_channels", loaded.getNChannels) &&
+                     Resolve(library, "gdk_pixbuf_get_bits_per_sample", loaded.getBitsPerSample) &&
+                     Resolve(library, "gdk_pixbuf_read_pixels", loaded.readPixels) &&
+                     Resolve(library, "gdk_pixbuf_get_rowstride", loaded.getRowstride) &&
+                     Resolve(library, "gdk_pixbuf_loader_new_with_type", loaded.loaderNewWithType) &&
+                     Resolve(library, "gdk_pixbuf_loader_write", loaded.loaderWrite) &&
+                     Resolve(library, "gdk_pixbuf_loader_close", loaded.loaderClose) &&
+                     Resolve(library, "gdk_pixbuf_loader_get_animation", loaded.loaderGetAnimation) &&
+                     Resolve(library, "gdk_pixbuf_animation_is_static_image", loaded.animationIsStaticImage) &&
+                     Resolve(library, "gdk_pixbuf_animation_get_static_image", loaded.animationGetStaticImage) &&
+                     Resolve(library, "gdk_pixbuf_animation_get_iter", loaded.animationGetIter) &&
+                     Resolve(library, "gdk_pixbuf_animation_iter_get_pixbuf", loaded.animationIterGetPixbuf) &&
+                     Resolve(library, "gdk_pixbuf_animation_iter_get_delay_time", loaded.animationIterGetDelayTime) &&
+                     Resolve(library, "gdk_pixbuf_animation_iter_advance", loaded.animationIterAdvance);
+    return all ? &loaded : nullptr;
+  }();
+  return calls;
+}
+
 void MovieSizePrepared(GdkPixbufLoader*, gint width, gint height, gpointer data) {
   auto* gate = static_cast<MovieLoaderGate*>(data);
   if (gate->check && !gate->check(width, height, 32)) gate->refused = true;
 }
 
 // The frame as R, G, B, A rows; false for an unexpected layout or a refused size.
-bool MovieCopyPixbuf(GdkPixbuf* pixbuf, MovieSizeCheck check, MovieImage& image) {
-  const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
-  const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-  if (width <= 0 || height <= 0 || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || (channels != 3 && channels != 4))
+bool MovieCopyPixbuf(const PixbufCalls& gdk, GdkPixbuf* pixbuf, MovieSizeCheck check, MovieImage& image) {
+  const int width = gdk.getWidth(pixbuf), height = gdk.getHeight(pixbuf);
+  const int channels = gdk.getNChannels(pixbuf);
+  if (width <= 0 || height <= 0 || gdk.getBitsPerSample(pixbuf) != 8 || (channels != 3 && channels != 4))
     return false;
   if (check && !check(width, height, 32)) return false;
   const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   image.width = width;
   image.height = height;
   image.rgba.resize(count * 4);
-  const guchar* base = gdk_pixbuf_read_pixels(pixbuf);
-  const std::size_t stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf));
+  const guchar* base = gdk.readPixels(pixbuf);
+  const std::size_t stride = static_cast<std::size_t>(gdk.getRowstride(pixbuf));
   unsigned char* out = image.rgba.data();
   for (int y = 0; y < height; ++y) {
     const guchar* in = base + static_cast<std::size_t>(y) * stride;
@@ -160,22 +216,25 @@ bool MovieQtifPayload(const unsigned char* data, std::size_t size, const unsigne
 
 bool MovieDecode(MovieRecord& movie, const char* loaderType, const unsigned char* data, std::size_t size,
                  long steps, MovieSizeCheck check) {
+  const PixbufCalls* calls = Pixbuf();
+  if (calls == nullptr) return false;
+  const PixbufCalls& gdk = *calls;
   GError* error = nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(loaderType, &error);
+  GdkPixbufLoader* loader = gdk.loaderNewWithType(loaderType, &error);
   if (!loader) {
     g_clear_error(&error);
     return false;
   }
   MovieLoaderGate gate{check, false};
   g_signal_connect(loader, "size-prepared", G_CALLBACK(MovieSizePrepared), &gate);
-  bool ok = gdk_pixbuf_loader_write(loader, data, size, &error) != FALSE;
+  bool ok = gdk.loaderWrite(loader, data, size, &error) != FALSE;
   g_clear_error(&error);
-  ok = gdk_pixbuf_loader_close(loader, nullptr) != FALSE && ok && !gate.refused;
-  GdkPixbufAnimation* animation = ok ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
-  if (animation && (steps <= 0 || gdk_pixbuf_animation_is_static_image(animation))) {
+  ok = gdk.loaderClose(loader, nullptr) != FALSE && ok && !gate.refused;
+  GdkPixbufAnimation* animation = ok ? gdk.loaderGetAnimation(loader) : nullptr;
+  if (animation && (steps <= 0 || gdk.animationIsStaticImage(animation))) {
     MovieImage image;
-    GdkPixbuf* still = gdk_pixbuf_animation_get_static_image(animation);
-    ok = still && MovieCopyPixbuf(still, check, image);
+    GdkPixbuf* still = gdk.animationGetStaticImage(animation);
+    ok = still && MovieCopyPixbuf(gdk, still, check, image);
     if (ok) {
       movie.images.push_back(std::move(image));
       movie.frames.push_back(MovieFrame{0, 0});
@@ -183,24 +242,24 @@ bool MovieDecode(MovieRecord& movie, const char* loaderType, const unsigned char
   } else if (animation) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     GTimeVal clock = {0, 0};
-    GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(animation, &clock);
+    GdkPixbufAnimationIter* iter = gdk.animationGetIter(animation, &clock);
     std::map<GdkPixbuf*, std::size_t> seen;
     for (long step = 0; ok && step < std::min(steps, kMovieMaxSteps); ++step) {
-      GdkPixbuf* pixbuf = gdk_pixbuf_animation_iter_get_pixbuf(iter);
+      GdkPixbuf* pixbuf = gdk.animationIterGetPixbuf(iter);
       auto found = seen.find(pixbuf);
       if (found == seen.end()) {
         MovieImage image;
-        ok = pixbuf && MovieCopyPixbuf(pixbuf, check, image);
+        ok = pixbuf && MovieCopyPixbuf(gdk, pixbuf, check, image);
         if (!ok) break;
         found = seen.emplace(pixbuf, movie.images.size()).first;
         movie.images.push_back(std::move(image));
       }
       movie.frames.push_back(MovieFrame{found->second, movie.durationMs});
-      const int delay = gdk_pixbuf_animation_iter_get_delay_time(iter);
+      const int delay = gdk.animationIterGetDelayTime(iter);
       if (delay <= 0) break;
       movie.durationMs += delay;
       g_time_val_add(&clock, static_cast<glong>(delay) * 1000);
-      gdk_pixbuf_animation_iter_advance(iter, &clock);
+      gdk.animationIterAdvance(iter, &clock);
     }
     g_object_unref(iter);
     G_GNUC_END_IGNORE_DEPRECATIONS

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test.
+# and runs every test, every benchmark among them once at its smallest size (CTest label "bench").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -39,9 +39,14 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: map_wait <name text> <program> [arguments...]\n");
     return 2;
   }
+  /* A server that has just announced itself may still refuse a first connection on a busy machine. */
   Display* display = XOpenDisplay(NULL);
+  for (int tries = 0; !display && tries < 100; ++tries) {
+    poll(NULL, 0, 50);
+    display = XOpenDisplay(NULL);
+  }
   if (!display) {
-    fprintf(stderr, "map_wait: no X display\n");
+    fprintf(stderr, "map_wait: no X display %s\n", getenv("DISPLAY") ? getenv("DISPLAY") : "(DISPLAY unset)");
     return 2;
   }
   const double timeout_ms = getenv("MAP_WAIT_TIMEOUT_MS") ? atof(getenv("MAP_WAIT_TIMEOUT_MS")) : 60000;

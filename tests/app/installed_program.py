@@ -309,6 +309,21 @@ def case_build_folder(args):
         expect_resources_read(os.path.abspath(args.program), os.path.realpath(args.resources), home.env(), home.root)
 
 
+# Libraries the program loads only when it first prints, checks for an update or decodes a picture,
+# and one it links in: none of them may weigh on every start.
+LOADED_LATER = ("libcurl.so", "libcups.so", "libgdk_pixbuf-2.0.so", "libcrypto++.so")
+
+
+def case_loads_only_what_start_uses(args):
+    """The dynamic loader brings in none of the libraries later steps load for themselves."""
+    program = os.path.join(args.prefix, "bin", "koltbeam")
+    result = run([program], env=program_env(LD_TRACE_LOADED_OBJECTS="1"))
+    check(result.returncode == 0 and "libQt6Widgets" in result.stdout,
+          f"the loader's list of libraries could not be read ({result.returncode}):\n{result.stdout}{result.stderr}")
+    for library in LOADED_LATER:
+        check(library not in result.stdout, f"{library} loads at every start")
+
+
 CASES = {
     "install": case_install,
     "Layout": case_layout,
@@ -318,6 +333,7 @@ CASES = {
     "CommandLine": case_command_line,
     "StartsAndFindsItsInterfaceFile": case_starts,
     "FindsItsResources": case_finds_resources,
+    "LoadsOnlyWhatTheStartUses": case_loads_only_what_start_uses,
     "BuildFolderFindsItsResources": case_build_folder,
 }
 

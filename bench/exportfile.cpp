@@ -1,0 +1,136 @@
+// Imports one SVG file as File > Import does, lays it on a page of the given size and writes it out
+// again: as SVG through the SVG export, or as a 600 dpi PNG through the design renderer; prints the
+// number of contours that draw. Or converts every SVG file of a folder to FCM as the batch
+// converter does and prints the number converted. The whole-process side of bench/export-vs-rsvg.sh, beside
+// rsvg-convert writing the same kind of file from the same input.
+//
+// Usage: bench_exportfile svg|png IN.svg OUT WIDTH_IN_THOUSANDTHS HEIGHT_IN_THOUSANDTHS
+//        bench_exportfile fcm IN_FOLDER OUT_FOLDER
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "base/CDW_FilePath.h"
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "formats/CDW_KoltObjectExporter.h"
+#include "formats/fcm/TDW_BatchFcmConverter.h"
+#include "formats/svg/CDW_KoltObjectExporterSvg.h"
+#include "formats/svg/CDW_KoltObjectImporterSvg.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "printcut/TDW_DesignRenderer.h"
+
+namespace {
+
+// Contours that draw something; apart from them the single-node ones (a lone moveto, as cairo
+// writes after every closepath), which other programs neither draw nor count; pictures, whose
+// frames other programs count each their own way; and unpainted outlines (clip paths kept as cut
+// lines), which other programs do not paint.
+struct Contours {
+  long drawn = 0;
+  long singleNode = 0;
+  long pictures = 0;
+  long unpainted = 0;
+};
+
+void ExportFileContours(const CDW_KoltObject* object, Contours& count) {
+  if (object->GetKind() == kKindImage) {
+    ++count.pictures;
+    return;
+  }
+  std::int32_t fill = kFillNone, stroke = kStrokeNone;
+  object->GetFillType(fill);
+  object->GetStrokeType(stroke);
+  const bool painted = fill != kFillNone || stroke != kStrokeNone;
+  if (const CDW_KoltPathList* paths = object->GetPathList()) {
+    for (int i = 0; i < paths->PathCount(); ++i) {
+      if (!painted) {
+        ++count.unpainted;
+        continue;
+      }
+      if (paths->PathAt(i)->NodeCount() > 1) {
+        ++count.drawn;
+      } else {
+        ++count.singleNode;
+      }
+    }
+  }
+  for (const CDW_KoltObject* child : object->GetChildren()) ExportFileContours(child, count);
+}
+
+void PrintContours(const Contours& count) {
+  std::printf("%ld\n", count.drawn);
+  if (count.singleNode > 0) std::fprintf(stderr, "note: %ld more single-node contours\n", count.singleNode);
+  if (count.pictures > 0) std::fprintf(stderr, "note: %ld pictures\n", count.pictures);
+  if (count.unpainted > 0) std::fprintf(stderr, "note: %ld unpainted contours\n", count.unpainted);
+}
+
+int ConvertFolder(const char* source, const char* output) {
+  TDW_BatchFcmConverter converter;
+  converter.outputFolder = CDW_FilePath(output);
+  converter.callbacks.keepStructure = false;
+  converter.CollectDrop(CDW_FilePath(source), false);
+  if (!converter.Run()) {
+    std::fprintf(stderr, "%s: conversion failed\n", source);
+    return 1;
+  }
+  std::printf("%d\n", static_cast<int>(converter.GetConvertedCount()));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string kind = argc > 1 ? argv[1] : "";
+  if (kind == "fcm" && argc == 4) return ConvertFolder(argv[2], argv[3]);
+  if ((kind != "svg" && kind != "png") || argc != 6) {
+    std::fprintf(stderr,
+                 "usage: %s svg|png IN.svg OUT WIDTH_IN_THOUSANDTHS HEIGHT_IN_THOUSANDTHS\n"
+                 "       %s fcm IN_FOLDER OUT_FOLDER\n",
+                 argv[0], argv[0]);
+    return 2;
+  }
+  SetSvgImportDpi(96);
+  TDW_KoltDocument document;
+  // The renderer lays an upright page with the mat's width down the page.
+  if (!document.SetMatSizeThousandths(std::atoi(argv[5]), std::atoi(argv[4]))) {
+    std::fprintf(stderr, "bad page size %s x %s\n", argv[4], argv[5]);
+    return 2;
+  }
+  auto* page = new TDW_KoltPage(&document);
+  document.AddPage(page);
+  CDW_KoltObjectImporterSvg importer;
+  CDW_KoltObject* imported = importer.Import(CDW_FilePath(argv[2]), 0);
+  if (imported == nullptr) {
+    std::fprintf(stderr, "%s: nothing imported\n", argv[2]);
+    return 1;
+  }
+  Contours count;
+  ExportFileContours(imported, count);
+  page->GetRoot()->AddChild(imported);
+  bool written = false;
+  if (kind == "svg") {
+    CDW_KoltObjectExporterSvg exporter;
+    TDW_ExportOptions options;
+    options.unit = TDW_ExportOptions::kUnitInches;
+    written = exporter.Export(&document, page, CDW_FilePath(argv[3]), &options);
+  } else {
+    TDW_DesignRenderer renderer;
+    TDW_RenderOptions options;
+    renderer.Init();
+    options.Init();
+    options.horizontalResolution = options.verticalResolution = 600;
+    written = renderer.Setup(&document, page, options) && renderer.RenderToPng(CDW_FilePath(argv[3]));
+    renderer.Release();
+  }
+  if (!written) {
+    std::fprintf(stderr, "%s: not written\n", argv[3]);
+    return 1;
+  }
+  PrintContours(count);
+  return 0;
+}
