@@ -67,6 +67,7 @@ bool CDW_PostscriptVM_Context::Start(std::FILE* file) {
   deadline_ = std::chrono::steady_clock::now() + timeLimit;
   nesting_ = 0;
   randomState = 1;
+  textShown = false;
   if (!ReadHeader()) return false;
   dictStack.CreateStandardDicts(*this);
   // The Illustrator procedure set on top, searched first.
@@ -173,8 +174,7 @@ bool CDW_PostscriptVM_Context::LimitsExceeded() {
   return false;
 }
 
-bool CDW_PostscriptVM_Context::CountStep() {
-  ++steps_;
+bool CDW_PostscriptVM_Context::CountStepSlow() {
   if (!LimitsExceeded()) return true;
   cutShort_ = true;
   SetError(dictStack.Overflowed() ? kPsErrorDictStackOverflow : kPsErrorRange);
@@ -236,6 +236,30 @@ bool CDW_PostscriptVM_Context::ExecuteToken(CDW_PostscriptVM_Object* token) {
     token = copy;
   }
   operandStack.Push(token);
+  operandStack.Changed();
+  return true;
+}
+
+bool CDW_PostscriptVM_Context::ExecuteHeldName(CDW_PostscriptVM_Object* name) {
+  if (!CountStep()) return false;
+  // The name's memory of its last lookup, read here without a call while it still holds.
+  CDW_PostscriptVM_Object* found;
+  auto* cached = static_cast<CDW_PostscriptVM_Object_Name*>(name);
+  if (name->type == kPsTypeName && cached->lookupSerial == CDW_PostscriptVM_Object_Dict::EntriesSerial()) {
+    const auto* entry = static_cast<const TDW_PostscriptVM_DictStore::Entry*>(cached->lookupEntry);
+    found = entry != nullptr ? entry->second : nullptr;
+  } else {
+    found = dictStack.LookupName(name);
+  }
+  if (found != nullptr) {
+    // The value may redefine its own name while it runs.
+    found->Retain();
+    const bool result = found->Execute(*this);
+    found->Release();
+    return result;
+  }
+  // Defined nowhere: pushed, as a copy since the procedure keeps the name.
+  operandStack.Push(name->Share());
   operandStack.Changed();
   return true;
 }

@@ -41,13 +41,50 @@ bool CDW_PostscriptVM_Object::Execute(CDW_PostscriptVM_Context& context) {
   return true;
 }
 
-CDW_PostscriptVM_Object* CDW_PostscriptVM_Object::Retain() {
-  ++references;
-  return this;
+namespace {
+
+// Gives every kept block back to the heap when the thread ends; values freed later (by objects
+// of static storage) go to the heap directly.
+struct ObjectPoolCloser {
+  ~ObjectPoolCloser() {
+    using namespace ps_object_pool;
+    lists.closed = true;
+    for (std::size_t i = 0; i < kClasses; ++i) {
+      while (Block* block = lists.heads[i]) {
+        lists.heads[i] = block->next;
+        ::operator delete(block);
+      }
+      lists.counts[i] = 0;
+    }
+  }
+};
+
+thread_local ObjectPoolCloser objectPoolCloser;
+
+}  // namespace
+
+void* ps_object_pool::Fresh(std::size_t index) {
+  // The closer must exist before the first block is kept, so that it runs at the thread's end.
+  static_cast<void>(&objectPoolCloser);
+  return ::operator new((index + 1) * kStep);
 }
 
-void CDW_PostscriptVM_Object::Release() {
-  if (--references > 0) return;
+void ps_object_pool::Spill(void* block, std::size_t /*index*/) { ::operator delete(block); }
+
+void CDW_PostscriptVM_Object::Destroy() {
+  // Numbers, names and the other simple values hold nothing.
+  switch (type) {
+    case kPsTypeBoolean:
+    case kPsTypeInt:
+    case kPsTypeReal:
+    case kPsTypeName:
+    case kPsTypeMark:
+    case kPsTypeOperator:
+      delete this;
+      return;
+    default:
+      break;
+  }
   // Freed values go on a work list instead of being released from inside their holder's
   // destructor, so a chain of nested arrays of any depth is freed in constant stack space.
   std::vector<CDW_PostscriptVM_Object*> orphans;

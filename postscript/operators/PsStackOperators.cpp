@@ -33,7 +33,7 @@ bool PopInt(CDW_PostscriptVM_Context& context, std::int32_t& value) {
     context.SetError(kPsErrorType);
     return false;
   }
-  value = operand->IntValue();
+  value = PostscriptIntOf(operand.get());
   return true;
 }
 
