@@ -1,5 +1,7 @@
 #include "postscript/CDW_PostscriptVM_Context.h"
 
+#include <algorithm>
+
 #include "postscript/CDW_PostscriptVM_DocumentSections.h"
 #include "postscript/CDW_PostscriptVM_Object.h"
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
@@ -10,8 +12,9 @@
 
 namespace {
 
-// Values whose Share makes a copy: a token still held by a procedure is pushed as a copy, so
-// that an operator changing its operand in place cannot change the procedure.
+// Values whose Share makes a copy: a token that something else still holds is pushed as a copy,
+// so that an operator changing its operand in place cannot change the holder. (Procedures push
+// their numbers shared; see CDW_PostscriptVM_Object_Array::RunElements.)
 bool ContextIsSimpleValue(const CDW_PostscriptVM_Object* object) {
   switch (object->type) {
     case kPsTypeBoolean:
@@ -61,6 +64,7 @@ bool CDW_PostscriptVM_Context::Start(std::FILE* file) {
   CDW_PostscriptVM_Memory::Scope scope(&memory_);
   scanner.Attach(file);
   steps_ = 0;
+  stepCeiling_ = 0;
   paintedPoints_ = 0;
   buildingAllowance_ = 0;
   cutShort_ = false;
@@ -175,7 +179,11 @@ bool CDW_PostscriptVM_Context::LimitsExceeded() {
 }
 
 bool CDW_PostscriptVM_Context::CountStepSlow() {
-  if (!LimitsExceeded()) return true;
+  if (!LimitsExceeded()) {
+    // The next step that looks at the clock (a multiple of 4096) or passes the budget.
+    stepCeiling_ = std::min(StepBudget() + 1, (steps_ | 4095) + 1);
+    return true;
+  }
   cutShort_ = true;
   SetError(dictStack.Overflowed() ? kPsErrorDictStackOverflow : kPsErrorRange);
   return false;

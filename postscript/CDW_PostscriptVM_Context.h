@@ -127,10 +127,10 @@ class CDW_PostscriptVM_Context {
   // run's memory or a stack limit is exceeded. Loops call it once per turn, so that a loop with an
   // empty body also ends.
   bool CountStep() {
-    ++steps_;
-    // Between two looks at the clock, a step within every limit needs no further work.
-    if ((steps_ & 4095) != 0 && !cutShort_ && steps_ <= StepBudget() && !memory_.Exceeded() &&
-        !operandStack.Overflowed() && !dictStack.Overflowed())
+    // Below the ceiling (the next look at the clock, or the budget as last worked out: it only
+    // grows), a step within every other limit needs no further work.
+    if (++steps_ < stepCeiling_ && !cutShort_ && !memory_.Exceeded() && !operandStack.Overflowed() &&
+        !dictStack.Overflowed())
       return true;
     return CountStepSlow();
   }
@@ -165,6 +165,7 @@ class CDW_PostscriptVM_Context {
   bool ExecuteMark(CDW_PostscriptVM_Object* mark);
 
   std::int64_t steps_ = 0;
+  std::int64_t stepCeiling_ = 0;  // CountStep's fast path holds below it
   std::int64_t paintedPoints_ = 0;
   std::int64_t buildingAllowance_ = 0;  // points of the path being built, counted as painted
   std::chrono::steady_clock::time_point deadline_{};

@@ -72,11 +72,16 @@ void* ps_object_pool::Fresh(std::size_t index) {
 void ps_object_pool::Spill(void* block, std::size_t /*index*/) { ::operator delete(block); }
 
 void CDW_PostscriptVM_Object::Destroy() {
-  // Numbers, names and the other simple values hold nothing.
+  // Numbers, names and the other simple values hold nothing; the commonest are freed without a
+  // look at their class (every value of those types is of that class).
   switch (type) {
-    case kPsTypeBoolean:
     case kPsTypeInt:
+      delete static_cast<CDW_PostscriptVM_Object_Int*>(this);
+      return;
     case kPsTypeReal:
+      delete static_cast<CDW_PostscriptVM_Object_Real*>(this);
+      return;
+    case kPsTypeBoolean:
     case kPsTypeName:
     case kPsTypeMark:
     case kPsTypeOperator:

@@ -163,7 +163,7 @@ class CDW_PostscriptVM_Object_Null : public CDW_PostscriptVM_Object {
   CDW_PostscriptVM_Object* Clone() override;
 };
 
-class CDW_PostscriptVM_Object_Boolean : public CDW_PostscriptVM_Object {
+class CDW_PostscriptVM_Object_Boolean final : public CDW_PostscriptVM_Object {
  public:
   explicit CDW_PostscriptVM_Object_Boolean(bool value);
   std::int32_t value;
@@ -173,7 +173,7 @@ class CDW_PostscriptVM_Object_Boolean : public CDW_PostscriptVM_Object {
   void SetIntValue(std::int32_t v) override;
 };
 
-class CDW_PostscriptVM_Object_Int : public CDW_PostscriptVM_Object {
+class CDW_PostscriptVM_Object_Int final : public CDW_PostscriptVM_Object {
  public:
   explicit CDW_PostscriptVM_Object_Int(std::int32_t value);
   std::int32_t value;
@@ -184,7 +184,7 @@ class CDW_PostscriptVM_Object_Int : public CDW_PostscriptVM_Object {
   void SetIntValue(std::int32_t v) override;
 };
 
-class CDW_PostscriptVM_Object_Real : public CDW_PostscriptVM_Object {
+class CDW_PostscriptVM_Object_Real final : public CDW_PostscriptVM_Object {
  public:
   explicit CDW_PostscriptVM_Object_Real(double value);
   double value;
@@ -197,7 +197,7 @@ class CDW_PostscriptVM_Object_Real : public CDW_PostscriptVM_Object {
   void SetRealValue(double v) override;
 };
 
-class CDW_PostscriptVM_Object_Name : public CDW_PostscriptVM_Object {
+class CDW_PostscriptVM_Object_Name final : public CDW_PostscriptVM_Object {
  public:
   CDW_PostscriptVM_Object_Name(const std::string& name, bool executable);
   CDW_PostscriptVM_Object* Share() override;

@@ -157,15 +157,12 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     if (element == nullptr) continue;
     bool stepped;
     if (element->type == kPsTypeInt || element->type == kPsTypeReal) {
-      // The commonest elements: pushed as a copy at once, as ExecuteToken would push them.
+      // The commonest elements: numbers are pushed shared with the procedure, without a copy.
+      // Nothing changes a number that another holder keeps (arithmetic reuses only an operand of
+      // its own, access is set on a copy), so the procedure keeps its values.
       stepped = context.CountStep();
       if (stepped) {
-        if (element->type == kPsTypeInt)
-          context.operandStack.Push(
-              new CDW_PostscriptVM_Object_Int(static_cast<CDW_PostscriptVM_Object_Int*>(element)->value));
-        else
-          context.operandStack.Push(
-              new CDW_PostscriptVM_Object_Real(static_cast<CDW_PostscriptVM_Object_Real*>(element)->value));
+        context.operandStack.Push(element->Retain());
         context.operandStack.Changed();
       }
     } else if (element->type == kPsTypeName && element->executable == 1) {
