@@ -36,6 +36,7 @@
 #include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/CarbonEvents.h"
 #include "windowing/DataBrowser.h"
+#include "windowing/MacWindows.h"
 #include "windowing/Menus.h"
 #include "windowing/QtTestHooks.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
