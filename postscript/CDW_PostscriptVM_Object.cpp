@@ -63,13 +63,20 @@ thread_local ObjectPoolCloser objectPoolCloser;
 
 }  // namespace
 
-void* ps_object_pool::Fresh(std::size_t index) {
-  // The closer must exist before the first block is kept, so that it runs at the thread's end.
-  static_cast<void>(&objectPoolCloser);
-  return ::operator new((index + 1) * kStep);
-}
+void* ps_object_pool::Fresh(std::size_t index) { return ::operator new((index + 1) * kStep); }
 
-void ps_object_pool::Spill(void* block, std::size_t /*index*/) { ::operator delete(block); }
+void ps_object_pool::KeepOrSpill(void* block, std::size_t index) {
+  if (lists.closed || lists.counts[index] >= kKept) {
+    ::operator delete(block);
+    return;
+  }
+  // The closer must exist once a block is kept, so that it runs at the thread's end.
+  static_cast<void>(&objectPoolCloser);
+  auto* kept = static_cast<Block*>(block);
+  kept->next = lists.heads[index];
+  lists.heads[index] = kept;
+  ++lists.counts[index];
+}
 
 void CDW_PostscriptVM_Object::Destroy() {
   // Numbers, names and the other simple values hold nothing; the commonest are freed without a

@@ -32,7 +32,7 @@ inline constexpr bool kPooled = true;
 inline constexpr std::size_t kStep = 16;
 inline constexpr std::size_t kLargest = 256;
 inline constexpr std::size_t kClasses = kLargest / kStep;
-inline constexpr std::size_t kKept = std::size_t(1) << 16;
+inline constexpr std::size_t kKept = std::size_t(1) << 14;
 
 struct Block {
   Block* next;
@@ -50,8 +50,8 @@ inline thread_local Lists lists{};
 constexpr std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
 // A new block of the class from the heap.
 void* Fresh(std::size_t index);
-// Gives the block back to the heap, or keeps it when its list has room.
-void Spill(void* block, std::size_t index);
+// Keeps the block on a list that is empty or full, or gives it back to the heap.
+void KeepOrSpill(void* block, std::size_t index);
 
 }  // namespace ps_object_pool
 
@@ -108,8 +108,9 @@ class CDW_PostscriptVM_Object {
   // Runs the value: the base pushes Share of it on the operand stack.
   virtual bool Execute(CDW_PostscriptVM_Context& context);
 
-  // Values come and go by the million in a run (every number a procedure pushes is a copy): the
-  // storage of small ones is kept on this thread's free lists and used again.
+  // Values come and go by the million in a run (every result of arithmetic, every copy that dup,
+  // copy and index push): the storage of small ones is kept on this thread's free lists and used
+  // again.
   static void* operator new(std::size_t size) {
     using namespace ps_object_pool;
     if (!kPooled || size > kLargest) return ::operator new(size);
@@ -128,8 +129,8 @@ class CDW_PostscriptVM_Object {
       return;
     }
     const std::size_t index = ClassOf(size);
-    if (lists.counts[index] >= kKept || lists.closed) {
-      Spill(block, index);
+    if (lists.counts[index] == 0 || lists.counts[index] >= kKept || lists.closed) {
+      KeepOrSpill(block, index);
       return;
     }
     auto* kept = static_cast<Block*>(block);
