@@ -2,14 +2,24 @@
 # Times EPS import of potrace pages beside Ghostscript drawing the same files to its null page
 # device, whole process against whole process (start included), and checks that both count the
 # same contours. Pages: A4 and A3 at 600 dpi (about 10,000 and 20,000 contours), each in potrace's
-# default compressed encoding and in plain text. Goal: at most 1.0x Ghostscript's time, and our
-# time growing linearly from A4 to A3. The ratio is printed last.
+# default compressed encoding and in plain text. Each run times ours and Ghostscript one after the
+# other, so that both see the same load; a page shows the median of its runs' ratios and their
+# spread. Goal: at most 1.0x Ghostscript's time, and our time growing linearly from A4 to A3.
+# Exits 1 when an import fails or the contour counts differ (a missed goal is reported, not an
+# error); the worst page's ratio is printed last.
 #
-# Usage: bench/eps-pages-vs-gs.sh [build folder]   (a Release build without sanitizers,
-# -DKOLT_BUILD_BENCH=ON, default build/bench)
+# Usage: bench/eps-pages-vs-gs.sh [--quick] [build folder]   (a Release build without sanitizers,
+# -DKOLT_BUILD_BENCH=ON, default build/bench). --quick: the A4 page only, one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/bench}
+quick=0
+build=build/bench
+for argument in "$@"; do
+  case $argument in
+    --quick) quick=1 ;;
+    *) build=$argument ;;
+  esac
+done
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
 need_tools gs potrace python3
@@ -17,7 +27,12 @@ ours="$build/bench/bench_epscount"
 need_bench_build "$build" "$ours" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-BEST_RUNS=3
+runs=5
+pages=("A4 4961 7016" "A3 7016 9921")
+if [[ $quick == 1 ]]; then
+  runs=1
+  pages=("A4 4961 7016")
+fi
 
 # A page of discs and rings on a grid at 600 dpi, as a binary PBM: width height file.
 make_page() {
@@ -60,10 +75,19 @@ gs_contours() {
     awk '$1 == "C" { n += $2 } END { print n + 0 }'
 }
 
+# Wall time of one run of a command in milliseconds (fractions kept); fails with the command.
+run_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || return 1
+  end=$(date +%s%N)
+  echo "$(( (end - start) / 1000 ))" | awk '{ printf "%.1f\n", $1 / 1000 }'
+}
+
 status=0
-declare -A ours_by_page
 lines=()
-for page in "A4 4961 7016" "A3 7016 9921"; do
+: >"$work/times"
+for page in "${pages[@]}"; do
   read -r name w h <<<"$page"
   make_page "$w" "$h" "$work/$name.pbm"
   for encoding in "compressed:" "plain:-c"; do
@@ -72,34 +96,56 @@ for page in "A4 4961 7016" "A3 7016 9921"; do
     file="$work/$name-$label.eps"
     # shellcheck disable=SC2086
     potrace -e $options -o "$file" "$work/$name.pbm"
-    our_contours=$("$ours" "$file") || { echo "$name $label: import failed" >&2; status=1; continue; }
+    if ! our_contours=$("$ours" --quick "$file"); then
+      echo "$name $label: import failed" >&2
+      status=1
+      continue
+    fi
     their_contours=$(gs_contours "$file")
-    our_ms=$(best_ms "$ours" "$file")
-    gs_ms=$(best_ms gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=nullpage "$file")
-    ours_by_page["$name-$label"]=$our_ms
-    line=$(python3 - "$name $label" "$our_ms" "$our_contours" "$gs_ms" "$their_contours" <<'PY'
-import sys
-label, ours, oc, other, tc = sys.argv[1:]
-ratio = float(ours) / max(float(other), 1.0)
-ok = ratio <= 1.0 and oc == tc
-print(f"{label:16} ours {float(ours):8.1f} ms  gs nullpage {float(other):8.1f} ms  contours {oc} / {tc}  "
-      f"{'ok' if ok else 'MISSED'}  ratio {ratio:5.2f} (goal 1.0)")
-PY
-)
-    lines+=("$line")
-    [[ "$line" == *MISSED* ]] && status=1
+    if [[ "$our_contours" != "$their_contours" ]]; then
+      echo "$name $label: contours differ, ours $our_contours, Ghostscript $their_contours" >&2
+      status=1
+    fi
+    for (( run = 0; run < runs; run++ )); do
+      if ! our_ms=$(run_ms "$ours" "$file"); then
+        echo "$name $label: import failed" >&2
+        status=1
+        break
+      fi
+      gs_ms=$(run_ms gs -q -dBATCH -dNOPAUSE -dSAFER -sDEVICE=nullpage "$file") || {
+        echo "$name $label: Ghostscript failed" >&2
+        status=1
+        break
+      }
+      echo "$name $label $our_ms $gs_ms $our_contours $their_contours" >>"$work/times"
+    done
   done
 done
-for label in compressed plain; do
-  a4=${ours_by_page["A4-$label"]:-0}
-  a3=${ours_by_page["A3-$label"]:-0}
-  python3 - "$label" "$a4" "$a3" <<'PY'
-import sys
-label, a4, a3 = sys.argv[1], float(sys.argv[2]), float(sys.argv[3])
-# An A3 page holds about twice the contours of an A4 page: linear cost doubles.
-growth = a3 / max(a4, 1.0)
-print(f"{label:16} growth A4 to A3 {growth:4.2f}x (linear about 2)")
+
+python3 - "$work/times" <<'PY'
+import statistics, sys
+pages = {}
+for line in open(sys.argv[1]):
+    name, label, ours, gs, oc, tc = line.split()
+    pages.setdefault((name, label), []).append((float(ours), float(gs), oc, tc))
+worst = 0.0
+for (name, label), runs in pages.items():
+    ours = [r[0] for r in runs]
+    gs = [r[1] for r in runs]
+    ratios = sorted(o / max(g, 1.0) for o, g, _, _ in runs)
+    ratio = statistics.median(ratios)
+    worst = max(worst, ratio)
+    oc, tc = runs[0][2], runs[0][3]
+    verdict = "ok" if ratio <= 1.0 and oc == tc else "goal missed" if oc == tc else "COUNTS DIFFER"
+    print(f"{name} {label:10} ours {statistics.median(ours):7.1f} ms ({min(ours):.0f}-{max(ours):.0f})  "
+          f"gs nullpage {statistics.median(gs):7.1f} ms ({min(gs):.0f}-{max(gs):.0f})  contours {oc} / {tc}  "
+          f"ratio {ratio:4.2f} ({ratios[0]:.2f}-{ratios[-1]:.2f}, {len(runs)} runs)  {verdict}")
+for label in ("compressed", "plain"):
+    a4, a3 = pages.get(("A4", label)), pages.get(("A3", label))
+    if a4 and a3:
+        # An A3 page holds about twice the contours of an A4 page: linear cost doubles.
+        growth = statistics.median(r[0] for r in a3) / max(statistics.median(r[0] for r in a4), 1.0)
+        print(f"{label:10} growth A4 to A3 {growth:4.2f}x (linear about 2)")
+print(f"ratio {worst:.2f} (worst page, goal 1.0)")
 PY
-done
-printf '%s\n' "${lines[@]}"
 exit $status

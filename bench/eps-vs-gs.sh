@@ -2,12 +2,21 @@
 # Times the EPS import beside Ghostscript running the same files to its null page device, and
 # checks that both find the same number of contours. Goal: at most 1.0x Ghostscript's time, for
 # an A4 page of about 10,000 curve contours and for a loop-heavy program building 100,000 segments.
+# Exits 1 when an import fails or the counts differ (a missed goal is reported, not an error); the
+# worse ratio is printed last.
 #
-# Usage: bench/eps-vs-gs.sh [build folder]   (a build with -DKOLT_BUILD_BENCH=ON and without
-# sanitizers, default build/bench)
+# Usage: bench/eps-vs-gs.sh [--quick] [build folder]   (a build with -DKOLT_BUILD_BENCH=ON and
+# without sanitizers, default build/bench). --quick: one run of each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build/bench}
+quick=0
+build=build/bench
+for argument in "$@"; do
+  case $argument in
+    --quick) quick=1 ;;
+    *) build=$argument ;;
+  esac
+done
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
 need_tools gs python3
@@ -16,6 +25,11 @@ need_bench_build "$build" "$bench" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 BEST_RUNS=5
+repetitions=(--benchmark_repetitions=5)
+if [[ $quick == 1 ]]; then
+  BEST_RUNS=1
+  repetitions=(--quick)
+fi
 
 # The contours Ghostscript paints: every painting operator counts the subpaths of its path.
 cat >"$work/count.ps" <<'PS'
@@ -31,9 +45,10 @@ gs_contours() {
 
 # The benchmark writes its files into the fixture folder; Ghostscript reads the same files. Both
 # sides count their best run.
-KOLT_BENCH_FIXTURE_DIR="$work" "$bench" --benchmark_repetitions=5 --benchmark_format=json >"$work/ps.json" 2>/dev/null
-
 status=0
+KOLT_BENCH_FIXTURE_DIR="$work" "$bench" "${repetitions[@]}" --benchmark_format=json >"$work/ps.json" 2>/dev/null ||
+  status=1
+worst=0
 for case in "BM_ImportEpsDiscs discs.eps A4 page (discs, rings)" "BM_ImportEpsLoops loops.eps loops (100,000 segments)"; do
   read -r name file label <<<"$case"
   read -r ours_ms ours_contours < <(python3 - "$work/ps.json" "$name" <<'PY'
@@ -51,12 +66,15 @@ PY
 import sys
 ours, oc, label, other, tc = sys.argv[1:]
 ratio = float(ours) / max(float(other), 1.0)
-ok = ratio <= 1.0 and oc == tc
+verdict = "COUNTS DIFFER" if oc != tc else "ok" if ratio <= 1.0 else "goal missed"
 print(f"{label:30} ours {float(ours):8.1f} ms  gs nullpage {float(other):8.1f} ms  ratio {ratio:5.2f} (goal 1.0)"
-      f"  contours {oc} / {tc}  {'ok' if ok else 'MISSED'}")
+      f"  contours {oc} / {tc}  {verdict}")
 PY
 )
   echo "$line"
-  [[ "$line" == *MISSED* ]] && status=1
+  [[ "$line" == *"COUNTS DIFFER"* ]] && status=1
+  worst=$(python3 -c "import sys; print(max(float(sys.argv[1]), float(sys.argv[2]) / max(float(sys.argv[3]), 1.0)))" \
+    "$worst" "$ours_ms" "$gs_ms")
 done
+printf 'ratio %.2f (worse case, goal 1.0)\n' "$worst"
 exit $status

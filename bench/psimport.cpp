@@ -1,15 +1,19 @@
 // EPS import through the PostScript interpreter: an A4 page of about 10,000 closed curve contours
 // (a traced page of discs and rings, filled even-odd), and a loop-heavy program that builds
 // 100,000 segments in nested for loops. With KOLT_BENCH_FIXTURE_DIR set, the files are also
-// written there as discs.eps and loops.eps, for comparison with other interpreters.
+// written there as discs.eps and loops.eps, for comparison with other interpreters. --quick runs
+// each once; the program exits with 1 when an import fails or makes a count of contours other
+// than the one drawn.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/CDW_FilePath.h"
 #include "document/CDW_KoltObject.h"
@@ -76,6 +80,8 @@ int PsBenchContours(const CDW_KoltObject* group) {
   return count;
 }
 
+bool psBenchFailed = false;
+
 void PsBenchImport(benchmark::State& state, const std::string& bytes, const char* name, int drawn) {
   const char* fixtureDir = std::getenv("KOLT_BENCH_FIXTURE_DIR");
   const std::filesystem::path folder =
@@ -88,6 +94,7 @@ void PsBenchImport(benchmark::State& state, const std::string& bytes, const char
     CDW_KoltObject* group = importer.Import(CDW_FilePath(path.c_str()), 0);
     if (group == nullptr || importer.GetStatus() != TDW_PsImportStatus::kOk) {
       state.SkipWithError("import failed");
+      psBenchFailed = true;
       if (group != nullptr) group->DeleteSelf();
       break;
     }
@@ -98,6 +105,10 @@ void PsBenchImport(benchmark::State& state, const std::string& bytes, const char
     state.ResumeTiming();
   }
   if (fixtureDir == nullptr) std::filesystem::remove(path);
+  if (!psBenchFailed && imported != drawn) {
+    state.SkipWithError("the import made another count of contours than the file draws");
+    psBenchFailed = true;
+  }
   state.counters["contours"] = imported;
   state.counters["drawn_contours"] = drawn;
 }
@@ -107,13 +118,35 @@ void BM_ImportEpsDiscs(benchmark::State& state) {
   const std::string bytes = PsBenchDiscs(contours);
   PsBenchImport(state, bytes, "discs.eps", contours);
 }
-BENCHMARK(BM_ImportEpsDiscs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_ImportEpsLoops(benchmark::State& state) {
   int contours = 0;
   const std::string bytes = PsBenchLoops(contours);
   PsBenchImport(state, bytes, "loops.eps", contours);
 }
-BENCHMARK(BM_ImportEpsLoops)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
 }  // namespace
+
+int main(int argc, char** argv) {
+  bool quick = false;
+  std::vector<char*> arguments;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--quick") == 0)
+      quick = true;
+    else
+      arguments.push_back(argv[i]);
+  }
+  for (auto* run : {benchmark::RegisterBenchmark("BM_ImportEpsDiscs", BM_ImportEpsDiscs),
+                    benchmark::RegisterBenchmark("BM_ImportEpsLoops", BM_ImportEpsLoops)}) {
+    run->Unit(benchmark::kMillisecond);
+    if (quick)
+      run->Iterations(1);
+    else
+      run->MinTime(2.0);
+  }
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return psBenchFailed ? 1 : 0;
+}

@@ -132,6 +132,7 @@ void CDW_KoltObjectImporterPs::BeginImport() {
 CDW_KoltObject* CDW_KoltObjectImporterPs::FinishImport(bool ranToEnd, std::int32_t errorCode) {
   errorCode_ = ranToEnd ? 0 : errorCode;
   const bool cutShort = context_ != nullptr && context_->CutShort();
+  const bool textShown = context_ != nullptr && context_->textShown;
   context_ = nullptr;
   std::vector<CDW_KoltObject*> children;
   children.swap(pending_);
@@ -158,6 +159,8 @@ CDW_KoltObject* CDW_KoltObjectImporterPs::FinishImport(bool ranToEnd, std::int32
       child->Transform(TDW_Matrix3x3(), kTransformCommit);
     }
   }
+  // Shown text paints nothing here: the user is told that the placed drawing lacks it.
+  if (textShown) AddNotice(kNoticeTextLeftOut);
   auto* group = new CDW_KoltObjectGroup();
   group->AppendChildrenDeferred(children);
   group->UpdateBounds();

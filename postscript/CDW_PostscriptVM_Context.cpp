@@ -1,5 +1,7 @@
 #include "postscript/CDW_PostscriptVM_Context.h"
 
+#include <algorithm>
+
 #include "postscript/CDW_PostscriptVM_DocumentSections.h"
 #include "postscript/CDW_PostscriptVM_Object.h"
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
@@ -10,8 +12,9 @@
 
 namespace {
 
-// Values whose Share makes a copy: a token still held by a procedure is pushed as a copy, so
-// that an operator changing its operand in place cannot change the procedure.
+// Values whose Share makes a copy: a token that something else still holds is pushed as a copy,
+// so that an operator changing its operand in place cannot change the holder. (Procedures push
+// their numbers shared; see CDW_PostscriptVM_Object_Array::RunElements.)
 bool ContextIsSimpleValue(const CDW_PostscriptVM_Object* object) {
   switch (object->type) {
     case kPsTypeBoolean:
@@ -61,12 +64,14 @@ bool CDW_PostscriptVM_Context::Start(std::FILE* file) {
   CDW_PostscriptVM_Memory::Scope scope(&memory_);
   scanner.Attach(file);
   steps_ = 0;
+  stepCeiling_ = 0;
   paintedPoints_ = 0;
   buildingAllowance_ = 0;
   cutShort_ = false;
   deadline_ = std::chrono::steady_clock::now() + timeLimit;
   nesting_ = 0;
   randomState = 1;
+  textShown = false;
   if (!ReadHeader()) return false;
   dictStack.CreateStandardDicts(*this);
   // The Illustrator procedure set on top, searched first.
@@ -173,9 +178,12 @@ bool CDW_PostscriptVM_Context::LimitsExceeded() {
   return false;
 }
 
-bool CDW_PostscriptVM_Context::CountStep() {
-  ++steps_;
-  if (!LimitsExceeded()) return true;
+bool CDW_PostscriptVM_Context::CountStepSlow() {
+  if (!LimitsExceeded()) {
+    // The next step that looks at the clock (a multiple of 4096) or passes the budget.
+    stepCeiling_ = std::min(StepBudget() + 1, (steps_ | 4095) + 1);
+    return true;
+  }
   cutShort_ = true;
   SetError(dictStack.Overflowed() ? kPsErrorDictStackOverflow : kPsErrorRange);
   return false;
@@ -236,6 +244,30 @@ bool CDW_PostscriptVM_Context::ExecuteToken(CDW_PostscriptVM_Object* token) {
     token = copy;
   }
   operandStack.Push(token);
+  operandStack.Changed();
+  return true;
+}
+
+bool CDW_PostscriptVM_Context::ExecuteHeldName(CDW_PostscriptVM_Object* name) {
+  if (!CountStep()) return false;
+  // The name's memory of its last lookup, read here without a call while it still holds.
+  CDW_PostscriptVM_Object* found;
+  auto* cached = static_cast<CDW_PostscriptVM_Object_Name*>(name);
+  if (name->type == kPsTypeName && cached->lookupSerial == CDW_PostscriptVM_Object_Dict::EntriesSerial()) {
+    const auto* entry = static_cast<const TDW_PostscriptVM_DictStore::Entry*>(cached->lookupEntry);
+    found = entry != nullptr ? entry->second : nullptr;
+  } else {
+    found = dictStack.LookupName(name);
+  }
+  if (found != nullptr) {
+    // The value may redefine its own name while it runs.
+    found->Retain();
+    const bool result = found->Execute(*this);
+    found->Release();
+    return result;
+  }
+  // Defined nowhere: pushed, as a copy since the procedure keeps the name.
+  operandStack.Push(name->Share());
   operandStack.Changed();
   return true;
 }

@@ -87,6 +87,8 @@ class CDW_PostscriptVM_Context {
   bool running = false;
   bool stopRequested = false;
   bool exitRequested = false;
+  // Set once the run showed text (show and its relatives, charpath), which paints nothing here.
+  bool textShown = false;
   std::int32_t errorCode = 0;
   std::int32_t randomState = 1;  // rand and srand: the run's own generator, 1 at the start
   std::int64_t stepLimit = kDefaultStepLimit;
@@ -113,6 +115,9 @@ class CDW_PostscriptVM_Context {
 
   // The execution step; takes over the caller's reference to `token`.
   bool ExecuteToken(CDW_PostscriptVM_Object* token);
+  // The execution step of an executable name that a procedure holds (no reference changes hands;
+  // the name is not touched once its value runs): as ExecuteToken of a new reference to it.
+  bool ExecuteHeldName(CDW_PostscriptVM_Object* name);
   // Handles one structured comment; takes over the reference.
   bool HandleComment(CDW_PostscriptVM_Object* comment);
   // Reads the header comments up to %%EndComments or the first name.
@@ -121,7 +126,14 @@ class CDW_PostscriptVM_Context {
   // Counts one step against the run's budget; false, with code 6, once the step budget, the
   // run's memory or a stack limit is exceeded. Loops call it once per turn, so that a loop with an
   // empty body also ends.
-  bool CountStep();
+  bool CountStep() {
+    // Below the ceiling (the next look at the clock, or the budget as last worked out: it only
+    // grows), a step within every other limit needs no further work.
+    if (++steps_ < stepCeiling_ && !cutShort_ && !memory_.Exceeded() && !operandStack.Overflowed() &&
+        !dictStack.Overflowed())
+      return true;
+    return CountStepSlow();
+  }
   // Painting operators report the points they hand over; each widens the step budget.
   void CountPaintedPoints(std::size_t points) { paintedPoints_ += static_cast<std::int64_t>(points); }
   // True when the run was ended by one of its limits (steps, time, memory, stack depth, the
@@ -143,6 +155,8 @@ class CDW_PostscriptVM_Context {
   const CDW_PostscriptVM_Memory& Memory() const { return memory_; }
 
  private:
+  // CountStep's full check of every limit.
+  bool CountStepSlow();
   void EndRun();
   bool LimitsExceeded();
   std::int64_t StepBudget() const {
@@ -151,6 +165,7 @@ class CDW_PostscriptVM_Context {
   bool ExecuteMark(CDW_PostscriptVM_Object* mark);
 
   std::int64_t steps_ = 0;
+  std::int64_t stepCeiling_ = 0;  // CountStep's fast path holds below it
   std::int64_t paintedPoints_ = 0;
   std::int64_t buildingAllowance_ = 0;  // points of the path being built, counted as painted
   std::chrono::steady_clock::time_point deadline_{};

@@ -9,13 +9,20 @@ thread_local CDW_PostscriptVM_Memory* memoryActiveMeter = nullptr;
 }  // namespace
 
 TDW_PostscriptVM_Block::TDW_PostscriptVM_Block() : memory_(CDW_PostscriptVM_Memory::Active()) {
-  if (memory_ != nullptr) memory_->blocks_.insert(this);
+  if (memory_ == nullptr) return;
+  next_ = memory_->blocks_;
+  if (next_ != nullptr) next_->previous_ = this;
+  memory_->blocks_ = this;
 }
 
 TDW_PostscriptVM_Block::~TDW_PostscriptVM_Block() {
   if (memory_ == nullptr) return;
   memory_->used_ -= charged_;
-  memory_->blocks_.erase(this);
+  if (previous_ != nullptr)
+    previous_->next_ = next_;
+  else
+    memory_->blocks_ = next_;
+  if (next_ != nullptr) next_->previous_ = previous_;
 }
 
 bool TDW_PostscriptVM_Block::Grow(std::size_t bytes) {
@@ -38,7 +45,11 @@ void TDW_PostscriptVM_Block::Shrink(std::size_t bytes) {
 CDW_PostscriptVM_Memory::CDW_PostscriptVM_Memory(std::size_t limit) : limit_(limit) {}
 
 CDW_PostscriptVM_Memory::~CDW_PostscriptVM_Memory() {
-  for (TDW_PostscriptVM_Block* block : blocks_) block->memory_ = nullptr;
+  while (TDW_PostscriptVM_Block* block = blocks_) {
+    blocks_ = block->next_;
+    block->memory_ = nullptr;
+    block->previous_ = block->next_ = nullptr;
+  }
   if (memoryActiveMeter == this) memoryActiveMeter = nullptr;
 }
 
@@ -53,7 +64,8 @@ CDW_PostscriptVM_Memory::Scope::~Scope() { memoryActiveMeter = previous_; }
 void CDW_PostscriptVM_Memory::EmptyAll() {
   // Take everything out first: releasing frees storage, which changes the set.
   std::vector<CDW_PostscriptVM_Object*> orphans;
-  const std::vector<TDW_PostscriptVM_Block*> blocks(blocks_.begin(), blocks_.end());
+  std::vector<TDW_PostscriptVM_Block*> blocks;
+  for (TDW_PostscriptVM_Block* block = blocks_; block != nullptr; block = block->next_) blocks.push_back(block);
   for (TDW_PostscriptVM_Block* block : blocks) block->HandOverContents(orphans);
   for (CDW_PostscriptVM_Object* object : orphans) object->Release();
 }

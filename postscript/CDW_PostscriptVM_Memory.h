@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_set>
 #include <vector>
 
 class CDW_PostscriptVM_Object;
@@ -30,6 +29,9 @@ class TDW_PostscriptVM_Block {
   friend class CDW_PostscriptVM_Memory;
   CDW_PostscriptVM_Memory* memory_ = nullptr;
   std::size_t charged_ = 0;
+  // The meter's storage is a list through its blocks: a composite made or freed costs no search.
+  TDW_PostscriptVM_Block* previous_ = nullptr;
+  TDW_PostscriptVM_Block* next_ = nullptr;
 };
 
 class CDW_PostscriptVM_Memory {
@@ -72,5 +74,5 @@ class CDW_PostscriptVM_Memory {
   std::size_t limit_;
   std::size_t used_ = 0;
   bool exceeded_ = false;
-  std::unordered_set<TDW_PostscriptVM_Block*> blocks_;
+  TDW_PostscriptVM_Block* blocks_ = nullptr;
 };

@@ -41,13 +41,62 @@ bool CDW_PostscriptVM_Object::Execute(CDW_PostscriptVM_Context& context) {
   return true;
 }
 
-CDW_PostscriptVM_Object* CDW_PostscriptVM_Object::Retain() {
-  ++references;
-  return this;
+namespace {
+
+// Gives every kept block back to the heap when the thread ends; values freed later (by objects
+// of static storage) go to the heap directly.
+struct ObjectPoolCloser {
+  ~ObjectPoolCloser() {
+    using namespace ps_object_pool;
+    lists.closed = true;
+    for (std::size_t i = 0; i < kClasses; ++i) {
+      while (Block* block = lists.heads[i]) {
+        lists.heads[i] = block->next;
+        ::operator delete(block);
+      }
+      lists.counts[i] = 0;
+    }
+  }
+};
+
+thread_local ObjectPoolCloser objectPoolCloser;
+
+}  // namespace
+
+void* ps_object_pool::Fresh(std::size_t index) { return ::operator new((index + 1) * kStep); }
+
+void ps_object_pool::KeepOrSpill(void* block, std::size_t index) {
+  if (lists.closed || lists.counts[index] >= kKept) {
+    ::operator delete(block);
+    return;
+  }
+  // The closer must exist once a block is kept, so that it runs at the thread's end.
+  static_cast<void>(&objectPoolCloser);
+  auto* kept = static_cast<Block*>(block);
+  kept->next = lists.heads[index];
+  lists.heads[index] = kept;
+  ++lists.counts[index];
 }
 
-void CDW_PostscriptVM_Object::Release() {
-  if (--references > 0) return;
+void CDW_PostscriptVM_Object::Destroy() {
+  // Numbers, names and the other simple values hold nothing; the commonest are freed without a
+  // look at their class (every value of those types is of that class).
+  switch (type) {
+    case kPsTypeInt:
+      delete static_cast<CDW_PostscriptVM_Object_Int*>(this);
+      return;
+    case kPsTypeReal:
+      delete static_cast<CDW_PostscriptVM_Object_Real*>(this);
+      return;
+    case kPsTypeBoolean:
+    case kPsTypeName:
+    case kPsTypeMark:
+    case kPsTypeOperator:
+      delete this;
+      return;
+    default:
+      break;
+  }
   // Freed values go on a work list instead of being released from inside their holder's
   // destructor, so a chain of nested arrays of any depth is freed in constant stack space.
   std::vector<CDW_PostscriptVM_Object*> orphans;

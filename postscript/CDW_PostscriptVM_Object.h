@@ -4,11 +4,56 @@
 // by one thread at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class CDW_PostscriptVM_Context;
+
+// Free lists of value storage by size, kStep bytes a step up to kLargest; larger values use the
+// heap directly. Each list keeps at most kKept blocks, so a run that once held many values leaves
+// no more than that behind. Under the address sanitizer every value uses the heap, so that a value
+// used after its release is still caught.
+namespace ps_object_pool {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kPooled = false;
+#else
+inline constexpr bool kPooled = true;
+#endif
+#else
+inline constexpr bool kPooled = true;
+#endif
+
+inline constexpr std::size_t kStep = 16;
+inline constexpr std::size_t kLargest = 256;
+inline constexpr std::size_t kClasses = kLargest / kStep;
+inline constexpr std::size_t kKept = std::size_t(1) << 14;
+
+struct Block {
+  Block* next;
+};
+
+// Plain data, so that reaching this thread's lists costs no initialisation check.
+struct Lists {
+  Block* heads[kClasses];
+  std::size_t counts[kClasses];
+  bool closed;  // the thread is ending: blocks go back to the heap
+};
+
+inline thread_local Lists lists{};
+
+constexpr std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep - 1; }
+// A new block of the class from the heap.
+void* Fresh(std::size_t index);
+// Keeps the block on a list that is empty or full, or gives it back to the heap.
+void KeepOrSpill(void* block, std::size_t index);
+
+}  // namespace ps_object_pool
 
 enum TDW_PostscriptVM_Type : std::int32_t {
   kPsTypeBoolean = 1,
@@ -63,13 +108,51 @@ class CDW_PostscriptVM_Object {
   // Runs the value: the base pushes Share of it on the operand stack.
   virtual bool Execute(CDW_PostscriptVM_Context& context);
 
-  CDW_PostscriptVM_Object* Retain();
+  // Values come and go by the million in a run (every result of arithmetic, every copy that dup,
+  // copy and index push): the storage of small ones is kept on this thread's free lists and used
+  // again.
+  static void* operator new(std::size_t size) {
+    using namespace ps_object_pool;
+    if (!kPooled || size > kLargest) return ::operator new(size);
+    const std::size_t index = ClassOf(size);
+    Block* block = lists.heads[index];
+    if (block == nullptr) return Fresh(index);
+    lists.heads[index] = block->next;
+    --lists.counts[index];
+    return block;
+  }
+  static void operator delete(void* block, std::size_t size) {
+    using namespace ps_object_pool;
+    if (block == nullptr) return;
+    if (!kPooled || size > kLargest) {
+      ::operator delete(block);
+      return;
+    }
+    const std::size_t index = ClassOf(size);
+    if (lists.counts[index] == 0 || lists.counts[index] >= kKept || lists.closed) {
+      KeepOrSpill(block, index);
+      return;
+    }
+    auto* kept = static_cast<Block*>(block);
+    kept->next = lists.heads[index];
+    lists.heads[index] = kept;
+    ++lists.counts[index];
+  }
+
+  CDW_PostscriptVM_Object* Retain() {
+    ++references;
+    return this;
+  }
   // Destroys the object when this was its last reference; values it held are released without
   // recursion, so deep nesting cannot exhaust the stack.
-  void Release();
+  void Release() {
+    if (--references <= 0) Destroy();
+  }
 
  protected:
   virtual ~CDW_PostscriptVM_Object();
+  // Frees this object, its last reference gone, and whatever only it held.
+  void Destroy();
   // Moves the references this object holds into `orphans` (containers only).
   virtual void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans);
 };
@@ -81,7 +164,7 @@ class CDW_PostscriptVM_Object_Null : public CDW_PostscriptVM_Object {
   CDW_PostscriptVM_Object* Clone() override;
 };
 
-class CDW_PostscriptVM_Object_Boolean : public CDW_PostscriptVM_Object {
+class CDW_PostscriptVM_Object_Boolean final : public CDW_PostscriptVM_Object {
  public:
   explicit CDW_PostscriptVM_Object_Boolean(bool value);
   std::int32_t value;
@@ -91,7 +174,7 @@ class CDW_PostscriptVM_Object_Boolean : public CDW_PostscriptVM_Object {
   void SetIntValue(std::int32_t v) override;
 };
 
-class CDW_PostscriptVM_Object_Int : public CDW_PostscriptVM_Object {
+class CDW_PostscriptVM_Object_Int final : public CDW_PostscriptVM_Object {
  public:
   explicit CDW_PostscriptVM_Object_Int(std::int32_t value);
   std::int32_t value;
@@ -102,7 +185,7 @@ class CDW_PostscriptVM_Object_Int : public CDW_PostscriptVM_Object {
   void SetIntValue(std::int32_t v) override;
 };
 
-class CDW_PostscriptVM_Object_Real : public CDW_PostscriptVM_Object {
+class CDW_PostscriptVM_Object_Real final : public CDW_PostscriptVM_Object {
  public:
   explicit CDW_PostscriptVM_Object_Real(double value);
   double value;
@@ -115,7 +198,7 @@ class CDW_PostscriptVM_Object_Real : public CDW_PostscriptVM_Object {
   void SetRealValue(double v) override;
 };
 
-class CDW_PostscriptVM_Object_Name : public CDW_PostscriptVM_Object {
+class CDW_PostscriptVM_Object_Name final : public CDW_PostscriptVM_Object {
  public:
   CDW_PostscriptVM_Object_Name(const std::string& name, bool executable);
   CDW_PostscriptVM_Object* Share() override;
@@ -168,4 +251,16 @@ class CDW_PostscriptVM_Object_Comment : public CDW_PostscriptVM_Object {
 // True for integers and reals.
 inline bool IsPostscriptNumber(const CDW_PostscriptVM_Object* object) {
   return object != nullptr && (object->type == kPsTypeInt || object->type == kPsTypeReal);
+}
+
+// IntValue and RealValue of a value, read directly for integers and reals (every value of those
+// types is of those classes), which operators do for nearly every operand.
+inline std::int32_t PostscriptIntOf(const CDW_PostscriptVM_Object* object) {
+  if (object->type == kPsTypeInt) return static_cast<const CDW_PostscriptVM_Object_Int*>(object)->value;
+  return object->IntValue();
+}
+inline double PostscriptRealOf(const CDW_PostscriptVM_Object* object) {
+  if (object->type == kPsTypeInt) return static_cast<const CDW_PostscriptVM_Object_Int*>(object)->value;
+  if (object->type == kPsTypeReal) return static_cast<const CDW_PostscriptVM_Object_Real*>(object)->value;
+  return object->RealValue();
 }

@@ -151,10 +151,26 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
   if (!context.EnterNested()) return false;
   Retain();  // the body may drop the last other reference to it
   bool result = true;
-  for (std::int32_t i = 0; i < Length(); ++i) {
-    CDW_PostscriptVM_Object* element = ElementAt(i);
+  // The body may change the array: its length and storage are read again for every element.
+  for (std::int32_t i = 0; i < length_; ++i) {
+    CDW_PostscriptVM_Object* element = store_->items[offset_ + i];
     if (element == nullptr) continue;
-    if (!context.ExecuteToken(element->Retain()) && stopOnFailure) {
+    bool stepped;
+    if (element->type == kPsTypeInt || element->type == kPsTypeReal) {
+      // The commonest elements: numbers are pushed shared with the procedure, without a copy.
+      // Nothing changes a number that another holder keeps (arithmetic reuses only an operand of
+      // its own, access is set on a copy), so the procedure keeps its values.
+      stepped = context.CountStep();
+      if (stepped) {
+        context.operandStack.Push(element->Retain());
+        context.operandStack.Changed();
+      }
+    } else if (element->type == kPsTypeName && element->executable == 1) {
+      stepped = context.ExecuteHeldName(element);
+    } else {
+      stepped = context.ExecuteToken(element->Retain());
+    }
+    if (!stepped && stopOnFailure) {
       result = false;
       break;
     }

@@ -9,34 +9,15 @@
 
 CDW_PostscriptVM_Stack::~CDW_PostscriptVM_Stack() { CDW_PostscriptVM_Stack::Clear(); }
 
-void CDW_PostscriptVM_Stack::Push(CDW_PostscriptVM_Object* object) {
-  if (object == nullptr) return;
-  if (static_cast<std::int32_t>(entries_.size()) >= limit_) {
-    overflowed_ = true;
-    object->Release();
-    return;
-  }
-  entries_.push_back(object);
-}
-
-CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::Pop() {
-  if (entries_.empty()) return nullptr;
-  CDW_PostscriptVM_Object* top = entries_.back();
-  entries_.pop_back();
-  return top;
-}
-
-CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::Peek(std::int32_t i) const {
-  if (i < 0 || i >= Count()) return nullptr;
-  return entries_[entries_.size() - 1 - i];
+void CDW_PostscriptVM_Stack::Refuse(CDW_PostscriptVM_Object* object) {
+  overflowed_ = true;
+  object->Release();
 }
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::At(std::int32_t i) const {
   if (i < 0 || i >= Count()) return nullptr;
   return entries_[i];
 }
-
-std::int32_t CDW_PostscriptVM_Stack::Count() const { return static_cast<std::int32_t>(entries_.size()); }
 
 CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
   std::int32_t mark = Count() - 1;
@@ -109,12 +90,24 @@ bool CDW_PostscriptVM_Stack::Roll(std::int32_t n, std::int32_t j) {
   // Turning by j places equals turning by j modulo n; done at once rather than place by place.
   std::int32_t shift = static_cast<std::int32_t>(static_cast<std::int64_t>(j) % n);
   if (shift < 0) shift += n;
+  if (shift == 0) return true;
   const auto first = entries_.end() - n;
+  // Procedure sets roll a handful of entries all the time: through a small buffer, that costs a
+  // copy of each entry in and out.
+  constexpr std::int32_t kSmall = 16;
+  if (n <= kSmall) {
+    CDW_PostscriptVM_Object* turned[kSmall];
+    CDW_PostscriptVM_Object** window = &*first;
+    for (std::int32_t k = 0; k < n; ++k) turned[k] = window[k];
+    // Entry k moves to (k + shift) modulo n.
+    const std::int32_t wrap = n - shift;
+    for (std::int32_t k = 0; k < wrap; ++k) window[k + shift] = turned[k];
+    for (std::int32_t k = wrap; k < n; ++k) window[k - wrap] = turned[k];
+    return true;
+  }
   std::rotate(first, entries_.end() - shift, entries_.end());
   return true;
 }
-
-void CDW_PostscriptVM_Stack::Changed() {}
 
 namespace {
 

@@ -21,17 +21,32 @@ class CDW_PostscriptVM_Stack {
   virtual ~CDW_PostscriptVM_Stack();
 
   // Takes over the reference; none is ignored.
-  virtual void Push(CDW_PostscriptVM_Object* object);
+  virtual void Push(CDW_PostscriptVM_Object* object) {
+    if (object == nullptr) return;
+    if (static_cast<std::int32_t>(entries_.size()) >= limit_) {
+      Refuse(object);
+      return;
+    }
+    entries_.push_back(object);
+  }
   // The top entry with its reference, or none.
-  virtual CDW_PostscriptVM_Object* Pop();
+  virtual CDW_PostscriptVM_Object* Pop() {
+    if (entries_.empty()) return nullptr;
+    CDW_PostscriptVM_Object* top = entries_.back();
+    entries_.pop_back();
+    return top;
+  }
   // The entry i places below the top (0 the top), without a reference; none out of range.
-  virtual CDW_PostscriptVM_Object* Peek(std::int32_t i) const;
+  virtual CDW_PostscriptVM_Object* Peek(std::int32_t i) const {
+    if (i < 0 || i >= Count()) return nullptr;
+    return entries_[entries_.size() - 1 - i];
+  }
   // The entry at index i from the bottom, without a reference; none out of range.
   virtual CDW_PostscriptVM_Object* At(std::int32_t i) const;
   // Pops down to the topmost "[" mark into a new literal array (deepest first), the mark
   // released; without such a mark everything is popped and released and the result is none.
   virtual CDW_PostscriptVM_Object_Array* CollectToMark();
-  virtual std::int32_t Count() const;
+  virtual std::int32_t Count() const { return static_cast<std::int32_t>(entries_.size()); }
   // Entries above the topmost mark of any kind; all entries without a mark.
   virtual std::int32_t CountToMark() const;
   virtual void Clear();
@@ -47,7 +62,7 @@ class CDW_PostscriptVM_Stack {
   // Turns the top n entries by j places (positive: toward the top); false when n is negative or
   // too large.
   virtual bool Roll(std::int32_t n, std::int32_t j);
-  virtual void Changed();
+  virtual void Changed() {}
 
   // True once a push was dropped for the limit; cleared by Clear.
   bool Overflowed() const { return overflowed_; }
@@ -57,6 +72,9 @@ class CDW_PostscriptVM_Stack {
   std::vector<CDW_PostscriptVM_Object*> entries_;
 
  private:
+  // Drops a push beyond the limit.
+  void Refuse(CDW_PostscriptVM_Object* object);
+
   std::int32_t limit_ = kDefaultLimit;
   bool overflowed_ = false;
 };

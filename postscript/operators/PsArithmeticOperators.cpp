@@ -51,18 +51,34 @@ bool BothIntegers(const Held& a, const Held& b) { return a->type == kPsTypeInt &
 
 enum class Basic { kAdd, kSub, kMul };
 
+// Whether a popped operand nobody else holds can carry the result instead of a new number.
+bool Reusable(const Held& operand) {
+  return operand->references == 1 && operand->executable == 0 && operand->access == 0;
+}
+
 bool RunBasic(CDW_PostscriptVM_Context& context, Basic operation) {
   CDW_PostscriptVM_Object *aPopped, *bPopped;
   if (!PopTwoNumbers(context, aPopped, bPopped)) return false;
   Held a(aPopped), b(bPopped);
   if (BothIntegers(a, b)) {
-    const std::int64_t x = a->IntValue(), y = b->IntValue();
+    const std::int64_t x = PostscriptIntOf(a.get()), y = PostscriptIntOf(b.get());
     const std::int64_t r = operation == Basic::kAdd ? x + y : operation == Basic::kSub ? x - y : x * y;
+    if (r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max() &&
+        Reusable(a)) {
+      a->SetIntValue(static_cast<std::int32_t>(r));
+      context.operandStack.Push(a.Take());
+      return true;
+    }
     context.operandStack.Push(NewWideInteger(r));
     return true;
   }
-  const double x = a->RealValue(), y = b->RealValue();
+  const double x = PostscriptRealOf(a.get()), y = PostscriptRealOf(b.get());
   const double r = operation == Basic::kAdd ? x + y : operation == Basic::kSub ? x - y : x * y;
+  if (a->type == kPsTypeReal && Reusable(a)) {
+    a->SetRealValue(r);
+    context.operandStack.Push(a.Take());
+    return true;
+  }
   context.operandStack.Push(new CDW_PostscriptVM_Object_Real(r));
   return true;
 }

@@ -14,6 +14,19 @@ bool ConsumeToNull(CDW_PostscriptVM_Context& context, std::int32_t count) {
   return true;
 }
 
+// Text the run shows is not imported: a non-empty string operand `depth` places below the top is
+// remembered so that the user can be told.
+void NoteShownText(CDW_PostscriptVM_Context& context, std::int32_t depth) {
+  const CDW_PostscriptVM_Object* text = context.operandStack.Peek(depth);
+  if (text != nullptr && text->type == kPsTypeString && text->Length() > 0) context.textShown = true;
+}
+
+// Consumes a showing operator's `count` operands, the string `depth` places below the top.
+bool ConsumeShown(CDW_PostscriptVM_Context& context, std::int32_t count, std::int32_t depth) {
+  NoteShownText(context, depth);
+  return ps_output::Consume(context, count);
+}
+
 }  // namespace ps_font
 
 bool CDW_PostscriptVM_Object_Operator_DefineFont::Execute(CDW_PostscriptVM_Context& context) {
@@ -41,23 +54,23 @@ bool CDW_PostscriptVM_Object_Operator_CurrentFont::Execute(CDW_PostscriptVM_Cont
 }
 
 bool CDW_PostscriptVM_Object_Operator_Show::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 1);
+  return ps_font::ConsumeShown(context, 1, 0);
 }
 
 bool CDW_PostscriptVM_Object_Operator_AShow::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 3);
+  return ps_font::ConsumeShown(context, 3, 0);
 }
 
 bool CDW_PostscriptVM_Object_Operator_WidthShow::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 4);
+  return ps_font::ConsumeShown(context, 4, 0);
 }
 
 bool CDW_PostscriptVM_Object_Operator_AWidthShow::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 6);
+  return ps_font::ConsumeShown(context, 6, 0);
 }
 
 bool CDW_PostscriptVM_Object_Operator_KShow::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 2);
+  return ps_font::ConsumeShown(context, 2, 0);
 }
 
 bool CDW_PostscriptVM_Object_Operator_StringWidth::Execute(CDW_PostscriptVM_Context& context) {
@@ -109,23 +122,23 @@ bool CDW_PostscriptVM_Object_Operator_SetCacheDevice2::Execute(CDW_PostscriptVM_
 }
 
 bool CDW_PostscriptVM_Object_Operator_CharPath::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 2);
+  return ps_font::ConsumeShown(context, 2, 1);
 }
 
 bool CDW_PostscriptVM_Object_Operator_XShow::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 2);
+  return ps_font::ConsumeShown(context, 2, 1);
 }
 
 bool CDW_PostscriptVM_Object_Operator_XYShow::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 2);
+  return ps_font::ConsumeShown(context, 2, 1);
 }
 
 bool CDW_PostscriptVM_Object_Operator_YShow::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 2);
+  return ps_font::ConsumeShown(context, 2, 1);
 }
 
 bool CDW_PostscriptVM_Object_Operator_CShow::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_output::Consume(context, 2);
+  return ps_font::ConsumeShown(context, 2, 0);
 }
 
 namespace {

@@ -24,7 +24,7 @@ inline bool PopReals(CDW_PostscriptVM_Context& context, double* values, std::int
   for (std::int32_t i = count - 1; i >= 0; --i) {
     CDW_PostscriptVM_Object* operand = context.operandStack.Pop();
     if (operand == nullptr) return false;
-    values[i] = operand->RealValue();
+    values[i] = PostscriptRealOf(operand);
     operand->Release();
   }
   return true;
@@ -37,7 +37,7 @@ inline std::int32_t PopNumbers(CDW_PostscriptVM_Context& context, double* values
     CDW_PostscriptVM_Object* operand = context.operandStack.Pop();
     if (operand == nullptr) return 3;
     const bool number = IsPostscriptNumber(operand);
-    values[i] = operand->RealValue();
+    values[i] = PostscriptRealOf(operand);
     operand->Release();
     if (!number) return 2;
   }

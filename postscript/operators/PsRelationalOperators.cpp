@@ -29,10 +29,11 @@ bool Compare(CDW_PostscriptVM_Context& context, Order order) {
   bool unordered = false;
   if (IsPostscriptNumber(a.get()) && IsPostscriptNumber(b.get())) {
     if (a->type == kPsTypeInt && b->type == kPsTypeInt) {
-      sign = a->IntValue() < b->IntValue() ? -1 : (a->IntValue() > b->IntValue() ? 1 : 0);
+      const std::int32_t x = PostscriptIntOf(a.get()), y = PostscriptIntOf(b.get());
+      sign = x < y ? -1 : (x > y ? 1 : 0);
     } else {
-      const double x = a->RealValue();
-      const double y = b->RealValue();
+      const double x = PostscriptRealOf(a.get());
+      const double y = PostscriptRealOf(b.get());
       unordered = !(x < y) && !(x > y) && !(x == y);
       sign = x < y ? -1 : (x > y ? 1 : 0);
     }

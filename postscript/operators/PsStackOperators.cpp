@@ -33,7 +33,7 @@ bool PopInt(CDW_PostscriptVM_Context& context, std::int32_t& value) {
     context.SetError(kPsErrorType);
     return false;
   }
-  value = operand->IntValue();
+  value = PostscriptIntOf(operand.get());
   return true;
 }
 
@@ -97,7 +97,18 @@ bool CDW_PostscriptVM_Object_Operator_Pop::Execute(CDW_PostscriptVM_Context& con
 bool CDW_PostscriptVM_Object_Operator_Roll::Execute(CDW_PostscriptVM_Context& context) {
   std::int32_t j = 0;
   std::int32_t n = 0;
-  if (!ps_stack_ops::PopInt(context, j) || !ps_stack_ops::PopInt(context, n)) return false;
+  CDW_PostscriptVM_Stack& stack = context.operandStack;
+  const CDW_PostscriptVM_Object* top = stack.Peek(0);
+  const CDW_PostscriptVM_Object* below = stack.Peek(1);
+  if (ps_stack_ops::IsInt(top) && ps_stack_ops::IsInt(below)) {
+    // The usual case, read in place: two integer operands.
+    j = PostscriptIntOf(top);
+    n = PostscriptIntOf(below);
+    stack.Pop()->Release();
+    stack.Pop()->Release();
+  } else if (!ps_stack_ops::PopInt(context, j) || !ps_stack_ops::PopInt(context, n)) {
+    return false;
+  }
   if (n < 0) return Fail(context, kPsErrorRange);
   if (!context.operandStack.Roll(n, j)) return Fail(context, kPsErrorMissing);
   return true;

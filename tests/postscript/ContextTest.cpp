@@ -54,12 +54,18 @@ class ContextLoop : public CDW_PostscriptVM_OperatorClass<ContextLoop> {
   }
 };
 
-// Adds one to the integer on top, in place.
+// Adds one to the integer on top, in place as operators may: only when nothing else holds it,
+// otherwise into a copy.
 class ContextBump : public CDW_PostscriptVM_OperatorClass<ContextBump> {
  public:
   bool Execute(CDW_PostscriptVM_Context& context) override {
     CDW_PostscriptVM_Object* top = context.operandStack.Pop();
     if (top == nullptr) return Fail(context, kPsErrorMissing);
+    if (top->references > 1) {
+      CDW_PostscriptVM_Object* copy = top->Share();
+      top->Release();
+      top = copy;
+    }
     top->SetIntValue(top->IntValue() + 1);
     context.operandStack.Push(top);
     return true;
@@ -223,6 +229,17 @@ TEST(PsContext, ProceduresKeepTheirValues) {
                                         });
   EXPECT_TRUE(run.result);
   EXPECT_EQ(run.stack, "int 2 | int 2 | int 7 | int 1");
+
+  // The interpreter's own operators that change a value in place: arithmetic that reuses an
+  // operand nobody else holds, and the access operators. A procedure run twice gives the same
+  // values both times.
+  const ContextRun changed = ContextRunText(
+      "%!PS-Adobe-3.0\n%%EndComments\nnn nn rr rr\n%%EOF\n", [](CDW_PostscriptVM_Context& context) {
+        ContextDefine(context, "nn", "{ 1 2 add 1.5 2 mul 5 neg }");
+        ContextDefine(context, "rr", "{ 4 readonly 1 add }");
+      });
+  EXPECT_TRUE(changed.result);
+  EXPECT_EQ(changed.stack, "int 3 | real 3 | int -5 | int 3 | real 3 | int -5 | int 5 | int 5");
 }
 
 TEST(PsContext, LimitsEndTheRunWithCode6) {

@@ -316,3 +316,46 @@ TEST(PsImporter, BinaryEpsHeaderReadsOnlyItsPostscriptSection) {
   EXPECT_EQ(importer.GetStatus(), TDW_PsImportStatus::kOk);
   EXPECT_EQ(ended->GetChildCount(), 0);
 }
+
+TEST(PsImporter, ShownTextIsToldOnceItIsLeftOut) {
+  const std::string head =
+      "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 200 200\n%%EndComments\n"
+      "/Helvetica findfont 12 scalefont setfont\n0 0 moveto 72 0 lineto 72 72 lineto closepath fill\n";
+  struct Case {
+    const char* name;
+    const char* text;  // what the page does with text
+    bool notice;
+  };
+  const Case cases[] = {
+      {"no text", "", false},
+      {"show", "20 100 moveto (Hello) show\n", true},
+      {"ashow inside a procedure", "/t { 1 0 (Hi) ashow } def 20 100 moveto t\n", true},
+      {"xshow", "(ab) [6 6] xshow\n", true},
+      {"widthshow", "0 0 32 (a b) widthshow\n", true},
+      {"charpath", "(Outline) true charpath stroke\n", true},
+      {"an empty string", "() show\n", false},
+      {"stringwidth only", "(Hello) stringwidth pop pop\n", false},
+  };
+  kolt::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("text.eps");
+    ASSERT_TRUE(kolt::test::WriteFileBytes(path, head + c.text + "showpage\n%%EOF\n"));
+    TDW_ImportNoticeScope scope;
+    CDW_KoltObjectImporterPs importer;
+    ImportedTree group(importer.Import(path.c_str(), 0));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(importer.GetStatus(), TDW_PsImportStatus::kOk);
+    EXPECT_EQ(group->GetChildCount(), 1) << "the square is placed";
+    const std::uint32_t expected = c.notice ? CDW_KoltObjectImporter::kNoticeTextLeftOut : 0u;
+    EXPECT_EQ(importer.GetNotices(), expected);
+    EXPECT_EQ(scope.GetNotices(), expected);
+  }
+  // A run that painted nothing gives no picture, so nothing is said of its text.
+  const std::string broken = dir.File("broken.eps");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(broken, "%!PS-Adobe-3.0 EPSF-3.0\n%%EndComments\n(Hello) show\n"));
+  TDW_ImportNoticeScope scope;
+  CDW_KoltObjectImporterPs importer;
+  EXPECT_EQ(importer.Import(broken.c_str(), 0), nullptr);
+  EXPECT_EQ(scope.GetNotices(), 0u);
+}

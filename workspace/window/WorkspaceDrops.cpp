@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/CDW_FilePath.h"
+#include "formats/CDW_KoltObjectImporter.h"
 #include "framework/Alerts.h"
 #include "framework/TDW_KoltDragRegistry.h"
 #include "platform/Pasteboard.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr std::int32_t kDropOpenProjectFlags = 4;
 // "could not be read", as Import Image says of a file it cannot read.
 constexpr int kDropUnreadableText = 3096;
+// "The text in this file was not imported.", after an import that read past text.
+constexpr int kDropTextLeftOutText = 3100;
 
 bool DropsExtensionIs(const std::string& extension, std::initializer_list<const char*> names) {
   for (const char* name : names)
@@ -35,6 +38,8 @@ void CDW_KoltWorkspaceDialog::OnDropFile(const CDW_FilePath& path, Point* mouse)
   // Artwork importers read quietly: a dropped file that gives nothing is reported here. Projects,
   // pictures and designs report their own failures.
   bool artwork = true, placed = false;
+  // What the importers left out of the file, told once for the whole drop.
+  TDW_ImportNoticeScope notices;
   if (DropsExtensionIs(extension, {"svg", "svgz"}))
     placed = ImportSvgFile(path);
   else if (DropsExtensionIs(extension, {"pdf"}))
@@ -48,6 +53,8 @@ void CDW_KoltWorkspaceDialog::OnDropFile(const CDW_FilePath& path, Point* mouse)
   if (artwork) {
     if (!placed && GetCurrentPage() != nullptr)
       MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kDropUnreadableText);
+    if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
+      MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kDropTextLeftOutText);
     return;
   }
   if (DropsExtensionIs(extension, {"vrun4", "vrun3", "vrun2"}))

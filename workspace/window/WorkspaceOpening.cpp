@@ -15,6 +15,7 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "draw/CDW_DrawContext.h"
+#include "formats/CDW_KoltObjectImporter.h"
 #include "formats/fcm/CDW_KoltObjectImporterFcm.h"
 #include "formats/gsd/CDW_KoltObjectImporterGsd.h"
 #include "formats/pdf/CDW_KoltObjectImporterPdf.h"
@@ -40,6 +41,8 @@ constexpr std::uint32_t kOpeningPlaceImported = CDW_KoltWorkspaceUI::kPlaceAtPla
 constexpr std::uint32_t kOpeningPlaceFcm = 0x10;
 constexpr int kOpeningErrorTitle = 10000;
 constexpr int kOpeningImageUnreadableText = 3096;
+// "The text in this file was not imported.", after an import that read past text.
+constexpr int kOpeningTextLeftOutText = 3100;
 // A preview leaves this many pixels free along each edge of the rectangle.
 constexpr int kOpeningPreviewInset = 2;
 
@@ -104,11 +107,26 @@ bool CDW_KoltWorkspaceUI::DrawFilePreview(const CDW_FilePath& path, CDW_DrawCont
 
 bool CDW_KoltWorkspaceUI::OpenFileByExtension(const CDW_FilePath& path) {
   if (OpeningExtensionIs(path, {"vrun2", "vrun4", "vrun3", "vrun"})) return OpenLibraryProject(path, true);
-  if (OpeningExtensionIs(path, {"pdf"})) return ImportPdfFirstPage(path);
-  if (OpeningExtensionIs(path, {"wpc"})) return ImportWpcFile(path);
-  if (OpeningExtensionIs(path, {"svg", "svgz"})) return ImportSvgFile(path);
-  if (OpeningExtensionIs(path, {"ai"})) return ImportAiFile(path);
-  if (OpeningExtensionIs(path, {"eps"})) return ImportPostScriptFile(path);
+  bool artwork = true, placed = false;
+  // What the importers left out of the file, told once for the whole open.
+  TDW_ImportNoticeScope notices;
+  if (OpeningExtensionIs(path, {"pdf"}))
+    placed = ImportPdfFirstPage(path);
+  else if (OpeningExtensionIs(path, {"wpc"}))
+    placed = ImportWpcFile(path);
+  else if (OpeningExtensionIs(path, {"svg", "svgz"}))
+    placed = ImportSvgFile(path);
+  else if (OpeningExtensionIs(path, {"ai"}))
+    placed = ImportAiFile(path);
+  else if (OpeningExtensionIs(path, {"eps"}))
+    placed = ImportPostScriptFile(path);
+  else
+    artwork = false;
+  if (artwork) {
+    if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
+      MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kOpeningTextLeftOutText);
+    return placed;
+  }
   if (OpeningExtensionIs(path, {"png"})) return TraceImageForPrintAndCut(path, 1);
   if (OpeningExtensionIs(path, {"kolt"})) return ImportDigitalDesign(path);
   if (OpeningExtensionIs(path, {"mds"})) return ImportMdsFile(path);
