@@ -260,38 +260,30 @@ int32_t CDW_TraceBitmap4::TraceImage(const CDW_Image& image, const CDW_FilePath&
 
 CDW_KoltObjectShape* CDW_TraceBitmap4::BuildShape(const TDW_TracePathList& paths, int32_t /*width*/,
                                                   int32_t /*height*/) {
-  const double f = scaleSource_ / 72.0;
-  const std::vector<TracerContour> contours = TracerContoursInOrder(paths);
-  // Contours are built in lists without an owner, a run of them per thread, and handed to the
-  // shape in tree order, so that the shape's bounds are worked out once.
-  const std::size_t runs = (contours.size() + kTracerContourGrain - 1) / kTracerContourGrain;
-  std::vector<CDW_KoltPathList> built(runs);
-  const auto buildRun = [&](std::size_t begin, std::size_t end) {
-    CDW_KoltPathList& list = built[begin / kTracerContourGrain];
-    for (std::size_t k = begin; k < end; ++k) {
-      const TDW_TraceCurve& cv = contours[k].path->curve;
-      const auto& start = cv.c[cv.n - 1][2];
-      list.MoveTo(start.x * f, start.y * f, 0);
-      for (int i = 0; i < cv.n; ++i) {
-        const auto& c = cv.c[i];
-        if (cv.tag[i] == kTraceSegmentCurve) {
-          list.CurveTo(c[0].x * f, c[0].y * f, c[1].x * f, c[1].y * f, c[2].x * f, c[2].y * f);
-        } else if (cv.tag[i] == kTraceSegmentCorner) {
-          list.LineTo(c[1].x * f, c[1].y * f);
-          list.LineTo(c[2].x * f, c[2].y * f);
-        }
-      }
-      list.EndPath(CDW_KoltPathList::kEndClose);
-    }
-  };
-  TraceParallelFor(contours.size(), threads_, kTracerContourGrain, buildRun);
   auto* shape = new CDW_KoltObjectShape();
+  const double f = scaleSource_ / 72.0;
+  // Contours are built in a list without an owner so that the shape's bounds are worked out once.
+  // They are built here, on the calling thread, whose node blocks the document goes on using.
+  CDW_KoltPathList built;
+  TracerWalkTree(paths.first, [&](const TDW_TracePath& p, bool) {
+    const TDW_TraceCurve& cv = p.curve;
+    if (cv.n <= 0) return;
+    const auto& start = cv.c[cv.n - 1][2];
+    built.MoveTo(start.x * f, start.y * f, 0);
+    for (int i = 0; i < cv.n; ++i) {
+      const auto& c = cv.c[i];
+      if (cv.tag[i] == kTraceSegmentCurve) {
+        built.CurveTo(c[0].x * f, c[0].y * f, c[1].x * f, c[1].y * f, c[2].x * f, c[2].y * f);
+      } else if (cv.tag[i] == kTraceSegmentCorner) {
+        built.LineTo(c[1].x * f, c[1].y * f);
+        built.LineTo(c[2].x * f, c[2].y * f);
+      }
+    }
+    built.EndPath(CDW_KoltPathList::kEndClose);
+  });
   CDW_KoltPathList* target = shape->GetPathList();
-  target->paths.reserve(contours.size());
-  for (CDW_KoltPathList& list : built) {
-    for (CDW_KoltPath* contour : list.paths) target->AppendPath(contour);
-    list.paths.clear();
-  }
+  for (CDW_KoltPath* contour : built.paths) target->AppendPath(contour);
+  built.paths.clear();
   target->UpdateBounds();
   return shape;
 }

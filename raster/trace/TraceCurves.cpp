@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -558,7 +559,9 @@ void CurveProcessPath(TDW_TracePath& p, const TDW_TraceParams& settings) {
 int ProcessTracePaths(TDW_TracePathList& paths, const TDW_TraceParams& settings, int threads) {
   std::vector<TDW_TracePath*> all;
   for (TDW_TracePath* p = paths.first; p != nullptr; p = p->next) all.push_back(p);
-  // Each path is fitted from its own outline alone, so the paths may go to different threads.
+  // Each path is fitted from its own outline alone, so the paths may go to different threads;
+  // a few paths are fitted before threads would have started.
+  if (threads == 0 && all.size() < 256) threads = 1;
   try {
     TraceParallelFor(all.size(), threads, 8, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) CurveProcessPath(*all[i], settings);
@@ -611,7 +614,10 @@ class CurvePathFeed {
 
 int TraceBitmapPaths(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& settings, int threads,
                      TDW_TracePathList& out) {
-  const int count = TraceThreadCount(threads);
+  // A small bitmap (a brush stroke) is traced before threads would have started.
+  constexpr std::int64_t kSmallBitmap = 512 * 512;
+  const bool small = static_cast<std::int64_t>(bitmap.width) * bitmap.height < kSmallBitmap;
+  const int count = threads == 0 && small ? 1 : TraceThreadCount(threads);
   if (count <= 1) {
     if (!DecomposeTraceBitmap(bitmap, settings, out)) return -1;
     return ProcessTracePaths(out, settings, 1);

@@ -104,7 +104,7 @@ int ProcessTracePaths(TDW_TracePathList& paths, const TDW_TraceParams& settings,
 
 // Decomposition and path processing together: the paths are fitted on further threads while the
 // calling one goes on finding outlines. The same paths and curves as DecomposeTraceBitmap followed
-// by ProcessTracePaths. 0; -1 when the decomposition failed (list then empty); 1 when an
-// allocation failed while fitting.
+// by ProcessTracePaths. With threads 0 a small bitmap is traced on the calling thread alone.
+// 0; -1 when the decomposition failed (list then empty); 1 when an allocation failed while fitting.
 int TraceBitmapPaths(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& settings, int threads,
                      TDW_TracePathList& out);
