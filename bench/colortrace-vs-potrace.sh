@@ -29,7 +29,7 @@ trap 'rm -rf "$work"' EXIT
 
 runs=${BEST_RUNS:-3}
 widths="2000 4000"
-bench_args=(--benchmark_format=json)
+bench_args=(--benchmark_format=json --write-pages)
 if (( quick )); then
   runs=1
   widths="2000"

@@ -1,10 +1,10 @@
 // Colour tracing of a picture in 16 colours: random discs of 15 colours on a ground of the 16th,
 // traced one stacked layer per colour as the trace dialog does, at 3 MP (2000 x 1500) and 12 MP
-// (4000 x 3000), on one thread and on one per core. Each picture is also written into TMPDIR as a
-// PPM file (kolt-colortrace-<width>.ppm, its palette in a header comment) and as the 16 layer
-// masks in PBM files (kolt-colortrace-<width>-<layer>.pbm), rows bottom-up, so that
+// (4000 x 3000), on one thread and on one per core. With --write-pages each picture is also written
+// into TMPDIR as a PPM file (kolt-colortrace-<width>.ppm, its palette in a header comment) and as the 16
+// layer masks in PBM files (kolt-colortrace-<width>-<layer>.pbm), rows bottom-up, so that
 // bench/colortrace-vs-potrace.sh can trace them with potrace and with our command-line tracer.
-// --quick: the 3 MP picture only, one run each.
+// --quick: the 3 MP picture only, one run each; --write-pages: write the PPM and PBM files.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +25,9 @@
 #include "raster/trace/TDW_TraceParams.h"
 
 namespace {
+
+// Set by --write-pages: the pages also go into TMPDIR for the side-by-side scripts.
+bool gWritePages = false;
 
 constexpr int kColorCount = 16;
 
@@ -85,7 +88,7 @@ const CDW_Image& ColorBenchImage(int width, int height) {
   std::unique_ptr<CDW_Image>& image = images[width];
   if (image != nullptr) return *image;
   const std::vector<uint8_t> idx = ColorBenchIndices(width, height);
-  WriteColorFiles(idx, width, height);
+  if (gWritePages) WriteColorFiles(idx, width, height);
   image = std::make_unique<CDW_Image>();
   image->Create(width, height, 24, nullptr, false);
   uint8_t* px = image->GetPixels();
@@ -135,6 +138,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) {
       quick = true;
+    } else if (std::strcmp(argv[i], "--write-pages") == 0) {
+      gWritePages = true;
     } else {
       args.push_back(argv[i]);
     }

@@ -27,7 +27,7 @@ trap 'rm -rf "$work"' EXIT
 
 runs=${BEST_RUNS:-3}
 dpis="300 600"
-bench_args=(--benchmark_format=json)
+bench_args=(--benchmark_format=json --write-pages)
 if (( quick )); then
   runs=1
   dpis="300"

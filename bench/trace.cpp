@@ -1,10 +1,12 @@
 // Tracing an A4 page of 9,200 random discs and rings (about 9,700 contours) with SVG output, as the
-// trace dialog does, at 300 and 600 dpi, on one thread and on one per core. Each page is also
-// written as a PBM file into TMPDIR (kolt-trace-page-<dpi>.pbm) so that bench/trace-vs-potrace.sh
-// can trace it with potrace and with our command-line tracer, whole process against whole process.
-// --quick: the 300 dpi page only, one run each.
+// trace dialog does, at 300 and 600 dpi, on one thread and on one per core. With --write-pages each
+// page is also written as a PBM file into TMPDIR (kolt-trace-page-<dpi>.pbm) so that
+// bench/trace-vs-potrace.sh can trace it with potrace and with our command-line tracer, whole process against
+// whole process.
+// --quick: the 300 dpi page only, one run each; --write-pages: write the PBM files.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -20,6 +22,9 @@
 
 namespace {
 
+// Set by --write-pages: the pages also go into TMPDIR for the side-by-side scripts.
+bool gWritePages = false;
+
 constexpr int kDiscs = 9200;
 
 const tracebench::Page& BenchPage(int dpi) {
@@ -27,8 +32,9 @@ const tracebench::Page& BenchPage(int dpi) {
   auto found = pages.find(dpi);
   if (found == pages.end()) {
     found = pages.emplace(dpi, tracebench::A4Page(dpi, kDiscs)).first;
-    tracebench::WritePbm(found->second,
-                         tracebench::Folder() + "/kolt-trace-page-" + std::to_string(dpi) + ".pbm");
+    if (gWritePages)
+      tracebench::WritePbm(found->second,
+                           tracebench::Folder() + "/kolt-trace-page-" + std::to_string(dpi) + ".pbm");
   }
   return found->second;
 }
@@ -53,6 +59,7 @@ void BM_TracePage(benchmark::State& state, int dpi, int threads) {
     contours = shape->GetPathList()->PathCount();
   }
   state.counters["contours"] = contours;
+  std::remove(svg.c_str());
 }
 
 }  // namespace
@@ -63,6 +70,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quick") == 0) {
       quick = true;
+    } else if (std::strcmp(argv[i], "--write-pages") == 0) {
+      gWritePages = true;
     } else {
       args.push_back(argv[i]);
     }
