@@ -1,16 +1,20 @@
-// Tracing an A4 page at 600 dpi (4960 x 7016 pixels) holding 6,000 random discs and rings, with SVG
-// output, as the trace dialog does. The page is also written as a PBM file (rows bottom-up) into
-// TMPDIR so that bench/trace-vs-potrace.sh can time an outside tracer on the same bitmap.
+// Tracing an A4 page of 9,200 random discs and rings (about 9,700 contours) with SVG output, as the
+// trace dialog does, at 300 and 600 dpi, on one thread and on one per core. With --write-pages each
+// page is also written as a PBM file into TMPDIR (kolt-trace-page-<dpi>.pbm) so that
+// bench/trace-vs-potrace.sh can trace it with potrace and with our command-line tracer, whole process against
+// whole process.
+// --quick: the 300 dpi page only, one run each; --write-pages: write the PBM files.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "base/CDW_FilePath.h"
+#include "bench/TraceBenchPage.h"
 #include "document/CDW_KoltObject.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "raster/trace/CDW_TraceBitmap4.h"
@@ -18,59 +22,34 @@
 
 namespace {
 
-constexpr int kPageWidth = 4960;
-constexpr int kPageHeight = 7016;
+// Set by --write-pages: the pages also go into TMPDIR for the side-by-side scripts.
+bool gWritePages = false;
 
-std::string BenchFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+constexpr int kDiscs = 9200;
+
+const tracebench::Page& BenchPage(int dpi) {
+  static std::map<int, tracebench::Page> pages;
+  auto found = pages.find(dpi);
+  if (found == pages.end()) {
+    found = pages.emplace(dpi, tracebench::A4Page(dpi, kDiscs)).first;
+    if (gWritePages)
+      tracebench::WritePbm(found->second,
+                           tracebench::Folder() + "/kolt-trace-page-" + std::to_string(dpi) + ".pbm");
+  }
+  return found->second;
 }
 
-void PaintDisc(std::vector<uint8_t>& px, double cx, double cy, double r, uint8_t value) {
-  const int x0 = std::max(0, static_cast<int>(cx - r)), x1 = std::min(kPageWidth - 1, static_cast<int>(cx + r) + 1);
-  const int y0 = std::max(0, static_cast<int>(cy - r)), y1 = std::min(kPageHeight - 1, static_cast<int>(cy + r) + 1);
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      if ((x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy) <= r * r)
-        px[static_cast<size_t>(y) * kPageWidth + x] = value;
-}
-
-const std::vector<uint8_t>& BenchPage() {
-  static const std::vector<uint8_t> page = [] {
-    std::vector<uint8_t> px(static_cast<size_t>(kPageWidth) * kPageHeight, 255);
-    std::mt19937 random(600);
-    std::uniform_real_distribution<double> x(0, kPageWidth), y(0, kPageHeight), r(6, 45);
-    for (int i = 0; i < 6000; ++i) {
-      const double cx = x(random), cy = y(random), radius = r(random);
-      PaintDisc(px, cx, cy, radius, 0);
-      if (i % 2 == 1) PaintDisc(px, cx, cy, radius * 0.6, 255);  // every other one a ring
-    }
-    const std::string pbm = BenchFolder() + "/kolt-trace-page.pbm";
-    if (std::FILE* f = std::fopen(pbm.c_str(), "wb")) {
-      std::fprintf(f, "P4\n%d %d\n", kPageWidth, kPageHeight);
-      std::vector<unsigned char> row((kPageWidth + 7) / 8);
-      for (int yy = kPageHeight - 1; yy >= 0; --yy) {
-        std::fill(row.begin(), row.end(), 0);
-        for (int xx = 0; xx < kPageWidth; ++xx)
-          if (px[static_cast<size_t>(yy) * kPageWidth + xx] != 255) row[xx / 8] |= static_cast<unsigned char>(0x80 >> (xx % 8));
-        std::fwrite(row.data(), 1, row.size(), f);
-      }
-      std::fclose(f);
-    }
-    return px;
-  }();
-  return page;
-}
-
-void BM_TracePage(benchmark::State& state) {
-  const std::vector<uint8_t>& page = BenchPage();
+// threads 0: one per core.
+void BM_TracePage(benchmark::State& state, int dpi, int threads) {
+  const tracebench::Page& page = BenchPage(dpi);
   TDW_TraceParams settings;
   settings.writeSvgFile = 1;
-  const std::string svg = BenchFolder() + "/kolt-trace-page.svg";
+  const std::string svg = tracebench::Folder() + "/kolt-trace-page.svg";
   int contours = 0;
   for (auto _ : state) {
     CDW_TraceBitmap4 tracer;
-    const int32_t code = tracer.TracePixels(page.data(), kPageWidth, kPageHeight, 8, kPageWidth,
+    tracer.SetThreadCount(threads);
+    const int32_t code = tracer.TracePixels(page.pixels.data(), page.width, page.height, 8, page.width,
                                             CDW_FilePath(svg.c_str()), settings);
     std::unique_ptr<CDW_KoltObject> shape(tracer.GetResult());
     if (code != CDW_TraceBitmap4::kTraceOk || shape == nullptr) {
@@ -80,7 +59,37 @@ void BM_TracePage(benchmark::State& state) {
     contours = shape->GetPathList()->PathCount();
   }
   state.counters["contours"] = contours;
+  std::remove(svg.c_str());
 }
-BENCHMARK(BM_TracePage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  bool quick = false;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else if (std::strcmp(argv[i], "--write-pages") == 0) {
+      gWritePages = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  for (const int dpi : {300, 600}) {
+    if (quick && dpi != 300) continue;
+    for (const int threads : {1, 0}) {
+      auto* bench = benchmark::RegisterBenchmark(
+          ("BM_TracePage/" + std::to_string(dpi) + "dpi/" + (threads == 1 ? "1thread" : "allcores")).c_str(),
+          BM_TracePage, dpi, threads);
+      bench->Unit(benchmark::kMillisecond)->UseRealTime();
+      if (quick) bench->Iterations(1);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,29 +1,38 @@
-// One undo step on a page of 10,000 shapes: recording a whole-page snapshot step (the page written
-// before and after the edit) and undoing it (the page read back from its file), beside the same
-// move recorded as an item step (the moved object's matrices only) and undone from its record.
+// One undo step on a page of 2,500, 10,000 and 40,000 shapes: recording a whole-page snapshot step
+// (the page written before and after the edit) and undoing it (the page read back from its file),
+// beside saving the same page as a project file in the same run; the first undo after the page was
+// built beside later ones; and the same move recorded as an item step (the moved object's
+// matrices only) and undone from its record. Prints the undo / save ratio of each size last.
+// Goals: a snapshot undo at most 1.0x the save; the first undo at most 1.3x a later one.
+// --quick: the smallest page only, one run each.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
-#include "geometry/CDW_KoltPathList.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
-#include "document/TDW_ObjectSelection.h"
 #include "document/undo/UndoRegistration.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "project/CDW_KoltVrunV4.h"
 
 namespace {
 
-constexpr int kShapes = 10000;
+constexpr int kItemShapes = 10000;
 constexpr int kColumns = 100;
 
 // The undo folders go into a private runtime folder of this run, removed at the end.
@@ -54,18 +63,18 @@ CDW_KoltObjectShape* GridSquare(int i) {
 }
 
 struct BigDocument {
-  BigDocument() {
+  explicit BigDocument(int count) : shapes(count) {
     RegisterUndoHistory();
     document = std::make_unique<TDW_KoltDocument>();
     page = new TDW_KoltPage(document.get());
     document->AddPage(page);
-    for (int i = 0; i < kShapes; ++i) page->AddObject(GridSquare(i), 0, nullptr);
+    for (int i = 0; i < shapes; ++i) page->AddObject(GridSquare(i), 0, nullptr);
     document->GetUndoManager()->SetLimit(50);
   }
 
   // The main window's protocol around one edit: a shape moves.
   void CommitMove(int i) {
-    CDW_KoltObject* shape = page->GetRoot()->GetChildren()[static_cast<std::size_t>(i % kShapes)];
+    CDW_KoltObject* shape = page->GetRoot()->GetChildren()[static_cast<std::size_t>(i % shapes)];
     const auto move = [&] { shape->Translate(0.1, 0, kTransformStore); };
     Commit(1, move, [](CDW_UndoAction_Kolt*) {});
   }
@@ -74,7 +83,7 @@ struct BigDocument {
   void CommitItemMove(int i) {
     TDW_ObjectSelection& selection = page->GetSelection();
     selection.Clear();
-    selection.Add(page->GetRoot()->GetChildren()[static_cast<std::size_t>(i % kShapes)], false, false);
+    selection.Add(page->GetRoot()->GetChildren()[static_cast<std::size_t>(i % shapes)], false, false);
     Commit(
         0,
         [&] {
@@ -105,6 +114,7 @@ struct BigDocument {
     manager->AddStep(step);
   }
 
+  int shapes;
   PrivateRuntimeFolder folder;
   std::unique_ptr<TDW_KoltDocument> document;
   TDW_KoltPage* page = nullptr;
@@ -112,15 +122,15 @@ struct BigDocument {
 
 using CommitOne = void (BigDocument::*)(int);
 
-void CommitSteps(benchmark::State& state, CommitOne commit) {
-  BigDocument big;
+void CommitSteps(benchmark::State& state, int shapes, CommitOne commit) {
+  BigDocument big(shapes);
   int i = 0;
   for (auto _ : state) (big.*commit)(i++);
 }
 
 // Only the undo is timed; the redo puts the step back for the next round.
-void UndoStep(benchmark::State& state, CommitOne commit, int shape) {
-  BigDocument big;
+void UndoStep(benchmark::State& state, int shapes, CommitOne commit, int shape) {
+  BigDocument big(shapes);
   (big.*commit)(shape);
   CDW_UndoManager_Kolt* manager = big.document->GetUndoManager();
   for (auto _ : state) {
@@ -131,16 +141,135 @@ void UndoStep(benchmark::State& state, CommitOne commit, int shape) {
   }
 }
 
-void BM_CommitSnapshotStep(benchmark::State& state) { CommitSteps(state, &BigDocument::CommitMove); }
-BENCHMARK(BM_CommitSnapshotStep)->Unit(benchmark::kMillisecond);
+// The first undo of a page just built (its objects made one by one, not read from a file).
+void FirstUndoStep(benchmark::State& state, int shapes) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto big = std::make_unique<BigDocument>(shapes);
+    big->CommitMove(0);
+    state.ResumeTiming();
+    if (!big->document->GetUndoManager()->Undo()) state.SkipWithError("undo failed");
+    state.PauseTiming();
+    big.reset();
+    state.ResumeTiming();
+  }
+}
 
-void BM_UndoSnapshotStep(benchmark::State& state) { UndoStep(state, &BigDocument::CommitMove, 0); }
-BENCHMARK(BM_UndoSnapshotStep)->Unit(benchmark::kMillisecond);
+// Saving the page as a project file, as File > Save does.
+void SavePage(benchmark::State& state, int shapes) {
+  BigDocument big(shapes);
+  char pattern[] = "/tmp/kolt_bench_save_XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd < 0) {
+    state.SkipWithError("no file to save to");
+    return;
+  }
+  close(fd);
+  for (auto _ : state) {
+    CDW_KoltVrunV4 writer;
+    if (!writer.Write(CDW_FilePath(pattern), big.document.get(), kVrunSaveNoPreview))
+      state.SkipWithError("save failed");
+  }
+  std::remove(pattern);
+}
 
-void BM_CommitItemStep(benchmark::State& state) { CommitSteps(state, &BigDocument::CommitItemMove); }
-BENCHMARK(BM_CommitItemStep)->Unit(benchmark::kMillisecond);
+// Shows the runs as --benchmark_format asks and keeps each run's time for the ratios printed at
+// the end.
+class RatioReporter : public benchmark::BenchmarkReporter {
+ public:
+  explicit RatioReporter(bool json) {
+    if (json) {
+      shown_ = std::make_unique<benchmark::JSONReporter>();
+    } else {
+      shown_ = std::make_unique<benchmark::ConsoleReporter>(benchmark::ConsoleReporter::OO_Tabular);
+    }
+  }
+  bool ReportContext(const Context& context) override {
+    shown_->SetOutputStream(&GetOutputStream());
+    shown_->SetErrorStream(&GetErrorStream());
+    return shown_->ReportContext(context);
+  }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    shown_->ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) failed = true;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override { shown_->Finalize(); }
 
-void BM_UndoItemStep(benchmark::State& state) { UndoStep(state, &BigDocument::CommitItemMove, 5000); }
-BENCHMARK(BM_UndoItemStep)->Unit(benchmark::kMillisecond);
+  std::map<std::string, double> times;
+  bool failed = false;
+
+ private:
+  std::unique_ptr<benchmark::BenchmarkReporter> shown_;
+};
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args;
+  bool quick = false, json = false;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--quick") == 0) {
+      quick = true;
+    } else {
+      if (std::strcmp(argv[i], "--benchmark_format=json") == 0) json = true;
+      args.push_back(argv[i]);
+    }
+  }
+  std::vector<int> sizes = {2500, 10000, 40000};
+  if (quick) sizes = {2500};
+  const auto add = [&](const std::string& name, auto&& fn) {
+    benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(name.c_str(), fn);
+    bench->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (quick) bench->Iterations(1);
+    return bench;
+  };
+  for (const int shapes : sizes) {
+    const std::string n = std::to_string(shapes);
+    add("BM_SavePage/" + n, [shapes](benchmark::State& state) { SavePage(state, shapes); });
+    add("BM_UndoSnapshotStep/" + n,
+        [shapes](benchmark::State& state) { UndoStep(state, shapes, &BigDocument::CommitMove, 0); });
+    add("BM_FirstUndoSnapshotStep/" + n, [shapes](benchmark::State& state) { FirstUndoStep(state, shapes); });
+  }
+  // The recording of steps and the item steps, on the middle page (the smallest with --quick).
+  const int items = quick ? sizes.front() : kItemShapes;
+  const std::string n = std::to_string(items);
+  add("BM_CommitSnapshotStep/" + n,
+      [items](benchmark::State& state) { CommitSteps(state, items, &BigDocument::CommitMove); });
+  add("BM_CommitItemStep/" + n,
+      [items](benchmark::State& state) { CommitSteps(state, items, &BigDocument::CommitItemMove); });
+  add("BM_UndoItemStep/" + n,
+      [items](benchmark::State& state) { UndoStep(state, items, &BigDocument::CommitItemMove, items / 2); });
+
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  RatioReporter reporter(json);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  // After JSON output the summary goes to the error stream, so that the output stays one document.
+  std::FILE* summary = json ? stderr : stdout;
+  std::string last;
+  for (const int shapes : sizes) {
+    const std::string n = std::to_string(shapes);
+    const double save = reporter.times["BM_SavePage/" + n], undo = reporter.times["BM_UndoSnapshotStep/" + n];
+    const double first = reporter.times["BM_FirstUndoSnapshotStep/" + n];
+    if (save <= 0 || undo <= 0 || first <= 0) continue;
+    char line[256];
+    std::snprintf(
+        line, sizeof line,
+        "%6d shapes  save %8.1f ms  undo %8.1f ms (%4.2fx the save, goal 1.0)  first undo %8.1f ms (%4.2fx a "
+        "later one, goal 1.3)  %s",
+        shapes, save, undo, undo / save, first, first / undo,
+        undo <= save && first <= 1.3 * undo ? "ok" : "MISSED");
+    std::fprintf(summary, "%s\n", line);
+    char ratio[64];
+    std::snprintf(ratio, sizeof ratio, "ratio %.2fx (snapshot undo / save, %d shapes)", undo / save, shapes);
+    last = ratio;
+  }
+  if (!last.empty()) std::fprintf(summary, "%s\n", last.c_str());
+  return reporter.failed ? 1 : 0;
+}

@@ -10,8 +10,9 @@ namespace {
 
 // Project files come from other people: keep libxml2's size and depth limits (no XML_PARSE_HUGE
 // except in LoadLargeFile, which refuses DTDs), never touch the network, never substitute or load
-// external entities or DTDs.
-constexpr int kParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET;
+// external entities or DTDs. Short texts are kept inside their nodes (the trees are only read):
+// one allocation fewer for nearly every attribute value, whose nodes are most of a page's tree.
+constexpr int kParseOptions = XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET | XML_PARSE_COMPACT;
 
 // A document type declaration stops the parse: large-value documents may hold no DTD.
 void XmlReaderRefuseDtd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {

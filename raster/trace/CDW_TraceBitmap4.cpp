@@ -1,6 +1,7 @@
 #include "raster/trace/CDW_TraceBitmap4.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "geometry/CDW_KoltPathList.h"
 #include "raster/trace/TDW_HullParams.h"
 #include "raster/trace/TDW_TraceParams.h"
+#include "raster/trace/TraceParallel.h"
 #include "raster/trace/TraceWorkFolder.h"
 #include "shapes/CDW_KoltObjectUtilsRemoveDoubleLines.h"
 
@@ -29,6 +31,23 @@ void TracerWalkTree(const TDW_TracePath* chain, Emit&& emit) {
     for (const TDW_TracePath* c = p->children; c != nullptr; c = c->sibling) TracerWalkTree(c->children, emit);
   }
 }
+
+// The emitted paths in tree order, each with whether it is a hole (inner contour).
+struct TracerContour {
+  const TDW_TracePath* path;
+  bool inner;
+};
+
+std::vector<TracerContour> TracerContoursInOrder(const TDW_TracePathList& paths) {
+  std::vector<TracerContour> out;
+  TracerWalkTree(paths.first, [&](const TDW_TracePath& p, bool inner) {
+    if (p.curve.n > 0) out.push_back({&p, inner});
+  });
+  return out;
+}
+
+// Contours handed to one thread at a time when the output stages run in parallel.
+constexpr std::size_t kTracerContourGrain = 64;
 
 // The thousandths of |v| that printf's "%.3f" writes, worked out without its cost; false near a
 // tie (or for a huge or undefined v), where printf must decide from the exact binary value.
@@ -212,8 +231,9 @@ int32_t CDW_TraceBitmap4::TracePixels(const uint8_t* pixels, int32_t width, int3
   if (rowBytes < width || !PackTracePixels(pixels, width, height, depth, rowBytes, settings.invertInput != 0, bitmap))
     return kTraceBitmapFailed;
   TDW_TracePathList paths;
-  if (!DecomposeTraceBitmap(bitmap, settings, paths)) return kTraceDecomposeFailed;
-  if (ProcessTracePaths(paths, settings) != 0) return kTraceCurvesFailed;
+  const int traced = TraceBitmapPaths(bitmap, settings, threads_, paths);
+  if (traced < 0) return kTraceDecomposeFailed;
+  if (traced != 0) return kTraceCurvesFailed;
   CDW_KoltObjectShape* shape = BuildShape(paths, width, height);
   if (shape != nullptr && settings.doubleLineTolerance > 0) {
     // An outline drawing gives two contours per drawn line; keep one of each pair.
@@ -243,6 +263,7 @@ CDW_KoltObjectShape* CDW_TraceBitmap4::BuildShape(const TDW_TracePathList& paths
   auto* shape = new CDW_KoltObjectShape();
   const double f = scaleSource_ / 72.0;
   // Contours are built in a list without an owner so that the shape's bounds are worked out once.
+  // They are built here, on the calling thread, whose node blocks the document goes on using.
   CDW_KoltPathList built;
   TracerWalkTree(paths.first, [&](const TDW_TracePath& p, bool) {
     const TDW_TraceCurve& cv = p.curve;
@@ -300,50 +321,99 @@ void CDW_TraceBitmap4::SvgPageAttributes(int32_t width, int32_t height, bool bot
 }
 
 template <typename Out>
-void CDW_TraceBitmap4::WriteSvgPathData(Out& out, const TDW_TracePathList& paths) {
-  lastSvgCommand_ = 0;
+void CDW_TraceBitmap4::WriteSvgContour(Out& out, const TDW_TracePath& p, bool inner, double cursor[2],
+                                       char& lastCommand) const {
   const double f = scaleSource_ / 72.0;
   // The cursor follows the written (rounded) points, so relative steps never drift from them.
   const auto at = [f](double v) { return std::round(v * f * 1000.0) / 1000.0; };
-  TracerWalkTree(paths.first, [&](const TDW_TracePath& p, bool inner) {
-    const TDW_TraceCurve& cv = p.curve;
-    if (cv.n <= 0) return;
-    const double px = at(cv.c[cv.n - 1][2].x), py = at(cv.c[cv.n - 1][2].y);
-    if (inner) {
-      out.Put("m", px - svgCursor_[0], py - svgCursor_[1]);
-      lastSvgCommand_ = 'm';
-    } else {
-      out.Put("M", px, py);
-      lastSvgCommand_ = 'M';
-    }
-    svgCursor_[0] = px;
-    svgCursor_[1] = py;
-    for (int i = 0; i < cv.n; ++i) {
-      const auto& c = cv.c[i];
-      if (cv.tag[i] == kTraceSegmentCurve) {
-        if (lastSvgCommand_ != 'c') out.Put("c");
-        for (int k = 0; k < 3; ++k) out.Put("", at(c[k].x) - svgCursor_[0], at(c[k].y) - svgCursor_[1]);
-        svgCursor_[0] = at(c[2].x);
-        svgCursor_[1] = at(c[2].y);
-        lastSvgCommand_ = 'c';
-      } else if (cv.tag[i] == kTraceSegmentCorner) {
-        if (lastSvgCommand_ != 'l') out.Put("l");
-        for (int k = 1; k < 3; ++k) {
-          out.Put("", at(c[k].x) - svgCursor_[0], at(c[k].y) - svgCursor_[1]);
-          svgCursor_[0] = at(c[k].x);
-          svgCursor_[1] = at(c[k].y);
-        }
-        lastSvgCommand_ = 'l';
+  const TDW_TraceCurve& cv = p.curve;
+  const double px = at(cv.c[cv.n - 1][2].x), py = at(cv.c[cv.n - 1][2].y);
+  if (inner) {
+    out.Put("m", px - cursor[0], py - cursor[1]);
+    lastCommand = 'm';
+  } else {
+    out.Put("M", px, py);
+    lastCommand = 'M';
+  }
+  cursor[0] = px;
+  cursor[1] = py;
+  for (int i = 0; i < cv.n; ++i) {
+    const auto& c = cv.c[i];
+    if (cv.tag[i] == kTraceSegmentCurve) {
+      if (lastCommand != 'c') out.Put("c");
+      for (int k = 0; k < 3; ++k) out.Put("", at(c[k].x) - cursor[0], at(c[k].y) - cursor[1]);
+      cursor[0] = at(c[2].x);
+      cursor[1] = at(c[2].y);
+      lastCommand = 'c';
+    } else if (cv.tag[i] == kTraceSegmentCorner) {
+      if (lastCommand != 'l') out.Put("l");
+      for (int k = 1; k < 3; ++k) {
+        out.Put("", at(c[k].x) - cursor[0], at(c[k].y) - cursor[1]);
+        cursor[0] = at(c[k].x);
+        cursor[1] = at(c[k].y);
       }
+      lastCommand = 'l';
     }
-    out.Put("z ");
+  }
+  out.Put("z ");
+}
+
+template <typename Out>
+void CDW_TraceBitmap4::WriteSvgPathData(Out& out, const TDW_TracePathList& paths) {
+  lastSvgCommand_ = 0;
+  for (const TracerContour& contour : TracerContoursInOrder(paths))
+    WriteSvgContour(out, *contour.path, contour.inner, svgCursor_, lastSvgCommand_);
+}
+
+template <typename Out>
+void CDW_TraceBitmap4::WriteSvgPathText(Out& out, const TDW_TracePathList& paths, bool shortNumbers) {
+  lastSvgCommand_ = 0;
+  const std::vector<TracerContour> contours = TracerContoursInOrder(paths);
+  if (TraceThreadCount(threads_) <= 1 || contours.size() <= kTracerContourGrain) {
+    for (const TracerContour& contour : contours)
+      WriteSvgContour(out, *contour.path, contour.inner, svgCursor_, lastSvgCommand_);
+    return;
+  }
+  // A contour's text depends on what came before only through the cursor it starts from (its
+  // first command is always written with its letter): follow the cursor through the contours
+  // first, then write runs of contours on their own.
+  const double f = scaleSource_ / 72.0;
+  const auto at = [f](double v) { return std::round(v * f * 1000.0) / 1000.0; };
+  std::vector<std::array<double, 2>> cursorBefore(contours.size());
+  for (std::size_t k = 0; k < contours.size(); ++k) {
+    cursorBefore[k] = {svgCursor_[0], svgCursor_[1]};
+    const TDW_TraceCurve& cv = contours[k].path->curve;
+    svgCursor_[0] = at(cv.c[cv.n - 1][2].x);
+    svgCursor_[1] = at(cv.c[cv.n - 1][2].y);
+    lastSvgCommand_ = contours[k].inner ? 'm' : 'M';
+    for (int i = cv.n - 1; i >= 0; --i) {
+      if (cv.tag[i] != kTraceSegmentCurve && cv.tag[i] != kTraceSegmentCorner) continue;
+      svgCursor_[0] = at(cv.c[i][2].x);
+      svgCursor_[1] = at(cv.c[i][2].y);
+      lastSvgCommand_ = cv.tag[i] == kTraceSegmentCurve ? 'c' : 'l';
+      break;
+    }
+  }
+  std::vector<std::string> texts((contours.size() + kTracerContourGrain - 1) / kTracerContourGrain);
+  TraceParallelFor(contours.size(), threads_, kTracerContourGrain, [&](std::size_t begin, std::size_t end) {
+    std::string& text = texts[begin / kTracerContourGrain];
+    TracerSvgText run(nullptr, text, shortNumbers);
+    double cursor[2] = {cursorBefore[begin][0], cursorBefore[begin][1]};
+    char lastCommand = 0;
+    for (std::size_t k = begin; k < end; ++k)
+      WriteSvgContour(run, *contours[k].path, contours[k].inner, cursor, lastCommand);
   });
+  for (std::string& text : texts) {
+    out.Put(text.c_str());
+    std::string().swap(text);
+  }
 }
 
 bool CDW_TraceBitmap4::WriteSvgTo(std::FILE* file, std::string& text, const TDW_TracePathList& paths,
                                   int32_t width, int32_t height, bool bottomUpRows) {
   // A file keeps the three decimals; only a page read back in memory may be short.
-  TracerSvgText out(file, text, shortSvgNumbers_ && file == nullptr);
+  const bool shortNumbers = shortSvgNumbers_ && file == nullptr;
+  TracerSvgText out(file, text, shortNumbers);
   std::vector<std::string> svgAttributes, groupAttributes;
   SvgPageAttributes(width, height, bottomUpRows, svgAttributes, groupAttributes);
   out.Format(
@@ -356,7 +426,7 @@ bool CDW_TraceBitmap4::WriteSvgTo(std::FILE* file, std::string& text, const TDW_
       svgAttributes[1].c_str(), svgAttributes[3].c_str(), svgAttributes[5].c_str(), svgAttributes[7].c_str());
   out.Format("<g transform=\"%s\"\nfill=\"%s\" stroke=\"%s\">\n<path d=\"", groupAttributes[1].c_str(),
              groupAttributes[3].c_str(), groupAttributes[5].c_str());
-  WriteSvgPathData(out, paths);
+  WriteSvgPathText(out, paths, shortNumbers);
   out.Put("\"/>\n</g>\n</svg>\n");
   return out.Finish();
 }

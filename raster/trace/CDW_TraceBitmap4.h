@@ -66,6 +66,10 @@ class CDW_TraceBitmap4 {
   // no space before a minus): the same values read back, in less text for a reader in memory.
   // Off by default: files keep the three decimals throughout.
   void SetShortSvgNumbers(bool shortNumbers) { shortSvgNumbers_ = shortNumbers; }
+  // How many threads fit the curves and write the output: 0 (the default) one per core, 1 all
+  // on the calling thread. Every count gives the same result, bit for bit.
+  void SetThreadCount(int32_t threads) { threads_ = threads < 0 ? 0 : threads; }
+  int32_t GetThreadCount() const { return threads_; }
 
  protected:
   // The page into file (spilled as it grows) or, without a file, all into text.
@@ -74,6 +78,12 @@ class CDW_TraceBitmap4 {
   // The path's d text (or what a reader makes of it) into out.
   template <typename Out>
   void WriteSvgPathData(Out& out, const TDW_TracePathList& paths);
+  // As WriteSvgPathData into page text, runs of contours written on the tracer's threads.
+  template <typename Out>
+  void WriteSvgPathText(Out& out, const TDW_TracePathList& paths, bool shortNumbers);
+  // One path's commands from the cursor and last command letter given, which it moves on.
+  template <typename Out>
+  void WriteSvgContour(Out& out, const TDW_TracePath& p, bool inner, double cursor[2], char& lastCommand) const;
   static void SvgPageAttributes(int32_t width, int32_t height, bool bottomUpRows,
                                 std::vector<std::string>& svgAttributes, std::vector<std::string>& groupAttributes);
 
@@ -81,6 +91,7 @@ class CDW_TraceBitmap4 {
   double svgCursor_[2] = {0, 0};
   char lastSvgCommand_ = 0;
   bool shortSvgNumbers_ = false;
+  int32_t threads_ = 0;
   CDW_KoltObject* result_ = nullptr;
 };
 

@@ -1,10 +1,18 @@
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "raster/trace/TDW_TraceParams.h"
 #include "raster/trace/TraceOutline.h"
+#include "raster/trace/TraceParallel.h"
 
 namespace {
 
@@ -522,28 +530,139 @@ void CurveOptimize(const TDW_TracePrivateCurve& cv, TDW_TracePrivateCurve& out, 
 
 }  // namespace
 
-int ProcessTracePaths(TDW_TracePathList& paths, const TDW_TraceParams& settings) {
+namespace {
+
+void CurveProcessPath(TDW_TracePath& p, const TDW_TraceParams& settings) {
+  TDW_TracePathData& pd = *p.data;
+  CurveCalcSums(pd);
+  CurveCalcLon(pd);
+  CurveBestPolygon(pd);
+  CurveAdjustVertices(pd);
+  // The sums and the straight runs serve only the polygon: their room goes to the next path.
+  std::vector<CurveSums>().swap(pd.sums);
+  std::vector<int32_t>().swap(pd.lon);
+  if (p.sign == '-' && pd.m > 1) std::reverse(pd.curve.vertex.begin(), pd.curve.vertex.end());
+  CurveSmooth(pd.curve, settings.cornerThreshold);
+  if (settings.optimizeCurves != 0) {
+    CurveOptimize(pd.curve, pd.ocurve, settings.curveTolerance);
+    pd.fcurve = &pd.ocurve;
+  } else {
+    pd.fcurve = &pd.curve;
+  }
+  p.curve.n = pd.fcurve->n;
+  p.curve.tag = pd.fcurve->tag.data();
+  p.curve.c = pd.fcurve->c.data();
+}
+
+}  // namespace
+
+int ProcessTracePaths(TDW_TracePathList& paths, const TDW_TraceParams& settings, int threads) {
+  std::vector<TDW_TracePath*> all;
+  for (TDW_TracePath* p = paths.first; p != nullptr; p = p->next) all.push_back(p);
+  // Each path is fitted from its own outline alone, so the paths may go to different threads;
+  // a few paths are fitted before threads would have started.
+  if (threads == 0 && all.size() < 256) threads = 1;
   try {
-    for (TDW_TracePath* p = paths.first; p != nullptr; p = p->next) {
-      TDW_TracePathData& pd = *p->data;
-      CurveCalcSums(pd);
-      CurveCalcLon(pd);
-      CurveBestPolygon(pd);
-      CurveAdjustVertices(pd);
-      if (p->sign == '-' && pd.m > 1) std::reverse(pd.curve.vertex.begin(), pd.curve.vertex.end());
-      CurveSmooth(pd.curve, settings.cornerThreshold);
-      if (settings.optimizeCurves != 0) {
-        CurveOptimize(pd.curve, pd.ocurve, settings.curveTolerance);
-        pd.fcurve = &pd.ocurve;
-      } else {
-        pd.fcurve = &pd.curve;
-      }
-      p->curve.n = pd.fcurve->n;
-      p->curve.tag = pd.fcurve->tag.data();
-      p->curve.c = pd.fcurve->c.data();
-    }
+    TraceParallelFor(all.size(), threads, 8, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) CurveProcessPath(*all[i], settings);
+    });
   } catch (const std::bad_alloc&) {
     return 1;
   }
   return 0;
+}
+
+namespace {
+
+// The paths found so far, handed out to the fitting threads in order as they come free.
+class CurvePathFeed {
+ public:
+  void Add(TDW_TracePath* path) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      paths_.push_back(path);
+    }
+    ready_.notify_one();
+  }
+  void Finish() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      finished_ = true;
+    }
+    ready_.notify_all();
+  }
+  // Up to count paths into batch; false once every path has been handed out and no more come.
+  bool Take(std::vector<TDW_TracePath*>& batch, std::size_t count) {
+    batch.clear();
+    std::unique_lock<std::mutex> hold(lock_);
+    ready_.wait(hold, [&] { return next_ < paths_.size() || finished_; });
+    const std::size_t end = std::min(paths_.size(), next_ + count);
+    batch.assign(paths_.begin() + static_cast<std::ptrdiff_t>(next_), paths_.begin() + static_cast<std::ptrdiff_t>(end));
+    next_ = end;
+    return !batch.empty();
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::vector<TDW_TracePath*> paths_;
+  std::size_t next_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace
+
+int TraceBitmapPaths(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& settings, int threads,
+                     TDW_TracePathList& out) {
+  // A small bitmap (a brush stroke) is traced before threads would have started.
+  constexpr std::int64_t kSmallBitmap = 512 * 512;
+  const bool small = static_cast<std::int64_t>(bitmap.width) * bitmap.height < kSmallBitmap;
+  const int count = threads == 0 && small ? 1 : TraceThreadCount(threads);
+  if (count <= 1) {
+    if (!DecomposeTraceBitmap(bitmap, settings, out)) return -1;
+    return ProcessTracePaths(out, settings, 1);
+  }
+  CurvePathFeed feed;
+  std::atomic<bool> failed{false};
+  const auto fit = [&] {
+    std::vector<TDW_TracePath*> batch;
+    try {
+      while (feed.Take(batch, 8))
+        for (TDW_TracePath* p : batch)
+          if (!failed.load(std::memory_order_relaxed)) CurveProcessPath(*p, settings);
+    } catch (...) {
+      // Only allocations fail here; the rest of the feed is let go.
+      failed = true;
+      while (feed.Take(batch, 1 << 20)) {
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  // The helpers are done with every path before the list or the feed go, however this ends.
+  struct Join {
+    CurvePathFeed& feed;
+    std::vector<std::thread>& helpers;
+    ~Join() {
+      feed.Finish();
+      for (std::thread& helper : helpers) helper.join();
+    }
+  } join{feed, helpers};
+  for (int i = 1; i < count; ++i) {
+    try {
+      helpers.emplace_back(fit);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  if (helpers.empty()) {
+    if (!DecomposeTraceBitmap(bitmap, settings, out)) return -1;
+    return ProcessTracePaths(out, settings, 1);
+  }
+  const bool decomposed = DecomposeTraceBitmap(bitmap, settings, out, [&](TDW_TracePath& p) { feed.Add(&p); });
+  feed.Finish();
+  fit();  // this thread helps with what is left
+  for (std::thread& helper : helpers) helper.join();
+  helpers.clear();
+  if (!decomposed) return -1;
+  return failed ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <deque>
+#include <functional>
 #include <utility>
 
 #include "raster/trace/TDW_TraceParams.h"
@@ -245,6 +246,11 @@ void InvertTracePathInterior(TDW_TraceBitmap& bitmap, const std::vector<TDW_Trac
 
 bool DecomposeTraceBitmap(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& settings,
                           TDW_TracePathList& out) {
+  return DecomposeTraceBitmap(bitmap, settings, out, nullptr);
+}
+
+bool DecomposeTraceBitmap(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& settings, TDW_TracePathList& out,
+                          const std::function<void(TDW_TracePath&)>& found) {
   out.Clear();
   TDW_TraceBitmap work;
   try {
@@ -274,6 +280,7 @@ bool DecomposeTraceBitmap(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& 
     pts = {};
     *hook = path;
     hook = &path->next;
+    if (found) found(*path);
   }
   OutlineBuildTree(out, work);
   return true;

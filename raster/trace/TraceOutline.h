@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,10 +89,22 @@ class TDW_TracePathList {
 // speckleSize. False when the working copy could not be made (list then empty).
 bool DecomposeTraceBitmap(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& settings,
                           TDW_TracePathList& out);
+// The same, calling found with each path kept as soon as its outline is walked (its points and
+// sign are final then; its nesting links are not), on the calling thread.
+bool DecomposeTraceBitmap(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& settings, TDW_TracePathList& out,
+                          const std::function<void(TDW_TracePath&)>& found);
 
 // Inverts every pixel enclosed by the closed boundary points.
 void InvertTracePathInterior(TDW_TraceBitmap& bitmap, const std::vector<TDW_TracePoint>& points);
 
-// Fits polygon and curves to every path and publishes each path's final curve. 0, or 1 when an
+// Fits polygon and curves to every path and publishes each path's final curve, on threads threads
+// (0: one per core; see TraceThreadCount); the curves are the same for any count. 0, or 1 when an
 // allocation failed.
-int ProcessTracePaths(TDW_TracePathList& paths, const TDW_TraceParams& settings);
+int ProcessTracePaths(TDW_TracePathList& paths, const TDW_TraceParams& settings, int threads = 0);
+
+// Decomposition and path processing together: the paths are fitted on further threads while the
+// calling one goes on finding outlines. The same paths and curves as DecomposeTraceBitmap followed
+// by ProcessTracePaths. With threads 0 a small bitmap is traced on the calling thread alone.
+// 0; -1 when the decomposition failed (list then empty); 1 when an allocation failed while fitting.
+int TraceBitmapPaths(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& settings, int threads,
+                     TDW_TracePathList& out);
