@@ -141,7 +141,11 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::Union(unsigned flags) {
   }
   anchor_ = sources_.front();
   CDW_KoltObjectShape* shape = UnionOfObjectList(pieces, (flags & kBoolSimplify) != 0);
-  if (shape == nullptr) return nullptr;
+  if (shape == nullptr) {
+    // Two or more pieces always unite unless the Clipper layer refused them.
+    if (pieces.size() >= 2) SetFailureReason(kFailureRefused);
+    return nullptr;
+  }
   const CDW_KoltObject* backmost = pieces.front();
   for (const CDW_KoltObject* piece : pieces)
     if (piece->GetOrderNumber() < backmost->GetOrderNumber()) backmost = piece;

@@ -26,7 +26,8 @@ class CDW_KoltObjectUtilsBoolOp : public CDW_KoltObjectUtilsBase {
   // The anchor the last operation chose (null before any): results take its place.
   CDW_KoltObject* GetAnchorObject() override;
 
-  // The union of every source's pieces, named "<Union>", with the backmost piece's colours.
+  // The union of every source's pieces, named "<Union>", with the backmost piece's colours. Null
+  // with failure reason kFailureRefused when the Clipper layer refused pieces it cannot unite.
   CDW_KoltObject* Union(unsigned flags);
   // Each piece of the back intersected with the united front, in a container "<Intersection>".
   // With kBoolReplace an empty container replaces nothing and null comes back; without it the
