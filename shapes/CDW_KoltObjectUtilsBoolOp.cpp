@@ -173,6 +173,7 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::PiecesWithOther(bool ofFront, int cod
                failed);
   delete owned;
   if (failed) {
+    SetFailureReason(kFailureRefused);
     delete container;
     return nullptr;
   }
@@ -203,6 +204,7 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::Exclude(unsigned flags) {
       BoolOpPiece(mergedFront, mergedBack, kClipperXor, (flags & kBoolSimplify) != 0, failed);
   delete ownedFront;
   delete ownedBack;
+  if (failed) SetFailureReason(kFailureRefused);
   if (shape == nullptr) return nullptr;
   front->CopyAttributesTo(*shape, kBoolOpAttributes);
   shape->SetName("<Exclude>");
