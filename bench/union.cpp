@@ -139,6 +139,9 @@ void UnionBenchRebuild(benchmark::State& state, int count) {
 // The console report, with every error and the best seconds per iteration of each benchmark kept.
 class UnionBenchReporter : public benchmark::ConsoleReporter {
  public:
+  // Without colours, so that the ratios printed after the report stand on lines of their own.
+  UnionBenchReporter() : ConsoleReporter(OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {

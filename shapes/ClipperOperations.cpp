@@ -241,7 +241,9 @@ bool ClipperUniteList(const std::vector<CDW_KoltObject*>& objects, const TDW_Cli
   Paths open;
   for (const CDW_KoltObject* object : objects) {
     ClipperOperand operand;
-    if (!ClipperPrepareOperand(object, options, operand, oneSweep)) return false;
+    // Both unions take regions as Clipper writes them, which an object of rings that keep apart
+    // already is: no Clipper call for each of thousands of circles.
+    if (!ClipperPrepareOperand(object, options, operand, true)) return false;
     regions.push_back(std::move(operand.closed));
     open.insert(open.end(), operand.open.begin(), operand.open.end());
   }
