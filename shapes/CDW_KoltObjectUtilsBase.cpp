@@ -140,19 +140,26 @@ bool CDW_KoltObjectUtilsBase::ReplaceSources(CDW_KoltObject* result) {
   if (place == nullptr || place->GetParent() == nullptr) return false;
   CDW_KoltObject* parent = place->GetParent();
   parent->InsertChild(result, parent->IndexOfChild(place));
-  for (std::size_t i = 0; i < sources_.size(); ++i) {
-    CDW_KoltObject* source = sources_[i];
-    if (source == nullptr || source == result || !source->RemoveFromParent()) continue;
-    // Every entry for this object or for anything inside it goes before the object does, so that
-    // a source listed twice or inside another source is never touched after deletion.
-    for (CDW_KoltObject*& entry : sources_) {
-      if (entry != nullptr && UtilsBaseIsInside(entry, source)) entry = nullptr;
-    }
-    for (CDW_KoltObject*& leaf : leaves_) {
-      if (leaf != nullptr && UtilsBaseIsInside(leaf, source)) leaf = nullptr;
-    }
-    source->DeleteSelf();
+  // Sources are taken out first and deleted at the end, so that a source listed twice or inside
+  // another one is recognised by its ancestors without touching a deleted object, and thousands of
+  // sources cost one walk each instead of a scan of the list per source.
+  std::unordered_set<const CDW_KoltObject*> removed;
+  std::vector<CDW_KoltObject*> taken;
+  auto insideRemoved = [&removed](const CDW_KoltObject* object) {
+    for (const CDW_KoltObject* a = object; a != nullptr; a = a->GetParent())
+      if (removed.count(a) != 0) return true;
+    return false;
+  };
+  for (CDW_KoltObject* source : sources_) {
+    if (source == nullptr || source == result || insideRemoved(source) || !source->RemoveFromParent()) continue;
+    removed.insert(source);
+    taken.push_back(source);
   }
+  for (CDW_KoltObject*& entry : sources_)
+    if (entry != nullptr && insideRemoved(entry)) entry = nullptr;
+  for (CDW_KoltObject*& leaf : leaves_)
+    if (leaf != nullptr && insideRemoved(leaf)) leaf = nullptr;
+  for (CDW_KoltObject* source : taken) source->DeleteSelf();
   return true;
 }
 

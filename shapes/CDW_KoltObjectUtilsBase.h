@@ -26,6 +26,7 @@ class CDW_KoltObjectUtilsBase {
     kFailureNone = 0,
     kFailureNothingToDo = 2,  // nothing to work on
     kFailureSourceCount = 3,  // the number of sources does not suit the operation
+    kFailureRefused = 4,      // the geometry was refused: out of range, or crossing too often to hold
   };
   // Flags of AddObject, CollectLeaves and CollectTargets.
   enum CollectFlags : int { kSkipInvisible = 1, kSkipLocked = 2 };

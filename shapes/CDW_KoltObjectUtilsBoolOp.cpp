@@ -141,7 +141,11 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::Union(unsigned flags) {
   }
   anchor_ = sources_.front();
   CDW_KoltObjectShape* shape = UnionOfObjectList(pieces, (flags & kBoolSimplify) != 0);
-  if (shape == nullptr) return nullptr;
+  if (shape == nullptr) {
+    // Two or more pieces always unite unless the Clipper layer refused them.
+    if (pieces.size() >= 2) SetFailureReason(kFailureRefused);
+    return nullptr;
+  }
   const CDW_KoltObject* backmost = pieces.front();
   for (const CDW_KoltObject* piece : pieces)
     if (piece->GetOrderNumber() < backmost->GetOrderNumber()) backmost = piece;
@@ -169,6 +173,7 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::PiecesWithOther(bool ofFront, int cod
                failed);
   delete owned;
   if (failed) {
+    SetFailureReason(kFailureRefused);
     delete container;
     return nullptr;
   }
@@ -199,6 +204,7 @@ CDW_KoltObject* CDW_KoltObjectUtilsBoolOp::Exclude(unsigned flags) {
       BoolOpPiece(mergedFront, mergedBack, kClipperXor, (flags & kBoolSimplify) != 0, failed);
   delete ownedFront;
   delete ownedBack;
+  if (failed) SetFailureReason(kFailureRefused);
   if (shape == nullptr) return nullptr;
   front->CopyAttributesTo(*shape, kBoolOpAttributes);
   shape->SetName("<Exclude>");

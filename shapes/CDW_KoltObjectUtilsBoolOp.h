@@ -26,8 +26,11 @@ class CDW_KoltObjectUtilsBoolOp : public CDW_KoltObjectUtilsBase {
   // The anchor the last operation chose (null before any): results take its place.
   CDW_KoltObject* GetAnchorObject() override;
 
-  // The union of every source's pieces, named "<Union>", with the backmost piece's colours.
+  // The union of every source's pieces, named "<Union>", with the backmost piece's colours. Null
+  // with failure reason kFailureRefused when the Clipper layer refused pieces it cannot unite.
   CDW_KoltObject* Union(unsigned flags);
+  // Every operation below that gives null because the Clipper layer refused an operand stores
+  // failure reason kFailureRefused.
   // Each piece of the back intersected with the united front, in a container "<Intersection>".
   // With kBoolReplace an empty container replaces nothing and null comes back; without it the
   // (possibly empty) container is returned.

@@ -241,17 +241,24 @@ bool ClipperUniteList(const std::vector<CDW_KoltObject*>& objects, const TDW_Cli
   Paths open;
   for (const CDW_KoltObject* object : objects) {
     ClipperOperand operand;
-    if (!ClipperPrepareOperand(object, options, operand, oneSweep)) return false;
+    // Both unions take regions as Clipper writes them, which an object of rings that keep apart
+    // already is: no Clipper call for each of thousands of circles.
+    if (!ClipperPrepareOperand(object, options, operand, true)) return false;
     regions.push_back(std::move(operand.closed));
     open.insert(open.end(), operand.open.begin(), operand.open.end());
   }
-  std::vector<const Paths*> closedSets;
-  for (const Paths& region : regions) closedSets.push_back(&region);
-  if (kolt_clipper::TooManyCrossings(closedSets, {&open})) return false;
+  if (oneSweep) {
+    // One sweep over everything must stay within the work budget; the divided union bounds
+    // every Clipper call it makes by itself.
+    std::vector<const Paths*> closedSets;
+    for (const Paths& region : regions) closedSets.push_back(&region);
+    if (kolt_clipper::TooManyCrossings(closedSets, {&open})) oneSweep = false;
+  }
   if (!(oneSweep ? kolt_clipper::UniteRegionsInOneSweep(regions, closedOut)
                  : kolt_clipper::UniteRegions(regions, closedOut)))
     return false;
   if (open.empty()) return true;
+  if (kolt_clipper::TooCrossedToHold({&closedOut}, {&open})) return false;
   // The lines keep only their parts outside every area, as each successive union leaves them.
   ClipperLib::Clipper clipper;
   ClipperLib::PolyTree tree;

@@ -61,13 +61,16 @@ CDW_KoltObjectShape* ClipperShapeFromPaths(const ClipperLib::Paths& closedSet, c
 // The boolean of two objects (ClipperBooleanCode) as a new shape, or null.
 CDW_KoltObjectShape* ClipperBooleanOfObjects(const CDW_KoltObject* a, const CDW_KoltObject* b, int code,
                                              const TDW_ClipperOptions& options);
-// The union of two or more objects as a new shape; null for fewer than two.
+// The union of two or more objects as a new shape; null for fewer than two, or null when refused.
+// Neighbouring objects are united first (kolt_clipper::UniteRegions), an object whose rings
+// already keep apart taken in as it stands (kolt_clipper::EvenOddRegion): any number of objects
+// unites, each Clipper call bounded by the crossings of what it unites.
 CDW_KoltObjectShape* ClipperUnionOfObjects(const std::vector<CDW_KoltObject*>& objects,
                                            const TDW_ClipperOptions& options);
 // ClipperUnionOfObjects with every object's region united in one Clipper sweep (see
-// kolt_clipper::UniteRegionsInOneSweep), and an object whose rings already keep apart taken in as
-// it stands (kolt_clipper::EvenOddRegion): the same shape up to Clipper's rounding of crossing
-// points, found faster for objects strung out in a row, such as a line of traced letters.
+// kolt_clipper::UniteRegionsInOneSweep) while that sweep stays within its work budget: the same
+// shape up to Clipper's rounding of crossing points, found faster for objects strung out in a row,
+// such as a line of traced letters.
 CDW_KoltObjectShape* ClipperUnionOfObjectsInOneSweep(const std::vector<CDW_KoltObject*>& objects,
                                                      const TDW_ClipperOptions& options);
 // The union of one or more objects left as path sets, cleaned, plus every object's tags in object

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -26,6 +27,7 @@ constexpr std::size_t kSupportStrictPoints = 2000;
 
 struct SupportSegment {
   double x0, y0, x1, y1;
+  double copies = 1;  // segments lying exactly on this one, itself included
 };
 
 void SupportAddSegments(const Paths& paths, bool closed, std::vector<SupportSegment>& out) {
@@ -106,7 +108,27 @@ class SupportCrossingGrid {
   int cells_ = 1;
 };
 
-bool SupportCrossingsPassBudget(const std::vector<SupportSegment>& segments) {
+// The segments with exact copies (either way round) folded into one that counts them.
+std::vector<SupportSegment> SupportFoldCopies(const std::vector<SupportSegment>& segments) {
+  std::vector<SupportSegment> sorted(segments);
+  for (SupportSegment& s : sorted)
+    if (s.x1 < s.x0 || (s.x1 == s.x0 && s.y1 < s.y0)) std::swap(s.x0, s.x1), std::swap(s.y0, s.y1);
+  auto key = [](const SupportSegment& s) { return std::tie(s.x0, s.y0, s.x1, s.y1); };
+  std::sort(sorted.begin(), sorted.end(), [&key](const SupportSegment& a, const SupportSegment& b) {
+    return key(a) < key(b);
+  });
+  std::vector<SupportSegment> folded;
+  for (const SupportSegment& s : sorted) {
+    if (!folded.empty() && key(folded.back()) == key(s)) {
+      folded.back().copies += s.copies;
+    } else {
+      folded.push_back(s);
+    }
+  }
+  return folded;
+}
+
+bool SupportCrossingsPassBudget(const std::vector<SupportSegment>& segments, bool folded = false) {
   const double m = static_cast<double>(segments.size());
   if (m * (m - 1) / 2 <= kSupportCrossingBudget) return false;
   SupportCrossingGrid grid(segments);
@@ -127,6 +149,12 @@ bool SupportCrossingsPassBudget(const std::vector<SupportSegment>& segments) {
     cellPairs += n * (n - 1) / 2;
   }
   if (cellPairs <= kSupportCrossingBudget) return false;
+  if (!folded) {
+    // Copies of one outline crowd the cells with pairs that cannot cross; each copy still
+    // crosses what its original crosses.
+    const std::vector<SupportSegment> unique = SupportFoldCopies(segments);
+    if (unique.size() < segments.size()) return SupportCrossingsPassBudget(unique, true);
+  }
   for (std::size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
   std::vector<std::uint32_t> members(entries);
   std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
@@ -152,7 +180,8 @@ bool SupportCrossingsPassBudget(const std::vector<SupportSegment>& segments) {
         // Counted once: in the cell that holds the crossing point.
         const double t = d1 / (d1 - d2);
         if (!grid.CellHolds(cell, b.x0 + (b.x1 - b.x0) * t, b.y0 + (b.y1 - b.y0) * t)) continue;
-        if (++crossings > kSupportCrossingBudget) return true;
+        crossings += a.copies * b.copies;
+        if (crossings > kSupportCrossingBudget) return true;
       }
     }
   }
@@ -231,8 +260,33 @@ struct SupportBox {
   }
 };
 
+// Whether the proper crossings among the rings pass the budget: what bounds the memory of one
+// Clipper call (every crossing becomes intersection records, output points and joins). Sets too
+// big even to look at count as passing it.
+bool SupportTooCrossed(const std::vector<const Paths*>& closedSets, const std::vector<const Paths*>& openSets) {
+  try {
+    std::size_t points = 0;
+    for (const Paths* set : closedSets)
+      for (const Path& path : *set) points += path.size();
+    for (const Paths* set : openSets)
+      for (const Path& path : *set) points += path.size();
+    const double m = static_cast<double>(points);
+    if (m * (m - 1) / 2 <= kSupportCrossingBudget) return false;
+    std::vector<SupportSegment> segments;
+    segments.reserve(points);
+    for (const Paths* set : closedSets) SupportAddSegments(*set, true, segments);
+    for (const Paths* set : openSets) SupportAddSegments(*set, false, segments);
+    return SupportCrossingsPassBudget(segments);
+  } catch (const std::bad_alloc&) {
+    return true;
+  }
+}
+
+bool SupportTooCrossed(const Paths& rings) { return SupportTooCrossed({&rings}, {}); }
+
 bool SupportUnionCall(const Paths& subjects, Paths& out) {
   out.clear();
+  if (SupportTooCrossed(subjects)) return false;
   try {
     ClipperLib::Clipper clipper;
     clipper.AddPaths(subjects, ClipperLib::ptSubject, true);
@@ -282,6 +336,105 @@ bool SupportUniteRange(std::vector<Paths>& regions, const std::vector<std::size_
   if (!SupportUniteRange(regions, order, lo, mid, left)) return false;
   if (!SupportUniteRange(regions, order, mid, hi, right)) return false;
   return SupportMergeRegions(left, right, out);
+}
+
+// The rings (by index) in Morton order of their box centres, so that neighbours come together;
+// rings without points are left out.
+std::vector<std::size_t> SupportMortonOrder(const std::vector<SupportBox>& boxes) {
+  SupportBox all;
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (boxes[i].Empty()) continue;
+    all.Add(boxes[i]);
+    order.push_back(i);
+  }
+  if (order.empty()) return order;
+  const double spanX = std::max(1.0, static_cast<double>(all.maxX) - static_cast<double>(all.minX));
+  const double spanY = std::max(1.0, static_cast<double>(all.maxY) - static_cast<double>(all.minY));
+  std::vector<std::uint32_t> keys(boxes.size(), 0);
+  for (std::size_t i : order) {
+    const double cx = (static_cast<double>(boxes[i].minX) + static_cast<double>(boxes[i].maxX)) / 2;
+    const double cy = (static_cast<double>(boxes[i].minY) + static_cast<double>(boxes[i].maxY)) / 2;
+    keys[i] = SupportMortonKey(static_cast<std::uint32_t>((cx - static_cast<double>(all.minX)) / spanX * 65535.0),
+                               static_cast<std::uint32_t>((cy - static_cast<double>(all.minY)) / spanY * 65535.0));
+  }
+  std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  return order;
+}
+
+// Rings evened out in one Clipper call at the leaves of the divided even-odd region. One call over
+// many coincident rings makes Clipper's memory grow with the cube of their number.
+constexpr std::size_t kSupportLeafRings = 16;
+
+// The even-odd region of a few rings in one Clipper call: Clipper's strictly simple pass for small
+// sets; larger ones are united with their collinear points kept, their rings still to be split
+// where they touch themselves.
+bool SupportEvenOddCall(const Paths& in, Paths& out) {
+  out.clear();
+  std::size_t points = 0;
+  for (const Path& path : in) points += path.size();
+  if (points > kSupportStrictPoints && SupportTooCrossed(in)) return false;
+  try {
+    if (points <= kSupportStrictPoints) {
+      ClipperLib::SimplifyPolygons(in, out, ClipperLib::pftEvenOdd);
+      return true;
+    }
+    ClipperLib::Clipper clipper;
+    clipper.PreserveCollinear(true);
+    clipper.AddPaths(in, ClipperLib::ptSubject, true);
+    if (clipper.Execute(ClipperLib::ctUnion, out, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd)) return true;
+  } catch (...) {
+  }
+  out.clear();
+  return false;
+}
+
+// Exclusive or of two regions (rings that do not cross, enclosing winding 0 or 1). As in the
+// union, rings of one region whose box misses the other region's box stand as they are.
+bool SupportXorRegions(Paths& a, Paths& b, Paths& out) {
+  out.clear();
+  SupportBox boxA, boxB;
+  std::vector<SupportBox> boxesA(a.size()), boxesB(b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) boxesA[i].Add(a[i]), boxA.Add(boxesA[i]);
+  for (std::size_t i = 0; i < b.size(); ++i) boxesB[i].Add(b[i]), boxB.Add(boxesB[i]);
+  Paths seamA, seamB, kept;
+  for (std::size_t i = 0; i < a.size(); ++i) (boxesA[i].Meets(boxB) ? seamA : kept).push_back(std::move(a[i]));
+  for (std::size_t i = 0; i < b.size(); ++i) (boxesB[i].Meets(boxA) ? seamB : kept).push_back(std::move(b[i]));
+  if (!seamA.empty() || !seamB.empty()) {
+    Paths seam(seamA);
+    seam.insert(seam.end(), seamB.begin(), seamB.end());
+    if (SupportTooCrossed(seam)) return false;
+    try {
+      ClipperLib::Clipper clipper;
+      clipper.PreserveCollinear(true);
+      clipper.AddPaths(seamA, ClipperLib::ptSubject, true);
+      clipper.AddPaths(seamB, ClipperLib::ptClip, true);
+      if (!clipper.Execute(ClipperLib::ctXor, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) {
+        out.clear();
+        return false;
+      }
+    } catch (...) {
+      out.clear();
+      return false;
+    }
+  }
+  out.reserve(out.size() + kept.size());
+  for (Path& path : kept) out.push_back(std::move(path));
+  return true;
+}
+
+bool SupportEvenOddRange(const Paths& in, const std::vector<std::size_t>& order, std::size_t lo, std::size_t hi,
+                         Paths& out) {
+  if (hi - lo <= kSupportLeafRings) {
+    Paths rings;
+    for (std::size_t i = lo; i < hi; ++i) rings.push_back(in[order[i]]);
+    return SupportEvenOddCall(rings, out);
+  }
+  const std::size_t mid = lo + (hi - lo) / 2;
+  Paths left, right;
+  if (!SupportEvenOddRange(in, order, lo, mid, left)) return false;
+  if (!SupportEvenOddRange(in, order, mid, hi, right)) return false;
+  return SupportXorRegions(left, right, out);
 }
 
 // Beyond these a set is left to Clipper: the check below would cost more than it saves.
@@ -415,6 +568,22 @@ bool EvenOddRegion(const ClipperLib::Paths& in, ClipperLib::Paths& out) {
 
 bool SimplifyEvenOdd(const ClipperLib::Paths& in, ClipperLib::Paths& out) {
   out.clear();
+  if (in.size() > kSupportLeafRings) {
+    // Many rings: the region of neighbouring rings first, then exclusive or of the halves, so
+    // that no Clipper call meets more than two layers of rings lying on each other.
+    try {
+      std::vector<SupportBox> boxes(in.size());
+      for (std::size_t i = 0; i < in.size(); ++i) boxes[i].Add(in[i]);
+      const std::vector<std::size_t> order = SupportMortonOrder(boxes);
+      Paths region;
+      if (!order.empty() && !SupportEvenOddRange(in, order, 0, order.size(), region)) return false;
+      for (const Path& ring : region) SupportSplitAtRepeats(ring, out);
+      return true;
+    } catch (...) {
+      out.clear();
+      return false;
+    }
+  }
   try {
     std::size_t points = 0;
     for (const Path& path : in) points += path.size();
@@ -491,6 +660,11 @@ bool AddPathsSafely(ClipperLib::Clipper& clipper, const ClipperLib::Paths& paths
   }
 }
 
+bool TooCrossedToHold(const std::vector<const ClipperLib::Paths*>& closedSets,
+                      const std::vector<const ClipperLib::Paths*>& openSets) {
+  return SupportTooCrossed(closedSets, openSets);
+}
+
 bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
                       const std::vector<const ClipperLib::Paths*>& openSets) {
   try {
@@ -521,26 +695,16 @@ bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
 bool UniteRegions(std::vector<ClipperLib::Paths>& regions, ClipperLib::Paths& out) {
   out.clear();
   std::vector<SupportBox> boxes(regions.size());
-  SupportBox all;
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < regions.size(); ++i) {
+  for (std::size_t i = 0; i < regions.size(); ++i)
     for (const Path& path : regions[i]) boxes[i].Add(path);
-    if (boxes[i].Empty()) continue;
-    all.Add(boxes[i]);
-    order.push_back(i);
-  }
+  const std::vector<std::size_t> order = SupportMortonOrder(boxes);
   if (order.empty()) return true;
-  const double spanX = std::max(1.0, static_cast<double>(all.maxX) - static_cast<double>(all.minX));
-  const double spanY = std::max(1.0, static_cast<double>(all.maxY) - static_cast<double>(all.minY));
-  std::vector<std::uint32_t> keys(regions.size(), 0);
-  for (std::size_t i : order) {
-    const double cx = (static_cast<double>(boxes[i].minX) + static_cast<double>(boxes[i].maxX)) / 2;
-    const double cy = (static_cast<double>(boxes[i].minY) + static_cast<double>(boxes[i].maxY)) / 2;
-    keys[i] = SupportMortonKey(static_cast<std::uint32_t>((cx - static_cast<double>(all.minX)) / spanX * 65535.0),
-                               static_cast<std::uint32_t>((cy - static_cast<double>(all.minY)) / spanY * 65535.0));
+  try {
+    return SupportUniteRange(regions, order, 0, order.size(), out);
+  } catch (const std::bad_alloc&) {
+    out.clear();
+    return false;
   }
-  std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-  return SupportUniteRange(regions, order, 0, order.size(), out);
 }
 
 bool UniteRegionsInOneSweep(std::vector<ClipperLib::Paths>& regions, ClipperLib::Paths& out) {

@@ -31,7 +31,10 @@ inline bool IsAcceptedCoordinate(double v) { return v >= -kMaxUnits && v <= kMax
 // Clipper's polygon simplification (the set united with itself into strictly simple polygons)
 // under even-odd. Large sets are united without Clipper's strictly simple pass (whose cost grows
 // with a high power of the point count on spiky outlines) and their rings split where they touch
-// themselves. False when Clipper failed or the sweep would pass the work budget (out then empty).
+// themselves. Sets of many rings are evened out among neighbours first and the halves then joined
+// by exclusive or, so that rings lying on each other (copies of one outline) never meet in one
+// Clipper call by the hundred. False when Clipper failed, the sweep would pass the work budget or
+// one call's edges would cross too often to hold (out then empty).
 bool SimplifyEvenOdd(const ClipperLib::Paths& in, ClipperLib::Paths& out);
 // The even-odd region of the set as rings that neither cross nor overlap, outer rings and holes
 // turned as Clipper turns them, for a union to take in: rings that are already simple and keep
@@ -51,6 +54,10 @@ bool AddPathsSafely(ClipperLib::Clipper& clipper, const ClipperLib::Paths& paths
 // edges, that it would not finish in reasonable time. Closed sets include each path's closing edge.
 bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
                       const std::vector<const ClipperLib::Paths*>& openSets);
+// Whether the edges of the sets cross each other so often that one Clipper call over them would
+// not fit in bounded memory (the crossing count of TooManyCrossings, without its sweep estimate).
+bool TooCrossedToHold(const std::vector<const ClipperLib::Paths*>& closedSets,
+                      const std::vector<const ClipperLib::Paths*>& openSets);
 // Estimated work of Clipper's sweep over the sets: at every vertex, the edges spanning its height.
 double SweepVisits(const std::vector<const ClipperLib::Paths*>& sets);
 // The same for the sweep inside Clipper's offset of the paths by delta, whose joins add up to
@@ -61,8 +68,9 @@ inline constexpr double kSweepBudget = 3e8;
 
 // The union of regions, each given as Clipper output (non-crossing contours, outer and hole
 // orientations as Clipper writes them). Neighbouring regions are united first, so that a union of
-// many objects costs about n log n rather than one sweep over everything. False when Clipper
-// failed (out then empty).
+// many objects costs about n log n rather than one sweep over everything, and no Clipper call
+// meets more than two layers of regions lying on each other. False when Clipper failed or one
+// call's edges would cross too often to hold (TooCrossedToHold; out then empty).
 bool UniteRegions(std::vector<ClipperLib::Paths>& regions, ClipperLib::Paths& out);
 // The same union in one Clipper sweep over all the regions, run along x instead of y when fewer
 // regions lie side by side across that direction (a line of letters is swept down its length,

@@ -37,6 +37,8 @@ constexpr int kArrangeForwardText = 4014;
 constexpr int kArrangeBackwardText = 4015;
 constexpr int kArrangeToBackText = 4016;
 constexpr int kArrangeWeldText = 4017;
+// "The shapes are too complex or too large to be combined. Nothing was changed."
+constexpr int kArrangeRefusedText = 3247;
 constexpr int kArrangeIntersectText = 4018;
 constexpr int kArrangeExcludeText = 4019;
 constexpr int kArrangeFrontMinusBackText = 4020;
@@ -144,12 +146,20 @@ void ArrangeUtilityCommand(CDW_KoltWorkspaceUI& window, int label,
 }
 
 // The boolean commands: replace the sources with the result, simplified as "auto_simplify" says.
+// Shapes the geometry layer refuses leave the page as it was and say so, under the command's name.
 void ArrangeBooleanCommand(CDW_KoltWorkspaceUI& window, int label,
                            CDW_KoltObject* (CDW_KoltObjectUtilsBoolOp::*operation)(unsigned)) {
   unsigned flags = CDW_KoltObjectUtilsBoolOp::kBoolReplace;
   if (GetAppSettings().autoSimplify) flags |= CDW_KoltObjectUtilsBoolOp::kBoolSimplify;
+  std::int32_t reason = CDW_KoltObjectUtilsBase::kFailureNone;
   ArrangeUtilityCommand<CDW_KoltObjectUtilsBoolOp>(
-      window, label, [operation, flags](CDW_KoltObjectUtilsBoolOp& utility) { return (utility.*operation)(flags); });
+      window, label, [operation, flags, &reason](CDW_KoltObjectUtilsBoolOp& utility) {
+        CDW_KoltObject* result = (utility.*operation)(flags);
+        reason = utility.GetFailureReason();
+        return result;
+      });
+  if (reason == CDW_KoltObjectUtilsBase::kFailureRefused)
+    MessageBoxByIdMain(window.GetWindow(), label, kArrangeRefusedText);
 }
 
 // The rectangle (inches) the distribute commands share out; false when there is none. With the
