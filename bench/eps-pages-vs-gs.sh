@@ -24,6 +24,7 @@ done
 source bench/bench-common.sh
 need_tools gs potrace python3
 ours="$build/bench/bench_epscount"
+QUICK=$quick  # the shared checks accept any build for a quick run
 need_bench_build "$build" "$ours" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

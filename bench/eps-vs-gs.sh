@@ -21,6 +21,7 @@ done
 source bench/bench-common.sh
 need_tools gs python3
 bench="$build/bench/bench_psimport"
+QUICK=$quick  # the shared checks accept any build for a quick run
 need_bench_build "$build" "$bench" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -20,6 +20,7 @@ if [[ ${1:-} == --quick ]]; then
 fi
 build=${1:-build/bench}
 need_tools potrace python3 cmp
+QUICK=$quick  # the shared checks accept any build for a quick run
 need_bench_build "$build" "$build/bench/bench_trace"
 need_bench_build "$build" "$build/bench/trace_pnm"
 work=$(mktemp -d)
