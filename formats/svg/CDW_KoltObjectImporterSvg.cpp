@@ -269,6 +269,7 @@ void CDW_KoltObjectImporterSvg::Reset() {
   clipContent_ = 0;
   hasViewBox_ = false;
   pathOpen_ = false;
+  movePending_ = false;
   regMarksInTree_ = nullptr;
 }
 
@@ -523,6 +524,7 @@ void CDW_KoltObjectImporterSvg::BeginElement(const char* id, const TDW_SvgStyle*
   auto* shape = new CDW_KoltObjectShape();
   shape_ = shape;
   pathOpen_ = false;
+  movePending_ = false;
   shapeIsRegMarks_ = false;
   const bool groupVisible = groups_.empty() || groups_.back()->visible;
   if ((style != nullptr && !style->visible) || !groupVisible) shape->SetVisible(false);
@@ -572,6 +574,7 @@ void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TD
   // when its ends meet.
   list->EndPath(pathOpen_ ? CDW_KoltPathList::kEndCloseIfEndsMeet : 0);
   pathOpen_ = false;
+  movePending_ = false;
   bool drawn = false;
   for (const CDW_KoltPath* contour : list->paths) {
     if (SvgImportContourDraws(*contour)) drawn = true;
@@ -653,17 +656,27 @@ void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
 
 // ---- Path operations (user units) ---------------------------------------------------------------
 
+// A move only ends the contour before it; the next contour starts with its first segment. A move
+// that no segment follows (cairo writes one after every close) draws nothing in SVG and would
+// otherwise stay as a one-point contour, a plunge for a cutter.
 void CDW_KoltObjectImporterSvg::MoveTo(double x, double y) {
   if (shape_ == nullptr) return;
-  shape_->GetPathList()->MoveTo(x, y, CDW_KoltPathList::kEndCloseIfEndsMeet);
-  pathOpen_ = true;
+  if (pathOpen_) shape_->GetPathList()->EndPath(CDW_KoltPathList::kEndCloseIfEndsMeet);
+  pathOpen_ = false;
+  movePending_ = true;
   startX_ = curX_ = x;
   startY_ = curY_ = y;
 }
 
-// A segment after a close path starts at the closed contour's start (as SVG has it).
+// A segment after a move starts at the moved-to point, after a close path at the closed contour's
+// start (as SVG has it); both are the current point.
 void CDW_KoltObjectImporterSvg::EnsureContour() {
-  if (!pathOpen_) MoveTo(curX_, curY_);
+  if (pathOpen_) return;
+  shape_->GetPathList()->MoveTo(curX_, curY_, CDW_KoltPathList::kEndCloseIfEndsMeet);
+  pathOpen_ = true;
+  movePending_ = false;
+  startX_ = curX_;
+  startY_ = curY_;
 }
 
 void CDW_KoltObjectImporterSvg::LineTo(double x, double y) {
@@ -690,7 +703,7 @@ void CDW_KoltObjectImporterSvg::QuadraticCurveTo(double x1, double y1, double x2
 void CDW_KoltObjectImporterSvg::ArcTo(double rx, double ry, double rotation, int largeArc, int sweep, double x,
                                       double y) {
   if (shape_ == nullptr) return;
-  EnsureContour();
+  // An arc back to its own start is left out (SVG), so it starts no contour.
   std::vector<dwsvgparser::TDW_SvgCubic> curves;
   switch (dwsvgparser::ArcToCurves(curX_, curY_, rx, ry, rotation, largeArc, sweep, x, y, curves)) {
     case dwsvgparser::SvgArcShape::Line:
@@ -705,9 +718,13 @@ void CDW_KoltObjectImporterSvg::ArcTo(double rx, double ry, double rotation, int
 }
 
 void CDW_KoltObjectImporterSvg::ClosePath() {
-  if (shape_ == nullptr || !pathOpen_) return;
+  // A close right after a close has no subpath to end.
+  if (shape_ == nullptr || (!pathOpen_ && !movePending_)) return;
+  // A move closed at once is a subpath of no length, which round and square caps still draw.
+  EnsureContour();
   shape_->GetPathList()->EndPath(CDW_KoltPathList::kEndClose);
   pathOpen_ = false;
+  movePending_ = false;
   curX_ = startX_, curY_ = startY_;
 }
 

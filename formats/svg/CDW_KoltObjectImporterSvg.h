@@ -156,7 +156,8 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   const dwsvgparser::CDW_SvgParser* parser_ = nullptr;  // of the import that runs
   bool hasViewBox_ = false;
   double rootBoxWidth_ = 0, rootBoxHeight_ = 0;
-  bool pathOpen_ = false;  // a contour is under construction
+  bool pathOpen_ = false;     // a contour is under construction
+  bool movePending_ = false;  // moved since the last contour; no segment yet
   double startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
   bool shapeIsRegMarks_ = false;
   CDW_KoltObject* regMarksInTree_ = nullptr;  // in the tree being built (not owned)
