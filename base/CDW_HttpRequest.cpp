@@ -8,6 +8,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/LateLibrary.h"
+
 namespace {
 
 // libcurl and the TLS, LDAP, SSH and Kerberos libraries under it are loaded with the first
@@ -24,25 +26,19 @@ struct CurlCalls {
   decltype(&curl_slist_free_all) slistFreeAll = nullptr;
 };
 
-template <class Function>
-bool Resolve(void* library, const char* name, Function& out) {
-  out = reinterpret_cast<Function>(dlsym(library, name));
-  return out != nullptr;
-}
-
 const CurlCalls* Curl() {
   static const CurlCalls* calls = []() -> const CurlCalls* {
     void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static CurlCalls loaded;
-    const bool all = Resolve(library, "curl_global_init", loaded.globalInit) &&
-                     Resolve(library, "curl_easy_init", loaded.easyInit) &&
-                     Resolve(library, "curl_easy_setopt", loaded.easySetopt) &&
-                     Resolve(library, "curl_easy_perform", loaded.easyPerform) &&
-                     Resolve(library, "curl_easy_getinfo", loaded.easyGetinfo) &&
-                     Resolve(library, "curl_easy_cleanup", loaded.easyCleanup) &&
-                     Resolve(library, "curl_slist_append", loaded.slistAppend) &&
-                     Resolve(library, "curl_slist_free_all", loaded.slistFreeAll);
+    const bool all = ResolveLateCall(library, "curl_global_init", loaded.globalInit) &&
+                     ResolveLateCall(library, "curl_easy_init", loaded.easyInit) &&
+                     ResolveLateCall(library, "curl_easy_setopt", loaded.easySetopt) &&
+                     ResolveLateCall(library, "curl_easy_perform", loaded.easyPerform) &&
+                     ResolveLateCall(library, "curl_easy_getinfo", loaded.easyGetinfo) &&
+                     ResolveLateCall(library, "curl_easy_cleanup", loaded.easyCleanup) &&
+                     ResolveLateCall(library, "curl_slist_append", loaded.slistAppend) &&
+                     ResolveLateCall(library, "curl_slist_free_all", loaded.slistFreeAll);
     if (!all) return nullptr;
     loaded.globalInit(CURL_GLOBAL_DEFAULT);
     return &loaded;

@@ -18,6 +18,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/LateLibrary.h"
 #include "platform/ProcessSpawn.h"
 
 struct PMPrintSessionObject {
@@ -113,30 +114,24 @@ struct CupsCalls {
   decltype(&cupsFreeDests) freeDests = nullptr;
 };
 
-template <class Function>
-bool Resolve(void* library, const char* name, Function& out) {
-  out = reinterpret_cast<Function>(dlsym(library, name));
-  return out != nullptr;
-}
-
 const CupsCalls* Cups() {
   static const CupsCalls* calls = []() -> const CupsCalls* {
     void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static CupsCalls loaded;
-    const bool all = Resolve(library, "cupsCopyDestInfo", loaded.copyDestInfo) &&
-                     Resolve(library, "cupsGetDestMediaCount", loaded.getDestMediaCount) &&
-                     Resolve(library, "cupsGetDestMediaByIndex", loaded.getDestMediaByIndex) &&
-                     Resolve(library, "cupsGetDestMediaDefault", loaded.getDestMediaDefault) &&
-                     Resolve(library, "cupsFindDestDefault", loaded.findDestDefault) &&
-                     Resolve(library, "ippGetResolution", loaded.getResolution) &&
-                     Resolve(library, "cupsFreeDestInfo", loaded.freeDestInfo) &&
-                     Resolve(library, "cupsSetServer", loaded.setServer) &&
-                     Resolve(library, "cupsGetDests2", loaded.getDests2) &&
-                     Resolve(library, "cupsLastError", loaded.lastError) &&
-                     Resolve(library, "cupsServer", loaded.server) &&
-                     Resolve(library, "cupsLastErrorString", loaded.lastErrorString) &&
-                     Resolve(library, "cupsFreeDests", loaded.freeDests);
+    const bool all = ResolveLateCall(library, "cupsCopyDestInfo", loaded.copyDestInfo) &&
+                     ResolveLateCall(library, "cupsGetDestMediaCount", loaded.getDestMediaCount) &&
+                     ResolveLateCall(library, "cupsGetDestMediaByIndex", loaded.getDestMediaByIndex) &&
+                     ResolveLateCall(library, "cupsGetDestMediaDefault", loaded.getDestMediaDefault) &&
+                     ResolveLateCall(library, "cupsFindDestDefault", loaded.findDestDefault) &&
+                     ResolveLateCall(library, "ippGetResolution", loaded.getResolution) &&
+                     ResolveLateCall(library, "cupsFreeDestInfo", loaded.freeDestInfo) &&
+                     ResolveLateCall(library, "cupsSetServer", loaded.setServer) &&
+                     ResolveLateCall(library, "cupsGetDests2", loaded.getDests2) &&
+                     ResolveLateCall(library, "cupsLastError", loaded.lastError) &&
+                     ResolveLateCall(library, "cupsServer", loaded.server) &&
+                     ResolveLateCall(library, "cupsLastErrorString", loaded.lastErrorString) &&
+                     ResolveLateCall(library, "cupsFreeDests", loaded.freeDests);
     return all ? &loaded : nullptr;
   }();
   return calls;

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LateLibrary.h"
+
 namespace {
 
 using kolt::platform::MovieKind;
@@ -100,33 +102,27 @@ struct PixbufCalls {
 };
 G_GNUC_END_IGNORE_DEPRECATIONS
 
-template <class Function>
-bool Resolve(void* library, const char* name, Function& out) {
-  out = reinterpret_cast<Function>(dlsym(library, name));
-  return out != nullptr;
-}
-
 const PixbufCalls* Pixbuf() {
   static const PixbufCalls* calls = []() -> const PixbufCalls* {
     void* library = dlopen("libgdk_pixbuf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static PixbufCalls loaded;
-    const bool all = Resolve(library, "gdk_pixbuf_get_width", loaded.getWidth) &&
-                     Resolve(library, "gdk_pixbuf_get_height", loaded.getHeight) &&
-                     Resolve(library, "gdk_pixbuf_get_n_channels", loaded.getNChannels) &&
-                     Resolve(library, "gdk_pixbuf_get_bits_per_sample", loaded.getBitsPerSample) &&
-                     Resolve(library, "gdk_pixbuf_read_pixels", loaded.readPixels) &&
-                     Resolve(library, "gdk_pixbuf_get_rowstride", loaded.getRowstride) &&
-                     Resolve(library, "gdk_pixbuf_loader_new_with_type", loaded.loaderNewWithType) &&
-                     Resolve(library, "gdk_pixbuf_loader_write", loaded.loaderWrite) &&
-                     Resolve(library, "gdk_pixbuf_loader_close", loaded.loaderClose) &&
-                     Resolve(library, "gdk_pixbuf_loader_get_animation", loaded.loaderGetAnimation) &&
-                     Resolve(library, "gdk_pixbuf_animation_is_static_image", loaded.animationIsStaticImage) &&
-                     Resolve(library, "gdk_pixbuf_animation_get_static_image", loaded.animationGetStaticImage) &&
-                     Resolve(library, "gdk_pixbuf_animation_get_iter", loaded.animationGetIter) &&
-                     Resolve(library, "gdk_pixbuf_animation_iter_get_pixbuf", loaded.animationIterGetPixbuf) &&
-                     Resolve(library, "gdk_pixbuf_animation_iter_get_delay_time", loaded.animationIterGetDelayTime) &&
-                     Resolve(library, "gdk_pixbuf_animation_iter_advance", loaded.animationIterAdvance);
+    const bool all = ResolveLateCall(library, "gdk_pixbuf_get_width", loaded.getWidth) &&
+                     ResolveLateCall(library, "gdk_pixbuf_get_height", loaded.getHeight) &&
+                     ResolveLateCall(library, "gdk_pixbuf_get_n_channels", loaded.getNChannels) &&
+                     ResolveLateCall(library, "gdk_pixbuf_get_bits_per_sample", loaded.getBitsPerSample) &&
+                     ResolveLateCall(library, "gdk_pixbuf_read_pixels", loaded.readPixels) &&
+                     ResolveLateCall(library, "gdk_pixbuf_get_rowstride", loaded.getRowstride) &&
+                     ResolveLateCall(library, "gdk_pixbuf_loader_new_with_type", loaded.loaderNewWithType) &&
+                     ResolveLateCall(library, "gdk_pixbuf_loader_write", loaded.loaderWrite) &&
+                     ResolveLateCall(library, "gdk_pixbuf_loader_close", loaded.loaderClose) &&
+                     ResolveLateCall(library, "gdk_pixbuf_loader_get_animation", loaded.loaderGetAnimation) &&
+                     ResolveLateCall(library, "gdk_pixbuf_animation_is_static_image", loaded.animationIsStaticImage) &&
+                     ResolveLateCall(library, "gdk_pixbuf_animation_get_static_image", loaded.animationGetStaticImage) &&
+                     ResolveLateCall(library, "gdk_pixbuf_animation_get_iter", loaded.animationGetIter) &&
+                     ResolveLateCall(library, "gdk_pixbuf_animation_iter_get_pixbuf", loaded.animationIterGetPixbuf) &&
+                     ResolveLateCall(library, "gdk_pixbuf_animation_iter_get_delay_time", loaded.animationIterGetDelayTime) &&
+                     ResolveLateCall(library, "gdk_pixbuf_animation_iter_advance", loaded.animationIterAdvance);
     return all ? &loaded : nullptr;
   }();
   return calls;

@@ -14,38 +14,15 @@
 
 namespace {
 
-using kolt::test::opening::OpeningWindowTest;
+using kolt::test::opening::CommandOutput;
+using kolt::test::opening::ShownWindowTest;
 
 constexpr int kBmpExportFilter = 1;
 
-std::string ExportBmpToolOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-class ExportBmpResolution : public OpeningWindowTest {
- protected:
-  void SetUp() override {
-    OpeningWindowTest::SetUp();
-    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
-    MakeWindow(true);
-    ShowWindow(window->GetWindow());
-    RunCurrentEventLoop(0);
-  }
-  void TearDown() override {
-    TestClearNavAnswers();
-    OpeningWindowTest::TearDown();
-  }
-};
+class ExportBmpResolution : public ShownWindowTest {};
 
 TEST_F(ExportBmpResolution, TheExportMenuWritesTheBmpAtItsResolution) {
-  ASSERT_FALSE(ExportBmpToolOutput("command -v identify").empty()) << "ImageMagick's identify is the oracle";
+  ASSERT_FALSE(CommandOutput("command -v identify").empty()) << "ImageMagick's identify is the oracle";
   page->AddObject(kolt::test::MakeRectShape(96, 96, 288, 192), 0, nullptr);  // 2 x 1 in
   mkdir(files.File("out").c_str(), 0700);
   TDW_AppSettings& settings = GetAppSettings();
@@ -71,11 +48,11 @@ TEST_F(ExportBmpResolution, TheExportMenuWritesTheBmpAtItsResolution) {
     TestClearModalAnswers();
 
     const std::string path = files.File("out") + "/" + c.name;
-    const std::string described = ExportBmpToolOutput("file -b '" + path + "'");
+    const std::string described = CommandOutput("file -b '" + path + "'");
     EXPECT_NE(described.find("PC bitmap"), std::string::npos) << described;
     EXPECT_NE(described.find(c.perMetre), std::string::npos) << described;
     // identify turns the header back into dots per inch: the chosen resolution, 12 x 12 in of mat.
-    const std::string identified = ExportBmpToolOutput(
+    const std::string identified = CommandOutput(
         "identify -units PixelsPerInch -format '%w %h %[fx:round(resolution.x)] "
         "%[fx:round(resolution.y)]' '" +
         path + "'");

@@ -14,36 +14,13 @@
 
 namespace {
 
-using kolt::test::opening::OpeningWindowTest;
+using kolt::test::opening::CommandOutput;
+using kolt::test::opening::ShownWindowTest;
 
-std::string ExportPngToolOutput(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-class ExportPngResolution : public OpeningWindowTest {
- protected:
-  void SetUp() override {
-    OpeningWindowTest::SetUp();
-    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
-    MakeWindow(true);
-    ShowWindow(window->GetWindow());
-    RunCurrentEventLoop(0);
-  }
-  void TearDown() override {
-    TestClearNavAnswers();
-    OpeningWindowTest::TearDown();
-  }
-};
+class ExportPngResolution : public ShownWindowTest {};
 
 TEST_F(ExportPngResolution, TheExportMenuWritesThePngAtItsResolution) {
-  ASSERT_FALSE(ExportPngToolOutput("command -v pngcheck").empty()) << "Debian's pngcheck is the oracle";
+  ASSERT_FALSE(CommandOutput("command -v pngcheck").empty()) << "Debian's pngcheck is the oracle";
   page->AddObject(kolt::test::MakeRectShape(96, 96, 288, 192), 0, nullptr);  // 2 x 1 in
   mkdir(files.File("out").c_str(), 0700);
   TDW_AppSettings& settings = GetAppSettings();
@@ -62,7 +39,7 @@ TEST_F(ExportPngResolution, TheExportMenuWritesThePngAtItsResolution) {
   TestClearModalAnswers();
 
   const std::string path = files.File("out") + "/card.png";
-  const std::string check = ExportPngToolOutput("pngcheck -v '" + path + "'");
+  const std::string check = CommandOutput("pngcheck -v '" + path + "'");
   EXPECT_NE(check.find("11811x11811 pixels/meter (300 dpi)"), std::string::npos) << check;
   EXPECT_NE(check.find("No errors detected"), std::string::npos) << check;
   // Back in the window: the next command reaches it.

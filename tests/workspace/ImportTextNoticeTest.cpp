@@ -12,7 +12,7 @@
 
 namespace {
 
-using kolt::test::opening::OpeningWindowTest;
+using kolt::test::opening::ShownWindowTest;
 
 // A filled triangle, and with `text` two text blocks (so the notice must not come twice).
 std::string PdfWithText(bool text) {
@@ -22,20 +22,8 @@ std::string PdfWithText(bool text) {
       content, "<< /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
 }
 
-class ImportTextNotice : public OpeningWindowTest {
+class ImportTextNotice : public ShownWindowTest {
  protected:
-  void SetUp() override {
-    OpeningWindowTest::SetUp();
-    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
-    MakeWindow(true);
-    ShowWindow(window->GetWindow());
-    RunCurrentEventLoop(0);
-  }
-  void TearDown() override {
-    TestClearNavAnswers();
-    TestClearModalAnswers();
-    OpeningWindowTest::TearDown();
-  }
   // Chooses File > Import with the file as the dialog's answer; every alert is recorded and
   // closed with OK (two are queued so a second one would be seen).
   void ImportThroughTheMenu(const std::string& path) {

@@ -20,7 +20,7 @@
 
 namespace {
 
-using kolt::test::opening::OpeningWindowTest;
+using kolt::test::opening::ShownWindowTest;
 
 constexpr int kTracePltFilter = 6;
 constexpr int kTracePicture = 128;  // pixels each way
@@ -49,19 +49,11 @@ std::string TracePicturePng() {
   return bytes;
 }
 
-class TracePlacement : public OpeningWindowTest {
+class TracePlacement : public ShownWindowTest {
  protected:
   void SetUp() override {
-    OpeningWindowTest::SetUp();
-    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
-    MakeWindow(true);
-    ShowWindow(window->GetWindow());
-    RunCurrentEventLoop(0);
+    ShownWindowTest::SetUp();
     mkdir(files.File("out").c_str(), 0700);
-  }
-  void TearDown() override {
-    TestClearNavAnswers();
-    OpeningWindowTest::TearDown();
   }
 
   CDW_KoltObject* TopLevel(bool image) {

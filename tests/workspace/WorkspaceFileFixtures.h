@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,11 +18,15 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
+#include "framework/CDW_Menu.h"
 #include "framework/InterfaceBundle.h"
 #include "tests/formats/PdfTestSupport.h"
 #include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/undo/UndoTestSupport.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/MacWindows.h"
+#include "windowing/NavServices.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtTestHooks.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
@@ -157,5 +162,33 @@ class OpeningWindowTest : public kolt::test::UndoEnvironmentTest {
   TDW_KoltDocument* document = nullptr;
   TDW_KoltPage* page = nullptr;
 };
+
+// The engrave edition's window shown with its menu bar, for tests that go the user's way.
+class ShownWindowTest : public OpeningWindowTest {
+ protected:
+  void SetUp() override {
+    OpeningWindowTest::SetUp();
+    ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
+    MakeWindow(true);
+    ShowWindow(window->GetWindow());
+    RunCurrentEventLoop(0);
+  }
+  void TearDown() override {
+    TestClearNavAnswers();
+    OpeningWindowTest::TearDown();
+  }
+};
+
+// What a shell command prints on standard output and error; empty when it cannot start.
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return out;
+}
 
 }  // namespace kolt::test::opening
