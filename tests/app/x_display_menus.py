@@ -915,18 +915,41 @@ def canvas_takes_input(program, what):
     selection it was read with. Each picture is taken at rest (two grabs alike): the closed window's
     place is repainted late on a loaded machine, and that repaint is not the click's."""
     canvas = canvas_box(program)
+    click = (canvas[0] + 30, canvas[3] - 30)
+
+    def late_window():
+        """A window that OK raises may map only a while after the one it closes has gone (the work
+        before it takes its time on a loaded machine): it is answered as the others were, and
+        whatever was sent while it was up is sent again."""
+        if not open_dialogs(program):
+            return False
+        trace(f"after {what}: a window came up late: {close_leftovers(program, what)}")
+        return True
+
     try:
-        selected = program.poll(lambda: stable_grab(program, canvas), "the canvas at rest after the window closed",
-                                DIALOG_BOUND)
-        xs.click(program.display, canvas[0] + 30, canvas[3] - 30)
-        deselected = program.poll(lambda: (g := stable_grab(program, canvas)) is not None and g != selected and g,
-                                  "the selection frame gone after a click on the empty mat", DIALOG_BOUND)
+        selected = program.poll(lambda: None if late_window() else stable_grab(program, canvas),
+                                "the canvas at rest after the window closed", DIALOG_BOUND)
+        xs.click(program.display, *click)
+
+        def deselected_now():
+            if late_window():
+                xs.click(program.display, *click)
+                return None
+            return (g := stable_grab(program, canvas)) is not None and g != selected and g
+
+        deselected = program.poll(deselected_now, "the selection frame gone after a click on the empty mat",
+                                  DIALOG_BOUND)
     except xs.Failed as failure:
         check(False, f"[dialogs] after {what}: the main window did not take a click on the empty mat ({failure})")
         return
     # The key goes once the X server reports the focus there; a key sent while the program still
     # takes the focus change in may be dropped, so it is given twice before the menu is used.
     for attempt in range(2):
+        try:
+            late_window()
+        except xs.Failed as failure:
+            check(False, f"[dialogs] after {what}: {failure}")
+            return
         focus_window(program, program.main_id, f"after {what}: the main window")
         xs.key(program.display, "ctrl+a")
         try:
