@@ -133,29 +133,44 @@ void CDW_KoltFx::ClearResults() {
   }
 }
 
+bool CDW_KoltFx::Step(std::size_t done, std::size_t total) {
+  if (observer_ && !observer_(done, total)) stopped_ = true;
+  return !stopped_;
+}
+
 bool CDW_KoltFx::TranslateSources(CDW_KoltTranslateCurve& warp) {
+  stopped_ = false;
   warp.SetNodeStock(&nodeStock_);
+  std::size_t done = 0;
   for (auto& [object, record] : sources_) {
     CDW_KoltPathList* warped = warp.TranslatePathList(record->source, bounds_);
     if (warped != nullptr) record->warped = warped;
+    if (!Step(++done, sources_.size())) break;
   }
   warp.SetNodeStock(nullptr);
-  return true;
+  return !stopped_;
 }
 
 bool CDW_KoltFx::SmoothResults() {
+  stopped_ = false;
+  std::size_t total = 0, done = 0;
+  for (auto& [object, record] : sources_)
+    if (record->warped != nullptr) total += record->warped->paths.size();
   for (auto& [object, record] : sources_) {
     if (record->warped == nullptr) continue;
     for (CDW_KoltPath* contour : record->warped->paths) {
       // The refit walks a polyline of one point per 0.03 units: a contour that a wild setting
       // stretched across metres would take minutes, so it stays the polyline it is.
-      if (!(contour->GetLength() <= kSmoothMaxLength)) continue;
-      contour->Refit();
-      contour->RecomputeBounds();
+      if (contour->GetLength() <= kSmoothMaxLength) {
+        contour->Refit();
+        contour->RecomputeBounds();
+      }
+      if (!Step(++done, total)) break;
     }
     record->warped->RecomputeAllBounds();
+    if (stopped_) break;
   }
-  return true;
+  return !stopped_;
 }
 
 CDW_KoltObjectGroup* CDW_KoltFx::BuildResult() {

@@ -4,10 +4,13 @@
 //
 // Ownership: the effect owns its records, the flattened copies and the warped lists. The source
 // objects belong to the document; after Commit the effect no longer refers to them and should only
-// be destroyed. Bounds are inches. Main thread only.
+// be destroyed. Bounds are inches. Main thread only, except that Update and SmoothResults may run
+// on another thread while nothing else touches the effect (a long commit watched by a progress
+// window).
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -81,6 +84,15 @@ class CDW_KoltFx {
   // nothing was committed); nothing in the base.
   virtual void ReleaseCache(TDW_KoltPage* page);
 
+  // Told of the work as it goes, on the thread that does it: the units done of the current
+  // stage's units (sources translated by a warp, then contours refitted by SmoothResults).
+  // Answering false stops the stage there; its results are then incomplete and not to be
+  // committed. Effects with an update of their own report only their smoothing.
+  using StepObserver = std::function<bool(std::size_t done, std::size_t total)>;
+  void SetStepObserver(StepObserver observer) { observer_ = std::move(observer); }
+  // Whether the observer stopped the last Update or SmoothResults.
+  bool WasStopped() const { return stopped_; }
+
   // Deletes every warped list; the records stay. Their nodes are kept as spares for the next
   // update's output (see TranslateSources); spares the update before did not use are freed.
   void ClearResults();
@@ -97,6 +109,8 @@ class CDW_KoltFx {
   // The end of every commit: ReleaseCache with the page, then the detached groups are freed and
   // the sources forgotten (they are gone from the document).
   void EndCommit(TDW_KoltPage* page);
+  // The observer's answer for a unit done (true without an observer); a false answer is kept.
+  bool Step(std::size_t done, std::size_t total);
 
   SourceMap sources_;
   double bounds_[4] = {0, 0, 0, 0};
@@ -107,6 +121,8 @@ class CDW_KoltFx {
 
   std::vector<CDW_KoltObject*> detached_;  // owned once out of the document
   std::vector<CDW_KoltPathNode*> nodeStock_;  // owned spare nodes of the last cleared results
+  StepObserver observer_;
+  bool stopped_ = false;
 };
 
 // Lets the curve warps translate design objects (TranslateObject). Idempotent; every effect's

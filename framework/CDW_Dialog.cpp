@@ -108,6 +108,8 @@ std::int32_t CDW_Dialog::DoModal(TDW_NibRef*, const char* name, WindowRef parent
     return -1;
   }
   RepositionWindow(window_, parent, kWindowCenterOnMainScreen);
+  // Modal from its first showing: see SetWindowModality.
+  SetWindowModality(window_, kWindowModalityAppModal, nullptr);
   ShowWindow(window_);
   inModalLoop_ = true;
   RunAppModalLoopForWindow(window_);
@@ -164,6 +166,8 @@ std::int32_t CDW_Dialog::RunModal() {
   WindowClass windowClass = kDocumentWindowClass;
   GetWindowClass(window_, &windowClass);
   const bool sheet = windowClass == kSheetWindowClass && parentWindow_;
+  // Modal from its first showing: see SetWindowModality.
+  if (!IsWindowVisible(window_)) SetWindowModality(window_, kWindowModalityAppModal, nullptr);
   if (sheet) {
     ShowSheetWindow(window_, parentWindow_);
   } else {

@@ -59,7 +59,21 @@ OSStatus ZoomWindowIdeal(WindowRef window, SInt16 partCode, Point* ioIdealSize);
 // Asks for a draw event of the whole content.
 OSStatus HIWindowInvalidateContent(WindowRef window);
 
-// Sheets: a sheet window shown attached to its parent, modal to that window only.
+// Modality: an app-modal window takes the input from every other window while it shows, a
+// window-modal one (a sheet) from its parent only. Set it before the window is shown: a shown
+// window changes its modality only by being hidden and shown again, and a window manager may take
+// that quick unmap and map for a withdrawal and leave the window unmapped, still modal and
+// nowhere to be seen.
+enum : UInt32 {
+  kWindowModalityNone = 0,
+  kWindowModalitySystemModal = 1,
+  kWindowModalityAppModal = 2,
+  kWindowModalityWindowModal = 3
+};
+OSStatus SetWindowModality(WindowRef window, UInt32 modality, WindowRef unavailableWindow);
+
+// Sheets: a sheet window shown attached to its parent, modal to that window only (app-modal when
+// that was set before).
 OSStatus ShowSheetWindow(WindowRef sheet, WindowRef parent);
 OSStatus HideSheetWindow(WindowRef sheet);
 OSStatus GetSheetWindowParent(WindowRef sheet, WindowRef* outParent);

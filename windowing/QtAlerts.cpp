@@ -162,6 +162,7 @@ OSStatus RunStandardAlert(DialogRef alert, void*, SInt16* outItemHit) {
   // manager nobody else would give it.
   const QPointer<QWidget> previous = KeyboardWindowBefore(alert->window->widget);
   RepositionWindow(alert->window, nullptr, kWindowCenterOnMainScreen);
+  SetWindowModality(alert->window, kWindowModalityAppModal, nullptr);
   ShowWindow(alert->window);
   const OSStatus status = RunAppModalLoopForWindow(alert->window);
   const SInt16 item = alert->itemHit;

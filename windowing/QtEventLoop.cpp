@@ -11,6 +11,7 @@
 #include <deque>
 #include <vector>
 
+#include "windowing/MacWindows.h"
 #include "windowing/QtApplication.h"
 #include "windowing/QtWindowWidget.h"
 
@@ -139,12 +140,9 @@ OSStatus RunAppModalLoopForWindow(WindowRef window) {
   if (!IsLive(window) || !window->widget) return errInvalidWindowRef;
   if (window->modalLoop) return paramErr;  // one loop per window
   QWidget* w = window->widget;
-  if (w->windowModality() != Qt::ApplicationModal) {
-    const bool visible = w->isVisible();
-    if (visible) w->hide();
-    w->setWindowModality(Qt::ApplicationModal);
-    if (visible) w->show();
-  }
+  // Callers make the window app-modal before they show it; one shown otherwise is hidden and
+  // shown again, which a window manager may not survive (see SetWindowModality).
+  SetWindowModality(window, kWindowModalityAppModal, nullptr);
   // The window that had the keyboard gets it back when this one has gone: without a window
   // manager nobody else would give it.
   const QPointer<QWidget> previous = KeyboardWindowBefore(w);
@@ -161,14 +159,9 @@ OSStatus RunAppModalLoopForWindow(WindowRef window) {
   PopModalWindow(window);
   if (LiveTargetSerial(&window->target) == serial && IsLive(window)) {
     window->modalLoop = nullptr;
-    if (QWidget* widget = window->widget) {
-      // Qt takes a window off its modal list only when it hides while still modal: a window
-      // made non-modal while shown would keep every other window blocked after it has gone.
-      const bool visible = widget->isVisible();
-      if (visible) widget->hide();
-      widget->setWindowModality(Qt::NonModal);
-      if (visible) widget->show();
-    }
+    // Qt takes a window off its modal list only when it hides while still modal: a window
+    // made non-modal while shown would keep every other window blocked after it has gone.
+    SetWindowModality(window, kWindowModalityNone, nullptr);
   }
   HandKeyboardBack(previous, false);
   return noErr;

@@ -390,14 +390,36 @@ OSStatus HIWindowInvalidateContent(WindowRef window) {
   return noErr;
 }
 
+OSStatus SetWindowModality(WindowRef window, UInt32 modality, WindowRef) {
+  if (!IsLive(window) || !window->widget) return errInvalidWindowRef;
+  Qt::WindowModality wanted = Qt::NonModal;
+  switch (modality) {
+    case kWindowModalityNone: break;
+    case kWindowModalitySystemModal:
+    case kWindowModalityAppModal: wanted = Qt::ApplicationModal; break;
+    case kWindowModalityWindowModal: wanted = Qt::WindowModal; break;
+    default: return paramErr;
+  }
+  QWidget* w = window->widget;
+  if (w->windowModality() == wanted) return noErr;
+  // Qt takes the modality in (and a window off its modal list) only when the window shows or
+  // hides: a shown window goes through a hide, while still of its old modality.
+  const bool visible = w->isVisible();
+  if (visible) w->hide();
+  w->setWindowModality(wanted);
+  if (visible) w->show();
+  return noErr;
+}
+
 OSStatus ShowSheetWindow(WindowRef sheet, WindowRef parent) {
   if (!IsLive(sheet) || !IsLive(parent) || sheet == parent) return paramErr;
   KoltWindowWidget* w = sheet->widget;
   sheet->sheetParent = parent;
   const QSize size = w->size();
+  const bool appModal = w->windowModality() == Qt::ApplicationModal;
   w->hide();
   w->setParent(parent->widget, Qt::Dialog);
-  w->setWindowModality(Qt::WindowModal);
+  w->setWindowModality(appModal ? Qt::ApplicationModal : Qt::WindowModal);
   w->resize(size);
   // Centred under the parent's top edge, as sheets drop from the title bar.
   const QRect pf = parent->widget->geometry();

@@ -1,8 +1,13 @@
 #include "designtools/ui/CDW_KoltFxDialog.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "designtools/ui/CDW_KoltDesignToolsUIHost.h"
 #include "designtools/ui/CDW_KoltToolDialogSupport.h"
@@ -11,6 +16,7 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
+#include "framework/CDW_KoltProgressDialog.h"
 #include "framework/ControlCreation.h"
 #include "framework/InterfaceBundle.h"
 #include "framework/TDW_AppSettings.h"
@@ -36,7 +42,116 @@ constexpr FxDialogNib kFxDialogNibs[] = {
     {CDW_KoltFxDialog::kKindWrapper, "IDD_TOOLS_FX_WRAPPER"},
 };
 
+std::atomic<double> gQuietComputeSeconds{0.5};
+
+// OK's computation on a thread of its own: the effect's update, then its smoothing. A progress
+// window that opens while it runs is attached to it (StartWorker) and hears of each stage and of
+// each percent done; its Cancel stops the work at the next unit (a source, a contour).
+class FxComputation : public CDW_KoltProgressWorker {
+ public:
+  explicit FxComputation(CDW_KoltFx& effect) : effect_(effect) {}
+  ~FxComputation() override { Join(); }
+
+  void Begin() {
+    effect_.SetStepObserver([this](std::size_t done, std::size_t total) { return Step(done, total); });
+    thread_ = std::thread([this] { Work(); });
+  }
+  // True once the work is over, waiting at most seconds for it.
+  bool WaitFinished(double seconds) {
+    std::unique_lock<std::mutex> guard(lock_);
+    return finishedChanged_.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return finished_; });
+  }
+  // Main thread, from the progress window's start.
+  bool StartWorker(CDW_KoltProgress* progress) override {
+    std::lock_guard<std::mutex> guard(lock_);
+    progress_ = progress;
+    if (finished_) progress->SetFinished(true);
+    return true;
+  }
+  // Waits for the thread; the progress window (if any) is not used after this.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+    effect_.SetStepObserver(nullptr);
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  void Work() {
+    stage_ = kApplying;
+    effect_.Update();
+    if (!stopped_) {
+      stage_ = kSmoothing;
+      effect_.SmoothResults();
+    }
+    CDW_KoltProgress* progress = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      finished_ = true;
+      progress = progress_;
+    }
+    finishedChanged_.notify_all();
+    // Last: the window may end (and go) once it sees the work finished.
+    if (progress != nullptr) progress->SetFinished(true);
+  }
+  // Worker thread: the observer of the effect's units of work.
+  bool Step(std::size_t done, std::size_t total) {
+    CDW_KoltProgress* progress = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      progress = progress_;
+    }
+    if (progress == nullptr) return true;
+    if (progress->IsCancelled()) {
+      stopped_ = true;
+      return false;
+    }
+    if (shownStage_ != stage_) {
+      shownStage_ = stage_;
+      shownPercent_ = -1;
+      progress->SetStatusTextById(stage_ == kApplying ? CDW_KoltFxDialog::kApplyingText
+                                                      : CDW_KoltFxDialog::kSmoothingText);
+      progress->SetRange(0, 100);
+    }
+    // One update per percent: each waits for the main thread.
+    const int percent = total > 0 ? int(std::min<std::size_t>(done, total) * 100 / total) : 100;
+    if (percent != shownPercent_) {
+      shownPercent_ = percent;
+      progress->SetPosition(percent);
+    }
+    return true;
+  }
+
+  enum Stage { kNone, kApplying, kSmoothing };
+  CDW_KoltFx& effect_;
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable finishedChanged_;
+  bool finished_ = false;
+  CDW_KoltProgress* progress_ = nullptr;
+  std::atomic<bool> stopped_{false};
+  std::atomic<int> stage_{kNone};
+  int shownStage_ = kNone;  // worker thread only
+  int shownPercent_ = -1;
+};
+
 }  // namespace
+
+void CDW_KoltFxDialog::SetQuietComputeSeconds(double seconds) { gQuietComputeSeconds = std::max(0.0, seconds); }
+
+bool CDW_KoltFxDialog::ComputeResult() {
+  FxComputation computation(*effect_);
+  computation.Begin();
+  if (!computation.WaitFinished(gQuietComputeSeconds.load())) {
+    CDW_KoltProgressDialog progress(nullptr, static_cast<CDW_KoltProgressWorker*>(&computation));
+    progress.EnableCancel(true);
+    progress.HidePause();
+    progress.Run();
+    // Before the window goes: a window closed early leaves a worker that still reports to it.
+    computation.Join();
+  }
+  computation.Join();
+  return !computation.Stopped();
+}
 
 const char* CDW_KoltFxDialog::NibNameOfKind(std::int32_t kind) {
   for (const FxDialogNib& entry : kFxDialogNibs)
@@ -144,10 +259,10 @@ void CDW_KoltFxDialog::StorePreviewFlag() { GetAppSettings().fxAutoUpdate = prev
 
 bool CDW_KoltFxDialog::Apply() {
   if (!ValidateControls()) return false;
+  // A cancelled computation leaves the page, the selection and the dialog as they were.
+  if (effect_ != nullptr && !ComputeResult()) return false;
   if (selection_ != nullptr) selection_->Clear();
   if (effect_ != nullptr) {
-    effect_->Update();
-    effect_->SmoothResults();
     effect_->Commit(undoAction_);
     committed_ = true;
   }

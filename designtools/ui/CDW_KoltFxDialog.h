@@ -3,7 +3,8 @@
 // edited, puts the result into the page as one undo step "FX" on OK and leaves the page and its
 // history as they were on Cancel. The live-preview box is the shared application setting that
 // the image effect dialogs use too. Made with the main window and the current page's selection,
-// run by kind on its nib, deleted afterwards. Main thread only.
+// run by kind on its nib, deleted afterwards. Main thread only; OK's computation runs on a worker
+// thread of its own while the dialog waits for it.
 #pragma once
 
 #include <cstdint>
@@ -88,6 +89,12 @@ class CDW_KoltFxDialog : public CDW_Dialog {
 
   // Whether previews follow every edit (the shared application setting).
   static bool IsLive();
+  // OK computes the result on a worker thread; when that takes longer than this (seconds), a
+  // progress window shows how far it got and its Cancel stops it, the dialog staying open.
+  static void SetQuietComputeSeconds(double seconds);
+  // Status texts of the progress window's two stages.
+  static constexpr int kApplyingText = 3490;
+  static constexpr int kSmoothingText = 3491;
 
   std::int32_t GetKind() const { return kind_; }
   CDW_KoltFx* GetEffect() const { return effect_.get(); }
@@ -128,6 +135,9 @@ class CDW_KoltFxDialog : public CDW_Dialog {
   void SetUpBox(CDW_ControlEditBox& box, std::uint32_t filter, double minimum, double maximum, double step);
   // Takes the effect and hands it the selection's objects as sources (polyline copies).
   void TakeEffect(std::unique_ptr<CDW_KoltFx> effect);
+  // The effect's update and smoothing for OK, watched by a progress window when slow; false when
+  // the user cancelled it (the results are then incomplete).
+  bool ComputeResult();
 
   CDW_ControlCheckBox previewBox_;
   double unitFactor_ = 1.0;

@@ -909,38 +909,67 @@ def leave_by(program, path, code, way):
 LAST_LEFT = [None]
 
 
-def canvas_takes_input(program, what):
+class LateWindow(Exception):
+    """A window came up over the main window while its input was being checked."""
+
+
+def canvas_takes_input(program, what, restarts=2):
     """A click on the empty mat clears the selection frame, Ctrl+A (Select All) brings it back: the
     main window takes the mouse and the keys after the window closed, and the next item finds the
     selection it was read with. Each picture is taken at rest (two grabs alike): the closed window's
-    place is repainted late on a loaded machine, and that repaint is not the click's."""
+    place is repainted late on a loaded machine, and that repaint is not the click's.
+
+    A window that OK raises may map only a while after the one it closes has gone (the work before
+    it takes its time on a loaded machine): it is answered as the others were, and the check starts
+    again from the selection it expects, so that neither the window's picture nor input it took
+    counts for the main window's."""
     canvas = canvas_box(program)
+    click = (canvas[0] + 30, canvas[3] - 30)
+
+    def late_window():
+        if open_dialogs(program):
+            trace(f"after {what}: a window came up late: {close_leftovers(program, what)}")
+            raise LateWindow()
+
+    def at_rest():
+        late_window()
+        return stable_grab(program, canvas)
+
     try:
-        selected = program.poll(lambda: stable_grab(program, canvas), "the canvas at rest after the window closed",
-                                DIALOG_BOUND)
-        xs.click(program.display, canvas[0] + 30, canvas[3] - 30)
-        deselected = program.poll(lambda: (g := stable_grab(program, canvas)) is not None and g != selected and g,
-                                  "the selection frame gone after a click on the empty mat", DIALOG_BOUND)
-    except xs.Failed as failure:
-        check(False, f"[dialogs] after {what}: the main window did not take a click on the empty mat ({failure})")
-        return
-    # The key goes once the X server reports the focus there; a key sent while the program still
-    # takes the focus change in may be dropped, so it is given twice before the menu is used.
-    for attempt in range(2):
-        focus_window(program, program.main_id, f"after {what}: the main window")
-        xs.key(program.display, "ctrl+a")
         try:
-            program.poll(lambda: (g := stable_grab(program, canvas)) is not None and g != deselected,
-                         "the selection frame back after Ctrl+A", DIALOG_BOUND / 2)
+            selected = program.poll(at_rest, "the canvas at rest after the window closed", DIALOG_BOUND)
+            xs.click(program.display, *click)
+            deselected = program.poll(lambda: (g := at_rest()) is not None and g != selected and g,
+                                      "the selection frame gone after a click on the empty mat", DIALOG_BOUND)
+        except xs.Failed as failure:
+            check(False, f"[dialogs] after {what}: the main window did not take a click on the empty mat ({failure})")
             return
-        except xs.Failed:
-            continue
-    check(False, f"[dialogs] after {what}: Ctrl+A (Select All) twice with the keyboard on the main window did "
-                 "not select the shapes: the main window or its canvas does not take the keys")
-    try:
-        program.menus.choose(("Edit", "Select All"))
+        # The key goes once the X server reports the focus there; a key sent while the program still
+        # takes the focus change in may be dropped, so it is given twice before the menu is used.
+        for attempt in range(2):
+            late_window()
+            focus_window(program, program.main_id, f"after {what}: the main window")
+            xs.key(program.display, "ctrl+a")
+            try:
+                program.poll(lambda: (g := at_rest()) is not None and g != deselected,
+                             "the selection frame back after Ctrl+A", DIALOG_BOUND / 2)
+                return
+            except xs.Failed:
+                continue
+        check(False, f"[dialogs] after {what}: Ctrl+A (Select All) twice with the keyboard on the main window did "
+                     "not select the shapes: the main window or its canvas does not take the keys")
+        try:
+            program.menus.choose(("Edit", "Select All"))
+        except xs.Failed as failure:
+            check(False, f"[dialogs] after {what}: Edit > Select All: {failure}")
     except xs.Failed as failure:
-        check(False, f"[dialogs] after {what}: Edit > Select All: {failure}")
+        check(False, f"[dialogs] after {what}: {failure}")
+    except LateWindow:
+        if restarts == 0:
+            check(False, f"[dialogs] after {what}: windows kept coming up over the main window")
+            return
+        program.menus.choose(("Edit", "Select All"))
+        canvas_takes_input(program, what, restarts - 1)
 
 
 def forget_killed_run(session, program):

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -32,6 +33,8 @@
 #include "framework/CDW_Menu.h"
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_CutterList.h"
+#include "workspace/window/CDW_KoltStatusBarUI.h"
+#include "tests/framework/ControlTestSupport.h"
 #include "tests/framework/StartupTestHome.h"
 #include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/CarbonEvents.h"
@@ -289,5 +292,58 @@ TEST(WorkspaceSettingsRestart, TheChosenModelTheMatAndTheViewSwitchesComeBackWit
   EXPECT_DOUBLE_EQ(jobHeight, 458 / 25.4);
   EXPECT_EQ(rowsAfterRestart, std::vector<std::string>{"QEL Dunmar"});
   EXPECT_TRUE(managerLeft);
+  StartAsANewProcess();
+}
+
+TEST(WorkspaceSettingsRestart, AMatThatDoesNotFollowTheWindowComesBackAtTheZoomItWasLeftAt) {
+  kolt::test::StartupTestHome home;
+  double zoomAtQuit = 0;
+  bool preferencesLeft = false;
+  RunTheProgram([&](CDW_KoltWorkspaceDialog& window) {
+    // Preferences: "Scale the mat to fit the window" off, then OK.
+    ASSERT_TRUE(GetAppSettings().autoScaleMatToFitWindow);
+    TestQueueModalAnswer([&](WindowRef w) {
+      EXPECT_TRUE(TestHitControlByID(w, FourCC("cAft")));
+      EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+      preferencesLeft = !IsValidWindowPtr(w);
+    });
+    EXPECT_TRUE(TestChooseMenuCommand(FourCC("pref")));
+    EXPECT_EQ(TestPendingModalAnswers(), 0);
+    EXPECT_FALSE(GetAppSettings().autoScaleMatToFitWindow);
+    // View > Zoom In, five times: a zoom no fit gives.
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(TestChooseMenuCommand(FourCC("mZmi")));
+    zoomAtQuit = window.GetDocument()->zoom;
+  });
+  EXPECT_TRUE(preferencesLeft);
+  ASSERT_GT(zoomAtQuit, 0);
+
+  double zoomAtStart = 0, canvasZoom = 0, fitAtRestart = 0;
+  std::string zoomBox;
+  RunTheProgram([&](CDW_KoltWorkspaceDialog& window) {
+    EXPECT_FALSE(GetAppSettings().autoScaleMatToFitWindow);
+    zoomAtStart = window.GetDocument()->zoom;
+    canvasZoom = window.GetCanvas()->GetZoom();
+    if (CDW_KoltStatusBarUI* status = window.GetStatusBar())
+      zoomBox = kolt::test::ViewText(status->GetZoomBox().GetEditBox().GetControl());
+    // Last: asking the canvas for its fit sets its zoom.
+    fitAtRestart = window.GetCanvas()->GetFitZoom();
+  });
+  ASSERT_GT(std::abs(zoomAtQuit - fitAtRestart), 0.05) << "the zoom left at is the fit: the test shows nothing";
+  EXPECT_NEAR(zoomAtStart, zoomAtQuit, 1e-6);
+  EXPECT_NEAR(canvasZoom, zoomAtQuit, 1e-6);
+  EXPECT_EQ(zoomBox, std::to_string(int(zoomAtQuit * 100.0 + 1e-7)) + "%");
+
+  // Following the window again, the next start fits the mat instead.
+  double zoomFollowing = 0;
+  RunTheProgram([&](CDW_KoltWorkspaceDialog&) {
+    TestQueueModalAnswer([&](WindowRef w) {
+      EXPECT_TRUE(TestHitControlByID(w, FourCC("cAft")));
+      EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+    });
+    EXPECT_TRUE(TestChooseMenuCommand(FourCC("pref")));
+    EXPECT_TRUE(GetAppSettings().autoScaleMatToFitWindow);
+  });
+  RunTheProgram([&](CDW_KoltWorkspaceDialog& window) { zoomFollowing = window.GetDocument()->zoom; });
+  EXPECT_GT(std::abs(zoomFollowing - zoomAtQuit), 0.05) << "the mat that follows the window took the zoom it was left at";
   StartAsANewProcess();
 }

@@ -10,24 +10,30 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "canvas/footer/CDW_KoltFooterSectionUI_ToolZoom.h"
 #include "canvas/tools/CDW_KoltToolUI.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectRoot.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
 #include "framework/TDW_AppSettings.h"
+#include "project/CDW_KoltVrunWriter.h"
 #include "properties/CDW_KoltPropertiesSectionUI4PosSize.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
 #include "tests/framework/ControlTestSupport.h"
 #include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/HIView.h"
 #include "windowing/MacWindows.h"
+#include "windowing/NavServices.h"
 #include "windowing/QtObjects.h"
 #include "windowing/ScrollViewTestHooks.h"
 #include "workspace/window/CDW_KoltStatusBarUI.h"
@@ -351,6 +357,67 @@ TEST_F(StaleViews, FileNewLeavesNoMessageOfThePreviousDocument) {
   // Nothing saved from the old document comes back.
   window->RestoreStatusText();
   EXPECT_EQ(kolt::test::ViewText(status->GetField(1).GetControl()), "");
+}
+
+TEST_F(StaleViews, FileOpenAndClosingTheDocumentLeaveNoMessageOfThePreviousDocument) {
+  // A project on disk to open: one rectangle.
+  const std::string project = temp_.path() + "/opened.vrun4";
+  {
+    TDW_KoltDocument other;
+    auto* sheet = new TDW_KoltPage(&other);
+    other.AddPage(sheet);
+    sheet->AddObject(kolt::test::MakeRectShape(0, 0, 30, 30), 0, nullptr);
+    CDW_KoltVrunWriter writer;
+    ASSERT_TRUE(writer.Write(CDW_FilePath(project.c_str()), &other, 1));
+  }
+  const auto rotateForAMessage = [&] {
+    // An open puts pages of its own in place of the document's.
+    page = window->GetCurrentPage();
+    AddRectangle(1, 1, 3, 2);
+    Click(AtInches(2, 1.5));
+    const Point turn = Grip(1, -1);
+    Drag({turn, Point{SInt16(turn.v + 30), SInt16(turn.h + 10)}});
+    ASSERT_NE(kolt::test::ViewText(status->GetField(1).GetControl()), "");
+    window->SaveStatusText();
+  };
+  const auto expectNoOldMessage = [&](const char* after) {
+    EXPECT_EQ(kolt::test::ViewText(status->GetField(1).GetControl()), "") << after;
+    EXPECT_EQ(Text(window->GetStatusPaneText(1)), "") << after;
+    EXPECT_EQ(kolt::test::ViewText(status->GetField(0).GetControl()), Text(CDW_String(1133)))
+        << after << ": the arrow tool's description, not the old bounds";
+    window->RestoreStatusText();
+    EXPECT_EQ(kolt::test::ViewText(status->GetField(1).GetControl()), "") << after << ": a saved message came back";
+  };
+
+  rotateForAMessage();
+  // File > Open: don't save the changed document, then the project in the open dialog.
+  TestQueueModalHit(FourCC("othr"));
+  TestQueueNavAnswer([&](NavDialogRef d) { TestNavConfirm(d, {project}); });
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("open")));
+  TestClearModalAnswers();
+  ASSERT_EQ(window->GetDocument()->filePath.GetPosixText(), project) << "File > Open opened nothing";
+  expectNoOldMessage("File > Open");
+
+  // A project that cannot be read leaves the document, and its messages, as they were.
+  rotateForAMessage();
+  const std::string message = kolt::test::ViewText(status->GetField(1).GetControl());
+  const std::string damaged = temp_.path() + "/damaged.vrun4";
+  std::FILE* out = std::fopen(damaged.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fputs("not a project", out);
+  std::fclose(out);
+  TestQueueModalHit(FourCC("othr"));
+  TestQueueNavAnswer([&](NavDialogRef d) { TestNavConfirm(d, {damaged}); });
+  TestQueueModalHit(FourCC("ok  "));
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("open")));
+  TestClearModalAnswers();
+  EXPECT_EQ(kolt::test::ViewText(status->GetField(1).GetControl()), message);
+
+  // Closing the document (File > Close has no command in this edition: the window's close action).
+  TestQueueModalHit(FourCC("othr"));
+  window->RequestDocumentAction(CDW_KoltWorkspaceUI::kActionCloseDocument, nullptr, 0);
+  TestClearModalAnswers();
+  expectNoOldMessage("closing the document");
 }
 
 TEST_F(StaleViews, TheToolHelpTextsFitTheirField) {

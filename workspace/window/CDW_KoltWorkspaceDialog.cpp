@@ -148,7 +148,7 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   WriteStartupStep(log, "Update");
   UpdateMaterialSizeMenu();
   WriteStartupStep(log, "Update Checkmarks");
-  if (GetAppSettings().autoScaleMatToFitWindow) ZoomToFit();
+  ApplyStartZoom();
   WriteStartupStep(log, "Adjust Window");
   started_ = true;
   StartWithDefaultFont(log);

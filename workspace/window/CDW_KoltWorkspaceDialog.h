@@ -59,8 +59,13 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // Every step put on the history may have moved, added or taken away selected objects: the
   // Position and size section shows the selection again.
   void CommitUndoAction(CDW_UndoAction_Kolt* step) override;
-  // File > New: the messages of the previous document go from the status bar.
+  // File > New, a project opened in place of the document and a closed document: the messages of
+  // the previous document go from the status bar.
   void ResetDocument() override;
+  bool LoadProject(const CDW_FilePath& path, std::int32_t flags) override;
+  void CloseDocument() override;
+  // The tool's description in pane 0, pane 1 and its saved copy empty.
+  void ClearStatusMessages();
   // The scroll view around the canvas ("uPgs").
   CDW_KoltControlMatScrollView& GetMatScrollView() { return scrollView_; }
   CDW_Menu& PageMenu() { return pageMenu_; }

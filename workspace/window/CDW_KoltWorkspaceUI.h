@@ -846,6 +846,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual bool ApplyCurrentWorkspaceLayout() { return false; }
   // Orientation and units of the remembered mat ("remember_last_mat_size").
   virtual void ApplyRememberedMat();
+  // The start's zoom: the mat fitted to the window when it follows the window
+  // ("auto_scale_mat_to_fit_window"), else the zoom it was left at ("last_mat_zoom").
+  void ApplyStartZoom();
   virtual void ApplySettings(bool full);
   // A splash status text by id; the window's splash shows it.
   virtual void SetSplashStatus(int textId) { (void)textId; }

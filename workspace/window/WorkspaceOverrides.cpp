@@ -260,13 +260,29 @@ bool CDW_KoltWorkspaceUI::AddObject(CDW_KoltObject* object, std::uint32_t flags)
   return true;
 }
 
-void CDW_KoltWorkspaceDialog::ResetDocument() {
-  CDW_KoltWorkspaceUI::ResetDocument();
+void CDW_KoltWorkspaceDialog::ClearStatusMessages() {
   TDW_KoltDocument* document = GetDocument();
   const int text = document != nullptr ? OverridesToolStatusText(document->toolData.currentTool) : 0;
   SetStatusPane(0, text != 0 ? CDW_String(text).GetText() : "");
   SetStatusPane(1, "");
   savedStatusText_.SetText("");
+}
+
+void CDW_KoltWorkspaceDialog::ResetDocument() {
+  CDW_KoltWorkspaceUI::ResetDocument();
+  ClearStatusMessages();
+}
+
+bool CDW_KoltWorkspaceDialog::LoadProject(const CDW_FilePath& path, std::int32_t flags) {
+  const bool loaded = CDW_KoltWorkspaceUI::LoadProject(path, flags);
+  // A merge adds to the document that the messages speak of; a failed open leaves it.
+  if (loaded && (flags & kOpenMerge) == 0) ClearStatusMessages();
+  return loaded;
+}
+
+void CDW_KoltWorkspaceDialog::CloseDocument() {
+  CDW_KoltWorkspaceUI::CloseDocument();
+  ClearStatusMessages();
 }
 
 void CDW_KoltWorkspaceDialog::SelectTool(int id, bool flag) {

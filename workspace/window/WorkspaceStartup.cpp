@@ -407,6 +407,19 @@ void CDW_KoltWorkspaceUI::StartWithDefaultFont(TDW_LogFile* log) {
   CurrentTextFormat().SetFont(*font);
 }
 
+void CDW_KoltWorkspaceUI::ApplyStartZoom() {
+  if (GetAppSettings().autoScaleMatToFitWindow) {
+    ZoomToFit();
+    return;
+  }
+  // A stored zoom the document refuses leaves its own.
+  if (CDW_KoltControlMatUI* canvas = GetCanvas()) {
+    double x = 0, y = 0;
+    canvas->GetZoomAnchor(x, y);
+    SetZoom(GetAppSettings().lastMatZoom, x, y);
+  }
+}
+
 void CDW_KoltWorkspaceUI::FinishStart() {
   ConfigureMenus();
   ReloadRecentMenu();
@@ -416,7 +429,7 @@ void CDW_KoltWorkspaceUI::FinishStart() {
   if (!ApplyCurrentWorkspaceLayout()) ApplyRememberedMat();
   UpdateSnapMenu();
   UpdateMaterialSizeMenu();
-  if (GetAppSettings().autoScaleMatToFitWindow) ZoomToFit();
+  ApplyStartZoom();
   KeepWindowRef();
   StartWithDefaultFont(GetStartupLog());
   // The log stays with whoever turned it on.
