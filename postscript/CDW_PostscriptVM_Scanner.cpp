@@ -22,8 +22,6 @@ constexpr std::array<unsigned char, 256> kScannerByteClass = [] {
 
 bool ScannerIsWhitespace(int c) { return c >= 0 && kScannerByteClass[static_cast<unsigned>(c) & 0xff] == 1; }
 
-bool ScannerIsDelimiter(int c) { return c >= 0 && kScannerByteClass[static_cast<unsigned>(c) & 0xff] == 2; }
-
 bool ScannerIsDigit(int c) { return c >= '0' && c <= '9'; }
 
 bool ScannerIsHexDigit(int c) {

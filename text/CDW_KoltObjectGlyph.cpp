@@ -74,7 +74,9 @@ CDW_String CharacterName(char32_t c) {
 
 using GlyphPool = kolt_pool::SlotPool<CDW_KoltObjectGlyph>;
 
-void* CDW_KoltObjectGlyph::operator new(std::size_t size) { return GlyphPool::New(size); }
+// Out of line, so that a new-expression pairs this new with this delete: inlined, GCC sees the heap
+// branch's ::operator new freed by the class's delete, which takes the same branch for the same size.
+[[gnu::noinline]] void* CDW_KoltObjectGlyph::operator new(std::size_t size) { return GlyphPool::New(size); }
 
 void CDW_KoltObjectGlyph::operator delete(void* p, std::size_t size) noexcept { GlyphPool::Delete(p, size); }
 

@@ -131,5 +131,5 @@ void TestQueueDragDrop(WindowRef window, int x, int y, UInt32 modifiers) {
 void TestClearDragDrops() { gQtDragsQueued.clear(); }
 
 void TestSetDragFromOutside(DragRef drag, bool outside) {
-  SetDragAttributesOf(drag, outside ? 0 : kDragInsideSenderApplication);
+  SetDragAttributesOf(drag, outside ? DragAttributes{0} : DragAttributes{kDragInsideSenderApplication});
 }

@@ -266,7 +266,9 @@ TEST(GifDecoder, EachFrameUsesItsOwnTableAndTransparencyShowsWhatIsBeneath) {
           EXPECT_EQ(PixelRgb(image, x, y), tableB[twoIndex]);
         } else if (inOne) {
           EXPECT_EQ(PixelRgb(image, x, y), tableA[one.indices[y * 4 + x]]);
-          if (depth == 32) EXPECT_EQ(PixelAlpha(image, x, y), 255);
+          if (depth == 32) {
+            EXPECT_EQ(PixelAlpha(image, x, y), 255);
+          }
         } else if (depth == 32) {
           EXPECT_EQ(PixelAlpha(image, x, y), 0);  // nothing painted here
         } else {

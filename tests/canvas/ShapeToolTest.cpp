@@ -260,7 +260,9 @@ TEST_F(ShapeTool, HostileSpiralOptionsAreBounded) {
     const int computed = kolt_shapes::SpiralPoints({0, 0}, {c.radius, 0}, options, points);
     EXPECT_LE(computed, c.most) << c.turns << " " << c.divergence;
     EXPECT_LE(static_cast<int>(points.size()), c.most);
-    if (c.most == 0) EXPECT_TRUE(points.empty());
+    if (c.most == 0) {
+      EXPECT_TRUE(points.empty());
+    }
   }
 }
 

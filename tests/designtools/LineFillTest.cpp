@@ -178,7 +178,9 @@ TEST_F(LineFill, AlternateLinesRunBackAndForth) {
     for (std::size_t i = 0; i < paths.size(); ++i) {
       const bool rightward = paths[i]->nodes.back()->x > paths[i]->nodes.front()->x;
       EXPECT_EQ(!alternate || i % 2 == 0, rightward) << i;
-      if (i > 0) EXPECT_NEAR(0.05 * 96, paths[i]->nodes[0]->y - paths[i - 1]->nodes[0]->y, 1e-9);
+      if (i > 0) {
+        EXPECT_NEAR(0.05 * 96, paths[i]->nodes[0]->y - paths[i - 1]->nodes[0]->y, 1e-9);
+      }
     }
   }
 }

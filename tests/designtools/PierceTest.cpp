@@ -203,7 +203,9 @@ TEST(Pierce, PointsAreDrawnAsCrossesEightUnitsAcrossAndNothingBetween) {
       EXPECT_EQ(c.drawn, Inked(context, x - 4, 20 + 3)) << k;
       // Beyond the arms' reach, and halfway to the next point: the line itself is not drawn.
       EXPECT_FALSE(Inked(context, x, 20 + 7)) << k;
-      if (k < 4) EXPECT_FALSE(Inked(context, x + 12, 20)) << k;
+      if (k < 4) {
+        EXPECT_FALSE(Inked(context, x + 12, 20)) << k;
+      }
     }
   }
 }

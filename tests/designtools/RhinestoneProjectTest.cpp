@@ -87,7 +87,9 @@ TEST_F(RhinestoneProject, OlderStoneElementsReadAsRhinestoneObjects) {
     ASSERT_NE(stone, nullptr);
     EXPECT_EQ(stone->GetKind(), kKindRhinestone);
     // The early layout's attribute list carries no names.
-    if (std::string(c.name) != "layout2.vrun2") EXPECT_STREQ(stone->GetName().c_str(), "stone");
+    if (std::string(c.name) != "layout2.vrun2") {
+      EXPECT_STREQ(stone->GetName().c_str(), "stone");
+    }
     EXPECT_EQ(stone->GetSettings().stoneName, "SS10");
     EXPECT_DOUBLE_EQ(stone->GetSettings().sizeMm, 2.8);
     EXPECT_EQ(stone->GetStoneCount(), 1u);

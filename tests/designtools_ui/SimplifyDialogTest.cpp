@@ -134,7 +134,9 @@ TEST_F(SimplifyDialog, CopiesAndResultsStayWithinTheThresholdsTolerance) {
     for (std::size_t i = 0; i < 3; ++i) {
       const CDW_KoltPath* result = layers[i]->GetPathList()->PathAt(0);
       EXPECT_LE(SimplifyStray(*sources[i], *result), tolerance + SimplifySlack(i)) << i;
-      if (i != 1 && threshold >= 10) EXPECT_LT(result->NodeCount(), sources[i]->NodeCount() / 2) << i;
+      if (i != 1 && threshold >= 10) {
+        EXPECT_LT(result->NodeCount(), sources[i]->NodeCount() / 2) << i;
+      }
     }
     const std::string after = Dump();
     ASSERT_TRUE(host.document->GetUndoManager()->Undo());

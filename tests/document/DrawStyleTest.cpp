@@ -297,7 +297,9 @@ TEST_F(DrawStyleTest, PenIsCopiedAndOnlyAppliedForPenStrokes) {
     const DrawStyleSeen seen = DrawStyleRead(*shape);
     EXPECT_EQ(seen.strokeType, c.strokeType);
     EXPECT_EQ(seen.pen != nullptr, c.objectHasPen) << c.strokeType << " " << c.withPen;
-    if (seen.pen != nullptr) EXPECT_FALSE(TDW_Pen::IsDifferent(*seen.pen, pen));
+    if (seen.pen != nullptr) {
+      EXPECT_FALSE(TDW_Pen::IsDifferent(*seen.pen, pen));
+    }
   }
 }
 

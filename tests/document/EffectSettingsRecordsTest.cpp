@@ -90,7 +90,9 @@ TEST(EffectSettingsRecords, CopiesKeepTheirClassAndValues) {
     ASSERT_NE(nullptr, copy);
     EXPECT_FALSE(record->IsDifferent(*copy));
     for (const TDW_ObjectRecord* other : records) {
-      if (other != record) EXPECT_TRUE(record->IsDifferent(*other));
+      if (other != record) {
+        EXPECT_TRUE(record->IsDifferent(*other));
+      }
     }
     EXPECT_TRUE(record->IsDifferent(TDW_LatticeSettings()));
   }

@@ -199,7 +199,9 @@ TEST_F(NodeSelectionTest, DeleteNodesReportsChangedAndEmptiedOutlines) {
     EXPECT_EQ(nodes.Count(), 0);
     EXPECT_EQ(fresh.square->PathCount(), row.c.squareContours);
     EXPECT_EQ(fresh.wave->PathCount(), row.c.waveContours);
-    if (row.c.squareContours > 0) EXPECT_EQ(fresh.SquareContour()->AnchorCount(), row.r.squareAnchors);
+    if (row.c.squareContours > 0) {
+      EXPECT_EQ(fresh.SquareContour()->AnchorCount(), row.r.squareAnchors);
+    }
     EXPECT_EQ(std::count(removed.begin(), removed.end(), fresh.square), row.r.squareRemoved ? 1 : 0);
     EXPECT_EQ(std::count(removed.begin(), removed.end(), fresh.wave), row.r.waveRemoved ? 1 : 0);
     EXPECT_EQ(static_cast<int>(map.size()), row.r.mapped);

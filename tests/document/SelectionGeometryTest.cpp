@@ -457,7 +457,9 @@ TEST_F(SelectionGeometry, DistributionsNeedThreeTakingPartAndAllowOverlaps) {
       changed = changed || std::fabs(GeometryObjectBox(Selection().At(i)).x - before[i].x) > 1e-9;
     EXPECT_EQ(changed, row.changes) << row.name;
     // The object left out stays where it was.
-    if (row.flags & 1) EXPECT_NEAR(GeometryObjectBox(Selection().At(0)).x, before[0].x, 1e-9) << row.name;
+    if (row.flags & 1) {
+      EXPECT_NEAR(GeometryObjectBox(Selection().At(0)).x, before[0].x, 1e-9) << row.name;
+    }
   }
 
   // Wider in total than the rectangle: the gap turns negative and the objects overlap.

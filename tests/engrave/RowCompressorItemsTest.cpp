@@ -31,7 +31,9 @@ void ItemsCheck(const ItemsRow& row) {
       ASSERT_EQ(e[i + 1], row[p]) << "run at " << p;
       for (std::size_t k = 0; k < run; ++k) ASSERT_EQ(row[p + k], row[p]) << "run at " << p;
       // A run stops only at 128 bytes, the row's end or a different byte.
-      if (run < 128 && run < left) EXPECT_NE(row[p + run], row[p]) << "run at " << p;
+      if (run < 128 && run < left) {
+        EXPECT_NE(row[p + run], row[p]) << "run at " << p;
+      }
       i += 2;
       p += run;
       continue;

@@ -395,7 +395,9 @@ TEST_F(EngraveSettingsPens, EditsLeaveAUserPresetAndItsFileAlone) {
     });
     EXPECT_TRUE(landed);
     EXPECT_EQ(Current(), Working());
-    if (std::string(e.command) == "bCol") EXPECT_EQ(colourText, "#00FF00");
+    if (std::string(e.command) == "bCol") {
+      EXPECT_EQ(colourText, "#00FF00");
+    }
     EXPECT_EQ(PenDump(*wood), penBefore);
     EXPECT_EQ(ReadFileBytes(ModelFile("wood.GL")), fileBefore);
     TestDisposeAllWindows();

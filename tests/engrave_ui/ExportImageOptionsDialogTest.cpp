@@ -307,7 +307,9 @@ TEST_F(ExportImageOptionsDialogTest, SelectionBoxOnlyWithItsFlag) {
     ASSERT_TRUE(Open(dialog));
     const bool offered = (flags & 4) != 0;
     EXPECT_EQ(dialog.selectionBox.GetControl() != nullptr, offered);
-    if (offered) EXPECT_TRUE(dialog.selectionBox.IsChecked());
+    if (offered) {
+      EXPECT_TRUE(dialog.selectionBox.IsChecked());
+    }
     EXPECT_TRUE(dialog.OnCommand(FourCC("ok  "), nullptr));
     EXPECT_TRUE(record.selectionOnly);
   }

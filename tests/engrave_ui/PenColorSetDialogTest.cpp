@@ -328,7 +328,9 @@ TEST_F(PenColorSet, ANewPenAsksForAColourThenAName) {
       selected = dialog->PenList().GetSelectedPen();
     });
     EXPECT_EQ(promptsLeft, c.colourChosen ? 0 : 1);  // no name prompt after a cancelled colour
-    if (c.message) EXPECT_TRUE(Contains(alert, CDW_String(c.message).GetText()));
+    if (c.message) {
+      EXPECT_TRUE(Contains(alert, CDW_String(c.message).GetText()));
+    }
     EXPECT_EQ(PenNames(*Set("Standard")), c.pens);
     std::vector<std::string> file = {"Standard"};
     file.insert(file.end(), c.pens.begin(), c.pens.end());

@@ -353,7 +353,9 @@ TEST_F(FcmFileTest, EveryTruncationEndsWithoutHarm) {
     FcmTrace trace;
     trace.Attach(file);
     const bool ok = file.LoadBuffer(reinterpret_cast<const unsigned char*>(s.bytes.data()), length);
-    if (length <= s.markerAt) EXPECT_FALSE(ok) << length;
+    if (length <= s.markerAt) {
+      EXPECT_FALSE(ok) << length;
+    }
     EXPECT_LE(trace.calls.size(), full + 2) << length;
   }
 }

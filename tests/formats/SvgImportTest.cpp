@@ -448,7 +448,9 @@ TEST(SvgImportRobustness, HostileDocumentsGiveNoneOrAGroup) {
   deep += "<rect width=\"1\" height=\"1\"/>";
   for (const std::string& body : {bomb, deep}) {
     SvgObjectPtr result = ImportSvgText(dir, SvgImportText("", body));
-    if (result != nullptr) EXPECT_TRUE(result->GetChildCount() > 0 || result->GetKind() == kKindShape);
+    if (result != nullptr) {
+      EXPECT_TRUE(result->GetChildCount() > 0 || result->GetKind() == kKindShape);
+    }
   }
 }
 

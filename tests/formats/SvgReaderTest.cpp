@@ -370,7 +370,9 @@ TEST(SvgReaderHostile, GzipBombsStop) {
     int parsed = -1;
     const SvgWalkRecorder r = WalkSvgFile(dir.File(name), &parsed);
     EXPECT_FALSE(r.Has("rect 0 0 1 1 0 0")) << r.Joined();
-    if (std::string(name) == "comment.svgz") EXPECT_EQ(parsed, 0);
+    if (std::string(name) == "comment.svgz") {
+      EXPECT_EQ(parsed, 0);
+    }
   }
 }
 

@@ -131,7 +131,9 @@ TEST(SvgTextExportTest, ATextIsWrittenAsTheGroupOfItsGlyphPaths) {
     const std::regex path("<path ");
     const auto paths = std::distance(std::sregex_iterator(inside.begin(), inside.end(), path), std::sregex_iterator());
     EXPECT_EQ(paths, c.selectedOnly ? 2 : 4) << c.name << "\n" << inside;
-    if (!c.plain) EXPECT_NE(asText.find("<g id=\"in\">"), std::string::npos) << c.name;
+    if (!c.plain) {
+      EXPECT_NE(asText.find("<g id=\"in\">"), std::string::npos) << c.name;
+    }
   }
 }
 

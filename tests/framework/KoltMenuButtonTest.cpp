@@ -119,8 +119,9 @@ TEST_F(MenuButtonTest, AChoiceReportsTheCommandOfTheItemChosenEvenInASubmenu) {
     Choose(c.choice);
     EXPECT_EQ(gChosen, c.reported);
     // The plain command still reaches the window, as menu commands do.
-    if (c.choice)
+    if (c.choice) {
       EXPECT_NE(std::find(host.commands.begin(), host.commands.end(), c.choice), host.commands.end());
+    }
   }
 }
 

@@ -37,8 +37,12 @@ TEST(StartupMarkers, TheDesktopFilesAndTheKeysHeldAtLaunchAskForTheLogAndTheRese
     kolt::test::StartupTestHome home;
     const std::string logMarker = home.File("Desktop/DoKoltLog.txt");
     const std::string resetMarker = home.File("Desktop/DoKoltReset.txt");
-    if (c.logFile) ASSERT_TRUE(kolt::test::WriteFileBytes(logMarker, ""));
-    if (c.resetFile) ASSERT_TRUE(kolt::test::WriteFileBytes(resetMarker, ""));
+    if (c.logFile) {
+      ASSERT_TRUE(kolt::test::WriteFileBytes(logMarker, ""));
+    }
+    if (c.resetFile) {
+      ASSERT_TRUE(kolt::test::WriteFileBytes(resetMarker, ""));
+    }
     ClearKeyStates();
     SetKeyState(kKeyCodeOption, c.option);
     SetKeyState(kKeyCodeControl, c.control);

@@ -307,7 +307,9 @@ TEST(LivarotSweep, HeavilySnappedRandomContoursGiveASoundResultOrAClearFailure) 
       const int32_t code = result.Combine(&ca, &cb, op);
       EXPECT_TRUE(code == LivarotGraph::kOk || code == LivarotGraph::kResultUnbalanced) << code;
       EXPECT_TRUE(result.IsBalanced(true));
-      if (code != LivarotGraph::kOk) EXPECT_EQ(result.EdgeCount(), 0);
+      if (code != LivarotGraph::kOk) {
+        EXPECT_EQ(result.EdgeCount(), 0);
+      }
     }
   }
 }

@@ -44,7 +44,9 @@ void ExpectMatches(LivarotAvlNode* root, const std::set<int>& ref) {
     EXPECT_EQ(n->leftNeighbour, nullptr);
     for (; n; n = n->rightNeighbour) {
       list.push_back(static_cast<const KeyNode*>(n)->key);
-      if (n->rightNeighbour) EXPECT_EQ(n->rightNeighbour->leftNeighbour, n);
+      if (n->rightNeighbour) {
+        EXPECT_EQ(n->rightNeighbour->leftNeighbour, n);
+      }
     }
   }
   EXPECT_EQ(list, tree);

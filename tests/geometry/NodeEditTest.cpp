@@ -107,11 +107,15 @@ TEST(NodeEdit, ConvertNodeByNeighbourhoodAndType) {
       const CDW_KoltPathNode *in = nullptr, *out = nullptr;
       HandlesAround(*contour, node, in, out);
       EXPECT_TRUE(Collinear(in, node, out));
-      if (c.type == kSymmetric) EXPECT_NEAR(DistanceOf(in, node), DistanceOf(out, node), 1e-9);
+      if (c.type == kSymmetric) {
+        EXPECT_NEAR(DistanceOf(in, node), DistanceOf(out, node), 1e-9);
+      }
     }
     // Corner handles are hidden, every other type shows them.
     for (const CDW_KoltPathNode* n : {node->prev, node->next})
-      if (n != nullptr && n->IsHandle()) EXPECT_EQ(n->visible, c.type == kCorner ? 0 : 1);
+      if (n != nullptr && n->IsHandle()) {
+        EXPECT_EQ(n->visible, c.type == kCorner ? 0 : 1);
+      }
   }
 }
 
@@ -271,8 +275,12 @@ TEST(NodeEdit, MoveNodeCarriesPartnersByAnchorType) {
     for (const Expected& e : c.points) EXPECT_TRUE(At(contour->NodeAt(e.index), e.x, e.y, 1e-9)) << "node " << e.index;
     if (c.anchorType == kSmooth || c.anchorType == kSymmetric) {
       EXPECT_TRUE(Collinear(anchor->prev, anchor, anchor->next));
-      if (c.anchorType == kSymmetric) EXPECT_NEAR(DistanceOf(anchor->prev, anchor), DistanceOf(anchor->next, anchor), 1e-9);
-      if (c.anchorType == kSmooth) EXPECT_NEAR(DistanceOf(anchor->next, anchor), 5, 1e-9);
+      if (c.anchorType == kSymmetric) {
+        EXPECT_NEAR(DistanceOf(anchor->prev, anchor), DistanceOf(anchor->next, anchor), 1e-9);
+      }
+      if (c.anchorType == kSmooth) {
+        EXPECT_NEAR(DistanceOf(anchor->next, anchor), 5, 1e-9);
+      }
     }
   }
 }
@@ -302,8 +310,12 @@ TEST(NodeEdit, MoveNodeKeepsASmoothSeamInLine) {
     CDW_KoltPathNode::MoveNode(circle->FirstNode()->next, 3, -5);
     EXPECT_TRUE(Collinear(circle->LastNode()->prev, circle->FirstNode(), circle->FirstNode()->next));
     const double after = DistanceOf(circle->LastNode()->prev, circle->LastNode());
-    if (type == kSmooth) EXPECT_NEAR(after, before, 1e-9);
-    if (type == kSymmetric) EXPECT_NEAR(after, DistanceOf(circle->FirstNode()->next, circle->FirstNode()), 1e-9);
+    if (type == kSmooth) {
+      EXPECT_NEAR(after, before, 1e-9);
+    }
+    if (type == kSymmetric) {
+      EXPECT_NEAR(after, DistanceOf(circle->FirstNode()->next, circle->FirstNode()), 1e-9);
+    }
     // And the other way round.
     CDW_KoltPathNode::MoveNode(circle->LastNode()->prev, -4, 1);
     EXPECT_TRUE(Collinear(circle->LastNode()->prev, circle->LastNode(), circle->FirstNode()->next));
@@ -339,7 +351,9 @@ TEST(NodeEdit, RandomMovesKeepSmoothAndSymmetricNodesInShape) {
       const CDW_KoltPathNode* in = i == 0 ? contour->LastNode()->prev : anchors[i]->prev;
       const CDW_KoltPathNode* out = anchors[i]->next;
       ASSERT_TRUE(Collinear(in, anchors[i], out));
-      if (anchors[i]->type == kSymmetric) ASSERT_NEAR(DistanceOf(in, anchors[i]), DistanceOf(out, anchors[i]), 1e-9);
+      if (anchors[i]->type == kSymmetric) {
+        ASSERT_NEAR(DistanceOf(in, anchors[i]), DistanceOf(out, anchors[i]), 1e-9);
+      }
     }
   }
 }

@@ -64,7 +64,9 @@ TEST(PathNodePool, ScatteredFreesAndRefillsKeepEveryNodeWhole) {
   }
   // At most about 26,000 nodes live at once: freed slots were taken up again, the pool did not
   // grow round after round (a lost slot would). Without the pool the allocator decides.
-  if (kolt_pool::kEnabled) EXPECT_LT(seen.size(), 40000u);
+  if (kolt_pool::kEnabled) {
+    EXPECT_LT(seen.size(), 40000u);
+  }
   for (const Live& l : live) delete l.node;
 }
 

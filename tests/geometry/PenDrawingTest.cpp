@@ -102,7 +102,9 @@ TEST(PenDrawing, SequencesFromBeginToFinish) {
     for (const auto& [index, p] : c.points) EXPECT_TRUE(At(contour.NodeAt(index), p.x, p.y)) << "node " << index;
     // Pen anchors are symmetric unless a trim made one a cusp.
     for (const CDW_KoltPathNode* n : contour.nodes)
-      if (n->IsAnchor()) EXPECT_TRUE(n->type == CDW_KoltPathNode::kSymmetric || n->type == CDW_KoltPathNode::kCusp);
+      if (n->IsAnchor()) {
+        EXPECT_TRUE(n->type == CDW_KoltPathNode::kSymmetric || n->type == CDW_KoltPathNode::kCusp);
+      }
   }
 }
 

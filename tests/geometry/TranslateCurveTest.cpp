@@ -447,7 +447,9 @@ TEST(TranslateCurve, SpareNodesBuildTheSameOutput) {
     TcExpectSameList(*out, *expected);
     // What the output took is its own now; what is left stays with the caller.
     EXPECT_LE(spares - stock.size(), static_cast<std::size_t>(expectedNodes));
-    if (spares > 0) EXPECT_LT(stock.size(), spares);
+    if (spares > 0) {
+      EXPECT_LT(stock.size(), spares);
+    }
     for (CDW_KoltPathNode* node : stock) delete node;
   }
 }

@@ -268,6 +268,15 @@ TEST_F(CatalogueTest, StoreIdsAreListedByTypeAndFoundInTheTree) {
   EXPECT_EQ(files.FindEntryByStoreId(0, &tree.root, nullptr), nullptr);
 }
 
+// A row with a file name, a folder and flags, as the tool writes the least of one.
+TDW_KoltCatalogueRow CatalogueRow(const std::string& fname, const std::string& path, std::uint32_t flags) {
+  TDW_KoltCatalogueRow row;
+  row.fname = fname;
+  row.path = path;
+  row.flags = flags;
+  return row;
+}
+
 TEST_F(CatalogueTest, RowsNameFilesInsideTheirFolderOnly) {
   // Rows a catalogue file could carry, written by the tool: only a plain file name inside an
   // absolute folder (or a shared-folder tag) becomes an entry.
@@ -282,17 +291,17 @@ TEST_F(CatalogueTest, RowsNameFilesInsideTheirFolderOnly) {
     TDW_KoltCatalogueRow row;
     bool found;
   } cases[] = {
-      {"plain", {"in.svg", folder, 0}, true},
-      {"parent step", {"../My Designs/in.svg", folder, 0}, false},
-      {"dot dot", {"..", folder, 0}, false},
-      {"relative folder", {"in.svg", "My Designs", 0}, false},
-      {"missing file", {"gone.svg", folder, 0}, false},
+      {"plain", CatalogueRow("in.svg", folder, 0), true},
+      {"parent step", CatalogueRow("../My Designs/in.svg", folder, 0), false},
+      {"dot dot", CatalogueRow("..", folder, 0), false},
+      {"relative folder", CatalogueRow("in.svg", "My Designs", 0), false},
+      {"missing file", CatalogueRow("gone.svg", folder, 0), false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TDW_KoltCatalogue::RowToEntry(c.row, &tree.root, nullptr, false) != nullptr, c.found) << c.what;
 
   // A row kept under the "<lib>" tag names the shared Library folder and marks the entry built in.
-  TDW_KoltCatalogueRow tagged{"shape.kolt", "<lib>", 2};
+  const TDW_KoltCatalogueRow tagged = CatalogueRow("shape.kolt", "<lib>", 2);
   EXPECT_EQ(TDW_KoltCatalogue::RowToEntry(tagged, &shared.root, nullptr, false), builtIn);
   EXPECT_TRUE(builtIn->IsBuiltIn());
   CDW_String catalogueFolder;

@@ -172,7 +172,9 @@ TEST(DigiEntry, DamagedFilesGiveALoadError) {
     EXPECT_NE(entry.GetLoadError(), 0) << c.what;
     EXPECT_EQ(entry.GetDesignId(), 0u) << c.what;
     EXPECT_EQ(entry.GetFailedDesignId(), c.headerKept ? 31u : 0u) << c.what;
-    if (c.headerKept) EXPECT_STREQ(entry.GetTitle().c_str(), "Rose") << c.what;
+    if (c.headerKept) {
+      EXPECT_STREQ(entry.GetTitle().c_str(), "Rose") << c.what;
+    }
     EXPECT_FALSE(entry.Load(&kEntryKeys)) << c.what;
     CDW_DrawContext context;
     ASSERT_TRUE(context.Create(8, 8, 1));

@@ -87,7 +87,9 @@ TEST_F(OpenPanel, LeavesTheChosenFiles) {
     TDW_KoltOpenPanel panel;
     EXPECT_EQ(panel.Run(nullptr, c.flags), c.picked);
     EXPECT_EQ(panel.picked != 0, c.picked);
-    if (c.picked) EXPECT_EQ(panel.chosen.GetPosixText(), first);
+    if (c.picked) {
+      EXPECT_EQ(panel.chosen.GetPosixText(), first);
+    }
     EXPECT_EQ(panel.paths.GetCount(), c.listed);
     EXPECT_EQ(TestPendingNavAnswers(), 0);
   }

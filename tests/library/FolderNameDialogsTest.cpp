@@ -153,7 +153,9 @@ TEST_F(FolderNameDialogs, RenamingAFolder) {
     EXPECT_EQ(run.shownName, current.string());
     EXPECT_TRUE(ShowsText(run.texts, "Rename Folder"));
     EXPECT_EQ(run.result, c.alert == 0 ? kDialogResultOk : kDialogResultCancel);
-    if (c.alert != 0) EXPECT_TRUE(Shows(run.alert, c.alert));
+    if (c.alert != 0) {
+      EXPECT_TRUE(Shows(run.alert, c.alert));
+    }
     EXPECT_TRUE(Exists(c.folderAfter));
     EXPECT_STREQ(folder.GetName().GetText(), c.folderAfter);
   }
@@ -185,7 +187,9 @@ TEST_F(FolderNameDialogs, RenamingAFile) {
     const NameRun run = Run(dialog, kKoltSvgRenameFileWindow, kKoltSvgRenameFileDialogId, c.name);
     EXPECT_EQ(run.shownName, before);
     EXPECT_EQ(run.result, c.alert == 0 ? kDialogResultOk : kDialogResultCancel);
-    if (c.alert != 0) EXPECT_TRUE(Shows(run.alert, c.alert));
+    if (c.alert != 0) {
+      EXPECT_TRUE(Shows(run.alert, c.alert));
+    }
     EXPECT_TRUE(Exists(std::string("Flowers/") + c.fileAfter));
     EXPECT_STREQ(file.GetName().GetText(), c.fileAfter);
     EXPECT_TRUE(file.GetPath().IsSame(CDW_FilePath((library + "/Flowers/" + c.fileAfter).c_str())));

@@ -449,7 +449,9 @@ TEST_F(ManagerTest, ClearingTheTreeForgetsEveryFolderAndAReloadBuildsThemAgain) 
     EXPECT_TRUE(c.manager->GetRoot()->GetFolders().empty());
     EXPECT_TRUE(c.manager->GetRoot()->GetFiles().empty());
     for (CDW_KoltFileEntry* folder : c.folders(c.manager)) EXPECT_EQ(folder, nullptr);
-    if (results) EXPECT_TRUE(results->GetFiles().empty());
+    if (results) {
+      EXPECT_TRUE(results->GetFiles().empty());
+    }
     // Clearing twice is harmless.
     EXPECT_TRUE(c.manager->ClearTree());
     ASSERT_TRUE(c.reload(c.manager));

@@ -119,9 +119,10 @@ class PatternChooser : public ::testing::Test {
   // Opens the chooser's window (not modal, so the script can run nested menus and dialogs) and
   // runs the script on it.
   std::int32_t Run(const std::function<void(WindowRef)>& script) {
-    if (!chooser->GetWindow())
+    if (!chooser->GetWindow()) {
       EXPECT_TRUE(chooser->CreateFromNib(GetMainNibRef(), CDW_KoltMyPatternsDialog::kWindowName, nullptr,
                                          CDW_KoltMyPatternsDialog::kDialogId));
+    }
     if (!chooser->GetWindow()) return -1;
     chooser->CDW_Dialog::Show(true);
     script(chooser->GetWindow());
@@ -441,7 +442,7 @@ TEST_F(PatternChooser, TheSplitterKeepsBothPanesTenPointsWide) {
     int width = 0, height = 0;
     MyPatterns().GetWidthHeight(width, height);
     const int rightmost = width - bar - CDW_KoltMyLibrarySplitterView::kMinimumPaneWidth;
-    for (const auto [toX, border] : {std::pair{300, 300}, std::pair{-50, 10}, std::pair{width + 100, rightmost}}) {
+    for (const auto& [toX, border] : {std::pair{300, 300}, std::pair{-50, 10}, std::pair{width + 100, rightmost}}) {
       SCOPED_TRACE(toX);
       const int from = splitter->GetBarFrame().left + bar / 2;
       const short y = short(CDW_KoltMyPatternsDialog::kTopBarHeight + 100);

@@ -216,8 +216,12 @@ void EpsExpectSameShapes(const std::vector<EpsShape>& actual, const std::vector<
     const EpsShape& e = expected[i];
     EXPECT_EQ(a.fill, e.fill) << what << " shape " << i;
     EXPECT_EQ(a.stroke, e.stroke) << what << " shape " << i;
-    if (compareColours && e.fill) EXPECT_EQ(a.fillColor, e.fillColor) << std::hex << what << " shape " << i;
-    if (compareColours && e.stroke) EXPECT_EQ(a.strokeColor, e.strokeColor) << std::hex << what << " shape " << i;
+    if (compareColours && e.fill) {
+      EXPECT_EQ(a.fillColor, e.fillColor) << std::hex << what << " shape " << i;
+    }
+    if (compareColours && e.stroke) {
+      EXPECT_EQ(a.strokeColor, e.strokeColor) << std::hex << what << " shape " << i;
+    }
     for (int k = 0; k < 4; ++k) {
       const double av = a.box[k] - (k % 2 == 0 ? al : at);
       const double ev = e.box[k] - (k % 2 == 0 ? el : et);

@@ -251,7 +251,9 @@ TEST(PsImporter, StatusOfAnEndedRun) {
     EXPECT_EQ(group != nullptr, c.group) << c.painted << c.ranToEnd;
     EXPECT_EQ(importer.GetStatus(), c.status) << c.painted << c.ranToEnd;
     EXPECT_EQ(importer.GetErrorCode(), c.ranToEnd ? 0 : 3);
-    if (group != nullptr) EXPECT_EQ(group->GetChildCount(), c.painted ? 1 : 0);
+    if (group != nullptr) {
+      EXPECT_EQ(group->GetChildCount(), c.painted ? 1 : 0);
+    }
   }
 }
 

@@ -246,7 +246,9 @@ TEST(MachinePicture, ArtworkFilesLoadThroughTheRegisteredImporter) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::remove(folder.File("qel_left.svg").c_str());
-    if (c.contents) ASSERT_TRUE(kolt::test::WriteFileBytes(folder.File("qel_left.svg"), c.contents));
+    if (c.contents) {
+      ASSERT_TRUE(kolt::test::WriteFileBytes(folder.File("qel_left.svg"), c.contents));
+    }
     SetMachineArtworkImporter(c.importer ? ImportTestArtwork : nullptr);
     gImports = 0;
     std::unique_ptr<CDW_KoltObject> part = CDW_KoltControlCutPreview_Cutter::LoadArtworkFile("qel_left.svg");

@@ -187,7 +187,9 @@ void CompareContent(CDW_KoltObject* a, CDW_KoltObject* b, int& images, int& text
   const auto* la = dynamic_cast<const TDW_LatticeSettings*>(a->GetLatticeSettings());
   const auto* lb = dynamic_cast<const TDW_LatticeSettings*>(b->GetLatticeSettings());
   ASSERT_EQ(la != nullptr, lb != nullptr) << "lattice of object " << a->GetId();
-  if (la != nullptr) EXPECT_FALSE(la->Differs(*lb)) << "lattice of object " << a->GetId();
+  if (la != nullptr) {
+    EXPECT_FALSE(la->Differs(*lb)) << "lattice of object " << a->GetId();
+  }
   ASSERT_EQ(a->GetChildCount(), b->GetChildCount());
   for (int i = 0; i < a->GetChildCount(); ++i) CompareContent(a->ChildAt(i), b->ChildAt(i), images, texts);
 }
@@ -253,7 +255,9 @@ TEST_P(RandomDocumentRoundTrip, ReopensEqual) {
   }
   // The seeds reach every kind the generator makes.
   EXPECT_GT(images, 0);
-  if (haveFont_) EXPECT_GT(texts, 0);
+  if (haveFont_) {
+    EXPECT_GT(texts, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Generations, RandomDocumentRoundTrip,

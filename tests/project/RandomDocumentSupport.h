@@ -126,7 +126,9 @@ inline void SaveAndReopen(TDW_KoltDocument& original, const std::string& file, C
   CDW_KoltVrunWriter writer;
   ASSERT_TRUE(writer.Write(CDW_FilePath(file.c_str()), &original, kVrunSaveNoPreview))
       << writer.GetFormat()->GetStatus();
-  if (lint) EXPECT_EQ(std::system(("xmllint --huge --noout '" + file + "'").c_str()), 0);
+  if (lint) {
+    EXPECT_EQ(std::system(("xmllint --huge --noout '" + file + "'").c_str()), 0);
+  }
   ASSERT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &reopened, 0)) << reader.GetFormat()->GetStatus();
   const TDW_VrunLoadContext& context = reader.GetFormat()->GetLoadContext();
   EXPECT_EQ(context.readStatus, kVrunReadClean) << context.readProblem;

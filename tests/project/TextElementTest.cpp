@@ -267,8 +267,12 @@ TEST_F(TextElementTest, TextsWithoutGlyphsFollowTheirLayout) {
       TDW_TextFileValues values;
       EXPECT_TRUE(TextElementServices().getText(*read, values));
       EXPECT_EQ(read->GetChildCount(), 0);
-      if (std::string(c.label) == "empty text kept for undo") EXPECT_EQ(values.justify, 2);
-      if (std::string(c.label) == "unknown keywords") EXPECT_EQ(values.justify, 0);
+      if (std::string(c.label) == "empty text kept for undo") {
+        EXPECT_EQ(values.justify, 2);
+      }
+      if (std::string(c.label) == "unknown keywords") {
+        EXPECT_EQ(values.justify, 0);
+      }
     }
   }
 }
@@ -436,7 +440,9 @@ TEST_F(TextElementLayouts, EveryLayoutReopensWithTheSameGlyphs) {
     EXPECT_NE(written.find(names[layout]), std::string::npos);
     EXPECT_EQ(written.find("arch_tp=\"ib\" arch_radius=\"2.5\" arch_angle=\"30\"") != std::string::npos, layout == 3);
     EXPECT_NE(written.find("glyph_id=\"66304\""), std::string::npos);
-    if (layout == 2) EXPECT_NE(written.find("start_length=\"40\""), std::string::npos);
+    if (layout == 2) {
+      EXPECT_NE(written.find("start_length=\"40\""), std::string::npos);
+    }
 
     TDW_KoltDocument back;
     EXPECT_EQ(Open(file, back), kVrunReadClean);

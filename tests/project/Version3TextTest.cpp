@@ -140,7 +140,9 @@ TEST_F(Version3Text, EmptyTextsByLayout) {
     TDW_KoltDocument back;
     CDW_KoltObject* read = Open(file, back);
     EXPECT_EQ(read != nullptr, c.kept);
-    if (read != nullptr) EXPECT_EQ(read->GetKind(), kKindText);
+    if (read != nullptr) {
+      EXPECT_EQ(read->GetKind(), kKindText);
+    }
   }
 }
 

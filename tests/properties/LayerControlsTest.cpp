@@ -114,7 +114,9 @@ TEST_F(LayerControlsTest, EachKindShowsItsIconAndTheStateImagesAreLoaded) {
     SCOPED_TRACE(c.kind);
     const char* file = CDW_KoltLayersButton::IconFileOfKind(c.kind);
     EXPECT_EQ(file == nullptr, c.file == nullptr);
-    if (file && c.file) EXPECT_STREQ(file, c.file);
+    if (file && c.file) {
+      EXPECT_STREQ(file, c.file);
+    }
   }
   for (const auto& button : buttons) {
     SCOPED_TRACE(button->GetKind());

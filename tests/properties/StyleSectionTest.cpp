@@ -193,7 +193,9 @@ TEST_F(StyleSectionTest, StyleListShowsTheSelectionsStyleOrTheMarker) {
     Style& s = *Section();
     EXPECT_EQ(s.StyleList().GetCount(), c.item == 8 ? 9 : 8);
     EXPECT_EQ(s.StyleList().GetSelection(), c.item);
-    if (c.item == 8) EXPECT_EQ(Selected(s.StyleList()), Style::kMixedMarker);
+    if (c.item == 8) {
+      EXPECT_EQ(Selected(s.StyleList()), Style::kMixedMarker);
+    }
     EXPECT_EQ(s.SizeBox().IsVisible(), c.sizeShown);
     EXPECT_EQ(s.SizeLabel().IsVisible(), c.sizeShown);
     EXPECT_EQ(s.DetailBox().IsVisible(), c.detailShown);

@@ -76,7 +76,9 @@ TEST(GrayscaleFilter, TheFormulasOfModesOneToSeven) {
         ASSERT_TRUE(filter.Convert(*source, *target));
         const unsigned char* out = target->GetPixels();
         for (int i = 0; i < (outBits == 8 ? 1 : 3); ++i) EXPECT_EQ(out[i], c.grey) << bits << " to " << outBits;
-        if (outBits == 32) EXPECT_EQ(out[3], 0);
+        if (outBits == 32) {
+          EXPECT_EQ(out[3], 0);
+        }
       }
     }
   }

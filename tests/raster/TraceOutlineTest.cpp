@@ -97,7 +97,9 @@ TEST(TraceOutline, NestingTreeOfRingsDotsAndNeighbours) {
     EXPECT_EQ(OutlineCount(list), c.want.count) << c.want.name;
     // The linear list puts each outline's holes right after it.
     ASSERT_NE(list.first, nullptr);
-    if (list.first->children != nullptr) EXPECT_EQ(list.first->next, list.first->children) << c.want.name;
+    if (list.first->children != nullptr) {
+      EXPECT_EQ(list.first->next, list.first->children) << c.want.name;
+    }
   }
 }
 
@@ -115,7 +117,9 @@ TEST(TraceOutline, DiagonalContactFollowsTheTurnPolicy) {
     TDW_TracePathList a, b;
     ASSERT_TRUE(DecomposeTraceBitmap(bm, s, a));
     ASSERT_TRUE(DecomposeTraceBitmap(bm, s, b));
-    if (joinedPaths[policy] > 0) EXPECT_EQ(OutlineCount(a), joinedPaths[policy]) << policy;
+    if (joinedPaths[policy] > 0) {
+      EXPECT_EQ(OutlineCount(a), joinedPaths[policy]) << policy;
+    }
     // Every policy, the random one included, gives the same result on every run.
     ASSERT_EQ(OutlineCount(a), OutlineCount(b)) << policy;
     for (const TDW_TracePath *p = a.first, *q = b.first; p != nullptr; p = p->next, q = q->next)

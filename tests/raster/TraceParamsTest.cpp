@@ -76,7 +76,9 @@ TEST(TracePacking, BackgroundValueDependsOnDepthAndInversion) {
     bool empty = true;
     for (uint32_t w : bm.words) empty = empty && w == 0;
     EXPECT_EQ(empty, c.expectEmpty) << "depth " << c.depth << " invert " << c.invert << " fill " << int(c.fill);
-    if (!c.expectEmpty) EXPECT_EQ(bm.words[0], 0xFE000000u);  // seven pixels, nothing beyond the width
+    if (!c.expectEmpty) {
+      EXPECT_EQ(bm.words[0], 0xFE000000u);
+    }  // seven pixels, nothing beyond the width
   }
 }
 

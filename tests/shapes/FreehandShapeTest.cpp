@@ -75,7 +75,9 @@ TEST(FreehandShape, DegenerateStrokes) {
     FreehandShapePtr shape(BuildFreehandShape(c.points, 20.0));
     ASSERT_NE(shape, nullptr);
     ASSERT_EQ(shape->GetPathList()->PathCount(), c.contours);
-    if (c.contours > 0) EXPECT_EQ(shape->GetPathList()->PathAt(0)->NodeCount(), c.nodes);
+    if (c.contours > 0) {
+      EXPECT_EQ(shape->GetPathList()->PathAt(0)->NodeCount(), c.nodes);
+    }
   }
 }
 

@@ -22,7 +22,9 @@ DoubleLinesBoxes DoubleLinesRun(const DoubleLinesBoxes& boxes, double tolerance)
   CDW_KoltObjectUtilsRemoveDoubleLines u;
   u.AddObject(shape, 0);
   EXPECT_TRUE(u.Apply(tolerance));
-  if (!std::isnan(tolerance)) EXPECT_EQ(u.GetTolerance(), tolerance);
+  if (!std::isnan(tolerance)) {
+    EXPECT_EQ(u.GetTolerance(), tolerance);
+  }
   DoubleLinesBoxes out = uts::ContourBoxes(*shape);
   delete shape;
   return out;

@@ -278,7 +278,9 @@ TEST_P(ShadowPage, StyleCommandIsUndoneExactly) {
   const StyleCommand& c = GetParam();
   CDW_KoltObjectShape* shape = Add(cliptest::PolygonShape(kRing));
   shape->SetShadowSize(0.125);
-  if (c.startShadowBlackout) ASSERT_TRUE(shape->SetStyle(kStyleShadowBlackout, true));
+  if (c.startShadowBlackout) {
+    ASSERT_TRUE(shape->SetStyle(kStyleShadowBlackout, true));
+  }
   Select({shape});
   const std::string before = Dump();
   ASSERT_TRUE(RunEdit([&] { c.edit(*shape); }));

@@ -81,8 +81,12 @@ TEST_F(TextFormatting, SizeWidthAndTrackingMoveTheFollowersOverTheRange) {
     for (const CDW_KoltObjectGlyph* g : text->Glyphs()) before.push_back(g->GetAdvanceWidth());
     text->SetCaretIndex(c.caret);
     text->SetSelectionEnd(c.end);
-    if (c.setter == 0) EXPECT_TRUE(text->SetFontSize(c.value, 0, c.all));
-    if (c.setter == 2) EXPECT_TRUE(text->SetFontTracking(c.value, c.all));
+    if (c.setter == 0) {
+      EXPECT_TRUE(text->SetFontSize(c.value, 0, c.all));
+    }
+    if (c.setter == 2) {
+      EXPECT_TRUE(text->SetFontTracking(c.value, c.all));
+    }
     const std::vector<CDW_KoltObjectGlyph*> glyphs = text->Glyphs();
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
       EXPECT_NEAR(before[i] * c.factors[i], glyphs[i]->GetAdvanceWidth(), 1e-9) << "glyph " << i;
@@ -110,10 +114,18 @@ TEST_F(TextFormatting, OffsetRotationAndSkewLeaveTheOtherGlyphsInPlace) {
     for (const CDW_KoltObjectGlyph* g : text->Glyphs()) xs.push_back(X(g));
     text->SetCaretIndex(1);
     text->SetSelectionEnd(2);
-    if (setter == 0) EXPECT_TRUE(text->SetFontVOffset(0.1, false));
-    if (setter == 1) EXPECT_TRUE(text->SetRotation(30, false));
-    if (setter == 2) EXPECT_TRUE(text->SetSkew(10, false));
-    if (setter == 3) EXPECT_TRUE(text->SetRotateType(1, false));
+    if (setter == 0) {
+      EXPECT_TRUE(text->SetFontVOffset(0.1, false));
+    }
+    if (setter == 1) {
+      EXPECT_TRUE(text->SetRotation(30, false));
+    }
+    if (setter == 2) {
+      EXPECT_TRUE(text->SetSkew(10, false));
+    }
+    if (setter == 3) {
+      EXPECT_TRUE(text->SetRotateType(1, false));
+    }
     const std::vector<CDW_KoltObjectGlyph*> glyphs = text->Glyphs();
     for (std::size_t i = 0; i < glyphs.size(); ++i) EXPECT_DOUBLE_EQ(xs[i], X(glyphs[i]));
     EXPECT_DOUBLE_EQ(setter == 0 ? 0.1 : 0.0, glyphs[1]->GetFontVOffset());

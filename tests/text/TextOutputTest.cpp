@@ -155,7 +155,9 @@ TEST_F(TextOutput, HiliteBoxesAreDrawnForTheSelectionOnlyWhileItIsShown) {
           << "glyph " << i << " shown " << c.shown << " selection " << c.caret << ".." << c.end;
       expectedGlyphs += c.expected[i] ? 1 : 0;
     }
-    if (expectedGlyphs == 0) EXPECT_EQ(NonWhitePixels(*image), 0);
+    if (expectedGlyphs == 0) {
+      EXPECT_EQ(NonWhitePixels(*image), 0);
+    }
   }
 }
 

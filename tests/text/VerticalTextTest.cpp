@@ -94,8 +94,12 @@ TEST_P(VerticalEditCases, EditsKeepTheColumn) {
   VerticalDocument()->SetInsertPoint(0, 0);
   text->SetCaretIndex(c.caret);
   text->SetSelectionEnd(c.selectionEnd);
-  if (c.typedSize > 0) ASSERT_TRUE(text->InsertCharacter(VerticalTestGlyph(c.typedSize), nullptr));
-  if (c.deleteFlags >= 0) EXPECT_EQ(text->DeleteAtCaret(c.deleteFlags, nullptr), c.removed) << c.label;
+  if (c.typedSize > 0) {
+    ASSERT_TRUE(text->InsertCharacter(VerticalTestGlyph(c.typedSize), nullptr));
+  }
+  if (c.deleteFlags >= 0) {
+    EXPECT_EQ(text->DeleteAtCaret(c.deleteFlags, nullptr), c.removed) << c.label;
+  }
   VerticalExpectTops(*text, c.tops, c.label);
   EXPECT_NEAR(VerticalInsertY(), c.insertMove, 1e-12) << c.label;
 }

@@ -114,7 +114,9 @@ TEST_F(FontDialogsTest, MissingFontPreselectsTheNextNameAndReportsTheChoice) {
     EXPECT_EQ(dialog.GetSamples().GetCount(), 4);
     EXPECT_EQ(dialog.GetFontList().GetSelection(), c.selected);
     const std::vector<std::string> texts = TestWindowTexts(dialog.GetWindow());
-    if (c.missing[0] != '\0') EXPECT_NE(std::find(texts.begin(), texts.end(), c.missing), texts.end());
+    if (c.missing[0] != '\0') {
+      EXPECT_NE(std::find(texts.begin(), texts.end(), c.missing), texts.end());
+    }
     EXPECT_TRUE(dialog.OnCommand(FourCC("bRep"), nullptr));
     EXPECT_EQ(dialog.GetResultCode(), kDialogResultOk);
     EXPECT_EQ(std::string(dialog.GetChosenName().c_str()),

@@ -164,7 +164,9 @@ TEST_F(TextItemsUndo, SecondTypedGlyphIsAnItemAtIndexOne) {
   for (char32_t c : std::u32string(U"ab"))
     ASSERT_TRUE(RunSnapshotEdit(document, "Typing", [&](CDW_UndoAction_Kolt* step) {
       EXPECT_TRUE(page->AddObject(Glyph(c), 0, step));
-      if (c == U'b') EXPECT_EQ(CDW_UndoActionItem_Kolt::kTypeAddGlyph, step->items.back()->GetType());
+      if (c == U'b') {
+        EXPECT_EQ(CDW_UndoActionItem_Kolt::kTypeAddGlyph, step->items.back()->GetType());
+      }
       EXPECT_TRUE(step->IsTypingStep() == (c == U'b'));
     }, 0));
   CDW_KoltObjectGroupText* text = TextOf(page);

@@ -10,6 +10,7 @@
 
 #include "platform/CoreFoundation.h"
 #include "platform/Files.h"
+#include "windowing/CarbonTypes.h"
 #include "windowing/MenuItemDrawing.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
@@ -42,8 +43,8 @@ TEST(MenuItemDrawing, DrawerPaintsCustomDrawnItemsAndWidensThem) {
   ASSERT_TRUE(EnsureQtApplication());
   MenuRef menu = nullptr;
   ASSERT_EQ(CreateNewMenu(1115, 0, &menu), noErr);
-  AppendMenuDrawerItem(menu, "Plain", 0, 'pla1');
-  AppendMenuDrawerItem(menu, "Drawn", kMenuItemAttrCustomDraw, 'drw1');
+  AppendMenuDrawerItem(menu, "Plain", 0, FourCC("pla1"));
+  AppendMenuDrawerItem(menu, "Drawn", kMenuItemAttrCustomDraw, FourCC("drw1"));
   QMenu* widget = QtMenuOf(menu);
   ASSERT_NE(widget, nullptr);
   const int before = widget->sizeHint().width();

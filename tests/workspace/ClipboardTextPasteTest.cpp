@@ -61,7 +61,9 @@ class ClipboardTextPaste : public kolt::test::UndoEnvironmentTest {
     ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
     document = window->GetDocument();
     ASSERT_NE(document, nullptr);
-    if (document->GetCurrentPage() == nullptr) ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
+    if (document->GetCurrentPage() == nullptr) {
+      ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
+    }
     page = document->GetCurrentPage();
     window->GetCanvas()->SetMatSize(12, 12, 0);
     document->SetInsertPoint(2, 3);

@@ -279,7 +279,9 @@ TEST_F(CustomMatSizes, ANameThatExistsInAnyCaseIsReplacedOnlyWhenTheUserAgrees) 
       openAfterAnswer = d.IsInModalLoop();
     });
     EXPECT_TRUE(MatAlertHolds(question, "NOTEBOOK")) << answer;
-    if (!agree) EXPECT_TRUE(openAfterAnswer);
+    if (!agree) {
+      EXPECT_TRUE(openAfterAnswer);
+    }
     EXPECT_EQ(code == kDialogResultOk, agree) << answer;
     EXPECT_EQ(DescribeMats(GetCustomMatSizes()), agree ? "Notebook/0/11000x8500;" : "Notebook/0/9000x10000;") << answer;
   }

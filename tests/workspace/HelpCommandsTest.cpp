@@ -217,7 +217,9 @@ TEST_F(HelpCommands, LanguageCommandsStoreTheCodeOnlyWhenItsInterfaceFileOpens) 
     EXPECT_TRUE(window->OnCommand(HelpCode(s.code), nullptr));
     EXPECT_STREQ(GetAppSettings().langCode.GetText(), s.stored);
     ASSERT_EQ(alerts.size(), s.alert ? 1u : 0u);
-    if (s.alert) EXPECT_NE(alerts[0].find(HelpText(3193)), std::string::npos) << alerts[0];
+    if (s.alert) {
+      EXPECT_NE(alerts[0].find(HelpText(3193)), std::string::npos) << alerts[0];
+    }
     TestClearModalAnswers();
   }
   ReleaseLanguageBundle();

@@ -299,7 +299,10 @@ class MenuEnabling : public kolt::test::MainWindowPageTest {
       EXPECT_EQ(enabled, expected) << state.name << ": " << title << " '" << code << "'";
       bool told = false;
       const bool mark = ExpectedMark(command, told);
-      if (told) EXPECT_EQ(IsMenuItemChecked(menu, MenuItemIndex(item)), mark) << state.name << ": " << title << " mark";
+      if (told) {
+        EXPECT_EQ(IsMenuItemChecked(menu, MenuItemIndex(item)), mark)
+            << state.name << ": " << title << " mark";
+      }
     }
   }
 

@@ -273,7 +273,9 @@ TEST_F(SavedWorkspaces, EmptyOverlongAndTakenNamesAreRefusedWithTheirTexts) {
                              CDW_KoltRenameWorkspaceDialog::kDialogId),
               kDialogResultCancel);
     EXPECT_FALSE(alert.empty()) << refused;
-    if (!refused.empty() && refused.size() < 100) EXPECT_TRUE(SavedTextsHold(alert, refused)) << refused;
+    if (!refused.empty() && refused.size() < 100) {
+      EXPECT_TRUE(SavedTextsHold(alert, refused)) << refused;
+    }
   }
   EXPECT_STREQ(beta->name.GetText(), "Beta");
 }

@@ -34,7 +34,9 @@ class WeedCommands : public kolt::test::MainWindowPageTest {
   void Weed(bool placeLine, const char* button) {
     std::string code(button);
     TestQueueModalAnswer([placeLine, code](WindowRef w) {
-      if (placeLine) EXPECT_TRUE(TestSendMouseDrag(w, {Point{116 + 170, 20 + 240}}));
+      if (placeLine) {
+        EXPECT_TRUE(TestSendMouseDrag(w, {Point{116 + 170, 20 + 240}}));
+      }
       EXPECT_TRUE(TestHitControlByID(w, FourCC(code.c_str()[0] == 'o' ? "ok  " : "not!")));
     });
     window->ShowWeed();

@@ -35,7 +35,9 @@ class WorkspaceHints : public kolt::test::UndoEnvironmentTest {
     ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
     TDW_KoltDocument* document = window->GetDocument();
     ASSERT_NE(document, nullptr);
-    if (document->GetCurrentPage() == nullptr) ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
+    if (document->GetCurrentPage() == nullptr) {
+      ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
+    }
     ASSERT_NE(window->GetPropertiesUI(), nullptr);
     hints = window->GetPropertiesUI()->GetHintsSection();
     ASSERT_NE(hints, nullptr);

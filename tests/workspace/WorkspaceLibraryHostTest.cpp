@@ -388,7 +388,9 @@ TEST_F(WorkspaceLibraryHost, DigitalDesignFilesArePlacedAndHostileOnesRefused) {
     EXPECT_EQ(TopLevelCount(), objects + test.placed);
     EXPECT_EQ(Steps(), steps + test.placed);
     EXPECT_EQ(window->GetDigitalImportError() != 0, !test.read);
-    if (test.placed != 0) EXPECT_EQ(page->GetRoot()->GetChildren().back()->GetChildCount(), 3);
+    if (test.placed != 0) {
+      EXPECT_EQ(page->GetRoot()->GetChildren().back()->GetChildCount(), 3);
+    }
   }
   EXPECT_FALSE(window->ImportDigitalDesign(CDW_FilePath(files.File("none.kolt").c_str())));
   EXPECT_EQ(window->GetDigitalImportError(), kDigiErrorMissing);

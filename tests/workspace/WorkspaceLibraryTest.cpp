@@ -198,7 +198,9 @@ TEST_F(WorkspaceLibrary, DesignArchivesUnpackOnlyInsideTheirSiteFolder) {
     const std::string archive = files.File(test.archive);
     ASSERT_TRUE(MakeLibraryArchive(archive, test.entries));
     EXPECT_EQ(window->ImportZipFile(CDW_FilePath(archive.c_str())), test.imported);
-    if (!test.expectedFile.empty()) EXPECT_TRUE(fs::exists(test.expectedFile));
+    if (!test.expectedFile.empty()) {
+      EXPECT_TRUE(fs::exists(test.expectedFile));
+    }
     // Nothing climbed out of its folder, wherever it would have landed.
     EXPECT_TRUE(FindNamed(TestRoot(), "escaped.svg").empty());
     EXPECT_FALSE(fs::exists("/escaped.svg"));

@@ -176,7 +176,9 @@ TEST_F(WorkspaceOverrides, StatusTextsAreWrittenInTheClassicLocaleWhateverTheUse
     setenv("LOCPATH", savedPath.c_str(), 1);
   else
     unsetenv("LOCPATH");
-  if (built) EXPECT_EQ(commaLocales, 1);
+  if (built) {
+    EXPECT_EQ(commaLocales, 1);
+  }
 }
 
 TEST_F(WorkspaceOverrides, StatusMessagesShowWhole_PlainTextsAreNeverFormats_AndEmptyClears) {

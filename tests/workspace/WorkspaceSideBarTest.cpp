@@ -87,7 +87,9 @@ class WorkspaceSideBar : public kolt::test::UndoEnvironmentTest {
     ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
     document = window->GetDocument();
     ASSERT_NE(document, nullptr);
-    if (document->GetCurrentPage() == nullptr) ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
+    if (document->GetCurrentPage() == nullptr) {
+      ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
+    }
     page = document->GetCurrentPage();
     strip = window->GetPropSideBar();
     ASSERT_NE(strip, nullptr);

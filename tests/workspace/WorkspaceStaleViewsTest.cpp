@@ -311,7 +311,9 @@ TEST_F(StaleViews, EveryZoomRoadShowsInBothZoomBoxes) {
   for (const Case& c : menus) {
     const double before = window->GetDocument()->zoom;
     ASSERT_TRUE(TestChooseMenuCommand(Code(c.code))) << c.name;
-    if (std::string(c.code) == "mZms" && before == 1.0) EXPECT_NE(window->GetDocument()->zoom, before) << c.name;
+    if (std::string(c.code) == "mZms" && before == 1.0) {
+      EXPECT_NE(window->GetDocument()->zoom, before) << c.name;
+    }
     ExpectZoomBoxesShowTheZoom(c.name);
   }
 

@@ -140,8 +140,12 @@ TEST_F(WorkspaceStartupMarkers, MarkersAndHeldKeysAskForTheLogAndTheDefaultsOnce
     std::remove(Desktop("KOLTLog.txt").c_str());
     GetAppSettings().ResetToDefaults();
     GetAppSettings().arrowKeyIncrement = 0.75;  // a changed setting the defaults put back to 0.1
-    if (c.logMarker) ASSERT_TRUE(WriteFileBytes(Desktop("DoKoltLog.txt"), ""));
-    if (c.resetMarker) ASSERT_TRUE(WriteFileBytes(Desktop("DoKoltReset.txt"), ""));
+    if (c.logMarker) {
+      ASSERT_TRUE(WriteFileBytes(Desktop("DoKoltLog.txt"), ""));
+    }
+    if (c.resetMarker) {
+      ASSERT_TRUE(WriteFileBytes(Desktop("DoKoltReset.txt"), ""));
+    }
     ClearKeyStates();
     SetKeyState(kKeyCodeOption, c.optionHeld);
     SetKeyState(kKeyCodeControl, c.controlHeld);

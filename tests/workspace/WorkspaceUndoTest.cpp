@@ -261,7 +261,9 @@ TEST(WorkspaceUndoText, ItemTextsStayWithin127BytesAndEndOnACharacter) {
     SCOPED_TRACE(c.label.size());
     const CDW_String text = CDW_KoltWorkspaceUI::FormatUndoItemText(CDW_String("Undo"), CDW_String(c.label.c_str()));
     const std::string result = text.GetText();
-    if (!c.expected.empty()) EXPECT_EQ(result, c.expected);
+    if (!c.expected.empty()) {
+      EXPECT_EQ(result, c.expected);
+    }
     EXPECT_LE(result.size(), 127u);
     EXPECT_TRUE(IsWholeUtf8(result));
     EXPECT_EQ(result.rfind("Undo (", 0), 0u);

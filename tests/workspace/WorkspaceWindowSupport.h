@@ -46,7 +46,9 @@ class MainWindowPageTest : public UndoEnvironmentTest {
     UndoEnvironmentTest::SetUp();
     ASSERT_TRUE(EnsureQtApplication());
     ASSERT_TRUE(OpenInterfaceBundle());
-    if (shown_) ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
+    if (shown_) {
+      ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
+    }
     window = std::make_unique<CDW_KoltWorkspaceDialog>();
     if (shown_) {
       ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
@@ -54,7 +56,9 @@ class MainWindowPageTest : public UndoEnvironmentTest {
     document = window->GetDocument();
     ASSERT_NE(document, nullptr);
     if (shown_) {
-      if (document->GetCurrentPage() == nullptr) ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
+      if (document->GetCurrentPage() == nullptr) {
+        ASSERT_TRUE(document->AddPage(new TDW_KoltPage(document)));
+      }
       page = document->GetCurrentPage();
     } else {
       page = new TDW_KoltPage(document);
