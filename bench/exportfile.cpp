@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/CDW_FilePath.h"
+#include "bench/support/DrawnContours.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/TDW_KoltDocument.h"
@@ -26,48 +27,8 @@
 
 namespace {
 
-// Contours that draw something; apart from them the single-node ones (a lone moveto, as cairo
-// writes after every closepath), which other programs neither draw nor count; pictures, whose
-// frames other programs count each their own way; and unpainted outlines (clip paths kept as cut
-// lines), which other programs do not paint.
-struct Contours {
-  long drawn = 0;
-  long singleNode = 0;
-  long pictures = 0;
-  long unpainted = 0;
-};
-
-void ExportFileContours(const CDW_KoltObject* object, Contours& count) {
-  if (object->GetKind() == kKindImage) {
-    ++count.pictures;
-    return;
-  }
-  std::int32_t fill = kFillNone, stroke = kStrokeNone;
-  object->GetFillType(fill);
-  object->GetStrokeType(stroke);
-  const bool painted = fill != kFillNone || stroke != kStrokeNone;
-  if (const CDW_KoltPathList* paths = object->GetPathList()) {
-    for (int i = 0; i < paths->PathCount(); ++i) {
-      if (!painted) {
-        ++count.unpainted;
-        continue;
-      }
-      if (paths->PathAt(i)->NodeCount() > 1) {
-        ++count.drawn;
-      } else {
-        ++count.singleNode;
-      }
-    }
-  }
-  for (const CDW_KoltObject* child : object->GetChildren()) ExportFileContours(child, count);
-}
-
-void PrintContours(const Contours& count) {
-  std::printf("%ld\n", count.drawn);
-  if (count.singleNode > 0) std::fprintf(stderr, "note: %ld more single-node contours\n", count.singleNode);
-  if (count.pictures > 0) std::fprintf(stderr, "note: %ld pictures\n", count.pictures);
-  if (count.unpainted > 0) std::fprintf(stderr, "note: %ld unpainted contours\n", count.unpainted);
-}
+using kolt::bench::Contours;
+using kolt::bench::PrintContours;
 
 int ConvertFolder(const char* source, const char* output) {
   TDW_BatchFcmConverter converter;
@@ -110,7 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   Contours count;
-  ExportFileContours(imported, count);
+  kolt::bench::CountContours(imported, count);
   page->GetRoot()->AddChild(imported);
   bool written = false;
   if (kind == "svg") {

@@ -37,16 +37,7 @@ std::string TracePicturePng() {
   cairo_rectangle(cr, kBarLeft, kBarTop, kBarRight - kBarLeft, kBarBottom - kBarTop);
   cairo_fill(cr);
   cairo_destroy(cr);
-  std::string bytes;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* out, const unsigned char* data, unsigned int length) {
-        static_cast<std::string*>(out)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &bytes);
-  cairo_surface_destroy(surface);
-  return bytes;
+  return kolt::test::opening::PngBytesOf(surface);
 }
 
 class TracePlacement : public ShownWindowTest {

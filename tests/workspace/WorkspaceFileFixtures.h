@@ -69,13 +69,8 @@ inline std::string Eps() {
          "newpath 10 10 moveto 90 10 lineto 90 60 lineto closepath fill\n";
 }
 
-// A width x height PNG of one colour (red, green, blue 0..1), written by cairo.
-inline std::string Png(int width, int height, double red, double green, double blue) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, red, green, blue);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+// The surface as PNG bytes; the surface is destroyed.
+inline std::string PngBytesOf(cairo_surface_t* surface) {
   std::string bytes;
   cairo_surface_write_to_png_stream(
       surface,
@@ -86,6 +81,16 @@ inline std::string Png(int width, int height, double red, double green, double b
       &bytes);
   cairo_surface_destroy(surface);
   return bytes;
+}
+
+// A width x height PNG of one colour (red, green, blue 0..1), written by cairo.
+inline std::string Png(int width, int height, double red, double green, double blue) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, red, green, blue);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return PngBytesOf(surface);
 }
 
 inline std::string Jpeg(int width, int height) {
