@@ -43,7 +43,8 @@ void TDW_ObjectSelection::Add(CDW_KoltObject* object, bool toggle, bool force) {
   if (object->IsSelected() || Contains(object)) return;
   objects.push_back(object);
   if (!detached) object->SetSelected(true, true);
-  RemoveDescendantsOf(object);
+  // Only a container can hold listed objects: Select All of plain shapes stays linear.
+  if (!object->GetChildren().empty()) RemoveDescendantsOf(object);
 }
 
 bool TDW_ObjectSelection::Remove(CDW_KoltObject* object) {
