@@ -12,19 +12,14 @@
 # -DKOLT_BUILD_BENCH=ON, default build/bench). --quick: the A4 page only, one run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-quick=0
-build=build/bench
-for argument in "$@"; do
-  case $argument in
-    --quick) quick=1 ;;
-    *) build=$argument ;;
-  esac
-done
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
+bench_start "$@"
+set -- "${BENCH_ARGS[@]}"
+build=${1:-build/bench}
+quick=$QUICK
 need_tools gs potrace python3
 ours="$build/bench/bench_epscount"
-QUICK=$quick  # the shared checks accept any build for a quick run
 need_bench_build "$build" "$ours" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -9,19 +9,14 @@
 # without sanitizers, default build/bench). --quick: one run of each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-quick=0
-build=build/bench
-for argument in "$@"; do
-  case $argument in
-    --quick) quick=1 ;;
-    *) build=$argument ;;
-  esac
-done
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
+bench_start "$@"
+set -- "${BENCH_ARGS[@]}"
+build=${1:-build/bench}
+quick=$QUICK
 need_tools gs python3
 bench="$build/bench/bench_psimport"
-QUICK=$quick  # the shared checks accept any build for a quick run
 need_bench_build "$build" "$bench" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -13,14 +13,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/bench-common.sh
-quick=0
-if [[ ${1:-} == --quick ]]; then
-  quick=1
-  shift
-fi
+bench_start "$@"
+set -- "${BENCH_ARGS[@]}"
 build=${1:-build/bench}
+quick=$QUICK
 need_tools potrace python3 cmp
-QUICK=$quick  # the shared checks accept any build for a quick run
 need_bench_build "$build" "$build/bench/bench_trace"
 need_bench_build "$build" "$build/bench/trace_pnm"
 work=$(mktemp -d)

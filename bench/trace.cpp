@@ -15,6 +15,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "bench/TraceBenchPage.h"
+#include "bench/support/BenchQuick.h"
 #include "document/CDW_KoltObject.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "raster/trace/CDW_TraceBitmap4.h"
@@ -86,10 +87,6 @@ int main(int argc, char** argv) {
       if (quick) bench->Iterations(1);
     }
   }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  // The sizes above already follow --quick, so the shared run gets no --quick of its own.
+  return RunBenchmarkMain(static_cast<int>(args.size()), args.data());
 }

@@ -1,5 +1,10 @@
-// Whether the benchmark program runs with --quick (set by its main before any benchmark runs).
+// The shared run of a benchmark program, and whether it runs with --quick (set before any
+// benchmark runs).
 #pragma once
 
 // True in a quick run: a benchmark whose size is fixed in its code takes a small one instead.
 bool BenchQuick();
+
+// Google Benchmark's flags plus --quick (the first size of each benchmark, one short run); runs the
+// registered benchmarks and answers the exit status: 1 when one reported an error, 2 for a bad flag.
+int RunBenchmarkMain(int argc, char** argv);
