@@ -3,7 +3,8 @@
 // beside saving the same page as a project file in the same run; the first undo after the page was
 // built beside later ones; and the same move recorded as an item step (the moved object's
 // matrices only) and undone from its record. Prints the undo / save ratio of each size last.
-// Goals: a snapshot undo at most 1.0x the save; the first undo at most 1.3x a later one.
+// Goals: a snapshot undo at most 1.0x the save; the first undo at most 1.3x a later one. The page
+// after an undo must write what it wrote before the edit (a run where it does not is an error).
 // --quick: the smallest page only, one run each.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "base/xml/CDW_XmlWriterMemory.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/ChangeCounter.h"
@@ -122,15 +124,48 @@ struct BigDocument {
 
 using CommitOne = void (BigDocument::*)(int);
 
+// The page as a snapshot writes it, without the outline masks that every write draws anew.
+std::string PageText(BigDocument& big) {
+  CDW_XmlWriterMemory writer;
+  TDW_XmlFileOptions options;
+  InitXmlFileOptions(options);
+  options.header = false;
+  if (!writer.OpenMemory(options)) return std::string();
+  CDW_KoltVrunV4 vrun(-1);
+  vrun.document = big.document.get();
+  vrun.WriteOptions() = 3;
+  vrun.WritePage(big.page, writer);
+  const std::string text(writer.GetBuffer(), static_cast<std::size_t>(writer.GetLength()));
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    bool masked = false;
+    for (const char* name : {" emx=\"", " s=\"", " pts=\""}) {
+      const std::size_t length = std::strlen(name);
+      if (text.compare(i, length, name) != 0) continue;
+      const std::size_t end = text.find('"', i + length);
+      if (end == std::string::npos) break;
+      i = end + 1;
+      masked = true;
+      break;
+    }
+    if (!masked) out += text[i++];
+  }
+  return out;
+}
+
 void CommitSteps(benchmark::State& state, int shapes, CommitOne commit) {
   BigDocument big(shapes);
   int i = 0;
   for (auto _ : state) (big.*commit)(i++);
 }
 
-// Only the undo is timed; the redo puts the step back for the next round.
+// Only the undo is timed; the redo puts the step back for the next round. A snapshot step must
+// give back the page as it was (an item step also gives back the selection of the moved object).
 void UndoStep(benchmark::State& state, int shapes, CommitOne commit, int shape) {
   BigDocument big(shapes);
+  const bool snapshot = commit == &BigDocument::CommitMove;
+  const std::string before = snapshot ? PageText(big) : std::string();
   (big.*commit)(shape);
   CDW_UndoManager_Kolt* manager = big.document->GetUndoManager();
   for (auto _ : state) {
@@ -139,6 +174,8 @@ void UndoStep(benchmark::State& state, int shapes, CommitOne commit, int shape) 
     manager->Redo();
     state.ResumeTiming();
   }
+  if (!manager->Undo() || (snapshot && PageText(big) != before))
+    state.SkipWithError("the page after the undo differs");
 }
 
 // The first undo of a page just built (its objects made one by one, not read from a file).

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "base/xml/CDW_XmlFlatReader.h"
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlWriter.h"
 #include "project/CDW_KoltVrun.h"
@@ -27,6 +28,16 @@ bool KeptDumpNode(xmlNode* node, std::string& out) {
   if (content == nullptr) return false;
   out.assign(reinterpret_cast<const char*>(content), static_cast<std::size_t>(xmlBufferLength(buffer.get())));
   return true;
+}
+
+// The element's markup: as libxml2 writes a tree element, as it stands for an element of the flat
+// reader (which takes only the plain form this program writes, kept markup included).
+bool KeptMarkup(const CDW_XmlNode& element, std::string& out) {
+  if (const CDW_XmlFlatReader* flat = element.GetFlatReader()) {
+    out = flat->ElementSource(element.GetFlatIndex());
+    return out.size() <= CDW_KoltVrunKeptElement::kMaxMarkupBytes;
+  }
+  return KeptDumpNode(element.GetElement(), out);
 }
 
 // The markup with the root element's id attribute set to id (the document may have renumbered
@@ -59,7 +70,7 @@ CDW_KoltObject* CDW_KoltVrunKeptElement::NewSameKind() const {
 CDW_KoltObject* KeepVrunElement(CDW_KoltVrun& format, std::int32_t generation, const CDW_XmlNode& element) {
   TDW_VrunLoadContext& context = format.GetLoadContext();
   std::string markup;
-  if (!KeptDumpNode(element.GetElement(), markup)) {
+  if (!KeptMarkup(element, markup)) {
     ++context.skippedElements;
     context.MarkDamaged("an object of a kind this build does not have could not be kept");
     return nullptr;

@@ -50,13 +50,7 @@ bool GetBool(const CDW_XmlAttributes& attributes, const char* name, bool& out) {
   return true;
 }
 
-int CountAttributes(const CDW_XmlNode& element) {
-  int count = 0;
-  xmlNode* node = element.GetElement();
-  if (node == nullptr) return 0;
-  for (xmlAttr* attribute = node->properties; attribute != nullptr; attribute = attribute->next) ++count;
-  return count;
-}
+int CountAttributes(const CDW_XmlNode& element) { return element.GetAttributeCount(); }
 
 void Attr(CDW_XmlWriter& writer, const char* name, const CDW_String& text) {
   writer.WriteRaw(" ").WriteRaw(name).WriteRaw("=\"");

@@ -2,9 +2,16 @@
 
 #include <libxml/tree.h>
 
+#include "base/xml/CDW_XmlFlatReader.h"
 #include "base/xml/CDW_XmlNode.h"
 
 bool CDW_XmlAttributes::Get(const char* name, CDW_XmlNode& out) const {
+  if (flat_) {
+    const char* value = flat_->FindAttribute(flatIndex_, name, cursor_);
+    if (value == nullptr) return false;
+    out.SetValueView(value);
+    return true;
+  }
   if (!element_ || !name) return false;
   const auto* wanted = reinterpret_cast<const xmlChar*>(name);
   // Readers ask for some thirty attributes of every object: the value of one written as plain

@@ -13,6 +13,7 @@
 
 #include "base/CDW_Base64.h"
 #include "base/xml/CDW_XmlAttributes.h"
+#include "base/xml/CDW_XmlFlatReader.h"
 #include "base/xml/CDW_XmlNodeList.h"
 
 namespace {
@@ -55,29 +56,42 @@ std::uint32_t ParseUInt32(const char* text) {
 
 }  // namespace
 
-bool CDW_XmlNode::ReadText(std::string& text) const {
+bool CDW_XmlNode::ReadText(std::string& holder, const char*& text) const {
   if (element_) {
-    text = ElementText(element_);
+    holder = ElementText(element_);
+    text = holder.c_str();
     return true;
   }
-  if (value_.IsEmpty()) return false;
-  text = value_.GetText();
-  return true;
+  if (flat_) {
+    holder = flat_->ElementText(flatIndex_);
+    text = holder.c_str();
+    return true;
+  }
+  text = view_ != nullptr ? view_ : value_.GetText();
+  return *text != '\0';
 }
 
 bool CDW_XmlNode::GetName(CDW_String& out) const {
-  if (!element_ || !element_->name) return false;
-  return out.Set(reinterpret_cast<const char*>(element_->name));
+  const char* name = GetNameText();
+  return name != nullptr && out.Set(name);
+}
+
+const char* CDW_XmlNode::GetNameText() const {
+  if (element_) return reinterpret_cast<const char*>(element_->name);
+  if (flat_) return flat_->ElementName(flatIndex_);
+  return nullptr;
 }
 
 bool CDW_XmlNode::GetText(CDW_String& out, const char* defaultText) const {
-  if (element_) {
-    const std::string text = ElementText(element_);
-    if (!text.empty()) out.Set(text.c_str());
+  std::string holder;
+  const char* text = nullptr;
+  const bool read = ReadText(holder, text);
+  if (IsElement()) {
+    if (*text != '\0') out.Set(text);
     return true;
   }
-  if (!value_.IsEmpty()) {
-    out.Set(value_.GetText());
+  if (read) {
+    out.Set(text);
     return true;
   }
   out.Set(defaultText);
@@ -85,37 +99,44 @@ bool CDW_XmlNode::GetText(CDW_String& out, const char* defaultText) const {
 }
 
 std::string CDW_XmlNode::GetTextString() const {
-  std::string text;
-  ReadText(text);
+  std::string holder;
+  const char* text = nullptr;
+  if (!ReadText(holder, text)) return std::string();
+  if (IsElement()) return holder;
   return text;
 }
 
 std::int32_t CDW_XmlNode::GetInt(std::int32_t defaultValue) const {
-  std::string text;
-  return ReadText(text) ? ParseInt32(text.c_str()) : defaultValue;
+  std::string holder;
+  const char* text = nullptr;
+  return ReadText(holder, text) ? ParseInt32(text) : defaultValue;
 }
 
 std::uint32_t CDW_XmlNode::GetUInt(std::uint32_t defaultValue) const {
-  std::string text;
-  return ReadText(text) ? ParseUInt32(text.c_str()) : defaultValue;
+  std::string holder;
+  const char* text = nullptr;
+  return ReadText(holder, text) ? ParseUInt32(text) : defaultValue;
 }
 
 double CDW_XmlNode::GetDouble(double defaultValue) const {
-  std::string text;
-  return ReadText(text) ? StrToDouble(text.c_str()) : defaultValue;
+  std::string holder;
+  const char* text = nullptr;
+  return ReadText(holder, text) ? StrToDouble(text) : defaultValue;
 }
 
 bool CDW_XmlNode::GetBool() const {
-  std::string text;
-  return ReadText(text) && strcasecmp(text.c_str(), "true") == 0;
+  std::string holder;
+  const char* text = nullptr;
+  return ReadText(holder, text) && strcasecmp(text, "true") == 0;
 }
 
 char* CDW_XmlNode::GetBase64Data(int& outLength, bool addTerminator) const {
-  std::string text;
-  if (!ReadText(text)) return nullptr;
+  std::string holder;
+  const char* text = nullptr;
+  if (!ReadText(holder, text)) return nullptr;
+  const std::size_t size = IsElement() ? holder.size() : std::strlen(text);
   CDW_Base64 codec;
-  if (!codec.Decode(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT32_MAX))))
-    return nullptr;
+  if (!codec.Decode(text, static_cast<int>(std::min<std::size_t>(size, INT32_MAX)))) return nullptr;
   const auto length = static_cast<std::size_t>(codec.GetLength());
   char* data = new (std::nothrow) char[length + (addTerminator ? 1 : 0)];
   if (!data) return nullptr;
@@ -126,13 +147,73 @@ char* CDW_XmlNode::GetBase64Data(int& outLength, bool addTerminator) const {
 }
 
 bool CDW_XmlNode::GetAttributes(CDW_XmlAttributes& out) const {
-  if (!element_) return false;
-  out.SetElement(element_);
-  return true;
+  if (element_) {
+    out.SetElement(element_);
+    return true;
+  }
+  if (flat_) {
+    out.SetFlatElement(flat_, flatIndex_);
+    return true;
+  }
+  return false;
 }
 
 bool CDW_XmlNode::GetChildren(CDW_XmlNodeList& out) const {
-  if (!element_) return false;
-  out.SetParent(element_, static_cast<int>(xmlChildElementCount(element_)));
+  if (element_) {
+    out.SetParent(element_, static_cast<int>(xmlChildElementCount(element_)));
+    return true;
+  }
+  if (!flat_) return false;
+  int count = 0;
+  for (std::int32_t child = flat_->FirstChild(flatIndex_); child >= 0; child = flat_->NextSibling(child))
+    ++count;
+  out.SetFlatParent(flat_, flatIndex_, count);
   return true;
+}
+
+namespace {
+
+xmlNode* XmlNodeFirstElementFrom(xmlNode* node) {
+  while (node != nullptr && node->type != XML_ELEMENT_NODE) node = node->next;
+  return node;
+}
+
+}  // namespace
+
+bool CDW_XmlNode::GetFirstChildElement(CDW_XmlNode& out) const {
+  if (element_) {
+    xmlNode* child = XmlNodeFirstElementFrom(element_->children);
+    if (child == nullptr) return false;
+    out.SetElement(child);
+    return true;
+  }
+  if (!flat_) return false;
+  const std::int32_t child = flat_->FirstChild(flatIndex_);
+  if (child < 0) return false;
+  out.SetFlatElement(flat_, child);
+  return true;
+}
+
+bool CDW_XmlNode::GetNextSiblingElement(CDW_XmlNode& out) const {
+  if (element_) {
+    xmlNode* next = XmlNodeFirstElementFrom(element_->next);
+    if (next == nullptr) return false;
+    out.SetElement(next);
+    return true;
+  }
+  if (!flat_) return false;
+  const std::int32_t next = flat_->NextSibling(flatIndex_);
+  if (next < 0) return false;
+  out.SetFlatElement(flat_, next);
+  return true;
+}
+
+int CDW_XmlNode::GetAttributeCount() const {
+  if (flat_) return flat_->AttributeCount(flatIndex_);
+  int count = 0;
+  if (element_) {
+    for (const xmlAttr* attribute = element_->properties; attribute != nullptr; attribute = attribute->next)
+      ++count;
+  }
+  return count;
 }

@@ -6,8 +6,6 @@
 
 #include "base/xml/CDW_XmlAttributes.h"
 #include "base/xml/CDW_XmlNode.h"
-#include "base/xml/CDW_XmlNodeList.h"
-#include "base/xml/CDW_XmlReader.h"
 #include "base/xml/CDW_XmlWriter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
@@ -182,10 +180,9 @@ bool CDW_UndoAction_Kolt::Redo() {
 
 bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path) {
   if (document == nullptr) return false;
-  CDW_XmlReader reader;
-  if (!reader.LoadFile(path)) return false;
+  kolt_undo_xml::WorkingFileReader reader;
   CDW_XmlNode record;
-  if (!kolt_undo_xml::FirstChildOfRoot(reader, "kolt_undo_page", record)) return false;
+  if (!reader.LoadRecord(path, "kolt_undo_page", record)) return false;
   CDW_XmlAttributes attributes;
   CDW_XmlNode value;
   if (!record.GetAttributes(attributes) || !attributes.Get("pg", value)) return false;
@@ -203,13 +200,12 @@ bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path) {
 bool CDW_UndoAction_Kolt::ReplayItems(std::int32_t newDirection) {
   DeleteItems();
   direction = newDirection;
-  CDW_XmlReader reader;
-  if (!reader.LoadFile(copyFile != nullptr ? *copyFile : itemFile)) return false;
+  kolt_undo_xml::WorkingFileReader reader;
+  CDW_XmlNode record;
+  if (!reader.LoadRecord(copyFile != nullptr ? *copyFile : itemFile, "kolt_undo", record)) return false;
   CDW_KoltVrunV4 vrun(-1);
   vrun.document = document;
   vrun.undoStep = this;
-  CDW_XmlNode record;
-  if (!kolt_undo_xml::FirstChildOfRoot(reader, "kolt_undo", record)) return false;
   touchedPages.clear();
   bool complete = true;
   int recordCount = 0;  // items and selection records of this direction
@@ -280,15 +276,12 @@ void CDW_UndoAction_Kolt::ReadSelectionRecord(const CDW_XmlNode& element, int wh
   selection.Clear();
   std::vector<std::int32_t>& ids = which == 0 ? selection.beforeIds : selection.afterIds;
   ids.clear();
-  CDW_XmlNodeList children;
-  element.GetChildren(children);
-  CDW_XmlNode child;
-  for (int i = 0; children.GetAt(i, child); ++i) {
-    CDW_String name;
+  kolt_undo_xml::ForEachChildElement(element, [&](const CDW_XmlNode& child, const char* name) {
     CDW_XmlAttributes childAttributes;
     CDW_XmlNode id;
-    if (child.GetName(name) && std::strcmp(name.GetText(), "select") == 0 &&
-        child.GetAttributes(childAttributes) && childAttributes.Get("id", id))
+    if (std::strcmp(name, "select") == 0 && child.GetAttributes(childAttributes) &&
+        childAttributes.Get("id", id))
       ids.push_back(id.GetInt(0));
-  }
+    return true;
+  });
 }

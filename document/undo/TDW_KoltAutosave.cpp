@@ -209,11 +209,9 @@ bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& inde
     if (!IsPageFileName(fileName.GetText())) return true;
     CDW_FilePath pagePath;
     pagePath.SetToFolderItem(fileName.GetText(), recoveredFolder);
-    CDW_XmlReader pageFile;
+    kolt_undo_xml::WorkingFileReader pageFile;
     CDW_XmlNode pageRecord;
-    if (pagePath.IsAlias() || !pageFile.LoadFile(pagePath) ||
-        !kolt_undo_xml::FirstChildOfRoot(pageFile, "kolt_auto_page", pageRecord))
-      return true;
+    if (pagePath.IsAlias() || !pageFile.LoadRecord(pagePath, "kolt_auto_page", pageRecord)) return true;
     kolt_undo_xml::ForEachChildElement(pageRecord,
                                        [&](const CDW_XmlNode& pageElement, const char* elementName) {
                                          if (std::strcmp(elementName, "page") != 0) return true;

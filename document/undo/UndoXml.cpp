@@ -1,7 +1,5 @@
 #include "document/undo/UndoXml.h"
 
-#include <libxml/tree.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,14 +62,10 @@ bool OpenForWriting(CDW_XmlWriter& writer, const CDW_FilePath& path) {
 
 void ForEachChildElement(const CDW_XmlNode& parent,
                          const std::function<bool(const CDW_XmlNode& child, const char* name)>& visit) {
-  xmlNode* element = parent.GetElement();
-  if (element == nullptr) return;
-  for (xmlNode* child = element->children; child != nullptr; child = child->next) {
-    if (child->type != XML_ELEMENT_NODE) continue;
-    CDW_XmlNode node;
-    node.SetElement(child);
-    const char* name = child->name != nullptr ? reinterpret_cast<const char*>(child->name) : "";
-    if (!visit(node, name)) return;
+  CDW_XmlNode child;
+  for (bool more = parent.GetFirstChildElement(child); more; more = child.GetNextSiblingElement(child)) {
+    const char* name = child.GetNameText();
+    if (!visit(child, name != nullptr ? name : "")) return;
   }
 }
 
@@ -84,6 +78,16 @@ bool FirstChildNamed(const CDW_XmlNode& parent, const char* name, CDW_XmlNode& o
     return false;
   });
   return found;
+}
+
+bool WorkingFileReader::LoadRecord(const CDW_FilePath& path, const char* name, CDW_XmlNode& out) {
+  CDW_XmlNode root;
+  if (flat_.LoadFile(path)) {
+    flat_.GetRoot(root);
+  } else if (!tree_.LoadFile(path) || !tree_.GetRoot(root)) {
+    return false;
+  }
+  return FirstChildNamed(root, name, out);
 }
 
 bool FirstChildOfRoot(const CDW_XmlReader& reader, const char* name, CDW_XmlNode& out) {

@@ -6,14 +6,30 @@
 
 #include <functional>
 
+#include "base/xml/CDW_XmlFlatReader.h"
+#include "base/xml/CDW_XmlReader.h"
+
 class CDW_FilePath;
 class CDW_KoltVrunV4;
 class CDW_XmlNode;
-class CDW_XmlReader;
 class CDW_XmlWriter;
 class TDW_KoltPage;
 
 namespace kolt_undo_xml {
+
+// A working file read back whole: by the flat reader when it has the plain form this program
+// writes (no tree built or freed node by node), by the tree reader otherwise (a file changed
+// outside the program); the element readers take either. Handles are valid while it lives.
+class WorkingFileReader {
+ public:
+  // The first child element of the root with exactly that name; false when the file is missing,
+  // not well formed or has none.
+  bool LoadRecord(const CDW_FilePath& path, const char* name, CDW_XmlNode& out);
+
+ private:
+  CDW_XmlFlatReader flat_;
+  CDW_XmlReader tree_;
+};
 
 // Opens the file with the default options, replacing an existing file.
 bool OpenForWriting(CDW_XmlWriter& writer, const CDW_FilePath& path);
