@@ -141,6 +141,7 @@ std::string PageText(BigDocument& big) {
   for (std::size_t i = 0; i < text.size();) {
     bool masked = false;
     for (const char* name : {" emx=\"", " s=\"", " pts=\""}) {
+      if (text[i] != ' ') break;
       const std::size_t length = std::strlen(name);
       if (text.compare(i, length, name) != 0) continue;
       const std::size_t end = text.find('"', i + length);
@@ -264,12 +265,19 @@ int main(int argc, char** argv) {
     if (quick) bench->Iterations(1);
     return bench;
   };
+  // The figures the ratios are made of are medians of three repetitions: on a shared machine one
+  // round of the largest page (one or two iterations) can take twice as long as the next.
+  const auto sideBySide = [&](const std::string& name, auto&& fn) {
+    benchmark::internal::Benchmark* bench = add(name, fn);
+    if (!quick) bench->Repetitions(3)->ReportAggregatesOnly(true);
+  };
   for (const int shapes : sizes) {
     const std::string n = std::to_string(shapes);
-    add("BM_SavePage/" + n, [shapes](benchmark::State& state) { SavePage(state, shapes); });
-    add("BM_UndoSnapshotStep/" + n,
-        [shapes](benchmark::State& state) { UndoStep(state, shapes, &BigDocument::CommitMove, 0); });
-    add("BM_FirstUndoSnapshotStep/" + n, [shapes](benchmark::State& state) { FirstUndoStep(state, shapes); });
+    sideBySide("BM_SavePage/" + n, [shapes](benchmark::State& state) { SavePage(state, shapes); });
+    sideBySide("BM_UndoSnapshotStep/" + n,
+               [shapes](benchmark::State& state) { UndoStep(state, shapes, &BigDocument::CommitMove, 0); });
+    sideBySide("BM_FirstUndoSnapshotStep/" + n,
+               [shapes](benchmark::State& state) { FirstUndoStep(state, shapes); });
   }
   // The recording of steps and the item steps, on the middle page (the smallest with --quick).
   const int items = quick ? sizes.front() : kItemShapes;

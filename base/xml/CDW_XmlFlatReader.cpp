@@ -13,9 +13,11 @@
 
 namespace {
 
-bool FlatNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+constexpr bool FlatNameStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
-bool FlatNameChar(char c) { return FlatNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+constexpr bool FlatNameChar(char c) {
+  return FlatNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
 
 // The characters XML 1.0 holds.
 bool FlatXmlChar(std::uint32_t code) {
@@ -23,14 +25,19 @@ bool FlatXmlChar(std::uint32_t code) {
          (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-// Bytes that stand for themselves in values and texts; every other byte is looked at alone.
-struct FlatPlainBytes {
+// Bytes that stand for themselves in values and texts (every other byte is looked at alone), and
+// the bytes of names.
+struct FlatByteClasses {
   bool plain[256] = {};
-  constexpr FlatPlainBytes() {
-    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+  bool name[256] = {};
+  constexpr FlatByteClasses() {
+    for (int c = 0x20; c < 0x80; ++c) {
+      plain[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+      name[c] = FlatNameChar(static_cast<char>(c));
+    }
   }
 };
-constexpr FlatPlainBytes kFlatPlain;
+constexpr FlatByteClasses kFlatBytes;
 
 int FlatHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -104,16 +111,15 @@ bool CDW_XmlFlatReader::GetRoot(CDW_XmlNode& out) const {
 const char* CDW_XmlFlatReader::FindAttribute(std::int32_t element, const char* name,
                                              std::uint32_t& cursor) const {
   const Element& owner = elements_[Index(element)];
-  if (name == nullptr || owner.attributeCount == 0) return nullptr;
+  if (name == nullptr || name[0] == '\0' || owner.attributeCount == 0) return nullptr;
+  const std::size_t length = std::strlen(name);
+  // Readers ask for names the element does not carry too: most are known missing at once.
+  if ((owner.nameBits & NameBit(name, length)) == 0) return nullptr;
   const std::uint32_t start = cursor < owner.attributeCount ? cursor : 0;
   std::uint32_t i = start;
   do {
     const Attribute& attribute = attributes_[owner.firstAttribute + i];
-    // Compared up to the stored length only: the wanted name's terminator ends a shorter one.
-    const char* stored = bytes_.get() + attribute.name;
-    std::uint32_t k = 0;
-    while (k < attribute.nameLength && name[k] == stored[k]) ++k;
-    if (k == attribute.nameLength && name[k] == '\0') {
+    if (attribute.nameLength == length && std::memcmp(bytes_.get() + attribute.name, name, length) == 0) {
       cursor = i + 1;
       return bytes_.get() + attribute.value;
     }
@@ -157,8 +163,9 @@ std::string CDW_XmlFlatReader::ElementSource(std::int32_t element) const {
 // ---- parsing ------------------------------------------------------------------------------------
 
 bool CDW_XmlFlatReader::Parse() {
+  // About what the program's pages hold, so that the tables seldom grow.
   elements_.reserve(size_ / 96);
-  attributes_.reserve(size_ / 24);
+  attributes_.reserve(size_ / 16);
   SkipSpace();
   if (pos_ + 1 >= size_ || bytes_[pos_] != '<' || !FlatNameStart(bytes_[pos_ + 1])) return false;
   std::vector<Open> open;
@@ -262,25 +269,27 @@ bool CDW_XmlFlatReader::ParseAttribute(Element& element) {
   return true;
 }
 
-bool CDW_XmlFlatReader::AttributeRepeated(const Element& element) const {
-  // A repeated name makes the document ill formed. Names are compared only where a small hash of
-  // length and end characters was seen before on this element.
-  std::uint64_t seen[4] = {};
+std::uint64_t CDW_XmlFlatReader::NameBit(const char* name, std::size_t length) {
+  const std::size_t hash =
+      length * 7u + static_cast<unsigned char>(name[0]) + static_cast<unsigned char>(name[length - 1]) * 3u;
+  return std::uint64_t{1} << (hash & 63u);
+}
+
+bool CDW_XmlFlatReader::AttributeRepeated(Element& element) const {
+  // A repeated name makes the document ill formed. Names are compared only where their bit was
+  // seen before on this element.
   for (std::uint32_t i = 0; i < element.attributeCount; ++i) {
     const Attribute& a = attributes_[element.firstAttribute + i];
     const char* name = bytes_.get() + a.name;
-    const unsigned hash = (a.nameLength * 7u + static_cast<unsigned char>(name[0]) +
-                           static_cast<unsigned char>(name[a.nameLength - 1]) * 3u) &
-                          255u;
-    const std::uint64_t bit = std::uint64_t{1} << (hash & 63u);
-    if ((seen[hash >> 6] & bit) != 0) {
+    const std::uint64_t bit = NameBit(name, a.nameLength);
+    if ((element.nameBits & bit) != 0) {
       for (std::uint32_t j = 0; j < i; ++j) {
         const Attribute& b = attributes_[element.firstAttribute + j];
         if (b.nameLength == a.nameLength && std::memcmp(bytes_.get() + b.name, name, a.nameLength) == 0)
           return true;
       }
     }
-    seen[hash >> 6] |= bit;
+    element.nameBits |= bit;
   }
   return false;
 }
@@ -355,7 +364,7 @@ bool CDW_XmlFlatReader::Decode(char stop, bool attribute, std::size_t& value, st
   auto* bytes = reinterpret_cast<unsigned char*>(bytes_.get());
   for (;;) {
     std::size_t run = pos_;
-    while (run < size_ && kFlatPlain.plain[bytes[run]]) ++run;
+    while (run < size_ && kFlatBytes.plain[bytes[run]]) ++run;
     if (out != pos_) std::memmove(bytes + out, bytes + pos_, run - pos_);
     out += run - pos_;
     pos_ = run;
@@ -479,7 +488,8 @@ bool CDW_XmlFlatReader::ParseName(std::size_t& begin, std::size_t& length) {
   begin = pos_;
   if (pos_ >= size_ || !FlatNameStart(bytes_[pos_])) return false;
   ++pos_;
-  while (pos_ < size_ && FlatNameChar(bytes_[pos_])) ++pos_;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.get());
+  while (pos_ < size_ && kFlatBytes.name[bytes[pos_]]) ++pos_;
   length = pos_ - begin;
   return length <= kMaxName;
 }

@@ -68,6 +68,8 @@ class CDW_XmlFlatReader {
     std::int32_t firstText = -1;
     std::uint32_t sourceBegin = 0;
     std::uint32_t sourceEnd = 0;
+    // One bit per attribute name's NameBit: a name whose bit is clear is not there.
+    std::uint64_t nameBits = 0;
   };
   // Offsets into bytes_; a value or text ends with a NUL written where its end mark stood.
   struct Attribute {
@@ -100,7 +102,10 @@ class CDW_XmlFlatReader {
   bool ParseStartTag(std::vector<Open>& open);
   bool ParseEndTag(std::vector<Open>& open);
   bool ParseAttribute(Element& element);
-  bool AttributeRepeated(const Element& element) const;
+  // A bit chosen by the name's length and end characters.
+  static std::uint64_t NameBit(const char* name, std::size_t length);
+  // Also sets the element's nameBits.
+  bool AttributeRepeated(Element& element) const;
   bool ParseText(std::vector<Open>& open);
   bool ParseCData(std::vector<Open>& open);
   void AddText(std::vector<Open>& open, std::size_t value, std::size_t length, char end);
