@@ -1,5 +1,7 @@
 // The program's entry: the application framework's start-up, event loop and shutdown, with the
 // cutter families of this program and the workspace window as the main window.
+#include <malloc.h>
+
 #include <cstdint>
 
 #include "base/CDW_FilePath.h"
@@ -26,6 +28,11 @@ CDW_KoltMainWindow* NewWorkspaceWindow() { return new CDW_KoltWorkspaceDialog();
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Blocks of 128 KB and more (the canvas layers, the panels' pictures, window back buffers) come
+  // from their own mappings, handed back whole when freed. Left to itself the allocator raises
+  // that threshold after the first such block is freed, and the next ones, cleared on the heap,
+  // stay resident: the canvas alone re-creates its layers three times while the window settles.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   // Start-up fills the defaults cutter list before the main window exists.
   RegisterCutterFamilies();
   RegisterEngraverFamilies();
