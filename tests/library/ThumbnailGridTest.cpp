@@ -270,7 +270,7 @@ TEST_F(ThumbnailGrid, ThumbnailsAppearInTheirCellsAndAOneRowScrollRendersOnlyThe
   EXPECT_EQ(PixelAt(grid.GetComposition(), 27, 27), GridTestFile::Colour(0) & 0xFFFFFF);
 }
 
-// What Draw puts into a white picture a little larger than the view.
+// What Draw puts into a white picture a little larger than the view, each pixel as PixelAt reads it.
 std::vector<std::uint32_t> DrawnGrid(CDW_KoltControlMyLibraryThumbnails& grid, int width, int height) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cr = cairo_create(surface);
@@ -282,9 +282,10 @@ std::vector<std::uint32_t> DrawnGrid(CDW_KoltControlMyLibraryThumbnails& grid, i
   std::vector<std::uint32_t> pixels;
   const unsigned char* data = cairo_image_surface_get_data(surface);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      pixels.push_back(*reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface) + x * 4) &
-                       0xFFFFFF);
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = data + y * cairo_image_surface_get_stride(surface) + x * 4;
+      pixels.push_back(std::uint32_t(p[2]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[0]) << 16);
+    }
   cairo_surface_destroy(surface);
   return pixels;
 }
