@@ -16,9 +16,9 @@
 
 namespace {
 
-// OpenCV (its core with LAPACK, BLAS, Fortran and TBB behind it: seven libraries and a third of
-// the loader's symbol work) is loaded by the first straightening instead of at every start.
-// Null when it cannot be loaded.
+// OpenCV (its core with LAPACK, BLAS, Fortran and TBB behind it: seven libraries, 3 MB resident
+// and a sixth of the loader's symbol lookups) is loaded by the first straightening instead of at
+// every start. Null when it cannot be loaded.
 struct OpenCvCalls {
   decltype(&cvGetPerspectiveTransform) getPerspectiveTransform = nullptr;
   decltype(&cvCheckArr) checkArr = nullptr;
@@ -166,14 +166,14 @@ bool RectifyScannedImage(const CDW_Image& picture, const TDW_ScanCutWarp& warp, 
   bool writing = false;
   // OpenCV reports its failures as exceptions; none may leave this library.
   try {
-    const OpenCvCalls* opencv = OpenCv();
-    if (opencv == nullptr) {
-      ScanCutFail(TDW_ScanCutError::kWarpFailed, error);
-      return false;
-    }
     ScanCutPixels3 source;
     if (!ScanCutPictureToMat(picture, source)) {
       ScanCutFail(TDW_ScanCutError::kNoPicture, error);
+      return false;
+    }
+    const OpenCvCalls* opencv = OpenCv();
+    if (opencv == nullptr) {
+      ScanCutFail(TDW_ScanCutError::kWarpFailed, error);
       return false;
     }
     const CvPoint2D32f from[4] = {
