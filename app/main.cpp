@@ -1,5 +1,7 @@
 // The program's entry: the application framework's start-up, event loop and shutdown, with the
 // cutter families of this program and the workspace window as the main window.
+#include <malloc.h>
+
 #include <cstdint>
 
 #include "base/CDW_FilePath.h"
@@ -23,9 +25,24 @@
 
 namespace {
 CDW_KoltMainWindow* NewWorkspaceWindow() { return new CDW_KoltWorkspaceDialog(); }
+
+// Once the window is up, large blocks come from the heap again and are kept for reuse, as the
+// allocator would have it: a view's back buffer is made for every paint, and a fresh mapping each
+// time would fault in and clear its pages again on every frame.
+void KeepLargeBlocksForReuse(CDW_KoltMainWindow*) {
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  // While the window is made, blocks of 128 KB and more (the canvas layers, the panels'
+  // pictures) come from their own mappings, handed back whole when freed. Left to itself the
+  // allocator raises that threshold after the first such block is freed, and the next ones,
+  // cleared on the heap, stay resident: the canvas alone re-creates its layers three times while
+  // the window settles.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  SetMainWindowShownHook(KeepLargeBlocksForReuse);
   // Start-up fills the defaults cutter list before the main window exists.
   RegisterCutterFamilies();
   RegisterEngraverFamilies();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times the program's start beside the smallest Qt Widgets window (bench/startup/bare_window.cpp) on
 # the same X server in the same run: the time until the first window maps (our splash), the peak
-# resident memory until the main window maps, and the time until the main window ("koltbeam -
-# Untitled") maps; bench/startup/map_wait.c starts each program and watches the X server.
-# Goals: splash <= 2x, peak memory <= 2x, main window <= 8x the bare window.
+# resident memory when the main window maps and once it has painted and gone quiet, and the time
+# until the main window ("koltbeam - Untitled") maps; bench/startup/map_wait.c starts each program,
+# watches the X server and reads the peak from /proc.
+# Goals: splash <= 2x, peak memory (painted) <= 2x, main window <= 8x the bare window.
 #
 # Usage: bench/startup-vs-bare-window.sh [--quick] [build folder]   (a build without sanitizers,
 # default build/bench; needs Xvfb unless DISPLAY is set, a C and a C++ compiler and Qt 6's
@@ -71,10 +72,10 @@ watch_start() {
   echo "$line"
 }
 for (( run = 0; run < runs; run++ )); do
-  read -r map _ kb < <(watch_start "bare window" "$work/bare_window")
-  echo "bare $map $map $kb" >>"$work/runs"
-  read -r splash main kb < <(watch_start "koltbeam - " "$program")
-  echo "ours $splash $main $kb" >>"$work/runs"
+  read -r map _ kb painted < <(watch_start "bare window" "$work/bare_window")
+  echo "bare $map $map $kb $painted" >>"$work/runs"
+  read -r splash main kb painted < <(watch_start "koltbeam - " "$program")
+  echo "ours $splash $main $kb $painted" >>"$work/runs"
 done
 
 python3 - "$work/runs" >"$work/figures" <<'PY'
@@ -82,20 +83,22 @@ import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 def column(who, i):
     return [float(r[i]) for r in rows if r[0] == who]
-bad = [r for r in rows if float(r[2]) < 0 or float(r[1]) < 0]
+bad = [r for r in rows if any(float(v) < 0 for v in r[1:])]
 if bad:
     print("ERROR: a window never mapped:", bad, file=sys.stderr)
     sys.exit(1)
 def spread(values):
     return f"median {statistics.median(values):.0f} (min {min(values):.0f}, max {max(values):.0f})"
-for label, i in (("first window mapped, ms", 1), ("main window mapped, ms", 2), ("peak memory, KB", 3)):
+for label, i in (("first window mapped, ms", 1), ("main window mapped, ms", 2), ("peak memory at map, KB", 3),
+                 ("peak memory painted, KB", 4)):
     print(f"{label:26} bare window {spread(column('bare', i)):32} koltbeam {spread(column('ours', i))}")
 ratio = lambda i: statistics.median(column('ours', i)) / statistics.median(column('bare', i))
-print(f"ratios {ratio(1):.2f} {ratio(3):.2f} {ratio(2):.2f}")
+print(f"ratios {ratio(1):.2f} {ratio(3):.2f} {ratio(4):.2f} {ratio(2):.2f}")
 PY
 grep -v '^ratios ' "$work/figures"
-read -r _ splash memory main < <(grep '^ratios ' "$work/figures")
+read -r _ splash at_map memory main < <(grep '^ratios ' "$work/figures")
+echo "peak memory at map / bare window: ratio ${at_map}x"
 ratio_line "splash / bare window" "$splash" 2
-ratio_line "peak memory / bare window" "$memory" 2
+ratio_line "peak memory painted / bare window" "$memory" 2
 ratio_line "main window / bare window" "$main" 8
 bench_finish

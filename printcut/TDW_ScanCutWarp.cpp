@@ -1,9 +1,10 @@
 #include "printcut/TDW_ScanCutWarp.h"
 
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
+#include <opencv2/core/core_c.h>
+#include <opencv2/imgproc/imgproc_c.h>
 
 #include <cmath>
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <vector>
@@ -11,8 +12,47 @@
 #include "base/image/CDW_Image.h"
 #include "base/image/CDW_ImageJpg.h"
 #include "base/image/ImageLimits.h"
+#include "platform/LateLibrary.h"
 
 namespace {
+
+// OpenCV (its core with LAPACK, BLAS, Fortran and TBB behind it: seven libraries, 3 MB resident
+// and a sixth of the loader's symbol lookups) is loaded by the first straightening instead of at
+// every start. Null when it cannot be loaded.
+struct OpenCvCalls {
+  decltype(&cvGetPerspectiveTransform) getPerspectiveTransform = nullptr;
+  decltype(&cvCheckArr) checkArr = nullptr;
+  decltype(&cvWarpPerspective) warpPerspective = nullptr;
+  decltype(&cvCvtColor) cvtColor = nullptr;
+};
+
+const OpenCvCalls* OpenCv() {
+  static const OpenCvCalls* calls = []() -> const OpenCvCalls* {
+    void* library = dlopen(KOLT_OPENCV_IMGPROC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static OpenCvCalls loaded;
+    // The core's calls come through the image processing library, which needs it.
+    const bool all = ResolveLateCall(library, "cvGetPerspectiveTransform", loaded.getPerspectiveTransform) &&
+                     ResolveLateCall(library, "cvCheckArr", loaded.checkArr) &&
+                     ResolveLateCall(library, "cvWarpPerspective", loaded.warpPerspective) &&
+                     ResolveLateCall(library, "cvCvtColor", loaded.cvtColor);
+    return all ? &loaded : nullptr;
+  }();
+  return calls;
+}
+
+// Blue, green, red rows of three bytes, as OpenCV reads and writes them.
+struct ScanCutPixels3 {
+  int width = 0, height = 0;
+  std::vector<unsigned char> bytes;
+  void Create(int w, int h) {
+    width = w;
+    height = h;
+    bytes.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3, 0);
+  }
+  unsigned char* Row(int y) { return bytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3; }
+  CvMat Header() { return cvMat(height, width, CV_8UC3, bytes.data()); }
+};
 
 // Float coordinates beyond this lose whole pixels; no picture the limits allow comes near it.
 constexpr double kScanCutLargestCoordinate = 1e6;
@@ -38,17 +78,17 @@ int ScanCutPixels(double inches, double resolution) {
 }
 
 // The picture as OpenCV's blue, green, red rows; premultiplied colour is made straight first.
-bool ScanCutPictureToMat(const CDW_Image& picture, cv::Mat& out) {
+bool ScanCutPictureToMat(const CDW_Image& picture, ScanCutPixels3& out) {
   const int width = picture.GetWidth(), height = picture.GetHeight(), depth = picture.GetBitsPerPixel();
   const unsigned char* pixels = picture.GetPixels();
   if (pixels == nullptr || width <= 0 || height <= 0 || (depth != 24 && depth != 32)) return false;
   const int step = depth / 8;
   const std::size_t rowBytes = static_cast<std::size_t>(picture.GetRowBytes());
   const bool premultiplied = picture.IsPremultiplied();
-  out.create(height, width, CV_8UC3);
+  out.Create(width, height);
   for (int y = 0; y < height; ++y) {
     const unsigned char* in = pixels + rowBytes * static_cast<std::size_t>(y);
-    unsigned char* row = out.ptr<unsigned char>(y);
+    unsigned char* row = out.Row(y);
     for (int x = 0; x < width; ++x, in += step, row += 3) {
       const int alpha = step == 4 ? in[3] : 255;
       for (int c = 0; c < 3; ++c) {
@@ -126,38 +166,51 @@ bool RectifyScannedImage(const CDW_Image& picture, const TDW_ScanCutWarp& warp, 
   bool writing = false;
   // OpenCV reports its failures as exceptions; none may leave this library.
   try {
-    cv::Mat source;
+    ScanCutPixels3 source;
     if (!ScanCutPictureToMat(picture, source)) {
       ScanCutFail(TDW_ScanCutError::kNoPicture, error);
       return false;
     }
-    const std::vector<cv::Point2f> from = {
+    const OpenCvCalls* opencv = OpenCv();
+    if (opencv == nullptr) {
+      ScanCutFail(TDW_ScanCutError::kWarpFailed, error);
+      return false;
+    }
+    const CvPoint2D32f from[4] = {
         {static_cast<float>(warp.topLeft.x), static_cast<float>(warp.topLeft.y)},
         {static_cast<float>(warp.topRight.x), static_cast<float>(warp.topRight.y)},
         {static_cast<float>(warp.bottomRight.x), static_cast<float>(warp.bottomRight.y)},
         {static_cast<float>(warp.bottomLeft.x), static_cast<float>(warp.bottomLeft.y)}};
     const int w = warp.OutputWidth(), h = warp.OutputHeight();
-    cv::Mat output = cv::Mat::zeros(h, w, CV_8UC3);
-    const std::vector<cv::Point2f> to = {{0.0f, 0.0f},
-                                         {static_cast<float>(w), 0.0f},
-                                         {static_cast<float>(w), static_cast<float>(h)},
-                                         {0.0f, static_cast<float>(h)}};
-    const cv::Mat m = cv::getPerspectiveTransform(from, to);
-    if (m.empty() || !cv::checkRange(m)) {
+    ScanCutPixels3 output;
+    output.Create(w, h);
+    const CvPoint2D32f to[4] = {{0.0f, 0.0f},
+                                {static_cast<float>(w), 0.0f},
+                                {static_cast<float>(w), static_cast<float>(h)},
+                                {0.0f, static_cast<float>(h)}};
+    double transform[9] = {};
+    CvMat m = cvMat(3, 3, CV_64FC1, transform);
+    opencv->getPerspectiveTransform(from, to, &m);
+    if (opencv->checkArr(&m, CV_CHECK_QUIET, 0, 0) == 0) {
       ScanCutFail(TDW_ScanCutError::kWarpFailed, error);
       return false;
     }
-    cv::warpPerspective(source, output, m, cv::Size(w, h), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(0));
+    CvMat sourceHeader = source.Header(), outputHeader = output.Header();
+    // Bilinear, the outside filled with black.
+    constexpr int kBilinearFilled = int(CV_INTER_LINEAR) | int(CV_WARP_FILL_OUTLIERS);
+    opencv->warpPerspective(&sourceHeader, &outputHeader, &m, kBilinearFilled, cvScalarAll(0));
     // An earlier result must not stand in for this one when the write fails.
     if (warp.outputPath->Exists()) warp.outputPath->DeleteFile(false);
     writing = true;
     // The program's own JPEG writer: OpenCV's image codecs would load some hundred libraries at start-up.
-    cv::Mat rgb;
-    cv::cvtColor(output, rgb, cv::COLOR_BGR2RGB);
+    ScanCutPixels3 rgb;
+    rgb.Create(w, h);
+    CvMat rgbHeader = rgb.Header();
+    opencv->cvtColor(&outputHeader, &rgbHeader, CV_BGR2RGB);
     TDW_JpegWriteSettings settings;
     settings.quality = kScanCutJpegQuality;
-    if (!IsJpegPath(warp.outputPath->GetPosixText()) || !rgb.isContinuous() ||
-        !WriteJpegFile(settings, w, h, 24, rgb.ptr<unsigned char>(0), *warp.outputPath)) {
+    if (!IsJpegPath(warp.outputPath->GetPosixText()) ||
+        !WriteJpegFile(settings, w, h, 24, rgb.bytes.data(), *warp.outputPath)) {
       warp.outputPath->DeleteFile(false);
       ScanCutFail(TDW_ScanCutError::kWriteFailed, error);
       return false;

@@ -1,9 +1,12 @@
 /* Starts a program on the X display and reports, in milliseconds from the start, when its first
- * top-level window maps and when a window whose name holds a given text maps; then ends the program
- * and reports its peak resident memory.
+ * top-level window maps and when a window whose name holds a given text maps; its peak resident
+ * memory at that moment, and its peak once it has painted and gone quiet (no growth for
+ * MAP_WAIT_QUIET_MS, 300 unless set; at most MAP_WAIT_SETTLE_MS, 5000, after the map); then ends
+ * the program.
  *
  * Usage: map_wait <name text> <program> [arguments...]
- * Prints: first_map_ms named_map_ms peak_kb   (-1 for a window that never mapped) */
+ * Prints: first_map_ms named_map_ms peak_kb_at_map peak_kb_settled   (-1 for a window that never
+ * mapped, or a figure that could not be read) */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -21,6 +24,24 @@ static double now_ms(void) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+/* The program's peak resident set so far (VmHWM), in KB; -1 once it is gone. */
+static long peak_kb(pid_t pid) {
+  char path[64], line[256];
+  snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+  FILE* status = fopen(path, "r");
+  if (!status) return -1;
+  long kb = -1;
+  while (fgets(line, sizeof line, status))
+    if (sscanf(line, "VmHWM: %ld", &kb) == 1) break;
+  fclose(status);
+  return kb;
+}
+
+static double env_ms(const char* name, double fallback) {
+  const char* value = getenv(name);
+  return value ? atof(value) : fallback;
 }
 
 static int name_holds(Display* display, Window window, const char* text) {
@@ -49,7 +70,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "map_wait: no X display %s\n", getenv("DISPLAY") ? getenv("DISPLAY") : "(DISPLAY unset)");
     return 2;
   }
-  const double timeout_ms = getenv("MAP_WAIT_TIMEOUT_MS") ? atof(getenv("MAP_WAIT_TIMEOUT_MS")) : 60000;
+  const double timeout_ms = env_ms("MAP_WAIT_TIMEOUT_MS", 60000);
+  const double quiet_ms = env_ms("MAP_WAIT_QUIET_MS", 300), settle_ms = env_ms("MAP_WAIT_SETTLE_MS", 5000);
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   XSync(display, False);
   const double start = now_ms();
@@ -80,6 +102,25 @@ int main(int argc, char** argv) {
     }
     poll(&fd, 1, 20);
   }
+  /* The peak when the window maps, then the peak once the first paint and whatever the program
+   * does straight after it are over: the high-water mark has not moved for the quiet time. */
+  long at_map = -1, settled = -1;
+  if (child > 0 && named >= 0) {
+    at_map = settled = peak_kb(child);
+    const double mapped = now_ms();
+    double moved = mapped;
+    while (settled >= 0 && now_ms() - moved < quiet_ms && now_ms() - mapped < settle_ms) {
+      while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+      }
+      poll(NULL, 0, 10);
+      const long now = peak_kb(child);
+      if (now < 0) break;
+      if (now != settled) moved = now_ms();
+      settled = now;
+    }
+  }
   struct rusage usage;
   memset(&usage, 0, sizeof usage);
   if (child > 0) {
@@ -92,7 +133,10 @@ int main(int argc, char** argv) {
     }
   }
   getrusage(RUSAGE_CHILDREN, &usage);
-  printf("%.0f %.0f %ld\n", first, named, usage.ru_maxrss);
+  /* A program that ended by itself leaves only its whole-life peak. */
+  if (at_map < 0) at_map = usage.ru_maxrss;
+  if (settled < 0) settled = usage.ru_maxrss;
+  printf("%.0f %.0f %ld %ld\n", first, named, at_map, settled);
   XCloseDisplay(display);
   return named >= 0 ? 0 : 1;
 }

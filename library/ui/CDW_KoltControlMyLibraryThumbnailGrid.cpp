@@ -121,14 +121,22 @@ void CDW_KoltControlMyLibraryThumbnails::ScrollTo(int x, int y) {
 }
 
 void CDW_KoltControlMyLibraryThumbnails::Draw(cairo_t* context) {
-  if (context == nullptr || !page_.IsValid()) return;
+  if (context == nullptr || (!page_.IsValid() && !PictureDeferred())) return;
   int width = 0, height = 0;
   GetViewSize(width, height);
   const int cell = std::max(1, static_cast<int>(std::floor(geometry_.cell)));
   const int shift = std::max(scrollOffset_, 0) % cell;
   cairo_save(context);
-  cairo_set_source_surface(context, page_.GetSurface(), 0, -shift);
-  cairo_rectangle(context, 0, 0, width, height);
+  if (PictureDeferred()) {
+    // The grey 600 x 600 page that has no bitmap yet.
+    cairo_rectangle(context, 0, 0, width, height);
+    cairo_clip(context);
+    cairo_set_source_rgb(context, ((kGrey >> 16) & 0xFF) / 255.0, ((kGrey >> 8) & 0xFF) / 255.0, (kGrey & 0xFF) / 255.0);
+    cairo_rectangle(context, 0, -shift, 600, 600);
+  } else {
+    cairo_set_source_surface(context, page_.GetSurface(), 0, -shift);
+    cairo_rectangle(context, 0, 0, width, height);
+  }
   cairo_fill(context);
   cairo_restore(context);
 }

@@ -106,10 +106,26 @@ bool CDW_KoltControlMyLibraryThumbnailsUI::InitGridState() {
   if (extrasIcon_.image == nullptr && extrasIcon_.iconRef == nullptr) extrasIcon_.LoadPng(kThumbnailsPlaceholderIcon, 0);
   CreateScratchContext();
   context200_.Create(200, 200, CDW_DrawContext::kKindWindow);
-  page_.Create(600, 600, CDW_DrawContext::kKindWindow);
-  page_.FillAll(kGrey);
+  if (folder_ == nullptr && state_ != kStateExtrasOpen) {
+    // Every library view makes its grid at start, most of them hidden behind another tab.
+    page_.Release();
+    composition_.Release();
+    pictureDeferred_ = true;
+  } else {
+    pictureDeferred_ = false;
+    page_.Create(600, 600, CDW_DrawContext::kKindWindow);
+    page_.FillAll(kGrey);
+  }
   Layout(true, false);
   return true;
+}
+
+void CDW_KoltControlMyLibraryThumbnailsUI::MakeDeferredPicture() {
+  if (!pictureDeferred_) return;
+  pictureDeferred_ = false;
+  page_.Create(600, 600, CDW_DrawContext::kKindWindow);
+  page_.FillAll(kGrey);
+  Layout(false, false);
 }
 
 bool CDW_KoltControlMyLibraryThumbnailsUI::SetFolder(CDW_KoltFileEntryFolder* folder) {
@@ -171,12 +187,14 @@ void CDW_KoltControlMyLibraryThumbnailsUI::Layout(bool resetScroll, bool rebuild
   const int count = GetFileCount();
   geometry_ = ComputeGeometry(width, height, zoom_, folder_ != nullptr ? count : 0);
   if (folder_ == nullptr) {
+    if (pictureDeferred_) return;
     if (!page_.IsValid()) page_.Create(600, 600, CDW_DrawContext::kKindWindow);
     composition_.Create(page_.GetWidth(), page_.GetHeight(), CDW_DrawContext::kKindWindow);
     composition_.FillAll(kGrey);
     CopyCompositionToPage();
     return;
   }
+  pictureDeferred_ = false;
   const double c = geometry_.cell;
   const int pageWidth = width + kThumbnailsPageMargin;
   const int pageHeight = static_cast<int>(geometry_.visibleRows * c) + kThumbnailsPageMargin;

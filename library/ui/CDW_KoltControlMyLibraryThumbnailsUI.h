@@ -148,8 +148,14 @@ class CDW_KoltControlMyLibraryThumbnailsUI : public CDW_KoltControlMyLibraryThum
   int GetStripHeight() const { return stripHeight_; }
   bool GetExpandsBundles() const { return expandsBundles_; }
   void SetExpandsBundles(bool expands) { expandsBundles_ = expands; }
-  CDW_DrawContext& GetPage() { return page_; }
-  CDW_DrawContext& GetComposition() { return composition_; }
+  CDW_DrawContext& GetPage() {
+    MakeDeferredPicture();
+    return page_;
+  }
+  CDW_DrawContext& GetComposition() {
+    MakeDeferredPicture();
+    return composition_;
+  }
   // Thumbnails drawn into the strip since the grid was made, and the rows they made up.
   std::uint64_t GetThumbnailsRendered() const { return thumbnailsRendered_; }
   std::uint64_t GetRowsRendered() const { return rowsRendered_; }
@@ -157,6 +163,10 @@ class CDW_KoltControlMyLibraryThumbnailsUI : public CDW_KoltControlMyLibraryThum
  protected:
   void ComposeRows();
   void CopyCompositionToPage();
+  // Without a folder the page and the composition are plain grey: they get their bitmaps only
+  // when someone reads them, and a draw paints the grey they would hold.
+  void MakeDeferredPicture();
+  bool PictureDeferred() const { return pictureDeferred_; }
   bool IsSelected(int index);
   CDW_DrawContext& Strip() { return strips_[stripIndex_]; }
   // Arms the one-shot click timer (bundle-expanding grids); nothing in the base.
@@ -200,6 +210,7 @@ class CDW_KoltControlMyLibraryThumbnailsUI : public CDW_KoltControlMyLibraryThum
   // Bitmaps.
   CDW_DrawContext page_;
   CDW_DrawContext composition_;
+  bool pictureDeferred_ = false;
   CDW_DrawContext strips_[2];  // the strip and the one the next render fills
   int stripIndex_ = 0;
   CDW_DrawContext bundleStrip_;

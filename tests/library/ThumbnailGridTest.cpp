@@ -2,6 +2,7 @@
 // gutters, selection by click, Shift, Command and rubber band, what a release opens, the rows a
 // scroll renders, and dragging the selection onto a folder of the tree, with drag data from
 // outside the program refused.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -267,6 +268,49 @@ TEST_F(ThumbnailGrid, ThumbnailsAppearInTheirCellsAndAOneRowScrollRendersOnlyThe
   EXPECT_EQ(grid.GetRowsRendered() - rowsBefore, 2u);
   EXPECT_EQ(files[0]->draws, 2);
   EXPECT_EQ(PixelAt(grid.GetComposition(), 27, 27), GridTestFile::Colour(0) & 0xFFFFFF);
+}
+
+// What Draw puts into a white picture a little larger than the view, each pixel as PixelAt reads it.
+std::vector<std::uint32_t> DrawnGrid(CDW_KoltControlMyLibraryThumbnails& grid, int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  grid.Draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  std::vector<std::uint32_t> pixels;
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = data + y * cairo_image_surface_get_stride(surface) + x * 4;
+      pixels.push_back(std::uint32_t(p[2]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[0]) << 16);
+    }
+  cairo_surface_destroy(surface);
+  return pixels;
+}
+
+TEST_F(ThumbnailGrid, WithoutAFolderTheViewShowsTheGreyPageAndAFolderThenFillsIt) {
+  // Drawn before anything read the page, and again once the page has been read.
+  const std::vector<std::uint32_t> first = DrawnGrid(grid, 260, 230);
+  EXPECT_EQ(first[10 * 260 + 10], 0xDDDDDDu);
+  EXPECT_EQ(first[10 * 260 + 240], 0xFFFFFFu);  // right of the 230-point view
+  EXPECT_EQ(first[215 * 260 + 10], 0xFFFFFFu);  // below the 200-point view
+  ASSERT_TRUE(grid.GetPage().IsValid());
+  EXPECT_EQ(grid.GetPage().GetWidth(), 600);
+  EXPECT_EQ(PixelAt(grid.GetPage(), 599, 599), 0xDDDDDDu);
+  EXPECT_EQ(PixelAt(grid.GetComposition(), 300, 300), 0xDDDDDDu);
+  EXPECT_EQ(DrawnGrid(grid, 260, 230), first);
+
+  // A grid given its folder before its first draw shows the files.
+  RecordingGrid fresh;
+  fresh.SetViewSize(230, 200);
+  fresh.InitGridState();
+  Fill(2);
+  fresh.SetFolder(&folder);
+  const std::vector<std::uint32_t> shown = DrawnGrid(fresh, 260, 230);
+  EXPECT_EQ(shown[27 * 260 + 27], GridTestFile::Colour(0) & 0xFFFFFF);
+  EXPECT_EQ(shown[27 * 260 + 77], GridTestFile::Colour(1) & 0xFFFFFF);
 }
 
 TEST_F(ThumbnailGrid, SelectedCellsAreTintedAndAnotherFolderClearsTheSelection) {

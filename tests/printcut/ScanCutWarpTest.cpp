@@ -19,6 +19,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
+#include "base/image/CDW_ImageJpg.h"
 #include "printcut/TDW_ScanCutWarp.h"
 #include "tests/support/TempDir.h"
 
@@ -268,6 +269,33 @@ TEST_F(ScanCutWarpTest, TheJpegDecodesAsOpenCVsOwnWriterWouldWriteIt) {
   cv::minMaxLoc(difference.reshape(1), nullptr, &worst);
   EXPECT_LE(worst, 6.0);
   EXPECT_LE(cv::mean(difference)[0] + cv::mean(difference)[1] + cv::mean(difference)[2], 1.5);
+}
+
+TEST_F(ScanCutWarpTest, TheFileHoldsOpenCVsWarpToTheByte) {
+  // Corners that reach past the picture, so the black fill shows along two edges; the reference is
+  // OpenCV's own warp of the same picture, written by the same JPEG writer at the same quality.
+  const cv::Mat photo = ScanCutTestMat(120, 120);
+  warp.topLeft = {-6.5, 4.25};
+  warp.topRight = {113.75, 12.5};
+  warp.bottomRight = {104.25, 126.5};
+  warp.bottomLeft = {8.5, 109.75};
+  warp.widthInches = 2;
+  warp.heightInches = 1.75;
+  ASSERT_TRUE(RectifyScannedImage(picture, warp));
+  const std::vector<cv::Point2f> from = {{-6.5f, 4.25f}, {113.75f, 12.5f}, {104.25f, 126.5f}, {8.5f, 109.75f}};
+  const std::vector<cv::Point2f> to = {{0, 0}, {144, 0}, {144, 126}, {0, 126}};
+  cv::Mat warped = cv::Mat::zeros(126, 144, CV_8UC3);
+  cv::warpPerspective(photo, warped, cv::getPerspectiveTransform(from, to), cv::Size(144, 126), cv::INTER_LINEAR,
+                      cv::BORDER_CONSTANT, cv::Scalar(0));
+  cv::Mat rgb;
+  cv::cvtColor(warped, rgb, cv::COLOR_BGR2RGB);
+  TDW_JpegWriteSettings settings;
+  settings.quality = 95;
+  const CDW_FilePath reference(dir.File("reference.jpg").c_str());
+  ASSERT_TRUE(WriteJpegFile(settings, 144, 126, 24, rgb.ptr<unsigned char>(0), reference));
+  const std::string ours = kolt::test::ReadFileBytes(warp.outputPath->GetPosixText());
+  ASSERT_FALSE(ours.empty());
+  EXPECT_TRUE(ours == kolt::test::ReadFileBytes(reference.GetPosixText()));
 }
 
 TEST_F(ScanCutWarpTest, ASecondRunReplacesTheEarlierResult) {

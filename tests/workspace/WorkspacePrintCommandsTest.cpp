@@ -1,6 +1,7 @@
 // The main window's print commands on the real window (offscreen) with fake destinations and a
 // stand-in lp: 'prnt' prints the current page through the print dialog, 'page' keeps the page
-// setup in the window's printer, and without a printer the print is reported.
+// setup in the window's printer, without a printer the print is reported, and the start asks the
+// print system for nothing until a print command does.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -107,6 +108,41 @@ TEST_F(WorkspacePrint, WithoutPrintersThePrintIsReported) {
   for (const std::string& t : texts) said = said || t.find("No printer is set up") != std::string::npos;
   EXPECT_TRUE(said);
   EXPECT_FALSE(lp.WasRun());
+}
+
+// Counts the window's questions to the print system, answering from the fake destinations.
+int gListings = 0;
+bool CountingLister(std::vector<PMDestination>& destinations, std::string& error) {
+  (void)error;
+  ++gListings;
+  destinations = kolt::test::FakeDestinations::List();
+  return true;
+}
+struct CountedListings {
+  CountedListings() {
+    gListings = 0;
+    PMSetDestinationLister(&CountingLister);
+  }
+};
+
+class WorkspacePrintOnDemand : public WorkspacePrint {
+ protected:
+  // Made after the fakes and before the window.
+  CountedListings counted;
+};
+
+TEST_F(WorkspacePrintOnDemand, TheStartAsksForNoPrinterAndTheFirstPrintTakesTheDefaultOne) {
+  EXPECT_EQ(gListings, 0);
+  kolt::test::StandInLp lp;
+  TestQueueModalHit(FourCC("ok  "));
+  ASSERT_TRUE(window->OnCommand(FourCC("prnt"), nullptr));
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  EXPECT_GT(gListings, 0);
+  ASSERT_TRUE(lp.WasRun());
+  // The default destination's paper.
+  const kolt::test::PdfFacts facts = kolt::test::ReadPdfInfo(lp.Printed());
+  EXPECT_NEAR(facts.width, 612, 0.5);
+  EXPECT_NEAR(facts.height, 792, 0.5);
 }
 
 }  // namespace

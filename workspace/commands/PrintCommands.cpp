@@ -7,6 +7,10 @@
 
 CDW_Printer& CDW_KoltWorkspaceDialog::GetPrinter() {
   if (printer_ == nullptr) printer_ = std::make_unique<CDW_Printer>();
+  if (printerTakesDefault_) {
+    printerTakesDefault_ = false;
+    printer_->RefreshFromDefaultPrinter();
+  }
   return *printer_;
 }
 

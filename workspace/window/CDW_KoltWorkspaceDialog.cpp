@@ -144,7 +144,9 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   UpdateSnapMenu();
   WriteStartupStep(log, "Shapes Default");
   WriteStartupStep(log, "Default Printer");
-  GetPrinter().RefreshFromDefaultPrinter();
+  // The print system (libcups with its TLS and Kerberos libraries, some 3 MB) is loaded by the
+  // first command that prints, not by every start.
+  printerTakesDefault_ = true;
   WriteStartupStep(log, "Update");
   UpdateMaterialSizeMenu();
   WriteStartupStep(log, "Update Checkmarks");

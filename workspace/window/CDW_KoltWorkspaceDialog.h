@@ -400,4 +400,6 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   std::shared_ptr<class CDW_KoltFileEntryFolder> patternImages_;
   // -- window members: printing --
   std::unique_ptr<CDW_Printer> printer_;
+  // Set by the start-up: the printer, when first made, takes the system's default printer.
+  bool printerTakesDefault_ = false;
 };
