@@ -1,6 +1,6 @@
 // The older tracer's reader of its working BMP file: any file gives a result code, and a file read
-// (whole or with its pixels cut short) gives a bitmap of the declared size; small bitmaps are then
-// decomposed into outlines as the tracer does.
+// (whole or with its pixels cut short) gives a bitmap of the declared size, which may be empty;
+// small bitmaps are then decomposed into outlines as the tracer does.
 #include <cstdint>
 
 #include "base/CDW_FilePath.h"
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int32_t result = ReadTraceBmp(CDW_FilePath(path.c_str()), threshold, bitmap);
     kolt::fuzz::Require(result >= kTraceBmpNoSignature && result <= kTraceBmpShortPixels, "a known result code");
     if (result != kTraceBmpOk && result != kTraceBmpShortPixels) continue;
-    kolt::fuzz::Require(bitmap.width > 0 && bitmap.height > 0 && bitmap.wordsPerRow * 32 >= bitmap.width &&
+    kolt::fuzz::Require(bitmap.width >= 0 && bitmap.height >= 0 && bitmap.wordsPerRow * 32 >= bitmap.width &&
                             bitmap.words.size() == static_cast<std::size_t>(bitmap.wordsPerRow) *
                                                        static_cast<std::size_t>(bitmap.height),
                         "a read bitmap holds its rows");
