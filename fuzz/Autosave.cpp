@@ -2,6 +2,8 @@
 // ("_sa_1_7"), both left in a document folder of a gone instance in the undo root; start-up's
 // search finds the index, the recovery reads it into a document, and the gone folder is removed.
 // A refused recovery leaves the document's own page.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,11 +20,14 @@
 
 namespace {
 
-// The user folders lie in the scratch folder, so the undo root does as well.
+// The user and temporary folders lie in the scratch folder, so the undo root does as well and no
+// other process sees it.
 void PrepareFolders() {
   static const bool prepared = [] {
-    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    for (const char* name :
+         {"HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
       const std::string folder = kolt::fuzz::FreshFolder((std::string("user-") + name).c_str());
+      chmod(folder.c_str(), 0700);
       setenv(name, folder.c_str(), 1);
     }
     SetProgramFolderName("");

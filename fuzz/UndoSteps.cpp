@@ -1,6 +1,8 @@
 // The files an undo step reads back when it is undone or redone: the input is written as the item
 // record of an item step and as the page snapshot of a snapshot step of a document whose page holds
 // a few shapes; each step is undone and redone. The document keeps at least its page.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -21,8 +23,10 @@ namespace {
 
 void PrepareFolders() {
   static const bool prepared = [] {
-    for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+    for (const char* name :
+         {"HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
       const std::string folder = kolt::fuzz::FreshFolder((std::string("user-") + name).c_str());
+      chmod(folder.c_str(), 0700);
       setenv(name, folder.c_str(), 1);
     }
     SetProgramFolderName("");
