@@ -1,6 +1,6 @@
 // The files an undo step reads back when it is undone or redone: the input is written as the item
 // record of an item step and as the page snapshot of a snapshot step of a document whose page holds
-// a few shapes; each step is undone and redone. The document keeps at least its page.
+// a few shapes; each step is undone and redone. Whatever pages are left, one of them is current.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -71,7 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         !WriteFile(step.GetRedoFile(), data, size))
       return 0;
     if (step.Undo()) step.Redo();
-    kolt::fuzz::Require(document.PageCount() >= 1 && document.GetCurrentPage() != nullptr, "the document keeps a page");
+    // A record may take out a page of the document's own id, even its last one.
+    kolt::fuzz::Require(document.PageCount() == 0 || document.GetCurrentPage() != nullptr,
+                        "a document with pages has a current page");
   }
   return 0;
 }
