@@ -8,6 +8,7 @@
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
+#include "fuzz/FuzzStartup.h"
 #include "fuzz/FuzzSupport.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -32,6 +33,7 @@ bool FuzzV1Finite(const CDW_KoltObject* object) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kolt::fuzz::RegisterStartupServices();
   const std::string path = kolt::fuzz::WriteInputFile("in.vrun", data, size);
   if (path.empty()) return 0;
   const CDW_FilePath file(path.c_str());

@@ -5,11 +5,13 @@
 #include "base/CDW_FilePath.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/TDW_KoltDocument.h"
+#include "fuzz/FuzzStartup.h"
 #include "fuzz/FuzzSupport.h"
 #include "project/CDW_KoltVrunV3.h"
 #include "project/CDW_KoltVrunReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  kolt::fuzz::RegisterStartupServices();
   // Images read from the input write their working files here.
   static const bool assets = [] {
     CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath(kolt::fuzz::FreshFolder("project3-assets").c_str()));

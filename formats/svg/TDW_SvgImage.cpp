@@ -251,6 +251,9 @@ SvgStatus LoadImage(TDW_SvgImage& image, std::string_view baseFolder) {
   } else if (SvgImageStartsWithNoCase(href, "file://")) {
     status = SvgImageLoadFile(href.substr(7), baseFolder, image);
   }
+  if (status == Success &&
+      std::uint64_t{image.pixel_width} * std::uint64_t{image.pixel_height} > kMaxSvgPicturePixels)
+    status = ParseError;
   if (status != Success) {
     image.pixels.reset();
     image.pixel_width = 0;

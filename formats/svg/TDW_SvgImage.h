@@ -4,7 +4,7 @@
 // "file:///p" is the absolute path p and "file://name" a path relative to the SVG file's folder
 // (given by the caller; never the process's current directory); both are percent-decoded. Only
 // regular files of at most kMaxSvgImageFileBytes are read, and only PNG, JPEG and GIF pictures
-// within the image limits are decoded.
+// within the image limits are decoded; pictures of more than kMaxSvgPicturePixels are refused.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,10 @@
 namespace dwsvgparser {
 
 inline constexpr std::size_t kMaxSvgImageFileBytes = std::size_t{256} << 20;
+// Placing a picture keeps about four copies of its pixels (decoded, placed, encoded, thumbnail),
+// once for each element that draws it, so a picture beyond this (8192 x 4096) is not placed: a
+// few bytes of GIF or PNG can declare a canvas of the whole image limit.
+inline constexpr std::uint64_t kMaxSvgPicturePixels = std::uint64_t{1} << 25;
 
 struct TDW_SvgImage {
   std::string href;
@@ -44,9 +48,10 @@ struct TDW_SvgImage {
 SvgStatus ReadImage(TDW_SvgImage& image, const TDW_SvgAttributes& attributes);
 
 // Decodes the picture once; later calls give the first result at once. Statuses: ParseError for a
-// malformed or unsupported reference, undecodable data, or a GIF that fails; ImageNotPng for
-// embedded PNG data that does not decode; FileNotFound for a file that cannot be opened, is no
-// regular file or is too large; ImageNotJpeg / ParseError from the JPEG decoder.
+// malformed or unsupported reference, undecodable data, a GIF that fails, or a picture of more
+// than kMaxSvgPicturePixels; ImageNotPng for embedded PNG data that does not decode; FileNotFound
+// for a file that cannot be opened, is no regular file or is too large; ImageNotJpeg / ParseError
+// from the JPEG decoder.
 // baseFolder: the SVG file's folder ("" when there is none: relative references fail).
 SvgStatus LoadImage(TDW_SvgImage& image, std::string_view baseFolder);
 

@@ -338,6 +338,9 @@ int32_t ReadTraceBmp(const CDW_FilePath& path, double threshold, TDW_TraceBitmap
   // Top-down files and hostile sizes are refused before anything is allocated.
   if (width < 0 || height < 0) return kTraceBmpMalformed;
   if (width != 0 && height != 0 && !IsImageSizeAllowed(width, height, 1)) return kTraceBmpMalformed;
+  // An empty picture is 0 x 0: rows without columns hold no bytes, so a huge count of them would
+  // only cost time here and in the tracer.
+  if (width == 0 || height == 0) width = height = 0;
 
   const double cutOff = 3.0 * 255.0 * threshold;
   std::vector<bool> black;

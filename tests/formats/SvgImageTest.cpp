@@ -385,6 +385,30 @@ TEST(SvgImageTest, ReferencesThatDrawNothing) {
   }
 }
 
+// A few bytes of GIF declare a screen of any size within the image limits; an SVG places its
+// pictures only up to 8192 x 4096 pixels.
+TEST(SvgImageTest, PicturesBeyondThePlacingLimitAreRefused) {
+  const std::string gif = MakeGif(1, 1, {{0, 0, 0}, {255, 255, 255}}, Bytes{1}, -1);
+  const auto screen = [&](int width, int height) {
+    std::string out = gif;
+    out[6] = static_cast<char>(width & 0xFF);
+    out[7] = static_cast<char>(width >> 8);
+    out[8] = static_cast<char>(height & 0xFF);
+    out[9] = static_cast<char>(height >> 8);
+    return "data:image/gif;base64," + Base64(out);
+  };
+  TDW_SvgImage atLimit;
+  atLimit.href = screen(8192, 4096);
+  EXPECT_EQ(LoadImage(atLimit, ""), Success);
+  EXPECT_EQ(atLimit.pixel_width, 8192u);
+  EXPECT_EQ(atLimit.pixel_height, 4096u);
+  TDW_SvgImage beyond;
+  beyond.href = screen(8193, 4096);
+  EXPECT_EQ(LoadImage(beyond, ""), ParseError);
+  EXPECT_EQ(beyond.pixels, nullptr);
+  EXPECT_EQ(beyond.pixel_width, 0u);
+}
+
 TEST(SvgImageTest, ReadingTheElement) {
   const std::vector<std::string> attributes = {"x", "1", "y", "2mm", "width", "30", "height", "40",
                                                "xlink:href", "data:image/png;base64,AAAA"};

@@ -128,6 +128,8 @@ TEST(TraceBmpReading, FilesOfEveryKindReadAsTheirInk) {
        "X./.."},
       {"sum equal to the cut-off is ink", bmp(2, 1, 24, {}, Bytes({51, 51, 51, 51, 51, 52, 0, 0})), 0.2,
        "X."},
+      // Rows without columns hold no bytes: however many there are, the picture is empty.
+      {"no columns and a billion rows", bmp(0, 1000000000, 24, {}, ""), 0.5, ""},
       {"32-bit fourth byte ignored", bmp(2, 1, 32, {}, Bytes({0, 0, 0, 255, 255, 255, 255, 0})), 0.5, "X."},
       // 1 bit: the darker entry is ink whatever the threshold; equal brightness makes index 1 ink.
       {"1-bit index 1 darker", bmp(3, 1, 1, {white, black}, Bytes({0x40, 0, 0, 0})), 0.0, ".X."},
