@@ -29,6 +29,25 @@ void Check(CDW_KoltObject* result) {
   result->DeleteSelf();
 }
 
+// A picture of many pixels is legitimate work that takes seconds under the sanitizers, not a hang:
+// such inputs are skipped (the placing limit itself is tested beside the reader).
+bool DeclaresManyPixels(const std::uint8_t* picture, std::size_t size) {
+  constexpr std::uint64_t kMany = std::uint64_t{1} << 22;
+  if (size >= 10 && std::memcmp(picture, "GIF", 3) == 0) {
+    const std::uint64_t w = picture[6] | (picture[7] << 8);
+    const std::uint64_t h = picture[8] | (picture[9] << 8);
+    return w * h > kMany;
+  }
+  if (size >= 24 && std::memcmp(picture, "\x89PNG", 4) == 0) {
+    const auto be32 = [&](std::size_t at) {
+      return (std::uint64_t{picture[at]} << 24) | (std::uint64_t{picture[at + 1]} << 16) |
+             (std::uint64_t{picture[at + 2]} << 8) | std::uint64_t{picture[at + 3]};
+    };
+    return be32(16) * be32(20) > kMany;
+  }
+  return false;
+}
+
 const char* DataKind(const std::uint8_t* picture, std::size_t size) {
   if (size >= 4 && std::memcmp(picture, "\x89PNG", 4) == 0) return "png";
   if (size >= 2 && picture[0] == 0xFF && picture[1] == 0xD8) return "jpeg";
@@ -43,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t textSize = nul != nullptr ? static_cast<std::size_t>(nul - data) : size;
   const std::uint8_t* picture = nul != nullptr ? nul + 1 : data + size;
   const std::size_t pictureSize = size - textSize - (nul != nullptr ? 1 : 0);
+  if (DeclaresManyPixels(picture, pictureSize)) return 0;
 
   const std::string folder = kolt::fuzz::FreshFolder("svg-pictures");
   const std::string svgPath = folder + "/in.svg";

@@ -20,9 +20,10 @@ namespace dwsvgparser {
 
 inline constexpr std::size_t kMaxSvgImageFileBytes = std::size_t{256} << 20;
 // Placing a picture keeps about four copies of its pixels (decoded, placed, encoded, thumbnail),
-// once for each element that draws it, so a picture beyond this (8192 x 4096) is not placed: a
-// few bytes of GIF or PNG can declare a canvas of the whole image limit.
-inline constexpr std::uint64_t kMaxSvgPicturePixels = std::uint64_t{1} << 25;
+// once for each element that draws it, so a picture beyond this (8192 x 8192, above the photos of
+// today's cameras) is not placed: a few bytes of GIF or PNG can declare a canvas of the whole image
+// limit.
+inline constexpr std::uint64_t kMaxSvgPicturePixels = std::uint64_t{1} << 26;
 
 struct TDW_SvgImage {
   std::string href;

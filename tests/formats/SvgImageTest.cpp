@@ -398,12 +398,12 @@ TEST(SvgImageTest, PicturesBeyondThePlacingLimitAreRefused) {
     return "data:image/gif;base64," + Base64(out);
   };
   TDW_SvgImage atLimit;
-  atLimit.href = screen(8192, 4096);
+  atLimit.href = screen(8192, 8192);
   EXPECT_EQ(LoadImage(atLimit, ""), Success);
   EXPECT_EQ(atLimit.pixel_width, 8192u);
-  EXPECT_EQ(atLimit.pixel_height, 4096u);
+  EXPECT_EQ(atLimit.pixel_height, 8192u);
   TDW_SvgImage beyond;
-  beyond.href = screen(8193, 4096);
+  beyond.href = screen(8193, 8192);
   EXPECT_EQ(LoadImage(beyond, ""), ParseError);
   EXPECT_EQ(beyond.pixels, nullptr);
   EXPECT_EQ(beyond.pixel_width, 0u);
