@@ -386,7 +386,7 @@ TEST(SvgImageTest, ReferencesThatDrawNothing) {
 }
 
 // A few bytes of GIF declare a screen of any size within the image limits; an SVG places its
-// pictures only up to 8192 x 4096 pixels.
+// pictures only up to 8192 x 8192 pixels.
 TEST(SvgImageTest, PicturesBeyondThePlacingLimitAreRefused) {
   const std::string gif = MakeGif(1, 1, {{0, 0, 0}, {255, 255, 255}}, Bytes{1}, -1);
   const auto screen = [&](int width, int height) {
