@@ -334,7 +334,11 @@ OSErr NewMovieFromFile(Movie* movie, short refNum, short*, const char*, short fl
   const char* name = nullptr;
   long steps = 0;
   switch (kind) {
-    case MovieKind::kPnm: loader = "pnm", name = "PNM"; break;
+    case MovieKind::kPnm:
+      // A cut raster would be decoded and drawn at its declared size from a few bytes.
+      if (!kolt::platform::PnmDataCoverRaster(data, size)) return movieLastError = invalidMovie;
+      loader = "pnm", name = "PNM";
+      break;
     case MovieKind::kTga: loader = "tga", name = "TGA"; break;
     case MovieKind::kIco: loader = "ico", name = "ICO"; break;
     case MovieKind::kAni: loader = "ani", name = "ANI", steps = MovieAniSteps(data, size); break;
