@@ -208,8 +208,11 @@ bool TDW_DashStyleList::Save() const {
   return WriteXmlFileReplacing(path, [&customs](CDW_XmlWriter& writer) {
     for (const TDW_DashStyle& style : customs) {
       std::string line = "<custom_stroke sz=\"" + std::to_string(style.GetCount()) + "\"";
+      // Lengths past the ones in use are written as 0: reading counts the leading non-zero ones,
+      // so a stale length there would come back as part of the pattern.
       for (int i = 0; i < TDW_DashStyle::kLengths; ++i) {
-        line += " p" + std::to_string(i) + "=\"" + FormatSixDigits(style.GetLength(i)) + "\"";
+        const double length = i < style.GetCount() ? style.GetLength(i) : 0.0;
+        line += " p" + std::to_string(i) + "=\"" + FormatSixDigits(length) + "\"";
       }
       line += " />\n";
       writer.WriteRaw(line.c_str());

@@ -169,15 +169,33 @@ std::uint32_t MovieBe32(const unsigned char* p) {
          static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
-// The step count of an animated cursor's header; 0 when it has none.
+// The step count of an animated cursor's header; 0 when it has none, or when its frame times
+// (jiffies of 1/60 s, in the header and a "rate" chunk) do not add up to milliseconds within the
+// int range: the decoder sums them in an int and aborts on a total that wrapped, so such a file
+// is read as a still of its first frame.
 long MovieAniSteps(const unsigned char* data, std::size_t size) {
+  std::uint32_t steps = 0, jiffies = 0;
+  std::uint64_t rates = 0;
+  bool header = false;
   for (std::size_t at = 12; at + 8 <= size;) {
     const std::uint32_t length = MovieLe32(data + at + 4);
-    if (std::memcmp(data + at, "anih", 4) == 0) return length >= 12 && at + 20 <= size ? MovieLe32(data + at + 16) : 0;
-    if (length > size - at - 8) return 0;
+    if (length > size - at - 8) break;
+    if (std::memcmp(data + at, "anih", 4) == 0 && !header) {
+      if (length < 12) return 0;
+      header = true;
+      steps = MovieLe32(data + at + 16);
+      if (length >= 32) jiffies = std::max(jiffies, MovieLe32(data + at + 36));
+    } else if (std::memcmp(data + at, "rate", 4) == 0) {
+      for (std::size_t i = 0; i + 4 <= length; i += 4)
+        jiffies = std::max(jiffies, MovieLe32(data + at + 8 + i));
+      rates = std::max<std::uint64_t>(rates, length / 4);
+    }
     at += 8 + length + (length & 1);
   }
-  return 0;
+  constexpr std::uint64_t kIntMax = 0x7FFFFFFF;
+  const std::uint64_t frames = std::max<std::uint64_t>(steps, rates);
+  if (!header || jiffies > kIntMax / 1000 || frames * (jiffies * 1000 / 60) > kIntMax) return 0;
+  return static_cast<long>(steps);
 }
 
 // The picture inside a QuickTime image file: its data atom and the loader of that data's kind.
@@ -334,7 +352,11 @@ OSErr NewMovieFromFile(Movie* movie, short refNum, short*, const char*, short fl
   const char* name = nullptr;
   long steps = 0;
   switch (kind) {
-    case MovieKind::kPnm: loader = "pnm", name = "PNM"; break;
+    case MovieKind::kPnm:
+      // A cut raster would be decoded and drawn at its declared size from a few bytes.
+      if (!kolt::platform::PnmDataCoverRaster(data, size)) return movieLastError = invalidMovie;
+      loader = "pnm", name = "PNM";
+      break;
     case MovieKind::kTga: loader = "tga", name = "TGA"; break;
     case MovieKind::kIco: loader = "ico", name = "ICO"; break;
     case MovieKind::kAni: loader = "ani", name = "ANI", steps = MovieAniSteps(data, size); break;

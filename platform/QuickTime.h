@@ -150,4 +150,8 @@ enum class MovieKind { kNone, kPnm, kTga, kIco, kAni, kIcns, kXpm, kXbm, kQtif }
 MovieKind IdentifyMovieContent(const unsigned char* data, std::size_t size, std::int64_t* width,
                                std::int64_t* height);
 
+// True when a PNM's data after its header are long enough for the raster the header declares (at
+// least one byte per sample in the text forms); false for a cut file or one that is no PNM.
+bool PnmDataCoverRaster(const unsigned char* data, std::size_t size);
+
 }  // namespace kolt::platform

@@ -106,6 +106,28 @@ bool MovieKindsIsQtif(const unsigned char* d, std::size_t size) {
 
 }  // namespace
 
+bool PnmDataCoverRaster(const unsigned char* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), data ? size : 0);
+  std::int64_t width = 0, height = 0, maxValue = 1;
+  if (!MovieKindsIsPnm(text, &width, &height)) return false;
+  const char form = text[1];
+  std::size_t at = 2;
+  MovieKindsPnmNumber(text, at, width);
+  MovieKindsPnmNumber(text, at, height);
+  if (form != '1' && form != '4' && !MovieKindsPnmNumber(text, at, maxValue)) return false;
+  const bool binary = form >= '4';
+  if (binary) ++at;  // the single blank before the raster
+  const std::int64_t available = at < size ? static_cast<std::int64_t>(size - at) : 0;
+  // Every form takes at least one bit a pixel: a larger declared raster cannot be in the data, and
+  // the products below stay small.
+  if (width <= 0 || height <= 0 || height > (available * 8 + 7) / width + 1) return false;
+  const std::int64_t sampleBytes = binary && maxValue > 255 ? 2 : 1;
+  const std::int64_t channels = form == '3' || form == '6' ? 3 : 1;
+  const std::int64_t needed =
+      form == '4' ? (width + 7) / 8 * height : width * height * channels * sampleBytes;
+  return available >= needed;
+}
+
 MovieKind IdentifyMovieContent(const unsigned char* data, std::size_t size, std::int64_t* width,
                                std::int64_t* height) {
   std::int64_t w = 0, h = 0;

@@ -1,5 +1,6 @@
 #include "base/image/TDW_GifDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -10,6 +11,10 @@
 namespace {
 constexpr int kGifMaxCodes = 4096;
 constexpr int kGifMaxCodeWidth = 12;
+// A screen of more pixels than this is made only for a first frame that covers at least a quarter
+// of it: a few bytes declaring a vast screen around a small frame would otherwise cost a
+// screen-sized canvas of background.
+constexpr std::size_t kGifLargeScreenPixels = std::size_t{4096} * 4096;
 
 // "GIF" and one of the two versions the format has.
 bool IsGifHeader(const unsigned char* header) {
@@ -212,21 +217,11 @@ bool TDW_GifDecoder::Decode(CDW_Image& image, int depth) {
     return false;
   }
 
-  const std::size_t pixels = static_cast<std::size_t>(screenWidth_) * static_cast<std::size_t>(screenHeight_);
-  const int bytesPerPixel = depth / 8;
-  auto* out = new (std::nothrow) unsigned char[pixels * bytesPerPixel];
-  if (out == nullptr) {
-    lastError_ = kErrorMemory;
-    return false;
-  }
-  if (depth == 32) {
-    std::memcpy(out, canvas_, pixels * 4);
-  } else {
-    for (std::size_t i = 0; i < pixels; ++i) std::memcpy(out + i * 3, canvas_ + i * 4, 3);
-  }
-  delete[] canvas_;
+  // The canvas is in the output's format: the image takes it over without a second screen-sized
+  // buffer or a pass over every pixel.
+  unsigned char* pixels = canvas_;
   canvas_ = nullptr;
-  if (!image.Create(screenWidth_, screenHeight_, depth, out, false)) {
+  if (!image.Create(screenWidth_, screenHeight_, depth, pixels, false)) {
     lastError_ = kErrorMemory;
     return false;
   }
@@ -237,20 +232,20 @@ bool TDW_GifDecoder::Decode(CDW_Image& image, int depth) {
 bool TDW_GifDecoder::MakeCanvas() {
   if (canvas_ != nullptr) return true;
   const std::size_t pixels = static_cast<std::size_t>(screenWidth_) * static_cast<std::size_t>(screenHeight_);
-  canvas_ = new (std::nothrow) unsigned char[pixels * 4];
+  const std::size_t bytes = pixels * static_cast<std::size_t>(depth_ / 8);
+  canvas_ = new (std::nothrow) unsigned char[bytes > 0 ? bytes : 1];
   if (canvas_ == nullptr) {
     lastError_ = kErrorMemory;
     return false;
   }
   // Where no frame paints: transparent at depth 32, the background colour at depth 24.
   if (depth_ == 32) {
-    std::memset(canvas_, 0, pixels * 4);
-  } else {
-    const unsigned char* bg = global_.rgb + backgroundIndex_ * 3;
-    for (std::size_t i = 0; i < pixels; ++i) {
-      std::memcpy(canvas_ + i * 4, bg, 3);
-      canvas_[i * 4 + 3] = 255;
-    }
+    std::memset(canvas_, 0, bytes);
+  } else if (bytes > 0) {
+    // One pixel, then doubling copies: a large screen fills at the speed of memcpy.
+    std::memcpy(canvas_, global_.rgb + backgroundIndex_ * 3, 3);
+    for (std::size_t filled = 3; filled < bytes; filled *= 2)
+      std::memcpy(canvas_ + filled, canvas_, std::min(filled, bytes - filled));
   }
   return true;
 }
@@ -271,6 +266,13 @@ bool TDW_GifDecoder::ReadFrame(bool& dataEnded) {
   transparentIndex_ = -1;  // a graphic control block applies to one frame
   if (table == nullptr || left + width > screenWidth_ || top + height > screenHeight_) {
     lastError_ = kErrorFormat;
+    return false;
+  }
+  const std::size_t screenPixels =
+      static_cast<std::size_t>(screenWidth_) * static_cast<std::size_t>(screenHeight_);
+  if (canvas_ == nullptr && screenPixels > kGifLargeScreenPixels &&
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 < screenPixels) {
+    lastError_ = kErrorSize;
     return false;
   }
 
@@ -301,17 +303,22 @@ bool TDW_GifDecoder::ReadFrame(bool& dataEnded) {
     static const int kStep[4] = {8, 8, 4, 2};
     int sourceRow = 0;
     const int passes = interlaced ? 4 : 1;
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(depth_ / 8);
     for (int pass = 0; pass < passes; ++pass) {
       const int start = interlaced ? kStart[pass] : 0;
       const int step = interlaced ? kStep[pass] : 1;
       for (int row = start; row < height; row += step, ++sourceRow) {
         const unsigned char* src = indices.get() + static_cast<std::size_t>(sourceRow) * width;
-        unsigned char* dst = canvas_ + (static_cast<std::size_t>(top + row) * screenWidth_ + left) * 4;
-        for (int x = 0; x < width; ++x, dst += 4) {
+        unsigned char* dst =
+            canvas_ + (static_cast<std::size_t>(top + row) * screenWidth_ + left) * bytesPerPixel;
+        for (int x = 0; x < width; ++x, dst += bytesPerPixel) {
           const int index = src[x];
           if (index == transparent) continue;  // what lies beneath shows through
-          std::memcpy(dst, table->rgb + index * 3, 3);
-          dst[3] = 255;
+          const unsigned char* rgb = table->rgb + index * 3;
+          dst[0] = rgb[0];
+          dst[1] = rgb[1];
+          dst[2] = rgb[2];
+          if (bytesPerPixel == 4) dst[3] = 255;
         }
       }
     }

@@ -7,7 +7,8 @@
 // (earlier frames); where nothing was painted the canvas is alpha 0 at depth 32 and the background
 // colour at depth 24. Colour tables shorter than 256 entries are padded with black.
 // The header must name version 87a or 89a. The screen size is checked against the image limits, and
-// the canvas is made only once the first frame's data have been read; frames must
+// the canvas is made only once the first frame's data have been read; a screen of more than
+// 4096 x 4096 pixels needs a first frame covering at least a quarter of it; frames must
 // lie inside the screen; a file that ends after its last complete frame without the trailer is
 // accepted; a damaged code stream fails. Failures leave the image untouched.
 #pragma once
@@ -27,7 +28,7 @@ class TDW_GifDecoder {
     kErrorShort = 2,      // the data end early
     kErrorFormat = 3,     // not a GIF, an unexpected record byte, or a damaged frame
     kErrorMemory = 4,     // allocation failed
-    kErrorSize = 5,       // screen size zero or beyond the image limits
+    kErrorSize = 5,       // screen size zero or beyond the image limits, or a large screen mostly empty
   };
 
   TDW_GifDecoder() = default;
@@ -89,7 +90,7 @@ class TDW_GifDecoder {
   // Graphic control of the next frame.
   int transparentIndex_ = -1;
 
-  // Canvas of the screen, 4 bytes per pixel (R, G, B, A) while decoding.
+  // Canvas of the screen in the output's format: R, G, B (and A at depth 32) per pixel.
   unsigned char* canvas_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "raster/importers/CDW_MediaImporterQuickTime.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
@@ -102,7 +103,10 @@ std::int32_t CDW_MediaImporterQuickTime::GetTime() const { return GetMovieTime(m
 std::int32_t CDW_MediaImporterQuickTime::GetDurationMilliseconds() const {
   const TimeScale scale = GetMovieTimeScale(movie_.movie);
   if (scale <= 0) return 0;
-  return static_cast<std::int32_t>(static_cast<double>(GetMovieDuration(movie_.movie)) / scale * 1000.0);
+  const double milliseconds = static_cast<double>(GetMovieDuration(movie_.movie)) / scale * 1000.0;
+  // A very long animation is held at the int range rather than converted out of it.
+  if (!(milliseconds < static_cast<double>(INT32_MAX))) return INT32_MAX;
+  return milliseconds > 0 ? static_cast<std::int32_t>(milliseconds) : 0;
 }
 
 bool CDW_MediaImporterQuickTime::RenderToImage(std::int32_t time, CDW_Image& image, const TDW_PixelRect* rect,
