@@ -1,6 +1,7 @@
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 
 #include "postscript/CDW_PostscriptVM_Context.h"
+#include "postscript/CDW_PostscriptVM_Object_Dict.h"
 
 TDW_PostscriptVM_ArrayStore::~TDW_PostscriptVM_ArrayStore() {
   for (CDW_PostscriptVM_Object* item : items)
@@ -157,16 +158,39 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     if (element == nullptr) continue;
     bool stepped;
     if (element->type == kPsTypeInt || element->type == kPsTypeReal) {
-      // The commonest elements: numbers are pushed shared with the procedure, without a copy.
-      // Nothing changes a number that another holder keeps (arithmetic reuses only an operand of
-      // its own, access is set on a copy), so the procedure keeps its values.
+      // The commonest elements: literal numbers are pushed by value; others (executable, or with
+      // their access limited) shared with the procedure. Nothing changes a number that another
+      // holder keeps (access is set on a copy), so the procedure keeps its values.
       stepped = context.CountStep();
       if (stepped) {
-        context.operandStack.Push(element->Retain());
+        if (element->executable != 0 || element->access != 0) {
+          context.operandStack.Push(element->Retain());
+        } else if (element->type == kPsTypeInt) {
+          context.operandStack.PushInt(static_cast<CDW_PostscriptVM_Object_Int*>(element)->value);
+        } else {
+          context.operandStack.PushReal(static_cast<CDW_PostscriptVM_Object_Real*>(element)->value);
+        }
         context.operandStack.Changed();
       }
     } else if (element->type == kPsTypeName && element->executable == 1) {
-      stepped = context.ExecuteHeldName(element);
+      const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
+      const auto* entry = static_cast<const TDW_PostscriptVM_DictStore::Entry*>(name->lookupEntry);
+      if (entry != nullptr && name->lookupSerial == CDW_PostscriptVM_Object_Dict::EntriesSerial() &&
+          entry->second->type == kPsTypeArray && entry->second->executable == 1) {
+        // A procedure calling another by a name looked up before, the commonest step of all:
+        // ExecuteHeldName's path for it, without the call (the procedure holds itself).
+        stepped = context.CountStep() && entry->second->Execute(context);
+      } else {
+        stepped = context.ExecuteHeldName(element);
+      }
+    } else if (element->type == kPsTypeOperator && element->executable == 1) {
+      // A bound procedure's operators: the execution step of an operator, without its call.
+      stepped = context.CountStep();
+      if (stepped) {
+        element->Retain();  // the operator may replace itself in this procedure
+        stepped = element->Execute(context);
+        element->Release();
+      }
     } else {
       stepped = context.ExecuteToken(element->Retain());
     }
