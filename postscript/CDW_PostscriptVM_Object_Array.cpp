@@ -9,6 +9,8 @@ TDW_PostscriptVM_ArrayStore::~TDW_PostscriptVM_ArrayStore() {
 }
 
 void TDW_PostscriptVM_ArrayStore::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  // The usual case, an array freed on its own: its list is made once at its size.
+  if (orphans.empty()) orphans.reserve(items.size());
   for (CDW_PostscriptVM_Object* item : items)
     if (item != nullptr) orphans.push_back(item);
   items.clear();
@@ -25,6 +27,13 @@ CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(std::int32_t count)
 
 CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(std::int32_t executable, std::nullptr_t)
     : CDW_PostscriptVM_Object(kPsTypeArray, executable), store_(new TDW_PostscriptVM_ArrayStore()) {}
+
+CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(TDW_PostscriptVM_ArrayStore* shared)
+    : CDW_PostscriptVM_Object(kPsTypeArray, 0), store_(shared) {}
+
+void CDW_PostscriptVM_Object_Array::Reserve(std::int32_t count) {
+  if (count > 0 && store_->shares == 1) store_->items.reserve(store_->items.size() + count);
+}
 
 CDW_PostscriptVM_Object_Array::~CDW_PostscriptVM_Object_Array() {
   if (store_ != nullptr) LetGoOfStore();
@@ -109,10 +118,8 @@ bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, st
 CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Object_Array::SubArray(std::int32_t index,
                                                                        std::int32_t count) {
   if (index < 0 || index > length_ || (count > 0 && count > length_ - index)) return nullptr;
-  auto* sub = new CDW_PostscriptVM_Object_Array();
-  if (count <= 0) return sub;
-  delete sub->store_;
-  sub->store_ = store_;
+  if (count <= 0) return new CDW_PostscriptVM_Object_Array();
+  auto* sub = new CDW_PostscriptVM_Object_Array(store_);
   ++store_->shares;
   sub->offset_ = offset_ + index;
   sub->length_ = count;
@@ -175,11 +182,21 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     } else if (element->type == kPsTypeName && element->executable == 1) {
       const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
       const auto* entry = static_cast<const TDW_PostscriptVM_DictStore::Entry*>(name->lookupEntry);
-      if (entry != nullptr && name->lookupSerial == CDW_PostscriptVM_Object_Dict::EntriesSerial() &&
-          entry->second->type == kPsTypeArray && entry->second->executable == 1) {
+      CDW_PostscriptVM_Object* found =
+          entry != nullptr && name->lookupSerial == CDW_PostscriptVM_Object_Dict::EntriesSerial()
+              ? entry->second
+              : nullptr;
+      if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
         // A procedure calling another by a name looked up before, the commonest step of all:
         // ExecuteHeldName's path for it, without the call (the procedure holds itself).
-        stepped = context.CountStep() && entry->second->Execute(context);
+        stepped = context.CountStep() && found->Execute(context);
+      } else if (found != nullptr && found->type == kPsTypeOperator) {
+        stepped = context.CountStep();
+        if (stepped) {
+          found->Retain();  // the operator may redefine its own name
+          stepped = found->Execute(context);
+          found->Release();
+        }
       } else {
         stepped = context.ExecuteHeldName(element);
       }

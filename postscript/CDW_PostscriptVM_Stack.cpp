@@ -1,8 +1,10 @@
 #include "postscript/CDW_PostscriptVM_Stack.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "postscript/CDW_PostscriptVM_Context.h"
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
@@ -23,6 +25,27 @@ TDW_PostscriptVM_Slot StackValueOf(const CDW_PostscriptVM_Object* object) {
     return TDW_PostscriptVM_Slot::Real(static_cast<const CDW_PostscriptVM_Object_Real*>(object)->value);
   return TDW_PostscriptVM_Slot::Boolean(object->IntValue() != 0);
 }
+
+// Turns a window of N entries by 0 < shift < N places: entry k moves to (k + shift) modulo N.
+template <std::int32_t N>
+void StackRollSmall(TDW_PostscriptVM_Slot* window, std::int32_t shift) {
+  TDW_PostscriptVM_Slot turned[N];
+  for (std::int32_t k = 0; k < N; ++k) turned[k] = window[k];
+  for (std::int32_t k = 0; k < N; ++k) {
+    std::int32_t to = k + shift;
+    if (to >= N) to -= N;
+    window[to] = turned[k];
+  }
+}
+
+template <std::int32_t... N>
+constexpr std::array<void (*)(TDW_PostscriptVM_Slot*, std::int32_t), sizeof...(N) + 1> StackSmallRolls(
+    std::integer_sequence<std::int32_t, N...>) {
+  return {nullptr, &StackRollSmall<N + 1>...};
+}
+
+// Entry n rolls a window of n entries.
+constexpr auto kStackSmallRolls = StackSmallRolls(std::make_integer_sequence<std::int32_t, 16>());
 
 bool StackIsMark(const TDW_PostscriptVM_Slot& slot) {
   return slot.type == 0 && slot.object->type == kPsTypeMark;
@@ -94,6 +117,7 @@ CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
     return nullptr;
   }
   auto* array = new CDW_PostscriptVM_Object_Array();
+  array->Reserve(Count() - mark - 1);
   std::int32_t i = mark + 1;
   for (; i < Count(); ++i) {
     CDW_PostscriptVM_Object* element = ObjectIn(entries_[i]);
@@ -168,16 +192,10 @@ bool CDW_PostscriptVM_Stack::Roll(std::int32_t n, std::int32_t j) {
   }
   if (shift == 0 || shift == n) return true;
   const auto first = entries_.end() - n;
-  // Procedure sets roll a handful of entries all the time: the entries that wrap round go
-  // through a small buffer, the others move up in place.
-  constexpr std::int32_t kSmall = 16;
-  if (n <= kSmall) {
-    TDW_PostscriptVM_Slot turned[kSmall];
-    TDW_PostscriptVM_Slot* window = &*first;
-    const std::int32_t wrap = n - shift;
-    for (std::int32_t k = 0; k < shift; ++k) turned[k] = window[wrap + k];
-    for (std::int32_t k = wrap - 1; k >= 0; --k) window[k + shift] = window[k];
-    for (std::int32_t k = 0; k < shift; ++k) window[k] = turned[k];
+  // Procedure sets roll a handful of entries all the time: a window of up to 16 entries turns in
+  // code made for its size, without a loop or a call.
+  if (n <= 16) {
+    kStackSmallRolls[n](&*first, shift);
     return true;
   }
   std::rotate(first, entries_.end() - shift, entries_.end());

@@ -109,7 +109,7 @@ class CDW_PostscriptVM_Stack {
   }
   // Takes over the entry (a value, or an object's reference). By value: in two registers, so
   // that it is stored into place directly rather than through a copy on the machine stack.
-  void PushSlot(TDW_PostscriptVM_Slot slot) {
+  [[gnu::always_inline]] void PushSlot(TDW_PostscriptVM_Slot slot) {
     if (entries_.size() < room_) [[likely]] {
       entries_.push_back(slot);
       return;

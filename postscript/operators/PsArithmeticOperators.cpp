@@ -57,8 +57,9 @@ bool Reusable(const Held& operand) {
 }
 
 // The top two entries when both are numbers (a below b), read in place; false otherwise.
-bool PeekTwoNumbers(CDW_PostscriptVM_Context& context, const TDW_PostscriptVM_Slot*& a,
-                    const TDW_PostscriptVM_Slot*& b) {
+[[gnu::always_inline]] inline bool PeekTwoNumbers(CDW_PostscriptVM_Context& context,
+                                                  const TDW_PostscriptVM_Slot*& a,
+                                                  const TDW_PostscriptVM_Slot*& b) {
   b = context.operandStack.PeekSlot(0);
   a = context.operandStack.PeekSlot(1);
   return a != nullptr && b != nullptr && a->IsNumber() && b->IsNumber();
