@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -86,6 +87,17 @@ TDW_PostscriptVM_Slot PostscriptSlotOf(CDW_PostscriptVM_Object* object) {
   return slot;
 }
 
+void TDW_PostscriptVM_SlotArray::Grow() {
+  const std::size_t count = size();
+  const std::size_t room = count == 0 ? 16 : 2 * capacity();
+  auto* grown = static_cast<TDW_PostscriptVM_Slot*>(::operator new(room * sizeof(TDW_PostscriptVM_Slot)));
+  if (count > 0) std::memcpy(grown, begin_, count * sizeof(TDW_PostscriptVM_Slot));
+  ::operator delete(begin_);
+  begin_ = grown;
+  end_ = grown + count;
+  last_ = grown + room;
+}
+
 CDW_PostscriptVM_Stack::~CDW_PostscriptVM_Stack() { CDW_PostscriptVM_Stack::Clear(); }
 
 void CDW_PostscriptVM_Stack::PushBeyondRoom(TDW_PostscriptVM_Slot slot) {
@@ -137,7 +149,7 @@ std::int32_t CDW_PostscriptVM_Stack::CountToMark() const {
 }
 
 void CDW_PostscriptVM_Stack::Clear() {
-  std::vector<TDW_PostscriptVM_Slot> entries;
+  TDW_PostscriptVM_SlotArray entries;
   entries.swap(entries_);
   room_ = 0;
   for (TDW_PostscriptVM_Slot& entry : entries) entry.Drop();
@@ -155,8 +167,9 @@ void CDW_PostscriptVM_Stack::ClearToMark() {
 }
 
 bool CDW_PostscriptVM_Stack::CopyTop(std::int32_t n) {
-  if (n < 0 || n > Count()) return false;
-  const std::int32_t first = Count() - n;
+  const auto count = static_cast<std::int32_t>(entries_.size());
+  if (n < 0 || n > count) return false;
+  const std::int32_t first = count - n;
   for (std::int32_t i = 0; i < n; ++i) PushSlot(entries_[first + i].Copy());
   return true;
 }
@@ -178,7 +191,7 @@ void CDW_PostscriptVM_Stack::StoreInto(CDW_PostscriptVM_Object_Array* array, std
 }
 
 bool CDW_PostscriptVM_Stack::Roll(std::int32_t n, std::int32_t j) {
-  if (n < 0 || n > Count()) return false;
+  if (n < 0 || n > static_cast<std::int32_t>(entries_.size())) return false;
   if (n == 0) return true;
   // Turning by j places equals turning by j modulo n; done at once rather than place by place.
   std::int32_t shift;

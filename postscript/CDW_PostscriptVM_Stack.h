@@ -6,8 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
+#include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "postscript/CDW_PostscriptVM_Object.h"
@@ -88,6 +91,48 @@ struct TDW_PostscriptVM_Slot {
 
 static_assert(sizeof(TDW_PostscriptVM_Slot) == 16 && std::is_trivially_copyable_v<TDW_PostscriptVM_Slot>);
 
+// The entries of a stack: a growable array of slots, whose push needs no call while it has room
+// (a standard vector keeps its growth in line with every push, and its push is then not inlined).
+class TDW_PostscriptVM_SlotArray {
+ public:
+  TDW_PostscriptVM_SlotArray() = default;
+  TDW_PostscriptVM_SlotArray(const TDW_PostscriptVM_SlotArray&) = delete;
+  TDW_PostscriptVM_SlotArray& operator=(const TDW_PostscriptVM_SlotArray&) = delete;
+  ~TDW_PostscriptVM_SlotArray() { ::operator delete(begin_); }
+
+  std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+  bool empty() const { return end_ == begin_; }
+  std::size_t capacity() const { return static_cast<std::size_t>(last_ - begin_); }
+  TDW_PostscriptVM_Slot& operator[](std::size_t i) const { return begin_[i]; }
+  TDW_PostscriptVM_Slot& back() const { return end_[-1]; }
+  TDW_PostscriptVM_Slot* begin() const { return begin_; }
+  TDW_PostscriptVM_Slot* end() const { return end_; }
+  std::reverse_iterator<TDW_PostscriptVM_Slot*> rbegin() const { return std::reverse_iterator(end_); }
+  std::reverse_iterator<TDW_PostscriptVM_Slot*> rend() const { return std::reverse_iterator(begin_); }
+  // Only while size() < capacity().
+  void PushUnchecked(TDW_PostscriptVM_Slot slot) { *end_++ = slot; }
+  void push_back(TDW_PostscriptVM_Slot slot) {
+    if (end_ == last_) Grow();
+    *end_++ = slot;
+  }
+  void pop_back() { --end_; }
+  // Keeps the first `count` entries (no more than there are).
+  void resize(std::size_t count) { end_ = begin_ + count; }
+  void swap(TDW_PostscriptVM_SlotArray& other) {
+    std::swap(begin_, other.begin_);
+    std::swap(end_, other.end_);
+    std::swap(last_, other.last_);
+  }
+
+ private:
+  // Doubles the storage (16 entries at first).
+  void Grow();
+
+  TDW_PostscriptVM_Slot* begin_ = nullptr;
+  TDW_PostscriptVM_Slot* end_ = nullptr;
+  TDW_PostscriptVM_Slot* last_ = nullptr;
+};
+
 // The entry for `object` (its reference moves in): a literal number or boolean of unlimited
 // access is taken by value and the object released.
 TDW_PostscriptVM_Slot PostscriptSlotOf(CDW_PostscriptVM_Object* object);
@@ -111,7 +156,7 @@ class CDW_PostscriptVM_Stack {
   // that it is stored into place directly rather than through a copy on the machine stack.
   [[gnu::always_inline]] void PushSlot(TDW_PostscriptVM_Slot slot) {
     if (entries_.size() < room_) [[likely]] {
-      entries_.push_back(slot);
+      entries_.PushUnchecked(slot);
       return;
     }
     PushBeyondRoom(slot);
@@ -187,7 +232,7 @@ class CDW_PostscriptVM_Stack {
   }
 
   // Peek and At are read-only in what they show; giving a value its object changes nothing seen.
-  mutable std::vector<TDW_PostscriptVM_Slot> entries_;
+  mutable TDW_PostscriptVM_SlotArray entries_;
 
  private:
   // A push when the storage is full or the limit is reached: grows the storage (and room_) within
