@@ -158,12 +158,36 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::CopyInto(CDW_PostscriptV
 bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure) {
   if (!context.EnterNested()) return false;
   Retain();  // the body may drop the last other reference to it
-  bool result = true;
+  // A procedure that the running one calls by a name looked up before, the commonest step of
+  // all, runs in this loop on a frame of its own instead of through a call: as its own run
+  // would, it holds itself, takes a level of nesting, and ends at its first failing step when it
+  // is a procedure, which then fails the step that called it. Deeper than kFrames, the call.
+  struct Frame {
+    CDW_PostscriptVM_Object_Array* array;
+    std::int32_t index;  // of the calling element
+    bool stopOnFailure;
+  };
+  constexpr std::int32_t kFrames = 16;
+  Frame frames[kFrames];
+  std::int32_t depth = 0;
+  CDW_PostscriptVM_Object_Array* array = this;
+  bool stop = stopOnFailure;
   // The body may change the array: its length and storage are read again for every element.
-  for (std::int32_t i = 0; i < length_; ++i) {
-    CDW_PostscriptVM_Object* element = store_->items[offset_ + i];
-    if (element == nullptr) continue;
+  for (std::int32_t i = 0;; ++i) {
     bool stepped;
+    if (i >= array->length_) {
+      if (depth == 0) break;
+      // The called procedure ran to its end: its step succeeded.
+      array->Release();
+      context.LeaveNested();
+      --depth;
+      array = frames[depth].array;
+      i = frames[depth].index;
+      stop = frames[depth].stopOnFailure;
+      continue;
+    }
+    CDW_PostscriptVM_Object* element = array->store_->items[array->offset_ + i];
+    if (element == nullptr) continue;
     if (element->type == kPsTypeInt || element->type == kPsTypeReal) {
       // The commonest elements: literal numbers are pushed by value; others (executable, or with
       // their access limited) shared with the procedure. Nothing changes a number that another
@@ -180,6 +204,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         context.operandStack.Changed();
       }
     } else if (element->type == kPsTypeName && element->executable == 1) {
+      // ExecuteHeldName's paths for a name whose lookup still holds, without the call.
       const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
       const auto* entry = static_cast<const TDW_PostscriptVM_DictStore::Entry*>(name->lookupEntry);
       CDW_PostscriptVM_Object* found =
@@ -187,9 +212,21 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
               ? entry->second
               : nullptr;
       if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
-        // A procedure calling another by a name looked up before, the commonest step of all:
-        // ExecuteHeldName's path for it, without the call (the procedure holds itself).
-        stepped = context.CountStep() && found->Execute(context);
+        if (!context.CountStep()) {
+          stepped = false;
+        } else if (depth == kFrames) {
+          stepped = found->Execute(context);
+        } else if (!context.EnterNested()) {
+          stepped = false;
+        } else {
+          auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
+          called->Retain();
+          frames[depth++] = Frame{array, i, stop};
+          array = called;
+          stop = called->stopsOnFailure_;
+          i = -1;
+          continue;
+        }
       } else if (found != nullptr && found->type == kPsTypeOperator) {
         stepped = context.CountStep();
         if (stepped) {
@@ -211,14 +248,24 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     } else {
       stepped = context.ExecuteToken(element->Retain());
     }
-    if (!stepped && stopOnFailure) {
-      result = false;
-      break;
+    // A failed step ends a procedure's run, and that fails the step that called it, and so on.
+    while (!stepped && stop) {
+      if (depth == 0) {
+        Release();
+        context.LeaveNested();
+        return false;
+      }
+      array->Release();
+      context.LeaveNested();
+      --depth;
+      array = frames[depth].array;
+      i = frames[depth].index;
+      stop = frames[depth].stopOnFailure;
     }
   }
   Release();
   context.LeaveNested();
-  return result;
+  return true;
 }
 
 bool CDW_PostscriptVM_Object_Array::Execute(CDW_PostscriptVM_Context& context) {
@@ -227,7 +274,9 @@ bool CDW_PostscriptVM_Object_Array::Execute(CDW_PostscriptVM_Context& context) {
   return RunElements(context, false);
 }
 
-CDW_PostscriptVM_Object_Proc::CDW_PostscriptVM_Object_Proc() : CDW_PostscriptVM_Object_Array(1, nullptr) {}
+CDW_PostscriptVM_Object_Proc::CDW_PostscriptVM_Object_Proc() : CDW_PostscriptVM_Object_Array(1, nullptr) {
+  stopsOnFailure_ = true;
+}
 
 bool CDW_PostscriptVM_Object_Proc::Execute(CDW_PostscriptVM_Context& context) {
   return RunElements(context, true);

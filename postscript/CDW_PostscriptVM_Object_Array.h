@@ -74,10 +74,15 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   TDW_PostscriptVM_ArrayStore* store_;
   std::int32_t offset_ = 0;
   std::int32_t length_ = 0;
+
+ protected:
+  // As Execute runs it when executable: a procedure's run ends at its first failing step.
+  bool stopsOnFailure_ = false;
 };
 
-// A procedure: an executable array whose run ends at the first failing step.
-class CDW_PostscriptVM_Object_Proc : public CDW_PostscriptVM_Object_Array {
+// A procedure: an executable array whose run ends at the first failing step. Final: a procedure
+// called by name runs in its caller's RunElements (by stopsOnFailure_), not through Execute.
+class CDW_PostscriptVM_Object_Proc final : public CDW_PostscriptVM_Object_Array {
  public:
   CDW_PostscriptVM_Object_Proc();
   bool Execute(CDW_PostscriptVM_Context& context) override;
