@@ -64,12 +64,12 @@ struct TDW_PostscriptVM_Slot {
     return t == kPsTypeInt || t == kPsTypeReal;
   }
   // Integers, reals and booleans as PostscriptIntOf and PostscriptRealOf read them.
-  std::int32_t IntOf() const {
+  [[gnu::always_inline]] std::int32_t IntOf() const {
     if (type == kPsTypeInt || type == kPsTypeBoolean) return integer;
     if (type == kPsTypeReal) return Truncated(real);
     return PostscriptIntOf(object);
   }
-  double RealOf() const {
+  [[gnu::always_inline]] double RealOf() const {
     if (type == kPsTypeInt) return integer;
     if (type == kPsTypeReal) return real;
     if (type == kPsTypeBoolean) return integer;

@@ -72,7 +72,9 @@ TDW_PostscriptVM_Slot WideIntegerSlot(std::int64_t value) {
   return TDW_PostscriptVM_Slot::Int(static_cast<std::int32_t>(value));
 }
 
-bool RunBasic(CDW_PostscriptVM_Context& context, Basic operation) {
+// Made for each operation, so that the operator's Execute is all of it.
+template <Basic operation>
+bool RunBasic(CDW_PostscriptVM_Context& context) {
   const TDW_PostscriptVM_Slot *aSlot, *bSlot;
   if (PeekTwoNumbers(context, aSlot, bSlot)) {
     // Numbers on the stack, the usual case: the result replaces them in place.
@@ -185,15 +187,15 @@ std::int32_t SeedRandom(std::int32_t seed) {
 }  // namespace ps_arith
 
 bool CDW_PostscriptVM_Object_Operator_Add::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_arith::RunBasic(context, ps_arith::Basic::kAdd);
+  return ps_arith::RunBasic<ps_arith::Basic::kAdd>(context);
 }
 
 bool CDW_PostscriptVM_Object_Operator_Sub::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_arith::RunBasic(context, ps_arith::Basic::kSub);
+  return ps_arith::RunBasic<ps_arith::Basic::kSub>(context);
 }
 
 bool CDW_PostscriptVM_Object_Operator_Mul::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_arith::RunBasic(context, ps_arith::Basic::kMul);
+  return ps_arith::RunBasic<ps_arith::Basic::kMul>(context);
 }
 
 bool CDW_PostscriptVM_Object_Operator_Div::Execute(CDW_PostscriptVM_Context& context) {
