@@ -35,7 +35,11 @@ bool ContextIsMark(const CDW_PostscriptVM_Object* object, const char* characters
 
 }  // namespace
 
-CDW_PostscriptVM_Context::CDW_PostscriptVM_Context() : scanner(*this) {}
+CDW_PostscriptVM_Context::CDW_PostscriptVM_Context() : scanner(*this) {
+  memory_.Watch(&stepCeiling_);
+  operandStack.Watch(&stepCeiling_);
+  dictStack.Watch(&stepCeiling_);
+}
 
 CDW_PostscriptVM_Context::~CDW_PostscriptVM_Context() {
   scanner.Attach(nullptr);
@@ -185,6 +189,7 @@ bool CDW_PostscriptVM_Context::CountStepSlow() {
     return true;
   }
   cutShort_ = true;
+  stepCeiling_ = 0;
   SetError(dictStack.Overflowed() ? kPsErrorDictStackOverflow : kPsErrorRange);
   return false;
 }
@@ -238,12 +243,15 @@ bool CDW_PostscriptVM_Context::ExecuteToken(CDW_PostscriptVM_Object* token) {
     default:
       break;
   }
-  if (token->references > 1 && ContextIsSimpleValue(token)) {
+  const TDW_PostscriptVM_Slot slot = PostscriptSlotOf(token);
+  if (slot.type == 0 && token->references > 1 && ContextIsSimpleValue(token)) {
     CDW_PostscriptVM_Object* copy = token->Share();
     token->Release();
     token = copy;
+    operandStack.Push(token);
+  } else {
+    operandStack.PushSlot(slot);
   }
-  operandStack.Push(token);
   operandStack.Changed();
   return true;
 }
@@ -259,6 +267,8 @@ bool CDW_PostscriptVM_Context::ExecuteHeldName(CDW_PostscriptVM_Object* name) {
   } else {
     found = dictStack.LookupName(name);
   }
+  // A procedure holds itself while it runs (CDW_PostscriptVM_Object_Array::RunElements).
+  if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) return found->Execute(*this);
   if (found != nullptr) {
     // The value may redefine its own name while it runs.
     found->Retain();

@@ -128,10 +128,9 @@ class CDW_PostscriptVM_Context {
   // empty body also ends.
   bool CountStep() {
     // Below the ceiling (the next look at the clock, or the budget as last worked out: it only
-    // grows), a step within every other limit needs no further work.
-    if (++steps_ < stepCeiling_ && !cutShort_ && !memory_.Exceeded() && !operandStack.Overflowed() &&
-        !dictStack.Overflowed())
-      return true;
+    // grows) a step needs no further work: whatever passes another limit (the memory, a stack,
+    // a cut) sets the ceiling to 0.
+    if (++steps_ < stepCeiling_) return true;
     return CountStepSlow();
   }
   // Painting operators report the points they hand over; each widens the step budget.
@@ -142,6 +141,7 @@ class CDW_PostscriptVM_Context {
   // Ends the run at its next step as cut short, with code 6.
   void CutShortNow() {
     cutShort_ = true;
+    stepCeiling_ = 0;
     SetError(kPsErrorRange);
   }
   // Enters one more level of procedure; false, with code 6, beyond kMaxNesting. Each successful

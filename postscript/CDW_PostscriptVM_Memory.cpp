@@ -29,6 +29,7 @@ bool TDW_PostscriptVM_Block::Grow(std::size_t bytes) {
   if (memory_ == nullptr) return true;
   if (memory_->used_ > memory_->limit_ || bytes > memory_->limit_ - memory_->used_) {
     memory_->exceeded_ = true;
+    if (memory_->watch_ != nullptr) *memory_->watch_ = 0;
     return false;
   }
   memory_->used_ += bytes;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CDW_PostscriptVM_Object;
@@ -64,6 +65,8 @@ class CDW_PostscriptVM_Memory {
   void SetLimit(std::size_t limit) { limit_ = limit; }
   // True once a charge was refused; stays true.
   bool Exceeded() const { return exceeded_; }
+  // A refused charge also sets *watch to 0 (a run's step ceiling, so that its next step looks).
+  void Watch(std::int64_t* watch) { watch_ = watch; }
 
   // Empties every storage still charged here, releasing what it held (values that refer to each
   // other included).
@@ -74,5 +77,6 @@ class CDW_PostscriptVM_Memory {
   std::size_t limit_;
   std::size_t used_ = 0;
   bool exceeded_ = false;
+  std::int64_t* watch_ = nullptr;
   TDW_PostscriptVM_Block* blocks_ = nullptr;
 };

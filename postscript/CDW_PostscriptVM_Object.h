@@ -53,6 +53,48 @@ void* Fresh(std::size_t index);
 // Keeps the block on a list that is empty or full, or gives it back to the heap.
 void KeepOrSpill(void* block, std::size_t index);
 
+// Storage of `size` bytes from this thread's lists (or the heap), and its return.
+inline void* Allocate(std::size_t size) {
+  if (!kPooled || size > kLargest) return ::operator new(size);
+  const std::size_t index = ClassOf(size);
+  Block* block = lists.heads[index];
+  if (block == nullptr) return Fresh(index);
+  lists.heads[index] = block->next;
+  --lists.counts[index];
+  return block;
+}
+inline void Free(void* block, std::size_t size) {
+  if (block == nullptr) return;
+  if (!kPooled || size > kLargest) {
+    ::operator delete(block);
+    return;
+  }
+  const std::size_t index = ClassOf(size);
+  if (lists.counts[index] == 0 || lists.counts[index] >= kKept || lists.closed) {
+    KeepOrSpill(block, index);
+    return;
+  }
+  auto* kept = static_cast<Block*>(block);
+  kept->next = lists.heads[index];
+  lists.heads[index] = kept;
+  ++lists.counts[index];
+}
+
+// A standard allocator on the lists, for the element storage of small composites.
+template <class T>
+struct Allocator {
+  using value_type = T;
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(Allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { Free(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const Allocator<U>&) const {
+    return true;
+  }
+};
+
 }  // namespace ps_object_pool
 
 enum TDW_PostscriptVM_Type : std::int32_t {
@@ -111,33 +153,8 @@ class CDW_PostscriptVM_Object {
   // Values come and go by the million in a run (every result of arithmetic, every copy that dup,
   // copy and index push): the storage of small ones is kept on this thread's free lists and used
   // again.
-  static void* operator new(std::size_t size) {
-    using namespace ps_object_pool;
-    if (!kPooled || size > kLargest) return ::operator new(size);
-    const std::size_t index = ClassOf(size);
-    Block* block = lists.heads[index];
-    if (block == nullptr) return Fresh(index);
-    lists.heads[index] = block->next;
-    --lists.counts[index];
-    return block;
-  }
-  static void operator delete(void* block, std::size_t size) {
-    using namespace ps_object_pool;
-    if (block == nullptr) return;
-    if (!kPooled || size > kLargest) {
-      ::operator delete(block);
-      return;
-    }
-    const std::size_t index = ClassOf(size);
-    if (lists.counts[index] == 0 || lists.counts[index] >= kKept || lists.closed) {
-      KeepOrSpill(block, index);
-      return;
-    }
-    auto* kept = static_cast<Block*>(block);
-    kept->next = lists.heads[index];
-    lists.heads[index] = kept;
-    ++lists.counts[index];
-  }
+  static void* operator new(std::size_t size) { return ps_object_pool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) { ps_object_pool::Free(block, size); }
 
   CDW_PostscriptVM_Object* Retain() {
     ++references;

@@ -1,6 +1,7 @@
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 
 #include "postscript/CDW_PostscriptVM_Context.h"
+#include "postscript/CDW_PostscriptVM_Object_Dict.h"
 
 TDW_PostscriptVM_ArrayStore::~TDW_PostscriptVM_ArrayStore() {
   for (CDW_PostscriptVM_Object* item : items)
@@ -8,6 +9,8 @@ TDW_PostscriptVM_ArrayStore::~TDW_PostscriptVM_ArrayStore() {
 }
 
 void TDW_PostscriptVM_ArrayStore::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
+  // The usual case, an array freed on its own: its list is made once at its size.
+  if (orphans.empty()) orphans.reserve(items.size());
   for (CDW_PostscriptVM_Object* item : items)
     if (item != nullptr) orphans.push_back(item);
   items.clear();
@@ -24,6 +27,13 @@ CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(std::int32_t count)
 
 CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(std::int32_t executable, std::nullptr_t)
     : CDW_PostscriptVM_Object(kPsTypeArray, executable), store_(new TDW_PostscriptVM_ArrayStore()) {}
+
+CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(TDW_PostscriptVM_ArrayStore* shared)
+    : CDW_PostscriptVM_Object(kPsTypeArray, 0), store_(shared) {}
+
+void CDW_PostscriptVM_Object_Array::Reserve(std::int32_t count) {
+  if (count > 0 && store_->shares == 1) store_->items.reserve(store_->items.size() + count);
+}
 
 CDW_PostscriptVM_Object_Array::~CDW_PostscriptVM_Object_Array() {
   if (store_ != nullptr) LetGoOfStore();
@@ -108,10 +118,8 @@ bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, st
 CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Object_Array::SubArray(std::int32_t index,
                                                                        std::int32_t count) {
   if (index < 0 || index > length_ || (count > 0 && count > length_ - index)) return nullptr;
-  auto* sub = new CDW_PostscriptVM_Object_Array();
-  if (count <= 0) return sub;
-  delete sub->store_;
-  sub->store_ = store_;
+  if (count <= 0) return new CDW_PostscriptVM_Object_Array();
+  auto* sub = new CDW_PostscriptVM_Object_Array(store_);
   ++store_->shares;
   sub->offset_ = offset_ + index;
   sub->length_ = count;
@@ -150,34 +158,114 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::CopyInto(CDW_PostscriptV
 bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure) {
   if (!context.EnterNested()) return false;
   Retain();  // the body may drop the last other reference to it
-  bool result = true;
+  // A procedure that the running one calls by a name looked up before, the commonest step of
+  // all, runs in this loop on a frame of its own instead of through a call: as its own run
+  // would, it holds itself, takes a level of nesting, and ends at its first failing step when it
+  // is a procedure, which then fails the step that called it. Deeper than kFrames, the call.
+  struct Frame {
+    CDW_PostscriptVM_Object_Array* array;
+    std::int32_t index;  // of the calling element
+    bool stopOnFailure;
+  };
+  constexpr std::int32_t kFrames = 16;
+  Frame frames[kFrames];
+  std::int32_t depth = 0;
+  CDW_PostscriptVM_Object_Array* array = this;
+  bool stop = stopOnFailure;
   // The body may change the array: its length and storage are read again for every element.
-  for (std::int32_t i = 0; i < length_; ++i) {
-    CDW_PostscriptVM_Object* element = store_->items[offset_ + i];
-    if (element == nullptr) continue;
+  for (std::int32_t i = 0;; ++i) {
     bool stepped;
+    if (i >= array->length_) {
+      if (depth == 0) break;
+      // The called procedure ran to its end: its step succeeded.
+      array->Release();
+      context.LeaveNested();
+      --depth;
+      array = frames[depth].array;
+      i = frames[depth].index;
+      stop = frames[depth].stopOnFailure;
+      continue;
+    }
+    CDW_PostscriptVM_Object* element = array->store_->items[array->offset_ + i];
+    if (element == nullptr) continue;
     if (element->type == kPsTypeInt || element->type == kPsTypeReal) {
-      // The commonest elements: numbers are pushed shared with the procedure, without a copy.
-      // Nothing changes a number that another holder keeps (arithmetic reuses only an operand of
-      // its own, access is set on a copy), so the procedure keeps its values.
+      // The commonest elements: literal numbers are pushed by value; others (executable, or with
+      // their access limited) shared with the procedure. Nothing changes a number that another
+      // holder keeps (access is set on a copy), so the procedure keeps its values.
       stepped = context.CountStep();
       if (stepped) {
-        context.operandStack.Push(element->Retain());
+        if (element->executable != 0 || element->access != 0) {
+          context.operandStack.Push(element->Retain());
+        } else if (element->type == kPsTypeInt) {
+          context.operandStack.PushInt(static_cast<CDW_PostscriptVM_Object_Int*>(element)->value);
+        } else {
+          context.operandStack.PushReal(static_cast<CDW_PostscriptVM_Object_Real*>(element)->value);
+        }
         context.operandStack.Changed();
       }
     } else if (element->type == kPsTypeName && element->executable == 1) {
-      stepped = context.ExecuteHeldName(element);
+      // ExecuteHeldName's paths for a name whose lookup still holds, without the call.
+      const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
+      const auto* entry = static_cast<const TDW_PostscriptVM_DictStore::Entry*>(name->lookupEntry);
+      CDW_PostscriptVM_Object* found =
+          entry != nullptr && name->lookupSerial == CDW_PostscriptVM_Object_Dict::EntriesSerial()
+              ? entry->second
+              : nullptr;
+      if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
+        if (!context.CountStep()) {
+          stepped = false;
+        } else if (depth == kFrames) {
+          stepped = found->Execute(context);
+        } else if (!context.EnterNested()) {
+          stepped = false;
+        } else {
+          auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
+          called->Retain();
+          frames[depth++] = Frame{array, i, stop};
+          array = called;
+          stop = called->stopsOnFailure_;
+          i = -1;
+          continue;
+        }
+      } else if (found != nullptr && found->type == kPsTypeOperator) {
+        stepped = context.CountStep();
+        if (stepped) {
+          found->Retain();  // the operator may redefine its own name
+          stepped = found->Execute(context);
+          found->Release();
+        }
+      } else {
+        stepped = context.ExecuteHeldName(element);
+      }
+    } else if (element->type == kPsTypeOperator && element->executable == 1) {
+      // A bound procedure's operators: the execution step of an operator, without its call.
+      stepped = context.CountStep();
+      if (stepped) {
+        element->Retain();  // the operator may replace itself in this procedure
+        stepped = element->Execute(context);
+        element->Release();
+      }
     } else {
       stepped = context.ExecuteToken(element->Retain());
     }
-    if (!stepped && stopOnFailure) {
-      result = false;
-      break;
+    // A failed step ends a procedure's run, and that fails the step that called it, and so on.
+    while (!stepped && stop) {
+      if (depth == 0) {
+        Release();
+        context.LeaveNested();
+        return false;
+      }
+      array->Release();
+      context.LeaveNested();
+      --depth;
+      array = frames[depth].array;
+      i = frames[depth].index;
+      stop = frames[depth].stopOnFailure;
     }
   }
   Release();
   context.LeaveNested();
-  return result;
+  return true;
 }
 
 bool CDW_PostscriptVM_Object_Array::Execute(CDW_PostscriptVM_Context& context) {
@@ -186,7 +274,9 @@ bool CDW_PostscriptVM_Object_Array::Execute(CDW_PostscriptVM_Context& context) {
   return RunElements(context, false);
 }
 
-CDW_PostscriptVM_Object_Proc::CDW_PostscriptVM_Object_Proc() : CDW_PostscriptVM_Object_Array(1, nullptr) {}
+CDW_PostscriptVM_Object_Proc::CDW_PostscriptVM_Object_Proc() : CDW_PostscriptVM_Object_Array(1, nullptr) {
+  stopsOnFailure_ = true;
+}
 
 bool CDW_PostscriptVM_Object_Proc::Execute(CDW_PostscriptVM_Context& context) {
   return RunElements(context, true);

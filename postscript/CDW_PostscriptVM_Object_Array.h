@@ -8,9 +8,13 @@
 #include "postscript/CDW_PostscriptVM_Memory.h"
 #include "postscript/CDW_PostscriptVM_Object.h"
 
+// The storage and its elements' slots come from the value lists: procedure sets make and drop
+// small arrays all the time (a pair of numbers defined as a procedure).
 struct TDW_PostscriptVM_ArrayStore final : TDW_PostscriptVM_Block {
   std::int32_t shares = 1;
-  std::vector<CDW_PostscriptVM_Object*> items;
+  std::vector<CDW_PostscriptVM_Object*, ps_object_pool::Allocator<CDW_PostscriptVM_Object*>> items;
+  static void* operator new(std::size_t size) { return ps_object_pool::Allocate(size); }
+  static void operator delete(void* block, std::size_t size) { ps_object_pool::Free(block, size); }
   ~TDW_PostscriptVM_ArrayStore() override;
   void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) override;
 };
@@ -46,6 +50,8 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   bool Append(CDW_PostscriptVM_Object* object);
   // Inserts before `index`, or at the end when `index` is past it; as Append otherwise.
   bool InsertAt(CDW_PostscriptVM_Object* object, std::int32_t index);
+  // Makes room for `count` more elements, so that appending them moves nothing.
+  void Reserve(std::int32_t count);
   // A new literal array sharing elements index .. index + count - 1 (empty for count <= 0);
   // none unless 0 <= index and index + count <= Length().
   CDW_PostscriptVM_Object_Array* SubArray(std::int32_t index, std::int32_t count);
@@ -59,6 +65,8 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   bool RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure);
 
  private:
+  // A literal array on storage whose share the caller has counted.
+  explicit CDW_PostscriptVM_Object_Array(TDW_PostscriptVM_ArrayStore* shared);
   // Gives this array storage of its own holding its elements; false when memory refuses it.
   bool Detach();
   void LetGoOfStore();
@@ -66,10 +74,15 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   TDW_PostscriptVM_ArrayStore* store_;
   std::int32_t offset_ = 0;
   std::int32_t length_ = 0;
+
+ protected:
+  // As Execute runs it when executable: a procedure's run ends at its first failing step.
+  bool stopsOnFailure_ = false;
 };
 
-// A procedure: an executable array whose run ends at the first failing step.
-class CDW_PostscriptVM_Object_Proc : public CDW_PostscriptVM_Object_Array {
+// A procedure: an executable array whose run ends at the first failing step. Final: a procedure
+// called by name runs in its caller's RunElements (by stopsOnFailure_), not through Execute.
+class CDW_PostscriptVM_Object_Proc final : public CDW_PostscriptVM_Object_Array {
  public:
   CDW_PostscriptVM_Object_Proc();
   bool Execute(CDW_PostscriptVM_Context& context) override;

@@ -109,8 +109,6 @@ std::string DictNumberKey(double value) {
 
 }  // namespace
 
-thread_local std::uint64_t CDW_PostscriptVM_Object_Dict::entriesSerial_ = 1;
-
 CDW_PostscriptVM_Object_Dict::CDW_PostscriptVM_Object_Dict(const std::string& name, std::int32_t serial)
     : CDW_PostscriptVM_Object(kPsTypeDict, 0), serial(serial) {
   text = name.empty() ? "_" + std::to_string(serial) : name;

@@ -111,5 +111,6 @@ class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
 
  private:
   TDW_PostscriptVM_DictStore store_;
-  static thread_local std::uint64_t entriesSerial_;
+  // Constant-initialised, so that reading it costs no initialisation check.
+  static constinit inline thread_local std::uint64_t entriesSerial_ = 1;
 };

@@ -1,108 +1,214 @@
 #include "postscript/CDW_PostscriptVM_Stack.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
 
 #include "postscript/CDW_PostscriptVM_Context.h"
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 #include "postscript/CDW_PostscriptVM_Object_Dict.h"
 #include "postscript/CDW_PostscriptVM_Object_DictSystem.h"
 
+namespace {
+
+bool StackIsPlainValue(const CDW_PostscriptVM_Object* object) {
+  return (object->type == kPsTypeInt || object->type == kPsTypeReal || object->type == kPsTypeBoolean) &&
+         object->executable == 0 && object->access == 0;
+}
+
+TDW_PostscriptVM_Slot StackValueOf(const CDW_PostscriptVM_Object* object) {
+  if (object->type == kPsTypeInt)
+    return TDW_PostscriptVM_Slot::Int(static_cast<const CDW_PostscriptVM_Object_Int*>(object)->value);
+  if (object->type == kPsTypeReal)
+    return TDW_PostscriptVM_Slot::Real(static_cast<const CDW_PostscriptVM_Object_Real*>(object)->value);
+  return TDW_PostscriptVM_Slot::Boolean(object->IntValue() != 0);
+}
+
+// Turns a window of N entries by 0 < shift < N places: entry k moves to (k + shift) modulo N.
+template <std::int32_t N>
+void StackRollSmall(TDW_PostscriptVM_Slot* window, std::int32_t shift) {
+  TDW_PostscriptVM_Slot turned[N];
+  for (std::int32_t k = 0; k < N; ++k) turned[k] = window[k];
+  for (std::int32_t k = 0; k < N; ++k) {
+    std::int32_t to = k + shift;
+    if (to >= N) to -= N;
+    window[to] = turned[k];
+  }
+}
+
+template <std::int32_t... N>
+constexpr std::array<void (*)(TDW_PostscriptVM_Slot*, std::int32_t), sizeof...(N) + 1> StackSmallRolls(
+    std::integer_sequence<std::int32_t, N...>) {
+  return {nullptr, &StackRollSmall<N + 1>...};
+}
+
+// Entry n rolls a window of n entries.
+constexpr auto kStackSmallRolls = StackSmallRolls(std::make_integer_sequence<std::int32_t, 16>());
+
+bool StackIsMark(const TDW_PostscriptVM_Slot& slot) {
+  return slot.type == 0 && slot.object->type == kPsTypeMark;
+}
+
+}  // namespace
+
+std::int32_t TDW_PostscriptVM_Slot::Truncated(double value) {
+  // A plain cast of a value out of range is undefined; saturate instead.
+  if (std::isnan(value)) return 0;
+  if (value >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+CDW_PostscriptVM_Object* TDW_PostscriptVM_Slot::Boxed() const {
+  switch (type) {
+    case kPsTypeInt:
+      return new CDW_PostscriptVM_Object_Int(integer);
+    case kPsTypeReal:
+      return new CDW_PostscriptVM_Object_Real(real);
+    case kPsTypeBoolean:
+      return new CDW_PostscriptVM_Object_Boolean(integer != 0);
+    default:
+      return object;
+  }
+}
+
+TDW_PostscriptVM_Slot TDW_PostscriptVM_Slot::CopyHeld() const {
+  if (StackIsPlainValue(object)) return StackValueOf(object);
+  return Held(object->Share());
+}
+
+TDW_PostscriptVM_Slot PostscriptSlotOf(CDW_PostscriptVM_Object* object) {
+  if (!StackIsPlainValue(object)) return TDW_PostscriptVM_Slot::Held(object);
+  const TDW_PostscriptVM_Slot slot = StackValueOf(object);
+  object->Release();
+  return slot;
+}
+
+void TDW_PostscriptVM_SlotArray::Grow() {
+  const std::size_t count = size();
+  const std::size_t room = count == 0 ? 16 : 2 * capacity();
+  auto* grown = static_cast<TDW_PostscriptVM_Slot*>(::operator new(room * sizeof(TDW_PostscriptVM_Slot)));
+  if (count > 0) std::memcpy(grown, begin_, count * sizeof(TDW_PostscriptVM_Slot));
+  ::operator delete(begin_);
+  begin_ = grown;
+  end_ = grown + count;
+  last_ = grown + room;
+}
+
 CDW_PostscriptVM_Stack::~CDW_PostscriptVM_Stack() { CDW_PostscriptVM_Stack::Clear(); }
 
-void CDW_PostscriptVM_Stack::Refuse(CDW_PostscriptVM_Object* object) {
+void CDW_PostscriptVM_Stack::PushBeyondRoom(TDW_PostscriptVM_Slot slot) {
+  if (static_cast<std::int32_t>(entries_.size()) >= limit_) {
+    Refuse(slot);
+    return;
+  }
+  entries_.push_back(slot);
+  room_ = std::min(entries_.capacity(), static_cast<std::size_t>(std::max(limit_, 0)));
+}
+
+void CDW_PostscriptVM_Stack::Refuse(const TDW_PostscriptVM_Slot& slot) {
   overflowed_ = true;
-  object->Release();
+  if (watch_ != nullptr) *watch_ = 0;
+  TDW_PostscriptVM_Slot refused = slot;
+  refused.Drop();
 }
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::At(std::int32_t i) const {
   if (i < 0 || i >= Count()) return nullptr;
-  return entries_[i];
+  return ObjectIn(entries_[i]);
 }
 
 CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
   std::int32_t mark = Count() - 1;
-  while (mark >= 0 && !(entries_[mark]->type == kPsTypeMark && entries_[mark]->text == "[")) --mark;
+  while (mark >= 0 && !(StackIsMark(entries_[mark]) && entries_[mark].object->text == "[")) --mark;
   if (mark < 0) {
     Clear();
     return nullptr;
   }
   auto* array = new CDW_PostscriptVM_Object_Array();
+  array->Reserve(Count() - mark - 1);
   std::int32_t i = mark + 1;
   for (; i < Count(); ++i) {
-    if (!array->Append(entries_[i])) break;
+    CDW_PostscriptVM_Object* element = ObjectIn(entries_[i]);
+    if (!array->Append(element)) break;
   }
   // Whatever the run's memory refused is released with the rest.
-  for (std::int32_t j = i; j < Count(); ++j) entries_[j]->Release();
-  entries_[mark]->Release();
+  for (std::int32_t j = i; j < Count(); ++j) entries_[j].Drop();
+  entries_[mark].Drop();
   entries_.resize(mark);
   return array;
 }
 
 std::int32_t CDW_PostscriptVM_Stack::CountToMark() const {
   for (std::int32_t i = Count() - 1; i >= 0; --i)
-    if (entries_[i]->type == kPsTypeMark) return Count() - 1 - i;
+    if (StackIsMark(entries_[i])) return Count() - 1 - i;
   return Count();
 }
 
 void CDW_PostscriptVM_Stack::Clear() {
-  std::vector<CDW_PostscriptVM_Object*> entries;
+  TDW_PostscriptVM_SlotArray entries;
   entries.swap(entries_);
-  for (CDW_PostscriptVM_Object* entry : entries) entry->Release();
+  room_ = 0;
+  for (TDW_PostscriptVM_Slot& entry : entries) entry.Drop();
   overflowed_ = false;
 }
 
 void CDW_PostscriptVM_Stack::ClearToMark() {
   Changed();
   while (!entries_.empty()) {
-    CDW_PostscriptVM_Object* top = Pop();
-    const bool isMark = top->type == kPsTypeMark;
-    top->Release();
+    const bool isMark = StackIsMark(entries_.back());
+    Drop();
     if (isMark) break;
   }
   Changed();
 }
 
 bool CDW_PostscriptVM_Stack::CopyTop(std::int32_t n) {
-  if (n < 0 || n > Count()) return false;
-  const std::int32_t first = Count() - n;
-  for (std::int32_t i = 0; i < n; ++i) Push(entries_[first + i]->Share());
+  const auto count = static_cast<std::int32_t>(entries_.size());
+  if (n < 0 || n > count) return false;
+  const std::int32_t first = count - n;
+  for (std::int32_t i = 0; i < n; ++i) PushSlot(entries_[first + i].Copy());
   return true;
 }
 
 bool CDW_PostscriptVM_Stack::Index(std::int32_t n) {
-  CDW_PostscriptVM_Object* entry = Peek(n);
+  const TDW_PostscriptVM_Slot* entry = PeekSlot(n);
   if (entry == nullptr) return false;
-  Push(entry->Share());
+  PushSlot(entry->Copy());
   return true;
 }
 
 void CDW_PostscriptVM_Stack::StoreInto(CDW_PostscriptVM_Object_Array* array, std::int32_t offset) {
   if (array == nullptr) return;
   for (std::int32_t i = 0; i < Count(); ++i) {
-    CDW_PostscriptVM_Object* copy = entries_[i]->Share();
+    const TDW_PostscriptVM_Slot& entry = entries_[i];
+    CDW_PostscriptVM_Object* copy = entry.type != 0 ? entry.Boxed() : entry.object->Share();
     if (!array->SetElement(offset + i, copy)) copy->Release();
   }
 }
 
 bool CDW_PostscriptVM_Stack::Roll(std::int32_t n, std::int32_t j) {
-  if (n < 0 || n > Count()) return false;
+  if (n < 0 || n > static_cast<std::int32_t>(entries_.size())) return false;
   if (n == 0) return true;
   // Turning by j places equals turning by j modulo n; done at once rather than place by place.
-  std::int32_t shift = static_cast<std::int32_t>(static_cast<std::int64_t>(j) % n);
-  if (shift < 0) shift += n;
-  if (shift == 0) return true;
+  std::int32_t shift;
+  if (j >= 0 && j < n) {
+    shift = j;
+  } else if (j < 0 && j >= -n) {
+    shift = j + n;
+  } else {
+    shift = static_cast<std::int32_t>(static_cast<std::int64_t>(j) % n);
+    if (shift < 0) shift += n;
+  }
+  if (shift == 0 || shift == n) return true;
   const auto first = entries_.end() - n;
-  // Procedure sets roll a handful of entries all the time: through a small buffer, that costs a
-  // copy of each entry in and out.
-  constexpr std::int32_t kSmall = 16;
-  if (n <= kSmall) {
-    CDW_PostscriptVM_Object* turned[kSmall];
-    CDW_PostscriptVM_Object** window = &*first;
-    for (std::int32_t k = 0; k < n; ++k) turned[k] = window[k];
-    // Entry k moves to (k + shift) modulo n.
-    const std::int32_t wrap = n - shift;
-    for (std::int32_t k = 0; k < wrap; ++k) window[k + shift] = turned[k];
-    for (std::int32_t k = wrap; k < n; ++k) window[k - wrap] = turned[k];
+  // Procedure sets roll a handful of entries all the time: a window of up to 16 entries turns in
+  // code made for its size, without a loop or a call.
+  if (n <= 16) {
+    kStackSmallRolls[n](&*first, shift);
     return true;
   }
   std::rotate(first, entries_.end() - shift, entries_.end());
@@ -164,8 +270,8 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::Find(const std::string& key
                                                           CDW_PostscriptVM_Object_Dict** holder) const {
   const std::size_t hash = TDW_PostscriptVM_DictStore::Hash(key);
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-    if ((*it)->type != kPsTypeDict) continue;
-    auto* dict = static_cast<CDW_PostscriptVM_Object_Dict*>(*it);
+    if (it->type != 0 || it->object->type != kPsTypeDict) continue;
+    auto* dict = static_cast<CDW_PostscriptVM_Object_Dict*>(it->object);
     if (CDW_PostscriptVM_Object* value = dict->GetHashed(key, hash)) {
       if (holder != nullptr) *holder = dict;
       return value;
@@ -189,8 +295,9 @@ const void* CDW_PostscriptVM_DictStack::FindEntry(const std::string& name) const
   auto find = [this](const std::string& key) -> const TDW_PostscriptVM_DictStore::Entry* {
     const std::size_t hash = TDW_PostscriptVM_DictStore::Hash(key);
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-      if ((*it)->type != kPsTypeDict) continue;
-      if (const auto* entry = static_cast<CDW_PostscriptVM_Object_Dict*>(*it)->EntryHashed(key, hash)) return entry;
+      if (it->type != 0 || it->object->type != kPsTypeDict) continue;
+      if (const auto* entry = static_cast<CDW_PostscriptVM_Object_Dict*>(it->object)->EntryHashed(key, hash))
+        return entry;
     }
     return nullptr;
   };
@@ -214,9 +321,9 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_DictStack::LookupName(CDW_PostscriptVM
 }
 
 CDW_PostscriptVM_Object_Dict* CDW_PostscriptVM_DictStack::FindByName(const std::string& name) const {
-  for (CDW_PostscriptVM_Object* entry : entries_)
-    if (entry->type == kPsTypeDict && entry->text == name)
-      return static_cast<CDW_PostscriptVM_Object_Dict*>(entry);
+  for (const TDW_PostscriptVM_Slot& entry : entries_)
+    if (entry.type == 0 && entry.object->type == kPsTypeDict && entry.object->text == name)
+      return static_cast<CDW_PostscriptVM_Object_Dict*>(entry.object);
   return nullptr;
 }
 

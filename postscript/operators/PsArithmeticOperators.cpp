@@ -56,7 +56,42 @@ bool Reusable(const Held& operand) {
   return operand->references == 1 && operand->executable == 0 && operand->access == 0;
 }
 
-bool RunBasic(CDW_PostscriptVM_Context& context, Basic operation) {
+// The top two entries when both are numbers (a below b), read in place; false otherwise.
+[[gnu::always_inline]] inline bool PeekTwoNumbers(CDW_PostscriptVM_Context& context,
+                                                  const TDW_PostscriptVM_Slot*& a,
+                                                  const TDW_PostscriptVM_Slot*& b) {
+  b = context.operandStack.PeekSlot(0);
+  a = context.operandStack.PeekSlot(1);
+  return a != nullptr && b != nullptr && a->IsNumber() && b->IsNumber();
+}
+
+// The result of an integer operation: an integer, or a real where it leaves the 32-bit range.
+TDW_PostscriptVM_Slot WideIntegerSlot(std::int64_t value) {
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    return TDW_PostscriptVM_Slot::Real(static_cast<double>(value));
+  return TDW_PostscriptVM_Slot::Int(static_cast<std::int32_t>(value));
+}
+
+// Made for each operation, so that the operator's Execute is all of it.
+template <Basic operation>
+bool RunBasic(CDW_PostscriptVM_Context& context) {
+  const TDW_PostscriptVM_Slot *aSlot, *bSlot;
+  if (PeekTwoNumbers(context, aSlot, bSlot)) {
+    // Numbers on the stack, the usual case: the result replaces them in place.
+    TDW_PostscriptVM_Slot result;
+    if (aSlot->ValueType() == kPsTypeInt && bSlot->ValueType() == kPsTypeInt) {
+      const std::int64_t x = aSlot->IntOf(), y = bSlot->IntOf();
+      result = WideIntegerSlot(operation == Basic::kAdd ? x + y : operation == Basic::kSub ? x - y : x * y);
+    } else {
+      const double x = aSlot->RealOf(), y = bSlot->RealOf();
+      result = TDW_PostscriptVM_Slot::Real(operation == Basic::kAdd   ? x + y
+                                           : operation == Basic::kSub ? x - y
+                                                                      : x * y);
+    }
+    context.operandStack.Drop(2);
+    context.operandStack.PushSlot(result);
+    return true;
+  }
   CDW_PostscriptVM_Object *aPopped, *bPopped;
   if (!PopTwoNumbers(context, aPopped, bPopped)) return false;
   Held a(aPopped), b(bPopped);
@@ -152,18 +187,25 @@ std::int32_t SeedRandom(std::int32_t seed) {
 }  // namespace ps_arith
 
 bool CDW_PostscriptVM_Object_Operator_Add::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_arith::RunBasic(context, ps_arith::Basic::kAdd);
+  return ps_arith::RunBasic<ps_arith::Basic::kAdd>(context);
 }
 
 bool CDW_PostscriptVM_Object_Operator_Sub::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_arith::RunBasic(context, ps_arith::Basic::kSub);
+  return ps_arith::RunBasic<ps_arith::Basic::kSub>(context);
 }
 
 bool CDW_PostscriptVM_Object_Operator_Mul::Execute(CDW_PostscriptVM_Context& context) {
-  return ps_arith::RunBasic(context, ps_arith::Basic::kMul);
+  return ps_arith::RunBasic<ps_arith::Basic::kMul>(context);
 }
 
 bool CDW_PostscriptVM_Object_Operator_Div::Execute(CDW_PostscriptVM_Context& context) {
+  const TDW_PostscriptVM_Slot *aSlot, *bSlot;
+  if (ps_arith::PeekTwoNumbers(context, aSlot, bSlot)) {
+    const double quotient = aSlot->RealOf() / bSlot->RealOf();
+    context.operandStack.Drop(2);
+    context.operandStack.PushReal(quotient);
+    return true;
+  }
   CDW_PostscriptVM_Object *aPopped, *bPopped;
   if (!ps_arith::PopTwoNumbers(context, aPopped, bPopped)) return false;
   Held a(aPopped), b(bPopped);
@@ -181,6 +223,15 @@ bool CDW_PostscriptVM_Object_Operator_Mod::Execute(CDW_PostscriptVM_Context& con
 }
 
 bool CDW_PostscriptVM_Object_Operator_Abs::Execute(CDW_PostscriptVM_Context& context) {
+  if (TDW_PostscriptVM_Slot* top = context.operandStack.PeekSlot(0); top != nullptr && top->IsNumber()) {
+    const TDW_PostscriptVM_Slot result =
+        top->ValueType() == kPsTypeInt
+            ? ps_arith::WideIntegerSlot(std::abs(static_cast<std::int64_t>(top->IntOf())))
+            : TDW_PostscriptVM_Slot::Real(std::fabs(top->RealOf()));
+    context.operandStack.Drop();
+    context.operandStack.PushSlot(result);
+    return true;
+  }
   Held n(ps_arith::PopNumber(context));
   if (!n) return false;
   if (n->type == kPsTypeInt) {
@@ -192,6 +243,14 @@ bool CDW_PostscriptVM_Object_Operator_Abs::Execute(CDW_PostscriptVM_Context& con
 }
 
 bool CDW_PostscriptVM_Object_Operator_Neg::Execute(CDW_PostscriptVM_Context& context) {
+  if (TDW_PostscriptVM_Slot* top = context.operandStack.PeekSlot(0); top != nullptr && top->IsNumber()) {
+    const TDW_PostscriptVM_Slot result =
+        top->ValueType() == kPsTypeInt ? ps_arith::WideIntegerSlot(-static_cast<std::int64_t>(top->IntOf()))
+                                       : TDW_PostscriptVM_Slot::Real(-top->RealOf());
+    context.operandStack.Drop();
+    context.operandStack.PushSlot(result);
+    return true;
+  }
   Held n(ps_arith::PopNumber(context));
   if (!n) return false;
   if (n->type == kPsTypeInt) {

@@ -86,7 +86,34 @@ bool CDW_PostscriptVM_Object_Operator_Exec::Execute(CDW_PostscriptVM_Context& co
   return !ps_control::MustGoThrough(context);
 }
 
+namespace ps_control {
+
+// The usual operands of if and ifelse, read in place: a boolean held by value under `procedures`
+// procedures. Pops them all and gives the boolean; false (nothing popped) otherwise.
+bool PopPlainCondition(CDW_PostscriptVM_Context& context, std::int32_t procedures, Held* popped,
+                       bool& condition) {
+  CDW_PostscriptVM_Stack& stack = context.operandStack;
+  const TDW_PostscriptVM_Slot* below = stack.PeekSlot(procedures);
+  if (below == nullptr || below->type != kPsTypeBoolean) return false;
+  for (std::int32_t i = 0; i < procedures; ++i) {
+    const TDW_PostscriptVM_Slot* slot = stack.PeekSlot(i);
+    if (slot->type != 0 || !ps_data::IsProcedure(slot->object)) return false;
+  }
+  condition = below->integer != 0;
+  for (std::int32_t i = procedures - 1; i >= 0; --i) popped[i].Reset(stack.Pop());
+  stack.Drop();
+  return true;
+}
+
+}  // namespace ps_control
+
 bool CDW_PostscriptVM_Object_Operator_If::Execute(CDW_PostscriptVM_Context& context) {
+  {
+    Held procedure;
+    bool condition = false;
+    if (ps_control::PopPlainCondition(context, 1, &procedure, condition))
+      return !condition || procedure->Execute(context);
+  }
   Held procedure(ps_control::PopProcedure(context));
   if (!procedure) return false;
   Held condition(ps_control::PopOfType(context, ps_control::IsBoolean));
@@ -96,6 +123,13 @@ bool CDW_PostscriptVM_Object_Operator_If::Execute(CDW_PostscriptVM_Context& cont
 }
 
 bool CDW_PostscriptVM_Object_Operator_IfElse::Execute(CDW_PostscriptVM_Context& context) {
+  {
+    // Entry 0 the procedure run when true, 1 the other.
+    Held procedures[2];
+    bool condition = false;
+    if (ps_control::PopPlainCondition(context, 2, procedures, condition))
+      return procedures[condition ? 0 : 1]->Execute(context);
+  }
   Held otherwise(ps_control::PopProcedure(context));
   if (!otherwise) return false;
   Held then(ps_control::PopProcedure(context));

@@ -22,10 +22,10 @@ inline CDW_PostscriptVM_Object_GState& CurrentState(CDW_PostscriptVM_Context& co
 // is released either way.
 inline bool PopReals(CDW_PostscriptVM_Context& context, double* values, std::int32_t count) {
   for (std::int32_t i = count - 1; i >= 0; --i) {
-    CDW_PostscriptVM_Object* operand = context.operandStack.Pop();
+    const TDW_PostscriptVM_Slot* operand = context.operandStack.PeekSlot(0);
     if (operand == nullptr) return false;
-    values[i] = PostscriptRealOf(operand);
-    operand->Release();
+    values[i] = operand->RealOf();
+    context.operandStack.Drop();
   }
   return true;
 }
@@ -34,11 +34,11 @@ inline bool PopReals(CDW_PostscriptVM_Context& context, double* values, std::int
 // 2 not a number), the operands popped so far released.
 inline std::int32_t PopNumbers(CDW_PostscriptVM_Context& context, double* values, std::int32_t count) {
   for (std::int32_t i = count - 1; i >= 0; --i) {
-    CDW_PostscriptVM_Object* operand = context.operandStack.Pop();
+    const TDW_PostscriptVM_Slot* operand = context.operandStack.PeekSlot(0);
     if (operand == nullptr) return 3;
-    const bool number = IsPostscriptNumber(operand);
-    values[i] = PostscriptRealOf(operand);
-    operand->Release();
+    const bool number = operand->IsNumber();
+    values[i] = operand->RealOf();
+    context.operandStack.Drop();
     if (!number) return 2;
   }
   return 0;
@@ -47,9 +47,8 @@ inline std::int32_t PopNumbers(CDW_PostscriptVM_Context& context, double* values
 // Pops `count` operands of any type and releases them; false when one is missing.
 inline bool PopAndDrop(CDW_PostscriptVM_Context& context, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
-    CDW_PostscriptVM_Object* operand = context.operandStack.Pop();
-    if (operand == nullptr) return false;
-    operand->Release();
+    if (context.operandStack.Count() == 0) return false;
+    context.operandStack.Drop();
   }
   return true;
 }

@@ -14,7 +14,38 @@ bool IsText(const CDW_PostscriptVM_Object* object) {
 
 enum class Order { kLess, kGreater, kLessOrEqual, kGreaterOrEqual };
 
+bool Ordered(int sign, Order order) {
+  switch (order) {
+    case Order::kLess:
+      return sign < 0;
+    case Order::kGreater:
+      return sign > 0;
+    case Order::kLessOrEqual:
+      return sign <= 0;
+    case Order::kGreaterOrEqual:
+      return sign >= 0;
+  }
+  return false;
+}
+
 bool Compare(CDW_PostscriptVM_Context& context, Order order) {
+  const TDW_PostscriptVM_Slot* right = context.operandStack.PeekSlot(0);
+  const TDW_PostscriptVM_Slot* left = context.operandStack.PeekSlot(1);
+  if (right != nullptr && left != nullptr && left->IsNumber() && right->IsNumber()) {
+    // Two numbers, the usual case, read in place.
+    bool result;
+    if (left->ValueType() == kPsTypeInt && right->ValueType() == kPsTypeInt) {
+      const std::int32_t x = left->IntOf(), y = right->IntOf();
+      result = Ordered(x < y ? -1 : (x > y ? 1 : 0), order);
+    } else {
+      const double x = left->RealOf(), y = right->RealOf();
+      const bool unordered = !(x < y) && !(x > y) && !(x == y);
+      result = !unordered && Ordered(x < y ? -1 : (x > y ? 1 : 0), order);
+    }
+    context.operandStack.Drop(2);
+    context.operandStack.PushBoolean(result);
+    return true;
+  }
   Held b(context.operandStack.Pop());
   if (!b) {
     context.SetError(kPsErrorMissing);

@@ -24,16 +24,18 @@ bool IsInt(const CDW_PostscriptVM_Object* object) { return ps_data::IsType(objec
 
 // Pops an index or count; code 3 when missing, 2 when not an integer.
 bool PopInt(CDW_PostscriptVM_Context& context, std::int32_t& value) {
-  Held operand(context.operandStack.Pop());
-  if (!operand) {
+  const TDW_PostscriptVM_Slot* operand = context.operandStack.PeekSlot(0);
+  if (operand == nullptr) {
     context.SetError(kPsErrorMissing);
     return false;
   }
-  if (!IsInt(operand.get())) {
+  const bool integer = operand->ValueType() == kPsTypeInt;
+  if (integer) value = operand->IntOf();
+  context.operandStack.Drop();
+  if (!integer) {
     context.SetError(kPsErrorType);
     return false;
   }
-  value = PostscriptIntOf(operand.get());
   return true;
 }
 
@@ -60,13 +62,22 @@ bool CDW_PostscriptVM_Object_Operator_CountToMark::Execute(CDW_PostscriptVM_Cont
 }
 
 bool CDW_PostscriptVM_Object_Operator_Dup::Execute(CDW_PostscriptVM_Context& context) {
-  CDW_PostscriptVM_Object* top = context.operandStack.Peek(0);
+  const TDW_PostscriptVM_Slot* top = context.operandStack.PeekSlot(0);
   if (top == nullptr) return Fail(context, kPsErrorMissing);
-  context.operandStack.Push(ps_data::Handed(top));
+  // An operator keeps its name: the same object, not a new one.
+  const TDW_PostscriptVM_Slot copy = top->type == 0 && top->object->type == kPsTypeOperator
+                                         ? TDW_PostscriptVM_Slot::Held(top->object->Retain())
+                                         : top->Copy();
+  context.operandStack.PushSlot(copy);
   return ps_stack_ops::PushedAll(context);
 }
 
 bool CDW_PostscriptVM_Object_Operator_Exch::Execute(CDW_PostscriptVM_Context& context) {
+  CDW_PostscriptVM_Stack& stack = context.operandStack;
+  if (stack.Count() >= 2) {
+    std::swap(*stack.PeekSlot(0), *stack.PeekSlot(1));
+    return true;
+  }
   Held top(context.operandStack.Pop());
   if (!top) return Fail(context, kPsErrorMissing);
   Held below(context.operandStack.Pop());
@@ -89,8 +100,8 @@ bool CDW_PostscriptVM_Object_Operator_Mark::Execute(CDW_PostscriptVM_Context& co
 }
 
 bool CDW_PostscriptVM_Object_Operator_Pop::Execute(CDW_PostscriptVM_Context& context) {
-  Held top(context.operandStack.Pop());
-  if (!top) return Fail(context, kPsErrorMissing);
+  if (context.operandStack.Count() == 0) return Fail(context, kPsErrorMissing);
+  context.operandStack.Drop();
   return true;
 }
 
@@ -98,14 +109,13 @@ bool CDW_PostscriptVM_Object_Operator_Roll::Execute(CDW_PostscriptVM_Context& co
   std::int32_t j = 0;
   std::int32_t n = 0;
   CDW_PostscriptVM_Stack& stack = context.operandStack;
-  const CDW_PostscriptVM_Object* top = stack.Peek(0);
-  const CDW_PostscriptVM_Object* below = stack.Peek(1);
-  if (ps_stack_ops::IsInt(top) && ps_stack_ops::IsInt(below)) {
-    // The usual case, read in place: two integer operands.
-    j = PostscriptIntOf(top);
-    n = PostscriptIntOf(below);
-    stack.Pop()->Release();
-    stack.Pop()->Release();
+  const TDW_PostscriptVM_Slot* top = stack.PeekSlot(0);
+  const TDW_PostscriptVM_Slot* below = stack.PeekSlot(1);
+  if (top != nullptr && below != nullptr && top->type == kPsTypeInt && below->type == kPsTypeInt) {
+    // The usual case, read in place: two integers held by value.
+    j = top->integer;
+    n = below->integer;
+    stack.DropValues(2);
   } else if (!ps_stack_ops::PopInt(context, j) || !ps_stack_ops::PopInt(context, n)) {
     return false;
   }
@@ -115,6 +125,15 @@ bool CDW_PostscriptVM_Object_Operator_Roll::Execute(CDW_PostscriptVM_Context& co
 }
 
 bool CDW_PostscriptVM_Object_Operator_Copy::Execute(CDW_PostscriptVM_Context& context) {
+  const TDW_PostscriptVM_Slot* count = context.operandStack.PeekSlot(0);
+  if (count != nullptr && count->ValueType() == kPsTypeInt) {
+    // The usual case, read in place: copy of the top n entries.
+    const std::int32_t n = count->IntOf();
+    context.operandStack.Drop();
+    if (n < 0) return Fail(context, kPsErrorRange);
+    if (!context.operandStack.CopyTop(n)) return Fail(context, kPsErrorMissing);
+    return ps_stack_ops::PushedAll(context);
+  }
   Held top(context.operandStack.Pop());
   if (!top) return Fail(context, kPsErrorMissing);
   if (top->type == kPsTypeInt) {

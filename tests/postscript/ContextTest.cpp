@@ -233,11 +233,11 @@ TEST(PsContext, ProceduresKeepTheirValues) {
   // The interpreter's own operators that change a value in place: arithmetic that reuses an
   // operand nobody else holds, and the access operators. A procedure run twice gives the same
   // values both times.
-  const ContextRun changed = ContextRunText(
-      "%!PS-Adobe-3.0\n%%EndComments\nnn nn rr rr\n%%EOF\n", [](CDW_PostscriptVM_Context& context) {
-        ContextDefine(context, "nn", "{ 1 2 add 1.5 2 mul 5 neg }");
-        ContextDefine(context, "rr", "{ 4 readonly 1 add }");
-      });
+  const ContextRun changed = ContextRunText("%!PS-Adobe-3.0\n%%EndComments\nnn nn rr rr\n%%EOF\n",
+                                            [](CDW_PostscriptVM_Context& context) {
+                                              ContextDefine(context, "nn", "{ 1 2 add 1.5 2 mul 5 neg }");
+                                              ContextDefine(context, "rr", "{ 4 readonly 1 add }");
+                                            });
   EXPECT_TRUE(changed.result);
   EXPECT_EQ(changed.stack, "int 3 | real 3 | int -5 | int 3 | real 3 | int -5 | int 5 | int 5");
 }
@@ -262,6 +262,38 @@ TEST(PsContext, LimitsEndTheRunWithCode6) {
         ContextRunText("%!PS-Adobe-3.0\n%%EndComments\n" + c.text + "\n%%EOF\n", c.prepare);
     EXPECT_FALSE(run.result) << c.what;
     EXPECT_EQ(run.code, kPsErrorRange) << c.what;
+  }
+}
+
+// A limit passed inside a step ends the run before the next step: what follows the overflow
+// (here "clear 5") never runs.
+TEST(PsContext, NothingRunsAfterALimitIsPassed) {
+  struct Case {
+    const char* what;
+    std::string text;
+    void (*prepare)(CDW_PostscriptVM_Context&);
+    std::int32_t code;
+  };
+  const Case cases[] = {
+      {"operand stack", ContextRepeat("1 ", 101),
+       [](CDW_PostscriptVM_Context& c) { c.operandStack.SetLimit(100); }, kPsErrorRange},
+      {"operand stack, inside a procedure", "ff",
+       [](CDW_PostscriptVM_Context& c) {
+         c.operandStack.SetLimit(100);
+         ContextDefine(c, "ff", "{ 101 { 1 } repeat }");
+       },
+       kPsErrorRange},
+      {"memory", "(" + std::string(20000, 'x') + ")",
+       [](CDW_PostscriptVM_Context& c) { c.SetMemoryLimit(c.Memory().Used() + 10000); }, kPsErrorRange},
+      {"dictionary stack", ContextRepeat("0 dict begin ", CDW_PostscriptVM_DictStack::kMaxDepth), nullptr,
+       kPsErrorDictStackOverflow},
+  };
+  for (const Case& c : cases) {
+    const ContextRun run =
+        ContextRunText("%!PS-Adobe-3.0\n%%EndComments\n" + c.text + " clear 5\n%%EOF\n", c.prepare);
+    EXPECT_FALSE(run.result) << c.what;
+    EXPECT_EQ(run.code, c.code) << c.what;
+    EXPECT_NE(run.stack, "int 5") << c.what;
   }
 }
 

@@ -55,6 +55,39 @@ const PsOperatorCase kStopCases[] = {
     {"(x) execstack", "error 2"},
 };
 
+// Procedures that call procedures by name.
+const PsOperatorCase kCallCases[] = {
+    // Procedures calling each other by name, deeper than the frames of one run (each chain runs
+    // twice: the second time every name's lookup is remembered): each runs to its end and its
+    // caller goes on after the call.
+    {"/p20 { 20 } def /p19 { 19 p20 -19 } def /p18 { 18 p19 -18 } def /p17 { 17 p18 -17 } def /p16 { 16 p17 "
+     "-16 } def /p15 { 15 p16 -15 } def /p14 { 14 p15 -14 } def /p13 { 13 p14 -13 } def /p12 { 12 p13 -12 } "
+     "def /p11 { 11 p12 -11 } def /p10 { 10 p11 -10 } def /p9 { 9 p10 -9 } def /p8 { 8 p9 -8 } def /p7 { 7 "
+     "p8 -7 } def /p6 { 6 p7 -6 } def /p5 { 5 p6 -5 } def /p4 { 4 p5 -4 } def /p3 { 3 p4 -3 } def /p2 { 2 p3 "
+     "-2 } def /p1 { 1 p2 -1 } def /p0 { 0 p1 0 } def p0 clear p0",
+     "[0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 -19 -18 -17 -16 -15 -14 -13 -12 -11 -10 -9 -8 -7 "
+     "-6 -5 -4 -3 -2 -1 0]"},
+    // A failure at the bottom ends every procedure above it, up to stopped or the run.
+    {"/q20 { stop } def /q19 { 19 q20 -19 } def /q18 { 18 q19 -18 } def /q17 { 17 q18 -17 } def /q16 { 16 "
+     "q17 -16 } def /q15 { 15 q16 -15 } def /q14 { 14 q15 -14 } def /q13 { 13 q14 -13 } def /q12 { 12 q13 "
+     "-12 } def /q11 { 11 q12 -11 } def /q10 { 10 q11 -10 } def /q9 { 9 q10 -9 } def /q8 { 8 q9 -8 } def /q7 "
+     "{ 7 q8 -7 } def /q6 { 6 q7 -6 } def /q5 { 5 q6 -5 } def /q4 { 4 q5 -4 } def /q3 { 3 q4 -3 } def /q2 { "
+     "2 q3 -2 } def /q1 { 1 q2 -1 } def /q0 { 0 q1 0 } def { q0 } stopped clear { q0 } stopped",
+     "[0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 true]"},
+    {"/r20 { 1 0 idiv } def /r19 { 19 r20 -19 } def /r18 { 18 r19 -18 } def /r17 { 17 r18 -17 } def /r16 { "
+     "16 r17 -16 } def /r15 { 15 r16 -15 } def /r14 { 14 r15 -14 } def /r13 { 13 r14 -13 } def /r12 { 12 r13 "
+     "-12 } def /r11 { 11 r12 -11 } def /r10 { 10 r11 -10 } def /r9 { 9 r10 -9 } def /r8 { 8 r9 -8 } def /r7 "
+     "{ 7 r8 -7 } def /r6 { 6 r7 -6 } def /r5 { 5 r6 -5 } def /r4 { 4 r5 -4 } def /r3 { 3 r4 -3 } def /r2 { "
+     "2 r3 -2 } def /r1 { 1 r2 -1 } def /r0 { 0 r1 0 } def { r0 } stopped clear r0",
+     "error 6"},
+    // exit leaves the procedures it is called in, up to its loop.
+    {"/e3 { exit } def /e2 { 2 e3 99 } def /e1 { 1 e2 98 } def { e1 97 } loop { e1 97 } loop 5",
+     "[1 2 1 2 5]"},
+    // A procedure may redefine itself while it runs; the run in progress goes on.
+    {"/s { /s { 2 } def 1 } def /w { s } def w w /s { /s { 3 } def 4 } def w w", "[1 2 4 3]"},
+    {"/c { dup 0 gt { 1 sub c } if } def 40 c 40 c", "[0 0]"},
+};
+
 std::int32_t RunErrorCode(const std::string& program, std::int64_t stepLimit, bool* ok = nullptr) {
   PsTextFile file(PsProgramFile(program));
   CDW_PostscriptVM_Context context;
@@ -72,6 +105,8 @@ TEST(PsControlOperators, ExitGivesItsTableStacks) { ExpectPsTable(kExitCases); }
 TEST(PsControlOperators, ExitMatchesGhostscript) { ExpectPsTableMatchesGhostscript(kExitCases); }
 TEST(PsControlOperators, StopGivesItsTableStacks) { ExpectPsTable(kStopCases); }
 TEST(PsControlOperators, StopMatchesGhostscript) { ExpectPsTableMatchesGhostscript(kStopCases); }
+TEST(PsControlOperators, CallsGiveTheirTableStacks) { ExpectPsTable(kCallCases); }
+TEST(PsControlOperators, CallsMatchGhostscript) { ExpectPsTableMatchesGhostscript(kCallCases); }
 
 TEST(PsControlOperators, ExitPassesThroughStoppedToItsLoop) {
   // The reference catches the exit in stopped and loops for ever; here the loop ends.

@@ -101,6 +101,69 @@ TEST(PsStacks, CopyIndexAndRoll) {
   array->Release();
 }
 
+// Entries held by value and entries holding objects, mixed: every roll of every small and large
+// window matches a plain rotation, and what the entries hold is kept (the address sanitizer sees
+// any entry lost or freed twice).
+TEST(PsStacks, RollsOfValuesAndObjectsMatchARotation) {
+  for (std::int32_t n = 1; n <= 20; ++n) {
+    for (std::int32_t j = -2 * n - 1; j <= 2 * n + 1; ++j) {
+      CDW_PostscriptVM_Stack stack;
+      std::vector<std::string> expected;
+      stack.PushInt(-1);
+      for (std::int32_t k = 0; k < n; ++k) {
+        if (k % 3 == 0) {
+          stack.PushInt(k);
+        } else if (k % 3 == 1) {
+          stack.PushReal(k + 0.5);
+        } else {
+          stack.Push(new CDW_PostscriptVM_Object_Name("n" + std::to_string(k), false));
+        }
+      }
+      for (std::int32_t k = 0; k < n; ++k) expected.push_back(DescribePs(stack.At(k + 1)));
+      // Entry k moves to (k + j) modulo n.
+      std::rotate(expected.begin(), expected.begin() + ((n - j % n) % n), expected.end());
+      ASSERT_TRUE(stack.Roll(n, j)) << n << " " << j;
+      std::string wanted = "int -1";
+      for (const std::string& e : expected) wanted += " | " + e;
+      EXPECT_EQ(StacksDescribe(stack), wanted) << n << " " << j;
+    }
+  }
+}
+
+// A value held by value becomes an object once looked at as one: the same object on every look,
+// and popped as an object of its value; copies of literal numbers are values again.
+TEST(PsStacks, ValuesLookedAtAsObjects) {
+  CDW_PostscriptVM_Stack stack;
+  stack.PushInt(7);
+  stack.PushReal(2.5);
+  stack.PushBoolean(true);
+  EXPECT_EQ(stack.PeekSlot(0)->type, kPsTypeBoolean);
+  CDW_PostscriptVM_Object* seen = stack.Peek(1);
+  ASSERT_NE(seen, nullptr);
+  EXPECT_EQ(stack.Peek(1), seen);
+  EXPECT_EQ(stack.PeekSlot(1)->type, 0);
+  EXPECT_EQ(StacksDescribe(stack), "int 7 | real 2.5 | true");
+  EXPECT_TRUE(stack.CopyTop(2));
+  // The copy of the object looked at is a value of its own.
+  EXPECT_EQ(stack.PeekSlot(1)->type, kPsTypeReal);
+  EXPECT_TRUE(stack.Index(4));
+  EXPECT_EQ(stack.PeekSlot(0)->type, kPsTypeInt);
+  EXPECT_EQ(StacksDescribe(stack), "int 7 | real 2.5 | true | real 2.5 | true | int 7");
+  CDW_PostscriptVM_Object* popped = stack.Pop();
+  EXPECT_EQ(DescribePs(popped), "int 7");
+  popped->Release();
+  // An executable number stays an object of its own.
+  auto* executable = new CDW_PostscriptVM_Object_Int(3);
+  executable->executable = 1;
+  stack.PushSlot(PostscriptSlotOf(executable));
+  EXPECT_EQ(stack.PeekSlot(0)->type, 0);
+  EXPECT_EQ(stack.Peek(0)->executable, 1);
+  stack.PushSlot(PostscriptSlotOf(new CDW_PostscriptVM_Object_Int(4)));
+  EXPECT_EQ(stack.PeekSlot(0)->type, kPsTypeInt);
+  stack.Drop(4);
+  EXPECT_EQ(StacksDescribe(stack), "int 7 | real 2.5 | true");
+}
+
 TEST(PsStacks, LimitDropsPushes) {
   CDW_PostscriptVM_Stack stack;
   stack.SetLimit(2);
@@ -254,7 +317,8 @@ TEST(PsDicts, ManyPutsAndRemovesKeepEveryKeyFindable) {
   }
   std::string key;
   auto expected = model.begin();
-  for (std::int32_t i = 0; dict->EntryAt(i, &key) != nullptr; ++i, ++expected) EXPECT_EQ(key, expected->first);
+  for (std::int32_t i = 0; dict->EntryAt(i, &key) != nullptr; ++i, ++expected)
+    EXPECT_EQ(key, expected->first);
   dict->Clear();
   EXPECT_EQ(dict->Get("k1"), nullptr);
   EXPECT_TRUE(dict->Put("k1", new CDW_PostscriptVM_Object_Int(1)));

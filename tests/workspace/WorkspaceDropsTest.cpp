@@ -44,6 +44,10 @@ class DropRecordingWorkspace : public CDW_KoltWorkspaceDialog {
     Note("ps", path);
     return true;
   }
+  bool ImportAiFile(const CDW_FilePath& path) override {
+    Note("ai", path);
+    return true;
+  }
   void OpenDownloadOrder(const CDW_FilePath& path) override { Note("order", path); }
   bool ImportDigitalDesign(const CDW_FilePath& path) override {
     Note("design", path);
@@ -174,7 +178,7 @@ TEST_F(WorkspaceDrops, ADroppedFileTakesTheRouteOfItsExtensionIgnoringCase) {
       {"p.VRUN3", "open 4 p.VRUN3"},
       {"p.vrun2", "open 4 p.vrun2"},
       {"d.PDF", "pdf d.PDF"},
-      {"i.ai", "ps i.ai"},
+      {"i.ai", "ai i.ai"},
       {"e.eps", "ps e.eps"},
       {"o.koltorder", "order o.koltorder"},
       {"k.kolt", "design k.kolt"},

@@ -44,7 +44,11 @@ void CDW_KoltWorkspaceDialog::OnDropFile(const CDW_FilePath& path, Point* mouse)
     placed = ImportSvgFile(path);
   else if (DropsExtensionIs(extension, {"pdf"}))
     placed = ImportPdfFile(path);
-  else if (DropsExtensionIs(extension, {"ai", "eps"}))
+  else if (DropsExtensionIs(extension, {"ai"}))
+    // The reader opening and File > Import choose for an Illustrator file: PostScript, or PDF for
+    // the later generations, which are PDF documents.
+    placed = ImportAiFile(path);
+  else if (DropsExtensionIs(extension, {"eps"}))
     placed = ImportPostScriptFile(path);
   else if (DropsExtensionIs(extension, {"gsd"}))
     placed = ImportGsdFile(path);
