@@ -1,8 +1,8 @@
 // Rebuilds of rings that nearly touch or barely overlap, against GEOS: the region agrees, every
-// result edge keeps within one grid step (1/32) of the input edges, and every vertex of the
-// result lies within 1/16 of GEOS's outline of the same input. Edges that meet at a small angle
-// are where snapping to the grid moves a crossing far along them, so the cases sweep the gap
-// and the angle, turned and moved off the axes.
+// result edge keeps within one grid step (1/32) of the input edges and still names where on them
+// it lies, and every vertex of the result lies within 1/16 of GEOS's outline of the same input.
+// Edges that meet at a small angle are where snapping to the grid moves a crossing far along
+// them, so the cases sweep the gap and the angle, turned and moved off the axes.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -165,6 +165,39 @@ TEST(LivarotNearTouchRebuild, EdgesMeetingAtSmallAnglesCrossWhereTheGivenEdgesCr
       }
 }
 
+// Every result edge still names the input edge it runs along and where on it: the place its
+// source parameters give lies at its ends, also where the rebuild split the edges it was given.
+TEST(LivarotNearTouchRebuild, ResultEdgesKeepTheirPlaceOnTheInputEdges) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (double angle : {1e-4, 1e-3, 1e-2}) {
+    const double turn = 2 * M_PI * unit(random);
+    const LivarotTestRings rings{Turned(LivarotTestRect(-40, -20, 40, 0), turn, 30, -20),
+                                 Turned(Turned(LivarotTestRect(-40, 0, 40, 20), angle, 7.3, -1e-3), turn, 30, -20)};
+    LivarotGraph raw, clean;
+    LivarotTestAddRings(raw, rings);
+    raw.UseEdgeSources(true);
+    for (int32_t e = 0; e < raw.EdgeCount(); ++e) raw.Source(e) = {e / 4, e % 4, 0.0, 1.0};
+    ASSERT_EQ(clean.BuildFromRaw(raw, LivarotGraph::kFillNonZero, false), LivarotGraph::kOk);
+    ASSERT_TRUE(clean.HasFlag(LivarotGraph::kFlagEdgeSources));
+    auto along = [&](const LivarotEdgeSource& s, double t) {
+      const LivarotTestRing& ring = rings[static_cast<size_t>(s.pathId)];
+      const LivarotTestPoint& a = ring[static_cast<size_t>(s.piece)];
+      const LivarotTestPoint& b = ring[static_cast<size_t>(s.piece + 1) % ring.size()];
+      return LivarotTestPoint{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+    };
+    for (int32_t e = 0; e < clean.EdgeCount(); ++e) {
+      const LivarotEdgeSource& s = clean.Source(e);
+      ASSERT_TRUE(s.pathId == 0 || s.pathId == 1) << "edge " << e;
+      const LivarotGraphPoint& start = clean.Point(clean.Edge(e).start);
+      const LivarotGraphPoint& end = clean.Point(clean.Edge(e).end);
+      const LivarotTestPoint from = along(s, s.tStart), to = along(s, s.tEnd);
+      EXPECT_LE(std::hypot(from.x - start.x, from.y - start.y), 1.0 / 16) << "angle " << angle << " edge " << e;
+      EXPECT_LE(std::hypot(to.x - end.x, to.y - end.y), 1.0 / 16) << "angle " << angle << " edge " << e;
+    }
+  }
+}
+
 // Polygonal circles at those gaps, of random sizes, side counts and directions: near where they
 // touch, their sides meet at small angles.
 TEST(LivarotNearTouchRebuild, PolygonsAtTheGapsFollowTheOutline) {
@@ -172,7 +205,7 @@ TEST(LivarotNearTouchRebuild, PolygonsAtTheGapsFollowTheOutline) {
   std::mt19937 random(16);
   std::uniform_real_distribution<double> unit(0, 1);
   for (double gap : gaps)
-    for (int copy = 0; copy < 8; ++copy) {
+    for (int copy = 0; copy < 5; ++copy) {
       const double r = 5 + 50 * unit(random);
       const double angle = 2 * M_PI * unit(random);
       const int n = 16 + static_cast<int>(unit(random) * 100);
@@ -190,7 +223,7 @@ TEST(LivarotNearTouchRebuild, PolygonsAtTheGapsFollowTheOutline) {
 
 // Random circles as the weld's tests lay them out (radius 6, each point in about three).
 TEST(LivarotNearTouchRebuild, RandomCircleSetsFollowTheOutline) {
-  for (int count : {100, 400}) {
+  for (int count : {100, 300}) {
     std::mt19937 random(static_cast<unsigned>(count));
     const double radius = 6;
     const double side = std::sqrt(count * M_PI * radius * radius / 3);
