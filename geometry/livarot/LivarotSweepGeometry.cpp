@@ -179,6 +179,19 @@ void LivarotGraph::NoteNearMisses(const LivarotSweepNode* left, const LivarotSwe
                                   bool found, double x, double y) {
   if (left->graph != right->graph) return;
   const LivarotGraph& g = *left->graph;
+  // Edges whose boxes lie two grid steps apart neither cross nor touch.
+  {
+    const LivarotGraphEdge& l = g.edges_[left->edge];
+    const LivarotGraphEdge& r = g.edges_[right->edge];
+    const LivarotGraphPoint &la = g.points_[l.start], &lb = g.points_[l.end];
+    const LivarotGraphPoint &ra = g.points_[r.start], &rb = g.points_[r.end];
+    const double reach = 1.0 / 16.0;
+    if (std::fmax(la.x, lb.x) + reach < std::fmin(ra.x, rb.x) ||
+        std::fmax(ra.x, rb.x) + reach < std::fmin(la.x, lb.x) ||
+        std::fmax(la.y, lb.y) + reach < std::fmin(ra.y, rb.y) ||
+        std::fmax(ra.y, rb.y) + reach < std::fmin(la.y, lb.y))
+      return;
+  }
   // A result point this close to where the given edges cross is close enough: 1/16 less a
   // margin for the split point's own rounding.
   const double near = 0.05;
