@@ -82,10 +82,12 @@ int32_t LivarotGraph::BuildFromRaw(LivarotGraph& source, int32_t fillRule, bool 
   noteSplits_ = true;
   int32_t code = Sweep(&source, nullptr, 0, fillRule, invert);
   noteSplits_ = false;
-  // Edges that cross at a small angle: split where their unsnapped lines cross, so that the
-  // crossing stays there when the sweep snaps them. A split can bring new neighbours, so a few
-  // rounds; a round that fails keeps the result before it.
-  constexpr int kSplitRounds = 3;
+  // Where snapping parts the edges from the given ones (edges that meet at a small angle cross
+  // far from where the given edges cross, or an end lies on a given edge but off its snapped
+  // copy), a copy of the source is split there and swept again, so that the crossing stays
+  // put. A split can bring new neighbours, so twice at most; a round that fails keeps the
+  // result before it.
+  constexpr int kSplitRounds = 2;
   std::vector<ExactSplit> splits;
   splits.swap(splits_);
   std::unique_ptr<LivarotGraph> base;

@@ -205,19 +205,34 @@ void LivarotGraph::NoteNearMisses(const LivarotSweepNode* left, const LivarotSwe
   // Snapping the ends turns the lines of edges that meet at a small angle, which moves their
   // crossing along them, or makes them miss each other and meet where an end of one touches
   // the other; within a grid step of that place the crossing is where the tolerance allows.
+  auto onSnappedEdge = [&](int32_t v, int32_t e) {
+    const LivarotPointSweepData& sv = g.pointSweep_[v];
+    const LivarotPointSweepData& sa = g.pointSweep_[g.edges_[e].start];
+    const LivarotEdgeGeometry& geo = g.geometry_[e];
+    return LivarotSweepTouches(sv.snappedX - sa.snappedX, sv.snappedY - sa.snappedY, geo.dx,
+                               geo.dy, geo.inverseLength, geo.squaredLength);
+  };
   auto crossing = [&](int32_t a, int32_t b, const double* snapped) {
     double ex = 0, ey = 0, t = 0, u = 0;
     if (!ExactCrossing(g, a, b, ex, ey, t, u)) return;
+    const double sx = SnapToGrid(ex), sy = SnapToGrid(ey);
     if (snapped && std::hypot(ex - SnapToGrid(snapped[0]), ey - SnapToGrid(snapped[1])) <= near)
       return;
     // Missed by the snapped edges only while still ahead of the sweep; behind it, the pair
     // crossed there already.
-    if (!snapped && SnapToGrid(ey) < levelY_) return;
-    for (int32_t e : {a, b})
+    if (!snapped && sy < levelY_) return;
+    for (int k = 0; k < 2; ++k) {
+      const int32_t e = k == 0 ? a : b;
+      const int32_t other = k == 0 ? b : a;
       for (int32_t end : {g.edges_[e].start, g.edges_[e].end}) {
         const LivarotPointSweepData& s = g.pointSweep_[end];
-        if (std::hypot(ex - s.snappedX, ey - s.snappedY) <= near) return;
+        if (s.snappedX == sx && s.snappedY == sy) return;  // no edge without length
+        // The snapped edges meet at an end that lies on the other edge near the crossing.
+        if (!snapped && std::hypot(ex - s.snappedX, ey - s.snappedY) <= near &&
+            onSnappedEdge(end, other))
+          return;
       }
+    }
     note({a, b, -1, ex, ey, t, u});
   };
   // An end of one edge on the other: the snapped edges meet at that end, while the given edges
@@ -232,16 +247,12 @@ void LivarotGraph::NoteNearMisses(const LivarotSweepNode* left, const LivarotSwe
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double squaredLength = dx * dx + dy * dy;
     if (!(squaredLength > 0)) continue;
-    const LivarotEdgeGeometry& geo = g.geometry_[e];
-    const LivarotPointSweepData& sa = g.pointSweep_[r.start];
     for (int32_t v : {g.edges_[other].start, g.edges_[other].end}) {
       if (v == r.start || v == r.end) continue;
       const LivarotPointSweepData& sv = g.pointSweep_[v];
       const bool onGiven = LivarotSweepTouches(sv.snappedX - a.x, sv.snappedY - a.y, dx, dy,
                                                1 / std::sqrt(squaredLength), squaredLength);
-      const bool onSnapped =
-          LivarotSweepTouches(sv.snappedX - sa.snappedX, sv.snappedY - sa.snappedY, geo.dx,
-                              geo.dy, geo.inverseLength, geo.squaredLength);
+      const bool onSnapped = onSnappedEdge(v, e);
       if (!onGiven && !onSnapped) continue;
       // Only an edge leaving the end at a small angle to this one can cross it far away, or
       // be crossed by its snapped copy where the given edges do not cross.
