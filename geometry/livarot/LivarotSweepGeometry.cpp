@@ -202,9 +202,6 @@ void LivarotGraph::NoteNearMisses(const LivarotSweepNode* left, const LivarotSwe
       noteSplits_ = false;  // the rebuild keeps what it has
     }
   };
-  // Snapping the ends turns the lines of edges that meet at a small angle, which moves their
-  // crossing along them, or makes them miss each other and meet where an end of one touches
-  // the other; within a grid step of that place the crossing is where the tolerance allows.
   auto onSnappedEdge = [&](int32_t v, int32_t e) {
     const LivarotPointSweepData& sv = g.pointSweep_[v];
     const LivarotPointSweepData& sa = g.pointSweep_[g.edges_[e].start];
@@ -212,6 +209,9 @@ void LivarotGraph::NoteNearMisses(const LivarotSweepNode* left, const LivarotSwe
     return LivarotSweepTouches(sv.snappedX - sa.snappedX, sv.snappedY - sa.snappedY, geo.dx,
                                geo.dy, geo.inverseLength, geo.squaredLength);
   };
+  // Snapping the ends turns the lines of edges that meet at a small angle, which moves their
+  // crossing along them, or makes them miss each other and meet at an end of one that lies on
+  // the other.
   auto crossing = [&](int32_t a, int32_t b, const double* snapped) {
     double ex = 0, ey = 0, t = 0, u = 0;
     if (!ExactCrossing(g, a, b, ex, ey, t, u)) return;
