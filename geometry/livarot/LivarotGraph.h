@@ -166,7 +166,8 @@ class LivarotGraph {
   void EndSweepInput();
 
   // Clean outline of a raw source (another graph) under a fill rule; the source's points are
-  // reordered. Result codes above.
+  // reordered. Where snapping moves a crossing of edges that meet at a small angle, a copy of
+  // the source is split there and rebuilt again. Result codes above.
   int32_t BuildFromRaw(LivarotGraph& source, int32_t fillRule, bool invert);
   // Union, intersection, difference or symmetric difference of two clean graphs.
   int32_t Combine(LivarotGraph* first, LivarotGraph* second, int32_t operation);
@@ -237,6 +238,24 @@ class LivarotGraph {
   bool CopyRecords(const LivarotGraph& source);
   int32_t MergeEdgeInto(int32_t keep, int32_t merged);
   void ReleaseSweep(LivarotGraph* first, LivarotGraph* second);
+  // Where the rebuild's snapped edges part from the given ones: two edges that cross far from
+  // where their snapped copies cross (or that these miss), or an end of one edge (point) that
+  // lies on another as given but not as snapped. The edges are split there and the rebuild
+  // runs again.
+  struct ExactSplit {
+    int32_t a, b;   // input edges; b is -1 for an end point on edge a
+    int32_t point;  // that end point, -1 for a crossing
+    double x, y, t, u;  // position; parameters along a and b
+  };
+  // Where the unsnapped lines of two edges of one graph cross, when that lies inside both
+  // edges: false otherwise. t and u are the parameters along each edge from its start.
+  static bool ExactCrossing(const LivarotGraph& g, int32_t a, int32_t b, double& x, double& y,
+                            double& t, double& u);
+  void NoteNearMisses(const LivarotSweepNode* left, const LivarotSweepNode* right, bool found,
+                      double x, double y);
+  // This graph becomes the source with every split point put into both of its edges.
+  bool CopySplitting(const LivarotGraph& source, const std::vector<ExactSplit>& splits);
+  void TakeResult(LivarotGraph& other);
   void CloseLevel(SweepState& state, int32_t end);
   int32_t FailSweep(LivarotGraph* first, LivarotGraph* second, int32_t code);
 
@@ -260,4 +279,6 @@ class LivarotGraph {
   bool storageFailed_ = false;  // an append failed during a sweep or an offset
   bool onlyAcross_ = false;     // crossing tests of the running sweep
   double levelY_ = 0;           // y of the sweep's current level
+  bool noteSplits_ = false;     // the running rebuild collects its near misses in splits_
+  std::vector<ExactSplit> splits_;
 };

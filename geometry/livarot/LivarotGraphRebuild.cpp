@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "geometry/livarot/LivarotGraph.h"
 
@@ -74,7 +78,118 @@ int32_t LivarotGraph::BuildFromRaw(LivarotGraph& source, int32_t fillRule, bool 
   if (source.pointCount_ < 2 || source.edgeCount_ < 2) return kOk;
   if (!source.IsBalanced(true)) return kBadInput;
   if (!source.CoordinatesUsable()) return kBadCoordinates;
-  return Sweep(&source, nullptr, 0, fillRule, invert);
+  splits_.clear();
+  noteSplits_ = true;
+  int32_t code = Sweep(&source, nullptr, 0, fillRule, invert);
+  noteSplits_ = false;
+  // Where snapping parts the edges from the given ones (edges that meet at a small angle cross
+  // far from where the given edges cross, or an end lies on a given edge but off its snapped
+  // copy), a copy of the source is split there and swept again, so that the crossing stays
+  // put. A split can bring new neighbours, so twice at most; a round that fails keeps the
+  // result before it.
+  constexpr int kSplitRounds = 2;
+  std::vector<ExactSplit> splits;
+  splits.swap(splits_);
+  std::unique_ptr<LivarotGraph> base;
+  for (int round = 0; round < kSplitRounds && code == kOk && !splits.empty(); ++round) {
+    auto split = std::make_unique<LivarotGraph>();
+    if (!split->CopySplitting(base ? *base : source, splits)) break;
+    LivarotGraph trial;
+    trial.noteSplits_ = round + 1 < kSplitRounds;
+    if (trial.Sweep(split.get(), nullptr, 0, fillRule, invert) != kOk) break;
+    TakeResult(trial);
+    splits.clear();
+    splits.swap(trial.splits_);
+    base = std::move(split);
+  }
+  return code;
+}
+
+bool LivarotGraph::CopySplitting(const LivarotGraph& source, const std::vector<ExactSplit>& splits) {
+  // Each split once; the points each edge is split at, by parameter.
+  std::vector<ExactSplit> pairs;
+  struct Cut {
+    int32_t edge;
+    double t;
+    int32_t point;
+  };
+  std::vector<Cut> cuts;
+  try {
+    pairs = splits;
+    cuts.reserve(2 * pairs.size());
+  } catch (...) {
+    return false;
+  }
+  for (ExactSplit& s : pairs)
+    if (s.b >= 0 && s.a > s.b) {
+      std::swap(s.a, s.b);
+      std::swap(s.t, s.u);
+    }
+  auto key = [](const ExactSplit& s) { return std::make_tuple(s.a, s.b, s.point); };
+  std::sort(pairs.begin(), pairs.end(),
+            [&](const ExactSplit& p, const ExactSplit& q) { return key(p) < key(q); });
+  pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                          [&](const ExactSplit& p, const ExactSplit& q) { return key(p) == key(q); }),
+              pairs.end());
+  const bool sources = source.HasFlag(kFlagEdgeSources);
+  if (!Clear(0) || !UseEdgeSources(sources)) return false;
+  for (int32_t i = 0; i < source.pointCount_; ++i)
+    if (AppendPoint(source.points_[i].x, source.points_[i].y) < 0) return false;
+  for (const ExactSplit& s : pairs) {
+    if (s.b < 0) {
+      cuts.push_back({s.a, s.t, s.point});
+      continue;
+    }
+    const int32_t p = AppendPoint(s.x, s.y);
+    if (p < 0) return false;
+    cuts.push_back({s.a, s.t, p});
+    cuts.push_back({s.b, s.u, p});
+  }
+  std::sort(cuts.begin(), cuts.end(), [](const Cut& p, const Cut& q) {
+    return p.edge != q.edge ? p.edge < q.edge : p.t < q.t;
+  });
+  size_t next = 0;
+  for (int32_t e = 0; e < source.edgeCount_; ++e) {
+    const LivarotGraphEdge& r = source.edges_[e];
+    int32_t from = r.start;
+    double fromT = 0;
+    auto piece = [&](int32_t to, double toT) {
+      const int32_t made = AppendEdge(from, to);
+      if (made < 0) return from == to;
+      if (sources) {
+        const LivarotEdgeSource& o = source.sources_[e];
+        LivarotEdgeSource& d = sources_[made];
+        d.pathId = o.pathId;
+        d.piece = o.piece;
+        d.tStart = o.tStart + fromT * (o.tEnd - o.tStart);
+        d.tEnd = o.tStart + toT * (o.tEnd - o.tStart);
+      }
+      return true;
+    };
+    for (; next < cuts.size() && cuts[next].edge == e; ++next) {
+      if (!piece(cuts[next].point, cuts[next].t)) return false;
+      from = cuts[next].point;
+      fromT = cuts[next].t;
+    }
+    if (!piece(r.end, 1)) return false;
+  }
+  return true;
+}
+
+void LivarotGraph::TakeResult(LivarotGraph& other) {
+  std::swap(pointCount_, other.pointCount_);
+  std::swap(pointCapacity_, other.pointCapacity_);
+  points_.swap(other.points_);
+  std::swap(edgeCount_, other.edgeCount_);
+  std::swap(edgeCapacity_, other.edgeCapacity_);
+  edges_.swap(other.edges_);
+  std::swap(clean_, other.clean_);
+  std::swap(flags_, other.flags_);
+  geometry_.swap(other.geometry_);
+  edgeSweep_.swap(other.edgeSweep_);
+  windings_.swap(other.windings_);
+  pointSweep_.swap(other.pointSweep_);
+  sources_.swap(other.sources_);
 }
 
 void LivarotGraph::ReleaseSweep(LivarotGraph* first, LivarotGraph* second) {
