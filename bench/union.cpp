@@ -3,7 +3,7 @@
 // same polygons in the same run, and the polygon engine's rebuild under the non-zero rule. Union
 // should stay within 1.2x the single Clipper call at 10,000 and 100,000 circles.
 //
-// --quick runs the smallest size once. The program exits non-zero when a benchmark reports an
+// --quick runs one small size (2,000 circles) once. The program exits non-zero when a benchmark reports an
 // error or the weld's area disagrees with Clipper's; the ratios are printed last.
 #include <benchmark/benchmark.h>
 
@@ -174,7 +174,8 @@ int main(int argc, char** argv) {
   }
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
-  const std::vector<int> sizes = quick ? std::vector<int>{10000} : std::vector<int>{10000, 100000};
+  // The quick run only proves every path runs and agrees; its page is small to keep it quick.
+  const std::vector<int> sizes = quick ? std::vector<int>{2000} : std::vector<int>{10000, 100000};
   for (int size : sizes) {
     const std::string n = std::to_string(size);
     for (auto* bench : {benchmark::RegisterBenchmark(("Weld/" + n).c_str(), UnionBenchWeld, size),
