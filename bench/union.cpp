@@ -3,8 +3,8 @@
 // same polygons in the same run, and the polygon engine's rebuild under the non-zero rule. Union
 // should stay within 1.2x the single Clipper call at 10,000 and 100,000 circles.
 //
-// --quick runs one small size (2,000 circles) once. The program exits non-zero when a benchmark reports an
-// error or the weld's area disagrees with Clipper's; the ratios are printed last.
+// --quick runs one small size (2,000 circles) once. The program exits non-zero when a benchmark
+// reports an error or the weld's area disagrees with Clipper's; the ratios are printed last.
 #include <benchmark/benchmark.h>
 
 #include <polyclipping/clipper.hpp>
