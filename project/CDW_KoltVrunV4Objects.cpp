@@ -8,6 +8,7 @@
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectGroupPath.h"
+#include "document/CDW_KoltObjectHiliteBox.h"
 #include "document/CDW_KoltObjectPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "document/CDW_KoltObjectShape.h"
@@ -34,6 +35,24 @@ bool IsObjectElement(const std::string& name) {
 }
 
 using DepthGuard = TDW_VrunDepthGuard;
+
+// A snapshot names the kind of an object written as a plain "object" element, so that undo gives
+// back the object it took (a project file reads every such element as a shape). Only kinds whose
+// whole state the element carries are built; any other kind reads as a shape, as from a file.
+std::unique_ptr<CDW_KoltObject> NewObjectOfSnapshotKind(const CDW_XmlNode& element) {
+  CDW_XmlAttributes attributes;
+  std::int32_t kind = -1;
+  if (!element.GetAttributes(attributes) || !GetInt(attributes, "kind", kind)) return nullptr;
+  switch (kind) {
+    case kKindBase: return std::make_unique<CDW_KoltObject>();
+    case kKindHiliteBox: return std::make_unique<CDW_KoltObjectHiliteBox>();
+    case kKindPath: return std::make_unique<CDW_KoltObjectPath>();
+    case kKindRhinestone:
+      if (auto create = ObjectServices().createRhinestoneObject) return std::unique_ptr<CDW_KoltObject>(create());
+      return nullptr;
+    default: return nullptr;
+  }
+}
 
 bool ReadVrunMatrixV4(CDW_KoltVrun&, TDW_Matrix3x3& matrix, const CDW_XmlNode& element) {
   return CDW_KoltVrunV4::ReadMatrix(matrix, element);
@@ -68,7 +87,15 @@ void CDW_KoltVrunV4::WriteVectorShape(CDW_KoltObject* object, CDW_XmlWriter& wri
 void CDW_KoltVrunV4::WriteObjectElement(CDW_KoltObject* object, CDW_XmlWriter& writer) {
   const bool hasChildren = object->GetChildCount() > 0;
   const char* name = hasChildren ? "object_group" : "object";
-  WriteStartTag(name, object, writer);
+  if (!hasChildren && (loadContext.writeFlags & kVrunWriteSnapshot) != 0) {
+    writer.WriteRaw("<object ");
+    WriteObjectAttributes(object, writer);
+    writer.WriteRaw("\" kind=\"");
+    writer << static_cast<int>(object->GetKind());
+    writer.WriteRaw("\" >\n");
+  } else {
+    WriteStartTag(name, object, writer);
+  }
   WriteEffectsAndFills(object, writer);
   for (CDW_KoltObject* child : object->GetChildren()) WriteObject(child, writer);
   writer.WriteRaw("</").WriteRaw(name).WriteRaw(">\n");
@@ -107,8 +134,12 @@ CDW_KoltObject* CDW_KoltVrunV4::ReadObjectByKind(const char* elementName, const 
   else if (name == "group_path") object = std::make_unique<CDW_KoltObjectGroupPath>();
   // Only containers own children: an object_group becomes a group that keeps its outline too.
   else if (name == "object_group") object = std::make_unique<CDW_KoltObjectGroup>();
-  else object = std::make_unique<CDW_KoltObjectShape>();
-  return ReadVrunNewObject(*this, std::move(object), name, element);
+  else if (name == "object" && !fileRead_) object = NewObjectOfSnapshotKind(element);
+  if (object == nullptr) object = std::make_unique<CDW_KoltObjectShape>();
+  CDW_KoltObject* read = ReadVrunNewObject(*this, std::move(object), name, element);
+  // The box's corner nodes are the ones its outline was just read into.
+  if (read != nullptr && read->GetKind() == kKindHiliteBox) static_cast<CDW_KoltObjectHiliteBox*>(read)->RelinkCorners();
+  return read;
 }
 
 bool CDW_KoltVrunV4::ReadObject(CDW_KoltObject* object, const CDW_XmlNode& element) {

@@ -264,12 +264,15 @@ bool ReadVrunPatternFill(CDW_KoltVrun& format, TDW_ObjectRecord* record, const C
   const bool haveIds = GetUInt(attributes, "img_data_id", series) &&
                        GetUInt(attributes, "img_data_id2", number) && series <= 0x7FFFFFFFu &&
                        number <= 0x7FFFFFFFu;
+  // The picture the user chose may lie anywhere: as a project read does, the snapshot keeps it as
+  // the import path when it is the fill's own source. Any other path counts only in the assets.
+  const bool importKept = PatternPathInAssets(import) || (!import.empty() && import == source);
   bool ready = false;
   if (snapshot && haveIds && PatternPathInAssets(stored) && CDW_FilePath(stored.c_str()).Exists()) {
     // An undo snapshot taken while the program runs: the working files are still there.
     fill->SetIds(static_cast<std::int32_t>(series), static_cast<std::int32_t>(number));
     fill->SetPaths(
-        CDW_FilePath(source.c_str()), CDW_FilePath(PatternPathInAssets(import) ? import.c_str() : ""),
+        CDW_FilePath(source.c_str()), CDW_FilePath(importKept ? import.c_str() : ""),
         CDW_FilePath(PatternPathInAssets(working) ? working.c_str() : ""), CDW_FilePath(stored.c_str()));
     fill->SetDataType(jpeg ? TDW_PatternFill::kDataJpeg : TDW_PatternFill::kDataOther);
     if (GetUInt(attributes, "img_th_w", thumbWidth) && GetUInt(attributes, "img_th_h", thumbHeight) &&
@@ -287,6 +290,10 @@ bool ReadVrunPatternFill(CDW_KoltVrun& format, TDW_ObjectRecord* record, const C
       if (!ReadDigiFileBytes(CDW_FilePath(keep.c_str()), TDW_PatternFill::kMaxStoredBytes, bytes)) continue;
       fill->SetIds(static_cast<std::int32_t>(series), static_cast<std::int32_t>(number));
       ready = PatternStoreBytes(*fill, bytes.data(), bytes.size(), keptJpeg);
+      if (ready && importKept) {
+        fill->SetPaths(fill->GetSourcePath(), CDW_FilePath(import.c_str()), fill->GetWorkingPath(),
+                       fill->GetStoredPath());
+      }
       if (ready) break;
     }
   }

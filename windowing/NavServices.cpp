@@ -169,8 +169,12 @@ OSStatus NavDialogRun(NavDialogRef d) {
       if (dialog) answer(d);
     });
   }
+  // The window that had the keyboard gets it back when the dialog has gone, as after an alert:
+  // without a window manager nobody else would give it.
+  const QPointer<QWidget> previous = KeyboardWindowBefore(d->dialog);
   const int code = d->dialog->exec();
   d->accepted = code == QDialog::Accepted;
+  HandKeyboardBack(previous, false);
   NavCBRec end{d, nullptr};
   if (d->eventProc) d->eventProc(kNavCBTerminate, &end, d->userData);
   return noErr;

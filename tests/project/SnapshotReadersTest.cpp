@@ -1,7 +1,9 @@
 // Undo snapshots of real pages (layers, groups, shapes with curves and holes, guides, texts,
-// pictures, pattern fills, kept elements, names with markup characters) read through the flat
-// reader and through libxml2's tree: both give objects that write the same bytes, with the same
-// points bit for bit, and undo gives back the page as it was before the edit. Damaged snapshot
+// pictures, pattern fills, kept elements, names with markup characters, plain objects in a group, a
+// pattern whose picture lies outside the working folders) read through the flat reader and
+// through libxml2's tree: both give objects that write the same bytes, with the same points bit
+// for bit, and the first undo gives back the page as it was before the first edit: the same
+// kinds, the same snapshot and the same project file bytes. Damaged snapshot
 // files fail whole and leave the page as it is; well-formed files in a form the flat reader does
 // not take are read by the tree reader.
 #include <gtest/gtest.h>
@@ -15,12 +17,14 @@
 
 #include "ImageElementTestSupport.h"
 #include "base/CDW_FilePath.h"
+#include "base/TDW_Matrix3x3.h"
 #include "base/image/CDW_Image.h"
 #include "base/image/CDW_ImagePng.h"
 #include "base/xml/CDW_XmlFlatReader.h"
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlReader.h"
 #include "base/xml/CDW_XmlWriter.h"
+#include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectPattern.h"
 #include "document/CDW_KoltObjectRoot.h"
@@ -47,12 +51,12 @@ using kolt::test::WriteFileBytes;
 
 namespace {
 
-// The page as a snapshot writes it, without the outline masks, which every write draws anew
-// (the points they hide are compared apart).
-std::string PageText(TDW_KoltDocument& document, TDW_KoltPage* page) {
+// The page as a snapshot writes it (or, with writeOptions 0, as a project file does), without the
+// outline masks, which every write draws anew (the points they hide are compared apart).
+std::string PageText(TDW_KoltDocument& document, TDW_KoltPage* page, std::uint32_t writeOptions = 3) {
   CDW_KoltVrunV4 vrun(-1);
   vrun.document = &document;
-  vrun.WriteOptions() = 3;
+  vrun.WriteOptions() = writeOptions;
   const std::string text =
       projecttest::WrittenXml([&](CDW_XmlWriter& writer) { vrun.WritePage(page, writer); });
   static const std::regex masks(" (emx|s|pts)=\"[^\"]*\"");
@@ -112,6 +116,28 @@ TDW_KoltPage* ReadSnapshot(const std::string& file, Source source, TDW_KoltDocum
 void Kinds(const CDW_KoltObject* object, std::set<std::int32_t>& out) {
   out.insert(object->GetKind());
   for (const CDW_KoltObject* child : object->GetChildren()) Kinds(child, out);
+}
+
+// The kind of every object of the tree in depth-first order, as "kind(kind kind)".
+std::string KindTree(const CDW_KoltObject* object) {
+  std::string out = std::to_string(object->GetKind());
+  if (object->GetChildCount() == 0) return out;
+  out += "(";
+  for (const CDW_KoltObject* child : object->GetChildren()) out += KindTree(child) + " ";
+  out.back() = ')';
+  return out;
+}
+
+// The source and import paths of every pattern fill of the tree, in depth-first order.
+std::string PatternSources(const CDW_KoltObject* object) {
+  std::string out;
+  const TDW_ObjectRecord* record = nullptr;
+  if (!object->IsGroup() && object->GetPatternFillPtr(record) == 0) {
+    if (const auto* fill = dynamic_cast<const TDW_PatternFill*>(record))
+      out += fill->GetSourcePath().GetPosixText() + " <- " + fill->GetImportPath().GetPosixText() + "\n";
+  }
+  for (const CDW_KoltObject* child : object->GetChildren()) out += PatternSources(child);
+  return out;
 }
 
 // The main window's move of every top-level object of the current page, as one snapshot step.
@@ -190,19 +216,53 @@ class SnapshotReaders : public kolt::test::UndoEnvironmentTest {
     Kinds(root, kinds);
     ASSERT_GE(kinds.size(), haveFont_ ? 10u : 8u);
 
-    // One undo of every page first: a page read back keeps what snapshots keep (plain objects
-    // come back as shapes, a pattern's source outside the working folders is not taken), so
-    // that from here on a page must come back as it was.
-    for (int p = 0; p < document.PageCount(); ++p) {
-      document.SelectPage(p);
-      ASSERT_TRUE(MoveEverything(document));
-      ASSERT_TRUE(document.GetUndoManager()->Undo());
+    // Pages of one case each, so that a failure names its case.
+    struct Case {
+      const char* name;
+      std::function<void(CDW_KoltObjectRoot*)> build;
+    };
+    const Case cases[] = {
+        {"a plain object in a group",
+         [](CDW_KoltObjectRoot* at) {
+           auto* group = new CDW_KoltObjectGroup;
+           auto* plain = new CDW_KoltObject;
+           const double rect[4] = {10, 10, 40, 30};
+           plain->GetPathList()->AddRect(rect);
+           plain->SetMatrix(TDW_Matrix3x3(), kTransformStore);
+           plain->SetName("plain");
+           group->AddChild(plain);
+           group->AddChild(kolt::test::MakeRectShape(50, 0, 70, 20));
+           at->AddChild(group);
+         }},
+        {"a pattern-filled shape whose picture is in a temporary folder outside the working folders",
+         [this](CDW_KoltObjectRoot* at) {
+           CDW_Image tile;
+           ASSERT_TRUE(tile.Create(4, 3, 32, nullptr, false));
+           for (std::int32_t i = 0; i < tile.GetByteLength(); ++i)
+             tile.GetPixels()[i] = static_cast<unsigned char>(255 - i * 7);
+           const std::string file = outside_.File("outside.png");
+           ASSERT_TRUE(WritePngFile(4, 3, 32, tile.GetPixels(), CDW_FilePath(file.c_str())));
+           TDW_PatternFill fill;
+           ASSERT_TRUE(fill.SetSource(file.c_str(), nullptr));
+           ASSERT_EQ(fill.GetImportPath().GetPosixText(), file);
+           CDW_KoltObjectShape* filled = kolt::test::MakeRectShape(0, 0, 48, 48);
+           filled->SetFillType(kFillPattern);
+           ASSERT_TRUE(filled->SetPatternFill(&fill));
+           at->AddChild(filled);
+         }},
+    };
+    for (const Case& c : cases) {
+      auto* casePage = new TDW_KoltPage(&document);
+      document.AddPage(casePage);
+      casePage->SetName(c.name);
+      ASSERT_NO_FATAL_FAILURE(c.build(casePage->GetRoot()));
     }
     document.SelectPage(0);
   }
 
   kolt::test::TempDir assets_;
   kolt::test::TempDir sources_;
+  kolt::test::TempDir outside_;
   TDW_ObjectServices savedObjects_;
   TDW_TextElementServices savedTexts_;
   CDW_KoltFont font_;
@@ -218,10 +278,13 @@ TEST_F(SnapshotReaders, RealPagesReadTheSameThroughBothReaders) {
   TDW_KoltDocument document;
   ASSERT_NO_FATAL_FAILURE(BuildPages(document));
   for (int p = 0; p < document.PageCount(); ++p) {
-    SCOPED_TRACE("page " + std::to_string(p));
+    SCOPED_TRACE("page " + std::to_string(p) + ": " + document.PageAt(p)->GetName().ToStdString());
     document.SelectPage(p);
     TDW_KoltPage* page = document.PageAt(p);
     const std::string before = PageText(document, page);
+    const std::string projectBefore = PageText(document, page, 0);
+    const std::string kindsBefore = KindTree(page->GetRoot());
+    const std::string sourcesBefore = PatternSources(page->GetRoot());
     const std::vector<double> pointsBefore = Points(page);
     ASSERT_TRUE(MoveEverything(document));
     ASSERT_NE(PageText(document, page), before);
@@ -239,8 +302,14 @@ TEST_F(SnapshotReaders, RealPagesReadTheSameThroughBothReaders) {
     EXPECT_EQ(Points(fromFlat), Points(fromTree));
     EXPECT_EQ(PageText(flatDocument, fromFlat), before);
 
+    EXPECT_EQ(KindTree(fromFlat->GetRoot()), kindsBefore);
+    EXPECT_EQ(KindTree(fromTree->GetRoot()), kindsBefore);
+
     ASSERT_TRUE(document.GetUndoManager()->Undo());
+    EXPECT_EQ(KindTree(page->GetRoot()), kindsBefore);
+    EXPECT_EQ(PatternSources(page->GetRoot()), sourcesBefore);
     EXPECT_EQ(PageText(document, page), before);
+    EXPECT_EQ(PageText(document, page, 0), projectBefore);
     EXPECT_EQ(Points(page), Points(fromFlat));
     EXPECT_TRUE(PointsNear(Points(page), pointsBefore));
   }
