@@ -170,6 +170,12 @@ bool CDW_PostscriptVM_Stack::CopyTop(std::int32_t n) {
   const auto count = static_cast<std::int32_t>(entries_.size());
   if (n < 0 || n > count) return false;
   const std::int32_t first = count - n;
+  if (entries_.size() + static_cast<std::size_t>(n) <= room_) {
+    // Room for all of them: no look at the limit per entry, and the storage does not move.
+    const TDW_PostscriptVM_Slot* from = entries_.begin() + first;
+    for (std::int32_t i = 0; i < n; ++i) entries_.PushUnchecked(from[i].Copy());
+    return true;
+  }
   for (std::int32_t i = 0; i < n; ++i) PushSlot(entries_[first + i].Copy());
   return true;
 }
