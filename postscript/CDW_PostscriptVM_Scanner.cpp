@@ -352,9 +352,18 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Scanner::ParseNumberOrName(std::string
   if (text.empty()) return new CDW_PostscriptVM_Object_Name(std::string(), true);
   std::size_t i = (text[0] == '+' || text[0] == '-') ? 1 : 0;
   const std::size_t digitsStart = i;
-  while (i < text.size() && ScannerIsDigit(text[i])) ++i;
+  std::uint64_t digitsValue = 0;  // wraps past 19 digits; used only for up to 9
+  while (i < text.size() && ScannerIsDigit(text[i])) {
+    digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    ++i;
+  }
   const bool hasDigits = i > digitsStart;
   if (hasDigits && i == text.size()) {
+    if (i - digitsStart <= 9) {
+      // Nine digits always fit 32 bits: the commonest token of all, read without a general reader.
+      const auto value = static_cast<std::int32_t>(digitsValue);
+      return new CDW_PostscriptVM_Object_Int(text[0] == '-' ? -value : value);
+    }
     long long value = 0;
     const char* begin = text.data() + (text[0] == '+' ? 1 : 0);
     const auto result = std::from_chars(begin, text.data() + text.size(), value);

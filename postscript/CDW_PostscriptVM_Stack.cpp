@@ -170,6 +170,12 @@ bool CDW_PostscriptVM_Stack::CopyTop(std::int32_t n) {
   const auto count = static_cast<std::int32_t>(entries_.size());
   if (n < 0 || n > count) return false;
   const std::int32_t first = count - n;
+  if (entries_.size() + static_cast<std::size_t>(n) <= room_) {
+    // Room for all of them: no look at the limit per entry, and the storage does not move.
+    const TDW_PostscriptVM_Slot* from = entries_.begin() + first;
+    for (std::int32_t i = 0; i < n; ++i) entries_.PushUnchecked(from[i].Copy());
+    return true;
+  }
   for (std::int32_t i = 0; i < n; ++i) PushSlot(entries_[first + i].Copy());
   return true;
 }
@@ -212,6 +218,27 @@ bool CDW_PostscriptVM_Stack::Roll(std::int32_t n, std::int32_t j) {
     return true;
   }
   std::rotate(first, entries_.end() - shift, entries_.end());
+  return true;
+}
+
+bool CDW_PostscriptVM_Stack::RollSmallOnTop() {
+  TDW_PostscriptVM_Slot* const end = entries_.end();
+  const std::size_t count = entries_.size();
+  if (count < 2 || end[-1].type != kPsTypeInt || end[-2].type != kPsTypeInt) return false;
+  const std::int32_t j = end[-1].integer;
+  const std::int32_t n = end[-2].integer;
+  if (n < 1 || n > 16 || static_cast<std::size_t>(n) > count - 2) return false;
+  std::int32_t shift;
+  if (j >= 0 && j < n) {
+    shift = j;
+  } else if (j < 0 && j >= -n) {
+    shift = j + n;
+  } else {
+    shift = static_cast<std::int32_t>(static_cast<std::int64_t>(j) % n);
+    if (shift < 0) shift += n;
+  }
+  entries_.resize(count - 2);
+  if (shift != 0 && shift != n) kStackSmallRolls[n](end - 2 - n, shift);
   return true;
 }
 

@@ -213,6 +213,9 @@ class CDW_PostscriptVM_Stack {
   // Turns the top n entries by j places (positive: toward the top); false when n is negative or
   // too large.
   virtual bool Roll(std::int32_t n, std::int32_t j);
+  // roll's usual case done in place: n and j are integers on top, 1 <= n <= 16 and the n entries
+  // are there below them. Pops both and turns the window; false, with nothing changed, otherwise.
+  bool RollSmallOnTop();
   virtual void Changed() {}
 
   // True once a push was dropped for the limit; cleared by Clear.

@@ -30,6 +30,10 @@ bool TDW_PsPath::StartSubpath(double x, double y) {
   }
   if (!Charge(sizeof(TDW_PsSubpath) + sizeof(TDW_PsPathPoint))) return false;
   TDW_PsSubpath subpath;
+  if (!spare_.empty()) {
+    subpath.points.swap(spare_.back());
+    spare_.pop_back();
+  }
   subpath.points.push_back({x, y, false});
   subpaths.push_back(std::move(subpath));
   current = static_cast<std::int32_t>(subpaths.size()) - 1;
@@ -44,8 +48,18 @@ bool TDW_PsPath::AddPoint(double x, double y, bool control) {
 }
 
 void TDW_PsPath::Clear() {
+  // A few small point vectors are kept for reuse (a small bound, as every saved state has a path
+  // of its own and the spares are not charged); large ones and the rest are freed.
+  constexpr std::size_t kSpareVectors = 16;
+  constexpr std::size_t kSparePoints = 64;
+  for (TDW_PsSubpath& subpath : subpaths) {
+    if (spare_.size() >= kSpareVectors) break;
+    if (subpath.points.capacity() > kSparePoints) continue;
+    subpath.points.clear();
+    spare_.push_back(std::move(subpath.points));
+  }
   subpaths.clear();
-  subpaths.shrink_to_fit();
+  if (subpaths.capacity() > kSpareVectors) subpaths.shrink_to_fit();
   current = -1;
   if (charge_ != nullptr) charge_->Shrink(static_cast<std::size_t>(-1));
 }

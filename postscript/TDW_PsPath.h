@@ -64,4 +64,7 @@ struct TDW_PsPath {
  private:
   bool Charge(std::size_t bytes);
   std::unique_ptr<TDW_PsPathCharge> charge_;
+  // Point storage of cleared subpaths, emptied but with its capacity, for the next subpaths: a
+  // page of paths then grows no vector point by point.
+  std::vector<std::vector<TDW_PsPathPoint>> spare_;
 };

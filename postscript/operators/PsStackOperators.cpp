@@ -109,6 +109,7 @@ bool CDW_PostscriptVM_Object_Operator_Roll::Execute(CDW_PostscriptVM_Context& co
   std::int32_t j = 0;
   std::int32_t n = 0;
   CDW_PostscriptVM_Stack& stack = context.operandStack;
+  if (stack.RollSmallOnTop()) return true;
   const TDW_PostscriptVM_Slot* top = stack.PeekSlot(0);
   const TDW_PostscriptVM_Slot* below = stack.PeekSlot(1);
   if (top != nullptr && below != nullptr && top->type == kPsTypeInt && below->type == kPsTypeInt) {

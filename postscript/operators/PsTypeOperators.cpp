@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <typeinfo>
 
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 #include "postscript/CDW_PostscriptVM_Object_String.h"
@@ -98,6 +99,14 @@ CDW_PostscriptVM_Object* WithExecutable(CDW_PostscriptVM_Object* object, std::in
 }
 
 bool RunFlag(CDW_PostscriptVM_Context& context, std::int32_t flag, bool emptyIsError) {
+  TDW_PostscriptVM_Slot* top = context.operandStack.PeekSlot(0);
+  if (top != nullptr && top->type == 0 && top->object->type == kPsTypeArray && top->object->references == 1 &&
+      top->object->access == 0 && typeid(*top->object) == typeid(CDW_PostscriptVM_Object_Array)) {
+    // A plain array that only the stack holds (as "[ ... ] cvx" makes): nobody can tell the copy
+    // that shares its elements from the array itself, so the flag changes in place.
+    top->object->executable = flag;
+    return true;
+  }
   Held object(context.operandStack.Pop());
   if (!object) return emptyIsError ? (context.SetError(kPsErrorMissing), false) : true;
   context.operandStack.Push(WithExecutable(object.get(), flag));

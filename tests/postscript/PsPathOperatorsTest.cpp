@@ -339,4 +339,32 @@ TEST(PsPaintOperators, FillAndStrokeShareOnePath) {
   EXPECT_EQ(state.path.paintRole, kPsPaintAlone);
 }
 
+// A path cleared and made again holds only its new points, whatever storage it kept: small and
+// large subpaths, more of them than are kept, cleared several times over.
+TEST(PsPaintOperators, ClearedPathStartsEmptyEachTime) {
+  TDW_PsPath path;
+  for (int round = 0; round < 4; ++round) {
+    const int subpaths = 10 + round * 7;
+    for (int s = 0; s < subpaths; ++s) {
+      ASSERT_TRUE(path.StartSubpath(round, s));
+      const int points = s % 5 == 0 ? 100 + s : 3 + s % 4;
+      for (int p = 1; p < points; ++p) ASSERT_TRUE(path.AddPoint(p, -p, p % 3 != 0));
+    }
+    ASSERT_EQ(path.subpaths.size(), static_cast<std::size_t>(subpaths));
+    for (int s = 0; s < subpaths; ++s) {
+      const std::vector<TDW_PsPathPoint>& points = path.subpaths[s].points;
+      const std::size_t count = s % 5 == 0 ? 100 + s : 3 + s % 4;
+      ASSERT_EQ(points.size(), count) << round << " " << s;
+      EXPECT_EQ(points[0].x, round);
+      EXPECT_EQ(points[0].y, s);
+      EXPECT_FALSE(points[0].control);
+      EXPECT_EQ(points.back().x, static_cast<double>(count - 1));
+      EXPECT_FALSE(path.subpaths[s].closed);
+    }
+    path.Clear();
+    EXPECT_EQ(path.PointCount(), 0u);
+    EXPECT_EQ(path.CurrentSubpath(), nullptr);
+  }
+}
+
 }  // namespace

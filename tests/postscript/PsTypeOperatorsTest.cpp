@@ -14,6 +14,11 @@ const PsOperatorCase kAttributeCases[] = {
     {"{1} executeonly dup xcheck exch rcheck", "[true false]"},
     {"/x cvx xcheck /x cvx cvlit xcheck 3 cvx xcheck 3 xcheck", "[true false true false]"},
     {"{1 2} cvlit [1 2] cvx", "[[1 2] {1 2}]"},
+    // An array held elsewhere too keeps its own flag; the executable one shares its elements.
+    {"[1 2] dup cvx exch xcheck", "[{1 2} false]"},
+    {"[1 2] dup cvx dup 0 9 put pop", "[[9 2]]"},
+    {"/a [1 2] def a cvx pop a xcheck", "[false]"},
+    {"[3] cvx exec [4] cvx cvlit", "[3 [4]]"},
     // The value keeps its own flag: a procedure stored under a name still runs after cvlit of a
     // copy of it.
     {"/p { 7 } def /p load cvlit pop p", "[7]"},

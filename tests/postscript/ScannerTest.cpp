@@ -45,6 +45,9 @@ TEST(PsScanner, Tokens) {
       {"2147483647 2147483648 -2147483649 16#FFFFFFFF",
        "int 2147483647 | real 2147483648 | real -2147483649 | real 4294967295"},
       {"99999999999999999999999", "real 9.9999999999999992e+22"},
+      // Either side of nine digits, signed, with leading zeros.
+      {"999999999 -999999999 1000000000 -0 +0 007 -0000000012 0000000000123",
+       "int 999999999 | int -999999999 | int 1000000000 | int 0 | int 0 | int 7 | int -12 | int 123"},
       {".5 -.5 5. 1e 1e999 inf nan 0x10 - 1E-2",
        "real 0.5 | real -0.5 | real 5 | name 1e | name 1e999 | name inf | name nan | name 0x10 | name - | "
        "real 0.01"},

@@ -103,29 +103,44 @@ TEST(PsStacks, CopyIndexAndRoll) {
 
 // Entries held by value and entries holding objects, mixed: every roll of every small and large
 // window matches a plain rotation, and what the entries hold is kept (the address sanitizer sees
-// any entry lost or freed twice).
+// any entry lost or freed twice); the in-place roll of its operands on top turns alike, and
+// leaves a window over 16 entries untouched for the general roll.
 TEST(PsStacks, RollsOfValuesAndObjectsMatchARotation) {
   for (std::int32_t n = 1; n <= 20; ++n) {
     for (std::int32_t j = -2 * n - 1; j <= 2 * n + 1; ++j) {
-      CDW_PostscriptVM_Stack stack;
-      std::vector<std::string> expected;
-      stack.PushInt(-1);
-      for (std::int32_t k = 0; k < n; ++k) {
-        if (k % 3 == 0) {
-          stack.PushInt(k);
-        } else if (k % 3 == 1) {
-          stack.PushReal(k + 0.5);
-        } else {
-          stack.Push(new CDW_PostscriptVM_Object_Name("n" + std::to_string(k), false));
+      for (bool onTop : {false, true}) {
+        CDW_PostscriptVM_Stack stack;
+        std::vector<std::string> expected;
+        stack.PushInt(-1);
+        for (std::int32_t k = 0; k < n; ++k) {
+          if (k % 3 == 0) {
+            stack.PushInt(k);
+          } else if (k % 3 == 1) {
+            stack.PushReal(k + 0.5);
+          } else {
+            stack.Push(new CDW_PostscriptVM_Object_Name("n" + std::to_string(k), false));
+          }
         }
+        for (std::int32_t k = 0; k < n; ++k) expected.push_back(DescribePs(stack.At(k + 1)));
+        // Entry k moves to (k + j) modulo n.
+        std::rotate(expected.begin(), expected.begin() + ((n - j % n) % n), expected.end());
+        if (onTop) {
+          stack.PushInt(n);
+          stack.PushInt(j);
+          const bool turned = stack.RollSmallOnTop();
+          ASSERT_EQ(turned, n <= 16) << n << " " << j;
+          if (!turned) {
+            ASSERT_EQ(stack.Count(), n + 3);
+            stack.Drop(2);
+            ASSERT_TRUE(stack.Roll(n, j)) << n << " " << j;
+          }
+        } else {
+          ASSERT_TRUE(stack.Roll(n, j)) << n << " " << j;
+        }
+        std::string wanted = "int -1";
+        for (const std::string& e : expected) wanted += " | " + e;
+        EXPECT_EQ(StacksDescribe(stack), wanted) << n << " " << j << " " << onTop;
       }
-      for (std::int32_t k = 0; k < n; ++k) expected.push_back(DescribePs(stack.At(k + 1)));
-      // Entry k moves to (k + j) modulo n.
-      std::rotate(expected.begin(), expected.begin() + ((n - j % n) % n), expected.end());
-      ASSERT_TRUE(stack.Roll(n, j)) << n << " " << j;
-      std::string wanted = "int -1";
-      for (const std::string& e : expected) wanted += " | " + e;
-      EXPECT_EQ(StacksDescribe(stack), wanted) << n << " " << j;
     }
   }
 }
