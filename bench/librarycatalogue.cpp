@@ -154,8 +154,9 @@ const std::string& BenchSearchFolder() {
       for (int i = 0; i < kBenchRows; ++i) {
         const std::string title = (i % 100 == 7 ? "Wild rose " : "Design ") + std::to_string(i);
         const std::string keywords = i % 100 == 42 ? "garden rose red" : "shape line";
-        out << "INSERT INTO files VALUES (" << BenchQuote("d" + std::to_string(i) + ".svg") << ", '/bench/designs', 0, "
-            << i << ", " << BenchQuote(title) << ", 'Flowers', " << BenchQuote(keywords) << ", 'svg');\n";
+        out << "INSERT INTO files VALUES (" << BenchQuote(std::string("d").append(std::to_string(i)) + ".svg")
+            << ", '/bench/designs', 0, " << i << ", " << BenchQuote(title) << ", 'Flowers', "
+            << BenchQuote(keywords) << ", 'svg');\n";
       }
       out << "COMMIT;\n";
     }

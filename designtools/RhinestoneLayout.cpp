@@ -258,8 +258,8 @@ bool StoneCleanPolygons(const std::vector<TDW_StoneContour>& contours, StoneRing
     StoneBounds box{std::numeric_limits<ClipperLib::cInt>::max(), std::numeric_limits<ClipperLib::cInt>::max(),
                     std::numeric_limits<ClipperLib::cInt>::min(), std::numeric_limits<ClipperLib::cInt>::min()};
     for (const CDW_PointD& p : contour.points) {
-      valid &= std::isfinite(p.x) & std::isfinite(p.y) & (std::fabs(p.x) <= kStoneMaxUnits) &
-               (std::fabs(p.y) <= kStoneMaxUnits);
+      valid = valid && std::isfinite(p.x) && std::isfinite(p.y) && std::fabs(p.x) <= kStoneMaxUnits &&
+              std::fabs(p.y) <= kStoneMaxUnits;
       const ClipperLib::IntPoint q{valid ? StoneClipperValue(p.x) : 0, valid ? StoneClipperValue(p.y) : 0};
       box = {std::min(box.left, q.X), std::min(box.top, q.Y), std::max(box.right, q.X), std::max(box.bottom, q.Y)};
       rings.points.push_back(q);

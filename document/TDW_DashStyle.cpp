@@ -239,7 +239,7 @@ bool TDW_DashStyleList::Load() {
     double lengths[TDW_DashStyle::kLengths] = {};
     for (int p = 0; p < TDW_DashStyle::kLengths; ++p) {
       CDW_XmlNode value;
-      const std::string key = "p" + std::to_string(p);
+      const std::string key = std::string("p").append(std::to_string(p));
       if (attributes.Get(key.c_str(), value)) lengths[p] = value.GetDouble(0.0);
     }
     TDW_DashStyle style(lengths);

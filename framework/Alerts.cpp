@@ -299,14 +299,6 @@ std::int32_t MessageAlertFormat(WindowRef parent, const char* headline, const ch
   return code;
 }
 
-std::int32_t MessageAlertStrings(WindowRef parent, const CDW_String& headline, const CDW_String& format, ...) {
-  va_list args;
-  va_start(args, format);
-  const std::int32_t code = RunFormatted(parent, kAlertFlagsError, headline.ToStdString(), format.GetText(), args);
-  va_end(args);
-  return code;
-}
-
 std::int32_t ErrorAlertById(WindowRef parent, int headlineId, int formatId, ...) {
   const std::string headline = TextById(headlineId, "Error");
   CDW_String format;

@@ -74,7 +74,12 @@ std::int32_t StandardAlertFormatV(WindowRef parent, std::uint32_t flags, const c
 std::int32_t StandardAlertById(WindowRef parent, std::uint32_t flags, int headlineId, int formatId, ...);
 std::int32_t MessageAlertFormat(WindowRef parent, const char* headline, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-std::int32_t MessageAlertStrings(WindowRef parent, const CDW_String& headline, const CDW_String& format, ...);
+// A template rather than a C variadic routine: va_start after a reference parameter is undefined.
+template <typename... Args>
+std::int32_t MessageAlertStrings(WindowRef parent, const CDW_String& headline, const CDW_String& format,
+                                 Args... args) {
+  return MessageAlertFormat(parent, headline.GetText(), format.GetText(), args...);
+}
 // A headline or format ID missing from the string table shows "Error".
 std::int32_t ErrorAlertById(WindowRef parent, int headlineId, int formatId, ...);
 std::int32_t NoteAlertById(WindowRef parent, int headlineId, int formatId, ...);

@@ -174,7 +174,7 @@ class CDW_KoltChooseFileUI {
   TDW_FileDialogSettings settings;
 
  private:
-  CDW_KoltWorkspaceUI* owner_;
+  [[maybe_unused]] CDW_KoltWorkspaceUI* owner_;  // the main window; nothing reads it
 };
 
 // Ready-made settings of the main window's save and export dialogs.
@@ -190,6 +190,6 @@ class CDW_KoltSaveFileUI {
   TDW_FileDialogSettings& Settings() { return *settings_; }
 
  private:
-  CDW_KoltWorkspaceUI* owner_;
+  [[maybe_unused]] CDW_KoltWorkspaceUI* owner_;  // the main window; nothing reads it
   TDW_FileDialogSettings* settings_;
 };

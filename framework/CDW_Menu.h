@@ -30,9 +30,10 @@ class TDW_MenuBar {
   MenuRef GetMenu(MenuID menuId);
 
  private:
-  std::uint32_t word1_ = 0;
+  // The two words are kept in the field order; nothing reads them.
+  [[maybe_unused]] std::uint32_t word1_ = 0;
   WindowRef window_ = nullptr;
-  std::uint32_t word2_ = 0;
+  [[maybe_unused]] std::uint32_t word2_ = 0;
   std::vector<void*> list_;
 };
 

@@ -1,6 +1,7 @@
 // Writes the generated seed files of the fuzz corpora: fuzz_make_corpus <corpus folder>. Each
 // reader gets a few small valid files made with the program's own writers (or libjpeg), and a
 // damaged copy or two. Text seeds (XML, base64, preferences lines) are kept as files beside them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -51,8 +52,9 @@ Bytes ReadAll(const std::string& path) {
 Bytes Cut(const Bytes& bytes, std::size_t length) { return Bytes(bytes.begin(), bytes.begin() + std::min(length, bytes.size())); }
 
 Bytes Prefixed(std::uint8_t first, const Bytes& rest) {
-  Bytes out{first};
-  out.insert(out.end(), rest.begin(), rest.end());
+  Bytes out(rest.size() + 1);
+  out[0] = first;
+  std::copy(rest.begin(), rest.end(), out.begin() + 1);
   return out;
 }
 

@@ -44,7 +44,7 @@ class TDW_ProgressiveFit {
                double total, bool withChords, const CDW_PointD& c1, const CDW_PointD& c2) const;
 
   CDW_KoltPath* output_ = nullptr;
-  int pointCount_ = 0;
+  [[maybe_unused]] int pointCount_ = 0;  // kept in the field order; nothing reads it
   const std::vector<CDW_PointD>* points_ = nullptr;
   int start_ = 0;
   int scratchCapacity_ = 2000;

@@ -40,7 +40,10 @@ std::string PosixPathFromHFS(const std::string& hfsPath) {
   while (start < hfsPath.size()) {
     std::size_t next = hfsPath.find(':', start);
     if (next == std::string::npos) next = hfsPath.size();
-    if (next > start) out += "/" + hfsPath.substr(start, next - start);
+    if (next > start) {
+      out += '/';
+      out.append(hfsPath, start, next - start);
+    }
     start = next + 1;
   }
   return out.empty() ? "/" : out;

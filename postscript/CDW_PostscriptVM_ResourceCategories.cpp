@@ -46,6 +46,12 @@ CDW_PostscriptVM_Object* CategoryProcedureOf(CDW_PostscriptVM_Object* op) {
   return procedure;
 }
 
+// A literal name. A function of its own: written out in Populate's statements, GCC 12 at -O3
+// reported the new-expression's temporary string as maybe uninitialized.
+CDW_PostscriptVM_Object* LiteralName(const char* text) {
+  return new CDW_PostscriptVM_Object_Name(text, false);
+}
+
 }  // namespace
 
 CDW_PostscriptVM_Object_DictCategory::CDW_PostscriptVM_Object_DictCategory(std::int32_t serial)
@@ -71,8 +77,8 @@ bool CDW_PostscriptVM_Object_DictCategory::Populate() {
   all = Register("ResourceForAll",
                  CategoryProcedureOf(new CDW_PostscriptVM_Object_Operator_ResourceForAll())) &&
         all;
-  all = Register("Category", new CDW_PostscriptVM_Object_Name("Category", false)) && all;
-  all = Register("InstanceType", new CDW_PostscriptVM_Object_Name("InstanceType", false)) && all;
+  all = Register("Category", LiteralName("Category")) && all;
+  all = Register("InstanceType", LiteralName("InstanceType")) && all;
   all = Register("ResourceFileName", new CDW_PostscriptVM_Object_Proc()) && all;
   return all;
 }

@@ -220,6 +220,8 @@ class CDW_KoltControlLayers : public CDW_KoltControlLayersUI, public CDW_Control
   // As ScrollRangeRows.
   int HiddenRowCount(int height, bool rebuild) { return ScrollRangeRows(height, rebuild); }
   // Leaves overlay mode and redraws; posts a scroll information change when asked.
+  using CDW_Control::Invalidate;
+  using CDW_Control::Redraw;
   void Invalidate(bool postScrollInfo);
   void Redraw(bool scrollToo) override { Invalidate(scrollToo); }
   // The scroll view's vertical origin (rows).

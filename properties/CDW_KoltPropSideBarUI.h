@@ -193,7 +193,8 @@ class CDW_KoltPropertiesParentView : public CDW_Control {
  private:
   static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
 
-  CDW_KoltPropertiesOwner* mainWindow_ = nullptr;
+  // Kept in the field order; nothing reads it.
+  [[maybe_unused]] CDW_KoltPropertiesOwner* mainWindow_ = nullptr;
   TDW_PropSideBarGroupList* groups_ = nullptr;
   EventHandlerRef handler_ = nullptr;
 };

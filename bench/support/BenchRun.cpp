@@ -66,7 +66,8 @@ std::string FirstSizeFilter(char* program, const std::string& filter) {
   for (std::string line; std::getline(lines, line);) {
     if (line.empty()) continue;
     if (!families.insert(line.substr(0, line.find('/'))).second) continue;
-    names += (names.empty() ? "" : "|") + EscapeForRegex(line);
+    if (!names.empty()) names += '|';
+    names += EscapeForRegex(line);
   }
   return names.empty() ? filter : "^(" + names + ")$";
 }

@@ -28,6 +28,7 @@ class CDW_KoltCutterTestCutDialog : public CDW_Dialog, public CDW_KoltCutSetting
   bool BindControls() override;
   bool InitControls() override;
   bool OnInitDialog() override;
+  using CDW_KoltCutSettingsMaterialControls4::OnCommand;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
   bool OnFocusChange(ControlRef newControl, ControlRef previousControl) override;
   virtual void InitDialog();

@@ -62,5 +62,5 @@ class CDW_KoltHpglReplaceToolDialog : public CDW_KoltHpglControllerDialogBase {
   CDW_ControlEditBoxMeasure secondBox_;
   CDW_ControlButton okButton_;  // 'ok  '
   int toolSide_ = 0;            // 1 the right holder, otherwise the left
-  std::int32_t reserved_ = 0;
+  [[maybe_unused]] std::int32_t reserved_ = 0;  // kept in the field order; nothing reads it
 };

@@ -19,6 +19,7 @@ class CDW_KoltInsertBladeDialog4 : public CDW_Dialog, public CDW_KoltCutSettings
   CDW_KoltInsertBladeDialog4(TDW_KoltDocument* document, CDW_KoltCutter* cutter);
 
   bool OnInitDialog() override;
+  using CDW_KoltCutSettingsMaterialControls4::OnCommand;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
   bool OnFocusChange(ControlRef newControl, ControlRef previousControl) override;
   virtual void PrepareControls() { SyncTools(); }

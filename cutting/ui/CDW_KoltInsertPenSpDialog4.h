@@ -22,6 +22,7 @@ class CDW_KoltInsertPenSpDialog4 : public CDW_KoltInsertPenDialog,
                              int toolIndex = 0);
 
   bool OnInitDialog() override;
+  using CDW_KoltCutSettingsMaterialControls4::OnCommand;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
   bool OnFocusChange(ControlRef newControl, ControlRef previousControl) override;
   void LoadControls() override;

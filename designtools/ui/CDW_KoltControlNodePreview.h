@@ -10,6 +10,7 @@
 class CDW_KoltControlNodePreview : public CDW_KoltControlObjectPreview {
  public:
   // Shows the objects (null entries skipped), their nodes marked when asked, and redraws.
+  using CDW_KoltControlObjectPreview::SetObjects;
   void SetObjects(const std::vector<CDW_KoltObject*>& objects, bool showNodes);
   // Draws the objects shown again, with or without their nodes.
   void ShowNodes(bool showNodes);

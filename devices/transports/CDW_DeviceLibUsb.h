@@ -44,7 +44,7 @@ class CDW_DeviceLibUsb : public CDW_Device {
  private:
   bool PickEndpoints(const TDW_ConnectionSettings& settings);
 
-  std::int32_t baudRate_ = 9600;
+  [[maybe_unused]] std::int32_t baudRate_ = 9600;  // kept in the field order; nothing reads it
   UsbDeviceLink link_;
   std::int32_t inEndpoint_ = 0;
   std::int32_t outEndpoint_ = 0;

@@ -53,7 +53,7 @@ class CDW_UsbDeviceCh375 : public CDW_Device {
   UsbDeviceLink link_;
   std::int32_t inEndpoint_ = 0;
   std::int32_t outEndpoint_ = 0;
-  std::int32_t reserved_ = -1;
+  [[maybe_unused]] std::int32_t reserved_ = -1;  // kept in the field order; nothing reads it
   std::uint8_t packet_[kPacketSize] = {};
   std::uint8_t reply_[64] = {};
   std::int32_t packetCount_ = 0;

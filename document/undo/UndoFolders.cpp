@@ -40,7 +40,10 @@ std::string InstanceFolderName() {
   if (pid != cachedPid) {
     const std::uint64_t start = GetOwnProcessStartTime();
     cachedName = std::to_string(pid);
-    if (start != 0) cachedName += "_" + std::to_string(start);
+    if (start != 0) {
+      cachedName += '_';
+      cachedName += std::to_string(start);
+    }
     cachedPid = pid;
   }
   return cachedName;

@@ -140,8 +140,9 @@ void CDW_KoltBatchFcmDialog::OnEnd(void* context) {
     for (const std::string& name : converter.GetFailedNames()) names += (names.empty() ? "" : ", ") + name;
     const std::string notConverted = BatchFcmText(kTextNotConverted, "Not converted: %s");
     const std::size_t at = notConverted.find("%s");
-    text += "\n" + (at == std::string::npos ? notConverted + " " + names
-                                            : notConverted.substr(0, at) + names + notConverted.substr(at + 2));
+    text += '\n';
+    text += at == std::string::npos ? notConverted + " " + names
+                                    : notConverted.substr(0, at) + names + notConverted.substr(at + 2);
   }
   self->completion_ = text;
   self->statusText_.SetText(text.c_str(), true);

@@ -22,8 +22,9 @@ class CDW_KoltMyLibraryManager_Canvas : public CDW_KoltMyLibraryManager {
   TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() { return recentCatalogue_; }
 
  private:
-  CDW_KoltFileEntry* folders_[6] = {};
+  // The folders and the value are kept in the field order; nothing reads them.
+  [[maybe_unused]] CDW_KoltFileEntry* folders_[6] = {};
   TDW_KoltFavoritesCatalogue favoritesCatalogue_;
   TDW_KoltRecentDownloadsCatalogue recentCatalogue_;
-  std::int32_t value_ = 0;
+  [[maybe_unused]] std::int32_t value_ = 0;
 };

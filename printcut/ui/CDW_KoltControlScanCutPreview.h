@@ -82,6 +82,7 @@ class CDW_KoltControlScanCutPreview : public CDW_ControlScrollViewContent {
   // The view's offscreen filled with the colour (nothing else drawn until the next redraw).
   void FillView(std::uint32_t colour);
   // Draws the view; keepZoom keeps zoom and scroll when the view's size changed.
+  using CDW_Control::Redraw;
   void Redraw(bool keepZoom = false);
   void Zoom(int mode, double step);
   // The zoom view drawn centred on the picture point.

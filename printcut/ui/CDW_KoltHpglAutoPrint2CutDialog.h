@@ -62,6 +62,7 @@ class CDW_KoltHpglAutoPrint2CutDialog : public CDW_KoltHpglControllerDialogBase,
   virtual void OnMarkPicked(int headX, int headY);
   virtual void ShowErrorAlert(int headingId, int messageId);
 
+  using CDW_KoltCutSettingsMaterialControls4::OnCommand;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
   bool OnFocusChange(ControlRef newControl, ControlRef previousControl) override;
   void ShowPosition(int* x, int* y) override;

@@ -91,6 +91,7 @@ class CDW_KoltHpglPrint2CutDialog : public CDW_KoltHpglControllerDialogBase, pub
   static bool CollectTickedGroups(TDW_CutJobList* jobs);
 
   // ---- CDW_Dialog and the controller base ----
+  using CDW_KoltCutSettingsMaterialControls4::OnCommand;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
   bool OnFocusChange(ControlRef newControl, ControlRef previousControl) override;
   void ShowPosition(int* x, int* y) override;

@@ -129,7 +129,7 @@ class CDW_KoltWeedDialog : public CDW_Dialog {
   CDW_WebBrowserControl hintView_;
   CDW_ControlButton removeButton_;
   CDW_ControlLayout layout_;
-  CDW_Dialog* mainWindow_ = nullptr;
+  [[maybe_unused]] CDW_Dialog* mainWindow_ = nullptr;  // kept in the field order; nothing reads it
   const std::vector<CDW_KoltObject*>* objects_ = nullptr;
   std::unique_ptr<CDW_KoltObjectWeedBox> weedBox_;
   int tool_ = 0;

@@ -241,8 +241,10 @@ bool CDW_MediaImporterQuickTime::GetVideoInfo(TDW_MediaVideoInfo& info) const {
   info.width = description.width;
   info.height = description.height;
   info.depth = description.depth > 32 ? description.depth - 32 : description.depth;
-  description.name[sizeof description.name - 1] = '\0';
-  std::strncpy(info.codecName, description.name, sizeof info.codecName - 1);
+  // The name as far as its terminator, cut to fit; the rest of codecName stays zero.
+  const std::size_t nameLength =
+      strnlen(description.name, std::min(sizeof description.name, sizeof info.codecName - 1));
+  std::memcpy(info.codecName, description.name, nameLength);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The mat pictures: the painter chosen by the maker id, labels, grid, circles, ticks, the material
 // shade and the die-cutter's whole-inch body.
+#include <cmath>
 #include <string>
 #include <vector>
 

@@ -434,8 +434,10 @@ std::string CutUiDescribePhases(const CDW_KoltCutUI& ui) {
   for (CDW_KoltCutUI::Phase phase :
        {p.cutDialogPhase, p.cutterSettingsPhase, p.testCutPhase, p.printCutPhase, p.autoPrintCutPhase,
         p.calibratePhase, p.calibrateEditPhase, p.calibrateAutoPhase, p.originCalibratePhase,
-        p.setOriginPhase, p.replaceToolPhase})
-    text += " " + CutUiPhaseName(phase);
+        p.setOriginPhase, p.replaceToolPhase}) {
+    text += ' ';
+    text += CutUiPhaseName(phase);
+  }
   text += ui.GetPrepareJobsRoutine() == &CDW_KoltCutUI::PrepareJobs ? " | P" : " | b";
   text += ui.HasPrintCutRecord() ? " rec" : "";
   return text;

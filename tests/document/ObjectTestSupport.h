@@ -44,8 +44,8 @@ inline void AddInchRectContour(CDW_KoltObject* object, const InchCorners& r) {
 }
 
 inline std::string RectText(const TDW_ObjectRect& r) {
-  return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-         std::to_string(r.bottom) + ")";
+  return std::string("(").append(std::to_string(r.left)) + ", " + std::to_string(r.top) + ", " +
+         std::to_string(r.right) + ", " + std::to_string(r.bottom) + ")";
 }
 
 }  // namespace kolt::test

@@ -27,8 +27,8 @@ std::vector<TDW_KoltTileRect> TilingRects(const TDW_KoltTiling& tiling) {
   auto text = [](const std::vector<TDW_KoltTileRect>& rects) {
     std::string s;
     for (const auto& r : rects)
-      s += "(" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ") ";
+      s += std::string("(").append(std::to_string(r.left)) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ") ";
     return s;
   };
   bool same = want.size() == got.size();

@@ -49,7 +49,10 @@ struct FcmTrace {
   }
   void Add(const char* name, std::initializer_list<double> values = {}) {
     std::string line = name;
-    for (double v : values) line += " " + std::to_string(static_cast<long long>(v >= 0 ? v + 0.5 : v - 0.5));
+    for (double v : values) {
+      line += ' ';
+      line += std::to_string(static_cast<long long>(v >= 0 ? v + 0.5 : v - 0.5));
+    }
     calls.push_back(line);
   }
 };

@@ -193,7 +193,8 @@ TEST(SvgGradientTest, ReferenceChainsAndLoopsEnd) {
   // A long chain is followed only so far, without exhausting the stack.
   GradientLookup chain;
   for (int i = 0; i < 2000; ++i) {
-    chain.Add("g" + std::to_string(i), kSvgGradientLinear, {"xlink:href", "#g" + std::to_string(i + 1)});
+    chain.Add(std::string("g").append(std::to_string(i)), kSvgGradientLinear,
+              {"xlink:href", std::string("#g").append(std::to_string(i + 1))});
   }
   AddStops(chain.Add("g2000", kSvgGradientLinear, {}), {Stop(0, 0)});
   ResolveGradientReference(*chain.gradients["g0"], chain);

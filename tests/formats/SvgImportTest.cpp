@@ -337,8 +337,8 @@ TEST(SvgImportClip, OutlineFollowsTheClippedElementsTransform) {
 TEST(SvgImportRobustness, NoNonFiniteCoordinateReachesAnObject) {
   TempDir dir;
   const char* bodies[] = {
-      "<g transform=\"scale(1e300)\"><g transform=\"scale(1e300)\"><rect width=\"10\" height=\"10\"/></g></g>"
-      "<rect width=\"5\" height=\"5\"/>",
+      ("<g transform=\"scale(1e300)\"><g transform=\"scale(1e300)\"><rect width=\"10\" height=\"10\"/></g></g>"
+       "<rect width=\"5\" height=\"5\"/>"),
       "<path d=\"M 1e308 0 L -1e308 0 L 0 1e308 Z\" transform=\"scale(10)\"/><rect width=\"5\" height=\"5\"/>",
       "<rect width=\"inf\" height=\"nan\"/><rect width=\"5\" height=\"5\"/>",
   };

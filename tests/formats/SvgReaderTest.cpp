@@ -314,8 +314,14 @@ TEST(SvgReaderHostile, BoundedAndQuick) {
   deep += "<rect width=\"1\" height=\"1\"/>";
   std::string laughs = "<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">";
   for (int i = 1; i < 10; ++i) {
-    laughs += "<!ENTITY " + std::string(1, static_cast<char>('a' + i)) + " \"";
-    for (int j = 0; j < 10; ++j) laughs += "&" + std::string(1, static_cast<char>('a' + i - 1)) + ";";
+    laughs += "<!ENTITY ";
+    laughs += static_cast<char>('a' + i);
+    laughs += " \"";
+    for (int j = 0; j < 10; ++j) {
+      laughs += '&';
+      laughs += static_cast<char>('a' + i - 1);
+      laughs += ';';
+    }
     laughs += "\">";
   }
   laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>&j;</text></svg>";

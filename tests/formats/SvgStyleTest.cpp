@@ -270,10 +270,14 @@ TEST(SvgStyleTest, CdataStyleSheets) {
   // Many selectors sharing one long block, named over and over: the block is kept and taken once.
   std::string selectors, words;
   for (int i = 0; i < 2000; ++i) {
-    selectors += ".k" + std::to_string(i) + " ";
-    words += "k" + std::to_string(i % 2000) + " k" + std::to_string(i) + " ";
+    selectors += ".k";
+    selectors += std::to_string(i) + " ";
+    words += 'k';
+    words += std::to_string(i % 2000) + " k" + std::to_string(i) + " ";
   }
-  const std::string block = "stroke-dasharray:" + std::string(20000, '1').insert(10000, " ");
+  // Two runs of 10000 ones with a space between.
+  const std::string block =
+      std::string("stroke-dasharray:").append(10000, '1').append(1, ' ').append(10000, '1');
   TDW_SvgStyleSheets shared;
   shared.ReadCdataSheet(selectors + "{" + block + "}");
   std::string out;

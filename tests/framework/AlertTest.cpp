@@ -57,6 +57,13 @@ TEST_F(AlertTest, TextsComeFromTheTableAndFormatOnce) {
   EXPECT_TRUE(Seen("Value 7 of x"));
   EXPECT_TRUE(Seen("OK"));
 
+  // String objects for the texts; the arguments after them still reach the format.
+  TestQueueModalAnswer([](WindowRef w) { Look(w); TestHitControlByID(w, FourCC("ok  ")); });
+  EXPECT_EQ(MessageAlertStrings(nullptr, CDW_String("Strings"), CDW_String("Value %d of %s"), 9, "z"),
+            kAlertResultOk);
+  EXPECT_TRUE(Seen("Strings"));
+  EXPECT_TRUE(Seen("Value 9 of z"));
+
   const std::string longText(600, 'w');
   TestQueueModalAnswer([](WindowRef w) { Look(w); TestHitControlByID(w, FourCC("ok  ")); });
   StandardAlertFormat(nullptr, 0x1, "Long", "%s", longText.c_str());

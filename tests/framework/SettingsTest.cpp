@@ -181,7 +181,7 @@ TEST(Settings, RecentProjectsKeepTheTenMostRecentInOrder) {
   kolt::test::StartupTestHome home;
   std::vector<std::string> paths;
   for (int i = 0; i < 12; ++i) {
-    paths.push_back(home.File("p" + std::to_string(i) + ".vrun4"));
+    paths.push_back(home.File(std::string("p").append(std::to_string(i)) + ".vrun4"));
     ASSERT_TRUE(kolt::test::WriteFileBytes(paths.back(), "x"));
   }
   {

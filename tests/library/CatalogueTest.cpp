@@ -220,7 +220,7 @@ TEST_F(CatalogueTest, BulkWritesBecomeVisibleTogetherWhenTheOutermostBatchEnds) 
     {
       TDW_KoltCatalogueBatch inner(&files);
       for (int i = 0; i < 20; ++i) {
-        const std::string name = "d" + std::to_string(i) + ".svg";
+        const std::string name = std::string("d").append(std::to_string(i)) + ".svg";
         ASSERT_TRUE(files.AddEntry(tree.Add(name, name.c_str()), 0));
       }
     }

@@ -54,7 +54,7 @@ TEST(PatternGrid, APressChoosesTheCellUnderItAndNothingInAGutterOrPastTheEnd) {
   CDW_KoltFileEntryFolder folder("Patterns");
   std::vector<CDW_KoltFileEntry*> files;
   for (int i = 0; i < 14; ++i) {
-    files.push_back(new GridPattern(("p" + std::to_string(i)).c_str()));
+    files.push_back(new GridPattern(std::string("p").append(std::to_string(i)).c_str()));
     folder.AddChild(files.back(), 0);
   }
   grid.SetFolder(&folder);

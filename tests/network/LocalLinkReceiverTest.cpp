@@ -96,7 +96,10 @@ std::string Describe(const CDW_KoltLocalNetworkCommand& command) {
     return "auth " + auth->numberText + " " + auth->digestText;
   std::string text = "job";
   if (const auto* job = dynamic_cast<const CDW_KoltLocalNetworkCommand_CutJob*>(&command))
-    for (const TDW_LocalLinkDataBlock& block : job->dataBlocks) text += " " + std::string(block.bytes.begin(), block.bytes.end());
+    for (const TDW_LocalLinkDataBlock& block : job->dataBlocks) {
+      text += ' ';
+      text.append(block.bytes.begin(), block.bytes.end());
+    }
   return text;
 }
 

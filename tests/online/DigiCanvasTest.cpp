@@ -32,7 +32,7 @@ Bytes CanvasExtraBody(const std::vector<int>& squares, std::uint32_t value = 7, 
   for (int count : squares) {
     CDW_KoltDigiFile_TagContentsCanvas* item = tag.AddItem(100 + n);
     EXPECT_NE(item, nullptr);
-    item->SetName(CDW_String(("c" + std::to_string(++n)).c_str()));
+    item->SetName(CDW_String(std::string("c").append(std::to_string(++n)).c_str()));
     CDW_KoltObjectGroup group;
     for (int i = 0; i < count; ++i) {
       auto* shape = new CDW_KoltObjectShape();
@@ -136,7 +136,7 @@ TEST(DigiCanvas, ExtraCanvasTagRoundTrip) {
     const auto& item = tag.GetItems()[i];
     EXPECT_EQ(item->GetFlag(), 1);
     EXPECT_EQ(item->GetValue(), 100 + i);
-    EXPECT_EQ(std::string(item->GetName().c_str()), "c" + std::to_string(i + 1));
+    EXPECT_EQ(std::string(item->GetName().c_str()), std::string("c").append(std::to_string(i + 1)));
     EXPECT_EQ(Children(item->GetObject()), expected[i]);
   }
   // Written again, the same bytes.

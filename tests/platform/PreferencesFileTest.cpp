@@ -58,7 +58,8 @@ TEST(PreferencesFile, NumbersUseTheClassicFormExactly) {
   const std::string path = dir.File("n.prefs");
   PrefValues values;
   const double samples[] = {0.1, -1e-300, 1e300, 123456789.125, std::numeric_limits<double>::max()};
-  for (std::size_t i = 0; i < std::size(samples); ++i) values["d" + std::to_string(i)] = Real(samples[i]);
+  for (std::size_t i = 0; i < std::size(samples); ++i)
+    values[std::string("d").append(std::to_string(i))] = Real(samples[i]);
   PrefValue big;
   big.kind = PrefValue::kInteger;
   big.integer = std::numeric_limits<std::int64_t>::min();

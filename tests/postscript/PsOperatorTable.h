@@ -87,7 +87,10 @@ inline std::string PsPrinted(const CDW_PostscriptVM_Object* object) {
 
 inline std::string PsStackPrinted(const CDW_PostscriptVM_Stack& stack) {
   std::string text = "[";
-  for (std::int32_t i = 0; i < stack.Count(); ++i) text += (i ? " " : "") + PsPrinted(stack.At(i));
+  for (std::int32_t i = 0; i < stack.Count(); ++i) {
+    if (i) text += ' ';
+    text += PsPrinted(stack.At(i));
+  }
   return text + "]";
 }
 

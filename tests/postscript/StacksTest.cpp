@@ -310,7 +310,7 @@ TEST(PsDicts, ManyPutsAndRemovesKeepEveryKeyFindable) {
   std::uint64_t state = 7;
   for (std::int32_t step = 0; step < 20000; ++step) {
     state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-    const std::string key = "k" + std::to_string((state >> 33) % 700);
+    const std::string key = std::string("k").append(std::to_string((state >> 33) % 700));
     if ((state >> 20) % 3 == 0) {
       EXPECT_EQ(dict->Remove(key), model.erase(key) == 1) << key;
     } else {
@@ -320,7 +320,7 @@ TEST(PsDicts, ManyPutsAndRemovesKeepEveryKeyFindable) {
   }
   EXPECT_EQ(dict->Length(), static_cast<std::int32_t>(model.size()));
   for (std::int32_t k = 0; k < 700; ++k) {
-    const std::string key = "k" + std::to_string(k);
+    const std::string key = std::string("k").append(std::to_string(k));
     const auto found = model.find(key);
     const CDW_PostscriptVM_Object* value = dict->Get(key);
     if (found == model.end()) {
@@ -345,7 +345,7 @@ TEST(PsDicts, KeysThatCollideStayFindable) {
   // Keys chosen to share the low bits of their hash, as a hostile file could choose them.
   std::vector<std::string> keys;
   for (std::int32_t n = 0; keys.size() < 60; ++n) {
-    const std::string key = "c" + std::to_string(n);
+    const std::string key = std::string("c").append(std::to_string(n));
     if ((TDW_PostscriptVM_DictStore::Hash(key) & 1023) == 0) keys.push_back(key);
   }
   auto* dict = new CDW_PostscriptVM_Object_Dict("d", 5);

@@ -318,8 +318,10 @@ std::string V2DocTree(const CDW_KoltObject* object) {
   text = object->GetKind() == kKindGroup ? "G" : object->GetKind() == kKindFolder ? "F" : "?";
   if (object->GetKind() == kKindGroup) text += std::to_string(object->GetId());
   text += "[";
-  for (int i = 0; i < object->GetChildCount(); ++i)
-    text += (i > 0 ? "," : "") + V2DocTree(object->ChildAt(i));
+  for (int i = 0; i < object->GetChildCount(); ++i) {
+    if (i > 0) text += ',';
+    text += V2DocTree(object->ChildAt(i));
+  }
   return text + "]";
 }
 
@@ -352,8 +354,10 @@ TEST(Version2Document, LayeredFixturesOpenToTheirTrees) {
     ASSERT_TRUE(V2DocOpen(document, dir, V2DocProject(test.data)).ok);
     ASSERT_EQ(document.PageCount(), 1);
     std::string tree;
-    for (const CDW_KoltObject* child : document.PageAt(0)->GetRoot()->GetChildren())
-      tree += (tree.empty() ? "" : " ") + V2DocTree(child);
+    for (const CDW_KoltObject* child : document.PageAt(0)->GetRoot()->GetChildren()) {
+      if (!tree.empty()) tree += ' ';
+      tree += V2DocTree(child);
+    }
     EXPECT_EQ(tree, test.expected);
     TDW_ObjectSelection& selection = document.PageAt(0)->GetSelection();
     if (test.selected != 0) {
@@ -434,8 +438,10 @@ TEST(Version2Document, ImportsAndStateReadsOfTheVersion2Layout) {
     if (test.pageHoldsObjects) page->GetRoot()->AddChild(new CDW_KoltObjectShape);
     ASSERT_TRUE(V2DocOpen(document, dir, file, test.flags).ok);
     std::string names;
-    for (int i = 0; i < document.PageCount(); ++i)
-      names += (i > 0 ? "," : "") + std::string(document.PageAt(i)->GetName().GetText());
+    for (int i = 0; i < document.PageCount(); ++i) {
+      if (i > 0) names += ',';
+      names += document.PageAt(i)->GetName().GetText();
+    }
     EXPECT_EQ(names, test.names);
     EXPECT_EQ(document.CurrentPageIndex(), test.current);
     // Imports and state reads keep the document's mat.

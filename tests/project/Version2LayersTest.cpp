@@ -82,8 +82,10 @@ std::string V2LayersDescribe(const CDW_KoltObject* object) {
 
 std::string V2LayersDescribePage(const TDW_KoltPage& page) {
   std::string text;
-  for (const CDW_KoltObject* child : page.GetRoot()->GetChildren())
-    text += (text.empty() ? "" : " ") + V2LayersDescribe(child);
+  for (const CDW_KoltObject* child : page.GetRoot()->GetChildren()) {
+    if (!text.empty()) text += ' ';
+    text += V2LayersDescribe(child);
+  }
   return text;
 }
 

@@ -42,8 +42,8 @@ struct Box {
 };
 
 std::string Describe(const Box& b) {
-  return "(" + std::to_string(b.left) + ", " + std::to_string(b.top) + ") - (" + std::to_string(b.right) + ", " +
-         std::to_string(b.bottom) + ")";
+  return std::string("(").append(std::to_string(b.left)) + ", " + std::to_string(b.top) + ") - (" +
+         std::to_string(b.right) + ", " + std::to_string(b.bottom) + ")";
 }
 
 #define EXPECT_BOX_NEAR(actual, expected)                                                            \

@@ -604,9 +604,10 @@ struct RgbPicture {
       return "none";
     if (indexes != nullptr) *indexes = index;
     std::string text;
-    for (const TDW_TraceRgb& c : palette)
-      text += (text.empty() ? "" : " ") + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-              std::to_string(c.b);
+    for (const TDW_TraceRgb& c : palette) {
+      if (!text.empty()) text += ' ';
+      text += std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    }
     return text;
   }
 };

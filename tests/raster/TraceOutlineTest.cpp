@@ -25,7 +25,10 @@ std::string OutlineTree(const TDW_TracePath* chain) {
   std::string s;
   for (const TDW_TracePath* p = chain; p != nullptr; p = p->sibling) {
     s += p->sign;
-    if (p->children != nullptr) s += "(" + OutlineTree(p->children) + ")";
+    if (p->children != nullptr) {
+      s += '(';
+      s += OutlineTree(p->children) + ")";
+    }
   }
   return s;
 }

@@ -49,7 +49,7 @@ TEST(ChopTest, EveryObjectBecomesItsIntersectionWithTheRectangle) {
       std::vector<Ring> shape = {cliptest::RandomRing(random, cx, cy, radius, 9, i % 5 == 0),
                                  cliptest::RandomRing(random, cx, cy, 0.25 * radius, 6, false)};
       CDW_KoltObjectShape* object = cliptest::PolygonShape(shape);
-      const std::string name = "s" + std::to_string(i);
+      const std::string name = std::string("s").append(std::to_string(i));
       object->SetName(name.c_str());
       byName[name] = shape;
       objects.push_back(object);
@@ -153,7 +153,7 @@ TEST(ChopTest, CutsMatchThePlainIntersectionNodeForNode) {
           object = cliptest::Circle(cx, cy, radius);
           break;
       }
-      object->SetName(("o" + std::to_string(i)).c_str());
+      object->SetName(std::string("o").append(std::to_string(i)).c_str());
       objects.push_back(object);
       if (unit(random) < 0.2) {
         if (group == nullptr) {

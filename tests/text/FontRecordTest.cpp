@@ -191,7 +191,8 @@ TEST_F(FontRecordTest, CacheKeepsTwentyMostRecentFaces) {
   std::vector<std::unique_ptr<CDW_KoltFont>> fonts;
   for (int i = 0; i < 21; ++i) {
     fonts.push_back(std::make_unique<CDW_KoltFont>());
-    ASSERT_TRUE(fonts.back()->SetFileFont(CDW_FilePath(CopyFont(dir, "f" + std::to_string(i) + ".ttf").c_str())));
+    ASSERT_TRUE(fonts.back()->SetFileFont(
+        CDW_FilePath(CopyFont(dir, std::string("f").append(std::to_string(i)) + ".ttf").c_str())));
     if (i == 0) {
       ASSERT_NE(fonts[0]->GetFace(nullptr), nullptr);
     }

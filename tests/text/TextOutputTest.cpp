@@ -232,7 +232,8 @@ std::vector<std::string> OutputIds(const std::string& text, const char* element)
 TEST_F(TextOutput, ExportPathsSkipsWeldedTextsAndCollectsTheGlyphsIntoOneGroup) {
   std::unique_ptr<CDW_KoltObjectGroupText> text(kolt::test::TypeText(font_, U"Kit", 1.0));
   std::vector<std::string> glyphIds;
-  for (const CDW_KoltObjectGlyph* glyph : text->Glyphs()) glyphIds.push_back("o" + std::to_string(glyph->GetId()));
+  for (const CDW_KoltObjectGlyph* glyph : text->Glyphs())
+    glyphIds.push_back(std::string("o").append(std::to_string(glyph->GetId())));
   svgtk::CDW_SvgFile unused;  // never opened: nothing may be written into it
   OutputMaker maker;
   TDW_SvgPathsOptions options;
@@ -271,7 +272,8 @@ TEST_F(TextOutput, ExportPathsSkipsWeldedTextsAndCollectsTheGlyphsIntoOneGroup) 
 TEST_F(TextOutput, ExportPathsWithoutAListWritesTheGroupIntoTheFile) {
   std::unique_ptr<CDW_KoltObjectGroupText> text(kolt::test::TypeText(font_, U"Ro\nw", 1.0));
   std::vector<std::string> glyphIds;
-  for (const CDW_KoltObjectGlyph* glyph : text->Glyphs()) glyphIds.push_back("o" + std::to_string(glyph->GetId()));
+  for (const CDW_KoltObjectGlyph* glyph : text->Glyphs())
+    glyphIds.push_back(std::string("o").append(std::to_string(glyph->GetId())));
   kolt::test::TempDir temp;
   for (const bool namedGroup : {true, false}) {
     const std::string path = temp.File(namedGroup ? "named.svg" : "plain.svg");

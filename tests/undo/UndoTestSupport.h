@@ -116,9 +116,11 @@ inline void DumpObject(const CDW_KoltObject* object, int depth, std::string& out
     for (const CDW_KoltPath* contour : paths->paths) {
       out += std::string(static_cast<std::size_t>(depth) * 2 + 2, ' ');
       out += contour->closed ? "closed:" : "open:";
-      for (const CDW_KoltPathNode* node : contour->nodes)
-        out += " " + std::to_string(node->kind) + "/" + std::to_string(node->type) + "(" + Num(node->x) +
-               "," + Num(node->y) + ")";
+      for (const CDW_KoltPathNode* node : contour->nodes) {
+        out += ' ';
+        out += std::to_string(node->kind) + "/" + std::to_string(node->type) + "(" + Num(node->x) + "," +
+               Num(node->y) + ")";
+      }
       out += "\n";
     }
   }
@@ -127,12 +129,14 @@ inline void DumpObject(const CDW_KoltObject* object, int depth, std::string& out
 
 // Ids, tree, transforms, contours, attributes and the selection (in selection order).
 inline std::string DumpPage(TDW_KoltPage* page) {
-  std::string out =
-      "page id=" + std::to_string(page->GetId()) + " name=\"" + page->GetName().GetText() + "\"\n";
+  std::string out = std::string("page id=").append(std::to_string(page->GetId())) + " name=\"" +
+                    page->GetName().GetText() + "\"\n";
   for (const CDW_KoltObject* child : page->GetRoot()->GetChildren()) DumpObject(child, 1, out);
   out += "selection:";
-  for (const CDW_KoltObject* object : page->GetSelection().objects)
-    out += " " + std::to_string(object->GetId());
+  for (const CDW_KoltObject* object : page->GetSelection().objects) {
+    out += ' ';
+    out += std::to_string(object->GetId());
+  }
   out += "\n";
   return out;
 }

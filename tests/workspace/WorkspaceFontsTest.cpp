@@ -249,7 +249,10 @@ TEST_F(WorkspaceFonts, TheFontMenuListsEveryFontconfigFamilyAndTheLibraryAndPane
   const std::vector<std::string> texts = FontMenuTexts();
   ASSERT_EQ(int(texts.size()), fonts->GetFontCount(CDW_KoltFontManager::kListAll));
   // Every family has an item named as one of its faces.
-  for (const auto& [family, names] : families) {
+  for (const auto& entry : families) {
+    // Named references: clang 14 cannot capture structured bindings in a lambda.
+    const std::string& family = entry.first;
+    const std::set<std::string>& names = entry.second;
     const bool listed = std::any_of(texts.begin(), texts.end(), [&](const std::string& item) {
       return names.count(item) > 0 || item.rfind(family, 0) == 0;
     });

@@ -363,7 +363,9 @@ TEST_F(WorkspaceLibraryHost, DigitalDesignFilesArePlacedAndHostileOnesRefused) {
   empty.header.title = "Nothing";
   const Bytes bare = empty.Build();
   Bytes hugeCount = good;
-  for (int i = 0; i < 4; ++i) hugeCount[9 + std::size_t(i)] = 0xFF;
+  // The header's tag count, bytes 9 to 12.
+  ASSERT_GE(hugeCount.size(), 13u);
+  std::fill_n(hugeCount.begin() + 9, 4, 0xFF);
 
   struct Case {
     const char* what;

@@ -108,6 +108,7 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   virtual void ImportLibraryFile();
   virtual void SetMatOrientationCommand(std::uint32_t code);
   // 'mN2C', 'mN2P', 'mN2S', 'mN2E': the node kind command of the code; other codes do nothing.
+  using CDW_KoltWorkspaceUI::SetSelectedNodeKind;
   virtual void SetSelectedNodeKind(std::uint32_t code);
   // 'mNdt': "IDD_PATH_DETAILS" (2935) on the current page's selection; nothing without a page.
   virtual void ShowPathDetails();

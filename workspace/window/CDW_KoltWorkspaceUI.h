@@ -141,7 +141,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   CDW_KoltCutUI* GetCutUI() { return cutUI_.get(); }
   CDW_KoltEngraveUI* GetEngraveUI() { return engraveUI_.get(); }
   // The canvas; null in the logic alone (the window has one).
-  virtual CDW_KoltControlMatUI* GetCanvas() { return nullptr; }
+  CDW_KoltControlMatUI* GetCanvas() override { return nullptr; }
   CDW_Clipboard& GetClipboard() { return clipboard_; }
   TDW_ObjectClipboard& GetObjectClipboard() { return objectClipboard_; }
   // The current cutter of the configured cutter list, or null.
@@ -186,7 +186,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // undo items exist); 1, or 0 without a page.
   int DeleteSelection() override;
   // Character 127 (Delete) to the canvas's key handling.
-  virtual void SendCanvasKey();
+  void SendCanvasKey() override;
   // Clipboard text (line breaks of any system become line breaks of the text): the single selected
   // text comes to read exactly that text as one step labelled kPasteStepText, keeping the glyphs
   // that already match; without a selected text the characters are typed as a new text. The caret
@@ -203,7 +203,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   void RefreshCanvas(std::uint32_t flags) override { (void)flags; }
   // The Layers section's list follows the document (rows rebuilt, redrawn).
   void RefreshLayersList(bool redraw) override;
-  virtual void RefreshLayersPanel(bool reset);
+  void RefreshLayersPanel(bool reset) override;
   virtual void RefreshPropertiesPanel();
   // The canvas's key-up after each command of the table, so that a tool held by a key returns.
   virtual void SendCanvasKeyUp() {}
@@ -261,13 +261,13 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual int GetSelectionCount();
   virtual void UpdateObjectMenu(bool enabled, TDW_ObjectSelection* selection);
   virtual void UpdatePathMenu(bool enabled, TDW_ObjectSelection* selection);
-  virtual void UpdatePathMenuFor(CDW_Menu& menu);
+  void UpdatePathMenuFor(CDW_Menu& menu) override;
   virtual void UpdateLayerMenu();
   // The object, path, layer and image menus from the current page's selection.
   void UpdateSelectionMenus();
   // Trace and the image effects: enabled while the selection holds an image.
   void UpdateImageMenu();
-  virtual void UpdateAlignMenu();
+  void UpdateAlignMenu() override;
   virtual void UpdateDistributeMenu();
   virtual void EnableUndo(bool enable);
   virtual void EnableRedo(bool enable);
@@ -334,7 +334,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ShowFontPreview();
   virtual void RunFontPreviewDialog(class CDW_KoltFontPreviewDialog* dialog);
   virtual void ShowGridOptions();
-  virtual void ToggleGrid();
+  void ToggleGrid() override;
   virtual void ToggleRulers();
   virtual void ToggleMatCircles();
   virtual void ToggleOutlinesOnly();
@@ -344,17 +344,17 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // The document takes the zoom (or keeps its own when it refuses); the canvas zooms about the
   // document point (x, y) in inches.
   void ApplyZoom(double zoom, double x, double y);
-  virtual void SetZoom(double zoom, double x, double y) { ApplyZoom(zoom, x, y); }
+  void SetZoom(double zoom, double x, double y) override { ApplyZoom(zoom, x, y); }
   virtual void ZoomActualSize();
   virtual void ZoomToFit();
   // Steps of 0.1; zooming out stops at 0.1.
-  virtual void ZoomIn();
-  virtual void ZoomOut();
+  void ZoomIn() override;
+  void ZoomOut() override;
   // The selection grown by half an inch; a selection without width or height fits the mat.
   virtual void ZoomToSelection();
-  virtual void AddPage();
-  virtual void DeletePageAsk();
-  virtual void ShowPageProperties();
+  void AddPage() override;
+  void DeletePageAsk() override;
+  void ShowPageProperties() override;
   // 'mPrv': the output preview, with nodes as the preference "show_preview_nodes" says.
   virtual void ShowPreview();
   // Device operation 0, 1 or 2 on a worker thread ('mMTl', 'mMTu', 'mMTt'; the flag argument
@@ -378,7 +378,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void ShowLayerProperties();
   // The layer properties dialog for the object (null: the selected objects); only with an object
   // or a selection. OK refreshes the canvas and the layers panel.
-  virtual void RunLayerPropertiesDialog(CDW_KoltObject* object = nullptr);
+  void RunLayerPropertiesDialog(CDW_KoltObject* object = nullptr) override;
   // 'mLyv': the send-to-page dialog, only for a document of two pages or more.
   virtual void RunSendToPageDialog();
   // The layer properties dialog for the object (null: the selection) and the send-to-page dialog.
@@ -502,9 +502,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void AlignCenters();
   virtual void AlignHorizontalCenters();
   virtual void AlignLeft();
-  virtual void AlignToPage();
+  void AlignToPage() override;
   virtual void AlignRight();
-  virtual void AlignToSelection();
+  void AlignToSelection() override;
   virtual void AlignTop();
   virtual void AlignVerticalCenters();
   // 'mOlf' and 'mOpc': the line fill and pierce dialogs on the current page's selection.
@@ -536,12 +536,12 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void DeselectAllWithUndo();
   static constexpr int kDeselectStepText = 4042;
   // The layers panel's delete: DeleteSelection, then the selection report and the refreshes.
-  virtual void DeleteSelectedLayers();
+  void DeleteSelectedLayers() override;
   // 'mOsh': the shadow layer dialog on the current page, through RunShadowLayerDialog.
   virtual void ShowShadowLayer();
   virtual void FitSelectionToMat();
-  virtual void FlipSelectionHorizontal();
-  virtual void FlipSelectionVertical();
+  void FlipSelectionHorizontal() override;
+  void FlipSelectionVertical() override;
   virtual void ShowMove();
   virtual void ShowRotate();
   virtual void ShowScale();
@@ -551,7 +551,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // applies the settings to the window and redraws the canvas. True.
   virtual bool ShowPreferences(int page);
   // A page of the document becomes current (page list commands).
-  virtual void SelectPage(int index);
+  void SelectPage(int index) override;
 
   // ---- device commands ----
   // 'mCtS' (0x800), 'mP2c' (1), 'mClz' (2): the cut front end with the current cutter. Answers 0
@@ -905,7 +905,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // nothing. Other answers change nothing.
   virtual void DeletePageAnswer(std::int32_t answer);
   // to is an insertion index; answers whether the page moved.
-  virtual bool MovePage(int from, int to);
+  bool MovePage(int from, int to) override;
   // The window's page menu: its fixed items, then one item per page (6500 + index).
   virtual void RebuildPageMenu();
   // Null in the logic alone.
@@ -932,8 +932,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void MatSizeChanged(double first, double second, int flags);
   // Thousandths of an inch, as the document keeps them.
   virtual void MaterialSizeChanged(std::int32_t first, std::int32_t second, bool rebuild);
-  virtual void OrientationChanged(std::int32_t orientation);
-  virtual void UnitsChanged(std::int32_t unit);
+  void OrientationChanged(std::int32_t orientation) override;
+  void UnitsChanged(std::int32_t unit) override;
   // The answer to the question whether the objects turn with the mat: 'ok  ' turns them, 'No!!'
   // only turns the mat, anything else changes nothing.
   virtual void AnswerOrientationQuestion(std::int32_t answer, std::int32_t requested);
@@ -1099,7 +1099,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   static constexpr std::uint32_t kApplyFontToSelection = 0x8;
   static constexpr std::uint32_t kApplyFontRefreshText = 0x10;
   static constexpr int kApplyFontStepText = 4044;
-  virtual bool ApplyFont(class CDW_KoltFont* font, int rowIndex, std::uint32_t flags);
+  bool ApplyFont(class CDW_KoltFont* font, int rowIndex, std::uint32_t flags) override;
   // A new glyph object of the glyph's character in its font, at the default text size, in a text
   // of its own placed at the canvas's placement point as one step; false without a page or an
   // outline.
