@@ -20,23 +20,6 @@
 
 namespace {
 
-// The user and temporary folders lie in the scratch folder, so the undo root does as well and no
-// other process sees it.
-void PrepareFolders() {
-  static const bool prepared = [] {
-    for (const char* name :
-         {"HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-      const std::string folder = kolt::fuzz::FreshFolder((std::string("user-") + name).c_str());
-      chmod(folder.c_str(), 0700);
-      setenv(name, folder.c_str(), 1);
-    }
-    SetProgramFolderName("");
-    RegisterUndoHistory();
-    kolt::fuzz::RegisterStartupServices();
-    return true;
-  }();
-  (void)prepared;
-}
 
 bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -48,7 +31,7 @@ bool WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  PrepareFolders();
+  kolt::fuzz::UseScratchUserFoldersWithUndo();
   const auto* nul = static_cast<const std::uint8_t*>(std::memchr(data, 0, size));
   const std::size_t indexSize = nul != nullptr ? static_cast<std::size_t>(nul - data) : size;
   const std::uint8_t* page = nul != nullptr ? nul + 1 : data + size;

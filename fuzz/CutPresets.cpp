@@ -4,34 +4,17 @@
 //
 // Input: a byte choosing the family and model, then the file (used for both lists).
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "base/CDW_FilePath.h"
-#include "cutting/models/CDW_KoltCutter_Qel.h"
-#include "cutting/models/CDW_KoltCutter_QelVantor.h"
-#include "engrave/models/CDW_KoltCutter_QelEngraver.h"
+#include "fuzz/FuzzCutters.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::unique_ptr<CDW_KoltCutter> MakeFamily(int which) {
-  switch (which) {
-    case 0:
-      return std::make_unique<CDW_KoltCutter_Qel>();
-    case 1:
-      return std::make_unique<CDW_KoltCutter_QelVantor>();
-    default:
-      return std::make_unique<CDW_KoltCutter_QelEngraver>();
-  }
-}
+using kolt::fuzz::MakeCutterFamily;
+using kolt::fuzz::ReadWholeFile;
 
 struct Saved {
   std::string blades, materials;
@@ -50,7 +33,7 @@ Saved LoadAndSave(CDW_KoltCutter& family, std::uint8_t choice, const std::string
                       "blade presets can be written");
   kolt::fuzz::Require(settings->GetOwnMaterialPresetManager()->Save(CDW_FilePath(materials.c_str()), true),
                       "material presets can be written");
-  return {ReadAll(blades), ReadAll(materials)};
+  return {ReadWholeFile(blades), ReadWholeFile(materials)};
 }
 
 }  // namespace
@@ -59,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::uint8_t choice = data[0];
   const std::string folder = kolt::fuzz::FreshFolder("presets");
-  std::unique_ptr<CDW_KoltCutter> family = MakeFamily(choice % 3);
+  std::unique_ptr<CDW_KoltCutter> family = MakeCutterFamily(choice % 3);
   const CDW_KoltCutterSettings* settings = family->models[(choice / 3u) % family->models.size()];
   for (const CDW_String* name : {&settings->bladePresetFileName, &settings->materialPresetFileName}) {
     std::ofstream out(folder + "/" + name->c_str(), std::ios::binary);
@@ -67,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!out) return 0;
   }
   const Saved first = LoadAndSave(*family, choice, folder, "first");
-  std::unique_ptr<CDW_KoltCutter> again = MakeFamily(choice % 3);
+  std::unique_ptr<CDW_KoltCutter> again = MakeCutterFamily(choice % 3);
   const Saved second = LoadAndSave(*again, choice, kolt::fuzz::ScratchFolder() + "/first", "second");
   kolt::fuzz::Require(first.blades == second.blades, "written blade presets read back the same");
   kolt::fuzz::Require(first.materials == second.materials, "written material presets read back the same");

@@ -4,43 +4,26 @@
 // engravers. What a family accepts it writes back, and that file reads to the same settings: a
 // second write gives the same bytes.
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
 #include "base/CDW_FilePath.h"
-#include "cutting/models/CDW_KoltCutter_Qel.h"
-#include "cutting/models/CDW_KoltCutter_QelVantor.h"
-#include "engrave/models/CDW_KoltCutter_QelEngraver.h"
+#include "fuzz/FuzzCutters.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::unique_ptr<CDW_KoltCutter> MakeFamily(int which) {
-  switch (which) {
-    case 0:
-      return std::make_unique<CDW_KoltCutter_Qel>();
-    case 1:
-      return std::make_unique<CDW_KoltCutter_QelVantor>();
-    default:
-      return std::make_unique<CDW_KoltCutter_QelEngraver>();
-  }
-}
+using kolt::fuzz::MakeCutterFamily;
+using kolt::fuzz::ReadWholeFile;
 
 // Loads the family's prefs from folder and writes them into another; that file's bytes, or empty
 // when the family found no prefs of its own.
 std::string LoadAndSave(int which, const std::string& folder, const char* saveName) {
-  std::unique_ptr<CDW_KoltCutter> family = MakeFamily(which);
+  std::unique_ptr<CDW_KoltCutter> family = MakeCutterFamily(which);
   if (!family->LoadPrefs(CDW_FilePath(folder.c_str()))) return {};
   const std::string saved = kolt::fuzz::FreshFolder(saveName);
   kolt::fuzz::Require(family->SavePrefs(CDW_FilePath(saved.c_str())), "accepted prefs can be written");
-  return ReadAll(saved + "/" + family->prefsName.c_str() + ".dat");
+  return ReadWholeFile(saved + "/" + family->prefsName.c_str() + ".dat");
 }
 
 }  // namespace

@@ -4,12 +4,21 @@
 // kolt_library and kolt_designtools.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "base/CDW_FilePath.h"
+
 #include "designtools/CDW_KoltObjectPierce.h"
 #include "designtools/CDW_KoltObjectRhinestone.h"
 #include "designtools/GradientFactory.h"
 #include "designtools/LineFill.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectPattern.h"
+#include "document/undo/UndoRegistration.h"
+#include "fuzz/FuzzSupport.h"
 #include "library/entries/CDW_KoltFileEntryPattern.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "shapes/CDW_KoltObjectUtilsBoolOp.h"
@@ -52,6 +61,24 @@ inline void RegisterStartupServices() {
     return true;
   }();
   (void)registered;
+}
+
+// Once per process: the user and temporary folders lie in the scratch folder, so the undo root
+// does as well and no other process sees it; then the start-up registrations with the undo history.
+inline void UseScratchUserFoldersWithUndo() {
+  static const bool prepared = [] {
+    for (const char* name :
+         {"HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+      const std::string folder = FreshFolder((std::string("user-") + name).c_str());
+      chmod(folder.c_str(), 0700);
+      setenv(name, folder.c_str(), 1);
+    }
+    SetProgramFolderName("");
+    RegisterUndoHistory();
+    RegisterStartupServices();
+    return true;
+  }();
+  (void)prepared;
 }
 
 }  // namespace kolt::fuzz

@@ -21,21 +21,6 @@
 
 namespace {
 
-void PrepareFolders() {
-  static const bool prepared = [] {
-    for (const char* name :
-         {"HOME", "TMPDIR", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-      const std::string folder = kolt::fuzz::FreshFolder((std::string("user-") + name).c_str());
-      chmod(folder.c_str(), 0700);
-      setenv(name, folder.c_str(), 1);
-    }
-    SetProgramFolderName("");
-    RegisterUndoHistory();
-    kolt::fuzz::RegisterStartupServices();
-    return true;
-  }();
-  (void)prepared;
-}
 
 bool WriteFile(const CDW_FilePath& path, const std::uint8_t* data, std::size_t size) {
   std::FILE* file = std::fopen(path.GetPosixText().c_str(), "wb");
@@ -58,7 +43,7 @@ void AddShapes(TDW_KoltPage* page) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  PrepareFolders();
+  kolt::fuzz::UseScratchUserFoldersWithUndo();
   TDW_KoltDocument document;
   document.AddPage(new TDW_KoltPage(&document));
   AddShapes(document.GetCurrentPage());
