@@ -134,9 +134,31 @@ function(kolt_speed_up_build target)
     if(target IN_LIST qt_targets)
       string(APPEND kind _qt)
     endif()
-    kolt_shared_pch(${kind})
-    target_precompile_headers(${target} REUSE_FROM kolt_pch_${kind})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      kolt_shared_pch(${kind})
+      target_precompile_headers(${target} REUSE_FROM kolt_pch_${kind})
+    else()
+      # clang takes a precompiled header only where the command line matches it exactly (threads,
+      # every definition), so each target builds its own.
+      kolt_pch_headers(${kind} headers)
+      target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
   endif()
+endfunction()
+
+# kolt_pch_headers(<kind> <out>): the headers precompiled for targets of <kind>.
+function(kolt_pch_headers kind out)
+  set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <vector>)
+  if(kind MATCHES "_qt$")
+    # The Qt headers most files use; all of QtWidgets would cost more to precompile and load
+    # than it saves.
+    list(APPEND headers <QApplication> <QWidget> <QKeyEvent> <QMouseEvent> <QTimer> <QLineEdit>
+         <QComboBox> <QLabel> <QPainter>)
+  endif()
+  if(kind MATCHES "^test")
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  set(${out} ${headers} PARENT_SCOPE)
 endfunction()
 
 # kolt_shared_pch(<kind>): the target kolt_pch_<kind> that builds the precompiled header every
@@ -153,17 +175,12 @@ function(kolt_shared_pch kind)
     file(WRITE "${source}" "")
   endif()
   add_library(${holder} OBJECT "${source}")
-  set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <vector>)
+  kolt_pch_headers(${kind} headers)
   if(kind MATCHES "_qt$")
-    # The Qt headers most files use; all of QtWidgets would cost more to precompile and load
-    # than it saves.
-    list(APPEND headers <QApplication> <QWidget> <QKeyEvent> <QMouseEvent> <QTimer> <QLineEdit>
-         <QComboBox> <QLabel> <QPainter>)
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
     target_link_libraries(${holder} PRIVATE Qt6::Widgets)
   endif()
   if(kind MATCHES "^test")
-    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
     target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
     if(KOLT_SANITIZE)
       target_compile_options(${holder} PRIVATE -O0)
