@@ -209,6 +209,9 @@ function(kolt_test_folder folder)
   # Every test runs in a process of its own: loading only the shared libraries the code calls (not
   # every module a package's link line names) keeps each start short.
   target_link_options(${target} PRIVATE LINKER:--as-needed)
+  # Linked at a fixed address, a test process does not relocate the sanitizers' large data
+  # sections at each start.
+  target_link_options(${target} PRIVATE -no-pie)
   if(ARG_QT)
     kolt_speed_up_build(${target} TEST QT)
   else()
