@@ -66,6 +66,12 @@ function(kolt_library name)
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC collects its garbage from 128 MB on; optimising a batch of library sources needs about
+    # 1 GB, and collecting below that costs about a tenth of the compile. (Unoptimised test batches
+    # gain nothing.)
+    target_compile_options(${target} PRIVATE "SHELL:--param ggc-min-heapsize=1048576")
+  endif()
   # A library linked to Qt, itself or through one it uses, compiles with Qt's flags.
   kolt_links_qt(${target} "${ARG_QT}" ${links})
   if(ARG_QT)
