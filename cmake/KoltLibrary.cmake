@@ -66,12 +66,35 @@ function(kolt_library name)
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC collects its garbage from 128 MB on; optimising a batch of library sources needs about
+    # 1 GB, and collecting below that costs about a tenth of the compile. (Unoptimised test batches
+    # gain nothing.)
+    target_compile_options(${target} PRIVATE "SHELL:--param ggc-min-heapsize=1048576")
+  endif()
+  # A library linked to Qt, itself or through one it uses, compiles with Qt's flags.
+  kolt_links_qt(${target} "${ARG_QT}" ${links})
   if(ARG_QT)
     kolt_speed_up_build(${target} QT)
   else()
     kolt_speed_up_build(${target})
   endif()
   set_property(GLOBAL APPEND PROPERTY KOLT_LIBRARIES ${target})
+endfunction()
+
+# kolt_links_qt(<target> <own> <links>...): records <target> as compiled with Qt's flags when <own>
+# is true or one of <links> is.
+function(kolt_links_qt target own)
+  get_property(qt_targets GLOBAL PROPERTY KOLT_QT_TARGETS)
+  set(uses_qt ${own})
+  foreach(link IN LISTS ARGN)
+    if(link IN_LIST qt_targets)
+      set(uses_qt ON)
+    endif()
+  endforeach()
+  if(uses_qt)
+    set_property(GLOBAL APPEND PROPERTY KOLT_QT_TARGETS ${target})
+  endif()
 endfunction()
 
 # Writes every library's kolt_ link lines to <file>, one "library: links..." line each, for the
@@ -94,7 +117,8 @@ function(kolt_write_library_links file)
 endfunction()
 
 # Build speed on small machines: sources compile in unity batches, and the standard headers (with
-# Qt's or the test framework's where the target uses them) are precompiled once per target. In a
+# Qt's or the test framework's where the target uses them) are precompiled once for each kind of
+# target (library or test, with Qt's flags or without) and shared by every target of that kind. In a
 # batch, files share one translation unit: helpers in anonymous namespaces need distinct names, and
 # a file that cannot share (conflicting system headers) sets SKIP_UNITY_BUILD_INCLUSION.
 function(kolt_speed_up_build target)
@@ -108,18 +132,67 @@ function(kolt_speed_up_build target)
     endif()
   endif()
   if(KOLT_PRECOMPILED_HEADERS)
-    set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <vector>)
-    if(ARG_QT)
-      # The Qt headers most files use; all of QtWidgets would cost more to precompile and load
-      # than it saves.
-      list(APPEND headers <QApplication> <QWidget> <QKeyEvent> <QMouseEvent> <QTimer> <QLineEdit>
-           <QComboBox> <QLabel> <QPainter>)
-    endif()
+    get_property(qt_targets GLOBAL PROPERTY KOLT_QT_TARGETS)
+    set(kind lib)
     if(ARG_TEST)
-      list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+      set(kind test)
     endif()
-    target_precompile_headers(${target} PRIVATE ${headers})
+    if(target IN_LIST qt_targets)
+      string(APPEND kind _qt)
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      kolt_shared_pch(${kind})
+      target_precompile_headers(${target} REUSE_FROM kolt_pch_${kind})
+    else()
+      # clang takes a precompiled header only where the command line matches it exactly (threads,
+      # every definition), so each target builds its own.
+      kolt_pch_headers(${kind} headers)
+      target_precompile_headers(${target} PRIVATE ${headers})
+    endif()
   endif()
+endfunction()
+
+# kolt_pch_headers(<kind> <out>): the headers precompiled for targets of <kind>.
+function(kolt_pch_headers kind out)
+  set(headers <algorithm> <cstdint> <cstring> <functional> <map> <memory> <string> <vector>)
+  if(kind MATCHES "_qt$")
+    # The Qt headers most files use; all of QtWidgets would cost more to precompile and load
+    # than it saves.
+    list(APPEND headers <QApplication> <QWidget> <QKeyEvent> <QMouseEvent> <QTimer> <QLineEdit>
+         <QComboBox> <QLabel> <QPainter>)
+  endif()
+  if(kind MATCHES "^test")
+    list(APPEND headers <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+# kolt_shared_pch(<kind>): the target kolt_pch_<kind> that builds the precompiled header every
+# target of <kind> (lib, lib_qt, test, test_qt) uses. It is compiled with the flags those targets
+# share and none of one target's own definitions, so that no target sees another's macros; GCC
+# checks the rest, and with -Winvalid-pch a header that does not fit fails the build.
+function(kolt_shared_pch kind)
+  set(holder kolt_pch_${kind})
+  if(TARGET ${holder})
+    return()
+  endif()
+  set(source "${CMAKE_BINARY_DIR}/${holder}.cpp")
+  if(NOT EXISTS "${source}")
+    file(WRITE "${source}" "")
+  endif()
+  add_library(${holder} OBJECT "${source}")
+  kolt_pch_headers(${kind} headers)
+  if(kind MATCHES "_qt$")
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    target_link_libraries(${holder} PRIVATE Qt6::Widgets)
+  endif()
+  if(kind MATCHES "^test")
+    target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
+    if(KOLT_SANITIZE)
+      target_compile_options(${holder} PRIVATE -O0)
+    endif()
+  endif()
+  target_precompile_headers(${holder} PRIVATE ${headers})
 endfunction()
 
 # kolt_test_folder(<folder> [DEPS <libs>...] [QT])
@@ -138,6 +211,13 @@ function(kolt_test_folder folder)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
   target_link_libraries(${target} PRIVATE kolt_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  kolt_links_qt(${target} "${ARG_QT}" ${ARG_DEPS})
+  # Every test runs in a process of its own: loading only the shared libraries the code calls (not
+  # every module a package's link line names) keeps each start short.
+  target_link_options(${target} PRIVATE LINKER:--as-needed)
+  # Linked at a fixed address, a test process does not relocate the sanitizers' large data
+  # sections at each start.
+  target_link_options(${target} PRIVATE -no-pie)
   if(ARG_QT)
     kolt_speed_up_build(${target} TEST QT)
   else()

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ pkg-config ninja-build ccache git
+  cmake g++ pkg-config ninja-build ccache git lld
   libsqlite3-dev libcrypto++-dev libexpat1-dev libxml2-dev zlib1g-dev libminizip-dev
   libcairo2-dev libpng-dev libjpeg-dev libtiff-dev liblcms2-dev libfreetype-dev
   libfontconfig-dev libpodofo-dev libpolyclipping-dev libopencv-dev libusb-1.0-0-dev

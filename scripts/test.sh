@@ -11,4 +11,5 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export QT_QPA_PLATFORM=offscreen
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+# One test more than there are cores: the tests that wait on a window or a peer leave a core free.
+ctest --output-on-failure -j "$(( $(nproc) + 1 ))" --timeout 600
