@@ -385,16 +385,23 @@ TEST(SvgImageTest, ReferencesThatDrawNothing) {
   }
 }
 
-// A few bytes of GIF declare a screen of any size within the image limits; an SVG places its
-// pictures only up to 8192 x 8192 pixels.
+// A GIF declares a screen of any size within the image limits (the decoder makes a large one only
+// for a first frame that covers a quarter of it); an SVG places its pictures only up to 8192 x 8192
+// pixels.
 TEST(SvgImageTest, PicturesBeyondThePlacingLimitAreRefused) {
-  const std::string gif = MakeGif(1, 1, {{0, 0, 0}, {255, 255, 255}}, Bytes{1}, -1);
-  const auto screen = [&](int width, int height) {
-    std::string out = gif;
-    out[6] = static_cast<char>(width & 0xFF);
-    out[7] = static_cast<char>(width >> 8);
-    out[8] = static_cast<char>(height & 0xFF);
-    out[9] = static_cast<char>(height >> 8);
+  const auto screen = [](int width, int height) {
+    constexpr int kFrame = 4100;
+    std::string out;
+    int error = 0;
+    const std::vector<GifColorType> colors = {{0, 0, 0}, {255, 255, 255}};
+    GifFileType* gif = EGifOpen(&out, GifAppend, &error);
+    ColorMapObject* map = GifMakeMapObject(static_cast<int>(colors.size()), colors.data());
+    EGifPutScreenDesc(gif, width, height, 8, 0, map);
+    EGifPutImageDesc(gif, 0, 0, kFrame, kFrame, false, nullptr);
+    std::vector<GifPixelType> row(kFrame, 1);
+    for (int y = 0; y < kFrame; ++y) EGifPutLine(gif, row.data(), kFrame);
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
     return "data:image/gif;base64," + Base64(out);
   };
   TDW_SvgImage atLimit;
