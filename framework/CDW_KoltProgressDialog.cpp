@@ -9,6 +9,9 @@
 namespace {
 constexpr int kPauseTitleResume = 1142;  // shown while paused
 constexpr int kPauseTitlePause = 1141;
+// How often the window looks whether the work is done: often enough that it closes as the work
+// ends, not up to a second later.
+constexpr EventTimerInterval kFinishedPoll = 50 * kEventDurationMillisecond;
 constexpr std::uint32_t kKinds[] = {
     FourCC("Updt"), FourCC("Term"), FourCC("Upds"), FourCC("Upd2"), FourCC("Uprn"), FourCC("Upsp"),
     FourCC("Upip"), FourCC("Upim"), FourCC("Uccn"), FourCC("Ucps"), FourCC("Ucpk"), FourCC("Ucp0"),
@@ -74,7 +77,7 @@ bool CDW_KoltProgressDialog::Start() {
     channel_.Close();  // nobody would release the worker's updates
     return false;
   }
-  InstallEventLoopTimer(GetMainEventLoop(), kEventDurationSecond, kEventDurationSecond, TimerProc, this, &timer_);
+  InstallEventLoopTimer(GetMainEventLoop(), kFinishedPoll, kFinishedPoll, TimerProc, this, &timer_);
   return true;
 }
 
@@ -211,7 +214,7 @@ void CDW_KoltProgressDialog::WakePausedWorker() {
 
 void CDW_KoltProgressDialog::Reset() {
   CDW_KoltProgress::Reset();
-  if (timer_) SetEventLoopTimerNextFireTime(timer_, kEventDurationSecond);
+  if (timer_) SetEventLoopTimerNextFireTime(timer_, kFinishedPoll);
 }
 
 void CDW_KoltProgressDialog::SetStatusText(const CDW_String& text) {
