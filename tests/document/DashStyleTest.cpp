@@ -133,6 +133,20 @@ TEST_F(DashStyleFile, CustomStylesRoundTripThroughTheFile) {
   EXPECT_TRUE(list_->GetAt(7)->Equals(short_));
 }
 
+// A style cut down to fewer pairs keeps its old lengths past them; the file must not bring them
+// back as part of the pattern.
+TEST_F(DashStyleFile, LengthsPastThePatternDoNotComeBack) {
+  TDW_DashStyle cut = DashOf({4, 2, 6, 3});
+  cut.segmentCount = 1;
+  cut.custom = true;
+  list_->Add(cut);
+  ASSERT_TRUE(list_->Save());
+  list_->ResetToBuiltIn();
+  ASSERT_TRUE(list_->Load());
+  ASSERT_EQ(list_->GetCount(), 7);
+  EXPECT_EQ(UsedLengths(*list_->GetAt(6)), (std::vector<double>{4, 2}));
+}
+
 TEST_F(DashStyleFile, ReadingRefusesBadLengthsAndDamagedFiles) {
   ASSERT_TRUE(WriteFileBytes(dir_.File("custom_strokes.xml"),
                              "<xml>"
