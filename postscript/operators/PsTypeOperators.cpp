@@ -93,7 +93,11 @@ CDW_PostscriptVM_Object* WithExecutable(CDW_PostscriptVM_Object* object, std::in
     default:
       break;
   }
-  if (result == nullptr) result = object->Retain();
+  if (result == nullptr) {
+    result = object->Retain();
+  } else {
+    result->access = object->access;  // a read-only array stays read-only when made executable
+  }
   result->executable = flag;
   return result;
 }

@@ -19,6 +19,9 @@ const PsOperatorCase kAttributeCases[] = {
     {"[1 2] dup cvx dup 0 9 put pop", "[[9 2]]"},
     {"/a [1 2] def a cvx pop a xcheck", "[false]"},
     {"[3] cvx exec [4] cvx cvlit", "[3 [4]]"},
+    // The new flag keeps the value's access.
+    {"[1 2] readonly cvx dup wcheck exch rcheck (ab) readonly cvx wcheck", "[false true false]"},
+    {"{1} executeonly cvlit rcheck", "[false]"},
     // The value keeps its own flag: a procedure stored under a name still runs after cvlit of a
     // copy of it.
     {"/p { 7 } def /p load cvlit pop p", "[7]"},
