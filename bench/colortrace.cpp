@@ -134,17 +134,8 @@ void BM_ColorTrace16(benchmark::State& state, int width, int height, int threads
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  bool quick = false;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else if (std::strcmp(argv[i], "--write-pages") == 0) {
-      gWritePages = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  const bool quick = TakeBenchFlag(argc, argv, "--quick");
+  gWritePages = TakeBenchFlag(argc, argv, "--write-pages");
   for (const int width : {2000, 4000}) {
     if (quick && width != 2000) continue;
     const int height = width * 3 / 4;
@@ -159,5 +150,5 @@ int main(int argc, char** argv) {
     }
   }
   // The sizes above already follow --quick, so the shared run gets no --quick of its own.
-  return RunBenchmarkMain(static_cast<int>(args.size()), args.data());
+  return RunBenchmarkMain(argc, argv);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchQuick.h"
 #include "base/CDW_FilePath.h"
 #include "document/CDW_KoltObject.h"
 #include "postscript/CDW_KoltObjectImporterPs.h"
@@ -127,14 +128,7 @@ void BM_ImportEpsLoops(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  std::vector<char*> arguments;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0 && std::strcmp(argv[i], "--quick") == 0)
-      quick = true;
-    else
-      arguments.push_back(argv[i]);
-  }
+  const bool quick = TakeBenchFlag(argc, argv, "--quick");
   for (auto* run : {benchmark::RegisterBenchmark("BM_ImportEpsDiscs", BM_ImportEpsDiscs),
                     benchmark::RegisterBenchmark("BM_ImportEpsLoops", BM_ImportEpsLoops)}) {
     run->Unit(benchmark::kMillisecond);
@@ -143,9 +137,8 @@ int main(int argc, char** argv) {
     else
       run->MinTime(2.0);
   }
-  int count = static_cast<int>(arguments.size());
-  benchmark::Initialize(&count, arguments.data());
-  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 2;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return psBenchFailed ? 1 : 0;

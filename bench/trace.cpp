@@ -66,17 +66,8 @@ void BM_TracePage(benchmark::State& state, int dpi, int threads) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  bool quick = false;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else if (std::strcmp(argv[i], "--write-pages") == 0) {
-      gWritePages = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  const bool quick = TakeBenchFlag(argc, argv, "--quick");
+  gWritePages = TakeBenchFlag(argc, argv, "--write-pages");
   for (const int dpi : {300, 600}) {
     if (quick && dpi != 300) continue;
     for (const int threads : {1, 0}) {
@@ -88,5 +79,5 @@ int main(int argc, char** argv) {
     }
   }
   // The sizes above already follow --quick, so the shared run gets no --quick of its own.
-  return RunBenchmarkMain(static_cast<int>(args.size()), args.data());
+  return RunBenchmarkMain(argc, argv);
 }

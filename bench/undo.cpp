@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchQuick.h"
 #include "base/xml/CDW_XmlWriterMemory.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
@@ -247,16 +248,9 @@ class RatioReporter : public benchmark::BenchmarkReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
-  bool quick = false, json = false;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else {
-      if (std::strcmp(argv[i], "--benchmark_format=json") == 0) json = true;
-      args.push_back(argv[i]);
-    }
-  }
+  const bool quick = TakeBenchFlag(argc, argv, "--quick");
+  bool json = false;
+  for (int i = 1; i < argc; ++i) json = json || std::strcmp(argv[i], "--benchmark_format=json") == 0;
   std::vector<int> sizes = {2500, 10000, 40000};
   if (quick) sizes = {2500};
   const auto add = [&](const std::string& name, auto&& fn) {
@@ -289,9 +283,8 @@ int main(int argc, char** argv) {
   add("BM_UndoItemStep/" + n,
       [items](benchmark::State& state) { UndoStep(state, items, &BigDocument::CommitItemMove, items / 2); });
 
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter(json);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchQuick.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -163,17 +164,8 @@ class UnionBenchReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quick = false;
-  std::vector<char*> args;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--quick") == 0) {
-      quick = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  const bool quick = TakeBenchFlag(argc, argv, "--quick");
+  benchmark::Initialize(&argc, argv);
   // The quick run only proves every path runs and agrees; its page is small to keep it quick.
   const std::vector<int> sizes = quick ? std::vector<int>{2000} : std::vector<int>{10000, 100000};
   for (int size : sizes) {

@@ -84,6 +84,20 @@ int RunAll(Options... options) {
 
 bool BenchQuick() { return gQuick; }
 
+bool TakeBenchFlag(int& argc, char** argv, const char* flag) {
+  bool found = false;
+  int kept = argc > 0 ? 1 : 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], flag) == 0) {
+      found = true;
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return found;
+}
+
 int RunBenchmarkMain(int argc, char** argv) {
   bool quick = false;
   std::string format = "console";
