@@ -237,6 +237,13 @@ bool CDW_UndoAction_Kolt::ReplayItems(std::int32_t newDirection) {
     }
   }
   DeleteItems();
+  // Only a damaged record takes out the last page for good (a step that deletes the only page adds
+  // a fresh one); a document shown in a window always has a current page, so an empty one stands in.
+  if (document != nullptr && document->PageCount() == 0) {
+    auto* fresh = new TDW_KoltPage(document);
+    document->AddPage(fresh);
+    document->SetCurrentPage(fresh);
+  }
   // Items may have taken pages out of the document: only pages still there get their selection.
   if (complete && document != nullptr)
     for (TDW_KoltPage* page : touchedPages)

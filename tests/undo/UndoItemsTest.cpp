@@ -482,6 +482,25 @@ TEST_F(UndoItems, ItemsNamingMissingOrOddPlacesChangeNothing) {
   }
 }
 
+// A damaged record that takes out the only page, undone or redone, leaves the document a page.
+TEST_F(UndoItems, ARecordTakingOutTheLastPageLeavesAnEmptyCurrentPage) {
+  for (const char* type : {"1", "2"}) {
+    SCOPED_TRACE(type);
+    AddRect(0, 0, 10, 10);
+    CommitRecord(Record(std::string("<item t=\"") + type + "\" pg=\"" + Pg() + "\" i=\"0\"/>\n"));
+    if (type[0] == '1') {
+      manager_->Undo();
+    } else {
+      ASSERT_TRUE(manager_->Undo());
+      manager_->Redo();
+    }
+    ASSERT_EQ(1u, document_().pages.size());
+    page_ = document_().pages[0];
+    EXPECT_EQ(page_, document_().GetCurrentPage());
+    manager_->Clear();
+  }
+}
+
 // An object read back for a parent that is not in the page stays out of it.
 TEST_F(UndoItems, DeletedObjectNamingItselfAsItsParentStaysOut) {
   CDW_KoltObjectShape* shape = AddRect(0, 0, 10, 10);
