@@ -189,7 +189,7 @@ function(kolt_shared_pch kind)
   if(kind MATCHES "^test")
     target_link_libraries(${holder} PRIVATE GTest::gtest GTest::gmock)
     if(KOLT_SANITIZE)
-      target_compile_options(${holder} PRIVATE -O0)
+      target_compile_options(${holder} PRIVATE -O0 -g0)
     endif()
   endif()
   target_precompile_headers(${holder} PRIVATE ${headers})
@@ -206,11 +206,12 @@ function(kolt_test_folder folder)
   string(REPLACE "/" "_" name ${folder})
   set(target test_${name})
   # The leak suppressions must be linked into every test program, not pulled from a library.
-  add_executable(${target} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp")
+  add_executable(${target} ${sources} "${CMAKE_SOURCE_DIR}/tests/support/LeakSuppressions.cpp"
+                            "${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp")
   if(ARG_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
-  target_link_libraries(${target} PRIVATE kolt_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE kolt_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   kolt_links_qt(${target} "${ARG_QT}" ${ARG_DEPS})
   # Every test runs in a process of its own: loading only the shared libraries the code calls (not
   # every module a package's link line names) keeps each start short.
@@ -224,14 +225,41 @@ function(kolt_test_folder folder)
     kolt_speed_up_build(${target} TEST)
   endif()
   if(KOLT_SANITIZE)
-    # Test bodies run once; optimising the macro-heavy test code costs most of the build's time.
-    target_compile_options(${target} PRIVATE -O0)
+    # Test bodies run once; optimising the macro-heavy test code costs most of the build's time, and
+    # its line tables a sixth of the rest (failures name their lines themselves; the libraries
+    # keep theirs for the sanitizers' reports).
+    target_compile_options(${target} PRIVATE -O0 -g0)
   endif()
   target_compile_definitions(${target} PRIVATE
     KOLT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     KOLT_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-  gtest_discover_tests(${target}
-    TEST_PREFIX "${folder}."
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KOLT_RESOURCE_DIR=${KOLT_RESOURCE_DIR}")
+  kolt_test_suites(${target} "${folder}." "QT_QPA_PLATFORM=offscreen;KOLT_RESOURCE_DIR=${KOLT_RESOURCE_DIR}")
+endfunction()
+
+# kolt_test_suites(<target> <prefix> <environment>)
+# Registers each test suite of the program as the CTest test <prefix><Suite>, found by listing the
+# program's tests once it is linked. A process per suite rather than per test: a sanitized test
+# process takes 50-150 ms to start and end, which was the larger part of most suites' time.
+function(kolt_test_suites target prefix environment)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  string(REPLACE ";" "|" packed "${environment}")
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    BYPRODUCTS "${base}_tests.cmake"
+    COMMAND "${CMAKE_COMMAND}"
+            -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "TEST_PREFIX=${prefix}"
+            -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "TEST_ENVIRONMENT=${packed}"
+            -D "CTEST_FILE=${base}_tests.cmake"
+            -D "DISCOVERY_TIMEOUT=60"
+            -P "${CMAKE_SOURCE_DIR}/cmake/KoltTestSuites.cmake"
+    VERBATIM)
+  file(WRITE "${base}_include.cmake"
+    "if(EXISTS \"${base}_tests.cmake\")\n"
+    "  include(\"${base}_tests.cmake\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
