@@ -53,6 +53,8 @@ bool CDW_KoltControlMatUI::OnAttached() {
   RemoveHandlers();
   if (control_ == nullptr) return false;
   SetControlReference(control_, this);
+  // Every paint fills the view with the display layer, which has no transparency.
+  HIViewChangeFeatures(control_, kHIViewFeatureIsOpaque, 0);
   ReadViewSize();
   static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlDraw},
                                           {kEventClassControl, kEventControlContextualMenuClick},
