@@ -310,10 +310,10 @@ def case_build_folder(args):
 
 
 # Libraries the program loads only when it first prints, checks for an update, decodes a picture,
-# meets a colour profile or straightens a scanned mat, one it links in and one whose only call it
-# makes itself: none of them may weigh on every start.
+# meets a colour profile, looks for devices on the network or straightens a scanned mat, one it
+# links in and one whose only call it makes itself: none of them may weigh on every start.
 LOADED_LATER = ("libcurl.so", "libcups.so", "libgdk_pixbuf-2.0.so", "libcrypto++.so", "libopencv_core.so",
-                "libopencv_imgproc.so", "liblcms2.so", "libbluetooth.so")
+                "libopencv_imgproc.so", "liblcms2.so", "libbluetooth.so", "libdns_sd.so", "libavahi-client.so")
 
 
 def case_loads_only_what_start_uses(args):
