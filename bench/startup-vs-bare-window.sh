@@ -71,12 +71,63 @@ watch_start() {
   fi
   echo "$line"
 }
+# Each run also keeps both programs' mappings at their settled peak for the table below.
+mkdir -p "$work/smaps"
 for (( run = 0; run < runs; run++ )); do
-  read -r map _ kb painted < <(watch_start "bare window" "$work/bare_window")
+  read -r map _ kb painted < <(MAP_WAIT_SMAPS="$work/smaps/bare.$run" watch_start "bare window" "$work/bare_window")
   echo "bare $map $map $kb $painted" >>"$work/runs"
-  read -r splash main kb painted < <(watch_start "koltbeam - " "$program")
+  read -r splash main kb painted < <(MAP_WAIT_SMAPS="$work/smaps/ours.$run" watch_start "koltbeam - " "$program")
   echo "ours $splash $main $kb $painted" >>"$work/runs"
 done
+
+# Where the settled peak's resident memory lies, by kind of mapping (median KB of the runs, with
+# their range), and the libraries only this program maps.
+python3 - "$work/smaps" "$(realpath "$program")" <<'PY'
+import collections, os, re, statistics, sys
+folder, program = sys.argv[1], sys.argv[2]
+def mappings(path):
+    rss, name = collections.Counter(), None
+    for line in open(path):
+        m = re.match(r"^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \d+\s*(.*)$", line)
+        if m:
+            name = m.group(1).strip() or "[anon]"
+        elif line.startswith("Rss:"):
+            rss[name] += int(line.split()[1])
+    return rss
+runs = {who: [mappings(os.path.join(folder, f)) for f in sorted(os.listdir(folder)) if f.startswith(who + ".")]
+        for who in ("bare", "ours")}
+if not runs["bare"] or not runs["ours"]:
+    print("mappings: not read")
+    sys.exit(0)
+bare_libraries = {n for r in runs["bare"] for n in r if ".so" in os.path.basename(n)}
+def kind(name):
+    base = os.path.basename(name)
+    if name == program: return "program code and data"
+    if name == "[heap]": return "heap"
+    if name.startswith("[anon") or name.startswith("[stack"): return "anonymous (large blocks, stacks, arenas)"
+    if "memfd:" in name or "SYSV" in name: return "window back buffer (shared with X)"
+    if re.search(r"\.(ttf|otf|pfb|pcf|ttc)(\.gz)?$|fontconfig", name): return "fonts and font caches"
+    if ".so" in base: return "libraries the bare window maps too" if name in bare_libraries else "libraries only koltbeam maps"
+    return "other files"
+def by_kind(r):
+    total = collections.Counter()
+    for name, kb in r.items(): total[kind(name)] += kb
+    return total
+kinds = [by_kind(r) for r in runs["ours"]], [by_kind(r) for r in runs["bare"]]
+def spread(values):
+    return f"{statistics.median(values):8.0f} ({min(values):.0f}-{max(values):.0f})"
+order = ["libraries the bare window maps too", "libraries only koltbeam maps", "program code and data", "heap",
+         "anonymous (large blocks, stacks, arenas)", "window back buffer (shared with X)", "fonts and font caches",
+         "other files"]
+print(f"{'resident at the settled peak, KB':42} {'bare window':>24} {'koltbeam':>24}")
+for k in order:
+    print(f"{k:42} {spread([t[k] for t in kinds[1]]):>24} {spread([t[k] for t in kinds[0]]):>24}")
+only = collections.Counter()
+for r in runs["ours"]:
+    for name, kb in r.items():
+        if kind(name) == "libraries only koltbeam maps": only[os.path.basename(name)] += kb / len(runs["ours"])
+print("libraries only koltbeam maps, KB:", ", ".join(f"{n} {kb:.0f}" for n, kb in only.most_common(12)))
+PY
 
 python3 - "$work/runs" >"$work/figures" <<'PY'
 import statistics, sys

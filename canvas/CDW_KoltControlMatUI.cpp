@@ -53,6 +53,8 @@ bool CDW_KoltControlMatUI::OnAttached() {
   RemoveHandlers();
   if (control_ == nullptr) return false;
   SetControlReference(control_, this);
+  // Every paint fills the view with the display layer, which has no transparency.
+  HIViewChangeFeatures(control_, kHIViewFeatureIsOpaque, 0);
   ReadViewSize();
   static const EventTypeSpec kEvents[] = {{kEventClassControl, kEventControlDraw},
                                           {kEventClassControl, kEventControlContextualMenuClick},
@@ -186,13 +188,13 @@ void CDW_KoltControlMatUI::DrawPending() {
       RedrawCaretFrame();
       break;
     case 6:
-      paintInto(layers_[kSavedLayer]);
+      paintInto(Layer(kSavedLayer));
       break;
     case 7:
       RequestRedraw();
       break;
     default:
-      redrawFrom(mode > 7 ? layers_[kSavedLayer] : layers_[kObjectLayer]);
+      redrawFrom(mode > 7 ? Layer(kSavedLayer) : layers_[kObjectLayer]);
       break;
   }
 }
@@ -201,7 +203,7 @@ CDW_Image* CDW_KoltControlMatUI::CreateDisplayImage() { return layers_[kDisplayL
 
 bool CDW_KoltControlMatUI::WritePreviewPng(std::string& out) {
   out.clear();
-  const CDW_DrawContext& saved = layers_[kSavedLayer];
+  const CDW_DrawContext& saved = Layer(kSavedLayer);
   if (!saved.IsValid()) return false;
   const double w = saved.GetWidth(), h = saved.GetHeight();
   const double factor = std::min(kMatPreviewPngSize / w, kMatPreviewPngSize / h);
@@ -329,8 +331,8 @@ void CDW_KoltControlMatUI::DrawCaretFrame(cairo_t* context) {
 }
 
 void CDW_KoltControlMatUI::RedrawCaretFrame() {
-  RedrawObjectLayer(layers_[kSavedLayer], 255);
-  CopyLayer(layers_[kSavedLayer], layers_[kDisplayLayer]);
+  RedrawObjectLayer(Layer(kSavedLayer), 255);
+  CopyLayer(Layer(kSavedLayer), layers_[kDisplayLayer]);
   DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   Flush(false);
   RequestRedraw();

@@ -416,7 +416,11 @@ class CDW_KoltControlMatUI : public CDW_Control {
   const TDW_Icon* GetGripImage(int position) const;
 
   // ---- state the tools and feedback set ----
-  CDW_DrawContext& Layer(LayerId id) { return layers_[id]; }
+  // The saved and scratch layers are made at their first use; the scratch layer then holds the
+  // object layer as the last refresh left it.
+  CDW_DrawContext& Layer(LayerId id) {
+    return id == kSavedLayer || id == kScratchLayer ? WorkLayer(id) : layers_[id];
+  }
   CDW_KoltMatOwner* GetOwner() const { return owner_; }
   TDW_KoltDocument* GetDocument() const;
   TDW_KoltPage* GetCurrentPage() const;
@@ -435,6 +439,10 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // The view size from the client rectangle (kept when there is no view).
   void ReadViewSize();
   void CreateLayers(int width, int height);
+  // Sizes the saved and scratch layers to the view: a layer in use is remade (kept at the same
+  // size), one never used stays unmade until Layer asks for it.
+  void ResizeWorkLayers(int width, int height);
+  CDW_DrawContext& WorkLayer(LayerId id);
   void CopyLayer(const CDW_DrawContext& source, CDW_DrawContext& target) const;
   void DrawPreviewList(std::int32_t list, CDW_DrawContext& layer);
   // DrawSelectionOverlay unless a preview object list holds something.
@@ -473,6 +481,10 @@ class CDW_KoltControlMatUI : public CDW_Control {
 
   CDW_KoltMatOwner* owner_;
   std::array<CDW_DrawContext, kLayerCount> layers_;
+  // The size the saved and scratch layers take when they are made; 0 before the view is laid out.
+  int workLayerWidth_ = 0, workLayerHeight_ = 0;
+  // A refresh asked for the object layer in the scratch layer, not yet copied.
+  bool scratchFromObject_ = false;
 
   // Layout.
   int scrollX_ = 0, scrollY_ = 0;

@@ -414,12 +414,12 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     textMode_ = 0;
     SetCursor(2, false);
     RedrawObjectLayer(object, 255);
-    CopyLayer(object, layers_[kScratchLayer]);
-    layers_[kScratchLayer].Save();
-    ApplyViewTransform(layers_[kScratchLayer]);
-    DrawSelectionNodeMarks(layers_[kScratchLayer]);
-    layers_[kScratchLayer].Restore();
-    CopyLayer(layers_[kScratchLayer], display);
+    CopyLayer(object, Layer(kScratchLayer));
+    Layer(kScratchLayer).Save();
+    ApplyViewTransform(Layer(kScratchLayer));
+    DrawSelectionNodeMarks(Layer(kScratchLayer));
+    Layer(kScratchLayer).Restore();
+    CopyLayer(Layer(kScratchLayer), display);
     DrawOverlayUnlessPreviewing(display);
     overlayDrawn = true;
   } else if (id == kToolDistort && tool != nullptr) {

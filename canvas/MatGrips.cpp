@@ -690,8 +690,8 @@ void CDW_KoltControlMatUI::MoveByFeedback(double dx, double dy) {
   double x, y, w, h;
   GripsSelBounds(selection, x, y, w, h);
   selection.MoveTo(x + dx / 96.0, y + dy / 96.0);
-  CopyLayer(layers_[kObjectLayer], layers_[kScratchLayer]);
-  DrawSelectionOutlines(layers_[kScratchLayer], kGripsMoveFlags);
+  CopyLayer(layers_[kObjectLayer], Layer(kScratchLayer));
+  DrawSelectionOutlines(Layer(kScratchLayer), kGripsMoveFlags);
 }
 
 void CDW_KoltControlMatUI::Nudge(int direction) {

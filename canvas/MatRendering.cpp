@@ -102,7 +102,8 @@ void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
     return;
   }
   RedrawObjectLayer(layers_[kObjectLayer], 255);
-  CopyLayer(layers_[kObjectLayer], layers_[kScratchLayer]);
+  // Made when a tool first draws on it, so a view nobody draws on holds no copy.
+  scratchFromObject_ = true;
   // With a page RedrawObjectLayer has left the display a copy of the object layer already.
   if (GetCurrentPage() == nullptr) CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
   if ((flags & kRefreshNoSelection) == 0) DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
@@ -118,7 +119,8 @@ void CDW_KoltControlMatUI::RebuildDisplay() {
     return;
   }
   RedrawObjectLayer(layers_[kObjectLayer], 255);
-  CopyLayer(layers_[kObjectLayer], layers_[kScratchLayer]);
+  // Made when a tool first draws on it, so a view nobody draws on holds no copy.
+  scratchFromObject_ = true;
   // With a page RedrawObjectLayer has left the display a copy of the object layer already.
   if (GetCurrentPage() == nullptr) CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
   DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
@@ -243,7 +245,7 @@ void CDW_KoltControlMatUI::ShowOutputPreview(TDW_KoltOutputSet* setA, TDW_KoltOu
   if (setA != nullptr) CollectOutputObjects(*setA, objectsA, 0);
   if (setB != nullptr) CollectOutputObjects(*setB, objectsB, 0);
   const TDW_AppSettings& settings = GetAppSettings();
-  CDW_DrawContext& saved = layers_[kSavedLayer];
+  CDW_DrawContext& saved = Layer(kSavedLayer);
   PaintMatWithoutGrid(saved);
   saved.Save();
   ApplyViewTransform(saved);
@@ -312,13 +314,13 @@ void CDW_KoltControlMatUI::ShowPrintPreview(std::uint32_t flags) {
   SetCaretBlinking(false);
   std::uint32_t pass = ((flags & 2) != 0 && GetAppSettings().showPreviewRegMarks) ? 767 : 255;
   if ((flags & 1) != 0) pass |= 0x100;
-  DrawPrintPreviewLayer(layers_[kSavedLayer], pass);
+  DrawPrintPreviewLayer(Layer(kSavedLayer), pass);
 }
 
 void CDW_KoltControlMatUI::ShowLayerPreview() {
   previewing_ = true;
   SetCaretBlinking(false);
-  DrawLayerPreviewLayer(layers_[kSavedLayer], 255);
+  DrawLayerPreviewLayer(Layer(kSavedLayer), 255);
 }
 
 void CDW_KoltControlMatUI::DrawPrintPreviewLayer(CDW_DrawContext& layer, std::uint32_t pass) {

@@ -155,10 +155,30 @@ void CDW_KoltControlMatUI::CreateLayers(int width, int height) {
   layers_[kMatLayer].Create(width, height, CDW_DrawContext::kKindImage);
   layers_[kObjectLayer].Create(width, height, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(width, height);
-  layers_[kSavedLayer].Create(width, height, CDW_DrawContext::kKindWindow);
-  layers_[kScratchLayer].Create(width, height, CDW_DrawContext::kKindWindow);
+  ResizeWorkLayers(width, height);
   layers_[kRulerH].Create(width, rulerThickness_, CDW_DrawContext::kKindWindow);
   layers_[kRulerV].Create(rulerThickness_, height, CDW_DrawContext::kKindWindow);
+}
+
+void CDW_KoltControlMatUI::ResizeWorkLayers(int width, int height) {
+  const int oldWidth = workLayerWidth_, oldHeight = workLayerHeight_;
+  workLayerWidth_ = std::max(1, width);
+  workLayerHeight_ = std::max(1, height);
+  // A remade scratch layer starts cleared, as the copy it waited for would not have been made.
+  if (workLayerWidth_ != oldWidth || workLayerHeight_ != oldHeight) scratchFromObject_ = false;
+  for (LayerId id : {kSavedLayer, kScratchLayer})
+    if (layers_[id].IsValid()) layers_[id].Create(workLayerWidth_, workLayerHeight_, CDW_DrawContext::kKindWindow);
+}
+
+CDW_DrawContext& CDW_KoltControlMatUI::WorkLayer(LayerId id) {
+  CDW_DrawContext& layer = layers_[id];
+  if (workLayerWidth_ == 0) return layer;
+  if (!layer.IsValid()) layer.Create(workLayerWidth_, workLayerHeight_, CDW_DrawContext::kKindWindow);
+  if (id == kScratchLayer && scratchFromObject_) {
+    scratchFromObject_ = false;
+    CopyLayer(layers_[kObjectLayer], layer);
+  }
+  return layer;
 }
 
 void CDW_KoltControlMatUI::SetMatSize(double width, double height, int flags) {
@@ -243,8 +263,7 @@ void CDW_KoltControlMatUI::OnResize() {
   PaintMatBackground(layers_[kMatLayer]);
   layers_[kObjectLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(viewWidth_, viewHeight_);
-  layers_[kSavedLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
-  layers_[kScratchLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
+  ResizeWorkLayers(viewWidth_, viewHeight_);
   RedrawObjectLayer(layers_[kObjectLayer], 255);
   CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
   DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
@@ -372,7 +391,7 @@ void CDW_KoltControlMatUI::RenderAfterScroll() {
   RedrawObjectLayer(layers_[kObjectLayer], 255);
   CDW_DrawContext* shown = &layers_[kObjectLayer];
   if (currentToolId_ == kNodeToolId) {
-    CDW_DrawContext& scratch = layers_[kScratchLayer];
+    CDW_DrawContext& scratch = Layer(kScratchLayer);
     CopyLayer(layers_[kObjectLayer], scratch);
     scratch.Save();
     ApplyViewTransform(scratch);

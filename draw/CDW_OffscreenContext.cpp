@@ -1,7 +1,7 @@
 #include "draw/CDW_OffscreenContext.h"
 
 #include <cmath>
-#include <new>
+#include <cstdlib>
 
 #include "base/CDW_String.h"
 #include "draw/FontLookup.h"
@@ -33,7 +33,7 @@ void CDW_OffscreenContext::Release() {
   if (context_ != nullptr) cairo_destroy(context_);
   if (surface_ != nullptr) cairo_surface_destroy(surface_);
   if (fontFace_ != nullptr) cairo_font_face_destroy(fontFace_);
-  delete[] pixels_;
+  std::free(pixels_);
   context_ = nullptr;
   surface_ = nullptr;
   fontFace_ = nullptr;
@@ -52,7 +52,8 @@ bool CDW_OffscreenContext::Create(int width, int height, int bits) {
   if (width > kMaxSide || height > kMaxSide) return false;
   fontFace_ = AcquireFontFace(kDefaultFamily, false, false);
   fontSize_ = kDefaultSize;
-  pixels_ = new (std::nothrow) unsigned char[static_cast<std::size_t>(bytesPerRow_) * height]();
+  // calloc leaves fresh pages untouched until drawn: a bitmap never painted whole costs no memory.
+  pixels_ = static_cast<unsigned char*>(std::calloc(static_cast<std::size_t>(bytesPerRow_) * height, 1));
   if (pixels_ == nullptr) return false;
   surface_ = cairo_image_surface_create_for_data(pixels_, CAIRO_FORMAT_RGB24, width, height, bytesPerRow_);
   if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {

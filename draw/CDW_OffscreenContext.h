@@ -95,7 +95,7 @@ class CDW_OffscreenContext {
   double fontSize_ = kDefaultSize;
   cairo_surface_t* surface_ = nullptr;
   cairo_t* context_ = nullptr;
-  unsigned char* pixels_ = nullptr;  // new[], owned; the surface draws into it
+  unsigned char* pixels_ = nullptr;  // calloc, owned; the surface draws into it
   int bitsPerPixel_ = 24;
   // CoreGraphics keeps separate fill and stroke colours, saved with the state.
   Colours colours_;

@@ -181,7 +181,9 @@ bool RunApplication() {
   StartupLogLine("Main window done");
   TDW_ApplicationHolder* holder = GetApplicationHolder(true);
   SetMainDialog(holder, window.get());
+  // Its pictures go with it, before the main window paints.
   splash->Destroy();
+  splash.reset();
   window->Show(true);
   watch.window = window.get();
   if (watch.task.IsRunning() || watch.task.IsDone())
@@ -195,7 +197,6 @@ bool RunApplication() {
   if (watch.timer) RemoveEventLoopTimer(watch.timer);
   SetMainDialog(holder, nullptr);
   window.reset();
-  splash.reset();
   return true;
 }
 

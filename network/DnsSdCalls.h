@@ -14,7 +14,8 @@ struct TDW_DnsSdCalls {
   decltype(&DNSServiceRefDeallocate) refDeallocate;
 };
 
-// The table in use: Avahi's compatibility library unless another was set.
+// The table in use: Avahi's compatibility library (loaded at the first call; calls that fail
+// when it cannot be loaded) unless another was set.
 const TDW_DnsSdCalls& GetDnsSdCalls();
 // Null restores the system's calls. The table must outlive its use.
 void SetDnsSdCalls(const TDW_DnsSdCalls* calls);

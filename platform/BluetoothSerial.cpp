@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +19,15 @@ namespace {
 constexpr int kBluetoothMaxBindings = 64;
 
 }  // namespace
+
+// Written here rather than through BlueZ's ba2str: that one call would load its library at every
+// start.
+std::string BluetoothAddressText(const unsigned char (&bytes)[6]) {
+  char text[18];
+  std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", bytes[5], bytes[4], bytes[3], bytes[2],
+                bytes[1], bytes[0]);
+  return text;
+}
 
 bool HasBluetoothAdapter(const std::string& sysfsRoot) {
   namespace fs = std::filesystem;
@@ -45,10 +55,7 @@ std::vector<RfcommBinding> ListRfcommBindings() {
         RfcommBinding binding;
         binding.id = info.id;
         binding.channel = info.channel;
-        char text[18] = "";
-        bdaddr_t peer = info.dst;
-        ::ba2str(&peer, text);
-        binding.address = text;
+        binding.address = BluetoothAddressText(info.dst.b);
         bindings.push_back(std::move(binding));
       }
     }

@@ -14,6 +14,9 @@ struct RfcommBinding {
   int channel = 0;
 };
 
+// A device address as BlueZ shows it: the six bytes as the kernel stores them (least significant
+// first), written most significant first in upper-case hex, "00:11:22:33:44:55".
+std::string BluetoothAddressText(const unsigned char (&bytes)[6]);
 // True when <sysfs>/class/bluetooth holds an adapter (an "hci" entry).
 bool HasBluetoothAdapter(const std::string& sysfsRoot = "/sys");
 // The RFCOMM devices the kernel has bound to ttys; empty when the kernel has no Bluetooth.

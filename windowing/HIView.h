@@ -64,6 +64,8 @@ OSStatus HIViewRemoveFromSuperview(HIViewRef view);
 enum : UInt32 {
   kControlSupportsEmbedding = 0x2,
   kHIViewFeatureAllowsSubviews = 0x2,
+  // The view's drawing covers every pixel of it with opaque colour.
+  kHIViewFeatureIsOpaque = 0x1000000,
   kHIViewFeatureDoesNotDraw = 0x2000000,
 };
 OSStatus HIViewChangeFeatures(HIViewRef view, UInt32 featuresToSet, UInt32 featuresToClear);

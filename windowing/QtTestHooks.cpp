@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -225,6 +226,15 @@ bool TestGrabWindowToPng(WindowRef window, const std::string& pngPath) {
   w->ensurePolished();
   if (w->layout()) w->layout()->activate();
   const QPixmap image = w->grab();
+  return !image.isNull() && image.save(QString::fromStdString(pngPath), "PNG");
+}
+
+bool TestBackingStoreToPng(WindowRef window, const std::string& pngPath) {
+  if (!IsLive(window) || !window->widget) return false;
+  QBackingStore* store = window->widget->backingStore();
+  QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  const QImage image = static_cast<QImage*>(device)->copy(QRect(QPoint(0, 0), window->widget->size()));
   return !image.isNull() && image.save(QString::fromStdString(pngPath), "PNG");
 }
 

@@ -69,5 +69,8 @@ std::vector<std::string> TestWindowTexts(WindowRef window);
 
 // Renders the window (its frame excluded) into a PNG file; false when it cannot be written.
 bool TestGrabWindowToPng(WindowRef window, const std::string& pngPath);
+// Writes what the window's backing store holds as Qt last painted it (nothing is drawn again)
+// into a PNG file; false without a backing store image or when the file cannot be written.
+bool TestBackingStoreToPng(WindowRef window, const std::string& pngPath);
 // Disposes every window and the menu bar and drops queued posted events (between tests).
 void TestDisposeAllWindows();

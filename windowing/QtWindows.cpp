@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -127,14 +128,49 @@ void KoltDrawWidget::paintEvent(QPaintEvent*) {
   PaintViewWithCairo(this, view, view->window, isWindowContent);
 }
 
-void PaintViewWithCairo(QWidget* widget, ControlRef view, WindowRef window, bool isWindowContent) {
-  const int w = widget->width(), h = widget->height();
-  if (w <= 0 || h <= 0) return;
-  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, w, h, int(image.bytesPerLine()));
-  cairo_t* cr = cairo_create(surface);
+namespace {
+// The window's backing store as the widget's painter sees it: the image Qt paints the window
+// into, and the widget's rectangle in it.
+struct BackingStoreTarget {
+  unsigned char* pixels = nullptr;  // the widget's top-left pixel
+  int width = 0, height = 0, stride = 0;
+  cairo_format_t format = CAIRO_FORMAT_RGB24;
+  QRegion clip;  // what this paint may change, in widget pixels
+};
+
+// A widget painted with the backing store's own image as its device (not a grab into a pixmap,
+// not a scaled screen, a format cairo draws) can be drawn into directly. Anything else, or
+// a placement that is not a whole-pixel shift, takes the picture path.
+bool FindBackingStoreTarget(QPainter& painter, QWidget* widget, BackingStoreTarget& out) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  if (image->devicePixelRatio() != 1.0) return false;
+  if (image->format() == QImage::Format_RGB32)
+    out.format = CAIRO_FORMAT_RGB24;
+  else if (image->format() == QImage::Format_ARGB32_Premultiplied)
+    out.format = CAIRO_FORMAT_ARGB32;
+  else
+    return false;
+  const QTransform transform = painter.deviceTransform();
+  if (transform.type() > QTransform::TxTranslate) return false;
+  const int dx = int(transform.dx()), dy = int(transform.dy());
+  if (dx != transform.dx() || dy != transform.dy() || dx < 0 || dy < 0) return false;
+  if (QPoint(dx, dy) != widget->mapTo(widget->window(), QPoint(0, 0))) return false;
+  const QRegion system = engine->systemClip();
+  if (system.isEmpty()) return false;
+  out.width = std::min(widget->width(), image->width() - dx);
+  out.height = std::min(widget->height(), image->height() - dy);
+  if (out.width <= 0 || out.height <= 0) return false;
+  out.stride = int(image->bytesPerLine());
+  // constBits: bits() would detach a shared image and the drawing would land in the copy.
+  out.pixels = const_cast<uchar*>(image->constBits()) + std::ptrdiff_t(dy) * out.stride + std::ptrdiff_t(dx) * 4;
+  out.clip = system.translated(-dx, -dy) & QRect(0, 0, out.width, out.height);
+  return !out.clip.isEmpty();
+}
+
+void SendDrawEvents(cairo_t* cr, ControlRef view, WindowRef window, bool isWindowContent) {
   if (isWindowContent) {
     double r, g, b;
     GetThemeBrushColor(kThemeBrushUtilityWindowBackgroundActive, &r, &g, &b);
@@ -161,10 +197,41 @@ void PaintViewWithCairo(QWidget* widget, ControlRef view, WindowRef window, bool
     cairo_restore(cr);
     ReleaseEvent(e);
   }
+}
+}  // namespace
+
+void PaintViewWithCairo(QWidget* widget, ControlRef view, WindowRef window, bool isWindowContent) {
+  const int w = widget->width(), h = widget->height();
+  if (w <= 0 || h <= 0) return;
+  QPainter painter(widget);
+  // The window content starts with an opaque fill and an opaque view covers what it paints, so
+  // drawing them straight into the backing store gives the pixels the picture below would: no
+  // window-sized picture is made and cleared for every paint.
+  UInt32 features = 0;
+  HIViewGetFeatures(view, &features);
+  BackingStoreTarget target;
+  if ((isWindowContent || (features & kHIViewFeatureIsOpaque) != 0) &&
+      FindBackingStoreTarget(painter, widget, target)) {
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(target.pixels, target.format, target.width, target.height, target.stride);
+    cairo_t* cr = cairo_create(surface);
+    for (const QRect& r : target.clip) cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    cairo_clip(cr);
+    SendDrawEvents(cr, view, window, isWindowContent);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return;
+  }
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, w, h, int(image.bytesPerLine()));
+  cairo_t* cr = cairo_create(surface);
+  SendDrawEvents(cr, view, window, isWindowContent);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
-  QPainter painter(widget);
   painter.drawImage(0, 0, image);
 }
 

@@ -3,9 +3,39 @@
 #include <algorithm>
 #include <limits>
 
+#include <dlfcn.h>
 #include <lcms2.h>
 
+#include "platform/LateLibrary.h"
+
 namespace {
+
+// Little CMS is loaded with the first colour profile instead of at every start. Null when it
+// cannot be loaded: no profile opens, and a picture is read as one without a profile.
+struct LcmsCalls {
+  decltype(&cmsOpenProfileFromMem) openProfileFromMem = nullptr;
+  decltype(&cmsCloseProfile) closeProfile = nullptr;
+  decltype(&cmsCreate_sRGBProfile) createSrgbProfile = nullptr;
+  decltype(&cmsCreateTransform) createTransform = nullptr;
+  decltype(&cmsDeleteTransform) deleteTransform = nullptr;
+  decltype(&cmsDoTransform) doTransform = nullptr;
+};
+
+const LcmsCalls* Lcms() {
+  static const LcmsCalls* calls = []() -> const LcmsCalls* {
+    void* library = dlopen("liblcms2.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static LcmsCalls loaded;
+    const bool all = ResolveLateCall(library, "cmsOpenProfileFromMem", loaded.openProfileFromMem) &&
+                     ResolveLateCall(library, "cmsCloseProfile", loaded.closeProfile) &&
+                     ResolveLateCall(library, "cmsCreate_sRGBProfile", loaded.createSrgbProfile) &&
+                     ResolveLateCall(library, "cmsCreateTransform", loaded.createTransform) &&
+                     ResolveLateCall(library, "cmsDeleteTransform", loaded.deleteTransform) &&
+                     ResolveLateCall(library, "cmsDoTransform", loaded.doTransform);
+    return all ? &loaded : nullptr;
+  }();
+  return calls;
+}
 
 cmsUInt32Number LcmsFormat(int index) {
   switch (index) {
@@ -18,25 +48,29 @@ cmsUInt32Number LcmsFormat(int index) {
 }  // namespace
 
 bool TDW_IccTransform::OpenProfile(const void* data, std::size_t length) {
+  // A profile exists only once the library has loaded.
+  const LcmsCalls* lcms = Lcms();
   if (inputProfile_) {
-    cmsCloseProfile(static_cast<cmsHPROFILE>(inputProfile_));
+    lcms->closeProfile(static_cast<cmsHPROFILE>(inputProfile_));
     inputProfile_ = nullptr;
   }
-  if (!data || length == 0 || length > std::numeric_limits<cmsUInt32Number>::max()) return false;
-  inputProfile_ = cmsOpenProfileFromMem(data, static_cast<cmsUInt32Number>(length));
+  if (!data || length == 0 || length > std::numeric_limits<cmsUInt32Number>::max() || lcms == nullptr) return false;
+  inputProfile_ = lcms->openProfileFromMem(data, static_cast<cmsUInt32Number>(length));
   return inputProfile_ != nullptr;
 }
 
 bool TDW_IccTransform::CreateTransform(int inputFormat, int outputFormat) {
   fallback_ = false;
+  // A transform or profile exists only once the library has loaded.
+  const LcmsCalls* lcms = inputProfile_ || transform_ ? Lcms() : nullptr;
   if (transform_) {
-    cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform_));
+    lcms->deleteTransform(static_cast<cmsHTRANSFORM>(transform_));
     transform_ = nullptr;
   }
   if (inputProfile_) {
-    if (!outputProfile_) outputProfile_ = cmsCreate_sRGBProfile();
+    if (!outputProfile_) outputProfile_ = lcms->createSrgbProfile();
     if (!outputProfile_) return false;
-    transform_ = cmsCreateTransform(static_cast<cmsHPROFILE>(inputProfile_), LcmsFormat(inputFormat),
+    transform_ = lcms->createTransform(static_cast<cmsHPROFILE>(inputProfile_), LcmsFormat(inputFormat),
                                     static_cast<cmsHPROFILE>(outputProfile_), LcmsFormat(outputFormat),
                                     INTENT_PERCEPTUAL, 0);
     if (transform_) return true;
@@ -52,7 +86,7 @@ void TDW_IccTransform::Convert(const void* source, void* destination, std::size_
   if (!source || !destination || count == 0) return;
   if (transform_) {
     const auto total = static_cast<cmsUInt32Number>(std::min<std::size_t>(count, std::numeric_limits<cmsUInt32Number>::max()));
-    cmsDoTransform(static_cast<cmsHTRANSFORM>(transform_), source, destination, total);
+    Lcms()->doTransform(static_cast<cmsHTRANSFORM>(transform_), source, destination, total);
     return;
   }
   if (!fallback_) return;
@@ -67,9 +101,10 @@ void TDW_IccTransform::Convert(const void* source, void* destination, std::size_
 }
 
 void TDW_IccTransform::Release() {
-  if (transform_) cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform_));
-  if (inputProfile_) cmsCloseProfile(static_cast<cmsHPROFILE>(inputProfile_));
-  if (outputProfile_) cmsCloseProfile(static_cast<cmsHPROFILE>(outputProfile_));
+  // Anything to release was made through the loaded library.
+  if (transform_) Lcms()->deleteTransform(static_cast<cmsHTRANSFORM>(transform_));
+  if (inputProfile_) Lcms()->closeProfile(static_cast<cmsHPROFILE>(inputProfile_));
+  if (outputProfile_) Lcms()->closeProfile(static_cast<cmsHPROFILE>(outputProfile_));
   transform_ = inputProfile_ = outputProfile_ = nullptr;
   fallback_ = false;
 }

@@ -4,7 +4,8 @@
  * MAP_WAIT_QUIET_MS, 300 unless set; at most MAP_WAIT_SETTLE_MS, 5000, after the map); then ends
  * the program.
  *
- * Usage: map_wait <name text> <program> [arguments...]
+ * Usage: map_wait <name text> <program> [arguments...]   (MAP_WAIT_SMAPS=<file>: the program's
+ * /proc smaps at the settled peak are copied there)
  * Prints: first_map_ms named_map_ms peak_kb_at_map peak_kb_settled   (-1 for a window that never
  * mapped, or a figure that could not be read) */
 #define _GNU_SOURCE
@@ -37,6 +38,20 @@ static long peak_kb(pid_t pid) {
     if (sscanf(line, "VmHWM: %ld", &kb) == 1) break;
   fclose(status);
   return kb;
+}
+
+/* Copies /proc/<pid>/smaps to path; a copy that fails leaves no file behind. */
+static void copy_smaps(pid_t pid, const char* path) {
+  char source[64], buffer[65536];
+  snprintf(source, sizeof source, "/proc/%d/smaps", (int)pid);
+  FILE* in = fopen(source, "r");
+  FILE* out = in ? fopen(path, "w") : NULL;
+  int ok = in && out;
+  size_t n;
+  while (ok && (n = fread(buffer, 1, sizeof buffer, in)) > 0) ok = fwrite(buffer, 1, n, out) == n;
+  if (in) fclose(in);
+  if (out && fclose(out) != 0) ok = 0;
+  if (!ok) remove(path);
 }
 
 static double env_ms(const char* name, double fallback) {
@@ -121,6 +136,9 @@ int main(int argc, char** argv) {
       settled = now;
     }
   }
+  /* With MAP_WAIT_SMAPS set, the program's mappings at that peak are copied to that file. */
+  const char* smaps_copy = getenv("MAP_WAIT_SMAPS");
+  if (child > 0 && named >= 0 && smaps_copy && *smaps_copy) copy_smaps(child, smaps_copy);
   struct rusage usage;
   memset(&usage, 0, sizeof usage);
   if (child > 0) {

@@ -309,10 +309,11 @@ def case_build_folder(args):
         expect_resources_read(os.path.abspath(args.program), os.path.realpath(args.resources), home.env(), home.root)
 
 
-# Libraries the program loads only when it first prints, checks for an update, decodes a picture or
-# straightens a scanned mat, and one it links in: none of them may weigh on every start.
+# Libraries the program loads only when it first prints, checks for an update, decodes a picture,
+# meets a colour profile, looks for devices on the network or straightens a scanned mat, one it
+# links in and one whose only call it makes itself: none of them may weigh on every start.
 LOADED_LATER = ("libcurl.so", "libcups.so", "libgdk_pixbuf-2.0.so", "libcrypto++.so", "libopencv_core.so",
-                "libopencv_imgproc.so")
+                "libopencv_imgproc.so", "liblcms2.so", "libbluetooth.so", "libdns_sd.so", "libavahi-client.so")
 
 
 def case_loads_only_what_start_uses(args):
