@@ -929,6 +929,11 @@ def leave_by(program, path, code, way):
     if accepted:
         # What OK did to the shapes (an effect that groups them) is undone, so that the next items
         # find the two shapes they were read with; with no step to undo the key does nothing.
+        try:
+            answer_late_windows(program, what)
+        except xs.Failed as failure:
+            check(False, f"[dialogs] {failure}")
+            return "restart"
         focus_window(program, program.main_id, f"after {what}: the main window")
         xs.key(program.display, "ctrl+z")
     canvas_takes_input(program, what)
@@ -937,6 +942,22 @@ def leave_by(program, path, code, way):
 
 
 LAST_LEFT = [None]
+
+
+def answer_late_windows(program, what):
+    """A window that OK raises may map only after the one it closes has gone, and it keeps the
+    keyboard from the main window: while the keyboard is not yet on the main window, such a window
+    is answered as close_leftovers answers the others."""
+    for _ in range(3):
+        try:
+            program.poll(lambda: open_dialogs(program) or xs.give_focus(program.display, program.main_id,
+                                                                       program.managed),
+                         f"after {what}: the keyboard on the main window or a window over it", 20)
+        except xs.Failed:
+            return  # focus_window reports it
+        if not open_dialogs(program):
+            return
+        trace(f"after {what}: a window came up late: {close_leftovers(program, what)}")
 
 
 class LateWindow(Exception):
