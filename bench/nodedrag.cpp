@@ -1,7 +1,8 @@
 // One frame of a node drag with the node tool on a path of 50,000 nodes (the nodes moved, the
 // object layer redrawn with the node marks, the view flushed) beside cairo stroking the same path
 // into a surface of the view's size; the counter "reference_ratio" is the frame's time over the
-// reference's (goal: at most 2). Run with --benchmark_repetitions to take the median.
+// reference's (goal: at most 2). Run with --benchmark_repetitions to take the median. --quick:
+// one drag.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -11,6 +12,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench/support/BenchQuick.h"
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "canvas/tools/CDW_KoltToolUI_ArrowNode.h"
 #include "document/CDW_KoltObjectRoot.h"
@@ -153,6 +155,14 @@ void BM_NodeDragFrame(benchmark::State& state) {
   state.counters["reference_ms"] = frames > 0 ? 1000 * referenceTime / frames : 0;
   state.counters["reference_ratio"] = referenceTime > 0 ? frameTime / referenceTime : 0;
 }
-BENCHMARK(BM_NodeDragFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = TakeBenchFlag(argc, argv, "--quick");
+  benchmark::RegisterBenchmark("BM_NodeDragFrame", BM_NodeDragFrame)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(quick ? 1 : 5);
+  // The run above already follows --quick, so the shared run gets no --quick of its own.
+  return RunBenchmarkMain(argc, argv);
+}

@@ -2,12 +2,14 @@
 // with one shadow layer under the whole design, and with a shadow of its own for every object.
 // The per-object render should take at most 3 times as long as the one-layer render; the counter
 // "ratio_to_one_layer" of the per-object run reports the measured ratio in one run.
+// --quick: one render of each kind, and the ratio from one more render of each.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
 #include <random>
 
+#include "bench/support/BenchQuick.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_KoltDocument.h"
@@ -19,6 +21,8 @@
 namespace {
 
 constexpr int kShadowObjects = 500;
+// Renders of each kind behind the ratio (one with --quick).
+int gRatioRepeats = 2;
 
 // Shapes of 0.2 to 0.5 inches in random colours, spread over the mat: a quadrilateral each.
 struct ShadowPage {
@@ -75,17 +79,27 @@ void BM_ShadowLayer(benchmark::State& state) {
     if (!RenderShadows(shadowPage, false)) state.SkipWithError("render failed");
   state.SetItemsProcessed(state.iterations() * kShadowObjects);
 }
-BENCHMARK(BM_ShadowLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ShadowPerObject(benchmark::State& state) {
   ShadowPage shadowPage;
   for (auto _ : state)
     if (!RenderShadows(shadowPage, true)) state.SkipWithError("render failed");
   state.SetItemsProcessed(state.iterations() * kShadowObjects);
-  const double oneLayer = SecondsToRender(shadowPage, false, 2);
-  const double perObject = SecondsToRender(shadowPage, true, 2);
+  const double oneLayer = SecondsToRender(shadowPage, false, gRatioRepeats);
+  const double perObject = SecondsToRender(shadowPage, true, gRatioRepeats);
   state.counters["ratio_to_one_layer"] = perObject / oneLayer;
 }
-BENCHMARK(BM_ShadowPerObject)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const bool quick = TakeBenchFlag(argc, argv, "--quick");
+  const int iterations = quick ? 1 : 3;
+  if (quick) gRatioRepeats = 1;
+  benchmark::RegisterBenchmark("BM_ShadowLayer", BM_ShadowLayer)->Unit(benchmark::kMillisecond)->Iterations(iterations);
+  benchmark::RegisterBenchmark("BM_ShadowPerObject", BM_ShadowPerObject)
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(iterations);
+  // The runs above already follow --quick, so the shared run gets no --quick of its own.
+  return RunBenchmarkMain(argc, argv);
+}

@@ -35,7 +35,7 @@ import xml.etree.ElementTree as ElementTree
 
 # The X server, the waits and their bounds are the private X session's.
 from xsession import (POLL_SECONDS, SCREEN, START_BOUND_SECONDS, STEP_BOUND_SECONDS, Failed,  # noqa: F401
-                      XServer, need_tool, poll)
+                      XServer, framebuffer_rgb, need_tool, poll, xdotool)
 
 SKIPPED = 77
 # How long a drag waits for the window to show that it took the press before it moves on.
@@ -185,6 +185,10 @@ class Screen:
 
     def grab(self):
         """The root window as (width, height, rows of RGB bytes)."""
+        screen = framebuffer_rgb(self.display)
+        if screen is not None:
+            width, height, pixels = screen
+            return width, height, [pixels[y * width * 3:(y + 1) * width * 3] for y in range(height)]
         result = subprocess.run(["import", "-display", self.display, "-window", "root", "-depth", "8", "ppm:-"],
                                 capture_output=True, timeout=STEP_BOUND_SECONDS)
         if result.returncode != 0:
@@ -221,14 +225,6 @@ class Screen:
         picture = self.grab()
         moved, still = colour_box_in(picture, MOVED["is"], area), colour_box_in(picture, STILL["is"], area)
         return None if moved is None or still is None else (moved, still)
-
-
-def xdotool(display, *arguments, check_status=True):
-    result = subprocess.run(["xdotool", *arguments], capture_output=True, text=True,
-                            env=dict(os.environ, DISPLAY=display), timeout=STEP_BOUND_SECONDS)
-    if check_status and result.returncode != 0:
-        raise Failed(f"xdotool {' '.join(arguments)}: {result.stderr.strip()}")
-    return result.stdout
 
 
 def visible_main_window(display, pid):

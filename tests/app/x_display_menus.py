@@ -166,11 +166,18 @@ class Menus:
         self.program = program
         self.a11y = program.a11y
         self.display = program.display
+        self.found_bar = None
 
     def bar(self):
+        """The menu bar's node: found by a walk of the whole tree once, kept while it answers as the
+        menu bar (its items and their states are read afresh each time)."""
         a = self.a11y
-        return self.program.poll(lambda: a.find(a.application(), role="menu bar") if a.application() else None,
-                                 "the menu bar in the accessibility tree", xs.START_BOUND_SECONDS)
+        if self.found_bar is not None and a.role(self.found_bar) == "menu bar":
+            return self.found_bar
+        self.found_bar = self.program.poll(
+            lambda: a.find(a.application(), role="menu bar") if a.application() else None,
+            "the menu bar in the accessibility tree", xs.START_BOUND_SECONDS)
+        return self.found_bar
 
     def titles(self):
         return {self.a11y.name(t): t for t in self.a11y.children(self.bar())}
@@ -625,10 +632,24 @@ def installed_families():
     return {name.strip().lower() for line in out.splitlines() for name in line.split(",") if name.strip()}
 
 
+# The box at rest: its pixels unchanged over at least this long (no repaint under way), seen by
+# looks at most REST_GAP_SECONDS apart (a poll's looks).
+REST_SECONDS = 0.1
+REST_GAP_SECONDS = 1.0
+LOOKS = {}
+
+
 def stable_grab(program, box):
-    """The box's pixels when two grabs in a row agree (no repaint under way)."""
-    first = xs.grab(program.display, box)
-    return first if xs.grab(program.display, box) == first else None
+    """The box's pixels once they have stayed the same for REST_SECONDS, else None: each call looks
+    once and compares with the looks before it (a condition for a poll)."""
+    now = time.monotonic()
+    picture = xs.grab(program.display, box)
+    key = (program.display, tuple(box))
+    since, last, seen = LOOKS.get(key, (now, None, now))
+    if picture != last or now - seen > REST_GAP_SECONDS:
+        since = now
+    LOOKS[key] = (since, picture, now)
+    return picture if now - since >= REST_SECONDS else None
 
 
 def quit_through_menu(program, menus):
@@ -773,9 +794,18 @@ def dialog_button(program, window, names):
     _, x, y, w, h = geometry
     buttons = []
     for top in a.showing_windows():
-        if a.find(top, role="menu bar") is not None:
-            continue
-        buttons += [b for b in a.find_all(top, role="push button", showing_only=True) if a.enabled(b)]
+        # One walk of each window: its showing push buttons, unless it is the main window (the one
+        # with the menu bar).
+        found, main = [], False
+        for node in a.walk(top):
+            role = a.role(node)
+            if role == "menu bar":
+                main = True
+                break
+            if role == "push button" and a.showing(node):
+                found.append(node)
+        if not main:
+            buttons += [b for b in found if a.enabled(b)]
     for name in names:
         for button in buttons:
             if a.name(button) == name:
@@ -899,6 +929,11 @@ def leave_by(program, path, code, way):
     if accepted:
         # What OK did to the shapes (an effect that groups them) is undone, so that the next items
         # find the two shapes they were read with; with no step to undo the key does nothing.
+        try:
+            answer_late_windows(program, what)
+        except xs.Failed as failure:
+            check(False, f"[dialogs] {failure}")
+            return "restart"
         focus_window(program, program.main_id, f"after {what}: the main window")
         xs.key(program.display, "ctrl+z")
     canvas_takes_input(program, what)
@@ -909,6 +944,22 @@ def leave_by(program, path, code, way):
 LAST_LEFT = [None]
 
 
+def answer_late_windows(program, what):
+    """A window that OK raises may map only after the one it closes has gone, and it keeps the
+    keyboard from the main window: while the keyboard is not yet on the main window, such a window
+    is answered as close_leftovers answers the others."""
+    for _ in range(3):
+        try:
+            program.poll(lambda: open_dialogs(program) or xs.give_focus(program.display, program.main_id,
+                                                                       program.managed),
+                         f"after {what}: the keyboard on the main window or a window over it", 20)
+        except xs.Failed:
+            return  # focus_window reports it
+        if not open_dialogs(program):
+            return
+        trace(f"after {what}: a window came up late: {close_leftovers(program, what)}")
+
+
 class LateWindow(Exception):
     """A window came up over the main window while its input was being checked."""
 
@@ -916,7 +967,7 @@ class LateWindow(Exception):
 def canvas_takes_input(program, what, restarts=2):
     """A click on the empty mat clears the selection frame, Ctrl+A (Select All) brings it back: the
     main window takes the mouse and the keys after the window closed, and the next item finds the
-    selection it was read with. Each picture is taken at rest (two grabs alike): the closed window's
+    selection it was read with. Each picture is taken at rest (unchanged for a while): the closed window's
     place is repainted late on a loaded machine, and that repaint is not the click's.
 
     A window that OK raises may map only a while after the one it closes has gone (the work before

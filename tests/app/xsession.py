@@ -8,8 +8,10 @@ import os
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import sys
+import tempfile
 import time
 
 # Bounds, not waits: the checking build on a loaded machine starts slowly.
@@ -69,15 +71,22 @@ def stop_process(process):
 
 # ---- the X server, the window manager and the buses ----
 
+# The screen file of each display this process started: Xvfb keeps its framebuffer in it.
+FRAMEBUFFERS = {}
+
+
 class XServer:
-    """Xvfb on a display number it picks itself (-displayfd), so parallel runs never meet."""
+    """Xvfb on a display number it picks itself (-displayfd), so parallel runs never meet. Its
+    framebuffer is a file (-fbdir) that a grab reads directly; with no cursor drawn into it
+    (-nocursor), it holds what the X server answers for the root window's image."""
 
     def __enter__(self):
         need_tool("Xvfb")
+        self.framebuffer_folder = tempfile.mkdtemp(prefix="xvfb-screen-")
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp", "-noreset"],
+             "-nolisten", "tcp", "-noreset", "-nocursor", "-fbdir", self.framebuffer_folder],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -96,10 +105,13 @@ class XServer:
             self.__exit__()
             raise Failed(f"Xvfb reported no display number ({number!r})")
         self.display = f":{number.decode().strip()}"
+        FRAMEBUFFERS[self.display] = os.path.join(self.framebuffer_folder, "Xvfb_screen0")
         return self
 
     def __exit__(self, *exception):
+        FRAMEBUFFERS.pop(getattr(self, "display", None), None)
         stop_process(self.process)
+        shutil.rmtree(self.framebuffer_folder, ignore_errors=True)
 
 
 WINDOW_MANAGERS = ("none", "openbox")
@@ -213,8 +225,10 @@ def xdotool(display, *arguments, check_status=True):
 
 
 def click(display, x, y, button=1):
+    """A click at (x, y). xdotool sleeps its click delay (100 ms unless told) after every click, the
+    last one too; the callers here wait for what the click does, so the delay is none."""
     xdotool(display, "mousemove", str(int(x)), str(int(y)))
-    xdotool(display, "click", str(button))
+    xdotool(display, "click", "--delay", "0", str(button))
 
 
 def key(display, *keys):
@@ -277,8 +291,45 @@ def visible_main_window(display, pid):
     return best
 
 
+def framebuffer_rgb(display):
+    """The whole screen as (width, height, RGB bytes) read from the display's framebuffer file (an
+    XWD image: a big-endian header, a colour map, then 32-bit pixels, blue first); None for a
+    display of another process or a layout other than that."""
+    path = FRAMEBUFFERS.get(display)
+    if path is None:
+        return None
+    with open(path, "rb") as source:
+        data = source.read()
+    if len(data) < 100:
+        return None
+    header = struct.unpack(">25I", data[:100])
+    header_size, depth, width, height, byte_order, bits_per_pixel, line = (header[0], header[3], header[4],
+                                                                           header[5], header[7], header[11],
+                                                                           header[12])
+    masks, colours = header[14:17], header[19]
+    start = header_size + 12 * colours
+    if (depth != 24 or bits_per_pixel != 32 or byte_order != 0 or masks != (0xFF0000, 0xFF00, 0xFF)
+            or line != 4 * width or len(data) < start + line * height):
+        return None
+    end = start + line * height
+    rgb = bytearray(3 * width * height)
+    rgb[0::3], rgb[1::3], rgb[2::3] = data[start + 2:end:4], data[start + 1:end:4], data[start:end:4]
+    return width, height, bytes(rgb)
+
+
 def grab(display, box=None):
     """The root window (or box of it: left, top, right, bottom) as raw RGB bytes."""
+    screen = framebuffer_rgb(display)
+    if screen is not None:
+        width, height, rgb = screen
+        if box is None:
+            return rgb
+        left, top, right, bottom = (int(v) for v in box)
+        # As import crops: the part of the box on the screen.
+        left, top, right, bottom = max(left, 0), max(top, 0), min(right, width), min(bottom, height)
+        if right <= left or bottom <= top:
+            return b""
+        return b"".join(rgb[(y * width + left) * 3:(y * width + right) * 3] for y in range(top, bottom))
     command = ["import", "-display", display, "-window", "root", "-depth", "8"]
     if box is not None:
         left, top, right, bottom = (int(v) for v in box)
