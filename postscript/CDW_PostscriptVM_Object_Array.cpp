@@ -14,6 +14,45 @@ void TDW_PostscriptVM_ArrayStore::HandOverContents(std::vector<CDW_PostscriptVM_
   for (CDW_PostscriptVM_Object* item : items)
     if (item != nullptr) orphans.push_back(item);
   items.clear();
+  DropCode();
+}
+
+TDW_PostscriptVM_CodeSlot TDW_PostscriptVM_CodeSlot::Of(CDW_PostscriptVM_Object* element) {
+  TDW_PostscriptVM_CodeSlot slot{};
+  slot.object = element;
+  if (element == nullptr) {
+    slot.kind = kEmpty;
+  } else if (element->executable == 0 && element->access == 0 && element->type == kPsTypeInt) {
+    slot.kind = kInt;
+    slot.integer = static_cast<CDW_PostscriptVM_Object_Int*>(element)->value;
+  } else if (element->executable == 0 && element->access == 0 && element->type == kPsTypeReal) {
+    slot.kind = kReal;
+    slot.real = static_cast<CDW_PostscriptVM_Object_Real*>(element)->value;
+  } else if (element->executable == 1 && element->type == kPsTypeName) {
+    slot.kind = kName;
+  } else if (element->executable == 1 && element->type == kPsTypeOperator) {
+    slot.kind = kOperator;
+  } else {
+    slot.kind = kOther;
+  }
+  return slot;
+}
+
+bool TDW_PostscriptVM_ArrayStore::BuildCode() {
+  // Charged beside the elements' own slots; given back with the storage.
+  if (!Grow(items.size() * sizeof(TDW_PostscriptVM_CodeSlot))) return false;
+  code.clear();
+  code.reserve(items.capacity());
+  for (CDW_PostscriptVM_Object* item : items) code.push_back(TDW_PostscriptVM_CodeSlot::Of(item));
+  coded = true;
+  return true;
+}
+
+void TDW_PostscriptVM_ArrayStore::DropCode() {
+  if (!coded) return;
+  Shrink(code.size() * sizeof(TDW_PostscriptVM_CodeSlot));
+  decltype(code)().swap(code);
+  coded = false;
 }
 
 CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(std::int32_t count)
@@ -66,6 +105,7 @@ bool CDW_PostscriptVM_Object_Array::SetElement(std::int32_t index, CDW_Postscrip
   CDW_PostscriptVM_Object*& slot = store_->items[offset_ + index];
   CDW_PostscriptVM_Object* old = slot;
   slot = object;
+  if (store_->coded) store_->code[offset_ + index] = TDW_PostscriptVM_CodeSlot::Of(object);
   if (old != nullptr) old->Release();
   return true;
 }
@@ -110,7 +150,13 @@ bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, st
   const bool atEnd = offset_ + length_ == static_cast<std::int32_t>(store_->items.size());
   if (store_->shares > 1 && (index < length_ || !atEnd) && !Detach()) return false;
   if (!store_->Grow(kSlotBytes)) return false;
+  if (store_->coded && !store_->Grow(sizeof(TDW_PostscriptVM_CodeSlot))) {
+    store_->Shrink(kSlotBytes);
+    return false;
+  }
   store_->items.insert(store_->items.begin() + offset_ + index, object);
+  if (store_->coded)
+    store_->code.insert(store_->code.begin() + offset_ + index, TDW_PostscriptVM_CodeSlot::Of(object));
   ++length_;
   return true;
 }
@@ -186,31 +232,35 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       stop = frames[depth].stopOnFailure;
       continue;
     }
-    CDW_PostscriptVM_Object* element = array->store_->items[array->offset_ + i];
-    if (element == nullptr) continue;
-    if (element->type == kPsTypeInt || element->type == kPsTypeReal) {
-      // The commonest elements: literal numbers are pushed by value; others (executable, or with
-      // their access limited) shared with the procedure. Nothing changes a number that another
-      // holder keeps (access is set on a copy), so the procedure keeps its values.
-      stepped = context.CountStep();
-      if (stepped) {
-        if (element->executable != 0 || element->access != 0) {
-          context.operandStack.Push(element->Retain());
-        } else if (element->type == kPsTypeInt) {
-          context.operandStack.PushInt(static_cast<CDW_PostscriptVM_Object_Int*>(element)->value);
-        } else {
-          context.operandStack.PushReal(static_cast<CDW_PostscriptVM_Object_Real*>(element)->value);
-        }
-        context.operandStack.Changed();
+    TDW_PostscriptVM_ArrayStore* store = array->store_;
+    TDW_PostscriptVM_CodeSlot read;
+    TDW_PostscriptVM_CodeSlot* slot;
+    if (store->coded) [[likely]] {
+      slot = &store->code[array->offset_ + i];
+    } else {
+      // An array's first run reads its elements one by one (as does a run whose memory refused
+      // the code); the second makes the code.
+      if (i == 0 && store->runs++ > 0 && store->BuildCode()) {
+        --i;
+        continue;
       }
-    } else if (element->type == kPsTypeName && element->executable == 1) {
-      // ExecuteHeldName's paths for a name whose lookup still holds, without the call.
-      const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
-      const auto* entry = static_cast<const TDW_PostscriptVM_DictStore::Entry*>(name->lookupEntry);
-      CDW_PostscriptVM_Object* found =
-          entry != nullptr && name->lookupSerial == CDW_PostscriptVM_Object_Dict::EntriesSerial()
-              ? entry->second
-              : nullptr;
+      read = TDW_PostscriptVM_CodeSlot::Of(store->items[array->offset_ + i]);
+      slot = &read;
+    }
+    // Tested by likelihood: names and operators are most steps of a procedure set.
+    const TDW_PostscriptVM_CodeSlot::Kind kind = slot->kind;
+    if (kind == TDW_PostscriptVM_CodeSlot::kName) {
+      // ExecuteHeldName's paths for a name whose lookup still holds, without the call. The
+      // value remembered in the slot is the entry's value while the entry still holds it.
+      CDW_PostscriptVM_Object* found = slot->found;
+      if (slot->serial != CDW_PostscriptVM_Object_Dict::EntriesSerial() || found == nullptr ||
+          static_cast<const TDW_PostscriptVM_DictStore::Entry*>(slot->entry)->second != found) [[unlikely]] {
+        found = context.dictStack.LookupName(slot->object);
+        const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(slot->object);
+        slot->entry = name->lookupEntry;
+        slot->serial = name->lookupSerial;
+        slot->found = found;
+      }
       if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
         if (!context.CountStep()) {
           stepped = false;
@@ -235,18 +285,34 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           found->Release();
         }
       } else {
-        stepped = context.ExecuteHeldName(element);
+        stepped = context.ExecuteHeldName(slot->object);
       }
-    } else if (element->type == kPsTypeOperator && element->executable == 1) {
+    } else if (kind == TDW_PostscriptVM_CodeSlot::kOperator) {
       // A bound procedure's operators: the execution step of an operator, without its call.
       stepped = context.CountStep();
       if (stepped) {
+        CDW_PostscriptVM_Object* element = slot->object;
         element->Retain();  // the operator may replace itself in this procedure
         stepped = element->Execute(context);
         element->Release();
       }
+    } else if (kind == TDW_PostscriptVM_CodeSlot::kInt) {
+      // Literal numbers are pushed by value.
+      stepped = context.CountStep();
+      if (stepped) {
+        context.operandStack.PushInt(slot->integer);
+        context.operandStack.Changed();
+      }
+    } else if (kind == TDW_PostscriptVM_CodeSlot::kReal) {
+      stepped = context.CountStep();
+      if (stepped) {
+        context.operandStack.PushReal(slot->real);
+        context.operandStack.Changed();
+      }
+    } else if (kind == TDW_PostscriptVM_CodeSlot::kOther) {
+      stepped = context.ExecuteToken(slot->object->Retain());
     } else {
-      stepped = context.ExecuteToken(element->Retain());
+      continue;  // no element
     }
     // A failed step ends a procedure's run, and that fails the step that called it, and so on.
     while (!stepped && stop) {

@@ -8,15 +8,53 @@
 #include "postscript/CDW_PostscriptVM_Memory.h"
 #include "postscript/CDW_PostscriptVM_Object.h"
 
+// One element as a procedure's run reads it: what the step does and what it needs, in the slot
+// itself, so that a step reads one contiguous slot instead of following the element pointer to
+// its object and then to its type. The element object stays the owner; the slot borrows it.
+struct TDW_PostscriptVM_CodeSlot {
+  enum Kind : std::int32_t {
+    kEmpty,     // no element
+    kInt,       // a literal integer of unlimited access: pushed by value
+    kReal,      // the same for a real
+    kName,      // an executable name: looked up through the slot's own memory of its lookup
+    kOperator,  // an executable operator
+    kOther,     // anything else: the general execution step of `object`
+  };
+  Kind kind;
+  std::int32_t integer;
+  union {
+    double real;
+    CDW_PostscriptVM_Object* object;  // the element (names, operators, others)
+  };
+  // Names: the dictionary entry found at `serial` (CDW_PostscriptVM_Object_Dict::EntriesSerial;
+  // 0 never matches) and the value it held then. The value is used only while the entry still
+  // holds it, so a redefinition under the same key is seen.
+  const void* entry;
+  CDW_PostscriptVM_Object* found;
+  std::uint64_t serial;
+
+  static TDW_PostscriptVM_CodeSlot Of(CDW_PostscriptVM_Object* element);
+};
+
 // The storage and its elements' slots come from the value lists: procedure sets make and drop
 // small arrays all the time (a pair of numbers defined as a procedure).
 struct TDW_PostscriptVM_ArrayStore final : TDW_PostscriptVM_Block {
   std::int32_t shares = 1;
+  // Runs of arrays on this storage so far; the second builds `code`, so that an array run once
+  // (a pair of numbers made into a procedure) costs no copy.
+  std::int32_t runs = 0;
+  // Set once `code` mirrors `items` (then kept in step by every change to `items`).
+  bool coded = false;
   std::vector<CDW_PostscriptVM_Object*, ps_object_pool::Allocator<CDW_PostscriptVM_Object*>> items;
+  std::vector<TDW_PostscriptVM_CodeSlot, ps_object_pool::Allocator<TDW_PostscriptVM_CodeSlot>> code;
   static void* operator new(std::size_t size) { return ps_object_pool::Allocate(size); }
   static void operator delete(void* block, std::size_t size) { ps_object_pool::Free(block, size); }
   ~TDW_PostscriptVM_ArrayStore() override;
   void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) override;
+  // Makes `code` from `items`; false (nothing made) when the run's memory refuses it.
+  bool BuildCode();
+  // Drops `code` and its charge.
+  void DropCode();
 };
 
 class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {

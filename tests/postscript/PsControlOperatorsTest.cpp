@@ -88,6 +88,30 @@ const PsOperatorCase kCallCases[] = {
     {"/c { dup 0 gt { 1 sub c } if } def 40 c 40 c", "[0 0]"},
 };
 
+// Procedures changed after they ran (each runs twice first, as a procedure set's would): a run
+// sees every change to its elements, through the procedure itself, an interval sharing them, or
+// copy, putinterval and astore, and while the procedure runs; a copy is a procedure of its own;
+// names in a procedure follow their definitions.
+const PsOperatorCase kChangedProcedureCases[] = {
+    {"/p { 1 2 } def p p /p load 0 5 put p", "[1 2 1 2 5 2]"},
+    {"/p { 1 dup } def p p clear /p load 1 7 put p", "[1 7]"},
+    {"/p { 1 2 3 } def p p clear /p load 2 /add load put p", "[3]"},
+    {"/p { 1 2 add } bind def p p clear /p load 2 /sub cvx put p", "[-1]"},
+    {"/p { 1 2 3 } def p p clear /p load 1 2 getinterval dup 0 8 put exec p", "[8 3 1 8 3]"},
+    {"/p { 1 2 3 } def p p clear /p load 1 [5 6] putinterval p", "[1 5 6]"},
+    {"/p { 0 0 } def p p clear 4 5 /p load astore pop p", "[4 5]"},
+    {"/p { 1 2 } def p p clear [7 8] /p load copy pop p", "[7 8]"},
+    {"/p { 1 2 } def p p clear /q /p load dup length array copy cvx def /q load 0 9 put p q", "[1 2 9 2]"},
+    {"/p [ 1 /dup cvx ] cvx def p p clear /p load 0 3 put p", "[3 3]"},
+    // The running procedure changes its own last element before it reaches it.
+    {"/p { /p load 8 3 -1 roll put 1 0 } def 5 p 6 p 7 p", "[1 5 1 6 1 7]"},
+    // A name redefined under its key while the procedure that calls it runs.
+    {"/a { 1 } def /p { a /a { 2 } def a } def p p", "[1 2 2 2]"},
+    {"/a { 1 } def /p { a } def p p 1 dict begin /a { 2 } def p end p", "[1 1 2 1]"},
+    {"/a 1 def /p { a } def p p clear currentdict /a undef /a 2 def p", "[2]"},
+    {"/r { roll } bind def /p { 1 2 3 3 1 r } def p p clear /r { exch } def p", "[1 2 3 1 3]"},
+};
+
 std::int32_t RunErrorCode(const std::string& program, std::int64_t stepLimit, bool* ok = nullptr) {
   PsTextFile file(PsProgramFile(program));
   CDW_PostscriptVM_Context context;
@@ -106,6 +130,10 @@ TEST(PsControlOperators, ExitMatchesGhostscript) { ExpectPsTableMatchesGhostscri
 TEST(PsControlOperators, StopGivesItsTableStacks) { ExpectPsTable(kStopCases); }
 TEST(PsControlOperators, StopMatchesGhostscript) { ExpectPsTableMatchesGhostscript(kStopCases); }
 TEST(PsControlOperators, CallsGiveTheirTableStacks) { ExpectPsTable(kCallCases); }
+TEST(PsControlOperators, ChangedProceduresGiveTheirTableStacks) { ExpectPsTable(kChangedProcedureCases); }
+TEST(PsControlOperators, ChangedProceduresMatchGhostscript) {
+  ExpectPsTableMatchesGhostscript(kChangedProcedureCases);
+}
 TEST(PsControlOperators, CallsMatchGhostscript) { ExpectPsTableMatchesGhostscript(kCallCases); }
 
 TEST(PsControlOperators, ExitPassesThroughStoppedToItsLoop) {
