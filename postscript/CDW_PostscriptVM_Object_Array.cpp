@@ -1,7 +1,74 @@
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 
+#include <cstdint>
+#include <limits>
+#include <typeinfo>
+#include <utility>
+
 #include "postscript/CDW_PostscriptVM_Context.h"
 #include "postscript/CDW_PostscriptVM_Object_Dict.h"
+#include "postscript/operators/PsArithmeticOperators.h"
+#include "postscript/operators/PsControlOperators.h"
+#include "postscript/operators/PsStackOperators.h"
+
+namespace {
+
+TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKindOfClass(const CDW_PostscriptVM_Object& element) {
+  const std::type_info& type = typeid(element);
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Add)) return TDW_PostscriptVM_CodeSlot::kAdd;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Sub)) return TDW_PostscriptVM_CodeSlot::kSub;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Mul)) return TDW_PostscriptVM_CodeSlot::kMul;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Exch)) return TDW_PostscriptVM_CodeSlot::kExch;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Pop)) return TDW_PostscriptVM_CodeSlot::kPop;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Roll)) return TDW_PostscriptVM_CodeSlot::kRoll;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_If)) return TDW_PostscriptVM_CodeSlot::kIf;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_IfElse)) return TDW_PostscriptVM_CodeSlot::kIfElse;
+  return TDW_PostscriptVM_CodeSlot::kOperator;
+}
+
+// The kind of an operator (a value of type kPsTypeOperator), kept on the operator.
+TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKind(CDW_PostscriptVM_Object* element) {
+  auto* op = static_cast<CDW_PostscriptVM_Object_Operator*>(element);
+  if (op->runKind < 0) op->runKind = ArrayOperatorKindOfClass(*op);
+  return static_cast<TDW_PostscriptVM_CodeSlot::Kind>(op->runKind);
+}
+
+// add, sub or mul of the top two entries when both are numbers held by value, as the operators
+// do it (an integer result past the 32-bit range becomes a real); false, with nothing changed,
+// otherwise.
+bool ArrayArithmeticInPlace(CDW_PostscriptVM_Stack& stack, TDW_PostscriptVM_CodeSlot::Kind kind) {
+  TDW_PostscriptVM_Slot* b = stack.PeekSlot(0);
+  TDW_PostscriptVM_Slot* a = stack.PeekSlot(1);
+  if (a == nullptr || b == nullptr) return false;
+  if (a->type == kPsTypeInt && b->type == kPsTypeInt) {
+    const std::int64_t x = a->integer, y = b->integer;
+    const std::int64_t r = kind == TDW_PostscriptVM_CodeSlot::kAdd   ? x + y
+                           : kind == TDW_PostscriptVM_CodeSlot::kSub ? x - y
+                                                                     : x * y;
+    *a = r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()
+             ? TDW_PostscriptVM_Slot::Real(static_cast<double>(r))
+             : TDW_PostscriptVM_Slot::Int(static_cast<std::int32_t>(r));
+  } else if ((a->type == kPsTypeInt || a->type == kPsTypeReal) && (b->type == kPsTypeInt || b->type == kPsTypeReal)) {
+    const double x = a->RealOf(), y = b->RealOf();
+    *a = TDW_PostscriptVM_Slot::Real(kind == TDW_PostscriptVM_CodeSlot::kAdd   ? x + y
+                                     : kind == TDW_PostscriptVM_CodeSlot::kSub ? x - y
+                                                                               : x * y);
+  } else {
+    return false;
+  }
+  stack.DropValues(1);
+  return true;
+}
+
+// The execution step of an operator element.
+bool ArrayRunOperator(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* element) {
+  element->Retain();  // the operator may replace itself in its procedure
+  const bool result = element->Execute(context);
+  element->Release();
+  return result;
+}
+
+}  // namespace
 
 TDW_PostscriptVM_ArrayStore::~TDW_PostscriptVM_ArrayStore() {
   for (CDW_PostscriptVM_Object* item : items)
@@ -31,7 +98,7 @@ TDW_PostscriptVM_CodeSlot TDW_PostscriptVM_CodeSlot::Of(CDW_PostscriptVM_Object*
   } else if (element->executable == 1 && element->type == kPsTypeName) {
     slot.kind = kName;
   } else if (element->executable == 1 && element->type == kPsTypeOperator) {
-    slot.kind = kOperator;
+    slot.kind = ArrayOperatorKind(element);
   } else {
     slot.kind = kOther;
   }
@@ -220,7 +287,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
   bool stop = stopOnFailure;
   // The body may change the array: its length and storage are read again for every element.
   for (std::int32_t i = 0;; ++i) {
-    bool stepped;
+    bool stepped = false;
     if (i >= array->length_) {
       if (depth == 0) break;
       // The called procedure ran to its end: its step succeeded.
@@ -249,6 +316,8 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     }
     // Tested by likelihood: names and operators are most steps of a procedure set.
     const TDW_PostscriptVM_CodeSlot::Kind kind = slot->kind;
+    CDW_PostscriptVM_Object* op = nullptr;  // an operator to run as this step
+    TDW_PostscriptVM_CodeSlot::Kind opKind = TDW_PostscriptVM_CodeSlot::kOperator;
     if (kind == TDW_PostscriptVM_CodeSlot::kName) {
       // ExecuteHeldName's paths for a name whose lookup still holds, without the call. The
       // value remembered in the slot is the entry's value while the entry still holds it.
@@ -278,24 +347,15 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           continue;
         }
       } else if (found != nullptr && found->type == kPsTypeOperator) {
-        stepped = context.CountStep();
-        if (stepped) {
-          found->Retain();  // the operator may redefine its own name
-          stepped = found->Execute(context);
-          found->Release();
-        }
+        op = found;
+        opKind = ArrayOperatorKind(found);
       } else {
         stepped = context.ExecuteHeldName(slot->object);
       }
-    } else if (kind == TDW_PostscriptVM_CodeSlot::kOperator) {
-      // A bound procedure's operators: the execution step of an operator, without its call.
-      stepped = context.CountStep();
-      if (stepped) {
-        CDW_PostscriptVM_Object* element = slot->object;
-        element->Retain();  // the operator may replace itself in this procedure
-        stepped = element->Execute(context);
-        element->Release();
-      }
+    } else if (kind >= TDW_PostscriptVM_CodeSlot::kOperator && kind != TDW_PostscriptVM_CodeSlot::kOther) {
+      // An operator element (as bind leaves them, or put there).
+      op = slot->object;
+      opKind = kind;
     } else if (kind == TDW_PostscriptVM_CodeSlot::kInt) {
       // Literal numbers are pushed by value.
       stepped = context.CountStep();
@@ -313,6 +373,87 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       stepped = context.ExecuteToken(slot->object->Retain());
     } else {
       continue;  // no element
+    }
+    if (op != nullptr) {
+      // The execution step of an operator, without its call where the usual case is done here.
+      if (!context.CountStep()) {
+        stepped = false;
+      } else {
+        CDW_PostscriptVM_Stack& stack = context.operandStack;
+        switch (opKind) {
+          case TDW_PostscriptVM_CodeSlot::kAdd:
+          case TDW_PostscriptVM_CodeSlot::kSub:
+          case TDW_PostscriptVM_CodeSlot::kMul:
+            stepped = ArrayArithmeticInPlace(stack, opKind) || ArrayRunOperator(context, op);
+            break;
+          case TDW_PostscriptVM_CodeSlot::kExch:
+            if (stack.Count() >= 2) {
+              std::swap(*stack.PeekSlot(0), *stack.PeekSlot(1));
+              stepped = true;
+            } else {
+              stepped = ArrayRunOperator(context, op);
+            }
+            break;
+          case TDW_PostscriptVM_CodeSlot::kPop:
+            if (stack.Count() >= 1) {
+              stack.Drop();
+              stepped = true;
+            } else {
+              stepped = ArrayRunOperator(context, op);
+            }
+            break;
+          case TDW_PostscriptVM_CodeSlot::kRoll:
+            stepped = stack.RollSmallOnTop() || ArrayRunOperator(context, op);
+            break;
+          case TDW_PostscriptVM_CodeSlot::kIf:
+          case TDW_PostscriptVM_CodeSlot::kIfElse: {
+            // A boolean held by value below procedures: the chosen one runs on a frame of this
+            // loop, as a procedure called by name does.
+            const std::int32_t procedures = opKind == TDW_PostscriptVM_CodeSlot::kIf ? 1 : 2;
+            const TDW_PostscriptVM_Slot* below = stack.PeekSlot(procedures);
+            const TDW_PostscriptVM_Slot* top = stack.PeekSlot(0);
+            const TDW_PostscriptVM_Slot* second = stack.PeekSlot(1);
+            if (below == nullptr || below->type != kPsTypeBoolean || top->type != 0 ||
+                top->object->type != kPsTypeArray || top->object->executable != 1 ||
+                (procedures == 2 && (second->type != 0 || second->object->type != kPsTypeArray ||
+                                     second->object->executable != 1))) {
+              stepped = ArrayRunOperator(context, op);
+              break;
+            }
+            const bool condition = below->integer != 0;
+            CDW_PostscriptVM_Object* chosen;
+            if (procedures == 1) {
+              chosen = condition ? top->object : nullptr;
+              if (!condition) top->object->Release();
+            } else {
+              chosen = condition ? second->object : top->object;
+              (condition ? top : second)->object->Release();
+            }
+            stack.DropValues(procedures + 1);
+            if (chosen == nullptr) {
+              stepped = true;
+            } else if (depth == kFrames) {
+              stepped = chosen->Execute(context);
+              chosen->Release();
+            } else if (!context.EnterNested()) {
+              chosen->Release();
+              stepped = false;
+            } else {
+              // The frame holds the reference the stack held.
+              auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(chosen);
+              frames[depth++] = Frame{array, i, stop};
+              array = called;
+              stop = called->stopsOnFailure_;
+              i = -1;
+              continue;
+            }
+            break;
+          }
+          default:
+            stepped = ArrayRunOperator(context, op);
+            break;
+        }
+      }
     }
     // A failed step ends a procedure's run, and that fails the step that called it, and so on.
     while (!stepped && stop) {

@@ -19,6 +19,16 @@ struct TDW_PostscriptVM_CodeSlot {
     kName,      // an executable name: looked up through the slot's own memory of its lookup
     kOperator,  // an executable operator
     kOther,     // anything else: the general execution step of `object`
+    // Executable operators whose usual case (operands held by value, procedures as operands of
+    // if and ifelse) the run does in place; their own Execute does the rest.
+    kAdd,
+    kSub,
+    kMul,
+    kExch,
+    kPop,
+    kRoll,
+    kIf,
+    kIfElse,
   };
   Kind kind;
   std::int32_t integer;

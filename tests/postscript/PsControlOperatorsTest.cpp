@@ -112,6 +112,35 @@ const PsOperatorCase kChangedProcedureCases[] = {
     {"/r { roll } bind def /p { 1 2 3 3 1 r } def p p clear /r { exch } def p", "[1 2 3 1 3]"},
 };
 
+// Operators as procedures run them, each procedure run twice (the second run reads its
+// elements from the slots made by the first): results, errors and the operands left are those of
+// the operators run one by one.
+const PsOperatorCase kOperatorsInProcedureCases[] = {
+    {"/t { 2147483647 1 add } def t t", "[2.14748e+09 2.14748e+09]", "[2147483648 2147483648]"},
+    {"/t { 3 4 mul 1.5 2 mul 2 0.5 add 7 cvx 1 sub 5 2.5 sub } def t t", "[12 3.0 2.5 6 2.5 12 3.0 2.5 6 2.5]"},
+    {"/t { 65536 65536 mul -2147483648 1 sub } def t", "[4.29497e+09 -2.14748e+09]", "[4294967296 -2147483649]"},
+    {"/t { 1 (a) add } def t", "error 2"},
+    {"/t { true 1 add } def t", "error 2"},
+    {"/t { add } def 1 t", "error 3"},
+    {"/t { 1 exch } def t", "error 3"},
+    {"/t { pop } def t", "error 3"},
+    {"/t { 1 2 exch 3 4 pop (s) pop } def t t", "[2 1 3 2 1 3]"},
+    {"/t { 1 2 3 3 1 roll 1 2 3 3 -1 roll 1 2 3 3 7 roll } def t t", "[3 1 2 2 3 1 3 1 2 3 1 2 2 3 1 3 1 2]"},
+    {"/t { 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 17 1 roll } def t",
+     "[1 18 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17]"},
+    {"/t { 1 2 3 (x) 1 roll } def t", "error 2"},
+    {"/t { true { 1 } if false { 2 } if true { 3 } { 4 } ifelse false { 5 } { 6 } ifelse } def t t",
+     "[1 3 6 1 3 6]"},
+    {"/t { 1 { 2 } if } def t", "error 2"},
+    {"/t { true [ 2 ] if } def t", "error 2"},
+    // A failure in the body of if ends the procedure around it.
+    {"/t { true { 1 0 idiv 2 } if 3 } def { t } stopped { t } stopped", "[true true]", "[1 0 true 1 0 true]"},
+    {"/t { 0 { 1 add dup 3 eq { exit } if } loop } def t t", "[3 3]"},
+    // Executable arrays that are not procedures as the bodies of if and ifelse.
+    {"/t { true [ 1 /dup cvx ] cvx if false { 0 } [ 2 /dup cvx ] cvx ifelse } def t t", "[1 1 2 2 1 1 2 2]"},
+    {"/t { 1 2 lt { (y) } { (n) } ifelse } bind def t t", "[(y) (y)]"},
+};
+
 std::int32_t RunErrorCode(const std::string& program, std::int64_t stepLimit, bool* ok = nullptr) {
   PsTextFile file(PsProgramFile(program));
   CDW_PostscriptVM_Context context;
@@ -131,6 +160,10 @@ TEST(PsControlOperators, StopGivesItsTableStacks) { ExpectPsTable(kStopCases); }
 TEST(PsControlOperators, StopMatchesGhostscript) { ExpectPsTableMatchesGhostscript(kStopCases); }
 TEST(PsControlOperators, CallsGiveTheirTableStacks) { ExpectPsTable(kCallCases); }
 TEST(PsControlOperators, ChangedProceduresGiveTheirTableStacks) { ExpectPsTable(kChangedProcedureCases); }
+TEST(PsControlOperators, OperatorsInProceduresGiveTheirTableStacks) { ExpectPsTable(kOperatorsInProcedureCases); }
+TEST(PsControlOperators, OperatorsInProceduresMatchGhostscript) {
+  ExpectPsTableMatchesGhostscript(kOperatorsInProcedureCases);
+}
 TEST(PsControlOperators, ChangedProceduresMatchGhostscript) {
   ExpectPsTableMatchesGhostscript(kChangedProcedureCases);
 }
