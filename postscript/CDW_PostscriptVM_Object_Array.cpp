@@ -1,5 +1,6 @@
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <typeinfo>
@@ -9,6 +10,7 @@
 #include "postscript/CDW_PostscriptVM_Object_Dict.h"
 #include "postscript/operators/PsArithmeticOperators.h"
 #include "postscript/operators/PsControlOperators.h"
+#include "postscript/operators/PsRelationalOperators.h"
 #include "postscript/operators/PsStackOperators.h"
 
 namespace {
@@ -18,6 +20,15 @@ TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKindOfClass(const CDW_PostscriptVM_
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Add)) return TDW_PostscriptVM_CodeSlot::kAdd;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Sub)) return TDW_PostscriptVM_CodeSlot::kSub;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Mul)) return TDW_PostscriptVM_CodeSlot::kMul;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Div)) return TDW_PostscriptVM_CodeSlot::kDiv;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Abs)) return TDW_PostscriptVM_CodeSlot::kAbs;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Neg)) return TDW_PostscriptVM_CodeSlot::kNeg;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Lt)) return TDW_PostscriptVM_CodeSlot::kLt;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Le)) return TDW_PostscriptVM_CodeSlot::kLe;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Gt)) return TDW_PostscriptVM_CodeSlot::kGt;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Ge)) return TDW_PostscriptVM_CodeSlot::kGe;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Dup)) return TDW_PostscriptVM_CodeSlot::kDup;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Copy)) return TDW_PostscriptVM_CodeSlot::kCopy;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Exch)) return TDW_PostscriptVM_CodeSlot::kExch;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Pop)) return TDW_PostscriptVM_CodeSlot::kPop;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Roll)) return TDW_PostscriptVM_CodeSlot::kRoll;
@@ -55,6 +66,55 @@ bool ArrayArithmeticInPlace(CDW_PostscriptVM_Stack& stack, TDW_PostscriptVM_Code
                                                                                : x * y);
   } else {
     return false;
+  }
+  stack.DropValues(1);
+  return true;
+}
+
+bool ArrayIsNumberValue(const TDW_PostscriptVM_Slot* slot) {
+  return slot != nullptr && (slot->type == kPsTypeInt || slot->type == kPsTypeReal);
+}
+
+// div, abs, neg and the order comparisons of numbers held by value, as the operators do them (a
+// zero divisor gives an infinity; abs and neg of the least integer give a real); false, with
+// nothing changed, otherwise.
+bool ArrayNumericInPlace(CDW_PostscriptVM_Stack& stack, TDW_PostscriptVM_CodeSlot::Kind kind) {
+  TDW_PostscriptVM_Slot* b = stack.PeekSlot(0);
+  if (!ArrayIsNumberValue(b)) return false;
+  if (kind == TDW_PostscriptVM_CodeSlot::kAbs || kind == TDW_PostscriptVM_CodeSlot::kNeg) {
+    if (b->type == kPsTypeReal) {
+      b->real = kind == TDW_PostscriptVM_CodeSlot::kAbs ? std::fabs(b->real) : -b->real;
+    } else if (b->integer == std::numeric_limits<std::int32_t>::min()) {
+      *b = TDW_PostscriptVM_Slot::Real(2147483648.0);
+    } else {
+      b->integer = kind == TDW_PostscriptVM_CodeSlot::kAbs ? std::abs(b->integer) : -b->integer;
+    }
+    return true;
+  }
+  TDW_PostscriptVM_Slot* a = stack.PeekSlot(1);
+  if (!ArrayIsNumberValue(a)) return false;
+  if (kind == TDW_PostscriptVM_CodeSlot::kDiv) {
+    *a = TDW_PostscriptVM_Slot::Real(a->RealOf() / b->RealOf());
+  } else {
+    // Both integers compare exactly; a real unordered with the other (NaN) answers false.
+    const bool integers = a->type == kPsTypeInt && b->type == kPsTypeInt;
+    const double x = integers ? 0.0 : a->RealOf(), y = integers ? 0.0 : b->RealOf();
+    bool result;
+    switch (kind) {
+      case TDW_PostscriptVM_CodeSlot::kLt:
+        result = integers ? a->integer < b->integer : x < y;
+        break;
+      case TDW_PostscriptVM_CodeSlot::kLe:
+        result = integers ? a->integer <= b->integer : x <= y;
+        break;
+      case TDW_PostscriptVM_CodeSlot::kGt:
+        result = integers ? a->integer > b->integer : x > y;
+        break;
+      default:
+        result = integers ? a->integer >= b->integer : x >= y;
+        break;
+    }
+    *a = TDW_PostscriptVM_Slot::Boolean(result);
   }
   stack.DropValues(1);
   return true;
@@ -386,6 +446,35 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           case TDW_PostscriptVM_CodeSlot::kMul:
             stepped = ArrayArithmeticInPlace(stack, opKind) || ArrayRunOperator(context, op);
             break;
+          case TDW_PostscriptVM_CodeSlot::kDiv:
+          case TDW_PostscriptVM_CodeSlot::kAbs:
+          case TDW_PostscriptVM_CodeSlot::kNeg:
+          case TDW_PostscriptVM_CodeSlot::kLt:
+          case TDW_PostscriptVM_CodeSlot::kLe:
+          case TDW_PostscriptVM_CodeSlot::kGt:
+          case TDW_PostscriptVM_CodeSlot::kGe:
+            stepped = ArrayNumericInPlace(stack, opKind) || ArrayRunOperator(context, op);
+            break;
+          case TDW_PostscriptVM_CodeSlot::kDup:
+          case TDW_PostscriptVM_CodeSlot::kCopy: {
+            // Values held by value are copied as they stand; a push past the stack's limit
+            // fails as the operators' do.
+            const TDW_PostscriptVM_Slot* top = stack.PeekSlot(0);
+            if (opKind == TDW_PostscriptVM_CodeSlot::kDup && top != nullptr && top->type != 0) {
+              stack.PushSlot(TDW_PostscriptVM_Slot(*top));
+            } else if (opKind == TDW_PostscriptVM_CodeSlot::kCopy && top != nullptr && top->type == kPsTypeInt &&
+                       top->integer >= 0 && top->integer < stack.Count()) {
+              const std::int32_t n = top->integer;
+              stack.DropValues(1);
+              stack.CopyTop(n);
+            } else {
+              stepped = ArrayRunOperator(context, op);
+              break;
+            }
+            stepped = !stack.Overflowed();
+            if (!stepped) context.SetError(kPsErrorRange);
+            break;
+          }
           case TDW_PostscriptVM_CodeSlot::kExch:
             if (stack.Count() >= 2) {
               std::swap(*stack.PeekSlot(0), *stack.PeekSlot(1));
