@@ -166,8 +166,9 @@ TDW_PostscriptVM_CodeSlot TDW_PostscriptVM_CodeSlot::Of(CDW_PostscriptVM_Object*
 }
 
 bool TDW_PostscriptVM_ArrayStore::BuildCode() {
-  // Charged beside the elements' own slots; given back with the storage.
-  if (!Grow(items.size() * sizeof(TDW_PostscriptVM_CodeSlot))) return false;
+  // Charged beside the elements' own slots; given back with the storage. A run short of memory
+  // goes on without it.
+  if (!TryGrow(items.size() * sizeof(TDW_PostscriptVM_CodeSlot))) return false;
   code.clear();
   code.reserve(items.capacity());
   for (CDW_PostscriptVM_Object* item : items) code.push_back(TDW_PostscriptVM_CodeSlot::Of(item));
@@ -277,10 +278,7 @@ bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, st
   const bool atEnd = offset_ + length_ == static_cast<std::int32_t>(store_->items.size());
   if (store_->shares > 1 && (index < length_ || !atEnd) && !Detach()) return false;
   if (!store_->Grow(kSlotBytes)) return false;
-  if (store_->coded && !store_->Grow(sizeof(TDW_PostscriptVM_CodeSlot))) {
-    store_->Shrink(kSlotBytes);
-    return false;
-  }
+  if (store_->coded && !store_->TryGrow(sizeof(TDW_PostscriptVM_CodeSlot))) store_->DropCode();
   store_->items.insert(store_->items.begin() + offset_ + index, object);
   if (store_->coded)
     store_->code.insert(store_->code.begin() + offset_ + index, TDW_PostscriptVM_CodeSlot::Of(object));
@@ -367,7 +365,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     } else {
       // An array's first run reads its elements one by one (as does a run whose memory refused
       // the code); the second makes the code.
-      if (i == 0 && store->runs++ > 0 && store->BuildCode()) {
+      if (i == 0 && std::exchange(store->ranOnce, true) && store->BuildCode()) {
         --i;
         continue;
       }

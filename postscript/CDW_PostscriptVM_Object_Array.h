@@ -59,9 +59,9 @@ struct TDW_PostscriptVM_CodeSlot {
 // small arrays all the time (a pair of numbers defined as a procedure).
 struct TDW_PostscriptVM_ArrayStore final : TDW_PostscriptVM_Block {
   std::int32_t shares = 1;
-  // Runs of arrays on this storage so far; the second builds `code`, so that an array run once
-  // (a pair of numbers made into a procedure) costs no copy.
-  std::int32_t runs = 0;
+  // Set at the first run of an array on this storage; the second builds `code`, so that an
+  // array run once (a pair of numbers made into a procedure) costs no copy.
+  bool ranOnce = false;
   // Set once `code` mirrors `items` (then kept in step by every change to `items`).
   bool coded = false;
   std::vector<CDW_PostscriptVM_Object*, ps_object_pool::Allocator<CDW_PostscriptVM_Object*>> items;
