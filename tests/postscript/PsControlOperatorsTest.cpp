@@ -110,6 +110,10 @@ const PsOperatorCase kChangedProcedureCases[] = {
     {"/a { 1 } def /p { a } def p p 1 dict begin /a { 2 } def p end p", "[1 1 2 1]"},
     {"/a 1 def /p { a } def p p clear currentdict /a undef /a 2 def p", "[2]"},
     {"/r { roll } bind def /p { 1 2 3 3 1 r } def p p clear /r { exch } def p", "[1 2 3 1 3]"},
+    // A name whose value is an operator, then another, a procedure, and an operator again.
+    {"/x /add load def /p { 1 2 x } def p p /x /sub load def p /x { mul } def p /x /add load def p",
+     "[3 3 -1 2 3]"},
+    {"/x /add load def /p { 1 2 x } def p p userdict /x undef /x /mul load def p", "[3 3 2]"},
 };
 
 // Operators as procedures run them, each procedure run twice (the second run reads its
