@@ -157,6 +157,7 @@ TDW_PostscriptVM_CodeSlot TDW_PostscriptVM_CodeSlot::Of(CDW_PostscriptVM_Object*
     slot.real = static_cast<CDW_PostscriptVM_Object_Real*>(element)->value;
   } else if (element->executable == 1 && element->type == kPsTypeName) {
     slot.kind = kName;
+    slot.serial = 0;
   } else if (element->executable == 1 && element->type == kPsTypeOperator) {
     slot.kind = ArrayOperatorKind(element);
   } else {
@@ -382,8 +383,9 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       CDW_PostscriptVM_Object* found = slot->found;
       if (slot->serial != CDW_PostscriptVM_Object_Dict::EntriesSerial() || found == nullptr ||
           static_cast<const TDW_PostscriptVM_DictStore::Entry*>(slot->entry)->second != found) [[unlikely]] {
-        found = context.dictStack.LookupName(slot->object);
-        const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(slot->object);
+        CDW_PostscriptVM_Object* element = array->store_->items[array->offset_ + i];
+        found = context.dictStack.LookupName(element);
+        const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
         slot->entry = name->lookupEntry;
         slot->serial = name->lookupSerial;
         slot->found = found;
@@ -408,7 +410,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         op = found;
         opKind = ArrayOperatorKind(found);
       } else {
-        stepped = context.ExecuteHeldName(slot->object);
+        stepped = context.ExecuteHeldName(array->store_->items[array->offset_ + i]);
       }
     } else if (kind >= TDW_PostscriptVM_CodeSlot::kOperator && kind != TDW_PostscriptVM_CodeSlot::kOther) {
       // An operator element (as bind leaves them, or put there).

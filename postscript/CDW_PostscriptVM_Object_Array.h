@@ -43,17 +43,21 @@ struct TDW_PostscriptVM_CodeSlot {
   std::int32_t integer;
   union {
     double real;
-    CDW_PostscriptVM_Object* object;  // the element (names, operators, others)
+    CDW_PostscriptVM_Object* object;  // the element (operators, others)
+    // Names (whose element stays in the storage's items): the
+    // CDW_PostscriptVM_Object_Dict::EntriesSerial at which `entry` was found (0 never matches).
+    std::uint64_t serial;
   };
-  // Names: the dictionary entry found at `serial` (CDW_PostscriptVM_Object_Dict::EntriesSerial;
-  // 0 never matches) and the value it held then. The value is used only while the entry still
-  // holds it, so a redefinition under the same key is seen.
+  // Names: the dictionary entry found then and the value it held. The value is used only while
+  // the entry still holds it, so a redefinition under the same key is seen.
   const void* entry;
   CDW_PostscriptVM_Object* found;
-  std::uint64_t serial;
 
   static TDW_PostscriptVM_CodeSlot Of(CDW_PostscriptVM_Object* element);
 };
+
+// Two to a cache line: a procedure's hot steps stay in few lines.
+static_assert(sizeof(TDW_PostscriptVM_CodeSlot) == 32);
 
 // The storage and its elements' slots come from the value lists: procedure sets make and drop
 // small arrays all the time (a pair of numbers defined as a procedure).
