@@ -1,6 +1,7 @@
 // Arrays and procedures. Elements live in storage that sub-arrays share: putting an element into a
 // sub-array shows in the array it was taken from. Each element slot holds one reference of its
-// object (or nothing).
+// object (or nothing); storage whose arrays have run more than once also keeps a code slot beside
+// each element, which every change to the elements keeps in step.
 #pragma once
 
 #include <memory>
