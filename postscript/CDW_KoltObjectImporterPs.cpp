@@ -9,6 +9,7 @@
 #include "base/CDW_FilePath.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "geometry/CDW_KoltPath.h"
 #include "postscript/CDW_PostscriptVM_Context.h"
 #include "postscript/TDW_PsPath.h"
 
@@ -273,7 +274,8 @@ bool CDW_KoltObjectImporterPs::BuildShape(TDW_PsPath* path) {
   for (const TDW_PsSubpath& subpath : path->subpaths) {
     if (!PsImportSubpathUsable(subpath, k)) continue;
     const std::vector<TDW_PsPathPoint>& p = subpath.points;
-    list->MoveTo(p[0].x * k, p[0].y * k, CDW_KoltPathList::kEndCloseIfEndsMeet);
+    // One node a point, and one more should closing add one.
+    list->MoveTo(p[0].x * k, p[0].y * k, CDW_KoltPathList::kEndCloseIfEndsMeet)->nodes.reserve(p.size() + 1);
     std::size_t i = 1;
     while (i < p.size()) {
       if (!p[i].control) {

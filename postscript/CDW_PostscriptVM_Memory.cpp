@@ -37,6 +37,14 @@ bool TDW_PostscriptVM_Block::Grow(std::size_t bytes) {
   return true;
 }
 
+bool TDW_PostscriptVM_Block::TryGrow(std::size_t bytes) {
+  if (memory_ == nullptr) return true;
+  if (memory_->used_ > memory_->limit_ || bytes > memory_->limit_ - memory_->used_) return false;
+  memory_->used_ += bytes;
+  charged_ += bytes;
+  return true;
+}
+
 void TDW_PostscriptVM_Block::Shrink(std::size_t bytes) {
   if (bytes > charged_) bytes = charged_;
   charged_ -= bytes;

@@ -21,6 +21,8 @@ class TDW_PostscriptVM_Block {
 
   // Charges more bytes to the run; false (nothing charged) when that would pass its limit.
   bool Grow(std::size_t bytes);
+  // Grow for storage the run can do without: a refusal is not a passed limit.
+  bool TryGrow(std::size_t bytes);
   // Gives back bytes charged earlier.
   void Shrink(std::size_t bytes);
   // Moves every reference the storage holds into `orphans` and forgets them.

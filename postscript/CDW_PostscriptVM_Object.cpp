@@ -98,8 +98,18 @@ void CDW_PostscriptVM_Object::Destroy() {
       break;
   }
   // Freed values go on a work list instead of being released from inside their holder's
-  // destructor, so a chain of nested arrays of any depth is freed in constant stack space.
-  std::vector<CDW_PostscriptVM_Object*> orphans;
+  // destructor, so a chain of nested arrays of any depth is freed in constant stack space. The
+  // thread keeps its list between calls (procedure sets free a small array for every curve); a
+  // Destroy within another uses a list of its own.
+  struct WorkList {
+    std::vector<CDW_PostscriptVM_Object*> orphans;
+    bool busy = false;
+  };
+  static thread_local WorkList kept;
+  std::vector<CDW_PostscriptVM_Object*> own;
+  const bool keep = !kept.busy;
+  std::vector<CDW_PostscriptVM_Object*>& orphans = keep ? kept.orphans : own;
+  kept.busy = true;
   CDW_PostscriptVM_Object* doomed = this;
   while (doomed != nullptr) {
     doomed->HandOverContents(orphans);
@@ -110,6 +120,11 @@ void CDW_PostscriptVM_Object::Destroy() {
       orphans.pop_back();
       if (--next->references <= 0) doomed = next;
     }
+  }
+  if (keep) {
+    // A list grown for a huge array is not kept.
+    if (orphans.capacity() > 4096) std::vector<CDW_PostscriptVM_Object*>().swap(orphans);
+    kept.busy = false;
   }
 }
 

@@ -1,7 +1,134 @@
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <typeinfo>
+#include <utility>
+
 #include "postscript/CDW_PostscriptVM_Context.h"
 #include "postscript/CDW_PostscriptVM_Object_Dict.h"
+#include "postscript/operators/PsArithmeticOperators.h"
+#include "postscript/operators/PsControlOperators.h"
+#include "postscript/operators/PsRelationalOperators.h"
+#include "postscript/operators/PsStackOperators.h"
+
+namespace {
+
+TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKindOfClass(const CDW_PostscriptVM_Object& element) {
+  const std::type_info& type = typeid(element);
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Add)) return TDW_PostscriptVM_CodeSlot::kAdd;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Sub)) return TDW_PostscriptVM_CodeSlot::kSub;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Mul)) return TDW_PostscriptVM_CodeSlot::kMul;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Div)) return TDW_PostscriptVM_CodeSlot::kDiv;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Abs)) return TDW_PostscriptVM_CodeSlot::kAbs;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Neg)) return TDW_PostscriptVM_CodeSlot::kNeg;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Lt)) return TDW_PostscriptVM_CodeSlot::kLt;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Le)) return TDW_PostscriptVM_CodeSlot::kLe;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Gt)) return TDW_PostscriptVM_CodeSlot::kGt;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Ge)) return TDW_PostscriptVM_CodeSlot::kGe;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Dup)) return TDW_PostscriptVM_CodeSlot::kDup;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Copy)) return TDW_PostscriptVM_CodeSlot::kCopy;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Exch)) return TDW_PostscriptVM_CodeSlot::kExch;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Pop)) return TDW_PostscriptVM_CodeSlot::kPop;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Roll)) return TDW_PostscriptVM_CodeSlot::kRoll;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_If)) return TDW_PostscriptVM_CodeSlot::kIf;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_IfElse)) return TDW_PostscriptVM_CodeSlot::kIfElse;
+  return TDW_PostscriptVM_CodeSlot::kOperator;
+}
+
+// The kind of an operator (a value of type kPsTypeOperator), kept on the operator.
+TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKind(CDW_PostscriptVM_Object* element) {
+  auto* op = static_cast<CDW_PostscriptVM_Object_Operator*>(element);
+  if (op->runKind < 0) op->runKind = ArrayOperatorKindOfClass(*op);
+  return static_cast<TDW_PostscriptVM_CodeSlot::Kind>(op->runKind);
+}
+
+// add, sub or mul of the top two entries when both are numbers held by value, as the operators
+// do it (an integer result past the 32-bit range becomes a real); false, with nothing changed,
+// otherwise.
+bool ArrayArithmeticInPlace(CDW_PostscriptVM_Stack& stack, TDW_PostscriptVM_CodeSlot::Kind kind) {
+  TDW_PostscriptVM_Slot* b = stack.PeekSlot(0);
+  TDW_PostscriptVM_Slot* a = stack.PeekSlot(1);
+  if (a == nullptr || b == nullptr) return false;
+  if (a->type == kPsTypeInt && b->type == kPsTypeInt) {
+    const std::int64_t x = a->integer, y = b->integer;
+    const std::int64_t r = kind == TDW_PostscriptVM_CodeSlot::kAdd   ? x + y
+                           : kind == TDW_PostscriptVM_CodeSlot::kSub ? x - y
+                                                                     : x * y;
+    *a = r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()
+             ? TDW_PostscriptVM_Slot::Real(static_cast<double>(r))
+             : TDW_PostscriptVM_Slot::Int(static_cast<std::int32_t>(r));
+  } else if ((a->type == kPsTypeInt || a->type == kPsTypeReal) && (b->type == kPsTypeInt || b->type == kPsTypeReal)) {
+    const double x = a->RealOf(), y = b->RealOf();
+    *a = TDW_PostscriptVM_Slot::Real(kind == TDW_PostscriptVM_CodeSlot::kAdd   ? x + y
+                                     : kind == TDW_PostscriptVM_CodeSlot::kSub ? x - y
+                                                                               : x * y);
+  } else {
+    return false;
+  }
+  stack.DropValues(1);
+  return true;
+}
+
+bool ArrayIsNumberValue(const TDW_PostscriptVM_Slot* slot) {
+  return slot != nullptr && (slot->type == kPsTypeInt || slot->type == kPsTypeReal);
+}
+
+// div, abs, neg and the order comparisons of numbers held by value, as the operators do them (a
+// zero divisor gives an infinity; abs and neg of the least integer give a real); false, with
+// nothing changed, otherwise.
+bool ArrayNumericInPlace(CDW_PostscriptVM_Stack& stack, TDW_PostscriptVM_CodeSlot::Kind kind) {
+  TDW_PostscriptVM_Slot* b = stack.PeekSlot(0);
+  if (!ArrayIsNumberValue(b)) return false;
+  if (kind == TDW_PostscriptVM_CodeSlot::kAbs || kind == TDW_PostscriptVM_CodeSlot::kNeg) {
+    if (b->type == kPsTypeReal) {
+      b->real = kind == TDW_PostscriptVM_CodeSlot::kAbs ? std::fabs(b->real) : -b->real;
+    } else if (b->integer == std::numeric_limits<std::int32_t>::min()) {
+      *b = TDW_PostscriptVM_Slot::Real(2147483648.0);
+    } else {
+      b->integer = kind == TDW_PostscriptVM_CodeSlot::kAbs ? std::abs(b->integer) : -b->integer;
+    }
+    return true;
+  }
+  TDW_PostscriptVM_Slot* a = stack.PeekSlot(1);
+  if (!ArrayIsNumberValue(a)) return false;
+  if (kind == TDW_PostscriptVM_CodeSlot::kDiv) {
+    *a = TDW_PostscriptVM_Slot::Real(a->RealOf() / b->RealOf());
+  } else {
+    // Both integers compare exactly; a real unordered with the other (NaN) answers false.
+    const bool integers = a->type == kPsTypeInt && b->type == kPsTypeInt;
+    const double x = integers ? 0.0 : a->RealOf(), y = integers ? 0.0 : b->RealOf();
+    bool result;
+    switch (kind) {
+      case TDW_PostscriptVM_CodeSlot::kLt:
+        result = integers ? a->integer < b->integer : x < y;
+        break;
+      case TDW_PostscriptVM_CodeSlot::kLe:
+        result = integers ? a->integer <= b->integer : x <= y;
+        break;
+      case TDW_PostscriptVM_CodeSlot::kGt:
+        result = integers ? a->integer > b->integer : x > y;
+        break;
+      default:
+        result = integers ? a->integer >= b->integer : x >= y;
+        break;
+    }
+    *a = TDW_PostscriptVM_Slot::Boolean(result);
+  }
+  stack.DropValues(1);
+  return true;
+}
+
+// The execution step of an operator element.
+bool ArrayRunOperator(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* element) {
+  element->Retain();  // the operator may replace itself in its procedure
+  const bool result = element->Execute(context);
+  element->Release();
+  return result;
+}
+
+}  // namespace
 
 TDW_PostscriptVM_ArrayStore::~TDW_PostscriptVM_ArrayStore() {
   for (CDW_PostscriptVM_Object* item : items)
@@ -14,6 +141,47 @@ void TDW_PostscriptVM_ArrayStore::HandOverContents(std::vector<CDW_PostscriptVM_
   for (CDW_PostscriptVM_Object* item : items)
     if (item != nullptr) orphans.push_back(item);
   items.clear();
+  DropCode();
+}
+
+TDW_PostscriptVM_CodeSlot TDW_PostscriptVM_CodeSlot::Of(CDW_PostscriptVM_Object* element) {
+  TDW_PostscriptVM_CodeSlot slot{};
+  slot.object = element;
+  if (element == nullptr) {
+    slot.kind = kEmpty;
+  } else if (element->executable == 0 && element->access == 0 && element->type == kPsTypeInt) {
+    slot.kind = kInt;
+    slot.integer = static_cast<CDW_PostscriptVM_Object_Int*>(element)->value;
+  } else if (element->executable == 0 && element->access == 0 && element->type == kPsTypeReal) {
+    slot.kind = kReal;
+    slot.real = static_cast<CDW_PostscriptVM_Object_Real*>(element)->value;
+  } else if (element->executable == 1 && element->type == kPsTypeName) {
+    slot.kind = kName;
+    slot.serial = 0;
+  } else if (element->executable == 1 && element->type == kPsTypeOperator) {
+    slot.kind = ArrayOperatorKind(element);
+  } else {
+    slot.kind = kOther;
+  }
+  return slot;
+}
+
+bool TDW_PostscriptVM_ArrayStore::BuildCode() {
+  // Charged beside the elements' own slots; given back with the storage. A run short of memory
+  // goes on without it.
+  if (!TryGrow(items.size() * sizeof(TDW_PostscriptVM_CodeSlot))) return false;
+  code.clear();
+  code.reserve(items.capacity());
+  for (CDW_PostscriptVM_Object* item : items) code.push_back(TDW_PostscriptVM_CodeSlot::Of(item));
+  coded = true;
+  return true;
+}
+
+void TDW_PostscriptVM_ArrayStore::DropCode() {
+  if (!coded) return;
+  Shrink(code.size() * sizeof(TDW_PostscriptVM_CodeSlot));
+  decltype(code)().swap(code);
+  coded = false;
 }
 
 CDW_PostscriptVM_Object_Array::CDW_PostscriptVM_Object_Array(std::int32_t count)
@@ -66,6 +234,7 @@ bool CDW_PostscriptVM_Object_Array::SetElement(std::int32_t index, CDW_Postscrip
   CDW_PostscriptVM_Object*& slot = store_->items[offset_ + index];
   CDW_PostscriptVM_Object* old = slot;
   slot = object;
+  if (store_->coded) store_->code[offset_ + index] = TDW_PostscriptVM_CodeSlot::Of(object);
   if (old != nullptr) old->Release();
   return true;
 }
@@ -110,7 +279,10 @@ bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, st
   const bool atEnd = offset_ + length_ == static_cast<std::int32_t>(store_->items.size());
   if (store_->shares > 1 && (index < length_ || !atEnd) && !Detach()) return false;
   if (!store_->Grow(kSlotBytes)) return false;
+  if (store_->coded && !store_->TryGrow(sizeof(TDW_PostscriptVM_CodeSlot))) store_->DropCode();
   store_->items.insert(store_->items.begin() + offset_ + index, object);
+  if (store_->coded)
+    store_->code.insert(store_->code.begin() + offset_ + index, TDW_PostscriptVM_CodeSlot::Of(object));
   ++length_;
   return true;
 }
@@ -174,7 +346,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
   bool stop = stopOnFailure;
   // The body may change the array: its length and storage are read again for every element.
   for (std::int32_t i = 0;; ++i) {
-    bool stepped;
+    bool stepped = false;
     if (i >= array->length_) {
       if (depth == 0) break;
       // The called procedure ran to its end: its step succeeded.
@@ -186,31 +358,38 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       stop = frames[depth].stopOnFailure;
       continue;
     }
-    CDW_PostscriptVM_Object* element = array->store_->items[array->offset_ + i];
-    if (element == nullptr) continue;
-    if (element->type == kPsTypeInt || element->type == kPsTypeReal) {
-      // The commonest elements: literal numbers are pushed by value; others (executable, or with
-      // their access limited) shared with the procedure. Nothing changes a number that another
-      // holder keeps (access is set on a copy), so the procedure keeps its values.
-      stepped = context.CountStep();
-      if (stepped) {
-        if (element->executable != 0 || element->access != 0) {
-          context.operandStack.Push(element->Retain());
-        } else if (element->type == kPsTypeInt) {
-          context.operandStack.PushInt(static_cast<CDW_PostscriptVM_Object_Int*>(element)->value);
-        } else {
-          context.operandStack.PushReal(static_cast<CDW_PostscriptVM_Object_Real*>(element)->value);
-        }
-        context.operandStack.Changed();
+    TDW_PostscriptVM_ArrayStore* store = array->store_;
+    TDW_PostscriptVM_CodeSlot read;
+    TDW_PostscriptVM_CodeSlot* slot;
+    if (store->coded) [[likely]] {
+      slot = &store->code[array->offset_ + i];
+    } else {
+      // An array's first run reads its elements one by one (as does a run whose memory refused
+      // the code); the second makes the code.
+      if (i == 0 && std::exchange(store->ranOnce, true) && store->BuildCode()) {
+        --i;
+        continue;
       }
-    } else if (element->type == kPsTypeName && element->executable == 1) {
-      // ExecuteHeldName's paths for a name whose lookup still holds, without the call.
-      const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
-      const auto* entry = static_cast<const TDW_PostscriptVM_DictStore::Entry*>(name->lookupEntry);
-      CDW_PostscriptVM_Object* found =
-          entry != nullptr && name->lookupSerial == CDW_PostscriptVM_Object_Dict::EntriesSerial()
-              ? entry->second
-              : nullptr;
+      read = TDW_PostscriptVM_CodeSlot::Of(store->items[array->offset_ + i]);
+      slot = &read;
+    }
+    // Tested by likelihood: names and operators are most steps of a procedure set.
+    const TDW_PostscriptVM_CodeSlot::Kind kind = slot->kind;
+    CDW_PostscriptVM_Object* op = nullptr;  // an operator to run as this step
+    TDW_PostscriptVM_CodeSlot::Kind opKind = TDW_PostscriptVM_CodeSlot::kOperator;
+    if (kind == TDW_PostscriptVM_CodeSlot::kName) {
+      // ExecuteHeldName's paths for a name whose lookup still holds, without the call. The
+      // value remembered in the slot is the entry's value while the entry still holds it.
+      CDW_PostscriptVM_Object* found = slot->found;
+      if (slot->serial != CDW_PostscriptVM_Object_Dict::EntriesSerial() || found == nullptr ||
+          static_cast<const TDW_PostscriptVM_DictStore::Entry*>(slot->entry)->second != found) [[unlikely]] {
+        CDW_PostscriptVM_Object* element = array->store_->items[array->offset_ + i];
+        found = context.dictStack.LookupName(element);
+        const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
+        slot->entry = name->lookupEntry;
+        slot->serial = name->lookupSerial;
+        slot->found = found;
+      }
       if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
         if (!context.CountStep()) {
           stepped = false;
@@ -228,25 +407,142 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           continue;
         }
       } else if (found != nullptr && found->type == kPsTypeOperator) {
-        stepped = context.CountStep();
-        if (stepped) {
-          found->Retain();  // the operator may redefine its own name
-          stepped = found->Execute(context);
-          found->Release();
-        }
+        op = found;
+        opKind = ArrayOperatorKind(found);
       } else {
-        stepped = context.ExecuteHeldName(element);
+        stepped = context.ExecuteHeldName(array->store_->items[array->offset_ + i]);
       }
-    } else if (element->type == kPsTypeOperator && element->executable == 1) {
-      // A bound procedure's operators: the execution step of an operator, without its call.
+    } else if (kind >= TDW_PostscriptVM_CodeSlot::kOperator && kind != TDW_PostscriptVM_CodeSlot::kOther) {
+      // An operator element (as bind leaves them, or put there).
+      op = slot->object;
+      opKind = kind;
+    } else if (kind == TDW_PostscriptVM_CodeSlot::kInt) {
+      // Literal numbers are pushed by value.
       stepped = context.CountStep();
       if (stepped) {
-        element->Retain();  // the operator may replace itself in this procedure
-        stepped = element->Execute(context);
-        element->Release();
+        context.operandStack.PushInt(slot->integer);
+        context.operandStack.Changed();
       }
+    } else if (kind == TDW_PostscriptVM_CodeSlot::kReal) {
+      stepped = context.CountStep();
+      if (stepped) {
+        context.operandStack.PushReal(slot->real);
+        context.operandStack.Changed();
+      }
+    } else if (kind == TDW_PostscriptVM_CodeSlot::kOther) {
+      stepped = context.ExecuteToken(slot->object->Retain());
     } else {
-      stepped = context.ExecuteToken(element->Retain());
+      continue;  // no element
+    }
+    if (op != nullptr) {
+      // The execution step of an operator, without its call where the usual case is done here.
+      if (!context.CountStep()) {
+        stepped = false;
+      } else {
+        CDW_PostscriptVM_Stack& stack = context.operandStack;
+        switch (opKind) {
+          case TDW_PostscriptVM_CodeSlot::kAdd:
+          case TDW_PostscriptVM_CodeSlot::kSub:
+          case TDW_PostscriptVM_CodeSlot::kMul:
+            stepped = ArrayArithmeticInPlace(stack, opKind) || ArrayRunOperator(context, op);
+            break;
+          case TDW_PostscriptVM_CodeSlot::kDiv:
+          case TDW_PostscriptVM_CodeSlot::kAbs:
+          case TDW_PostscriptVM_CodeSlot::kNeg:
+          case TDW_PostscriptVM_CodeSlot::kLt:
+          case TDW_PostscriptVM_CodeSlot::kLe:
+          case TDW_PostscriptVM_CodeSlot::kGt:
+          case TDW_PostscriptVM_CodeSlot::kGe:
+            stepped = ArrayNumericInPlace(stack, opKind) || ArrayRunOperator(context, op);
+            break;
+          case TDW_PostscriptVM_CodeSlot::kDup:
+          case TDW_PostscriptVM_CodeSlot::kCopy: {
+            // Values held by value are copied as they stand; a push past the stack's limit
+            // fails as the operators' do.
+            const TDW_PostscriptVM_Slot* top = stack.PeekSlot(0);
+            if (opKind == TDW_PostscriptVM_CodeSlot::kDup && top != nullptr && top->type != 0) {
+              stack.PushSlot(TDW_PostscriptVM_Slot(*top));
+            } else if (opKind == TDW_PostscriptVM_CodeSlot::kCopy && top != nullptr && top->type == kPsTypeInt &&
+                       top->integer >= 0 && top->integer < stack.Count()) {
+              const std::int32_t n = top->integer;
+              stack.DropValues(1);
+              stack.CopyTop(n);
+            } else {
+              stepped = ArrayRunOperator(context, op);
+              break;
+            }
+            stepped = !stack.Overflowed();
+            if (!stepped) context.SetError(kPsErrorRange);
+            break;
+          }
+          case TDW_PostscriptVM_CodeSlot::kExch:
+            if (stack.Count() >= 2) {
+              std::swap(*stack.PeekSlot(0), *stack.PeekSlot(1));
+              stepped = true;
+            } else {
+              stepped = ArrayRunOperator(context, op);
+            }
+            break;
+          case TDW_PostscriptVM_CodeSlot::kPop:
+            if (stack.Count() >= 1) {
+              stack.Drop();
+              stepped = true;
+            } else {
+              stepped = ArrayRunOperator(context, op);
+            }
+            break;
+          case TDW_PostscriptVM_CodeSlot::kRoll:
+            stepped = stack.RollSmallOnTop() || ArrayRunOperator(context, op);
+            break;
+          case TDW_PostscriptVM_CodeSlot::kIf:
+          case TDW_PostscriptVM_CodeSlot::kIfElse: {
+            // A boolean held by value below procedures: the chosen one runs on a frame of this
+            // loop, as a procedure called by name does.
+            const std::int32_t procedures = opKind == TDW_PostscriptVM_CodeSlot::kIf ? 1 : 2;
+            const TDW_PostscriptVM_Slot* below = stack.PeekSlot(procedures);
+            const TDW_PostscriptVM_Slot* top = stack.PeekSlot(0);
+            const TDW_PostscriptVM_Slot* second = stack.PeekSlot(1);
+            if (below == nullptr || below->type != kPsTypeBoolean || top->type != 0 ||
+                top->object->type != kPsTypeArray || top->object->executable != 1 ||
+                (procedures == 2 && (second->type != 0 || second->object->type != kPsTypeArray ||
+                                     second->object->executable != 1))) {
+              stepped = ArrayRunOperator(context, op);
+              break;
+            }
+            const bool condition = below->integer != 0;
+            CDW_PostscriptVM_Object* chosen;
+            if (procedures == 1) {
+              chosen = condition ? top->object : nullptr;
+              if (!condition) top->object->Release();
+            } else {
+              chosen = condition ? second->object : top->object;
+              (condition ? top : second)->object->Release();
+            }
+            stack.DropValues(procedures + 1);
+            if (chosen == nullptr) {
+              stepped = true;
+            } else if (depth == kFrames) {
+              stepped = chosen->Execute(context);
+              chosen->Release();
+            } else if (!context.EnterNested()) {
+              chosen->Release();
+              stepped = false;
+            } else {
+              // The frame holds the reference the stack held.
+              auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(chosen);
+              frames[depth++] = Frame{array, i, stop};
+              array = called;
+              stop = called->stopsOnFailure_;
+              i = -1;
+              continue;
+            }
+            break;
+          }
+          default:
+            stepped = ArrayRunOperator(context, op);
+            break;
+        }
+      }
     }
     // A failed step ends a procedure's run, and that fails the step that called it, and so on.
     while (!stepped && stop) {

@@ -1,6 +1,7 @@
 // Arrays and procedures. Elements live in storage that sub-arrays share: putting an element into a
 // sub-array shows in the array it was taken from. Each element slot holds one reference of its
-// object (or nothing).
+// object (or nothing); storage whose arrays have run more than once also keeps a code slot beside
+// each element, which every change to the elements keeps in step.
 #pragma once
 
 #include <memory>
@@ -8,15 +9,76 @@
 #include "postscript/CDW_PostscriptVM_Memory.h"
 #include "postscript/CDW_PostscriptVM_Object.h"
 
+// One element as a procedure's run reads it: what the step does and what it needs, in the slot
+// itself, so that a step reads one contiguous slot instead of following the element pointer to
+// its object and then to its type. The element object stays the owner; the slot borrows it.
+struct TDW_PostscriptVM_CodeSlot {
+  enum Kind : std::int32_t {
+    kEmpty,     // no element
+    kInt,       // a literal integer of unlimited access: pushed by value
+    kReal,      // the same for a real
+    kName,      // an executable name: looked up through the slot's own memory of its lookup
+    kOperator,  // an executable operator
+    kOther,     // anything else: the general execution step of `object`
+    // Executable operators whose usual case (operands held by value, procedures as operands of
+    // if and ifelse) the run does in place; their own Execute does the rest.
+    kAdd,
+    kSub,
+    kMul,
+    kDiv,
+    kAbs,
+    kNeg,
+    kLt,
+    kLe,
+    kGt,
+    kGe,
+    kExch,
+    kPop,
+    kDup,
+    kCopy,
+    kRoll,
+    kIf,
+    kIfElse,
+  };
+  Kind kind;
+  std::int32_t integer;
+  union {
+    double real;
+    CDW_PostscriptVM_Object* object;  // the element (operators, others)
+    // Names (whose element stays in the storage's items): the
+    // CDW_PostscriptVM_Object_Dict::EntriesSerial at which `entry` was found (0 never matches).
+    std::uint64_t serial;
+  };
+  // Names: the dictionary entry found then and the value it held. The value is used only while
+  // the entry still holds it, so a redefinition under the same key is seen.
+  const void* entry;
+  CDW_PostscriptVM_Object* found;
+
+  static TDW_PostscriptVM_CodeSlot Of(CDW_PostscriptVM_Object* element);
+};
+
+// Two to a cache line: a procedure's hot steps stay in few lines.
+static_assert(sizeof(TDW_PostscriptVM_CodeSlot) == 32);
+
 // The storage and its elements' slots come from the value lists: procedure sets make and drop
 // small arrays all the time (a pair of numbers defined as a procedure).
 struct TDW_PostscriptVM_ArrayStore final : TDW_PostscriptVM_Block {
   std::int32_t shares = 1;
+  // Set at the first run of an array on this storage; the second builds `code`, so that an
+  // array run once (a pair of numbers made into a procedure) costs no copy.
+  bool ranOnce = false;
+  // Set once `code` mirrors `items` (then kept in step by every change to `items`).
+  bool coded = false;
   std::vector<CDW_PostscriptVM_Object*, ps_object_pool::Allocator<CDW_PostscriptVM_Object*>> items;
+  std::vector<TDW_PostscriptVM_CodeSlot, ps_object_pool::Allocator<TDW_PostscriptVM_CodeSlot>> code;
   static void* operator new(std::size_t size) { return ps_object_pool::Allocate(size); }
   static void operator delete(void* block, std::size_t size) { ps_object_pool::Free(block, size); }
   ~TDW_PostscriptVM_ArrayStore() override;
   void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) override;
+  // Makes `code` from `items`; false (nothing made) when the run's memory refuses it.
+  bool BuildCode();
+  // Drops `code` and its charge.
+  void DropCode();
 };
 
 class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {

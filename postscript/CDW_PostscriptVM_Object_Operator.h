@@ -23,6 +23,10 @@ class CDW_PostscriptVM_Object_Operator : public CDW_PostscriptVM_Object {
   // Does nothing.
   bool Execute(CDW_PostscriptVM_Context& context) override;
 
+  // What a procedure's run does for this operator in place (TDW_PostscriptVM_CodeSlot::Kind),
+  // worked out at its first run there; -1 before.
+  std::int32_t runKind = -1;
+
  protected:
   // Sets the error code and answers false, for `return Fail(context, 2);`.
   static bool Fail(CDW_PostscriptVM_Context& context, std::int32_t code);

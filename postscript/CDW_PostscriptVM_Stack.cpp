@@ -107,6 +107,7 @@ void CDW_PostscriptVM_Stack::PushBeyondRoom(TDW_PostscriptVM_Slot slot) {
   }
   entries_.push_back(slot);
   room_ = std::min(entries_.capacity(), static_cast<std::size_t>(std::max(limit_, 0)));
+  roomEnd_ = entries_.begin() + room_;
 }
 
 void CDW_PostscriptVM_Stack::Refuse(const TDW_PostscriptVM_Slot& slot) {
@@ -152,6 +153,7 @@ void CDW_PostscriptVM_Stack::Clear() {
   TDW_PostscriptVM_SlotArray entries;
   entries.swap(entries_);
   room_ = 0;
+  roomEnd_ = entries_.begin();
   for (TDW_PostscriptVM_Slot& entry : entries) entry.Drop();
   overflowed_ = false;
 }

@@ -155,7 +155,7 @@ class CDW_PostscriptVM_Stack {
   // Takes over the entry (a value, or an object's reference). By value: in two registers, so
   // that it is stored into place directly rather than through a copy on the machine stack.
   [[gnu::always_inline]] void PushSlot(TDW_PostscriptVM_Slot slot) {
-    if (entries_.size() < room_) [[likely]] {
+    if (entries_.end() < roomEnd_) [[likely]] {
       entries_.PushUnchecked(slot);
       return;
     }
@@ -223,6 +223,7 @@ class CDW_PostscriptVM_Stack {
   void SetLimit(std::int32_t limit) {
     limit_ = limit;
     room_ = 0;
+    roomEnd_ = entries_.begin();
   }
   // A dropped push also sets *watch to 0 (a run's step ceiling, so that its next step looks).
   void Watch(std::int64_t* watch) { watch_ = watch; }
@@ -247,6 +248,8 @@ class CDW_PostscriptVM_Stack {
   // Entries a push may find without a look at the limit or a reallocation: the smaller of the
   // storage's capacity and the limit.
   std::size_t room_ = 0;
+  // Where room_ ends in the storage, which a push compares with the end directly.
+  TDW_PostscriptVM_Slot* roomEnd_ = nullptr;
   bool overflowed_ = false;
   std::int64_t* watch_ = nullptr;
 };

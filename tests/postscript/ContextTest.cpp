@@ -297,6 +297,19 @@ TEST(PsContext, NothingRunsAfterALimitIsPassed) {
   }
 }
 
+// A procedure run again keeps its elements as slots beside them; a run whose memory has no room
+// for those (here room for the procedure's 1,000 elements, 64 bytes each, and little more) goes on
+// reading the elements one by one, and changes to the procedure still show.
+TEST(PsContext, ProceduresRunOnWithoutRoomForTheirSlots) {
+  const ContextRun run = ContextRunText(
+      "%!PS-Adobe-3.0\n%%EndComments\n/ff { " + ContextRepeat("1 pop ", 499) +
+          "7 } def ff ff ff clear ff /ff load 998 8 put ff\n%%EOF\n",
+      [](CDW_PostscriptVM_Context& c) { c.SetMemoryLimit(c.Memory().Used() + 80000); });
+  EXPECT_TRUE(run.result);
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.stack, "int 7 | int 8");
+}
+
 TEST(PsContext, StraightCodeNeverRunsOutOfSteps) {
   const ContextRun run =
       ContextRunText("%!PS-Adobe-3.0\n%%EndComments\n" + ContextRepeat("1 pop ", 5000) + "\n%%EOF\n",

@@ -88,6 +88,77 @@ const PsOperatorCase kCallCases[] = {
     {"/c { dup 0 gt { 1 sub c } if } def 40 c 40 c", "[0 0]"},
 };
 
+// Procedures changed after they ran (each runs twice first, as a procedure set's would): a run
+// sees every change to its elements, through the procedure itself, an interval sharing them, or
+// copy, putinterval and astore, and while the procedure runs; a copy is a procedure of its own;
+// names in a procedure follow their definitions.
+const PsOperatorCase kChangedProcedureCases[] = {
+    {"/p { 1 2 } def p p /p load 0 5 put p", "[1 2 1 2 5 2]"},
+    {"/p { 1 dup } def p p clear /p load 1 7 put p", "[1 7]"},
+    {"/p { 1 2 3 } def p p clear /p load 2 /add load put p", "[3]"},
+    {"/p { 1 2 add } bind def p p clear /p load 2 /sub cvx put p", "[-1]"},
+    {"/p { 1 2 3 } def p p clear /p load 1 2 getinterval dup 0 8 put exec p", "[8 3 1 8 3]"},
+    {"/p { 1 2 3 } def p p clear /p load 1 [5 6] putinterval p", "[1 5 6]"},
+    {"/p { 0 0 } def p p clear 4 5 /p load astore pop p", "[4 5]"},
+    {"/p { 1 2 } def p p clear [7 8] /p load copy pop p", "[7 8]"},
+    {"/p { 1 2 } def p p clear /q /p load dup length array copy cvx def /q load 0 9 put p q", "[1 2 9 2]"},
+    {"/p [ 1 /dup cvx ] cvx def p p clear /p load 0 3 put p", "[3 3]"},
+    // The running procedure changes its own last element before it reaches it.
+    {"/p { /p load 8 3 -1 roll put 1 0 } def 5 p 6 p 7 p", "[1 5 1 6 1 7]"},
+    // A name redefined under its key while the procedure that calls it runs.
+    {"/a { 1 } def /p { a /a { 2 } def a } def p p", "[1 2 2 2]"},
+    {"/a { 1 } def /p { a } def p p 1 dict begin /a { 2 } def p end p", "[1 1 2 1]"},
+    {"/a 1 def /p { a } def p p clear currentdict /a undef /a 2 def p", "[2]"},
+    {"/r { roll } bind def /p { 1 2 3 3 1 r } def p p clear /r { exch } def p", "[1 2 3 1 3]"},
+    // A name whose value is an operator, then another, a procedure, and an operator again.
+    {"/x /add load def /p { 1 2 x } def p p /x /sub load def p /x { mul } def p /x /add load def p",
+     "[3 3 -1 2 3]"},
+    {"/x /add load def /p { 1 2 x } def p p userdict /x undef /x /mul load def p", "[3 3 2]"},
+};
+
+// Operators as procedures run them, each procedure run twice (the second run reads its
+// elements from the slots made by the first): results, errors and the operands left are those of
+// the operators run one by one.
+const PsOperatorCase kOperatorsInProcedureCases[] = {
+    {"/t { 2147483647 1 add } def t t", "[2.14748e+09 2.14748e+09]", "[2147483648 2147483648]"},
+    {"/t { 3 4 mul 1.5 2 mul 2 0.5 add 7 cvx 1 sub 5 2.5 sub } def t t", "[12 3.0 2.5 6 2.5 12 3.0 2.5 6 2.5]"},
+    {"/t { 65536 65536 mul -2147483648 1 sub } def t", "[4.29497e+09 -2.14748e+09]", "[4294967296 -2147483649]"},
+    {"/t { 1 (a) add } def t", "error 2"},
+    {"/t { true 1 add } def t", "error 2"},
+    {"/t { add } def 1 t", "error 3"},
+    {"/t { 1 exch } def t", "error 3"},
+    {"/t { pop } def t", "error 3"},
+    {"/t { 1 2 exch 3 4 pop (s) pop } def t t", "[2 1 3 2 1 3]"},
+    {"/t { 1 2 3 3 1 roll 1 2 3 3 -1 roll 1 2 3 3 7 roll } def t t", "[3 1 2 2 3 1 3 1 2 3 1 2 2 3 1 3 1 2]"},
+    {"/t { 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 17 1 roll } def t",
+     "[1 18 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17]"},
+    {"/t { 1 2 3 (x) 1 roll } def t", "error 2"},
+    {"/t { 7 2 div 1.5 0.5 div -7 abs -2.5 abs 3 neg -1.5 neg } def t t",
+     "[3.5 3.0 7 2.5 -3 1.5 3.5 3.0 7 2.5 -3 1.5]"},
+    {"/t { -2147483648 abs -2147483648 neg } def t", "[2.14748e+09 2.14748e+09]", "[2147483648 2147483648]"},
+    {"/t { 1 2 lt 2 2 le 3 2.5 gt 2.0 2 ge 2 1 lt 1.5 1 le } def t t",
+     "[true true true true false false true true true true false false]"},
+    {"/t { (a) (b) lt } def t", "[true]"},
+    {"/t { 1 (b) le } def t", "error 2"},
+    {"/t { (x) abs } def t", "error 2"},
+    {"/t { neg } def t", "error 3"},
+    {"/t { 1 dup 2 3 2 copy 4 0 copy } def t t", "[1 1 2 3 2 3 4 1 1 2 3 2 3 4]"},
+    {"/t { (s) dup 1 2 2 copy pop pop } def t", "[(s) (s) 1 2]"},
+    {"/t { 1 2 5 copy } def t", "error 3"},
+    {"/t { 1 2 -1 copy } def t", "error 6"},
+    {"/t { dup } def t", "error 3"},
+    {"/t { true { 1 } if false { 2 } if true { 3 } { 4 } ifelse false { 5 } { 6 } ifelse } def t t",
+     "[1 3 6 1 3 6]"},
+    {"/t { 1 { 2 } if } def t", "error 2"},
+    {"/t { true [ 2 ] if } def t", "error 2"},
+    // A failure in the body of if ends the procedure around it.
+    {"/t { true { 1 0 idiv 2 } if 3 } def { t } stopped { t } stopped", "[true true]", "[1 0 true 1 0 true]"},
+    {"/t { 0 { 1 add dup 3 eq { exit } if } loop } def t t", "[3 3]"},
+    // Executable arrays that are not procedures as the bodies of if and ifelse.
+    {"/t { true [ 1 /dup cvx ] cvx if false { 0 } [ 2 /dup cvx ] cvx ifelse } def t t", "[1 1 2 2 1 1 2 2]"},
+    {"/t { 1 2 lt { (y) } { (n) } ifelse } bind def t t", "[(y) (y)]"},
+};
+
 std::int32_t RunErrorCode(const std::string& program, std::int64_t stepLimit, bool* ok = nullptr) {
   PsTextFile file(PsProgramFile(program));
   CDW_PostscriptVM_Context context;
@@ -106,6 +177,14 @@ TEST(PsControlOperators, ExitMatchesGhostscript) { ExpectPsTableMatchesGhostscri
 TEST(PsControlOperators, StopGivesItsTableStacks) { ExpectPsTable(kStopCases); }
 TEST(PsControlOperators, StopMatchesGhostscript) { ExpectPsTableMatchesGhostscript(kStopCases); }
 TEST(PsControlOperators, CallsGiveTheirTableStacks) { ExpectPsTable(kCallCases); }
+TEST(PsControlOperators, ChangedProceduresGiveTheirTableStacks) { ExpectPsTable(kChangedProcedureCases); }
+TEST(PsControlOperators, OperatorsInProceduresGiveTheirTableStacks) { ExpectPsTable(kOperatorsInProcedureCases); }
+TEST(PsControlOperators, OperatorsInProceduresMatchGhostscript) {
+  ExpectPsTableMatchesGhostscript(kOperatorsInProcedureCases);
+}
+TEST(PsControlOperators, ChangedProceduresMatchGhostscript) {
+  ExpectPsTableMatchesGhostscript(kChangedProcedureCases);
+}
 TEST(PsControlOperators, CallsMatchGhostscript) { ExpectPsTableMatchesGhostscript(kCallCases); }
 
 TEST(PsControlOperators, ExitPassesThroughStoppedToItsLoop) {
