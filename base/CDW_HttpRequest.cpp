@@ -28,17 +28,16 @@ struct CurlCalls {
 
 const CurlCalls* Curl() {
   static const CurlCalls* calls = []() -> const CurlCalls* {
-    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
     static CurlCalls loaded;
-    const bool all = ResolveLateCall(library, "curl_global_init", loaded.globalInit) &&
-                     ResolveLateCall(library, "curl_easy_init", loaded.easyInit) &&
-                     ResolveLateCall(library, "curl_easy_setopt", loaded.easySetopt) &&
-                     ResolveLateCall(library, "curl_easy_perform", loaded.easyPerform) &&
-                     ResolveLateCall(library, "curl_easy_getinfo", loaded.easyGetinfo) &&
-                     ResolveLateCall(library, "curl_easy_cleanup", loaded.easyCleanup) &&
-                     ResolveLateCall(library, "curl_slist_append", loaded.slistAppend) &&
-                     ResolveLateCall(library, "curl_slist_free_all", loaded.slistFreeAll);
+    const bool all = LoadLateLibrary("libcurl.so.4",
+                                     LateCall{"curl_global_init", loaded.globalInit},
+                                     LateCall{"curl_easy_init", loaded.easyInit},
+                                     LateCall{"curl_easy_setopt", loaded.easySetopt},
+                                     LateCall{"curl_easy_perform", loaded.easyPerform},
+                                     LateCall{"curl_easy_getinfo", loaded.easyGetinfo},
+                                     LateCall{"curl_easy_cleanup", loaded.easyCleanup},
+                                     LateCall{"curl_slist_append", loaded.slistAppend},
+                                     LateCall{"curl_slist_free_all", loaded.slistFreeAll});
     if (!all) return nullptr;
     loaded.globalInit(CURL_GLOBAL_DEFAULT);
     return &loaded;

@@ -33,16 +33,15 @@ const TDW_DnsSdCalls kDnsSdUnavailable = {
 // with the first Bonjour request instead of at every start.
 const TDW_DnsSdCalls& SystemCalls() {
   static const TDW_DnsSdCalls* calls = []() -> const TDW_DnsSdCalls* {
-    void* library = dlopen("libdns_sd.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return &kDnsSdUnavailable;
     static TDW_DnsSdCalls loaded{};
-    const bool all = ResolveLateCall(library, "DNSServiceRegister", loaded.registerService) &&
-                     ResolveLateCall(library, "DNSServiceBrowse", loaded.browse) &&
-                     ResolveLateCall(library, "DNSServiceResolve", loaded.resolve) &&
-                     ResolveLateCall(library, "DNSServiceQueryRecord", loaded.queryRecord) &&
-                     ResolveLateCall(library, "DNSServiceRefSockFD", loaded.refSockFd) &&
-                     ResolveLateCall(library, "DNSServiceProcessResult", loaded.processResult) &&
-                     ResolveLateCall(library, "DNSServiceRefDeallocate", loaded.refDeallocate);
+    const bool all = LoadLateLibrary("libdns_sd.so.1",
+                                     LateCall{"DNSServiceRegister", loaded.registerService},
+                                     LateCall{"DNSServiceBrowse", loaded.browse},
+                                     LateCall{"DNSServiceResolve", loaded.resolve},
+                                     LateCall{"DNSServiceQueryRecord", loaded.queryRecord},
+                                     LateCall{"DNSServiceRefSockFD", loaded.refSockFd},
+                                     LateCall{"DNSServiceProcessResult", loaded.processResult},
+                                     LateCall{"DNSServiceRefDeallocate", loaded.refDeallocate});
     return all ? &loaded : &kDnsSdUnavailable;
   }();
   return *calls;

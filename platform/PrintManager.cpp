@@ -116,22 +116,21 @@ struct CupsCalls {
 
 const CupsCalls* Cups() {
   static const CupsCalls* calls = []() -> const CupsCalls* {
-    void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
     static CupsCalls loaded;
-    const bool all = ResolveLateCall(library, "cupsCopyDestInfo", loaded.copyDestInfo) &&
-                     ResolveLateCall(library, "cupsGetDestMediaCount", loaded.getDestMediaCount) &&
-                     ResolveLateCall(library, "cupsGetDestMediaByIndex", loaded.getDestMediaByIndex) &&
-                     ResolveLateCall(library, "cupsGetDestMediaDefault", loaded.getDestMediaDefault) &&
-                     ResolveLateCall(library, "cupsFindDestDefault", loaded.findDestDefault) &&
-                     ResolveLateCall(library, "ippGetResolution", loaded.getResolution) &&
-                     ResolveLateCall(library, "cupsFreeDestInfo", loaded.freeDestInfo) &&
-                     ResolveLateCall(library, "cupsSetServer", loaded.setServer) &&
-                     ResolveLateCall(library, "cupsGetDests2", loaded.getDests2) &&
-                     ResolveLateCall(library, "cupsLastError", loaded.lastError) &&
-                     ResolveLateCall(library, "cupsServer", loaded.server) &&
-                     ResolveLateCall(library, "cupsLastErrorString", loaded.lastErrorString) &&
-                     ResolveLateCall(library, "cupsFreeDests", loaded.freeDests);
+    const bool all = LoadLateLibrary("libcups.so.2",
+                                     LateCall{"cupsCopyDestInfo", loaded.copyDestInfo},
+                                     LateCall{"cupsGetDestMediaCount", loaded.getDestMediaCount},
+                                     LateCall{"cupsGetDestMediaByIndex", loaded.getDestMediaByIndex},
+                                     LateCall{"cupsGetDestMediaDefault", loaded.getDestMediaDefault},
+                                     LateCall{"cupsFindDestDefault", loaded.findDestDefault},
+                                     LateCall{"ippGetResolution", loaded.getResolution},
+                                     LateCall{"cupsFreeDestInfo", loaded.freeDestInfo},
+                                     LateCall{"cupsSetServer", loaded.setServer},
+                                     LateCall{"cupsGetDests2", loaded.getDests2},
+                                     LateCall{"cupsLastError", loaded.lastError},
+                                     LateCall{"cupsServer", loaded.server},
+                                     LateCall{"cupsLastErrorString", loaded.lastErrorString},
+                                     LateCall{"cupsFreeDests", loaded.freeDests});
     return all ? &loaded : nullptr;
   }();
   return calls;

@@ -104,25 +104,24 @@ G_GNUC_END_IGNORE_DEPRECATIONS
 
 const PixbufCalls* Pixbuf() {
   static const PixbufCalls* calls = []() -> const PixbufCalls* {
-    void* library = dlopen("libgdk_pixbuf-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
     static PixbufCalls loaded;
-    const bool all = ResolveLateCall(library, "gdk_pixbuf_get_width", loaded.getWidth) &&
-                     ResolveLateCall(library, "gdk_pixbuf_get_height", loaded.getHeight) &&
-                     ResolveLateCall(library, "gdk_pixbuf_get_n_channels", loaded.getNChannels) &&
-                     ResolveLateCall(library, "gdk_pixbuf_get_bits_per_sample", loaded.getBitsPerSample) &&
-                     ResolveLateCall(library, "gdk_pixbuf_read_pixels", loaded.readPixels) &&
-                     ResolveLateCall(library, "gdk_pixbuf_get_rowstride", loaded.getRowstride) &&
-                     ResolveLateCall(library, "gdk_pixbuf_loader_new_with_type", loaded.loaderNewWithType) &&
-                     ResolveLateCall(library, "gdk_pixbuf_loader_write", loaded.loaderWrite) &&
-                     ResolveLateCall(library, "gdk_pixbuf_loader_close", loaded.loaderClose) &&
-                     ResolveLateCall(library, "gdk_pixbuf_loader_get_animation", loaded.loaderGetAnimation) &&
-                     ResolveLateCall(library, "gdk_pixbuf_animation_is_static_image", loaded.animationIsStaticImage) &&
-                     ResolveLateCall(library, "gdk_pixbuf_animation_get_static_image", loaded.animationGetStaticImage) &&
-                     ResolveLateCall(library, "gdk_pixbuf_animation_get_iter", loaded.animationGetIter) &&
-                     ResolveLateCall(library, "gdk_pixbuf_animation_iter_get_pixbuf", loaded.animationIterGetPixbuf) &&
-                     ResolveLateCall(library, "gdk_pixbuf_animation_iter_get_delay_time", loaded.animationIterGetDelayTime) &&
-                     ResolveLateCall(library, "gdk_pixbuf_animation_iter_advance", loaded.animationIterAdvance);
+    const bool all = LoadLateLibrary("libgdk_pixbuf-2.0.so.0",
+                                     LateCall{"gdk_pixbuf_get_width", loaded.getWidth},
+                                     LateCall{"gdk_pixbuf_get_height", loaded.getHeight},
+                                     LateCall{"gdk_pixbuf_get_n_channels", loaded.getNChannels},
+                                     LateCall{"gdk_pixbuf_get_bits_per_sample", loaded.getBitsPerSample},
+                                     LateCall{"gdk_pixbuf_read_pixels", loaded.readPixels},
+                                     LateCall{"gdk_pixbuf_get_rowstride", loaded.getRowstride},
+                                     LateCall{"gdk_pixbuf_loader_new_with_type", loaded.loaderNewWithType},
+                                     LateCall{"gdk_pixbuf_loader_write", loaded.loaderWrite},
+                                     LateCall{"gdk_pixbuf_loader_close", loaded.loaderClose},
+                                     LateCall{"gdk_pixbuf_loader_get_animation", loaded.loaderGetAnimation},
+                                     LateCall{"gdk_pixbuf_animation_is_static_image", loaded.animationIsStaticImage},
+                                     LateCall{"gdk_pixbuf_animation_get_static_image", loaded.animationGetStaticImage},
+                                     LateCall{"gdk_pixbuf_animation_get_iter", loaded.animationGetIter},
+                                     LateCall{"gdk_pixbuf_animation_iter_get_pixbuf", loaded.animationIterGetPixbuf},
+                                     LateCall{"gdk_pixbuf_animation_iter_get_delay_time", loaded.animationIterGetDelayTime},
+                                     LateCall{"gdk_pixbuf_animation_iter_advance", loaded.animationIterAdvance});
     return all ? &loaded : nullptr;
   }();
   return calls;

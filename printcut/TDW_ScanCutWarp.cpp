@@ -28,14 +28,13 @@ struct OpenCvCalls {
 
 const OpenCvCalls* OpenCv() {
   static const OpenCvCalls* calls = []() -> const OpenCvCalls* {
-    void* library = dlopen(KOLT_OPENCV_IMGPROC_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
     static OpenCvCalls loaded;
     // The core's calls come through the image processing library, which needs it.
-    const bool all = ResolveLateCall(library, "cvGetPerspectiveTransform", loaded.getPerspectiveTransform) &&
-                     ResolveLateCall(library, "cvCheckArr", loaded.checkArr) &&
-                     ResolveLateCall(library, "cvWarpPerspective", loaded.warpPerspective) &&
-                     ResolveLateCall(library, "cvCvtColor", loaded.cvtColor);
+    const bool all = LoadLateLibrary(KOLT_OPENCV_IMGPROC_LIBRARY,
+                                     LateCall{"cvGetPerspectiveTransform", loaded.getPerspectiveTransform},
+                                     LateCall{"cvCheckArr", loaded.checkArr},
+                                     LateCall{"cvWarpPerspective", loaded.warpPerspective},
+                                     LateCall{"cvCvtColor", loaded.cvtColor});
     return all ? &loaded : nullptr;
   }();
   return calls;

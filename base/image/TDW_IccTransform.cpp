@@ -23,15 +23,14 @@ struct LcmsCalls {
 
 const LcmsCalls* Lcms() {
   static const LcmsCalls* calls = []() -> const LcmsCalls* {
-    void* library = dlopen("liblcms2.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) return nullptr;
     static LcmsCalls loaded;
-    const bool all = ResolveLateCall(library, "cmsOpenProfileFromMem", loaded.openProfileFromMem) &&
-                     ResolveLateCall(library, "cmsCloseProfile", loaded.closeProfile) &&
-                     ResolveLateCall(library, "cmsCreate_sRGBProfile", loaded.createSrgbProfile) &&
-                     ResolveLateCall(library, "cmsCreateTransform", loaded.createTransform) &&
-                     ResolveLateCall(library, "cmsDeleteTransform", loaded.deleteTransform) &&
-                     ResolveLateCall(library, "cmsDoTransform", loaded.doTransform);
+    const bool all = LoadLateLibrary("liblcms2.so.2",
+                                     LateCall{"cmsOpenProfileFromMem", loaded.openProfileFromMem},
+                                     LateCall{"cmsCloseProfile", loaded.closeProfile},
+                                     LateCall{"cmsCreate_sRGBProfile", loaded.createSrgbProfile},
+                                     LateCall{"cmsCreateTransform", loaded.createTransform},
+                                     LateCall{"cmsDeleteTransform", loaded.deleteTransform},
+                                     LateCall{"cmsDoTransform", loaded.doTransform});
     return all ? &loaded : nullptr;
   }();
   return calls;
