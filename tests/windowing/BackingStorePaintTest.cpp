@@ -34,17 +34,21 @@ void DrawShapes(cairo_t* cr, double r, double g, double b) {
   cairo_show_text(cr, "Mat 12 x 12");
 }
 
-OSStatus DrawContent(EventHandlerCallRef, EventRef event, void* data) {
+cairo_t* DrawingContext(EventRef event) {
   cairo_t* cr = nullptr;
   GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof cr, nullptr, &cr);
+  return cr;
+}
+
+OSStatus DrawContent(EventHandlerCallRef, EventRef event, void* data) {
+  cairo_t* cr = DrawingContext(event);
   ++static_cast<Draws*>(data)->content;
   DrawShapes(cr, 0.1, 0.5, 0.9);
   return noErr;
 }
 
 OSStatus DrawOpaque(EventHandlerCallRef, EventRef event, void* data) {
-  cairo_t* cr = nullptr;
-  GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof cr, nullptr, &cr);
+  cairo_t* cr = DrawingContext(event);
   ++static_cast<Draws*>(data)->opaque;
   cairo_set_source_rgb(cr, 0.98, 0.95, 0.85);
   cairo_paint(cr);
@@ -53,8 +57,7 @@ OSStatus DrawOpaque(EventHandlerCallRef, EventRef event, void* data) {
 }
 
 OSStatus DrawClear(EventHandlerCallRef, EventRef event, void* data) {
-  cairo_t* cr = nullptr;
-  GetEventParameter(event, kEventParamCGContextRef, typeCGContextRef, nullptr, sizeof cr, nullptr, &cr);
+  cairo_t* cr = DrawingContext(event);
   ++static_cast<Draws*>(data)->clear;
   DrawShapes(cr, 0.3, 0.8, 0.2);
   return noErr;
