@@ -48,6 +48,14 @@ constexpr std::array<void (*)(TDW_PostscriptVM_Slot*, std::int32_t), sizeof...(N
 // Entry n rolls a window of n entries.
 constexpr auto kStackSmallRolls = StackSmallRolls(std::make_integer_sequence<std::int32_t, 16>());
 
+// j modulo n in 0..n-1 (n > 0), without a division for the shifts rolls usually take.
+std::int32_t RollShift(std::int32_t n, std::int32_t j) {
+  if (j >= 0 && j < n) return j;
+  if (j < 0 && j >= -n) return j + n;
+  const auto shift = static_cast<std::int32_t>(static_cast<std::int64_t>(j) % n);
+  return shift < 0 ? shift + n : shift;
+}
+
 bool StackIsMark(const TDW_PostscriptVM_Slot& slot) {
   return slot.type == 0 && slot.object->type == kPsTypeMark;
 }
@@ -202,16 +210,8 @@ bool CDW_PostscriptVM_Stack::Roll(std::int32_t n, std::int32_t j) {
   if (n < 0 || n > static_cast<std::int32_t>(entries_.size())) return false;
   if (n == 0) return true;
   // Turning by j places equals turning by j modulo n; done at once rather than place by place.
-  std::int32_t shift;
-  if (j >= 0 && j < n) {
-    shift = j;
-  } else if (j < 0 && j >= -n) {
-    shift = j + n;
-  } else {
-    shift = static_cast<std::int32_t>(static_cast<std::int64_t>(j) % n);
-    if (shift < 0) shift += n;
-  }
-  if (shift == 0 || shift == n) return true;
+  const std::int32_t shift = RollShift(n, j);
+  if (shift == 0) return true;
   const auto first = entries_.end() - n;
   // Procedure sets roll a handful of entries all the time: a window of up to 16 entries turns in
   // code made for its size, without a loop or a call.
@@ -230,17 +230,9 @@ bool CDW_PostscriptVM_Stack::RollSmallOnTop() {
   const std::int32_t j = end[-1].integer;
   const std::int32_t n = end[-2].integer;
   if (n < 1 || n > 16 || static_cast<std::size_t>(n) > count - 2) return false;
-  std::int32_t shift;
-  if (j >= 0 && j < n) {
-    shift = j;
-  } else if (j < 0 && j >= -n) {
-    shift = j + n;
-  } else {
-    shift = static_cast<std::int32_t>(static_cast<std::int64_t>(j) % n);
-    if (shift < 0) shift += n;
-  }
+  const std::int32_t shift = RollShift(n, j);
   entries_.resize(count - 2);
-  if (shift != 0 && shift != n) kStackSmallRolls[n](end - 2 - n, shift);
+  if (shift != 0) kStackSmallRolls[n](end - 2 - n, shift);
   return true;
 }
 
