@@ -198,6 +198,21 @@ void SendDrawEvents(cairo_t* cr, ControlRef view, WindowRef window, bool isWindo
     ReleaseEvent(e);
   }
 }
+
+// The draw events painted into pixels the caller holds, within clip when there is one.
+void SendDrawEventsInto(unsigned char* pixels, cairo_format_t format, int width, int height, int stride,
+                        const QRegion* clip, ControlRef view, WindowRef window, bool isWindowContent) {
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels, format, width, height, stride);
+  cairo_t* cr = cairo_create(surface);
+  if (clip != nullptr) {
+    for (const QRect& r : *clip) cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    cairo_clip(cr);
+  }
+  SendDrawEvents(cr, view, window, isWindowContent);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  cairo_surface_destroy(surface);
+}
 }  // namespace
 
 void PaintViewWithCairo(QWidget* widget, ControlRef view, WindowRef window, bool isWindowContent) {
@@ -212,26 +227,14 @@ void PaintViewWithCairo(QWidget* widget, ControlRef view, WindowRef window, bool
   BackingStoreTarget target;
   if ((isWindowContent || (features & kHIViewFeatureIsOpaque) != 0) &&
       FindBackingStoreTarget(painter, widget, target)) {
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(target.pixels, target.format, target.width, target.height, target.stride);
-    cairo_t* cr = cairo_create(surface);
-    for (const QRect& r : target.clip) cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
-    cairo_clip(cr);
-    SendDrawEvents(cr, view, window, isWindowContent);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    SendDrawEventsInto(target.pixels, target.format, target.width, target.height, target.stride, &target.clip, view,
+                       window, isWindowContent);
     return;
   }
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, w, h, int(image.bytesPerLine()));
-  cairo_t* cr = cairo_create(surface);
-  SendDrawEvents(cr, view, window, isWindowContent);
-  cairo_destroy(cr);
-  cairo_surface_flush(surface);
-  cairo_surface_destroy(surface);
+  SendDrawEventsInto(image.bits(), CAIRO_FORMAT_ARGB32, w, h, int(image.bytesPerLine()), nullptr, view, window,
+                     isWindowContent);
   painter.drawImage(0, 0, image);
 }
 
