@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::FILE* file = bytes.empty() ? std::tmpfile() : fmemopen(bytes.data(), bytes.size(), "rb");
   if (file == nullptr) return 0;
   CDW_KoltObjectImporterPs importer;
+  // A loop that paints earns steps with every point, so the output limits bound the run too.
+  importer.SetLimits(10000, 50000);
   CDW_KoltObject* group = nullptr;
   {
     CDW_PostscriptVM_Context context;

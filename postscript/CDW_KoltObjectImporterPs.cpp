@@ -302,7 +302,7 @@ bool CDW_KoltObjectImporterPs::BuildShape(TDW_PsPath* path) {
 
 bool CDW_KoltObjectImporterPs::WithinLimits(std::size_t points) {
   pointCount_ += points;
-  if (pending_.size() < kMaxShapes && pointCount_ <= kMaxPoints) return true;
+  if (pending_.size() < maxShapes_ && pointCount_ <= maxPoints_) return true;
   if (context_ != nullptr) {
     // The run's next step fails with code 6, wherever the program is.
     context_->CutShortNow();

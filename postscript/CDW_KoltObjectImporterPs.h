@@ -50,6 +50,12 @@ class CDW_KoltObjectImporterPs : public CDW_KoltObjectImporter {
   // Always true: the caller chooses by extension, and the run decides.
   bool CanImport(const CDW_FilePath& path) override;
 
+  // Lowers (or raises) the shape and point limits of later imports.
+  void SetLimits(std::size_t maxShapes, std::size_t maxPoints) {
+    maxShapes_ = maxShapes;
+    maxPoints_ = maxPoints;
+  }
+
   TDW_PsImportStatus GetStatus() const { return status_; }
   // The interpreter's error code of the last run (0 when it ended normally).
   std::int32_t GetErrorCode() const { return errorCode_; }
@@ -103,4 +109,6 @@ class CDW_KoltObjectImporterPs : public CDW_KoltObjectImporter {
   TDW_PsImportStatus status_ = TDW_PsImportStatus::kOk;
   std::int32_t errorCode_ = 0;
   std::size_t pointCount_ = 0;
+  std::size_t maxShapes_ = kMaxShapes;
+  std::size_t maxPoints_ = kMaxPoints;
 };

@@ -467,6 +467,34 @@ TEST(PsEpsImport, HostileProgramsEndWithAnError) {
   }
 }
 
+TEST(PsEpsImport, LoweredOutputLimitsEndAPaintingLoopSooner) {
+  // A loop that paints earns steps with every point, so only the output limits end it early.
+  kolt::test::TempDir dir;
+  const std::string loop = dir.File("loop.ps");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(
+      loop, "%!PS-Adobe-3.0\n%%EndComments\n{ 0 0 moveto 1 1 lineto stroke } loop\n"));
+  const std::string squares = dir.File("squares.ps");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(
+      squares, "%!PS-Adobe-3.0\n%%EndComments\n0 1 149 { 0 10 10 rectfill } for\n%%EOF\n"));
+
+  CDW_KoltObjectImporterPs importer;
+  importer.SetLimits(100, 100000);
+  EXPECT_EQ(importer.Import(loop.c_str(), 0), nullptr);
+  EXPECT_EQ(importer.GetStatus(), TDW_PsImportStatus::kCutShort);
+  EXPECT_EQ(importer.GetErrorCode(), 6);
+  EXPECT_EQ(importer.Import(squares.c_str(), 0), nullptr);
+  EXPECT_EQ(importer.GetStatus(), TDW_PsImportStatus::kCutShort);
+
+  importer.SetLimits(CDW_KoltObjectImporterPs::kMaxShapes, 400);
+  EXPECT_EQ(importer.Import(squares.c_str(), 0), nullptr) << "150 squares have 600 points";
+
+  importer.SetLimits(CDW_KoltObjectImporterPs::kMaxShapes, CDW_KoltObjectImporterPs::kMaxPoints);
+  EpsTree tree(importer.Import(squares.c_str(), 0));
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(importer.GetStatus(), TDW_PsImportStatus::kOk);
+  EXPECT_EQ(tree->GetChildCount(), 150);
+}
+
 TEST(PsEpsImport, TruncatedAndMutatedFilesNeverBreakTheImport) {
   kolt::test::TempDir dir;
   const std::string source = dir.File("source.eps");
