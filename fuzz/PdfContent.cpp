@@ -10,7 +10,7 @@
 
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectImage.h"
-#include "formats/pdf/CDW_KoltObjectImporterPdf.h"
+#include "formats/pdf/CDW_KoltPdfPageImporter.h"
 #include "fuzz/FuzzSupport.h"
 #include "tests/formats/PdfTestSupport.h"
 
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pdf.LoadFromBuffer(document.data(), static_cast<long>(document.size()));
   // Both readers of content: the interpreter's own lexer and the library's tokenizer.
   for (bool library : {false, true}) {
-    CDW_KoltObjectImporterPdf importer;
+    CDW_KoltPdfPageImporter importer;
     importer.scale = 1.0;
     TDW_PdfContentContext context;
     importer.BindContext(context);

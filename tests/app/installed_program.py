@@ -72,6 +72,9 @@ def case_layout(args):
                  "English.lproj/main.nib/IDR_MENU4_ENGRAVE.xml", "splash_laser.png", "HSplitter.png",
                  "Rhinestones/round.svg", "Pens/Standard.pens", "Hints/Hints/index.html"):
         check(os.path.isfile(os.path.join(resources, item)), f"resources: {item} missing")
+    # The PDF reader module, which the program finds from its own place.
+    module = os.path.join(p, "lib", "koltbeam", "kolt_pdfreader.so")
+    check(os.path.isfile(module), "lib/koltbeam/kolt_pdfreader.so missing")
     # The desktop files have places of their own; they are not program resources.
     check(not os.path.exists(os.path.join(resources, "desktop")), "resources: the desktop folder was copied too")
     for item in ("share/applications/koltbeam.desktop", "share/mime/packages/koltbeam.xml",
@@ -310,10 +313,12 @@ def case_build_folder(args):
 
 
 # Libraries the program loads only when it first prints, checks for an update, decodes a picture,
-# meets a colour profile, looks for devices on the network or straightens a scanned mat, one it
+# meets a colour profile, looks for devices on the network, straightens a scanned mat or reads a
+# PDF (the PDF library and what only it needs, through the program's PDF reader module), one it
 # links in and one whose only call it makes itself: none of them may weigh on every start.
 LOADED_LATER = ("libcurl.so", "libcups.so", "libgdk_pixbuf-2.0.so", "libcrypto++.so", "libopencv_core.so",
-                "libopencv_imgproc.so", "liblcms2.so", "libbluetooth.so", "libdns_sd.so", "libavahi-client.so")
+                "libopencv_imgproc.so", "liblcms2.so", "libbluetooth.so", "libdns_sd.so", "libavahi-client.so",
+                "libpodofo.so", "libcrypto.so", "libidn.so", "libunistring.so", "kolt_pdfreader.so")
 
 
 def case_loads_only_what_start_uses(args):

@@ -11,6 +11,7 @@
 #include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "formats/pdf/CDW_KoltObjectImporterPdf.h"
+#include "formats/pdf/CDW_KoltPdfPageImporter.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "tests/formats/PdfTestSupport.h"
@@ -216,12 +217,12 @@ TEST_F(PdfImport, NoCoordinateIsInfiniteOrNaN) {
 }
 
 TEST_F(PdfImport, PatternFillWithoutPatternEndsThePathUnpainted) {
-  CDW_KoltObjectImporterPdf importer;
+  CDW_KoltPdfPageImporter importer;
   importer.scale = 1.0;
   importer.BeginPage();
   importer.GetGraphicsState()->fillKind = TDW_PdfGraphicsState::kPaintPattern;
   importer.AddRect(0, 0, 10, 10);
-  CDW_KoltObjectImporterPdf::OnFill(0, &importer);
+  CDW_KoltPdfPageImporter::OnFill(0, &importer);
   importer.AddRect(20, 0, 10, 10);  // a new path, not added to the first
   PdfObjectPtr group(importer.FinishPage(true, "p"));
   ASSERT_EQ(group->GetChildCount(), 2);
