@@ -9,21 +9,54 @@
 #include <tiffio.h>
 
 #include "base/image/ImageLimits.h"
+#include "platform/LateLibrary.h"
+
+namespace {
+
+// libtiff (and the codecs only it needs) is loaded with the first TIFF file instead of at every
+// start. Null when it cannot be loaded: no TIFF file opens or is written.
+struct TiffCalls {
+  decltype(&TIFFOpen) open = nullptr;
+  decltype(&TIFFClose) close = nullptr;
+  decltype(&TIFFGetField) getField = nullptr;
+  decltype(&TIFFSetField) setField = nullptr;
+  decltype(&TIFFReadRGBAImageOriented) readRgbaImageOriented = nullptr;
+  decltype(&TIFFWriteScanline) writeScanline = nullptr;
+  decltype(&TIFFFlush) flush = nullptr;
+};
+
+const TiffCalls* Tiff() {
+  static const TiffCalls* calls = []() -> const TiffCalls* {
+    static TiffCalls loaded;
+    const bool all = LoadLateLibrary("libtiff.so.6", LateCall{"TIFFOpen", loaded.open},
+                                     LateCall{"TIFFClose", loaded.close}, LateCall{"TIFFGetField", loaded.getField},
+                                     LateCall{"TIFFSetField", loaded.setField},
+                                     LateCall{"TIFFReadRGBAImageOriented", loaded.readRgbaImageOriented},
+                                     LateCall{"TIFFWriteScanline", loaded.writeScanline},
+                                     LateCall{"TIFFFlush", loaded.flush});
+    return all ? &loaded : nullptr;
+  }();
+  return calls;
+}
+
+}  // namespace
 
 bool CDW_MediaImporterTiff::Open(const CDW_FilePath& path) {
   ReleasePicture();
   horizontalResolution_ = verticalResolution_ = 0.0f;
   resolutionUnit_ = 1;
-  TIFF* tiff = TIFFOpen(path.GetPathText(kPathStylePOSIX).c_str(), "r");
+  const TiffCalls* t = Tiff();
+  if (t == nullptr) return false;
+  TIFF* tiff = t->open(path.GetPathText(kPathStylePOSIX).c_str(), "r");
   if (!tiff) return false;
   std::uint32_t width = 0, height = 0;
   std::uint16_t unit = 1;
   float x = 0.0f, y = 0.0f;
-  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  TIFFGetField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);  // stays 1 without the tag
-  TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &x);
-  TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &y);
+  t->getField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+  t->getField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  t->getField(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);  // stays 1 without the tag
+  t->getField(tiff, TIFFTAG_XRESOLUTION, &x);
+  t->getField(tiff, TIFFTAG_YRESOLUTION, &y);
   horizontalResolution_ = x;
   verticalResolution_ = y;
   resolutionUnit_ = unit;
@@ -32,8 +65,8 @@ bool CDW_MediaImporterTiff::Open(const CDW_FilePath& path) {
     const std::size_t bytes = std::size_t{width} * height * 4;
     // Zeroed, so pixels libtiff leaves out of a damaged file hold nothing stale.
     std::unique_ptr<unsigned char[]> raster(new (std::nothrow) unsigned char[bytes]());
-    if (raster && TIFFReadRGBAImageOriented(tiff, width, height, reinterpret_cast<std::uint32_t*>(raster.get()),
-                                            ORIENTATION_TOPLEFT, 1) == 1) {
+    if (raster && t->readRgbaImageOriented(tiff, width, height, reinterpret_cast<std::uint32_t*>(raster.get()),
+                                           ORIENTATION_TOPLEFT, 1) == 1) {
       width_ = static_cast<std::int32_t>(width);
       height_ = static_cast<std::int32_t>(height);
       bitsPerPixel_ = 32;
@@ -41,7 +74,7 @@ bool CDW_MediaImporterTiff::Open(const CDW_FilePath& path) {
       read = true;
     }
   }
-  TIFFClose(tiff);
+  t->close(tiff);
   return read;
 }
 
@@ -60,9 +93,11 @@ bool CDW_MediaImporterTiff::GetResolution(std::int32_t& horizontal, std::int32_t
 }
 
 bool CDW_MediaImporterTiff::CanOpen(const CDW_FilePath& path) {
-  TIFF* tiff = TIFFOpen(path.GetPathText(kPathStylePOSIX).c_str(), "r");
+  const TiffCalls* t = Tiff();
+  if (t == nullptr) return false;
+  TIFF* tiff = t->open(path.GetPathText(kPathStylePOSIX).c_str(), "r");
   if (!tiff) return false;
-  TIFFClose(tiff);
+  t->close(tiff);
   return true;
 }
 
@@ -71,28 +106,30 @@ bool WriteTiffFile(int width, int height, int bitsPerPixel, const unsigned char*
   if (!pixels || (bitsPerPixel != 24 && bitsPerPixel != 32) || !IsImageSizeAllowed(width, height, bitsPerPixel)) {
     return false;
   }
-  TIFF* tiff = TIFFOpen(path.GetPathText(kPathStylePOSIX).c_str(), "w");
+  const TiffCalls* t = Tiff();
+  if (t == nullptr) return false;
+  TIFF* tiff = t->open(path.GetPathText(kPathStylePOSIX).c_str(), "w");
   if (!tiff) return false;
-  bool written = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height)) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_XRESOLUTION, resolution) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_YRESOLUTION, resolution) == 1 &&
-                 TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) == 1;
+  bool written = t->setField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width)) == 1 &&
+                 t->setField(tiff, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height)) == 1 &&
+                 t->setField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == 1 &&
+                 t->setField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3) == 1 &&
+                 t->setField(tiff, TIFFTAG_BITSPERSAMPLE, 8) == 1 &&
+                 t->setField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) == 1 &&
+                 t->setField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1 &&
+                 t->setField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1 &&
+                 t->setField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH) == 1 &&
+                 t->setField(tiff, TIFFTAG_XRESOLUTION, resolution) == 1 &&
+                 t->setField(tiff, TIFFTAG_YRESOLUTION, resolution) == 1 &&
+                 t->setField(tiff, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_UINT) == 1;
   const std::size_t step = static_cast<std::size_t>(bitsPerPixel / 8);
   std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
   for (int y = 0; written && y < height; ++y) {
     const unsigned char* in = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * step;
     for (int x = 0; x < width; ++x, in += step) std::memcpy(&row[static_cast<std::size_t>(x) * 3], in, 3);
-    written = TIFFWriteScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
+    written = t->writeScanline(tiff, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
   }
-  written = written && TIFFFlush(tiff) == 1;
-  TIFFClose(tiff);
+  written = written && t->flush(tiff) == 1;
+  t->close(tiff);
   return written;
 }
