@@ -175,7 +175,7 @@ void CDW_KoltControlMatUI::DrawPending() {
   };
   switch (mode) {
     case 0:
-      redrawFrom(layers_[kObjectLayer]);
+      redrawFrom(ObjectLayer());
       break;
     case 1:
     case 3:
@@ -194,7 +194,7 @@ void CDW_KoltControlMatUI::DrawPending() {
       RequestRedraw();
       break;
     default:
-      redrawFrom(mode > 7 ? Layer(kSavedLayer) : layers_[kObjectLayer]);
+      redrawFrom(mode > 7 ? Layer(kSavedLayer) : ObjectLayer());
       break;
   }
 }

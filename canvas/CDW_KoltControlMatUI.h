@@ -2,7 +2,8 @@
 // cutting mat. Everything is painted into offscreen layers (cairo surfaces) and the finished display
 // layer is handed to the view when it draws:
 //   mat layer      the mat picture (ARGB), painted only when the mat, zoom, scroll or style changes
-//   object layer   the mat plus the page's objects
+//   object layer   the mat plus the page's objects; not kept while the page puts nothing on the
+//                  mat (the display then takes the mat directly)
 //   display layer  what the view shows: objects, selection overlay, rulers, pointer guides
 //   saved layer    the output and print previews
 //   scratch layer  the object layer with the node tool's marks
@@ -417,10 +418,14 @@ class CDW_KoltControlMatUI : public CDW_Control {
 
   // ---- state the tools and feedback set ----
   // The saved and scratch layers are made at their first use; the scratch layer then holds the
-  // object layer as the last refresh left it.
+  // object layer as the last refresh left it. An object layer not kept is made again as a copy of
+  // the mat, what it would have held.
   CDW_DrawContext& Layer(LayerId id) {
+    if (id == kObjectLayer) return ObjectLayer();
     return id == kSavedLayer || id == kScratchLayer ? WorkLayer(id) : layers_[id];
   }
+  // False while the page puts nothing on the mat and no tool has asked for the object layer.
+  bool HasObjectLayer() const { return !objectLayerLean_; }
   CDW_KoltMatOwner* GetOwner() const { return owner_; }
   TDW_KoltDocument* GetDocument() const;
   TDW_KoltPage* GetCurrentPage() const;
@@ -443,6 +448,18 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // size), one never used stays unmade until Layer asks for it.
   void ResizeWorkLayers(int width, int height);
   CDW_DrawContext& WorkLayer(LayerId id);
+  // The object layer, made again (a copy of the mat) when it is not kept.
+  CDW_DrawContext& ObjectLayer();
+  // What the object layer shows, for copies: the mat layer while the object layer is not kept.
+  const CDW_DrawContext& ObjectPicture() const {
+    return objectLayerLean_ ? layers_[kMatLayer] : layers_[kObjectLayer];
+  }
+  // RedrawObjectLayer(ObjectLayer(), 255), but when the page puts nothing on the mat the object
+  // layer is let go and the display takes the mat as RedrawObjectLayer would have left it.
+  void RedrawObjectPicture();
+  // True when a redraw of the object layer would draw over the mat: objects on the page, preview
+  // objects, or the page-flag layer.
+  bool PageDrawsOnMat() const;
   void CopyLayer(const CDW_DrawContext& source, CDW_DrawContext& target) const;
   void DrawPreviewList(std::int32_t list, CDW_DrawContext& layer);
   // DrawSelectionOverlay unless a preview object list holds something.
@@ -485,6 +502,8 @@ class CDW_KoltControlMatUI : public CDW_Control {
   int workLayerWidth_ = 0, workLayerHeight_ = 0;
   // A refresh asked for the object layer in the scratch layer, not yet copied.
   bool scratchFromObject_ = false;
+  // The object layer is not kept: it would be a copy of the mat.
+  bool objectLayerLean_ = true;
 
   // Layout.
   int scrollX_ = 0, scrollY_ = 0;

@@ -405,7 +405,6 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
   if (id != currentToolId_) ResetTools();
   currentToolId_ = id;
 
-  CDW_DrawContext& object = layers_[kObjectLayer];
   CDW_DrawContext& display = layers_[kDisplayLayer];
   bool overlayDrawn = false;
   CDW_KoltToolUI* tool = GetTool(id);
@@ -413,8 +412,8 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     currentTool_ = tool;
     textMode_ = 0;
     SetCursor(2, false);
-    RedrawObjectLayer(object, 255);
-    CopyLayer(object, Layer(kScratchLayer));
+    RedrawObjectPicture();
+    CopyLayer(ObjectPicture(), Layer(kScratchLayer));
     Layer(kScratchLayer).Save();
     ApplyViewTransform(Layer(kScratchLayer));
     DrawSelectionNodeMarks(Layer(kScratchLayer));
@@ -429,15 +428,15 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     TDW_KoltPage* page = GetCurrentPage();
     auto* distort = dynamic_cast<CDW_KoltToolUI_Distort*>(tool);
     if (page != nullptr && distort != nullptr) distort->TakeCornersFromSelection(page->GetSelection());
-    RedrawObjectLayer(object, 255);
-    CopyLayer(object, display);
+    RedrawObjectPicture();
+    CopyLayer(ObjectPicture(), display);
     DrawDistortHandles(display);
     overlayDrawn = true;
   } else if (id == 12) {
     textMode_ = 0;
     SetCursor(1, false);
-    RedrawObjectLayer(object, 255);
-    CopyLayer(object, display);
+    RedrawObjectPicture();
+    CopyLayer(ObjectPicture(), display);
     overlayDrawn = true;
   } else if (tool == nullptr) {
     // Ids without a tool (5, 24, above 30, tools not built) leave the current tool and cursor.
@@ -449,8 +448,8 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     SetCursor(look.cursorKind, false);
   }
   if (!overlayDrawn) {
-    RedrawObjectLayer(object, 255);
-    CopyLayer(object, display);
+    RedrawObjectPicture();
+    CopyLayer(ObjectPicture(), display);
     DrawOverlayUnlessPreviewing(display);
   }
   Flush(false);

@@ -273,7 +273,7 @@ void CDW_KoltControlMatUI::DrawCropHandles(CDW_DrawContext& layer, double left, 
   double x0, y0, x1, y1;
   DocumentToView(left, top, x0, y0);
   DocumentToView(right, bottom, x1, y1);
-  CopyLayer(layers_[kObjectLayer], layer);
+  CopyLayer(ObjectPicture(), layer);
   cairo_t* cr = layer.GetContext();
   cairo_save(cr);
   cairo_identity_matrix(cr);
@@ -355,7 +355,7 @@ void CDW_KoltControlMatUI::DrawFeedbackFrame(TDW_ObjectSelection& selection, TDW
                                              const TDW_KoltSnapResult& found, const TDW_Rect& oldDirty) {
   CDW_DrawContext& display = layers_[kDisplayLayer];
   // The previous frame (and, on the first, the resting overlay) gives way to the object layer.
-  CopyLayer(layers_[kObjectLayer], display);
+  CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsMoveFlags);
   TDW_Rect dirty = SelectionDirtyRect();
   if (snaps != nullptr) {
@@ -617,7 +617,7 @@ void CDW_KoltControlMatUI::ResizeByFactorFeedback(double factorX, double factorY
   selection.MoveTo(x, y);
   if (owner_ != nullptr) owner_->RefreshPositionSection();
   CDW_DrawContext& display = layers_[kDisplayLayer];
-  CopyLayer(layers_[kObjectLayer], display);
+  CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsMoveFlags);
   overlayDirty_ = SelectionDirtyRect();
   Flush(false);
@@ -653,7 +653,7 @@ void CDW_KoltControlMatUI::RotateFeedback(double dx, double dy, std::uint32_t fl
   rotationAngle_ = t;
   if (owner_ != nullptr) owner_->RefreshPositionSection();
   CDW_DrawContext& display = layers_[kDisplayLayer];
-  CopyLayer(layers_[kObjectLayer], display);
+  CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsRotateFlags);
   Flush(false);
   InvalidateView();
@@ -677,7 +677,7 @@ void CDW_KoltControlMatUI::RotateByFeedback(double delta) {
   rotationAngle_ = t;
   if (owner_ != nullptr) owner_->RefreshPositionSection();
   CDW_DrawContext& display = layers_[kDisplayLayer];
-  CopyLayer(layers_[kObjectLayer], display);
+  CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsRotateFlags);
   Flush(false);
   InvalidateView();
@@ -690,7 +690,7 @@ void CDW_KoltControlMatUI::MoveByFeedback(double dx, double dy) {
   double x, y, w, h;
   GripsSelBounds(selection, x, y, w, h);
   selection.MoveTo(x + dx / 96.0, y + dy / 96.0);
-  CopyLayer(layers_[kObjectLayer], Layer(kScratchLayer));
+  CopyLayer(ObjectPicture(), Layer(kScratchLayer));
   DrawSelectionOutlines(Layer(kScratchLayer), kGripsMoveFlags);
 }
 

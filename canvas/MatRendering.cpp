@@ -101,11 +101,11 @@ void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
   }
-  RedrawObjectLayer(layers_[kObjectLayer], 255);
+  RedrawObjectPicture();
   // Made when a tool first draws on it, so a view nobody draws on holds no copy.
   scratchFromObject_ = true;
   // With a page RedrawObjectLayer has left the display a copy of the object layer already.
-  if (GetCurrentPage() == nullptr) CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
+  if (GetCurrentPage() == nullptr) CopyLayer(ObjectPicture(), layers_[kDisplayLayer]);
   if ((flags & kRefreshNoSelection) == 0) DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   DrawRulers();
   Flush(false);
@@ -113,16 +113,17 @@ void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
 }
 
 void CDW_KoltControlMatUI::RebuildDisplay() {
-  CopyLayer(layers_[kMatLayer], layers_[kObjectLayer]);
+  // An object layer not kept is a copy of the mat already.
+  if (!objectLayerLean_) CopyLayer(layers_[kMatLayer], layers_[kObjectLayer]);
   if (previewing_) {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
   }
-  RedrawObjectLayer(layers_[kObjectLayer], 255);
+  RedrawObjectPicture();
   // Made when a tool first draws on it, so a view nobody draws on holds no copy.
   scratchFromObject_ = true;
   // With a page RedrawObjectLayer has left the display a copy of the object layer already.
-  if (GetCurrentPage() == nullptr) CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
+  if (GetCurrentPage() == nullptr) CopyLayer(ObjectPicture(), layers_[kDisplayLayer]);
   DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   Flush(false);
   InvalidateView();
@@ -144,6 +145,27 @@ void CDW_KoltControlMatUI::RedrawObjectLayer(CDW_DrawContext& layer, std::uint32
   if (!page->displayFlag) DrawPageFlagLayer(layer);
   layer.Restore();
   CopyLayer(layer, layers_[kDisplayLayer]);
+  Flush(false);
+}
+
+bool CDW_KoltControlMatUI::PageDrawsOnMat() const {
+  const TDW_KoltPage* page = GetCurrentPage();
+  if (page == nullptr) return false;
+  if (HasPreviewObjects() || !page->displayFlag) return true;
+  const CDW_KoltObject* root = page->GetRoot();
+  return root != nullptr && root->GetChildCount() > 0;
+}
+
+void CDW_KoltControlMatUI::RedrawObjectPicture() {
+  if (PageDrawsOnMat()) {
+    RedrawObjectLayer(ObjectLayer(), 255);
+    return;
+  }
+  // The view-sized copy of the mat would only be copied on: the display takes the mat itself.
+  layers_[kObjectLayer].Release();
+  objectLayerLean_ = true;
+  if (GetCurrentPage() == nullptr) return;
+  CopyLayer(layers_[kMatLayer], layers_[kDisplayLayer]);
   Flush(false);
 }
 

@@ -153,7 +153,7 @@ void CDW_KoltControlMatUI::GetKeepOnMatBounds(double bounds[4]) const {
 
 void CDW_KoltControlMatUI::CreateLayers(int width, int height) {
   layers_[kMatLayer].Create(width, height, CDW_DrawContext::kKindImage);
-  layers_[kObjectLayer].Create(width, height, CDW_DrawContext::kKindWindow);
+  if (!objectLayerLean_) layers_[kObjectLayer].Create(width, height, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(width, height);
   ResizeWorkLayers(width, height);
   layers_[kRulerH].Create(width, rulerThickness_, CDW_DrawContext::kKindWindow);
@@ -176,8 +176,19 @@ CDW_DrawContext& CDW_KoltControlMatUI::WorkLayer(LayerId id) {
   if (!layer.IsValid()) layer.Create(workLayerWidth_, workLayerHeight_, CDW_DrawContext::kKindWindow);
   if (id == kScratchLayer && scratchFromObject_) {
     scratchFromObject_ = false;
-    CopyLayer(layers_[kObjectLayer], layer);
+    CopyLayer(ObjectPicture(), layer);
   }
+  return layer;
+}
+
+CDW_DrawContext& CDW_KoltControlMatUI::ObjectLayer() {
+  CDW_DrawContext& layer = layers_[kObjectLayer];
+  if (!objectLayerLean_) return layer;
+  objectLayerLean_ = false;
+  const CDW_DrawContext& mat = layers_[kMatLayer];
+  layer.Create(mat.IsValid() ? mat.GetWidth() : viewWidth_, mat.IsValid() ? mat.GetHeight() : viewHeight_,
+               CDW_DrawContext::kKindWindow);
+  CopyLayer(mat, layer);
   return layer;
 }
 
@@ -261,11 +272,11 @@ void CDW_KoltControlMatUI::OnResize() {
   layers_[kRulerH].Create(viewWidth_, rulerThickness_, CDW_DrawContext::kKindWindow);
   layers_[kRulerV].Create(rulerThickness_, viewHeight_, CDW_DrawContext::kKindWindow);
   PaintMatBackground(layers_[kMatLayer]);
-  layers_[kObjectLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
+  if (!objectLayerLean_) layers_[kObjectLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(viewWidth_, viewHeight_);
   ResizeWorkLayers(viewWidth_, viewHeight_);
-  RedrawObjectLayer(layers_[kObjectLayer], 255);
-  CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
+  RedrawObjectPicture();
+  CopyLayer(ObjectPicture(), layers_[kDisplayLayer]);
   DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   Flush(false);
   RequestRedraw();
@@ -388,11 +399,11 @@ void CDW_KoltControlMatUI::RenderAfterScroll() {
     return;
   }
   PaintMatBackground(layers_[kMatLayer]);
-  RedrawObjectLayer(layers_[kObjectLayer], 255);
-  CDW_DrawContext* shown = &layers_[kObjectLayer];
+  RedrawObjectPicture();
+  const CDW_DrawContext* shown = &ObjectPicture();
   if (currentToolId_ == kNodeToolId) {
     CDW_DrawContext& scratch = Layer(kScratchLayer);
-    CopyLayer(layers_[kObjectLayer], scratch);
+    CopyLayer(ObjectPicture(), scratch);
     scratch.Save();
     ApplyViewTransform(scratch);
     DrawSelectionNodeMarks(scratch);

@@ -258,4 +258,133 @@ TEST_F(MatLayers, CaretLineRectangleAndBlinkTimer) {
   EXPECT_EQ(mat.GetDrawMode(), 4);
 }
 
+
+// Pixels (colour channels) in which two layers of one size differ; -1 for layers of other sizes.
+int DifferingPixels(const CDW_DrawContext& a, const CDW_DrawContext& b) {
+  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return -1;
+  bool flipped = false;
+  cairo_surface_flush(a.GetSurface());
+  cairo_surface_flush(b.GetSurface());
+  const unsigned char* pa = a.GetPixels(flipped);
+  const unsigned char* pb = b.GetPixels(flipped);
+  if (pa == nullptr || pb == nullptr) return -1;
+  int differing = 0;
+  for (int y = 0; y < a.GetHeight(); ++y)
+    for (int x = 0; x < a.GetWidth(); ++x) {
+      const auto wa = *reinterpret_cast<const std::uint32_t*>(pa + y * a.GetStride() + x * 4);
+      const auto wb = *reinterpret_cast<const std::uint32_t*>(pb + y * b.GetStride() + x * 4);
+      differing += (wa & 0xffffff) != (wb & 0xffffff);
+    }
+  return differing;
+}
+
+// A page that puts nothing on the mat keeps no object layer; its display must be what the full
+// drawing gives, which a page holding only a hidden object still takes.
+class MatWithoutObjects : public MatLayers {
+ protected:
+  void SetUp() override {
+    MatLayers::SetUp();
+    GetAppSettings().showGrid = true;
+    CDW_KoltObject* hidden = FilledRect(0.5, 0.5, 1, 1, kRed);
+    hidden->SetVisible(false);
+    other.GetCurrentPage()->AddObject(hidden, 0, nullptr);
+    for (TestMat* m : {&mat, &full}) {
+      m->SetMatSize(3, 2, 1 | 4);
+      m->Refresh(CDW_KoltControlMatUI::kRefreshMat);
+    }
+  }
+  // Both canvases through the same step; the display layers must agree to the pixel.
+  void ExpectSameDisplay(const char* step) {
+    SCOPED_TRACE(step);
+    EXPECT_FALSE(mat.HasObjectLayer());
+    EXPECT_TRUE(full.HasObjectLayer());
+    EXPECT_EQ(DifferingPixels(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer),
+                              full.Layer(CDW_KoltControlMatUI::kDisplayLayer)),
+              0);
+  }
+
+  MatOwner other;
+  TestMat full{&other, 420, 320};
+};
+
+TEST_F(MatWithoutObjects, EveryRedrawShowsWhatTheFullDrawingShows) {
+  struct Step {
+    const char* name;
+    void (*run)(TestMat&);
+  };
+  const Step steps[] = {
+      {"refresh", [](TestMat& m) { m.Refresh(0); }},
+      {"refresh with the mat", [](TestMat& m) { m.Refresh(CDW_KoltControlMatUI::kRefreshMat); }},
+      {"rebuild", [](TestMat& m) { m.RebuildDisplay(); }},
+      {"zoom", [](TestMat& m) { m.SetZoomFactor(2.5); }},
+      {"scroll", [](TestMat& m) { m.StoreScrollOffset(130, 70); }},
+      {"pointer guides", [](TestMat& m) {
+         m.mouseX = 150;
+         m.mouseY = 90;
+         m.Flush(true);
+       }},
+      {"resize", [](TestMat& m) {
+         m.SetViewSize(380, 300);
+         m.OnResize();
+       }},
+      {"node tool", [](TestMat& m) { m.SelectToolById(CDW_KoltControlMatUI::kNodeToolId, true); }},
+      {"node tool scrolled", [](TestMat& m) { m.StoreScrollOffset(40, 20); }},
+      {"arrow tool", [](TestMat& m) { m.SelectToolById(0, true); }},
+  };
+  ExpectSameDisplay("start");
+  for (const Step& step : steps) {
+    step.run(mat);
+    step.run(full);
+    ExpectSameDisplay(step.name);
+  }
+}
+
+TEST_F(MatWithoutObjects, TheLayerComesWithTheFirstObjectOrPreviewAndGoesWithTheLast) {
+  CDW_KoltObject* first = FilledRect(0.5, 0.5, 1, 1, kRed);
+  Page().AddObject(first, 0, nullptr);
+  mat.Refresh(0);
+  EXPECT_TRUE(mat.HasObjectLayer());
+  EXPECT_TRUE(IsReddish(DisplayAt(1, 1)));
+  ASSERT_TRUE(Page().DeleteObject(first, nullptr));
+  mat.Refresh(0);
+  full.Refresh(0);
+  ExpectSameDisplay("last object deleted");
+
+  mat.AddPreviewObject(FilledRect(0.25, 0.25, 1, 1, kBlue), CDW_KoltControlMatUI::kUnderlayList);
+  mat.Refresh(0);
+  EXPECT_TRUE(mat.HasObjectLayer());
+  EXPECT_TRUE(IsBluish(DisplayAt(0.5, 0.5)));
+  mat.ClearPreviewObjects(true);
+  mat.Refresh(0);
+  full.Refresh(0);
+  ExpectSameDisplay("preview cleared");
+
+  // A tool that asks for the object layer gets the mat as the full drawing has it.
+  EXPECT_EQ(DifferingPixels(mat.Layer(CDW_KoltControlMatUI::kObjectLayer),
+                            full.Layer(CDW_KoltControlMatUI::kObjectLayer)),
+            0);
+  EXPECT_TRUE(mat.HasObjectLayer());
+  mat.Refresh(0);
+  EXPECT_FALSE(mat.HasObjectLayer());
+}
+
+TEST_F(MatWithoutObjects, PreviewsOfAnEmptyPageMatchTheFullDrawing) {
+  TDW_KoltOutputSet a, b, c, d;
+  a.AddVisibleObjects(owner.GetCurrentPage());
+  c.AddVisibleObjects(other.GetCurrentPage());
+  mat.ShowOutputPreview(&a, &b, 3);
+  full.ShowOutputPreview(&c, &d, 3);
+  EXPECT_EQ(DifferingPixels(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer),
+                            full.Layer(CDW_KoltControlMatUI::kDisplayLayer)),
+            0);
+  mat.EndOutputPreview();
+  full.EndOutputPreview();
+  ExpectSameDisplay("output preview ended");
+  mat.ShowPrintPreview(0);
+  full.ShowPrintPreview(0);
+  EXPECT_EQ(DifferingPixels(mat.Layer(CDW_KoltControlMatUI::kDisplayLayer),
+                            full.Layer(CDW_KoltControlMatUI::kDisplayLayer)),
+            0);
+}
+
 }  // namespace
