@@ -405,7 +405,6 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
   if (id != currentToolId_) ResetTools();
   currentToolId_ = id;
 
-  CDW_DrawContext& display = layers_[kDisplayLayer];
   bool overlayDrawn = false;
   CDW_KoltToolUI* tool = GetTool(id);
   if (id == kToolArrowNode && tool != nullptr) {
@@ -418,8 +417,8 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     ApplyViewTransform(Layer(kScratchLayer));
     DrawSelectionNodeMarks(Layer(kScratchLayer));
     Layer(kScratchLayer).Restore();
-    CopyLayer(Layer(kScratchLayer), display);
-    DrawOverlayUnlessPreviewing(display);
+    CopyLayer(Layer(kScratchLayer), Display());
+    DrawOverlayUnlessPreviewing(Display());
     overlayDrawn = true;
   } else if (id == kToolDistort && tool != nullptr) {
     currentTool_ = tool;
@@ -429,14 +428,14 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     auto* distort = dynamic_cast<CDW_KoltToolUI_Distort*>(tool);
     if (page != nullptr && distort != nullptr) distort->TakeCornersFromSelection(page->GetSelection());
     RedrawObjectPicture();
-    CopyLayer(ObjectPicture(), display);
-    DrawDistortHandles(display);
+    CopyLayer(ObjectPicture(), Display());
+    DrawDistortHandles(Display());
     overlayDrawn = true;
   } else if (id == 12) {
     textMode_ = 0;
     SetCursor(1, false);
     RedrawObjectPicture();
-    CopyLayer(ObjectPicture(), display);
+    CopyLayer(ObjectPicture(), Display());
     overlayDrawn = true;
   } else if (tool == nullptr) {
     // Ids without a tool (5, 24, above 30, tools not built) leave the current tool and cursor.
@@ -447,11 +446,7 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     textMode_ = look.textMode;
     SetCursor(look.cursorKind, false);
   }
-  if (!overlayDrawn) {
-    RedrawObjectPicture();
-    CopyLayer(ObjectPicture(), display);
-    DrawOverlayUnlessPreviewing(display);
-  }
+  if (!overlayDrawn) ShowObjectPicture(true);
   Flush(false);
   RequestRedraw();
 }

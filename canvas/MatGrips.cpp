@@ -168,6 +168,13 @@ void CDW_KoltControlMatUI::GetGripMetrics(int& size, int& offset) const {
 
 // ---- overlay ----
 
+bool CDW_KoltControlMatUI::OverlayDrawsOnDisplay() const {
+  if (HasPreviewObjects()) return false;
+  if (currentToolId_ == kToolDistort) return true;
+  TDW_KoltPage* page = GetCurrentPage();
+  return page != nullptr && page->GetSelection().Count() > 0;
+}
+
 void CDW_KoltControlMatUI::DrawSelectionOverlay(CDW_DrawContext& layer) {
   if (HasPreviewObjects() || !layer.IsValid()) return;
   if (currentToolId_ == kToolDistort) {
@@ -353,7 +360,7 @@ void CDW_KoltControlMatUI::ShowSelectionBoundsStatus() {
 
 void CDW_KoltControlMatUI::DrawFeedbackFrame(TDW_ObjectSelection& selection, TDW_KoltSnapLines* snaps,
                                              const TDW_KoltSnapResult& found, const TDW_Rect& oldDirty) {
-  CDW_DrawContext& display = layers_[kDisplayLayer];
+  CDW_DrawContext& display = Display();
   // The previous frame (and, on the first, the resting overlay) gives way to the object layer.
   CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsMoveFlags);
@@ -616,7 +623,7 @@ void CDW_KoltControlMatUI::ResizeByFactorFeedback(double factorX, double factorY
   }
   selection.MoveTo(x, y);
   if (owner_ != nullptr) owner_->RefreshPositionSection();
-  CDW_DrawContext& display = layers_[kDisplayLayer];
+  CDW_DrawContext& display = Display();
   CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsMoveFlags);
   overlayDirty_ = SelectionDirtyRect();
@@ -652,7 +659,7 @@ void CDW_KoltControlMatUI::RotateFeedback(double dx, double dy, std::uint32_t fl
     selection.Rotate(t);
   rotationAngle_ = t;
   if (owner_ != nullptr) owner_->RefreshPositionSection();
-  CDW_DrawContext& display = layers_[kDisplayLayer];
+  CDW_DrawContext& display = Display();
   CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsRotateFlags);
   Flush(false);
@@ -676,7 +683,7 @@ void CDW_KoltControlMatUI::RotateByFeedback(double delta) {
   selection.Rotate(t);
   rotationAngle_ = t;
   if (owner_ != nullptr) owner_->RefreshPositionSection();
-  CDW_DrawContext& display = layers_[kDisplayLayer];
+  CDW_DrawContext& display = Display();
   CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsRotateFlags);
   Flush(false);

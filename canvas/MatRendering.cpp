@@ -96,17 +96,14 @@ bool RenderLeafOutside(CDW_KoltObject& object, const RenderExtent& extent) {
 }  // namespace
 
 void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
-  if ((flags & kRefreshMat) != 0) PaintMatBackground(layers_[kMatLayer]);
+  if ((flags & kRefreshMat) != 0) RepaintMat();
   if (previewing_) {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
   }
-  RedrawObjectPicture();
+  ShowObjectPicture((flags & kRefreshNoSelection) == 0);
   // Made when a tool first draws on it, so a view nobody draws on holds no copy.
   scratchFromObject_ = true;
-  // With a page RedrawObjectLayer has left the display a copy of the object layer already.
-  if (GetCurrentPage() == nullptr) CopyLayer(ObjectPicture(), layers_[kDisplayLayer]);
-  if ((flags & kRefreshNoSelection) == 0) DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   DrawRulers();
   Flush(false);
   InvalidateView();
@@ -119,17 +116,16 @@ void CDW_KoltControlMatUI::RebuildDisplay() {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
   }
-  RedrawObjectPicture();
+  ShowObjectPicture(true);
   // Made when a tool first draws on it, so a view nobody draws on holds no copy.
   scratchFromObject_ = true;
-  // With a page RedrawObjectLayer has left the display a copy of the object layer already.
-  if (GetCurrentPage() == nullptr) CopyLayer(ObjectPicture(), layers_[kDisplayLayer]);
-  DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   Flush(false);
   InvalidateView();
 }
 
 void CDW_KoltControlMatUI::RedrawObjectLayer(CDW_DrawContext& layer, std::uint32_t pass) {
+  // The mat is read whole and the display drawn on.
+  UnshareDisplay();
   // Without a page the layer still shows the mat picture (dark grey without a document).
   CopyLayer(layers_[kMatLayer], layer);
   TDW_KoltPage* page = GetCurrentPage();
@@ -144,7 +140,7 @@ void CDW_KoltControlMatUI::RedrawObjectLayer(CDW_DrawContext& layer, std::uint32
   if ((pass & 0x100) != 0 && currentToolId_ == kNodeToolId) DrawSelectionNodeMarks(layer);
   if (!page->displayFlag) DrawPageFlagLayer(layer);
   layer.Restore();
-  CopyLayer(layer, layers_[kDisplayLayer]);
+  CopyLayer(layer, Display());
   Flush(false);
 }
 
@@ -165,8 +161,27 @@ void CDW_KoltControlMatUI::RedrawObjectPicture() {
   layers_[kObjectLayer].Release();
   objectLayerLean_ = true;
   if (GetCurrentPage() == nullptr) return;
-  CopyLayer(layers_[kMatLayer], layers_[kDisplayLayer]);
+  CopyLayer(layers_[kMatLayer], Display());
   Flush(false);
+}
+
+void CDW_KoltControlMatUI::ShowObjectPicture(bool overlay) {
+  const bool matAlone = !PageDrawsOnMat() && (!overlay || !OverlayDrawsOnDisplay());
+  if (matAlone && ShareDisplayWithMat()) {
+    layers_[kObjectLayer].Release();
+    objectLayerLean_ = true;
+    // What a copy of the mat onto the display would leave: the mat's own strips, rulers to come.
+    RestoreMatStrips();
+    cairo_surface_mark_dirty(layers_[kDisplayLayer].GetSurface());
+    // Nothing to draw (it was asked above), but the hook is called as on every refresh.
+    if (overlay) DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
+    if (GetCurrentPage() != nullptr) Flush(false);
+    return;
+  }
+  RedrawObjectPicture();
+  // With a page RedrawObjectLayer has left the display a copy of the object layer already.
+  if (GetCurrentPage() == nullptr) CopyLayer(ObjectPicture(), Display());
+  if (overlay) DrawOverlayUnlessPreviewing(Display());
 }
 
 void CDW_KoltControlMatUI::DrawPage(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass) {
@@ -318,7 +333,7 @@ void CDW_KoltControlMatUI::ShowOutputPreview(TDW_KoltOutputSet* setA, TDW_KoltOu
     for (CDW_KoltObject* object : objectsB) DrawOutline(*object, saved, flags, 0, 0);
   if ((mode & 2) != 0 && settings.showPreviewRegMarks) DrawPreviewRegMarks(saved);
   saved.Restore();
-  CopyLayer(saved, layers_[kDisplayLayer]);
+  CopyLayer(saved, Display());
   Flush(false);
   RequestRedraw();
 }
@@ -353,14 +368,15 @@ void CDW_KoltControlMatUI::DrawPrintPreviewLayer(CDW_DrawContext& layer, std::ui
   if (TDW_KoltPage* page = GetCurrentPage()) DrawPreviewPage(*page, layer, 1);
   if ((pass & 0x200) != 0) DrawPreviewRegMarks(layer);
   layer.Restore();
-  CopyLayer(layer, layers_[kDisplayLayer]);
+  CopyLayer(layer, Display());
   Flush(false);
-  DrawPreviewLegend(layers_[kDisplayLayer]);
+  DrawPreviewLegend(Display());
   RequestRedraw();
 }
 
 void CDW_KoltControlMatUI::DrawLayerPreviewLayer(CDW_DrawContext& layer, std::uint32_t pass) {
   (void)pass;
+  UnshareDisplay();
   CopyLayer(layers_[kMatLayer], layer);
   layer.Save();
   ApplyViewTransform(layer);
@@ -368,8 +384,8 @@ void CDW_KoltControlMatUI::DrawLayerPreviewLayer(CDW_DrawContext& layer, std::ui
     for (int i = document->PageCount() - 1; i >= 0; --i)
       if (TDW_KoltPage* page = document->PageAt(i)) DrawPreviewPage(*page, layer, 3);
   layer.Restore();
-  CopyLayer(layer, layers_[kDisplayLayer]);
-  DrawPreviewLegend(layers_[kDisplayLayer]);
+  CopyLayer(layer, Display());
+  DrawPreviewLegend(Display());
   Flush(false);
   RequestRedraw();
 }

@@ -1,6 +1,7 @@
 // The canvas's layout of the mat inside its content, the zoom, the scroll offset with the
 // scrollable-view protocol, and the conversions between view pixels, inches and internal units.
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "canvas/CDW_KoltControlMatUI.h"
@@ -184,12 +185,115 @@ CDW_DrawContext& CDW_KoltControlMatUI::WorkLayer(LayerId id) {
 CDW_DrawContext& CDW_KoltControlMatUI::ObjectLayer() {
   CDW_DrawContext& layer = layers_[kObjectLayer];
   if (!objectLayerLean_) return layer;
+  UnshareDisplay();
   objectLayerLean_ = false;
   const CDW_DrawContext& mat = layers_[kMatLayer];
   layer.Create(mat.IsValid() ? mat.GetWidth() : viewWidth_, mat.IsValid() ? mat.GetHeight() : viewHeight_,
                CDW_DrawContext::kKindWindow);
   CopyLayer(mat, layer);
   return layer;
+}
+
+bool CDW_KoltControlMatUI::DisplaySharesMat() const {
+  bool flipped = false;
+  const unsigned char* mat = layers_[kMatLayer].GetPixels(flipped);
+  return mat != nullptr && mat == layers_[kDisplayLayer].GetPixels(flipped);
+}
+
+namespace {
+const cairo_user_data_key_t kSharedMatKey{};
+}  // namespace
+
+bool CDW_KoltControlMatUI::ShareDisplayWithMat() {
+  if (DisplaySharesMat()) return true;
+  CDW_DrawContext& mat = layers_[kMatLayer];
+  CDW_DrawContext& display = layers_[kDisplayLayer];
+  if (!mat.IsValid() || !display.IsValid() || mat.GetWidth() != display.GetWidth() ||
+      mat.GetHeight() != display.GetHeight())
+    return false;
+  bool flipped = false;
+  cairo_surface_flush(mat.GetSurface());
+  // The mat's premultiplied words read as 24-bit pixels are what a copy onto the display gives.
+  cairo_surface_t* shared = cairo_image_surface_create_for_data(mat.GetPixels(flipped), CAIRO_FORMAT_RGB24,
+                                                                mat.GetWidth(), mat.GetHeight(), mat.GetStride());
+  // The mat's memory stays while the display draws on it, even when the mat layer is remade.
+  if (cairo_surface_status(shared) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(shared, &kSharedMatKey, cairo_surface_reference(mat.GetSurface()),
+                                  reinterpret_cast<cairo_destroy_func_t>(cairo_surface_destroy)) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(shared);
+    return false;
+  }
+  const int width = mat.GetWidth(), height = mat.GetHeight();
+  if (!display.CreateForSurface(shared, width, height)) {
+    display.Create(width, height, CDW_DrawContext::kKindWindow);
+    return false;
+  }
+  matStripsOf_ = nullptr;
+  return true;
+}
+
+void CDW_KoltControlMatUI::UnshareDisplay() {
+  if (!DisplaySharesMat()) return;
+  CDW_DrawContext& mat = layers_[kMatLayer];
+  CDW_DrawContext& display = layers_[kDisplayLayer];
+  display.Release();
+  display.Create(mat.GetWidth(), mat.GetHeight(), CDW_DrawContext::kKindWindow);
+  // The mat's pixels still hold what the display showed, rulers included.
+  CopyLayer(mat, display);
+  RestoreMatStrips();
+}
+
+void CDW_KoltControlMatUI::BorrowMatStrips() {
+  CDW_DrawContext& mat = layers_[kMatLayer];
+  bool flipped = false;
+  unsigned char* pixels = mat.GetPixels(flipped);
+  if (pixels == nullptr || (matStripsOf_ == pixels && matStripsWidth_ == mat.GetWidth() &&
+                            matStripsHeight_ == mat.GetHeight() && matStripsThickness_ == rulerThickness_))
+    return;
+  RestoreMatStrips();
+  cairo_surface_flush(mat.GetSurface());
+  const int w = mat.GetWidth(), h = mat.GetHeight(), stride = mat.GetStride();
+  const int r = std::clamp(rulerThickness_, 0, std::min(w, h));
+  matStrips_.resize(static_cast<std::size_t>(r) * w + static_cast<std::size_t>(h - r) * r);
+  std::uint32_t* out = matStrips_.data();
+  for (int y = 0; y < h; ++y) {
+    const int n = y < r ? w : r;
+    std::memcpy(out, pixels + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(n) * 4);
+    out += n;
+  }
+  matStripsOf_ = pixels;
+  matStripsWidth_ = w;
+  matStripsHeight_ = h;
+  matStripsThickness_ = r;
+}
+
+void CDW_KoltControlMatUI::RestoreMatStrips() {
+  CDW_DrawContext& mat = layers_[kMatLayer];
+  bool flipped = false;
+  unsigned char* pixels = mat.GetPixels(flipped);
+  const unsigned char* of = matStripsOf_;
+  matStripsOf_ = nullptr;
+  // Strips of a mat since remade or repainted are not its pixels any more.
+  if (of == nullptr || of != pixels || matStripsWidth_ != mat.GetWidth() || matStripsHeight_ != mat.GetHeight())
+    return;
+  cairo_surface_flush(mat.GetSurface());
+  const int w = matStripsWidth_, h = matStripsHeight_, r = matStripsThickness_, stride = mat.GetStride();
+  const std::uint32_t* in = matStrips_.data();
+  for (int y = 0; y < h; ++y) {
+    const int n = y < r ? w : r;
+    std::memcpy(pixels + static_cast<std::size_t>(y) * stride, in, static_cast<std::size_t>(n) * 4);
+    in += n;
+  }
+  cairo_surface_mark_dirty(mat.GetSurface());
+  if (DisplaySharesMat()) cairo_surface_mark_dirty(layers_[kDisplayLayer].GetSurface());
+}
+
+void CDW_KoltControlMatUI::RepaintMat() {
+  // A fresh picture covers the strips too: what was kept of them is stale.
+  matStripsOf_ = nullptr;
+  PaintMatBackground(layers_[kMatLayer]);
+  if (DisplaySharesMat()) cairo_surface_mark_dirty(layers_[kDisplayLayer].GetSurface());
 }
 
 void CDW_KoltControlMatUI::SetMatSize(double width, double height, int flags) {
@@ -211,7 +315,7 @@ void CDW_KoltControlMatUI::SetMatSize(double width, double height, int flags) {
   ReadViewSize();
   CreateLayers(viewWidth_, viewHeight_);
   if ((flags & kMatRepaint) != 0) {
-    PaintMatBackground(layers_[kMatLayer]);
+    RepaintMat();
     RebuildDisplay();
   }
 }
@@ -225,7 +329,7 @@ void CDW_KoltControlMatUI::SetMaterialSize(double width, double height, int flag
   materialExtentX_ = exchange ? height : width;
   materialExtentY_ = exchange ? width : height;
   if ((flags & kMatRepaint) != 0) {
-    PaintMatBackground(layers_[kMatLayer]);
+    RepaintMat();
     RebuildDisplay();
   }
 }
@@ -271,13 +375,11 @@ void CDW_KoltControlMatUI::OnResize() {
   layers_[kMatLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindImage);
   layers_[kRulerH].Create(viewWidth_, rulerThickness_, CDW_DrawContext::kKindWindow);
   layers_[kRulerV].Create(rulerThickness_, viewHeight_, CDW_DrawContext::kKindWindow);
-  PaintMatBackground(layers_[kMatLayer]);
+  RepaintMat();
   if (!objectLayerLean_) layers_[kObjectLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(viewWidth_, viewHeight_);
   ResizeWorkLayers(viewWidth_, viewHeight_);
-  RedrawObjectPicture();
-  CopyLayer(ObjectPicture(), layers_[kDisplayLayer]);
-  DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
+  ShowObjectPicture(true);
   Flush(false);
   RequestRedraw();
 }
@@ -398,20 +500,20 @@ void CDW_KoltControlMatUI::RenderAfterScroll() {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
   }
-  PaintMatBackground(layers_[kMatLayer]);
-  RedrawObjectPicture();
-  const CDW_DrawContext* shown = &ObjectPicture();
+  RepaintMat();
   if (currentToolId_ == kNodeToolId) {
+    RedrawObjectPicture();
     CDW_DrawContext& scratch = Layer(kScratchLayer);
     CopyLayer(ObjectPicture(), scratch);
     scratch.Save();
     ApplyViewTransform(scratch);
     DrawSelectionNodeMarks(scratch);
     scratch.Restore();
-    shown = &scratch;
+    CopyLayer(scratch, Display());
+    DrawOverlayUnlessPreviewing(Display());
+  } else {
+    ShowObjectPicture(true);
   }
-  CopyLayer(*shown, layers_[kDisplayLayer]);
-  DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   Flush(false);
   RequestRedraw();
 }

@@ -1,6 +1,7 @@
-// The canvas of the shown main window keeps no copy of the mat while the page puts nothing on it:
-// a rectangle drawn through the tool palette and the canvas brings the object layer, its undo
-// takes it away again, and the window shows the same picture as before the rectangle.
+// The canvas of the shown main window keeps no copy of the mat while the page puts nothing on it
+// (no object layer, and the display draws on the mat's pixels): a rectangle drawn through the tool
+// palette and the canvas brings both layers, its undo takes them away again, and the window shows
+// the same picture as before the rectangle.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -94,9 +95,10 @@ class CanvasLayersWindow : public kolt::test::MainWindowPageTest {
   CDW_KoltControlMatUI* canvas = nullptr;
 };
 
-TEST_F(CanvasLayersWindow, ARectangleBringsTheObjectLayerAndItsUndoTakesItAway) {
+TEST_F(CanvasLayersWindow, ARectangleBringsTheCanvasLayersAndItsUndoTakesThemAway) {
   ASSERT_EQ(page->GetRoot()->GetChildCount(), 0);
   EXPECT_FALSE(canvas->HasObjectLayer());
+  EXPECT_FALSE(canvas->HasDisplayLayer());
   const CanvasPicture before = Grab();
   ASSERT_GT(before.width, 100);
   ASSERT_GT(before.height, 100);
@@ -111,6 +113,7 @@ TEST_F(CanvasLayersWindow, ARectangleBringsTheObjectLayerAndItsUndoTakesItAway) 
   ASSERT_TRUE(TestSendMouseDrag(window->GetWindow(), {At(1, 1), At(1.5, 1.4), At(2, 1.8), At(2.5, 2)}));
   ASSERT_EQ(page->GetRoot()->GetChildCount(), 1);
   EXPECT_TRUE(canvas->HasObjectLayer());
+  EXPECT_TRUE(canvas->HasDisplayLayer());
   const CanvasPicture drawn = Grab();
   EXPECT_GT(drawn.Differing(before), 0);
 
@@ -118,12 +121,14 @@ TEST_F(CanvasLayersWindow, ARectangleBringsTheObjectLayerAndItsUndoTakesItAway) 
   ASSERT_TRUE(TestSendKey(window->GetWindow(), u'z', 0, cmdKey));
   ASSERT_EQ(page->GetRoot()->GetChildCount(), 0);
   EXPECT_FALSE(canvas->HasObjectLayer());
+  EXPECT_FALSE(canvas->HasDisplayLayer());
   EXPECT_EQ(Grab().Differing(before), 0);
 
   // The window still takes commands: Edit > Redo brings the rectangle and its layer back.
   ASSERT_TRUE(TestChooseMenuCommand(FourCC("redV")));
   EXPECT_EQ(page->GetRoot()->GetChildCount(), 1);
   EXPECT_TRUE(canvas->HasObjectLayer());
+  EXPECT_TRUE(canvas->HasDisplayLayer());
   EXPECT_EQ(Grab().Differing(drawn), 0);
 }
 
