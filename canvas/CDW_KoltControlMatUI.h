@@ -478,6 +478,8 @@ class CDW_KoltControlMatUI : public CDW_Control {
   void RestoreMatStrips();
   // PaintMatBackground into the mat layer.
   void RepaintMat();
+  // Before the mat layer is remade at another size: a display sharing its pixels is let go.
+  void DropSharedDisplay(int width, int height);
   // The redraw of a whole refresh: RedrawObjectPicture, the display from it and, when overlay is
   // true, the selection overlay. A page that puts nothing on the mat or the display shows the mat
   // through the display sharing its pixels.

@@ -152,7 +152,16 @@ void CDW_KoltControlMatUI::GetKeepOnMatBounds(double bounds[4]) const {
 
 // ---- layout ----
 
+void CDW_KoltControlMatUI::DropSharedDisplay(int width, int height) {
+  // A display drawing on the mat's pixels would keep the old mat's memory beside the new one.
+  const CDW_DrawContext& mat = layers_[kMatLayer];
+  if (!DisplaySharesMat() || (mat.GetWidth() == std::max(1, width) && mat.GetHeight() == std::max(1, height))) return;
+  layers_[kDisplayLayer].Release();
+  matStripsOf_ = nullptr;
+}
+
 void CDW_KoltControlMatUI::CreateLayers(int width, int height) {
+  DropSharedDisplay(width, height);
   layers_[kMatLayer].Create(width, height, CDW_DrawContext::kKindImage);
   if (!objectLayerLean_) layers_[kObjectLayer].Create(width, height, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(width, height);
@@ -372,6 +381,7 @@ void CDW_KoltControlMatUI::OnResize() {
   ReadViewSize();
   rulerStripH_.right = viewWidth_;
   rulerStripV_.bottom = viewHeight_;
+  DropSharedDisplay(viewWidth_, viewHeight_);
   layers_[kMatLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindImage);
   layers_[kRulerH].Create(viewWidth_, rulerThickness_, CDW_DrawContext::kKindWindow);
   layers_[kRulerV].Create(rulerThickness_, viewHeight_, CDW_DrawContext::kKindWindow);
