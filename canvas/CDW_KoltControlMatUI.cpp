@@ -148,6 +148,8 @@ void CDW_KoltControlMatUI::InvalidateDisplay() { SetDrawMode(3); }
 void CDW_KoltControlMatUI::OnDrawEvent(cairo_t* context) {
   lastContext_ = context;
   if (context == nullptr) return;
+  // A display left unmade for a redraw that has not come shows what a new one would.
+  if (!layers_[kDisplayLayer].IsValid()) UnshareDisplay();
   if (drawMode_ == 4) {
     DrawCaretFrame(context);
   } else {

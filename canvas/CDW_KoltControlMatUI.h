@@ -471,7 +471,8 @@ class CDW_KoltControlMatUI : public CDW_Control {
   bool DisplaySharesMat() const;
   // The display takes the mat's pixels (false, nothing changed, when the sizes differ).
   bool ShareDisplayWithMat();
-  // The display becomes a copy of what it shows and the mat gets its strips back.
+  // The display becomes a copy of what it shows and the mat gets its strips back; a display not
+  // made is made at the mat's size.
   void UnshareDisplay();
   // The mat's pixels under the rulers, kept before the display draws the rulers over them.
   void BorrowMatStrips();

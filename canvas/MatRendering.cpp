@@ -256,7 +256,11 @@ void CDW_KoltControlMatUI::DrawOverlayUnlessPreviewing(CDW_DrawContext& layer) {
 }
 
 void CDW_KoltControlMatUI::ResizeDisplayLayer(int width, int height) {
-  layers_[kDisplayLayer].Create(width, height, CDW_DrawContext::kKindWindow);
+  // While the page puts nothing on the mat a display that shares the mat's pixels, or has none,
+  // is left to the redraw that follows: one made now would only be let go again.
+  CDW_DrawContext& display = layers_[kDisplayLayer];
+  if (objectLayerLean_ && (!display.IsValid() || DisplaySharesMat())) return;
+  display.Create(width, height, CDW_DrawContext::kKindWindow);
 }
 
 // ---- previews ----

@@ -217,8 +217,8 @@ bool CDW_KoltControlMatUI::ShareDisplayWithMat() {
   if (DisplaySharesMat()) return true;
   CDW_DrawContext& mat = layers_[kMatLayer];
   CDW_DrawContext& display = layers_[kDisplayLayer];
-  if (!mat.IsValid() || !display.IsValid() || mat.GetWidth() != display.GetWidth() ||
-      mat.GetHeight() != display.GetHeight())
+  if (!mat.IsValid() ||
+      (display.IsValid() && (mat.GetWidth() != display.GetWidth() || mat.GetHeight() != display.GetHeight())))
     return false;
   bool flipped = false;
   cairo_surface_flush(mat.GetSurface());
@@ -243,9 +243,14 @@ bool CDW_KoltControlMatUI::ShareDisplayWithMat() {
 }
 
 void CDW_KoltControlMatUI::UnshareDisplay() {
-  if (!DisplaySharesMat()) return;
   CDW_DrawContext& mat = layers_[kMatLayer];
   CDW_DrawContext& display = layers_[kDisplayLayer];
+  if (!display.IsValid()) {
+    // Not made while the mat alone was to be shown; made now as a resize would have made it.
+    if (mat.IsValid()) display.Create(mat.GetWidth(), mat.GetHeight(), CDW_DrawContext::kKindWindow);
+    return;
+  }
+  if (!DisplaySharesMat()) return;
   display.Release();
   display.Create(mat.GetWidth(), mat.GetHeight(), CDW_DrawContext::kKindWindow);
   // The mat's pixels still hold what the display showed, rulers included.
