@@ -102,6 +102,9 @@ void CDW_KoltControlMatUI::ReadViewSize() {
 
 void CDW_KoltControlMatUI::CopyLayer(const CDW_DrawContext& source, CDW_DrawContext& target) const {
   if (!source.IsValid() || !target.IsValid() || &source == &target) return;
+  // A display drawing on the mat's pixels shows the mat already.
+  bool flipped = false;
+  if (source.GetPixels(flipped) == target.GetPixels(flipped)) return;
   // A copy replaces the target's pixels: a cleared mat layer must not leave an old picture behind.
   cairo_t* cr = target.GetContext();
   cairo_save(cr);
@@ -145,11 +148,15 @@ void CDW_KoltControlMatUI::InvalidateDisplay() { SetDrawMode(3); }
 void CDW_KoltControlMatUI::OnDrawEvent(cairo_t* context) {
   lastContext_ = context;
   if (context == nullptr) return;
+  // A display left unmade for a redraw that has not come shows what a new one would.
+  if (!layers_[kDisplayLayer].IsValid()) UnshareDisplay();
   if (drawMode_ == 4) {
     DrawCaretFrame(context);
   } else {
     const CDW_DrawContext& display = layers_[kDisplayLayer];
     if (display.IsValid()) {
+      // The mat's own context may have drawn on pixels the display shares.
+      if (DisplaySharesMat()) cairo_surface_mark_dirty(display.GetSurface());
       cairo_set_source_surface(context, display.GetSurface(), 0, 0);
       cairo_rectangle(context, 0, 0, display.GetWidth(), display.GetHeight());
       cairo_fill(context);
@@ -168,14 +175,14 @@ void CDW_KoltControlMatUI::DrawPending() {
   };
   auto redrawFrom = [this](CDW_DrawContext& layer) {
     RedrawObjectLayer(layer, 255);
-    CopyLayer(layer, layers_[kDisplayLayer]);
-    DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
+    CopyLayer(layer, Display());
+    DrawOverlayUnlessPreviewing(Display());
     Flush(false);
     RequestRedraw();
   };
   switch (mode) {
     case 0:
-      redrawFrom(layers_[kObjectLayer]);
+      redrawFrom(ObjectLayer());
       break;
     case 1:
     case 3:
@@ -194,12 +201,12 @@ void CDW_KoltControlMatUI::DrawPending() {
       RequestRedraw();
       break;
     default:
-      redrawFrom(mode > 7 ? Layer(kSavedLayer) : layers_[kObjectLayer]);
+      redrawFrom(mode > 7 ? Layer(kSavedLayer) : ObjectLayer());
       break;
   }
 }
 
-CDW_Image* CDW_KoltControlMatUI::CreateDisplayImage() { return layers_[kDisplayLayer].ToImage(); }
+CDW_Image* CDW_KoltControlMatUI::CreateDisplayImage() { return Display().ToImage(); }
 
 bool CDW_KoltControlMatUI::WritePreviewPng(std::string& out) {
   out.clear();
@@ -332,8 +339,8 @@ void CDW_KoltControlMatUI::DrawCaretFrame(cairo_t* context) {
 
 void CDW_KoltControlMatUI::RedrawCaretFrame() {
   RedrawObjectLayer(Layer(kSavedLayer), 255);
-  CopyLayer(Layer(kSavedLayer), layers_[kDisplayLayer]);
-  DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
+  CopyLayer(Layer(kSavedLayer), Display());
+  DrawOverlayUnlessPreviewing(Display());
   Flush(false);
   RequestRedraw();
   if (caretPhase_ && lastContext_ != nullptr) StrokeCaretLine(lastContext_);

@@ -2,8 +2,11 @@
 // cutting mat. Everything is painted into offscreen layers (cairo surfaces) and the finished display
 // layer is handed to the view when it draws:
 //   mat layer      the mat picture (ARGB), painted only when the mat, zoom, scroll or style changes
-//   object layer   the mat plus the page's objects
-//   display layer  what the view shows: objects, selection overlay, rulers, pointer guides
+//   object layer   the mat plus the page's objects; not kept while the page puts nothing on the
+//                  mat (the display then takes the mat directly)
+//   display layer  what the view shows: objects, selection overlay, rulers, pointer guides; while
+//                  it shows the mat alone it draws on the mat layer's own pixels, the rulers over
+//                  the strips of the mat they cover (kept aside and put back when it is made again)
 //   saved layer    the output and print previews
 //   scratch layer  the object layer with the node tool's marks
 //   two rulers     the top and left rulers
@@ -417,10 +420,19 @@ class CDW_KoltControlMatUI : public CDW_Control {
 
   // ---- state the tools and feedback set ----
   // The saved and scratch layers are made at their first use; the scratch layer then holds the
-  // object layer as the last refresh left it.
+  // object layer as the last refresh left it. An object layer not kept is made again as a copy of
+  // the mat, what it would have held.
+  // The display layer and the mat layer asked for here are pictures of their own again.
   CDW_DrawContext& Layer(LayerId id) {
+    if (id == kObjectLayer) return ObjectLayer();
+    if (id == kDisplayLayer) return Display();
+    if (id == kMatLayer) UnshareDisplay();
     return id == kSavedLayer || id == kScratchLayer ? WorkLayer(id) : layers_[id];
   }
+  // False while the page puts nothing on the mat and no tool has asked for the object layer.
+  bool HasObjectLayer() const { return !objectLayerLean_; }
+  // False while the display draws on the mat layer's pixels.
+  bool HasDisplayLayer() const { return !DisplaySharesMat(); }
   CDW_KoltMatOwner* GetOwner() const { return owner_; }
   TDW_KoltDocument* GetDocument() const;
   TDW_KoltPage* GetCurrentPage() const;
@@ -443,6 +455,44 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // size), one never used stays unmade until Layer asks for it.
   void ResizeWorkLayers(int width, int height);
   CDW_DrawContext& WorkLayer(LayerId id);
+  // The object layer, made again (a copy of the mat) when it is not kept.
+  CDW_DrawContext& ObjectLayer();
+  // What the object layer shows, for copies: the mat layer while the object layer is not kept.
+  const CDW_DrawContext& ObjectPicture() {
+    if (!objectLayerLean_) return layers_[kObjectLayer];
+    UnshareDisplay();
+    return layers_[kMatLayer];
+  }
+  // The display layer for drawing on: made a picture of its own when it shares the mat's pixels.
+  CDW_DrawContext& Display() {
+    UnshareDisplay();
+    return layers_[kDisplayLayer];
+  }
+  bool DisplaySharesMat() const;
+  // The display takes the mat's pixels (false, nothing changed, when the sizes differ).
+  bool ShareDisplayWithMat();
+  // The display becomes a copy of what it shows and the mat gets its strips back; a display not
+  // made is made at the mat's size.
+  void UnshareDisplay();
+  // The mat's pixels under the rulers, kept before the display draws the rulers over them.
+  void BorrowMatStrips();
+  void RestoreMatStrips();
+  // PaintMatBackground into the mat layer.
+  void RepaintMat();
+  // Before the mat layer is remade at another size: a display sharing its pixels is let go.
+  void DropSharedDisplay(int width, int height);
+  // The redraw of a whole refresh: RedrawObjectPicture, the display from it and, when overlay is
+  // true, the selection overlay. A page that puts nothing on the mat or the display shows the mat
+  // through the display sharing its pixels.
+  void ShowObjectPicture(bool overlay);
+  // True when DrawSelectionOverlay draws something (a selection, or the distort tool's handles).
+  bool OverlayDrawsOnDisplay() const;
+  // RedrawObjectLayer(ObjectLayer(), 255), but when the page puts nothing on the mat the object
+  // layer is let go and the display takes the mat as RedrawObjectLayer would have left it.
+  void RedrawObjectPicture();
+  // True when a redraw of the object layer would draw over the mat: objects on the page, preview
+  // objects, or the page-flag layer.
+  bool PageDrawsOnMat() const;
   void CopyLayer(const CDW_DrawContext& source, CDW_DrawContext& target) const;
   void DrawPreviewList(std::int32_t list, CDW_DrawContext& layer);
   // DrawSelectionOverlay unless a preview object list holds something.
@@ -485,6 +535,14 @@ class CDW_KoltControlMatUI : public CDW_Control {
   int workLayerWidth_ = 0, workLayerHeight_ = 0;
   // A refresh asked for the object layer in the scratch layer, not yet copied.
   bool scratchFromObject_ = false;
+  // The object layer is not kept: it would be a copy of the mat.
+  bool objectLayerLean_ = true;
+  // The mat's pixels under the rulers while the display shares the mat and has drawn them: the
+  // top strip's rows, then the left strip's rows below it; matStripsOf_ is the mat's pixel memory
+  // they were taken from.
+  std::vector<std::uint32_t> matStrips_;
+  const unsigned char* matStripsOf_ = nullptr;
+  int matStripsWidth_ = 0, matStripsHeight_ = 0, matStripsThickness_ = 0;
 
   // Layout.
   int scrollX_ = 0, scrollY_ = 0;

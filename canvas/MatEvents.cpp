@@ -405,22 +405,20 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
   if (id != currentToolId_) ResetTools();
   currentToolId_ = id;
 
-  CDW_DrawContext& object = layers_[kObjectLayer];
-  CDW_DrawContext& display = layers_[kDisplayLayer];
   bool overlayDrawn = false;
   CDW_KoltToolUI* tool = GetTool(id);
   if (id == kToolArrowNode && tool != nullptr) {
     currentTool_ = tool;
     textMode_ = 0;
     SetCursor(2, false);
-    RedrawObjectLayer(object, 255);
-    CopyLayer(object, Layer(kScratchLayer));
+    RedrawObjectPicture();
+    CopyLayer(ObjectPicture(), Layer(kScratchLayer));
     Layer(kScratchLayer).Save();
     ApplyViewTransform(Layer(kScratchLayer));
     DrawSelectionNodeMarks(Layer(kScratchLayer));
     Layer(kScratchLayer).Restore();
-    CopyLayer(Layer(kScratchLayer), display);
-    DrawOverlayUnlessPreviewing(display);
+    CopyLayer(Layer(kScratchLayer), Display());
+    DrawOverlayUnlessPreviewing(Display());
     overlayDrawn = true;
   } else if (id == kToolDistort && tool != nullptr) {
     currentTool_ = tool;
@@ -429,15 +427,15 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     TDW_KoltPage* page = GetCurrentPage();
     auto* distort = dynamic_cast<CDW_KoltToolUI_Distort*>(tool);
     if (page != nullptr && distort != nullptr) distort->TakeCornersFromSelection(page->GetSelection());
-    RedrawObjectLayer(object, 255);
-    CopyLayer(object, display);
-    DrawDistortHandles(display);
+    RedrawObjectPicture();
+    CopyLayer(ObjectPicture(), Display());
+    DrawDistortHandles(Display());
     overlayDrawn = true;
   } else if (id == 12) {
     textMode_ = 0;
     SetCursor(1, false);
-    RedrawObjectLayer(object, 255);
-    CopyLayer(object, display);
+    RedrawObjectPicture();
+    CopyLayer(ObjectPicture(), Display());
     overlayDrawn = true;
   } else if (tool == nullptr) {
     // Ids without a tool (5, 24, above 30, tools not built) leave the current tool and cursor.
@@ -448,11 +446,7 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     textMode_ = look.textMode;
     SetCursor(look.cursorKind, false);
   }
-  if (!overlayDrawn) {
-    RedrawObjectLayer(object, 255);
-    CopyLayer(object, display);
-    DrawOverlayUnlessPreviewing(display);
-  }
+  if (!overlayDrawn) ShowObjectPicture(true);
   Flush(false);
   RequestRedraw();
 }

@@ -168,6 +168,13 @@ void CDW_KoltControlMatUI::GetGripMetrics(int& size, int& offset) const {
 
 // ---- overlay ----
 
+bool CDW_KoltControlMatUI::OverlayDrawsOnDisplay() const {
+  if (HasPreviewObjects()) return false;
+  if (currentToolId_ == kToolDistort) return true;
+  TDW_KoltPage* page = GetCurrentPage();
+  return page != nullptr && page->GetSelection().Count() > 0;
+}
+
 void CDW_KoltControlMatUI::DrawSelectionOverlay(CDW_DrawContext& layer) {
   if (HasPreviewObjects() || !layer.IsValid()) return;
   if (currentToolId_ == kToolDistort) {
@@ -273,7 +280,7 @@ void CDW_KoltControlMatUI::DrawCropHandles(CDW_DrawContext& layer, double left, 
   double x0, y0, x1, y1;
   DocumentToView(left, top, x0, y0);
   DocumentToView(right, bottom, x1, y1);
-  CopyLayer(layers_[kObjectLayer], layer);
+  CopyLayer(ObjectPicture(), layer);
   cairo_t* cr = layer.GetContext();
   cairo_save(cr);
   cairo_identity_matrix(cr);
@@ -353,9 +360,9 @@ void CDW_KoltControlMatUI::ShowSelectionBoundsStatus() {
 
 void CDW_KoltControlMatUI::DrawFeedbackFrame(TDW_ObjectSelection& selection, TDW_KoltSnapLines* snaps,
                                              const TDW_KoltSnapResult& found, const TDW_Rect& oldDirty) {
-  CDW_DrawContext& display = layers_[kDisplayLayer];
+  CDW_DrawContext& display = Display();
   // The previous frame (and, on the first, the resting overlay) gives way to the object layer.
-  CopyLayer(layers_[kObjectLayer], display);
+  CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsMoveFlags);
   TDW_Rect dirty = SelectionDirtyRect();
   if (snaps != nullptr) {
@@ -616,8 +623,8 @@ void CDW_KoltControlMatUI::ResizeByFactorFeedback(double factorX, double factorY
   }
   selection.MoveTo(x, y);
   if (owner_ != nullptr) owner_->RefreshPositionSection();
-  CDW_DrawContext& display = layers_[kDisplayLayer];
-  CopyLayer(layers_[kObjectLayer], display);
+  CDW_DrawContext& display = Display();
+  CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsMoveFlags);
   overlayDirty_ = SelectionDirtyRect();
   Flush(false);
@@ -652,8 +659,8 @@ void CDW_KoltControlMatUI::RotateFeedback(double dx, double dy, std::uint32_t fl
     selection.Rotate(t);
   rotationAngle_ = t;
   if (owner_ != nullptr) owner_->RefreshPositionSection();
-  CDW_DrawContext& display = layers_[kDisplayLayer];
-  CopyLayer(layers_[kObjectLayer], display);
+  CDW_DrawContext& display = Display();
+  CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsRotateFlags);
   Flush(false);
   InvalidateView();
@@ -676,8 +683,8 @@ void CDW_KoltControlMatUI::RotateByFeedback(double delta) {
   selection.Rotate(t);
   rotationAngle_ = t;
   if (owner_ != nullptr) owner_->RefreshPositionSection();
-  CDW_DrawContext& display = layers_[kDisplayLayer];
-  CopyLayer(layers_[kObjectLayer], display);
+  CDW_DrawContext& display = Display();
+  CopyLayer(ObjectPicture(), display);
   DrawSelectionOutlines(display, kGripsRotateFlags);
   Flush(false);
   InvalidateView();
@@ -690,7 +697,7 @@ void CDW_KoltControlMatUI::MoveByFeedback(double dx, double dy) {
   double x, y, w, h;
   GripsSelBounds(selection, x, y, w, h);
   selection.MoveTo(x + dx / 96.0, y + dy / 96.0);
-  CopyLayer(layers_[kObjectLayer], Layer(kScratchLayer));
+  CopyLayer(ObjectPicture(), Layer(kScratchLayer));
   DrawSelectionOutlines(Layer(kScratchLayer), kGripsMoveFlags);
 }
 

@@ -96,39 +96,36 @@ bool RenderLeafOutside(CDW_KoltObject& object, const RenderExtent& extent) {
 }  // namespace
 
 void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
-  if ((flags & kRefreshMat) != 0) PaintMatBackground(layers_[kMatLayer]);
+  if ((flags & kRefreshMat) != 0) RepaintMat();
   if (previewing_) {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
   }
-  RedrawObjectLayer(layers_[kObjectLayer], 255);
+  ShowObjectPicture((flags & kRefreshNoSelection) == 0);
   // Made when a tool first draws on it, so a view nobody draws on holds no copy.
   scratchFromObject_ = true;
-  // With a page RedrawObjectLayer has left the display a copy of the object layer already.
-  if (GetCurrentPage() == nullptr) CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
-  if ((flags & kRefreshNoSelection) == 0) DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   DrawRulers();
   Flush(false);
   InvalidateView();
 }
 
 void CDW_KoltControlMatUI::RebuildDisplay() {
-  CopyLayer(layers_[kMatLayer], layers_[kObjectLayer]);
+  // An object layer not kept is a copy of the mat already.
+  if (!objectLayerLean_) CopyLayer(layers_[kMatLayer], layers_[kObjectLayer]);
   if (previewing_) {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
   }
-  RedrawObjectLayer(layers_[kObjectLayer], 255);
+  ShowObjectPicture(true);
   // Made when a tool first draws on it, so a view nobody draws on holds no copy.
   scratchFromObject_ = true;
-  // With a page RedrawObjectLayer has left the display a copy of the object layer already.
-  if (GetCurrentPage() == nullptr) CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
-  DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   Flush(false);
   InvalidateView();
 }
 
 void CDW_KoltControlMatUI::RedrawObjectLayer(CDW_DrawContext& layer, std::uint32_t pass) {
+  // The mat is read whole and the display drawn on.
+  UnshareDisplay();
   // Without a page the layer still shows the mat picture (dark grey without a document).
   CopyLayer(layers_[kMatLayer], layer);
   TDW_KoltPage* page = GetCurrentPage();
@@ -143,8 +140,48 @@ void CDW_KoltControlMatUI::RedrawObjectLayer(CDW_DrawContext& layer, std::uint32
   if ((pass & 0x100) != 0 && currentToolId_ == kNodeToolId) DrawSelectionNodeMarks(layer);
   if (!page->displayFlag) DrawPageFlagLayer(layer);
   layer.Restore();
-  CopyLayer(layer, layers_[kDisplayLayer]);
+  CopyLayer(layer, Display());
   Flush(false);
+}
+
+bool CDW_KoltControlMatUI::PageDrawsOnMat() const {
+  const TDW_KoltPage* page = GetCurrentPage();
+  if (page == nullptr) return false;
+  if (HasPreviewObjects() || !page->displayFlag) return true;
+  const CDW_KoltObject* root = page->GetRoot();
+  return root != nullptr && root->GetChildCount() > 0;
+}
+
+void CDW_KoltControlMatUI::RedrawObjectPicture() {
+  if (PageDrawsOnMat()) {
+    RedrawObjectLayer(ObjectLayer(), 255);
+    return;
+  }
+  // The view-sized copy of the mat would only be copied on: the display takes the mat itself.
+  layers_[kObjectLayer].Release();
+  objectLayerLean_ = true;
+  if (GetCurrentPage() == nullptr) return;
+  CopyLayer(layers_[kMatLayer], Display());
+  Flush(false);
+}
+
+void CDW_KoltControlMatUI::ShowObjectPicture(bool overlay) {
+  const bool matAlone = !PageDrawsOnMat() && (!overlay || !OverlayDrawsOnDisplay());
+  if (matAlone && ShareDisplayWithMat()) {
+    layers_[kObjectLayer].Release();
+    objectLayerLean_ = true;
+    // What a copy of the mat onto the display would leave: the mat's own strips, rulers to come.
+    RestoreMatStrips();
+    cairo_surface_mark_dirty(layers_[kDisplayLayer].GetSurface());
+    // Nothing to draw (it was asked above), but the hook is called as on every refresh.
+    if (overlay) DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
+    if (GetCurrentPage() != nullptr) Flush(false);
+    return;
+  }
+  RedrawObjectPicture();
+  // With a page RedrawObjectLayer has left the display a copy of the object layer already.
+  if (GetCurrentPage() == nullptr) CopyLayer(ObjectPicture(), Display());
+  if (overlay) DrawOverlayUnlessPreviewing(Display());
 }
 
 void CDW_KoltControlMatUI::DrawPage(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass) {
@@ -219,7 +256,11 @@ void CDW_KoltControlMatUI::DrawOverlayUnlessPreviewing(CDW_DrawContext& layer) {
 }
 
 void CDW_KoltControlMatUI::ResizeDisplayLayer(int width, int height) {
-  layers_[kDisplayLayer].Create(width, height, CDW_DrawContext::kKindWindow);
+  // While the page puts nothing on the mat a display that shares the mat's pixels, or has none,
+  // is left to the redraw that follows: one made now would only be let go again.
+  CDW_DrawContext& display = layers_[kDisplayLayer];
+  if (objectLayerLean_ && (!display.IsValid() || DisplaySharesMat())) return;
+  display.Create(width, height, CDW_DrawContext::kKindWindow);
 }
 
 // ---- previews ----
@@ -296,7 +337,7 @@ void CDW_KoltControlMatUI::ShowOutputPreview(TDW_KoltOutputSet* setA, TDW_KoltOu
     for (CDW_KoltObject* object : objectsB) DrawOutline(*object, saved, flags, 0, 0);
   if ((mode & 2) != 0 && settings.showPreviewRegMarks) DrawPreviewRegMarks(saved);
   saved.Restore();
-  CopyLayer(saved, layers_[kDisplayLayer]);
+  CopyLayer(saved, Display());
   Flush(false);
   RequestRedraw();
 }
@@ -331,14 +372,15 @@ void CDW_KoltControlMatUI::DrawPrintPreviewLayer(CDW_DrawContext& layer, std::ui
   if (TDW_KoltPage* page = GetCurrentPage()) DrawPreviewPage(*page, layer, 1);
   if ((pass & 0x200) != 0) DrawPreviewRegMarks(layer);
   layer.Restore();
-  CopyLayer(layer, layers_[kDisplayLayer]);
+  CopyLayer(layer, Display());
   Flush(false);
-  DrawPreviewLegend(layers_[kDisplayLayer]);
+  DrawPreviewLegend(Display());
   RequestRedraw();
 }
 
 void CDW_KoltControlMatUI::DrawLayerPreviewLayer(CDW_DrawContext& layer, std::uint32_t pass) {
   (void)pass;
+  UnshareDisplay();
   CopyLayer(layers_[kMatLayer], layer);
   layer.Save();
   ApplyViewTransform(layer);
@@ -346,8 +388,8 @@ void CDW_KoltControlMatUI::DrawLayerPreviewLayer(CDW_DrawContext& layer, std::ui
     for (int i = document->PageCount() - 1; i >= 0; --i)
       if (TDW_KoltPage* page = document->PageAt(i)) DrawPreviewPage(*page, layer, 3);
   layer.Restore();
-  CopyLayer(layer, layers_[kDisplayLayer]);
-  DrawPreviewLegend(layers_[kDisplayLayer]);
+  CopyLayer(layer, Display());
+  DrawPreviewLegend(Display());
   Flush(false);
   RequestRedraw();
 }

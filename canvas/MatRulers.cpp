@@ -115,7 +115,10 @@ void CDW_KoltControlMatUI::DrawRulers() {
 
 void CDW_KoltControlMatUI::Flush(bool invalidate) {
   if (!rulersVisible_) return;
-  CDW_DrawContext& display = layers_[kDisplayLayer];
+  // Drawing on the mat's pixels: the strips under the rulers are kept aside first.
+  const bool shared = DisplaySharesMat();
+  if (shared) BorrowMatStrips();
+  CDW_DrawContext& display = shared ? layers_[kDisplayLayer] : Display();
   int mx = 0, my = 0;
   GetMouseInView(mx, my);
   const int r = rulerThickness_;

@@ -1,6 +1,7 @@
 // The canvas's layout of the mat inside its content, the zoom, the scroll offset with the
 // scrollable-view protocol, and the conversions between view pixels, inches and internal units.
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "canvas/CDW_KoltControlMatUI.h"
@@ -151,9 +152,18 @@ void CDW_KoltControlMatUI::GetKeepOnMatBounds(double bounds[4]) const {
 
 // ---- layout ----
 
+void CDW_KoltControlMatUI::DropSharedDisplay(int width, int height) {
+  // A display drawing on the mat's pixels would keep the old mat's memory beside the new one.
+  const CDW_DrawContext& mat = layers_[kMatLayer];
+  if (!DisplaySharesMat() || (mat.GetWidth() == std::max(1, width) && mat.GetHeight() == std::max(1, height))) return;
+  layers_[kDisplayLayer].Release();
+  matStripsOf_ = nullptr;
+}
+
 void CDW_KoltControlMatUI::CreateLayers(int width, int height) {
+  DropSharedDisplay(width, height);
   layers_[kMatLayer].Create(width, height, CDW_DrawContext::kKindImage);
-  layers_[kObjectLayer].Create(width, height, CDW_DrawContext::kKindWindow);
+  if (!objectLayerLean_) layers_[kObjectLayer].Create(width, height, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(width, height);
   ResizeWorkLayers(width, height);
   layers_[kRulerH].Create(width, rulerThickness_, CDW_DrawContext::kKindWindow);
@@ -176,9 +186,128 @@ CDW_DrawContext& CDW_KoltControlMatUI::WorkLayer(LayerId id) {
   if (!layer.IsValid()) layer.Create(workLayerWidth_, workLayerHeight_, CDW_DrawContext::kKindWindow);
   if (id == kScratchLayer && scratchFromObject_) {
     scratchFromObject_ = false;
-    CopyLayer(layers_[kObjectLayer], layer);
+    CopyLayer(ObjectPicture(), layer);
   }
   return layer;
+}
+
+CDW_DrawContext& CDW_KoltControlMatUI::ObjectLayer() {
+  CDW_DrawContext& layer = layers_[kObjectLayer];
+  if (!objectLayerLean_) return layer;
+  UnshareDisplay();
+  objectLayerLean_ = false;
+  const CDW_DrawContext& mat = layers_[kMatLayer];
+  layer.Create(mat.IsValid() ? mat.GetWidth() : viewWidth_, mat.IsValid() ? mat.GetHeight() : viewHeight_,
+               CDW_DrawContext::kKindWindow);
+  CopyLayer(mat, layer);
+  return layer;
+}
+
+bool CDW_KoltControlMatUI::DisplaySharesMat() const {
+  bool flipped = false;
+  const unsigned char* mat = layers_[kMatLayer].GetPixels(flipped);
+  return mat != nullptr && mat == layers_[kDisplayLayer].GetPixels(flipped);
+}
+
+namespace {
+const cairo_user_data_key_t kSharedMatKey{};
+}  // namespace
+
+bool CDW_KoltControlMatUI::ShareDisplayWithMat() {
+  if (DisplaySharesMat()) return true;
+  CDW_DrawContext& mat = layers_[kMatLayer];
+  CDW_DrawContext& display = layers_[kDisplayLayer];
+  if (!mat.IsValid() ||
+      (display.IsValid() && (mat.GetWidth() != display.GetWidth() || mat.GetHeight() != display.GetHeight())))
+    return false;
+  bool flipped = false;
+  cairo_surface_flush(mat.GetSurface());
+  // The mat's premultiplied words read as 24-bit pixels are what a copy onto the display gives.
+  cairo_surface_t* shared = cairo_image_surface_create_for_data(mat.GetPixels(flipped), CAIRO_FORMAT_RGB24,
+                                                                mat.GetWidth(), mat.GetHeight(), mat.GetStride());
+  // The mat's memory stays while the display draws on it, even when the mat layer is remade.
+  if (cairo_surface_status(shared) != CAIRO_STATUS_SUCCESS ||
+      cairo_surface_set_user_data(shared, &kSharedMatKey, cairo_surface_reference(mat.GetSurface()),
+                                  reinterpret_cast<cairo_destroy_func_t>(cairo_surface_destroy)) !=
+          CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(shared);
+    return false;
+  }
+  const int width = mat.GetWidth(), height = mat.GetHeight();
+  if (!display.CreateForSurface(shared, width, height)) {
+    display.Create(width, height, CDW_DrawContext::kKindWindow);
+    return false;
+  }
+  matStripsOf_ = nullptr;
+  return true;
+}
+
+void CDW_KoltControlMatUI::UnshareDisplay() {
+  CDW_DrawContext& mat = layers_[kMatLayer];
+  CDW_DrawContext& display = layers_[kDisplayLayer];
+  if (!display.IsValid()) {
+    // Not made while the mat alone was to be shown; made now as a resize would have made it.
+    if (mat.IsValid()) display.Create(mat.GetWidth(), mat.GetHeight(), CDW_DrawContext::kKindWindow);
+    return;
+  }
+  if (!DisplaySharesMat()) return;
+  display.Release();
+  display.Create(mat.GetWidth(), mat.GetHeight(), CDW_DrawContext::kKindWindow);
+  // The mat's pixels still hold what the display showed, rulers included.
+  CopyLayer(mat, display);
+  RestoreMatStrips();
+}
+
+void CDW_KoltControlMatUI::BorrowMatStrips() {
+  CDW_DrawContext& mat = layers_[kMatLayer];
+  bool flipped = false;
+  unsigned char* pixels = mat.GetPixels(flipped);
+  if (pixels == nullptr || (matStripsOf_ == pixels && matStripsWidth_ == mat.GetWidth() &&
+                            matStripsHeight_ == mat.GetHeight() && matStripsThickness_ == rulerThickness_))
+    return;
+  RestoreMatStrips();
+  cairo_surface_flush(mat.GetSurface());
+  const int w = mat.GetWidth(), h = mat.GetHeight(), stride = mat.GetStride();
+  const int r = std::clamp(rulerThickness_, 0, std::min(w, h));
+  matStrips_.resize(static_cast<std::size_t>(r) * w + static_cast<std::size_t>(h - r) * r);
+  std::uint32_t* out = matStrips_.data();
+  for (int y = 0; y < h; ++y) {
+    const int n = y < r ? w : r;
+    std::memcpy(out, pixels + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(n) * 4);
+    out += n;
+  }
+  matStripsOf_ = pixels;
+  matStripsWidth_ = w;
+  matStripsHeight_ = h;
+  matStripsThickness_ = r;
+}
+
+void CDW_KoltControlMatUI::RestoreMatStrips() {
+  CDW_DrawContext& mat = layers_[kMatLayer];
+  bool flipped = false;
+  unsigned char* pixels = mat.GetPixels(flipped);
+  const unsigned char* of = matStripsOf_;
+  matStripsOf_ = nullptr;
+  // Strips of a mat since remade or repainted are not its pixels any more.
+  if (of == nullptr || of != pixels || matStripsWidth_ != mat.GetWidth() || matStripsHeight_ != mat.GetHeight())
+    return;
+  cairo_surface_flush(mat.GetSurface());
+  const int w = matStripsWidth_, h = matStripsHeight_, r = matStripsThickness_, stride = mat.GetStride();
+  const std::uint32_t* in = matStrips_.data();
+  for (int y = 0; y < h; ++y) {
+    const int n = y < r ? w : r;
+    std::memcpy(pixels + static_cast<std::size_t>(y) * stride, in, static_cast<std::size_t>(n) * 4);
+    in += n;
+  }
+  cairo_surface_mark_dirty(mat.GetSurface());
+  if (DisplaySharesMat()) cairo_surface_mark_dirty(layers_[kDisplayLayer].GetSurface());
+}
+
+void CDW_KoltControlMatUI::RepaintMat() {
+  // A fresh picture covers the strips too: what was kept of them is stale.
+  matStripsOf_ = nullptr;
+  PaintMatBackground(layers_[kMatLayer]);
+  if (DisplaySharesMat()) cairo_surface_mark_dirty(layers_[kDisplayLayer].GetSurface());
 }
 
 void CDW_KoltControlMatUI::SetMatSize(double width, double height, int flags) {
@@ -200,7 +329,7 @@ void CDW_KoltControlMatUI::SetMatSize(double width, double height, int flags) {
   ReadViewSize();
   CreateLayers(viewWidth_, viewHeight_);
   if ((flags & kMatRepaint) != 0) {
-    PaintMatBackground(layers_[kMatLayer]);
+    RepaintMat();
     RebuildDisplay();
   }
 }
@@ -214,7 +343,7 @@ void CDW_KoltControlMatUI::SetMaterialSize(double width, double height, int flag
   materialExtentX_ = exchange ? height : width;
   materialExtentY_ = exchange ? width : height;
   if ((flags & kMatRepaint) != 0) {
-    PaintMatBackground(layers_[kMatLayer]);
+    RepaintMat();
     RebuildDisplay();
   }
 }
@@ -257,16 +386,15 @@ void CDW_KoltControlMatUI::OnResize() {
   ReadViewSize();
   rulerStripH_.right = viewWidth_;
   rulerStripV_.bottom = viewHeight_;
+  DropSharedDisplay(viewWidth_, viewHeight_);
   layers_[kMatLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindImage);
   layers_[kRulerH].Create(viewWidth_, rulerThickness_, CDW_DrawContext::kKindWindow);
   layers_[kRulerV].Create(rulerThickness_, viewHeight_, CDW_DrawContext::kKindWindow);
-  PaintMatBackground(layers_[kMatLayer]);
-  layers_[kObjectLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
+  RepaintMat();
+  if (!objectLayerLean_) layers_[kObjectLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(viewWidth_, viewHeight_);
   ResizeWorkLayers(viewWidth_, viewHeight_);
-  RedrawObjectLayer(layers_[kObjectLayer], 255);
-  CopyLayer(layers_[kObjectLayer], layers_[kDisplayLayer]);
-  DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
+  ShowObjectPicture(true);
   Flush(false);
   RequestRedraw();
 }
@@ -387,20 +515,20 @@ void CDW_KoltControlMatUI::RenderAfterScroll() {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
   }
-  PaintMatBackground(layers_[kMatLayer]);
-  RedrawObjectLayer(layers_[kObjectLayer], 255);
-  CDW_DrawContext* shown = &layers_[kObjectLayer];
+  RepaintMat();
   if (currentToolId_ == kNodeToolId) {
+    RedrawObjectPicture();
     CDW_DrawContext& scratch = Layer(kScratchLayer);
-    CopyLayer(layers_[kObjectLayer], scratch);
+    CopyLayer(ObjectPicture(), scratch);
     scratch.Save();
     ApplyViewTransform(scratch);
     DrawSelectionNodeMarks(scratch);
     scratch.Restore();
-    shown = &scratch;
+    CopyLayer(scratch, Display());
+    DrawOverlayUnlessPreviewing(Display());
+  } else {
+    ShowObjectPicture(true);
   }
-  CopyLayer(*shown, layers_[kDisplayLayer]);
-  DrawOverlayUnlessPreviewing(layers_[kDisplayLayer]);
   Flush(false);
   RequestRedraw();
 }

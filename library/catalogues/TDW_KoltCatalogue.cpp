@@ -80,6 +80,11 @@ bool TDW_KoltCatalogue::OpenInFolder(const CDW_FilePath& folder) {
 }
 
 bool TDW_KoltCatalogue::OpenFile(const std::string& file) {
+  // SQLite would give every connection a block of 20 cache pages up front and write into each
+  // (about 87 KB resident per catalogue, eleven of them at start); pages come one at a time as a
+  // catalogue reads them instead. Only possible before SQLite starts; otherwise it stays as it is.
+  static const bool kPagesOnDemand = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  (void)kPagesOnDemand;
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     if (db_) sqlite3_close(db_);
     db_ = nullptr;

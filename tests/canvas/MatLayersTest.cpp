@@ -258,4 +258,186 @@ TEST_F(MatLayers, CaretLineRectangleAndBlinkTimer) {
   EXPECT_EQ(mat.GetDrawMode(), 4);
 }
 
+
+// A picture's colour words, row by row (alpha and padding left out).
+struct Words {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+Words WordsOf(cairo_surface_t* surface) {
+  Words words;
+  if (surface == nullptr) return words;
+  cairo_surface_flush(surface);
+  words.width = cairo_image_surface_get_width(surface);
+  words.height = cairo_image_surface_get_height(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < words.height; ++y)
+    for (int x = 0; x < words.width; ++x)
+      words.pixels.push_back(*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xffffff);
+  return words;
+}
+
+// Pixels in which two pictures differ; -1 for pictures of other sizes.
+int DifferingPixels(const Words& a, const Words& b) {
+  if (a.width != b.width || a.height != b.height || a.pixels.empty()) return -1;
+  int differing = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) differing += a.pixels[i] != b.pixels[i];
+  return differing;
+}
+
+// What the view shows: the canvas's draw event painted into a window-like picture.
+Words Shown(CDW_KoltControlMatUI& canvas) {
+  cairo_surface_t* target =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, canvas.GetViewWidth(), canvas.GetViewHeight());
+  cairo_t* cr = cairo_create(target);
+  canvas.OnDrawEvent(cr);
+  cairo_destroy(cr);
+  Words words = WordsOf(target);
+  cairo_surface_destroy(target);
+  return words;
+}
+
+Words LayerWords(CDW_KoltControlMatUI& canvas, CDW_KoltControlMatUI::LayerId id) {
+  return WordsOf(canvas.Layer(id).GetSurface());
+}
+
+// A page that puts nothing on the mat keeps no object layer and its display draws on the mat's
+// pixels; what the view shows must be what the full drawing gives, which a page holding only a
+// hidden object still takes.
+class MatWithoutObjects : public MatLayers {
+ protected:
+  void SetUp() override {
+    MatLayers::SetUp();
+    GetAppSettings().showGrid = true;
+    CDW_KoltObject* hidden = FilledRect(0.5, 0.5, 1, 1, kRed);
+    hidden->SetVisible(false);
+    other.GetCurrentPage()->AddObject(hidden, 0, nullptr);
+    for (TestMat* m : {&mat, &full}) {
+      m->SetMatSize(3, 2, 1 | 4);
+      m->Refresh(CDW_KoltControlMatUI::kRefreshMat);
+    }
+  }
+  // Both canvases after the same step: the view shows the same pixels, and so does the display
+  // layer when asked for (which makes it a picture of its own again).
+  void ExpectSameDisplay(const char* step, bool shared = true) {
+    SCOPED_TRACE(step);
+    EXPECT_FALSE(mat.HasObjectLayer());
+    EXPECT_EQ(mat.HasDisplayLayer(), !shared);
+    EXPECT_TRUE(full.HasObjectLayer());
+    EXPECT_TRUE(full.HasDisplayLayer());
+    const Words expected = LayerWords(full, CDW_KoltControlMatUI::kDisplayLayer);
+    EXPECT_EQ(DifferingPixels(Shown(mat), expected), 0);
+    EXPECT_EQ(DifferingPixels(Shown(full), expected), 0);
+    EXPECT_EQ(DifferingPixels(LayerWords(mat, CDW_KoltControlMatUI::kDisplayLayer), expected), 0);
+    EXPECT_TRUE(mat.HasDisplayLayer());
+    // The mat got its pixels under the rulers back.
+    EXPECT_EQ(DifferingPixels(LayerWords(mat, CDW_KoltControlMatUI::kMatLayer),
+                              LayerWords(full, CDW_KoltControlMatUI::kMatLayer)),
+              0);
+    // A refresh of the empty page shares the mat again, whatever the tool.
+    mat.Refresh(0);
+    full.Refresh(0);
+    EXPECT_FALSE(mat.HasDisplayLayer());
+    EXPECT_EQ(DifferingPixels(Shown(mat), LayerWords(full, CDW_KoltControlMatUI::kDisplayLayer)), 0);
+  }
+
+  MatOwner other;
+  TestMat full{&other, 420, 320};
+};
+
+TEST_F(MatWithoutObjects, EveryRedrawShowsWhatTheFullDrawingShows) {
+  struct Step {
+    const char* name;
+    void (*run)(TestMat&);
+    bool shared;  // the display draws on the mat's pixels after it
+  };
+  const Step steps[] = {
+      {"refresh", [](TestMat& m) { m.Refresh(0); }, true},
+      {"refresh with the mat", [](TestMat& m) { m.Refresh(CDW_KoltControlMatUI::kRefreshMat); }, true},
+      {"rebuild", [](TestMat& m) { m.RebuildDisplay(); }, true},
+      {"zoom", [](TestMat& m) { m.SetZoomFactor(2.5); }, true},
+      {"scroll", [](TestMat& m) { m.StoreScrollOffset(130, 70); }, true},
+      {"pointer guides",
+       [](TestMat& m) {
+         m.mouseX = 150;
+         m.mouseY = 90;
+         m.Flush(true);
+       },
+       true},
+      {"resize",
+       [](TestMat& m) {
+         m.SetViewSize(380, 300);
+         m.OnResize();
+       },
+       true},
+      {"rulers hidden",
+       [](TestMat& m) {
+         m.SetRulersVisible(false, true);
+         m.Refresh(0);
+       },
+       true},
+      {"rulers shown",
+       [](TestMat& m) {
+         m.SetRulersVisible(true, true);
+         m.Refresh(0);
+       },
+       true},
+      {"node tool", [](TestMat& m) { m.SelectToolById(CDW_KoltControlMatUI::kNodeToolId, true); }, false},
+      {"node tool scrolled", [](TestMat& m) { m.StoreScrollOffset(40, 20); }, false},
+      {"arrow tool", [](TestMat& m) { m.SelectToolById(0, true); }, true},
+  };
+  ExpectSameDisplay("start");
+  for (const Step& step : steps) {
+    step.run(mat);
+    step.run(full);
+    ExpectSameDisplay(step.name, step.shared);
+  }
+}
+
+TEST_F(MatWithoutObjects, TheLayerComesWithTheFirstObjectOrPreviewAndGoesWithTheLast) {
+  CDW_KoltObject* first = FilledRect(0.5, 0.5, 1, 1, kRed);
+  Page().AddObject(first, 0, nullptr);
+  mat.Refresh(0);
+  EXPECT_TRUE(mat.HasObjectLayer());
+  EXPECT_TRUE(IsReddish(DisplayAt(1, 1)));
+  ASSERT_TRUE(Page().DeleteObject(first, nullptr));
+  mat.Refresh(0);
+  full.Refresh(0);
+  ExpectSameDisplay("last object deleted");
+
+  mat.AddPreviewObject(FilledRect(0.25, 0.25, 1, 1, kBlue), CDW_KoltControlMatUI::kUnderlayList);
+  mat.Refresh(0);
+  EXPECT_TRUE(mat.HasObjectLayer());
+  EXPECT_TRUE(IsBluish(DisplayAt(0.5, 0.5)));
+  mat.ClearPreviewObjects(true);
+  mat.Refresh(0);
+  full.Refresh(0);
+  ExpectSameDisplay("preview cleared");
+
+  // A tool that asks for the object layer gets the mat as the full drawing has it.
+  EXPECT_EQ(DifferingPixels(LayerWords(mat, CDW_KoltControlMatUI::kObjectLayer),
+                            LayerWords(full, CDW_KoltControlMatUI::kObjectLayer)),
+            0);
+  EXPECT_TRUE(mat.HasObjectLayer());
+  mat.Refresh(0);
+  EXPECT_FALSE(mat.HasObjectLayer());
+}
+
+TEST_F(MatWithoutObjects, PreviewsOfAnEmptyPageMatchTheFullDrawing) {
+  TDW_KoltOutputSet a, b, c, d;
+  a.AddVisibleObjects(owner.GetCurrentPage());
+  c.AddVisibleObjects(other.GetCurrentPage());
+  mat.ShowOutputPreview(&a, &b, 3);
+  full.ShowOutputPreview(&c, &d, 3);
+  EXPECT_EQ(DifferingPixels(Shown(mat), LayerWords(full, CDW_KoltControlMatUI::kDisplayLayer)), 0);
+  mat.EndOutputPreview();
+  full.EndOutputPreview();
+  ExpectSameDisplay("output preview ended");
+  mat.ShowPrintPreview(0);
+  full.ShowPrintPreview(0);
+  EXPECT_EQ(DifferingPixels(Shown(mat), LayerWords(full, CDW_KoltControlMatUI::kDisplayLayer)), 0);
+}
+
 }  // namespace

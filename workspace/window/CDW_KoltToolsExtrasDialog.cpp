@@ -51,7 +51,7 @@ int CDW_KoltToolsExtrasDialog::RowCount() const {
 }
 
 bool CDW_KoltToolsExtrasDialog::OnInitDialog() {
-  PrepareRows();
+  // The rows are drawn when the pop-up first opens: most never do in a session.
   SetSize(kWidth, kRowHeight * std::max(1, RowCount()));
   return true;
 }
@@ -83,6 +83,7 @@ void CDW_KoltToolsExtrasDialog::PrepareRows() {
 
 void CDW_KoltToolsExtrasDialog::Compose() {
   const int count = RowCount();
+  if (count > 0 && rows_.GetContext() == nullptr) PrepareRows();
   if (count == 0 || rows_.GetContext() == nullptr) return;
   if (shown_.GetContext() == nullptr) {
     if (!shown_.Create(kWidth, kRowHeight * count, 32)) return;
