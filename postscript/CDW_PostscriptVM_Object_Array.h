@@ -125,6 +125,10 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   // Runs the elements; stops at the first failing step when `stopOnFailure`. False when nesting
   // is refused (code set) or a step failed and `stopOnFailure`.
   bool RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure);
+  // The operator that is a coded procedure's only element, directly or through a name whose
+  // remembered lookup still holds, when it is one RunElements does in place (add to roll); none
+  // otherwise.
+  CDW_PostscriptVM_Object* SoleInPlaceOperator() const;
 
  private:
   // A literal array on storage whose share the caller has counted.
