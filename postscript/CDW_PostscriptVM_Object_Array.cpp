@@ -203,6 +203,16 @@ void CDW_PostscriptVM_Object_Array::Reserve(std::int32_t count) {
   if (count > 0 && store_->shares == 1) store_->items.reserve(store_->items.size() + count);
 }
 
+bool CDW_PostscriptVM_Object_Array::ChargeForAppends(std::int32_t count) {
+  if (count < 0 || store_->shares != 1 || store_->coded ||
+      offset_ + length_ != static_cast<std::int32_t>(store_->items.size()))
+    return false;
+  if (count == 0) return true;
+  if (!store_->Grow(static_cast<std::size_t>(count) * kSlotBytes)) return false;
+  store_->items.reserve(store_->items.size() + static_cast<std::size_t>(count));
+  return true;
+}
+
 CDW_PostscriptVM_Object_Array::~CDW_PostscriptVM_Object_Array() {
   if (store_ != nullptr) LetGoOfStore();
 }
