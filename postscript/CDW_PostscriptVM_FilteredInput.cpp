@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -82,6 +83,12 @@ bool ReadAsciiHex(CDW_PostscriptVM_Scanner& scanner, std::string& out) {
   return !damaged;
 }
 
+// Room for what text usually expands to, so that a page's decoded program is not copied from
+// buffer to ever larger buffer; pages of the room it does not use are never touched.
+void DecodedReserve(std::string_view in, std::string& out, std::size_t limit) {
+  out.reserve(std::min(limit, in.size() * 4));
+}
+
 bool DecodeWith(const std::string& name, std::string_view in, std::string& out) {
   if (name == "LZWDecode") return PsDecodeLzw(in, out, kPsMaxDecodedBytes);
   if (name == "FlateDecode") return PsDecodeFlate(in, out, kPsMaxDecodedBytes);
@@ -156,6 +163,7 @@ bool PsDecodeLzw(std::string_view in, std::string& out, std::size_t limit) {
   std::vector<unsigned char> last(kMaxCodes, 0), first(kMaxCodes, 0);
   std::vector<std::int32_t> length(kMaxCodes, 1);
   for (int i = 0; i < 256; ++i) last[i] = first[i] = static_cast<unsigned char>(i);
+  DecodedReserve(in, out, limit);
   int next = kFirst, width = 9, previous = -1;
   std::uint32_t bits = 0;
   int held = 0;
@@ -210,6 +218,7 @@ bool PsDecodeFlate(std::string_view in, std::string& out, std::size_t limit) {
   if (inflateInit(&stream) != Z_OK) return false;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   stream.avail_in = static_cast<uInt>(in.size());
+  DecodedReserve(in, out, limit);
   char chunk[65536];
   int status = Z_OK;
   while (status == Z_OK) {
