@@ -164,17 +164,23 @@ bool PsDecodeLzw(std::string_view in, std::string& out, std::size_t limit) {
   std::vector<std::int32_t> length(kMaxCodes, 1);
   for (int i = 0; i < 256; ++i) last[i] = first[i] = static_cast<unsigned char>(i);
   DecodedReserve(in, out, limit);
+  // The output grows in steps of 64 KB past `used`, the bytes decoded so far, instead of once
+  // for every code; it is cut back to `used` on the way out.
+  std::size_t used = out.size();
+  const auto done = [&out, &used](bool result) {
+    out.resize(used);
+    return result;
+  };
   int next = kFirst, width = 9, previous = -1;
   std::uint32_t bits = 0;
   int held = 0;
   std::size_t pos = 0;
-  std::string entry;
   for (;;) {
     while (held < width && pos < in.size()) {
       bits = bits << 8 | static_cast<unsigned char>(in[pos++]);
       held += 8;
     }
-    if (held < width) return true;  // the data ended without its end code
+    if (held < width) return done(true);  // the data ended without its end code
     const int code = static_cast<int>(bits >> (held - width) & ((1u << width) - 1));
     held -= width;
     if (code == kClear) {
@@ -183,10 +189,10 @@ bool PsDecodeLzw(std::string_view in, std::string& out, std::size_t limit) {
       previous = -1;
       continue;
     }
-    if (code == kEnd) return true;
+    if (code == kEnd) return done(true);
     int emit = code;
     if (previous < 0) {
-      if (code > 255) return false;
+      if (code > 255) return done(false);
     } else if (code < next) {
       if (next < kMaxCodes) {
         prefix[next] = previous;
@@ -202,12 +208,14 @@ bool PsDecodeLzw(std::string_view in, std::string& out, std::size_t limit) {
       length[next] = length[previous] + 1;
       ++next;
     } else {
-      return false;
+      return done(false);
     }
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(length[emit]));
-    for (std::size_t at = out.size(); emit >= 0; emit = prefix[emit]) out[--at] = static_cast<char>(last[emit]);
-    if (out.size() > limit) return false;
+    const std::size_t end = used + static_cast<std::size_t>(length[emit]);
+    if (end > out.size()) out.resize(std::max(end, out.size() + (std::size_t(1) << 16)));
+    char* const bytes = out.data();
+    for (std::size_t at = end; emit >= 0; emit = prefix[emit]) bytes[--at] = static_cast<char>(last[emit]);
+    used = end;
+    if (used > limit) return done(false);
     previous = code;
     if (next + 1 >= (1 << width) && width < 12) ++width;
   }
