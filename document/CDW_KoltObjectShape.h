@@ -2,12 +2,20 @@
 // Streams and containers create one for every child kind they do not know.
 #pragma once
 
+#include <cstddef>
+
 #include "document/CDW_KoltObject.h"
 
 class CDW_KoltObjectShape : public CDW_KoltObject {
  public:
   CDW_KoltObjectShape();
   ~CDW_KoltObjectShape() override;
+
+  // Imports make shapes by the ten thousand: plain shapes are carved from per-thread blocks, so
+  // that a page of them takes a few large mappings instead of one heap block and page fault each.
+  // Derived kinds, being larger, come from the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   CDW_KoltObject* NewSameKind() const override;
   void Reset() override;

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -82,6 +83,12 @@ bool ReadAsciiHex(CDW_PostscriptVM_Scanner& scanner, std::string& out) {
   return !damaged;
 }
 
+// Room for what text usually expands to, so that a page's decoded program is not copied from
+// buffer to ever larger buffer; pages of the room it does not use are never touched.
+void DecodedReserve(std::string_view in, std::string& out, std::size_t limit) {
+  out.reserve(std::min(limit, in.size() * 4));
+}
+
 bool DecodeWith(const std::string& name, std::string_view in, std::string& out) {
   if (name == "LZWDecode") return PsDecodeLzw(in, out, kPsMaxDecodedBytes);
   if (name == "FlateDecode") return PsDecodeFlate(in, out, kPsMaxDecodedBytes);
@@ -156,17 +163,24 @@ bool PsDecodeLzw(std::string_view in, std::string& out, std::size_t limit) {
   std::vector<unsigned char> last(kMaxCodes, 0), first(kMaxCodes, 0);
   std::vector<std::int32_t> length(kMaxCodes, 1);
   for (int i = 0; i < 256; ++i) last[i] = first[i] = static_cast<unsigned char>(i);
+  DecodedReserve(in, out, limit);
+  // The output grows in steps of 64 KB past `used`, the bytes decoded so far, instead of once
+  // for every code; it is cut back to `used` on the way out.
+  std::size_t used = out.size();
+  const auto done = [&out, &used](bool result) {
+    out.resize(used);
+    return result;
+  };
   int next = kFirst, width = 9, previous = -1;
   std::uint32_t bits = 0;
   int held = 0;
   std::size_t pos = 0;
-  std::string entry;
   for (;;) {
     while (held < width && pos < in.size()) {
       bits = bits << 8 | static_cast<unsigned char>(in[pos++]);
       held += 8;
     }
-    if (held < width) return true;  // the data ended without its end code
+    if (held < width) return done(true);  // the data ended without its end code
     const int code = static_cast<int>(bits >> (held - width) & ((1u << width) - 1));
     held -= width;
     if (code == kClear) {
@@ -175,10 +189,10 @@ bool PsDecodeLzw(std::string_view in, std::string& out, std::size_t limit) {
       previous = -1;
       continue;
     }
-    if (code == kEnd) return true;
+    if (code == kEnd) return done(true);
     int emit = code;
     if (previous < 0) {
-      if (code > 255) return false;
+      if (code > 255) return done(false);
     } else if (code < next) {
       if (next < kMaxCodes) {
         prefix[next] = previous;
@@ -194,12 +208,14 @@ bool PsDecodeLzw(std::string_view in, std::string& out, std::size_t limit) {
       length[next] = length[previous] + 1;
       ++next;
     } else {
-      return false;
+      return done(false);
     }
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(length[emit]));
-    for (std::size_t at = out.size(); emit >= 0; emit = prefix[emit]) out[--at] = static_cast<char>(last[emit]);
-    if (out.size() > limit) return false;
+    const std::size_t end = used + static_cast<std::size_t>(length[emit]);
+    if (end > out.size()) out.resize(std::max(end, out.size() + (std::size_t(1) << 16)));
+    char* const bytes = out.data();
+    for (std::size_t at = end; emit >= 0; emit = prefix[emit]) bytes[--at] = static_cast<char>(last[emit]);
+    used = end;
+    if (used > limit) return done(false);
     previous = code;
     if (next + 1 >= (1 << width) && width < 12) ++width;
   }
@@ -210,6 +226,7 @@ bool PsDecodeFlate(std::string_view in, std::string& out, std::size_t limit) {
   if (inflateInit(&stream) != Z_OK) return false;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
   stream.avail_in = static_cast<uInt>(in.size());
+  DecodedReserve(in, out, limit);
   char chunk[65536];
   int status = Z_OK;
   while (status == Z_OK) {

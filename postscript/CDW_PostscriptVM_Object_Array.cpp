@@ -203,6 +203,16 @@ void CDW_PostscriptVM_Object_Array::Reserve(std::int32_t count) {
   if (count > 0 && store_->shares == 1) store_->items.reserve(store_->items.size() + count);
 }
 
+bool CDW_PostscriptVM_Object_Array::ChargeForAppends(std::int32_t count) {
+  if (count < 0 || store_->shares != 1 || store_->coded ||
+      offset_ + length_ != static_cast<std::int32_t>(store_->items.size()))
+    return false;
+  if (count == 0) return true;
+  if (!store_->Grow(static_cast<std::size_t>(count) * kSlotBytes)) return false;
+  store_->items.reserve(store_->items.size() + static_cast<std::size_t>(count));
+  return true;
+}
+
 CDW_PostscriptVM_Object_Array::~CDW_PostscriptVM_Object_Array() {
   if (store_ != nullptr) LetGoOfStore();
 }
@@ -327,6 +337,27 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::CopyInto(CDW_PostscriptV
   return target->SubArray(0, Length());
 }
 
+// Inline: it is asked at every call of a procedure by name.
+inline CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleInPlaceOperator() const {
+  if (length_ != 1 || !store_->coded) return nullptr;
+  const TDW_PostscriptVM_CodeSlot& slot = store_->code[offset_];
+  CDW_PostscriptVM_Object* op = nullptr;
+  if (slot.kind == TDW_PostscriptVM_CodeSlot::kName) {
+    // The name's lookup as the procedure's own run would use it; a stale one is left to that run.
+    if (slot.serial != CDW_PostscriptVM_Object_Dict::EntriesSerial() || slot.found == nullptr ||
+        static_cast<const TDW_PostscriptVM_DictStore::Entry*>(slot.entry)->second != slot.found ||
+        slot.found->type != kPsTypeOperator)
+      return nullptr;
+    op = slot.found;
+  } else if (slot.kind >= TDW_PostscriptVM_CodeSlot::kOperator && slot.kind != TDW_PostscriptVM_CodeSlot::kOther) {
+    op = slot.object;
+  } else {
+    return nullptr;
+  }
+  const TDW_PostscriptVM_CodeSlot::Kind kind = ArrayOperatorKind(op);
+  return kind >= TDW_PostscriptVM_CodeSlot::kAdd && kind <= TDW_PostscriptVM_CodeSlot::kRoll ? op : nullptr;
+}
+
 bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure) {
   if (!context.EnterNested()) return false;
   Retain();  // the body may drop the last other reference to it
@@ -377,6 +408,10 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     const TDW_PostscriptVM_CodeSlot::Kind kind = slot->kind;
     CDW_PostscriptVM_Object* op = nullptr;  // an operator to run as this step
     TDW_PostscriptVM_CodeSlot::Kind opKind = TDW_PostscriptVM_CodeSlot::kOperator;
+    // Set when `op` is the only element of a procedure called by name, run without a frame:
+    // whether a failure of it fails this step (a procedure) or is passed over (an executable
+    // array that goes on after a failing step, as its run would to its end).
+    enum : std::uint8_t { kNoCall, kCallStops, kCallGoesOn } soleCall = kNoCall;
     if (kind == TDW_PostscriptVM_CodeSlot::kName) {
       // ExecuteHeldName's paths for a name whose lookup still holds, without the call. The
       // value remembered in the slot is the entry's value while the entry still holds it.
@@ -391,14 +426,25 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         slot->found = found;
       }
       if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
+        auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
+        // A procedure of one operator run in place (`/R { roll } def`, the commonest call of
+        // procedure sets): its operator is this step's, inside the call's level of nesting.
+        CDW_PostscriptVM_Object* sole = called->length_ == 1 ? called->SoleInPlaceOperator() : nullptr;
         if (!context.CountStep()) {
           stepped = false;
+        } else if (sole != nullptr) {
+          if (!context.EnterNested()) {
+            stepped = false;
+          } else {
+            op = sole;
+            opKind = ArrayOperatorKind(sole);
+            soleCall = called->stopsOnFailure_ ? kCallStops : kCallGoesOn;
+          }
         } else if (depth == kFrames) {
           stepped = found->Execute(context);
         } else if (!context.EnterNested()) {
           stepped = false;
         } else {
-          auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
           called->Retain();
           frames[depth++] = Frame{array, i, stop};
           array = called;
@@ -542,6 +588,10 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             stepped = ArrayRunOperator(context, op);
             break;
         }
+      }
+      if (soleCall != kNoCall) {
+        context.LeaveNested();
+        if (soleCall == kCallGoesOn) stepped = true;
       }
     }
     // A failed step ends a procedure's run, and that fails the step that called it, and so on.

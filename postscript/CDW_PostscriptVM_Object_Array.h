@@ -114,6 +114,16 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   bool InsertAt(CDW_PostscriptVM_Object* object, std::int32_t index);
   // Makes room for `count` more elements, so that appending them moves nothing.
   void Reserve(std::int32_t count);
+  // For an array whose storage is its own and has no code (one just made): makes room for
+  // `count` more elements and charges the run's memory for them at once, as that many Appends
+  // would one by one; false, with nothing charged, when the storage is shared or coded or the
+  // memory refuses them. The elements then go in by AppendCharged.
+  bool ChargeForAppends(std::int32_t count);
+  // Appends one of the elements ChargeForAppends made room for (its reference moves here).
+  void AppendCharged(CDW_PostscriptVM_Object* object) {
+    store_->items.push_back(object);
+    ++length_;
+  }
   // A new literal array sharing elements index .. index + count - 1 (empty for count <= 0);
   // none unless 0 <= index and index + count <= Length().
   CDW_PostscriptVM_Object_Array* SubArray(std::int32_t index, std::int32_t count);
@@ -125,6 +135,10 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   // Runs the elements; stops at the first failing step when `stopOnFailure`. False when nesting
   // is refused (code set) or a step failed and `stopOnFailure`.
   bool RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure);
+  // The operator that is a coded procedure's only element, directly or through a name whose
+  // remembered lookup still holds, when it is one RunElements does in place (add to roll); none
+  // otherwise.
+  CDW_PostscriptVM_Object* SoleInPlaceOperator() const;
 
  private:
   // A literal array on storage whose share the caller has counted.

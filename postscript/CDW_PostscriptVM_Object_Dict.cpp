@@ -107,6 +107,12 @@ std::string DictNumberKey(double value) {
   return key;
 }
 
+// Whether the key text of `key` is its own text as it stands: a name not beginning with the
+// escape byte (KeyText would copy it unchanged).
+bool DictKeyIsOwnText(const CDW_PostscriptVM_Object* key) {
+  return key->type == kPsTypeName && (key->text.empty() || key->text[0] != kDictKeyEscape);
+}
+
 }  // namespace
 
 CDW_PostscriptVM_Object_Dict::CDW_PostscriptVM_Object_Dict(const std::string& name, std::int32_t serial)
@@ -205,6 +211,8 @@ bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_
 bool CDW_PostscriptVM_Object_Dict::PutObject(const CDW_PostscriptVM_Object* key,
                                              CDW_PostscriptVM_Object* value) {
   if (key == nullptr || value == nullptr) return false;
+  // A name is its own key text (most keys are; procedure sets redefine some for every curve).
+  if (DictKeyIsOwnText(key)) return Put(key->text, value);
   return Put(KeyText(key), value);
 }
 
@@ -219,7 +227,9 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::Get(const std::string& ke
 }
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Dict::GetObject(const CDW_PostscriptVM_Object* key) const {
-  return key != nullptr ? Get(KeyText(key)) : nullptr;
+  if (key == nullptr) return nullptr;
+  if (DictKeyIsOwnText(key)) return Get(key->text);
+  return Get(KeyText(key));
 }
 
 bool CDW_PostscriptVM_Object_Dict::Replace(const std::string& key, CDW_PostscriptVM_Object* object) {

@@ -138,11 +138,16 @@ CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
     return nullptr;
   }
   auto* array = new CDW_PostscriptVM_Object_Array();
-  array->Reserve(Count() - mark - 1);
   std::int32_t i = mark + 1;
-  for (; i < Count(); ++i) {
-    CDW_PostscriptVM_Object* element = ObjectIn(entries_[i]);
-    if (!array->Append(element)) break;
+  if (array->ChargeForAppends(Count() - mark - 1)) {
+    for (; i < Count(); ++i) array->AppendCharged(ObjectIn(entries_[i]));
+  } else {
+    // Element by element, so that the array holds what the memory took.
+    array->Reserve(Count() - mark - 1);
+    for (; i < Count(); ++i) {
+      CDW_PostscriptVM_Object* element = ObjectIn(entries_[i]);
+      if (!array->Append(element)) break;
+    }
   }
   // Whatever the run's memory refused is released with the rest.
   for (std::int32_t j = i; j < Count(); ++j) entries_[j].Drop();

@@ -285,6 +285,8 @@ TEST(PsContext, NothingRunsAfterALimitIsPassed) {
        kPsErrorRange},
       {"memory", "(" + std::string(20000, 'x') + ")",
        [](CDW_PostscriptVM_Context& c) { c.SetMemoryLimit(c.Memory().Used() + 10000); }, kPsErrorRange},
+      {"memory, an array closed by ]", "[ " + ContextRepeat("1 ", 2000) + "]",
+       [](CDW_PostscriptVM_Context& c) { c.SetMemoryLimit(c.Memory().Used() + 10000); }, kPsErrorRange},
       {"dictionary stack", ContextRepeat("0 dict begin ", CDW_PostscriptVM_DictStack::kMaxDepth), nullptr,
        kPsErrorDictStackOverflow},
   };

@@ -86,6 +86,31 @@ const PsOperatorCase kCallCases[] = {
     // A procedure may redefine itself while it runs; the run in progress goes on.
     {"/s { /s { 2 } def 1 } def /w { s } def w w /s { /s { 3 } def 4 } def w w", "[1 2 4 3]"},
     {"/c { dup 0 gt { 1 sub c } if } def 40 c 40 c", "[0 0]"},
+    // Procedures of one operator, called by name from a procedure that runs them many times
+    // (procedure sets define roll, copy and pop so): results, failures and the caller's steps
+    // after them as the calls' own runs give them (each program's first runs call through a
+    // frame, the later ones do the operator in place; the rows fail when they differ). Kept:
+    // a failing operator takes its operands, as it does everywhere here.
+    {"/R { roll } def /K { copy } def /P { pop } def /X { exch } def /D { dup } def /A { add } def "
+     "/t { 1 2 3 3 1 R 2 K P X D A } def t t t",
+     "[3 1 1 4 3 1 1 4 3 1 1 4]"},
+    {"/R /roll load 1 array astore cvx def /t { 1 2 3 3 -1 R } def t t t", "[2 3 1 2 3 1 2 3 1]"},
+    {"/P { pop } def /t { P 5 } def { t } stopped { t } stopped { t } stopped", "[5 5 false]"},
+    {"/P { pop } def /t { 1 P P 5 } def { t } stopped { t } stopped clear 7 t", "[5]"},
+    {"/P { pop } def /t { 0 { 1 add dup 4 eq { exit } if 1 2 P P } loop } def t t t", "[4 4 4]"},
+    // Kept: an executable array that is not a procedure goes on after a failing step; stopped
+    // still sees the error.
+    {"/Q /add load 1 array astore cvx def /t { (a) 1 Q 5 } def { t } stopped { t } stopped { t } stopped",
+     "[5 true 5 true 5 true]", "[(a) 1 true (a) 1 true (a) 1 true]"},
+    {"/R { roll } def /t { (a) (b) 2 1 R } def t t t", "[(b) (a) (b) (a) (b) (a)]"},
+    {"/R { roll } def /t { 1 2 (x) 1 R } def { t } stopped { t } stopped { t } stopped",
+     "[1 2 true 1 2 true 1 2 true]", "[1 2 (x) 1 true 1 2 (x) 1 true 1 2 (x) 1 true]"},
+    // The operator inside changes, and the name inside follows its definitions.
+    {"/R { roll } def /t { 1 2 3 3 1 R } def t t t clear /R load 0 /exch load put t", "[1 2 3 1 3]"},
+    {"/o /add load def /F { o } def /t { 2 3 F } def t t t clear /o /mul load def t /o { sub } def t",
+     "[6 -1]"},
+    {"/F { o } def /o /add load def /t { 2 3 F } def t t t clear 1 dict begin /o /sub load def t end t",
+     "[-1 5]"},
 };
 
 // Procedures changed after they ran (each runs twice first, as a procedure set's would): a run

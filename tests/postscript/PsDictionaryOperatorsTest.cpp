@@ -29,6 +29,10 @@ const PsOperatorCase kDictionaryCases[] = {
     {"<< 1 (a) >> 1.0 known", "[true]"},
     {"<< 5 (a) 7 (b) >> length", "[2]"},
     {"<< (k) 1 >> /k known", "[true]"},
+    // Names that begin with a zero byte stay apart from the number keys spelt with one.
+    {"(\\000#1) cvn (s) def 1 (n) def 1 load (\\000#1) cvn load", "[(n) (s)]"},
+    {"(\\000a) cvn 5 def currentdict (\\000a) cvn known (\\000a) cvn where exch pop", "[true true]"},
+    {"(\\000a) cvn 5 def currentdict (\\000a) get currentdict /a known", "[5 false]"},
     {"null 1 def", "error 2"},
     {"1 def", "error 3"},
     {"<< /a << /b << /c 3 >> >> >> /a get /b get /c get", "[3]"},

@@ -522,6 +522,12 @@ TEST(PsRealEps, FilteredInputDecodes) {
   std::string out;
   EXPECT_TRUE(PsDecodeLzw(std::string("\x80\x0b\x60\x50\x22\x0c\x0c\x85\x01", 9), out, 1000));
   EXPECT_EQ(out, "-----A---B");
+  // Past its limit the decoder stops with what it made, longer than the limit (the caller tells
+  // a cut-short run by that).
+  out.clear();
+  EXPECT_FALSE(PsDecodeLzw(std::string("\x80\x0b\x60\x50\x22\x0c\x0c\x85\x01", 9), out, 5));
+  EXPECT_GT(out.size(), 5u);
+  EXPECT_EQ(out.substr(0, 5), "-----");
   out.clear();
   EXPECT_FALSE(PsDecodeRunLength(std::string(1000, static_cast<char>(129)), out, 100));
 }
