@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/UsbCalls.h"
+
 namespace kolt::platform {
 
 namespace {
@@ -47,7 +49,9 @@ int ForEachChip(Fn fn) {
     std::lock_guard<std::mutex> lock(idMutex);
     pairs.insert(pairs.end(), addedIds.begin(), addedIds.end());
   }
-  ftdi_context* context = ftdi_new();
+  // Without libusb and libftdi no chip can be listed, as when libusb cannot enumerate.
+  if (LoadUsbCalls() == nullptr) return -1;
+  ftdi_context* context = Usb().ftdiNew();
   if (context == nullptr) return -1;
   std::vector<std::uint32_t> seen;  // bus << 8 | address
   int index = 0;
@@ -55,19 +59,20 @@ int ForEachChip(Fn fn) {
   bool stopped = false;
   for (const IdPair& pair : pairs) {
     ftdi_device_list* list = nullptr;
-    const int count = ftdi_usb_find_all(context, &list, static_cast<int>(pair.vendorId), static_cast<int>(pair.productId));
+    const int count = Usb().ftdiUsbFindAll(context, &list, static_cast<int>(pair.vendorId),
+                                           static_cast<int>(pair.productId));
     if (count >= 0) failed = false;
     for (ftdi_device_list* at = list; !stopped && count > 0 && at != nullptr; at = at->next) {
-      const std::uint32_t where =
-          (static_cast<std::uint32_t>(libusb_get_bus_number(at->dev)) << 8) | libusb_get_device_address(at->dev);
+      const std::uint32_t where = (static_cast<std::uint32_t>(Usb().libusbGetBusNumber(at->dev)) << 8) |
+                                  Usb().libusbGetDeviceAddress(at->dev);
       if (std::find(seen.begin(), seen.end(), where) != seen.end()) continue;
       seen.push_back(where);
       if (!fn(context, at->dev, index++)) stopped = true;
     }
-    ftdi_list_free(&list);
+    Usb().ftdiListFree(&list);
     if (stopped) break;
   }
-  ftdi_free(context);
+  Usb().ftdiFree(context);
   return failed ? -1 : index;
 }
 
@@ -100,13 +105,13 @@ FT_STATUS FT_CreateDeviceInfoList(DWORD* count) {
   const int found = ForEachChip([&nodes](ftdi_context* context, libusb_device* dev, int) {
     FT_DEVICE_LIST_INFO_NODE node{};
     libusb_device_descriptor descriptor{};
-    if (libusb_get_device_descriptor(dev, &descriptor) == 0) {
+    if (Usb().libusbGetDeviceDescriptor(dev, &descriptor) == 0) {
       node.ID = (static_cast<ULONG>(descriptor.idVendor) << 16) | descriptor.idProduct;
     }
-    node.LocId = (static_cast<DWORD>(libusb_get_bus_number(dev)) << 8) | libusb_get_device_address(dev);
+    node.LocId = (static_cast<DWORD>(Usb().libusbGetBusNumber(dev)) << 8) | Usb().libusbGetDeviceAddress(dev);
     char manufacturer[64] = "";
-    ftdi_usb_get_strings(context, dev, manufacturer, sizeof manufacturer, node.Description,
-                         sizeof node.Description, node.SerialNumber, sizeof node.SerialNumber);
+    Usb().ftdiUsbGetStrings(context, dev, manufacturer, sizeof manufacturer, node.Description,
+                            sizeof node.Description, node.SerialNumber, sizeof node.SerialNumber);
     node.Description[sizeof node.Description - 1] = '\0';
     node.SerialNumber[sizeof node.SerialNumber - 1] = '\0';
     nodes.push_back(node);
@@ -130,18 +135,18 @@ FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* nodes, DWORD* count) {
 FT_STATUS FT_Open(int index, FT_HANDLE* handle) {
   if (handle == nullptr) return FT_INVALID_PARAMETER;
   *handle = nullptr;
-  if (index < 0) return FT_DEVICE_NOT_FOUND;
+  if (index < 0 || LoadUsbCalls() == nullptr) return FT_DEVICE_NOT_FOUND;
   auto device = std::make_unique<Device>();
-  device->context = ftdi_new();
+  device->context = Usb().ftdiNew();
   if (device->context == nullptr) return FT_INSUFFICIENT_RESOURCES;
   bool opened = false;
   ForEachChip([&](ftdi_context*, libusb_device* dev, int at) {
     if (at != index) return true;
-    opened = ftdi_usb_open_dev(device->context, dev) == 0;
+    opened = Usb().ftdiUsbOpenDev(device->context, dev) == 0;
     return false;
   });
   if (!opened) {
-    ftdi_free(device->context);
+    Usb().ftdiFree(device->context);
     return FT_DEVICE_NOT_OPENED;
   }
   *handle = device.release();
@@ -151,8 +156,8 @@ FT_STATUS FT_Open(int index, FT_HANDLE* handle) {
 FT_STATUS FT_Close(FT_HANDLE handle) {
   Device* device = AsDevice(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  ftdi_usb_close(device->context);
-  ftdi_free(device->context);
+  Usb().ftdiUsbClose(device->context);
+  Usb().ftdiFree(device->context);
   delete device;
   return FT_OK;
 }
@@ -160,7 +165,7 @@ FT_STATUS FT_Close(FT_HANDLE handle) {
 FT_STATUS FT_ResetDevice(FT_HANDLE handle) {
   Device* device = AsDevice(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  return Result(ftdi_usb_reset(device->context));
+  return Result(Usb().ftdiUsbReset(device->context));
 }
 
 FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD size, DWORD* read) {
@@ -171,7 +176,7 @@ FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD size, DWORD* read) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(device->readTimeoutMs);
   auto* bytes = static_cast<unsigned char*>(buffer);
   while (*read < size) {
-    const int count = ftdi_read_data(device->context, bytes + *read, static_cast<int>(size - *read));
+    const int count = Usb().ftdiReadData(device->context, bytes + *read, static_cast<int>(size - *read));
     if (count < 0) return FT_IO_ERROR;
     *read += static_cast<DWORD>(count);
     if (count == 0) {
@@ -188,7 +193,7 @@ FT_STATUS FT_Write(FT_HANDLE handle, const void* data, DWORD size, DWORD* writte
   if (data == nullptr || written == nullptr) return FT_INVALID_PARAMETER;
   *written = 0;
   const int count =
-      ftdi_write_data(device->context, static_cast<const unsigned char*>(data), static_cast<int>(size));
+      Usb().ftdiWriteData(device->context, static_cast<const unsigned char*>(data), static_cast<int>(size));
   if (count < 0) return FT_IO_ERROR;
   *written = static_cast<DWORD>(count);
   return *written == size ? FT_OK : FT_IO_ERROR;
@@ -197,7 +202,8 @@ FT_STATUS FT_Write(FT_HANDLE handle, const void* data, DWORD size, DWORD* writte
 FT_STATUS FT_SetBaudRate(FT_HANDLE handle, ULONG baudRate) {
   Device* device = AsDevice(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  return ftdi_set_baudrate(device->context, static_cast<int>(baudRate)) < 0 ? FT_INVALID_BAUD_RATE : FT_OK;
+  return Usb().ftdiSetBaudrate(device->context, static_cast<int>(baudRate)) < 0 ? FT_INVALID_BAUD_RATE
+                                                                                : FT_OK;
 }
 
 FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits, UCHAR parity) {
@@ -206,16 +212,16 @@ FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR st
   if ((wordLength != 7 && wordLength != 8) || (stopBits != 0 && stopBits != 2) || parity > 2) {
     return FT_INVALID_PARAMETER;
   }
-  return Result(ftdi_set_line_property(device->context, static_cast<ftdi_bits_type>(wordLength),
-                                       stopBits == 2 ? STOP_BIT_2 : STOP_BIT_1,
-                                       static_cast<ftdi_parity_type>(parity)));
+  return Result(Usb().ftdiSetLineProperty(device->context, static_cast<ftdi_bits_type>(wordLength),
+                                          stopBits == 2 ? STOP_BIT_2 : STOP_BIT_1,
+                                          static_cast<ftdi_parity_type>(parity)));
 }
 
 FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT flow, UCHAR xon, UCHAR xoff) {
   Device* device = AsDevice(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  if (flow == FT_FLOW_XON_XOFF) return Result(ftdi_setflowctrl_xonxoff(device->context, xon, xoff));
-  return Result(ftdi_setflowctrl(device->context, flow));
+  if (flow == FT_FLOW_XON_XOFF) return Result(Usb().ftdiSetflowctrlXonxoff(device->context, xon, xoff));
+  return Result(Usb().ftdiSetflowctrl(device->context, flow));
 }
 
 FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeMs) {
@@ -244,8 +250,8 @@ FT_STATUS FT_GetQueueStatus(FT_HANDLE handle, DWORD* rxBytes) {
 FT_STATUS FT_SetUSBParameters(FT_HANDLE handle, ULONG inSize, ULONG outSize) {
   Device* device = AsDevice(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  if (inSize > 0 && ftdi_read_data_set_chunksize(device->context, inSize) < 0) return FT_IO_ERROR;
-  if (outSize > 0 && ftdi_write_data_set_chunksize(device->context, outSize) < 0) return FT_IO_ERROR;
+  if (inSize > 0 && Usb().ftdiReadDataSetChunksize(device->context, inSize) < 0) return FT_IO_ERROR;
+  if (outSize > 0 && Usb().ftdiWriteDataSetChunksize(device->context, outSize) < 0) return FT_IO_ERROR;
   return FT_OK;
 }
 
@@ -253,20 +259,20 @@ FT_STATUS FT_SetChars(FT_HANDLE handle, UCHAR eventChar, UCHAR eventEnabled, UCH
                       UCHAR errorEnabled) {
   Device* device = AsDevice(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  if (ftdi_set_event_char(device->context, eventChar, eventEnabled) < 0) return FT_IO_ERROR;
-  return Result(ftdi_set_error_char(device->context, errorChar, errorEnabled));
+  if (Usb().ftdiSetEventChar(device->context, eventChar, eventEnabled) < 0) return FT_IO_ERROR;
+  return Result(Usb().ftdiSetErrorChar(device->context, errorChar, errorEnabled));
 }
 
 FT_STATUS FT_SetLatencyTimer(FT_HANDLE handle, UCHAR milliseconds) {
   Device* device = AsDevice(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  return Result(ftdi_set_latency_timer(device->context, milliseconds));
+  return Result(Usb().ftdiSetLatencyTimer(device->context, milliseconds));
 }
 
 FT_STATUS FT_SetBitMode(FT_HANDLE handle, UCHAR mask, UCHAR mode) {
   Device* device = AsDevice(handle);
   if (device == nullptr) return FT_INVALID_HANDLE;
-  return Result(ftdi_set_bitmode(device->context, mask, mode));
+  return Result(Usb().ftdiSetBitmode(device->context, mask, mode));
 }
 
 }  // namespace kolt::platform

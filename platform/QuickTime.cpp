@@ -99,6 +99,9 @@ struct PixbufCalls {
   decltype(&gdk_pixbuf_animation_iter_get_pixbuf) animationIterGetPixbuf = nullptr;
   decltype(&gdk_pixbuf_animation_iter_get_delay_time) animationIterGetDelayTime = nullptr;
   decltype(&gdk_pixbuf_animation_iter_advance) animationIterAdvance = nullptr;
+  // GObject comes with gdk-pixbuf; only these two of its calls are made here.
+  decltype(&g_signal_connect_data) signalConnectData = nullptr;
+  decltype(&g_object_unref) objectUnref = nullptr;
 };
 G_GNUC_END_IGNORE_DEPRECATIONS
 
@@ -121,7 +124,9 @@ const PixbufCalls* Pixbuf() {
                                      LateCall{"gdk_pixbuf_animation_get_iter", loaded.animationGetIter},
                                      LateCall{"gdk_pixbuf_animation_iter_get_pixbuf", loaded.animationIterGetPixbuf},
                                      LateCall{"gdk_pixbuf_animation_iter_get_delay_time", loaded.animationIterGetDelayTime},
-                                     LateCall{"gdk_pixbuf_animation_iter_advance", loaded.animationIterAdvance});
+                                     LateCall{"gdk_pixbuf_animation_iter_advance", loaded.animationIterAdvance},
+                                     LateCall{"g_signal_connect_data", loaded.signalConnectData},
+                                     LateCall{"g_object_unref", loaded.objectUnref});
     return all ? &loaded : nullptr;
   }();
   return calls;
@@ -239,7 +244,7 @@ bool MovieDecode(MovieRecord& movie, const char* loaderType, const unsigned char
     return false;
   }
   MovieLoaderGate gate{check, false};
-  g_signal_connect(loader, "size-prepared", G_CALLBACK(MovieSizePrepared), &gate);
+  gdk.signalConnectData(loader, "size-prepared", G_CALLBACK(MovieSizePrepared), &gate, nullptr, GConnectFlags{});
   bool ok = gdk.loaderWrite(loader, data, size, &error) != FALSE;
   g_clear_error(&error);
   ok = gdk.loaderClose(loader, nullptr) != FALSE && ok && !gate.refused;
@@ -274,12 +279,12 @@ bool MovieDecode(MovieRecord& movie, const char* loaderType, const unsigned char
       g_time_val_add(&clock, static_cast<glong>(delay) * 1000);
       gdk.animationIterAdvance(iter, &clock);
     }
-    g_object_unref(iter);
+    gdk.objectUnref(iter);
     G_GNUC_END_IGNORE_DEPRECATIONS
   } else {
     ok = false;
   }
-  g_object_unref(loader);
+  gdk.objectUnref(loader);
   return ok && !movie.frames.empty();
 }
 

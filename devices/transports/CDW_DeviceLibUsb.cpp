@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "devices/transports/LibUsbSupport.h"
+#include "platform/UsbCalls.h"
 
 bool CDW_DeviceLibUsb::Find(int vendorId, int productId, const char* name) {
   LogPending("FindDevice %04x ; %04x", vendorId, productId);
@@ -39,21 +40,21 @@ bool CDW_DeviceLibUsb::Open(const TDW_ConnectionSettings& settings) {
     }
   }
   for (int interfaceNumber = 0; interfaceNumber < 2; ++interfaceNumber) {
-    if (libusb_claim_interface(handle, interfaceNumber) != 0) {
+    if (Usb().libusbClaimInterface(handle, interfaceNumber) != 0) {
       LogPending("USB failed to claim interface %d", interfaceNumber);
     }
   }
   if (!PickEndpoints(settings)) return false;
-  if (settings.clearHalt != 0) libusb_clear_halt(handle, static_cast<unsigned char>(outEndpoint_));
+  if (settings.clearHalt != 0) Usb().libusbClearHalt(handle, static_cast<unsigned char>(outEndpoint_));
   return true;
 }
 
 bool CDW_DeviceLibUsb::PickEndpoints(const TDW_ConnectionSettings& settings) {
   libusb_config_descriptor* config = nullptr;
-  if (libusb_get_active_config_descriptor(libusb_get_device(link_.GetHandle()), &config) != 0 ||
+  if (Usb().libusbGetActiveConfigDescriptor(Usb().libusbGetDevice(link_.GetHandle()), &config) != 0 ||
       config == nullptr || config->interface == nullptr || config->bNumInterfaces == 0 ||
       config->interface[0].num_altsetting == 0) {
-    if (config != nullptr) libusb_free_config_descriptor(config);
+    if (config != nullptr) Usb().libusbFreeConfigDescriptor(config);
     Log("USB no interface");
     return false;
   }
@@ -73,7 +74,7 @@ bool CDW_DeviceLibUsb::PickEndpoints(const TDW_ConnectionSettings& settings) {
   }
   if (preferredOut) outEndpoint_ = settings.outEndpoint;
   if (preferredIn) inEndpoint_ = settings.inEndpoint;
-  libusb_free_config_descriptor(config);
+  Usb().libusbFreeConfigDescriptor(config);
   return true;
 }
 

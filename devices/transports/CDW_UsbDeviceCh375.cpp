@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "devices/transports/LibUsbSupport.h"
+#include "platform/UsbCalls.h"
 
 bool CDW_UsbDeviceCh375::Find(int vendorId, int productId, const char* name) {
   return link_.Find(vendorId, productId, name, false) == UsbDeviceLink::FindResult::kFound;
@@ -20,13 +21,13 @@ bool CDW_UsbDeviceCh375::Open(const TDW_ConnectionSettings&) {
   for (int interfaceNumber = 0; interfaceNumber < 2; ++interfaceNumber) {
     if (!DetachKernelDriver(handle, interfaceNumber)) return false;
   }
-  if (libusb_set_configuration(handle, 1) != 0) return false;
-  libusb_claim_interface(handle, 0);
-  libusb_claim_interface(handle, 1);
+  if (Usb().libusbSetConfiguration(handle, 1) != 0) return false;
+  Usb().libusbClaimInterface(handle, 0);
+  Usb().libusbClaimInterface(handle, 1);
   libusb_config_descriptor* config = nullptr;
-  if (libusb_get_active_config_descriptor(libusb_get_device(handle), &config) != 0 || config == nullptr ||
-      config->interface == nullptr || config->bNumInterfaces == 0) {
-    if (config != nullptr) libusb_free_config_descriptor(config);
+  if (Usb().libusbGetActiveConfigDescriptor(Usb().libusbGetDevice(handle), &config) != 0 ||
+      config == nullptr || config->interface == nullptr || config->bNumInterfaces == 0) {
+    if (config != nullptr) Usb().libusbFreeConfigDescriptor(config);
     return false;
   }
   if (config->interface[0].num_altsetting > 0) {
@@ -40,7 +41,7 @@ bool CDW_UsbDeviceCh375::Open(const TDW_ConnectionSettings&) {
       }
     }
   }
-  libusb_free_config_descriptor(config);
+  Usb().libusbFreeConfigDescriptor(config);
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "devices/transports/CDW_Device.h"
+#include "platform/UsbCalls.h"
 
 namespace {
 
@@ -18,23 +19,23 @@ std::string Lowered(const char* text) {
 
 bool EnsureUsbContext(libusb_context*& context) {
   if (context != nullptr) return true;
-  if (libusb_init(&context) != 0) {
+  if (LoadUsbCalls() == nullptr || Usb().libusbInit(&context) != 0) {
     context = nullptr;
     return false;
   }
-  libusb_set_option(context, LIBUSB_OPTION_LOG_LEVEL, LIBUSB_LOG_LEVEL_NONE);
+  Usb().libusbSetOption(context, LIBUSB_OPTION_LOG_LEVEL, LIBUSB_LOG_LEVEL_NONE);
   return true;
 }
 
 void ReleaseUsbContext(libusb_context*& context) {
-  if (context != nullptr) libusb_exit(context);
+  if (context != nullptr) Usb().libusbExit(context);
   context = nullptr;
 }
 
 std::string ReadUsbString(libusb_device_handle* handle, std::uint8_t index) {
   unsigned char text[512] = {0};
   if (handle == nullptr || index == 0) return {};
-  const int length = libusb_get_string_descriptor_ascii(handle, index, text, sizeof text - 1);
+  const int length = Usb().libusbGetStringDescriptorAscii(handle, index, text, sizeof text - 1);
   if (length <= 0) return {};
   return std::string(reinterpret_cast<char*>(text), static_cast<std::size_t>(length));
 }
@@ -42,9 +43,10 @@ std::string ReadUsbString(libusb_device_handle* handle, std::uint8_t index) {
 libusb_device_handle* OpenMatchingUsbDevice(libusb_context* context, int vendorId, int productId,
                                             const char* name, bool readStringsForEmptyName,
                                             bool& listFailed) {
-  listFailed = false;
+  listFailed = LoadUsbCalls() == nullptr;
+  if (listFailed) return nullptr;
   libusb_device** list = nullptr;
-  const ssize_t count = libusb_get_device_list(context, &list);
+  const ssize_t count = Usb().libusbGetDeviceList(context, &list);
   if (count < 0) {
     listFailed = true;
     return nullptr;
@@ -53,10 +55,10 @@ libusb_device_handle* OpenMatchingUsbDevice(libusb_context* context, int vendorI
   libusb_device_handle* found = nullptr;
   for (ssize_t i = 0; i < count && found == nullptr; ++i) {
     libusb_device_descriptor descriptor{};
-    if (libusb_get_device_descriptor(list[i], &descriptor) != 0) break;
+    if (Usb().libusbGetDeviceDescriptor(list[i], &descriptor) != 0) break;
     if (descriptor.idVendor != vendorId || descriptor.idProduct != productId) continue;
     libusb_device_handle* handle = nullptr;
-    if (libusb_open(list[i], &handle) != 0) continue;
+    if (Usb().libusbOpen(list[i], &handle) != 0) continue;
     if (pattern.empty() && !readStringsForEmptyName) {
       found = handle;
       break;
@@ -65,10 +67,10 @@ libusb_device_handle* OpenMatchingUsbDevice(libusb_context* context, int vendorI
     if (product.find(pattern) != std::string::npos) {
       found = handle;
     } else {
-      libusb_close(handle);
+      Usb().libusbClose(handle);
     }
   }
-  libusb_free_device_list(list, 1);
+  Usb().libusbFreeDeviceList(list, 1);
   return found;
 }
 
@@ -78,7 +80,7 @@ void ListUsbDevices(libusb_context*& context, std::ostream& out) {
     return;
   }
   libusb_device** list = nullptr;
-  const ssize_t count = libusb_get_device_list(context, &list);
+  const ssize_t count = Usb().libusbGetDeviceList(context, &list);
   if (count < 0) {
     ReleaseUsbContext(context);
     out << "No devices\n";
@@ -86,23 +88,23 @@ void ListUsbDevices(libusb_context*& context, std::ostream& out) {
   }
   for (ssize_t i = 0; i < count; ++i) {
     libusb_device_descriptor descriptor{};
-    if (libusb_get_device_descriptor(list[i], &descriptor) != 0) break;
+    if (Usb().libusbGetDeviceDescriptor(list[i], &descriptor) != 0) break;
     char line[32];
     std::snprintf(line, sizeof line, "%x, %x\n", descriptor.idVendor, descriptor.idProduct);
     out << line;
     libusb_device_handle* handle = nullptr;
-    if (libusb_open(list[i], &handle) != 0) handle = nullptr;
+    if (Usb().libusbOpen(list[i], &handle) != 0) handle = nullptr;
     out << "Manufacturer: " << ReadUsbString(handle, descriptor.iManufacturer) << "\n";
     out << "Product: " << ReadUsbString(handle, descriptor.iProduct) << "\n";
     out << "Serial Number: " << ReadUsbString(handle, descriptor.iSerialNumber) << "\n";
-    if (handle != nullptr) libusb_close(handle);
+    if (handle != nullptr) Usb().libusbClose(handle);
   }
-  libusb_free_device_list(list, 1);
+  Usb().libusbFreeDeviceList(list, 1);
 }
 
 bool DetachKernelDriver(libusb_device_handle* handle, int interfaceNumber) {
-  if (libusb_kernel_driver_active(handle, interfaceNumber) == 1) {
-    return libusb_detach_kernel_driver(handle, interfaceNumber) == 0;
+  if (Usb().libusbKernelDriverActive(handle, interfaceNumber) == 1) {
+    return Usb().libusbDetachKernelDriver(handle, interfaceNumber) == 0;
   }
   return true;
 }

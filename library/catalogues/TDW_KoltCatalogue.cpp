@@ -1,6 +1,5 @@
 #include "library/catalogues/TDW_KoltCatalogue.h"
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstring>
 
 #include "framework/TDW_AppData.h"
+#include "library/catalogues/SqliteCalls.h"
 #include "library/entries/CDW_KoltFileEntry.h"
 
 namespace {
@@ -20,9 +20,9 @@ bool CatalogueFileExists(const std::string& path) {
 }
 
 std::string CatalogueText(sqlite3_stmt* statement, int column) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
+  const unsigned char* text = Sqlite().columnText(statement, column);
   return text ? std::string(reinterpret_cast<const char*>(text),
-                            static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))
+                            static_cast<std::size_t>(Sqlite().columnBytes(statement, column)))
               : std::string();
 }
 
@@ -80,19 +80,21 @@ bool TDW_KoltCatalogue::OpenInFolder(const CDW_FilePath& folder) {
 }
 
 bool TDW_KoltCatalogue::OpenFile(const std::string& file) {
+  // Without SQLite no catalogue can be read: the same answer as an unreadable file.
+  if (LoadSqliteCalls() == nullptr) return false;
   // SQLite would give every connection a block of 20 cache pages up front and write into each
   // (about 87 KB resident per catalogue, eleven of them at start); pages come one at a time as a
   // catalogue reads them instead. Only possible before SQLite starts; otherwise it stays as it is.
-  static const bool kPagesOnDemand = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+  static const bool kPagesOnDemand = Sqlite().config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
   (void)kPagesOnDemand;
-  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    if (db_) sqlite3_close(db_);
+  if (Sqlite().openV2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (db_) Sqlite().close(db_);
     db_ = nullptr;
     // A folder or an unreadable item by that name: nothing to set aside.
     return false;
   }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 2000);
+  Sqlite().extendedResultCodes(db_, 1);
+  Sqlite().busyTimeout(db_, 2000);
   return true;
 }
 
@@ -101,25 +103,25 @@ bool TDW_KoltCatalogue::OpenFile(const std::string& file) {
 int TDW_KoltCatalogue::CheckCatalogue() const {
   if (!db_) return 2;
   const auto judge = [this]() {
-    const int code = sqlite3_errcode(db_) & 0xff;
+    const int code = Sqlite().errcode(db_) & 0xff;
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? 1 : 2;
   };
   if (!Execute("SELECT count(*) FROM sqlite_master")) return judge();
   sqlite3_stmt* probe = nullptr;
   const std::string lookup = "SELECT count(*) FROM sqlite_master WHERE name = ?1";
-  if (sqlite3_prepare_v2(db_, lookup.c_str(), -1, &probe, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(probe);
+  if (Sqlite().prepareV2(db_, lookup.c_str(), -1, &probe, nullptr) != SQLITE_OK) {
+    Sqlite().finalize(probe);
     return judge();
   }
-  sqlite3_bind_text(probe, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
-  const bool exists = sqlite3_step(probe) == SQLITE_ROW && sqlite3_column_int(probe, 0) > 0;
-  sqlite3_finalize(probe);
+  Sqlite().bindText(probe, 1, table_.c_str(), -1, SQLITE_TRANSIENT);
+  const bool exists = Sqlite().step(probe) == SQLITE_ROW && Sqlite().columnInt(probe, 0) > 0;
+  Sqlite().finalize(probe);
   if (exists) {
     // A table of that name made by something else (or a view, an index) lacks our columns.
     sqlite3_stmt* columns = nullptr;
     const std::string sql = "SELECT " + ColumnList() + " FROM " + table_ + " LIMIT 0";
-    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &columns, nullptr);
-    sqlite3_finalize(columns);
+    const int rc = Sqlite().prepareV2(db_, sql.c_str(), -1, &columns, nullptr);
+    Sqlite().finalize(columns);
     if (rc != SQLITE_OK) return (rc & 0xff) == SQLITE_ERROR ? 1 : judge();
   }
   const std::string create = "CREATE TABLE IF NOT EXISTS " + table_ +
@@ -148,7 +150,7 @@ bool TDW_KoltCatalogue::SetAside(const std::string& file) {
 }
 
 void TDW_KoltCatalogue::FinalizeStatements() {
-  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  for (auto& [sql, statement] : statements_) Sqlite().finalize(statement);
   statements_.clear();
 }
 
@@ -157,7 +159,7 @@ void TDW_KoltCatalogue::Close() {
   if (batchDepth_ > 0) Execute("COMMIT");
   batchDepth_ = 0;
   FinalizeStatements();
-  sqlite3_close(db_);
+  Sqlite().close(db_);
   db_ = nullptr;
 }
 
@@ -169,13 +171,13 @@ sqlite3_stmt* TDW_KoltCatalogue::Prepare(const std::string& sql) const {
   if (!db_) return nullptr;
   auto found = statements_.find(sql);
   if (found != statements_.end()) {
-    sqlite3_reset(found->second);
-    sqlite3_clear_bindings(found->second);
+    Sqlite().reset(found->second);
+    Sqlite().clearBindings(found->second);
     return found->second;
   }
   sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(statement);
+  if (Sqlite().prepareV2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    Sqlite().finalize(statement);
     return nullptr;
   }
   statements_.emplace(sql, statement);
@@ -183,7 +185,7 @@ sqlite3_stmt* TDW_KoltCatalogue::Prepare(const std::string& sql) const {
 }
 
 bool TDW_KoltCatalogue::Execute(const char* sql) const {
-  return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  return db_ && Sqlite().exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool TDW_KoltCatalogue::BeginBatch() {
@@ -203,34 +205,34 @@ bool TDW_KoltCatalogue::EndBatch() {
 
 bool TDW_KoltCatalogue::ReadRows(sqlite3_stmt* statement, std::vector<TDW_KoltCatalogueRow>& rows) {
   int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+  while ((rc = Sqlite().step(statement)) == SQLITE_ROW) {
     rows.emplace_back();
     ReadRow(statement, rows.back());
   }
-  sqlite3_reset(statement);
+  Sqlite().reset(statement);
   return rc == SQLITE_DONE;
 }
 
 void TDW_KoltCatalogue::BindText(sqlite3_stmt* statement, int index, const std::string& text) {
-  sqlite3_bind_text(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  Sqlite().bindText(statement, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
 bool TDW_KoltCatalogue::StepToEnd(sqlite3_stmt* statement) {
-  const bool done = sqlite3_step(statement) == SQLITE_DONE;
-  sqlite3_reset(statement);
+  const bool done = Sqlite().step(statement) == SQLITE_DONE;
+  Sqlite().reset(statement);
   return done;
 }
 
 void TDW_KoltCatalogue::ReadRow(sqlite3_stmt* statement, TDW_KoltCatalogueRow& row) {
   row.fname = CatalogueText(statement, 0);
   row.path = CatalogueText(statement, 1);
-  row.flags = static_cast<std::uint32_t>(sqlite3_column_int64(statement, 2));
-  row.fileId = static_cast<std::uint32_t>(sqlite3_column_int64(statement, 3));
+  row.flags = static_cast<std::uint32_t>(Sqlite().columnInt64(statement, 2));
+  row.fileId = static_cast<std::uint32_t>(Sqlite().columnInt64(statement, 3));
   row.title = CatalogueText(statement, 4);
   row.category = CatalogueText(statement, 5);
   row.keywords = CatalogueText(statement, 6);
   row.type = CatalogueText(statement, 7);
-  row.date = sqlite3_column_count(statement) > 8 ? CatalogueText(statement, 8) : std::string();
+  row.date = Sqlite().columnCount(statement) > 8 ? CatalogueText(statement, 8) : std::string();
 }
 
 bool TDW_KoltCatalogue::WriteRow(const TDW_KoltCatalogueRow& row) {
@@ -240,8 +242,8 @@ bool TDW_KoltCatalogue::WriteRow(const TDW_KoltCatalogueRow& row) {
   if (!statement) return false;
   BindText(statement, 1, row.fname);
   BindText(statement, 2, row.path);
-  sqlite3_bind_int64(statement, 3, row.flags);
-  sqlite3_bind_int64(statement, 4, row.fileId);
+  Sqlite().bindInt64(statement, 3, row.flags);
+  Sqlite().bindInt64(statement, 4, row.fileId);
   BindText(statement, 5, row.title);
   BindText(statement, 6, row.category);
   BindText(statement, 7, row.keywords);
@@ -259,9 +261,9 @@ bool TDW_KoltCatalogue::ListRows(std::vector<TDW_KoltCatalogueRow>& rows) const 
 bool TDW_KoltCatalogue::DeleteRow(const char* fname, const char* folder, const char* title) {
   sqlite3_stmt* statement = Prepare("DELETE FROM " + table_ + " WHERE fname = ?1 AND path = ?2 AND title = ?3");
   if (!statement) return false;
-  sqlite3_bind_text(statement, 1, fname ? fname : "", -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 2, folder ? folder : "", -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(statement, 3, title ? title : "", -1, SQLITE_TRANSIENT);
+  Sqlite().bindText(statement, 1, fname ? fname : "", -1, SQLITE_TRANSIENT);
+  Sqlite().bindText(statement, 2, folder ? folder : "", -1, SQLITE_TRANSIENT);
+  Sqlite().bindText(statement, 3, title ? title : "", -1, SQLITE_TRANSIENT);
   return StepToEnd(statement);
 }
 

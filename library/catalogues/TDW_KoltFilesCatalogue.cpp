@@ -1,8 +1,7 @@
 #include "library/catalogues/TDW_KoltFilesCatalogue.h"
 
-#include <sqlite3.h>
-
 #include "framework/TDW_AppData.h"
+#include "library/catalogues/SqliteCalls.h"
 #include "library/entries/CDW_KoltFileEntryFolder.h"
 
 namespace {
@@ -83,16 +82,16 @@ bool TDW_KoltFilesCatalogue::CollectStoreIds(std::vector<std::uint32_t>& ids, st
       Prepare("SELECT file_id FROM files WHERE file_id <> 0 AND type IN (" + words + ") ORDER BY rowid");
   if (!statement) return false;
   int rc;
-  while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-    ids.push_back(static_cast<std::uint32_t>(sqlite3_column_int64(statement, 0)));
-  sqlite3_reset(statement);
+  while ((rc = Sqlite().step(statement)) == SQLITE_ROW)
+    ids.push_back(static_cast<std::uint32_t>(Sqlite().columnInt64(statement, 0)));
+  Sqlite().reset(statement);
   return rc == SQLITE_DONE;
 }
 
 bool TDW_KoltFilesCatalogue::FindRowsByStoreId(std::uint32_t id, std::vector<TDW_KoltCatalogueRow>& rows) const {
   sqlite3_stmt* statement = Prepare("SELECT " + ColumnList() + " FROM files WHERE file_id = ?1 ORDER BY rowid");
   if (!statement) return false;
-  sqlite3_bind_int64(statement, 1, id);
+  Sqlite().bindInt64(statement, 1, id);
   return ReadRows(statement, rows);
 }
 

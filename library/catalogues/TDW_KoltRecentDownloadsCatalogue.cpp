@@ -1,10 +1,9 @@
 #include "library/catalogues/TDW_KoltRecentDownloadsCatalogue.h"
 
-#include <sqlite3.h>
-
 #include <ctime>
 
 #include "framework/TDW_AppData.h"
+#include "library/catalogues/SqliteCalls.h"
 #include "library/entries/CDW_KoltFileEntry.h"
 
 TDW_KoltRecentDownloadsCatalogue::TDW_KoltRecentDownloadsCatalogue(const char* name)

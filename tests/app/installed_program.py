@@ -312,15 +312,16 @@ def case_build_folder(args):
         expect_resources_read(os.path.abspath(args.program), os.path.realpath(args.resources), home.env(), home.root)
 
 
-# Libraries the program loads only when it first prints, checks for an update, decodes a picture,
-# meets a colour profile, looks for devices on the network, straightens a scanned mat, reads a
-# PDF (the PDF library and what only it needs, through the program's PDF reader module) or a TIFF
-# file (libtiff and the codecs only it needs), one it links in and one whose only call it makes
-# itself: none of them may weigh on every start.
+# Libraries the program loads only when it first prints, checks for an update, decodes a picture
+# (gdk-pixbuf and GObject), opens a library catalogue, meets a colour profile, looks for devices on
+# USB or the network, straightens a scanned mat, reads a PDF (the PDF library and what only it needs,
+# through the program's PDF reader module) or a TIFF file (libtiff and the codecs only it needs),
+# one it links in and one whose only call it makes itself: none of them may weigh on every start.
 LOADED_LATER = ("libcurl.so", "libcups.so", "libgdk_pixbuf-2.0.so", "libcrypto++.so", "libopencv_core.so",
                 "libopencv_imgproc.so", "liblcms2.so", "libbluetooth.so", "libdns_sd.so", "libavahi-client.so",
                 "libpodofo.so", "libcrypto.so", "libidn.so", "libunistring.so", "kolt_pdfreader.so", "libtiff.so",
-                "libLerc.so", "libjbig.so", "libdeflate.so", "libwebp.so")
+                "libLerc.so", "libjbig.so", "libdeflate.so", "libwebp.so", "libsqlite3.so", "libgobject-2.0.so",
+                "libusb-1.0.so", "libftdi1.so")
 
 
 def case_loads_only_what_start_uses(args):

@@ -1,6 +1,7 @@
-// The USB transports where no USB device is attached: every search reports "no device" cleanly,
-// and the holders fall through their searches. The CH375 packet protocol runs against a scripted
-// machine in place of the bulk transfers.
+// The USB transports where no USB device is attached, or where libusb and libftdi are missing:
+// every search reports "no device" cleanly, and the holders fall through their searches. The CH375 packet
+// protocol runs against a scripted machine in place of the bulk transfers.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -19,6 +20,7 @@
 #include "platform/D2xx.h"
 #include "tests/devices/TransportTestCutter.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WithoutLibraries.h"
 
 namespace {
 
@@ -133,6 +135,46 @@ TEST(UsbTransport, FtdiRoutesReportNoDeviceCleanly) {
   EXPECT_FALSE(generic.Write("x", 1, count));
   EXPECT_FALSE(generic.Close());
   EXPECT_EQ(kolt::test::ReadFileBytes(dir.File("ftdi.txt")), "Open failed\n");
+}
+
+// On a system without libusb and libftdi (run again in a child where they cannot be loaded) every
+// route finds no device and the listing says it has no context.
+TEST(UsbTransport, WithoutTheUsbLibrariesEveryRouteFindsNoDevice) {
+  kolt::test::TempDir dir;
+  if (!kolt::test::IsRunWithoutLibraries()) {
+    EXPECT_EQ(kolt::test::RunWithoutLibraries(dir.path(), {"libusb-1.0.so.0", "libftdi1.so.2"}), 0);
+    return;
+  }
+  ASSERT_EQ(dlopen("libusb-1.0.so.0", RTLD_NOW | RTLD_LOCAL), nullptr);
+  TDW_LogFile log;
+  log.SetFile(CDW_FilePath(dir.File("usb.txt").c_str()));
+  CDW_DeviceLibUsb usb;
+  usb.SetLog(&log);
+  EXPECT_FALSE(usb.Find(kNoVendor, kNoProduct, "cutter"));
+  EXPECT_FALSE(usb.Open(TDW_ConnectionSettings{}));
+  std::ostringstream listing;
+  usb.ListDevices(listing);
+  EXPECT_EQ(listing.str(), "No conetxt\n");
+  EXPECT_TRUE(usb.Close());
+  EXPECT_NE(kolt::test::ReadFileBytes(dir.File("usb.txt")).find("Load USB Failed\n"), std::string::npos);
+
+  CDW_UsbDeviceCh375 ch375;
+  EXPECT_FALSE(ch375.Find(kNoVendor, kNoProduct, ""));
+  CDW_FtdiDeviceLibUsb libftdi;
+  EXPECT_FALSE(libftdi.Find(0x0403, 0x6001, ""));
+  EXPECT_FALSE(libftdi.OpenByDescription("FT232R USB UART"));
+  EXPECT_TRUE(libftdi.Close());
+
+  using namespace kolt::platform;
+  DWORD listed = 99;
+  EXPECT_EQ(FT_CreateDeviceInfoList(&listed), FT_OTHER_ERROR);
+  EXPECT_EQ(listed, 0u);
+  FT_HANDLE handle = reinterpret_cast<FT_HANDLE>(1);
+  EXPECT_EQ(FT_Open(0, &handle), FT_DEVICE_NOT_FOUND);
+  EXPECT_EQ(handle, nullptr);
+  CDW_FtdiDll d2xx;
+  EXPECT_FALSE(d2xx.Find(0x0403, 0x6001, ""));
+  EXPECT_FALSE(d2xx.Open(TDW_ConnectionSettings{}));
 }
 
 TEST(UsbTransport, Ch375SplitsLongWritesIntoAcknowledgedPackets) {

@@ -1,7 +1,8 @@
 // The library catalogues as SQLite files: what they write is what the sqlite3 tool reads back, rows
 // are keyed by file name, folder and title, searches take every text literally, bulk writes share a
 // transaction, old downloads are purged on opening, and a file that is not a catalogue is kept
-// aside while a fresh one takes its place.
+// aside while a fresh one takes its place; without SQLite none opens.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -19,6 +20,7 @@
 #include "library/catalogues/TDW_KoltRecentDownloadsCatalogue.h"
 #include "library/entries/CDW_KoltFileEntryFolder.h"
 #include "tests/library/ManagerTestFolders.h"
+#include "tests/support/WithoutLibraries.h"
 
 namespace {
 
@@ -410,6 +412,31 @@ TEST_F(CatalogueTest, AFolderInTheCataloguePlaceIsLeftAloneAndTheOpenFails) {
   std::vector<TDW_KoltCatalogueRow> rows;
   EXPECT_FALSE(files.SearchRows("x", rows));
   EXPECT_FALSE(files.AddEntry(nullptr, 0));
+  EXPECT_FALSE(files.BeginBatch());
+}
+
+// On a system without SQLite (run again in a child where it cannot be loaded) every catalogue fails
+// to open as an unreadable file does, and nothing fails hard.
+TEST_F(CatalogueTest, WithoutSqliteNoCatalogueOpensAndEveryOperationAnswersFalse) {
+  if (!kolt::test::IsRunWithoutLibraries()) {
+    const std::string libraries = folders_.ProgramData("libraries");
+    ASSERT_EQ(mkdir(libraries.c_str(), 0700), 0);
+    EXPECT_EQ(kolt::test::RunWithoutLibraries(libraries, {"libsqlite3.so.0"}), 0);
+    return;
+  }
+  ASSERT_EQ(dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL), nullptr);
+  TDW_KoltFilesCatalogue files("Library");
+  TDW_KoltFavoritesCatalogue favorites("Library");
+  TDW_KoltRecentDownloadsCatalogue downloads("Library");
+  EXPECT_FALSE(files.Open());
+  EXPECT_FALSE(favorites.Open());
+  EXPECT_FALSE(downloads.Open());
+  EXPECT_FALSE(files.IsOpen());
+  EXPECT_NE(access(folders_.ProgramData("Library.dat").c_str(), F_OK), 0);
+  EXPECT_NE(access(folders_.Favorites("Library.fav").c_str(), F_OK), 0);
+  std::vector<TDW_KoltCatalogueRow> rows;
+  EXPECT_FALSE(files.SearchRows("x", rows));
+  EXPECT_FALSE(files.ListRows(rows));
   EXPECT_FALSE(files.BeginBatch());
 }
 
