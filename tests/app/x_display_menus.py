@@ -604,15 +604,40 @@ def scenario_font(session, codes, submenus):
 
 def save_as_through_menu(program, menus, path):
     """File > Save As…, the whole path typed over the offered name, Return; waits for the file and the
-    dialog's closing."""
-    menus.choose(("File", "Save As…"))
-    dialog = program.poll(lambda: next(iter(open_dialogs(program)), None), "the Save As dialog", DIALOG_BOUND)
-    focus_window(program, dialog, "the Save As dialog")
-    xs.key(program.display, "ctrl+a")
-    xs.xdotool(program.display, "type", "--delay", "20", path)
-    xs.key(program.display, "Return")
-    program.poll(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, f"the saved file {path}")
-    program.poll(lambda: dialog not in open_dialogs(program), "the Save As dialog closed after the save", OK_CLOSE_BOUND)
+    dialog's closing. On a loaded server a typed character can go astray, so that the project goes to
+    another name or the program refuses the name: that is said in the trace and tried once more."""
+    folder = os.path.dirname(path)
+    for attempt in range(2):
+        before = set(os.listdir(folder))
+        menus.choose(("File", "Save As…"))
+        dialog = program.poll(lambda: next(iter(open_dialogs(program)), None), "the Save As dialog", DIALOG_BOUND)
+        focus_window(program, dialog, "the Save As dialog")
+        xs.key(program.display, "ctrl+a")
+        xs.xdotool(program.display, "type", "--delay", "20", path)
+        xs.key(program.display, "Return")
+
+        def saved():
+            return os.path.isfile(path) and os.path.getsize(path) > 0
+
+        def settled():
+            shown = open_dialogs(program)
+            # Saved, or the dialog gone, or an alert over it.
+            return saved() or dialog not in shown or shown[-1] != dialog
+
+        program.poll(settled, f"the saved file {path}")
+        try:
+            # The project is written as the dialog closes.
+            program.poll(saved, f"the saved file {path} after the dialog closed", OK_CLOSE_BOUND)
+        except xs.Failed:
+            if attempt == 1:
+                raise
+            strays = sorted(set(os.listdir(folder)) - before)
+            trace(f"the save missed {path} (new in its folder: {strays or 'nothing'}); once more")
+            close_leftovers(program, "the missed save")
+            continue
+        program.poll(lambda: dialog not in open_dialogs(program), "the Save As dialog closed after the save",
+                     OK_CLOSE_BOUND)
+        return
 
 
 def saved_font_names(path):
