@@ -23,7 +23,7 @@ ours="$build/bench/bench_epscount"
 need_bench_build "$build" "$ours" release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-runs=5
+runs=11
 pages=("A4 4961 7016" "A3 7016 9921")
 if [[ $quick == 1 ]]; then
   runs=1
