@@ -337,6 +337,17 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::CopyInto(CDW_PostscriptV
   return target->SubArray(0, Length());
 }
 
+namespace {
+
+// True while a name slot's remembered lookup still holds: no dictionary changed since, and its
+// entry still holds the value it found.
+inline bool RememberedLookupHolds(const TDW_PostscriptVM_CodeSlot& slot) {
+  return slot.serial == CDW_PostscriptVM_Object_Dict::EntriesSerial() && slot.found != nullptr &&
+         static_cast<const TDW_PostscriptVM_DictStore::Entry*>(slot.entry)->second == slot.found;
+}
+
+}  // namespace
+
 // Inline: it is asked at every call of a procedure by name.
 inline CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleInPlaceOperator() const {
   if (length_ != 1 || !store_->coded) return nullptr;
@@ -344,10 +355,7 @@ inline CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleInPlaceOperat
   CDW_PostscriptVM_Object* op = nullptr;
   if (slot.kind == TDW_PostscriptVM_CodeSlot::kName) {
     // The name's lookup as the procedure's own run would use it; a stale one is left to that run.
-    if (slot.serial != CDW_PostscriptVM_Object_Dict::EntriesSerial() || slot.found == nullptr ||
-        static_cast<const TDW_PostscriptVM_DictStore::Entry*>(slot.entry)->second != slot.found ||
-        slot.found->type != kPsTypeOperator)
-      return nullptr;
+    if (!RememberedLookupHolds(slot) || slot.found->type != kPsTypeOperator) return nullptr;
     op = slot.found;
   } else if (slot.kind >= TDW_PostscriptVM_CodeSlot::kOperator && slot.kind != TDW_PostscriptVM_CodeSlot::kOther) {
     op = slot.object;
@@ -416,8 +424,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       // ExecuteHeldName's paths for a name whose lookup still holds, without the call. The
       // value remembered in the slot is the entry's value while the entry still holds it.
       CDW_PostscriptVM_Object* found = slot->found;
-      if (slot->serial != CDW_PostscriptVM_Object_Dict::EntriesSerial() || found == nullptr ||
-          static_cast<const TDW_PostscriptVM_DictStore::Entry*>(slot->entry)->second != found) [[unlikely]] {
+      if (!RememberedLookupHolds(*slot)) [[unlikely]] {
         CDW_PostscriptVM_Object* element = array->store_->items[array->offset_ + i];
         found = context.dictStack.LookupName(element);
         const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
