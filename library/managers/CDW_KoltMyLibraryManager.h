@@ -41,7 +41,8 @@ class CDW_KoltMyLibraryManager {
   CDW_KoltMyLibraryManager& operator=(const CDW_KoltMyLibraryManager&) = delete;
 
   virtual int GetLibraryKind() const = 0;
-  // Opens the catalogues and builds the tree (see OpenLibrary); an open asked for is then made.
+  // Opens the catalogues and builds the tree (see OpenLibrary); an open asked for is then no
+  // longer due.
   bool Open();
   // Asks for Open to be made at the first use of the library's contents instead of now.
   void OpenWhenUsed() { openAsked_ = true; }
