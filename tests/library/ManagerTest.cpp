@@ -561,6 +561,22 @@ TEST_F(ManagerTest, AFontLibraryAskedToOpenWhenUsedReloadsOnlyOnceRead) {
   EXPECT_TRUE(set.Get(kKoltLibraryMats)->HasDatabase());
 }
 
+// A library asked to open when used reads its folders as they are at its first reader: a project
+// saved after the ask is listed once, with one catalogue row.
+TEST_F(ManagerTest, ALibraryAskedToOpenWhenUsedListsWhatItsFoldersHoldAtItsFirstReader) {
+  TDW_KoltCatalogueSet set;
+  set.OpenAllWhenUsed();
+  CDW_KoltMyLibraryManager_Projects projects(nullptr, &set);
+  projects.OpenWhenUsed();
+  SaveText(folders_.Folder(kAppFolderMyProjects) + "/sign.vrun4",
+           R"(<?xml version="1.0"?><koltwerk version="4"><project_notes title="Shop Sign"/></koltwerk>)");
+  EXPECT_EQ(JoinedTitles(projects.GetMyProjectsFolder()->GetFiles()), "Shop Sign");
+  EXPECT_EQ(SqliteColumn(folders_.ProgramData("Projects.dat"), "SELECT title FROM files WHERE fname = 'sign.vrun4'"),
+            std::vector<std::string>{"Shop Sign"});
+  // Read again, nothing is listed twice.
+  EXPECT_EQ(JoinedTitles(projects.GetMyProjectsFolder()->GetFiles()), "Shop Sign");
+}
+
 TEST_F(ManagerTest, ClearingTheTreeForgetsEveryFolderAndAReloadBuildsThemAgain) {
   SaveText(folders_.Folder(kAppFolderMyProjects) + "/card.vrun4", "<koltwerk/>");
   CDW_KoltMyLibraryManager_Projects projects(nullptr, &catalogues_);
