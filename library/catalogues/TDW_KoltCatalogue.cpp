@@ -49,7 +49,41 @@ TDW_KoltCatalogue::TDW_KoltCatalogue(const char* name, const char* extension, co
 
 TDW_KoltCatalogue::~TDW_KoltCatalogue() { Close(); }
 
+void TDW_KoltCatalogue::OpenWhenUsed() {
+  if (db_) return;
+  asked_ = kAskedUsualFolder;
+  askedFolder_ = CDW_FilePath();
+}
+
+void TDW_KoltCatalogue::OpenInFolderWhenUsed(const CDW_FilePath& folder) {
+  if (db_) return;
+  asked_ = kAskedFolder;
+  askedFolder_ = folder;
+}
+
+bool TDW_KoltCatalogue::OpenAsked() const {
+  if (asked_ == kAskedNone) return false;
+  const Asked asked = asked_;
+  const CDW_FilePath folder = askedFolder_;
+  // Readers are const, but the open they make here is the one asked for earlier.
+  auto* self = const_cast<TDW_KoltCatalogue*>(this);
+  return asked == kAskedFolder ? self->OpenInFolder(folder) : self->Open();
+}
+
+bool TDW_KoltCatalogue::IsOpen() const { return db_ != nullptr || OpenAsked(); }
+
+const CDW_FilePath& TDW_KoltCatalogue::GetFilePath() const {
+  OpenAsked();
+  return file_;
+}
+
+const std::string& TDW_KoltCatalogue::GetSetAsidePath() const {
+  OpenAsked();
+  return setAside_;
+}
+
 bool TDW_KoltCatalogue::Open() {
+  asked_ = kAskedNone;
   CDW_FilePath folder;
   if (!DefaultFolder(folder)) return false;
   return OpenInFolder(folder);
@@ -57,6 +91,7 @@ bool TDW_KoltCatalogue::Open() {
 
 bool TDW_KoltCatalogue::OpenInFolder(const CDW_FilePath& folder) {
   Close();
+  asked_ = kAskedNone;
   setAside_.clear();
   if (name_.IsEmpty() || folder.GetPosixText().empty()) return false;
   CDW_FilePath made(folder);
@@ -155,6 +190,7 @@ void TDW_KoltCatalogue::FinalizeStatements() {
 }
 
 void TDW_KoltCatalogue::Close() {
+  asked_ = kAskedNone;
   if (!db_) return;
   if (batchDepth_ > 0) Execute("COMMIT");
   batchDepth_ = 0;
@@ -168,7 +204,7 @@ std::string TDW_KoltCatalogue::ColumnList() const {
 }
 
 sqlite3_stmt* TDW_KoltCatalogue::Prepare(const std::string& sql) const {
-  if (!db_) return nullptr;
+  if (!db_ && !OpenAsked()) return nullptr;
   auto found = statements_.find(sql);
   if (found != statements_.end()) {
     Sqlite().reset(found->second);
@@ -185,11 +221,12 @@ sqlite3_stmt* TDW_KoltCatalogue::Prepare(const std::string& sql) const {
 }
 
 bool TDW_KoltCatalogue::Execute(const char* sql) const {
-  return db_ && Sqlite().exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!db_ && !OpenAsked()) return false;
+  return Sqlite().exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool TDW_KoltCatalogue::BeginBatch() {
-  if (!db_) return false;
+  if (!db_ && !OpenAsked()) return false;
   if (batchDepth_ == 0 && !Execute("BEGIN")) return false;
   ++batchDepth_;
   return true;

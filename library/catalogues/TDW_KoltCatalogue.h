@@ -1,6 +1,9 @@
 // What the three library catalogues share: one SQLite file holding one table of entry rows. Opening
 // creates the file and its table; a file that is not a catalogue (not a database, a damaged one, or
 // a table without the catalogue's columns) is renamed aside and a fresh one is made in its place.
+// A catalogue can also be asked to open when first used: the file is opened (and judged, and set
+// aside) at the first statement or the first question about its database, so a run that never
+// reads it never loads SQLite.
 // Every value reaches SQLite as a bound parameter, and search texts are LIKE-escaped, so no text can
 // change a statement. Main thread only.
 #pragma once
@@ -58,14 +61,23 @@ class TDW_KoltCatalogue {
   bool Open();
   // Opens name + extension inside `folder` (made when missing).
   bool OpenInFolder(const CDW_FilePath& folder);
+  // The same opens, made once at the first use instead of now; an open catalogue stays as it is.
+  void OpenWhenUsed();
+  void OpenInFolderWhenUsed(const CDW_FilePath& folder);
+  // Closes the database, or forgets an open asked for and not made yet.
   void Close();
-  bool IsOpen() const { return db_ != nullptr; }
+  // Whether the database is open, making an asked-for open first.
+  bool IsOpen() const;
+  // Whether the database is open now; an asked-for open is not made.
+  bool HasDatabase() const { return db_ != nullptr; }
+  // Whether an open was asked for and has not been made yet.
+  bool IsOpenAsked() const { return asked_ != kAskedNone; }
 
   const CDW_String& GetName() const { return name_; }
-  // The database file of the last open.
-  const CDW_FilePath& GetFilePath() const { return file_; }
+  // The database file of the last open (an asked-for open made first).
+  const CDW_FilePath& GetFilePath() const;
   // Where the last open set a file that was not a catalogue aside; empty when it did not.
-  const std::string& GetSetAsidePath() const { return setAside_; }
+  const std::string& GetSetAsidePath() const;
 
   // Bulk writes: every write between BeginBatch and the matching EndBatch shares one transaction.
   // Batches nest; the outermost EndBatch commits.
@@ -128,6 +140,9 @@ class TDW_KoltCatalogue {
   bool WriteRow(const TDW_KoltCatalogueRow& row);
 
  private:
+  enum Asked { kAskedNone, kAskedUsualFolder, kAskedFolder };
+  // Makes the open asked for, once; false when none was asked or it failed.
+  bool OpenAsked() const;
   bool OpenFile(const std::string& file);
   // 0: a catalogue (its table made when missing); 1: not a catalogue; 2: could not be read now.
   int CheckCatalogue() const;
@@ -141,6 +156,8 @@ class TDW_KoltCatalogue {
   CDW_FilePath file_;
   std::string setAside_;
   int batchDepth_ = 0;
+  Asked asked_ = kAskedNone;
+  CDW_FilePath askedFolder_;
 };
 
 // Keeps a catalogue's writes in one transaction for the life of the object.

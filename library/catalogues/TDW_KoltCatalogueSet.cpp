@@ -23,14 +23,18 @@ TDW_KoltFilesCatalogue* TDW_KoltCatalogueSet::Get(int libraryKind) const {
 bool TDW_KoltCatalogueSet::OpenAll() {
   bool all = true;
   for (auto& catalogue : catalogues_)
-    if (!catalogue->IsOpen()) all = catalogue->Open() && all;
+    if (!catalogue->HasDatabase()) all = catalogue->Open() && all;
   return all;
+}
+
+void TDW_KoltCatalogueSet::OpenAllWhenUsed() {
+  for (auto& catalogue : catalogues_) catalogue->OpenWhenUsed();
 }
 
 bool TDW_KoltCatalogueSet::OpenAllInFolder(const CDW_FilePath& folder) {
   bool all = true;
   for (auto& catalogue : catalogues_)
-    if (!catalogue->IsOpen()) all = catalogue->OpenInFolder(folder) && all;
+    if (!catalogue->HasDatabase()) all = catalogue->OpenInFolder(folder) && all;
   return all;
 }
 
@@ -40,6 +44,6 @@ void TDW_KoltCatalogueSet::CloseAll() {
 
 int TDW_KoltCatalogueSet::GetOpenCount() const {
   int count = 0;
-  for (const auto& catalogue : catalogues_) count += catalogue->IsOpen() ? 1 : 0;
+  for (const auto& catalogue : catalogues_) count += catalogue->HasDatabase() ? 1 : 0;
   return count;
 }

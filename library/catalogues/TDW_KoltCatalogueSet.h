@@ -20,8 +20,10 @@ class TDW_KoltCatalogueSet {
   bool OpenAll();
   // The same inside one folder (tests, the benchmark).
   bool OpenAllInFolder(const CDW_FilePath& folder);
+  // Asks every catalogue not open yet to open in its usual folder when it is first used.
+  void OpenAllWhenUsed();
   void CloseAll();
-  // The number of open catalogues.
+  // The number of catalogues whose database is open now (asked-for opens not counted).
   int GetOpenCount() const;
 
   // "Library", "Fonts", "Projects", "Patterns", "MatTemplate"; null for another number.

@@ -18,21 +18,42 @@ CDW_KoltMyLibraryManager::~CDW_KoltMyLibraryManager() {
   root_.reset();
 }
 
-bool CDW_KoltMyLibraryManager::Open() { return true; }
+bool CDW_KoltMyLibraryManager::Open() {
+  openAsked_ = false;
+  opened_ = true;
+  return OpenLibrary();
+}
 
-bool CDW_KoltMyLibraryManager::ScanUserFolders() { return true; }
+bool CDW_KoltMyLibraryManager::OpenLibrary() { return true; }
 
-bool CDW_KoltMyLibraryManager::ScanFolder(const CDW_FilePath&, bool) { return true; }
+bool CDW_KoltMyLibraryManager::OpenIfAsked() const {
+  if (!openAsked_) return false;
+  // The readers are const; the open they make is the one the owner asked for.
+  const_cast<CDW_KoltMyLibraryManager*>(this)->Open();
+  return true;
+}
+
+bool CDW_KoltMyLibraryManager::ScanUserFolders() {
+  OpenIfAsked();
+  return true;
+}
+
+bool CDW_KoltMyLibraryManager::ScanFolder(const CDW_FilePath&, bool) {
+  OpenIfAsked();
+  return true;
+}
 
 CDW_KoltFileEntry* CDW_KoltMyLibraryManager::CreateFileEntry(const CDW_FilePath&, std::int32_t, CDW_FilePath*) {
   return nullptr;
 }
 
 bool CDW_KoltMyLibraryManager::RemoveFile(CDW_KoltFileEntry* entry) {
+  OpenIfAsked();
   return fileCatalogue_ && entry && fileCatalogue_->DeleteEntry(entry);
 }
 
 bool CDW_KoltMyLibraryManager::CollectStoreIds(std::vector<std::uint32_t>& ids) {
+  OpenIfAsked();
   std::uint32_t mask = kKoltCatalogueTypeDesign;
   switch (GetLibraryKind()) {
     case kKoltLibraryFonts: mask = kKoltCatalogueTypeFont; break;
@@ -44,10 +65,12 @@ bool CDW_KoltMyLibraryManager::CollectStoreIds(std::vector<std::uint32_t>& ids) 
 }
 
 bool CDW_KoltMyLibraryManager::UpdateCatalogEntry(CDW_KoltFileEntry* entry) {
+  OpenIfAsked();
   return fileCatalogue_ && entry && fileCatalogue_->UpdateEntry(entry);
 }
 
 CDW_KoltFileEntryFolder* CDW_KoltMyLibraryManager::Search(const char* text) {
+  OpenIfAsked();
   // The previous results only borrowed their entries: freeing the folder unlists them.
   delete searchResults_;
   searchResults_ = nullptr;
@@ -63,18 +86,20 @@ const TDW_DigiKeyStore* CDW_KoltMyLibraryManager::GetReadingContext() const {
 bool CDW_KoltMyLibraryManager::BindFileCatalogue(int libraryKind) {
   fileCatalogue_ = catalogues_ ? catalogues_->Get(libraryKind) : nullptr;
   if (!fileCatalogue_) return false;
-  return fileCatalogue_->IsOpen() || fileCatalogue_->Open();
+  fileCatalogue_->OpenWhenUsed();
+  return true;
 }
 
 void CDW_KoltMyLibraryManager::OpenCatalogues(int libraryKind, TDW_KoltCatalogue& favorites,
                                               TDW_KoltCatalogue& recent) {
   BindFileCatalogue(libraryKind);
-  if (!favorites.IsOpen()) favorites.Open();
-  if (!recent.IsOpen()) recent.Open();
+  favorites.OpenWhenUsed();
+  recent.OpenWhenUsed();
 }
 
 bool CDW_KoltMyLibraryManager::RemoveFileRows(CDW_KoltFileEntry* entry, TDW_KoltCatalogue& favorites,
                                               TDW_KoltCatalogue& recent) {
+  OpenIfAsked();
   if (!entry) return false;
   favorites.DeleteEntry(entry);
   recent.DeleteEntry(entry);
@@ -82,6 +107,7 @@ bool CDW_KoltMyLibraryManager::RemoveFileRows(CDW_KoltFileEntry* entry, TDW_Kolt
 }
 
 bool CDW_KoltMyLibraryManager::LoadFolderTree(const CDW_FilePath& path, CDW_KoltFileEntry* folder) {
+  OpenIfAsked();
   if (!folder || !path.IsFolder()) return false;
   std::vector<TDW_KoltLibraryItem> items;
   ListKoltLibraryFolder(path, items);
@@ -101,6 +127,7 @@ bool CDW_KoltMyLibraryManager::LoadFolderTree(const CDW_FilePath& path, CDW_Kolt
 }
 
 bool CDW_KoltMyLibraryManager::ScanFolderRows(const CDW_FilePath& path, bool recursive) {
+  OpenIfAsked();
   if (!path.IsFolder()) return false;
   std::vector<TDW_KoltLibraryItem> items;
   ListKoltLibraryFolder(path, items);
@@ -123,12 +150,14 @@ void CDW_KoltMyLibraryManager::DeleteRootChildren() {
 }
 
 bool CDW_KoltMyLibraryManager::ClearTree() {
+  if (openAsked_) return true;
   DeleteRootChildren();
   ForgetFolders();
   return true;
 }
 
 bool CDW_KoltMyLibraryManager::RefillBorrowedFolder(CDW_KoltFileEntry* folder, const TDW_KoltCatalogue& catalogue) {
+  OpenIfAsked();
   if (!folder) return false;
   folder->ClearChildren(kKoltClearFiles);
   std::vector<CDW_KoltFileEntry*> entries;

@@ -1,6 +1,9 @@
 // A library manager owns the entry tree of one library (designs, fonts, projects, patterns, mat
 // templates) and keeps the library's catalogues in step with it. The main window makes one manager
-// per library and hands it to the library's view. Main thread only.
+// per library and hands it to the library's view. The window asks for each library to open when
+// it is first used: every reader of the contents (the tree, its folders, the catalogues, searches,
+// files added or removed) makes the open first, so the order of events is the one an open at
+// start would give. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +41,15 @@ class CDW_KoltMyLibraryManager {
   CDW_KoltMyLibraryManager& operator=(const CDW_KoltMyLibraryManager&) = delete;
 
   virtual int GetLibraryKind() const = 0;
-  // Opens the catalogues and builds the tree; true here.
-  virtual bool Open();
+  // Opens the catalogues and builds the tree (see OpenLibrary); an open asked for is then no
+  // longer due.
+  bool Open();
+  // Asks for Open to be made at the first use of the library's contents instead of now.
+  void OpenWhenUsed() { openAsked_ = true; }
+  // Whether an open was asked for and has not been made yet.
+  bool IsOpenAsked() const { return openAsked_; }
+  // Whether Open has run (directly or as asked).
+  bool WasOpened() const { return opened_; }
   // Records the files of the shared library folders in the catalogue; true here.
   virtual bool ScanUserFolders();
   virtual bool ScanFolder(const CDW_FilePath& path, bool recursive);
@@ -62,23 +72,41 @@ class CDW_KoltMyLibraryManager {
   // never deletes them.
   CDW_KoltFileEntryFolder* Search(const char* text);
   // Deletes every folder below the root and forgets the manager's pointers to them; the search
-  // results are emptied. Views drop their items for these folders first.
+  // results are emptied. Views drop their items for these folders first. Nothing to do while an
+  // asked-for open is not made: no tree was built.
   bool ClearTree();
 
-  CDW_KoltFileEntryRoot* GetRoot() const { return root_.get(); }
-  CDW_KoltFileEntry* GetShownRoot() const { return shownRoot_; }
+  CDW_KoltFileEntryRoot* GetRoot() const {
+    OpenIfAsked();
+    return root_.get();
+  }
+  CDW_KoltFileEntry* GetShownRoot() const {
+    OpenIfAsked();
+    return shownRoot_;
+  }
   void SetShownRoot(CDW_KoltFileEntry* entry) { shownRoot_ = entry; }
-  TDW_KoltFilesCatalogue* GetFileCatalogue() const { return fileCatalogue_; }
-  CDW_KoltFileEntryFolder* GetSearchResults() const { return searchResults_; }
+  TDW_KoltFilesCatalogue* GetFileCatalogue() const {
+    OpenIfAsked();
+    return fileCatalogue_;
+  }
+  CDW_KoltFileEntryFolder* GetSearchResults() const {
+    OpenIfAsked();
+    return searchResults_;
+  }
   TDW_KoltCatalogueSet* GetCatalogueSet() const { return catalogues_; }
   const TDW_DigiKeyStore* GetReadingContext() const;
   CDW_KoltLibraryWindowOwner* GetOwner() const { return owner_; }
 
  protected:
-  // Binds the file catalogue of a library kind from the set (opening it when needed).
+  // What Open does for this library: opens its catalogues and builds its tree; true here.
+  virtual bool OpenLibrary();
+  // Makes an open asked for and not made yet; true when it ran now.
+  bool OpenIfAsked() const;
+  // Binds the file catalogue of a library kind from the set, asked to open at its first use (an
+  // open one stays open); false when the set has none.
   bool BindFileCatalogue(int libraryKind);
-  // BindFileCatalogue, then opens the library's favourites and recent-downloads catalogues
-  // unless open.
+  // BindFileCatalogue, then asks the library's favourites and recent-downloads catalogues to open
+  // at their first use.
   void OpenCatalogues(int libraryKind, TDW_KoltCatalogue& favorites, TDW_KoltCatalogue& recent);
   // Drops the entry's rows from the favourites, the recent downloads and the file catalogue; the
   // file catalogue's answer.
@@ -103,4 +131,8 @@ class CDW_KoltMyLibraryManager {
   CDW_KoltFileEntryFolder* searchResults_ = nullptr;  // owned, replaced at each search
   CDW_KoltFileEntry* shownRoot_ = nullptr;
   TDW_KoltCatalogueSet* catalogues_;
+
+ private:
+  bool openAsked_ = false;
+  bool opened_ = false;
 };

@@ -15,7 +15,7 @@ CDW_KoltMyLibraryManager_Canvas::CDW_KoltMyLibraryManager_Canvas(CDW_KoltLibrary
 
 CDW_KoltMyLibraryManager_Canvas::~CDW_KoltMyLibraryManager_Canvas() = default;
 
-bool CDW_KoltMyLibraryManager_Canvas::Open() { return true; }
+bool CDW_KoltMyLibraryManager_Canvas::OpenLibrary() { return true; }
 
 CDW_KoltFileEntry* CDW_KoltMyLibraryManager_Canvas::CreateFileEntry(const CDW_FilePath& path, std::int32_t,
                                                                     CDW_FilePath*) {

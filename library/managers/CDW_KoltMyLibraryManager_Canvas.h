@@ -12,14 +12,22 @@ class CDW_KoltMyLibraryManager_Canvas : public CDW_KoltMyLibraryManager {
   ~CDW_KoltMyLibraryManager_Canvas() override;
 
   int GetLibraryKind() const override { return kKoltLibraryMats; }
-  // Nothing to build up front; true.
-  bool Open() override;
   // "mat" canvas bundles; null for anything else or a file that does not read.
   CDW_KoltFileEntry* CreateFileEntry(const CDW_FilePath& path, std::int32_t flags,
                                      CDW_FilePath* movedTo = nullptr) override;
 
-  TDW_KoltFavoritesCatalogue& GetFavoritesCatalogue() { return favoritesCatalogue_; }
-  TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() { return recentCatalogue_; }
+  TDW_KoltFavoritesCatalogue& GetFavoritesCatalogue() {
+    OpenIfAsked();
+    return favoritesCatalogue_;
+  }
+  TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() {
+    OpenIfAsked();
+    return recentCatalogue_;
+  }
+
+ protected:
+  // Nothing to build up front; true.
+  bool OpenLibrary() override;
 
  private:
   // The folders and the value are kept in the field order; nothing reads them.

@@ -13,12 +13,13 @@ CDW_KoltMyLibraryManager_Fonts::CDW_KoltMyLibraryManager_Fonts(CDW_KoltLibraryWi
 
 CDW_KoltMyLibraryManager_Fonts::~CDW_KoltMyLibraryManager_Fonts() = default;
 
-bool CDW_KoltMyLibraryManager_Fonts::Open() {
+bool CDW_KoltMyLibraryManager_Fonts::OpenLibrary() {
   BindFileCatalogue(kKoltLibraryFonts);
   return Reload();
 }
 
 bool CDW_KoltMyLibraryManager_Fonts::Reload() {
+  if (IsOpenAsked()) return true;
   ClearTree();
   systemFonts_ = new CDW_KoltFileEntryFolder("System Fonts");
   GetRoot()->AddChild(systemFonts_, 0);

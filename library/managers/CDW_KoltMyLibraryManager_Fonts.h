@@ -15,13 +15,19 @@ class CDW_KoltMyLibraryManager_Fonts : public CDW_KoltMyLibraryManager {
   ~CDW_KoltMyLibraryManager_Fonts() override;
 
   int GetLibraryKind() const override { return kKoltLibraryFonts; }
-  // Opens the font catalogue and builds the tree.
-  bool Open() override;
-  // Rebuilds the tree from the font lists and records the digital fonts' store ids.
+  // Rebuilds the tree from the font lists and records the digital fonts' store ids. While an
+  // asked-for open is not made there is nothing to rebuild: that open reads the lists as they are.
   bool Reload();
 
-  CDW_KoltFileEntry* GetSystemFontsFolder() const { return systemFonts_; }
+  CDW_KoltFileEntry* GetSystemFontsFolder() const {
+    OpenIfAsked();
+    return systemFonts_;
+  }
   void SetFontManager(CDW_KoltFontManager* fonts) { fonts_ = fonts; }
+
+ protected:
+  // Binds the font catalogue (opened at its first use) and builds the tree.
+  bool OpenLibrary() override;
 
  private:
   void ForgetFolders() override { systemFonts_ = nullptr; }

@@ -76,7 +76,7 @@ CDW_KoltMyLibraryManager_MyLibrary::~CDW_KoltMyLibraryManager_MyLibrary() {
   test_ = nullptr;
 }
 
-bool CDW_KoltMyLibraryManager_MyLibrary::Open() {
+bool CDW_KoltMyLibraryManager_MyLibrary::OpenLibrary() {
   OpenCatalogues(kKoltLibraryDesigns, favoritesCatalogue_, recentCatalogue_);
   BuildTree(kBuildProductLibrary);
   return true;
@@ -88,6 +88,7 @@ void CDW_KoltMyLibraryManager_MyLibrary::ForgetFolders() {
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::BuildTree(std::uint32_t flags) {
+  OpenIfAsked();
   CDW_KoltFileEntry* root = GetRoot();
   basicShapes_ = nullptr;
   bool newFavorites = false;
@@ -155,11 +156,13 @@ bool CDW_KoltMyLibraryManager_MyLibrary::BuildTree(std::uint32_t flags) {
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::Reload() {
+  OpenIfAsked();
   ClearTree();
   return BuildTree(kBuildProductLibrary);
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::DropDownloadFolders() {
+  OpenIfAsked();
   for (CDW_KoltFileEntry** folder : {&downloads_, &recentDownloads_}) {
     if (!*folder) continue;
     GetRoot()->RemoveChild(*folder, 0);
@@ -170,6 +173,7 @@ bool CDW_KoltMyLibraryManager_MyLibrary::DropDownloadFolders() {
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::BuildTestFolder() {
+  OpenIfAsked();
   delete test_;
   test_ = new CDW_KoltFileEntryFolderTest();
   CDW_FilePath folder;
@@ -192,6 +196,7 @@ std::string CDW_KoltMyLibraryManager_MyLibrary::ListFolderLong(const CDW_FilePat
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::LoadProductLibrary() {
+  OpenIfAsked();
   StartupLogLine("Load KOLT Lib");
   if (!productLibrary_) return false;
   const CDW_FilePath path = productLibrary_->GetPath();
@@ -204,11 +209,13 @@ bool CDW_KoltMyLibraryManager_MyLibrary::LoadProductLibrary() {
 
 bool CDW_KoltMyLibraryManager_MyLibrary::AddFolderTree(const CDW_FilePath& path, CDW_KoltFileEntry* folder,
                                                        bool recursive) {
+  OpenIfAsked();
   return AddKoltLibraryFolderTree(path, folder, recursive);
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::LoadFolderFiles(const CDW_FilePath& path, CDW_KoltFileEntry* folder,
                                                          const char* name, CDW_KoltFileEntry** found) {
+  OpenIfAsked();
   if (!folder) return false;
   CDW_String shown(path.GetPosixText().c_str());
   shown.ReplaceNonPrintable('?');
@@ -235,10 +242,12 @@ bool CDW_KoltMyLibraryManager_MyLibrary::LoadFolderFiles(const CDW_FilePath& pat
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::ScanFolder(const CDW_FilePath& path, bool recursive) {
+  OpenIfAsked();
   return ScanFolderRows(path, recursive);
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::ScanUserFolders() {
+  OpenIfAsked();
   for (const char* name : {"Library", "Patterns"}) {
     CDW_FilePath folder;
     if (GetSharedLibraryFolder(name, folder)) ScanFolder(folder, true);
@@ -255,6 +264,7 @@ bool CDW_KoltMyLibraryManager_MyLibrary::IsInLibraryFolders(const CDW_FilePath& 
 
 CDW_KoltFileEntry* CDW_KoltMyLibraryManager_MyLibrary::CreateFileEntry(const CDW_FilePath& path, std::int32_t,
                                                                        CDW_FilePath* movedTo) {
+  OpenIfAsked();
   CDW_String shown(path.GetPosixText().c_str());
   shown.ReplaceNonPrintable('?');
   StartupLogLine("Load File Begin: %s", shown.c_str());
@@ -354,10 +364,12 @@ bool CDW_KoltMyLibraryManager_MyLibrary::ReplaceStoreEntry(CDW_KoltFileEntry* ol
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::RemoveFile(CDW_KoltFileEntry* entry) {
+  OpenIfAsked();
   return RemoveFileRows(entry, favoritesCatalogue_, recentCatalogue_);
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::LoadFavorites() {
+  OpenIfAsked();
   StartupLogLine("Load Lib Favortites");
   const bool done = RefillBorrowedFolder(favorites_, favoritesCatalogue_);
   StartupLogLine("Load done");
@@ -365,6 +377,7 @@ bool CDW_KoltMyLibraryManager_MyLibrary::LoadFavorites() {
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::LoadRecentDownloads() {
+  OpenIfAsked();
   StartupLogLine("Load Lib Recent Downloads");
   const bool done = RefillBorrowedFolder(recentDownloads_, recentCatalogue_);
   StartupLogLine("Load done");
@@ -372,6 +385,7 @@ bool CDW_KoltMyLibraryManager_MyLibrary::LoadRecentDownloads() {
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::AddFavorite(CDW_KoltFileEntry* entry) {
+  OpenIfAsked();
   if (!entry || !favorites_ || entry->IsFolder()) return false;
   if (!favoritesCatalogue_.AddEntry(entry)) return false;
   favorites_->AddChild(entry, kKoltChildBorrowed);
@@ -379,12 +393,14 @@ bool CDW_KoltMyLibraryManager_MyLibrary::AddFavorite(CDW_KoltFileEntry* entry) {
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::RemoveFavorite(CDW_KoltFileEntry* entry) {
+  OpenIfAsked();
   if (!entry || !favorites_) return false;
   favorites_->RemoveChild(entry, kKoltChildBorrowed);
   return favoritesCatalogue_.DeleteEntry(entry);
 }
 
 bool CDW_KoltMyLibraryManager_MyLibrary::AddRecentDownload(CDW_KoltFileEntry* entry) {
+  OpenIfAsked();
   if (!entry || !recentDownloads_ || entry->IsFolder()) return false;
   if (!recentCatalogue_.AddEntry(entry)) return false;
   recentDownloads_->AddChild(entry, kKoltChildBorrowed);

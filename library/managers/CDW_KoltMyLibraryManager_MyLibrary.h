@@ -25,8 +25,6 @@ class CDW_KoltMyLibraryManager_MyLibrary : public CDW_KoltMyLibraryManager {
   ~CDW_KoltMyLibraryManager_MyLibrary() override;
 
   int GetLibraryKind() const override { return kKoltLibraryDesigns; }
-  // Opens the design catalogue, the favourites and the recent downloads, then BuildTree(1).
-  bool Open() override;
   // Records the shared "Library" and "Patterns" folders' files in the catalogue.
   bool ScanUserFolders() override;
   // Records a folder's files (and, recursive, its sub-folders') in the catalogue; the entries
@@ -65,16 +63,51 @@ class CDW_KoltMyLibraryManager_MyLibrary : public CDW_KoltMyLibraryManager {
   // The long listing of a folder ("ls -al" style), made without a shell; the diagnostic log line.
   static std::string ListFolderLong(const CDW_FilePath& folder);
 
-  CDW_KoltFileEntry* GetBasicShapes() const { return basicShapes_; }
-  CDW_KoltFileEntry* GetFavoritesFolder() const { return favorites_; }
-  CDW_KoltFileEntry* GetProductLibraryFolder() const { return productLibrary_; }
-  CDW_KoltFileEntry* GetMyLibraryFolder() const { return myLibrary_; }
-  CDW_KoltFileEntry* GetSiteFolder(int index) const { return index == 0 ? siteA_ : index == 1 ? siteB_ : nullptr; }
-  CDW_KoltFileEntry* GetDownloadsFolder() const { return downloads_; }
-  CDW_KoltFileEntry* GetRecentDownloadsFolder() const { return recentDownloads_; }
-  CDW_KoltFileEntry* GetTestFolder() const { return test_; }
-  TDW_KoltFavoritesCatalogue& GetFavoritesCatalogue() { return favoritesCatalogue_; }
-  TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() { return recentCatalogue_; }
+  CDW_KoltFileEntry* GetBasicShapes() const {
+    OpenIfAsked();
+    return basicShapes_;
+  }
+  CDW_KoltFileEntry* GetFavoritesFolder() const {
+    OpenIfAsked();
+    return favorites_;
+  }
+  CDW_KoltFileEntry* GetProductLibraryFolder() const {
+    OpenIfAsked();
+    return productLibrary_;
+  }
+  CDW_KoltFileEntry* GetMyLibraryFolder() const {
+    OpenIfAsked();
+    return myLibrary_;
+  }
+  CDW_KoltFileEntry* GetSiteFolder(int index) const {
+    OpenIfAsked();
+    return index == 0 ? siteA_ : index == 1 ? siteB_ : nullptr;
+  }
+  CDW_KoltFileEntry* GetDownloadsFolder() const {
+    OpenIfAsked();
+    return downloads_;
+  }
+  CDW_KoltFileEntry* GetRecentDownloadsFolder() const {
+    OpenIfAsked();
+    return recentDownloads_;
+  }
+  CDW_KoltFileEntry* GetTestFolder() const {
+    OpenIfAsked();
+    return test_;
+  }
+  TDW_KoltFavoritesCatalogue& GetFavoritesCatalogue() {
+    OpenIfAsked();
+    return favoritesCatalogue_;
+  }
+  TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() {
+    OpenIfAsked();
+    return recentCatalogue_;
+  }
+
+ protected:
+  // Binds the design catalogue, the favourites and the recent downloads (each opened at its first
+  // use), then BuildTree(1).
+  bool OpenLibrary() override;
 
  private:
   // A "kolt" file: a digital design (replacing an entry of the same store id) or a bundle.

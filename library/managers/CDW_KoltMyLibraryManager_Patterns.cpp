@@ -19,7 +19,7 @@ CDW_KoltMyLibraryManager_Patterns::~CDW_KoltMyLibraryManager_Patterns() {
   test_ = nullptr;
 }
 
-bool CDW_KoltMyLibraryManager_Patterns::Open() {
+bool CDW_KoltMyLibraryManager_Patterns::OpenLibrary() {
   // Digital patterns are recorded in the design library's catalogue, which the pattern views share.
   OpenCatalogues(kKoltLibraryDesigns, favoritesCatalogue_, recentCatalogue_);
   return Reload();
@@ -30,6 +30,7 @@ void CDW_KoltMyLibraryManager_Patterns::ForgetFolders() {
 }
 
 bool CDW_KoltMyLibraryManager_Patterns::Reload() {
+  OpenIfAsked();
   ClearTree();
   CDW_KoltFileEntry* root = GetRoot();
   CDW_FilePath folder;
@@ -55,10 +56,12 @@ bool CDW_KoltMyLibraryManager_Patterns::Reload() {
 }
 
 bool CDW_KoltMyLibraryManager_Patterns::ScanFolder(const CDW_FilePath& path, CDW_KoltFileEntry* folder) {
+  OpenIfAsked();
   return LoadFolderTree(path, folder);
 }
 
 bool CDW_KoltMyLibraryManager_Patterns::LoadTestFolder() {
+  OpenIfAsked();
   delete test_;
   test_ = new CDW_KoltFileEntryFolderTest();
   CDW_FilePath folder;
@@ -68,6 +71,7 @@ bool CDW_KoltMyLibraryManager_Patterns::LoadTestFolder() {
 
 CDW_KoltFileEntry* CDW_KoltMyLibraryManager_Patterns::CreateFileEntry(const CDW_FilePath& path, std::int32_t,
                                                                       CDW_FilePath*) {
+  OpenIfAsked();
   if (GetKoltLibraryExtension(path) != "koltpat") return nullptr;
   auto entry = std::make_unique<CDW_KoltFileEntryKoltPattern>();
   if (!entry->ReadDigital(path, 1, GetReadingContext())) return nullptr;
@@ -76,9 +80,16 @@ CDW_KoltFileEntry* CDW_KoltMyLibraryManager_Patterns::CreateFileEntry(const CDW_
 }
 
 bool CDW_KoltMyLibraryManager_Patterns::RemoveFile(CDW_KoltFileEntry* entry) {
+  OpenIfAsked();
   return RemoveFileRows(entry, favoritesCatalogue_, recentCatalogue_);
 }
 
-bool CDW_KoltMyLibraryManager_Patterns::LoadFavorites() { return RefillBorrowedFolder(favorites_, favoritesCatalogue_); }
+bool CDW_KoltMyLibraryManager_Patterns::LoadFavorites() {
+  OpenIfAsked();
+  return RefillBorrowedFolder(favorites_, favoritesCatalogue_);
+}
 
-bool CDW_KoltMyLibraryManager_Patterns::LoadRecentDownloads() { return RefillBorrowedFolder(recentDownloads_, recentCatalogue_); }
+bool CDW_KoltMyLibraryManager_Patterns::LoadRecentDownloads() {
+  OpenIfAsked();
+  return RefillBorrowedFolder(recentDownloads_, recentCatalogue_);
+}

@@ -14,8 +14,6 @@ class CDW_KoltMyLibraryManager_Patterns : public CDW_KoltMyLibraryManager {
   ~CDW_KoltMyLibraryManager_Patterns() override;
 
   int GetLibraryKind() const override { return kKoltLibraryPatterns; }
-  // Opens the shared files catalogue, the favourites and the recent downloads and builds the roots.
-  bool Open() override;
   CDW_KoltFileEntry* CreateFileEntry(const CDW_FilePath& path, std::int32_t flags,
                                      CDW_FilePath* movedTo = nullptr) override;
   bool RemoveFile(CDW_KoltFileEntry* entry) override;
@@ -30,14 +28,43 @@ class CDW_KoltMyLibraryManager_Patterns : public CDW_KoltMyLibraryManager {
   // A test folder ("dtest") with its files; not added to the root.
   bool LoadTestFolder();
 
-  CDW_KoltFileEntry* GetFavoritesFolder() const { return favorites_; }
-  CDW_KoltFileEntry* GetProductLibraryFolder() const { return productLibrary_; }
-  CDW_KoltFileEntry* GetMyPatternsFolder() const { return myPatterns_; }
-  CDW_KoltFileEntry* GetDownloadsFolder() const { return downloads_; }
-  CDW_KoltFileEntry* GetRecentDownloadsFolder() const { return recentDownloads_; }
-  CDW_KoltFileEntry* GetTestFolder() const { return test_; }
-  TDW_KoltFavoritesCatalogue& GetFavoritesCatalogue() { return favoritesCatalogue_; }
-  TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() { return recentCatalogue_; }
+  CDW_KoltFileEntry* GetFavoritesFolder() const {
+    OpenIfAsked();
+    return favorites_;
+  }
+  CDW_KoltFileEntry* GetProductLibraryFolder() const {
+    OpenIfAsked();
+    return productLibrary_;
+  }
+  CDW_KoltFileEntry* GetMyPatternsFolder() const {
+    OpenIfAsked();
+    return myPatterns_;
+  }
+  CDW_KoltFileEntry* GetDownloadsFolder() const {
+    OpenIfAsked();
+    return downloads_;
+  }
+  CDW_KoltFileEntry* GetRecentDownloadsFolder() const {
+    OpenIfAsked();
+    return recentDownloads_;
+  }
+  CDW_KoltFileEntry* GetTestFolder() const {
+    OpenIfAsked();
+    return test_;
+  }
+  TDW_KoltFavoritesCatalogue& GetFavoritesCatalogue() {
+    OpenIfAsked();
+    return favoritesCatalogue_;
+  }
+  TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() {
+    OpenIfAsked();
+    return recentCatalogue_;
+  }
+
+ protected:
+  // Binds the shared files catalogue, the favourites and the recent downloads (each opened at its
+  // first use) and builds the roots.
+  bool OpenLibrary() override;
 
  private:
   void ForgetFolders() override;

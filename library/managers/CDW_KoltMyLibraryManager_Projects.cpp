@@ -25,7 +25,7 @@ CDW_KoltMyLibraryManager_Projects::CDW_KoltMyLibraryManager_Projects(CDW_KoltLib
 
 CDW_KoltMyLibraryManager_Projects::~CDW_KoltMyLibraryManager_Projects() = default;
 
-bool CDW_KoltMyLibraryManager_Projects::Open() {
+bool CDW_KoltMyLibraryManager_Projects::OpenLibrary() {
   OpenCatalogues(kKoltLibraryProjects, favoritesCatalogue_, recentCatalogue_);
   return Reload();
 }
@@ -35,6 +35,7 @@ void CDW_KoltMyLibraryManager_Projects::ForgetFolders() {
 }
 
 bool CDW_KoltMyLibraryManager_Projects::Reload() {
+  OpenIfAsked();
   ClearTree();
   CDW_KoltFileEntry* root = GetRoot();
   favorites_ = new CDW_KoltFileEntryFolderFavorites();
@@ -56,15 +57,18 @@ bool CDW_KoltMyLibraryManager_Projects::Reload() {
 }
 
 bool CDW_KoltMyLibraryManager_Projects::LoadFolder(const CDW_FilePath& path, CDW_KoltFileEntry* folder) {
+  OpenIfAsked();
   return LoadFolderTree(path, folder);
 }
 
 bool CDW_KoltMyLibraryManager_Projects::ScanFolder(const CDW_FilePath& path, bool recursive) {
+  OpenIfAsked();
   return ScanFolderRows(path, recursive);
 }
 
 CDW_KoltFileEntry* CDW_KoltMyLibraryManager_Projects::CreateFileEntry(const CDW_FilePath& path, std::int32_t,
                                                                       CDW_FilePath*) {
+  OpenIfAsked();
   if (!ProjectsIsProjectFile(path) || GetKoltLibraryItemKind(path) != kKoltItemFile) return nullptr;
   auto* entry = new CDW_KoltFileEntryVrun();
   // A project without notes keeps its file name as title.
@@ -74,9 +78,16 @@ CDW_KoltFileEntry* CDW_KoltMyLibraryManager_Projects::CreateFileEntry(const CDW_
 }
 
 bool CDW_KoltMyLibraryManager_Projects::RemoveFile(CDW_KoltFileEntry* entry) {
+  OpenIfAsked();
   return RemoveFileRows(entry, favoritesCatalogue_, recentCatalogue_);
 }
 
-bool CDW_KoltMyLibraryManager_Projects::LoadFavorites() { return RefillBorrowedFolder(favorites_, favoritesCatalogue_); }
+bool CDW_KoltMyLibraryManager_Projects::LoadFavorites() {
+  OpenIfAsked();
+  return RefillBorrowedFolder(favorites_, favoritesCatalogue_);
+}
 
-bool CDW_KoltMyLibraryManager_Projects::LoadRecentDownloads() { return RefillBorrowedFolder(recentDownloads_, recentCatalogue_); }
+bool CDW_KoltMyLibraryManager_Projects::LoadRecentDownloads() {
+  OpenIfAsked();
+  return RefillBorrowedFolder(recentDownloads_, recentCatalogue_);
+}

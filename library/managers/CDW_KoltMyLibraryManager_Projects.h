@@ -13,7 +13,6 @@ class CDW_KoltMyLibraryManager_Projects : public CDW_KoltMyLibraryManager {
   ~CDW_KoltMyLibraryManager_Projects() override;
 
   int GetLibraryKind() const override { return kKoltLibraryProjects; }
-  bool Open() override;
   bool ScanFolder(const CDW_FilePath& path, bool recursive) override;
   CDW_KoltFileEntry* CreateFileEntry(const CDW_FilePath& path, std::int32_t flags,
                                      CDW_FilePath* movedTo = nullptr) override;
@@ -26,12 +25,35 @@ class CDW_KoltMyLibraryManager_Projects : public CDW_KoltMyLibraryManager {
   // Adds the project files and sub-folders of a disk folder below `folder`.
   bool LoadFolder(const CDW_FilePath& path, CDW_KoltFileEntry* folder);
 
-  CDW_KoltFileEntry* GetFavoritesFolder() const { return favorites_; }
-  CDW_KoltFileEntry* GetMyProjectsFolder() const { return myProjects_; }
-  CDW_KoltFileEntry* GetDownloadsFolder() const { return downloads_; }
-  CDW_KoltFileEntry* GetRecentDownloadsFolder() const { return recentDownloads_; }
-  TDW_KoltFavoritesCatalogue& GetFavoritesCatalogue() { return favoritesCatalogue_; }
-  TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() { return recentCatalogue_; }
+  CDW_KoltFileEntry* GetFavoritesFolder() const {
+    OpenIfAsked();
+    return favorites_;
+  }
+  CDW_KoltFileEntry* GetMyProjectsFolder() const {
+    OpenIfAsked();
+    return myProjects_;
+  }
+  CDW_KoltFileEntry* GetDownloadsFolder() const {
+    OpenIfAsked();
+    return downloads_;
+  }
+  CDW_KoltFileEntry* GetRecentDownloadsFolder() const {
+    OpenIfAsked();
+    return recentDownloads_;
+  }
+  TDW_KoltFavoritesCatalogue& GetFavoritesCatalogue() {
+    OpenIfAsked();
+    return favoritesCatalogue_;
+  }
+  TDW_KoltRecentDownloadsCatalogue& GetRecentDownloadsCatalogue() {
+    OpenIfAsked();
+    return recentCatalogue_;
+  }
+
+ protected:
+  // Binds the project catalogue, the favourites and the recent downloads (each opened at its
+  // first use), then Reload.
+  bool OpenLibrary() override;
 
  private:
   void ForgetFolders() override;

@@ -324,14 +324,71 @@ LOADED_LATER = ("libcurl.so", "libcups.so", "libgdk_pixbuf-2.0.so", "libcrypto++
                 "libusb-1.0.so", "libftdi1.so")
 
 
+# The catalogue files of the libraries, each made when its catalogue is first used.
+CATALOGUE_FILES = tuple(f"{name}.dat" for name in ("Library", "Fonts", "Projects", "Patterns", "MatTemplate")) + \
+    tuple(f"{name}.{kind}" for name in ("Library", "Projects", "Patterns", "MatTemplate") for kind in ("fav", "down"))
+# The catalogues of what the hidden library window lists when it is made (the project view's folders
+# with their counts); every other catalogue waits for its first use.
+CATALOGUES_OF_THE_LIBRARY_WINDOW = ("Projects.dat", "Projects.fav", "Projects.down")
+
+
+def running_start_mappings(program, resources, home):
+    """Starts program and waits until it has read its status bar's interface file (the main window
+    makes the status bar after its library step and the library window); answers the files then
+    mapped into the process and the catalogue files made in the home, and ends it."""
+    interface = os.path.join(resources, "English.lproj", "main.nib")
+    status_bar = os.path.join(interface, "IDD_STATUSBAR.xml")
+    watch = OpenWatch([interface])
+    output_path = os.path.join(home.root, "output.txt")
+    with open(output_path, "w") as output_file:
+        process = subprocess.Popen([program], env=home.env(), cwd=home.root, stdout=output_file,
+                                   stderr=subprocess.STDOUT)
+    deadline = time.monotonic() + START_BOUND_SECONDS
+    mapped = None
+    try:
+        while process.poll() is None and time.monotonic() < deadline:
+            watch.read(1.0)
+            if status_bar in watch.opened:
+                with open(f"/proc/{process.pid}/maps", encoding="utf-8", errors="replace") as maps:
+                    mapped = {os.path.basename(line.split()[-1]) for line in maps if len(line.split()) >= 6}
+                break
+    finally:
+        watch.close()
+        if process.poll() is None:
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(timeout=STOP_BOUND_SECONDS)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+    made = set()
+    for _, _, files in os.walk(home.root):
+        made.update(name for name in files if name in CATALOGUE_FILES)
+    return mapped, made
+
+
 def case_loads_only_what_start_uses(args):
-    """The dynamic loader brings in none of the libraries later steps load for themselves."""
+    """The dynamic loader brings in none of the libraries later steps load for themselves, and a
+    start opens no catalogue of a library it does not show: SQLite is loaded only with one."""
     program = os.path.join(args.prefix, "bin", "koltbeam")
     result = run([program], env=program_env(LD_TRACE_LOADED_OBJECTS="1"))
     check(result.returncode == 0 and "libQt6Widgets" in result.stdout,
           f"the loader's list of libraries could not be read ({result.returncode}):\n{result.stdout}{result.stderr}")
     for library in LOADED_LATER:
         check(library not in result.stdout, f"{library} loads at every start")
+
+    with tempfile.TemporaryDirectory() as folder:
+        home = PrivateHome(os.path.join(folder, "home"))
+        os.remove(os.path.join(home.root, "Desktop", "DoKoltLog.txt"))  # no note waits for an answer
+        mapped, made = running_start_mappings(program, os.path.join(args.prefix, "share", "koltbeam", "resources"),
+                                              home)
+        check(mapped is not None, "the started program made no status bar: its main window did not come up")
+        if mapped is None:
+            return
+        unexpected = sorted(made - set(CATALOGUES_OF_THE_LIBRARY_WINDOW))
+        check(not unexpected, f"the start made the catalogues {unexpected}")
+        sqlite = sorted(name for name in mapped if name.startswith("libsqlite3.so"))
+        check(made or not sqlite, f"the start loaded {sqlite} without opening a catalogue")
 
 
 CASES = {

@@ -1,7 +1,8 @@
 // The library catalogues as SQLite files: what they write is what the sqlite3 tool reads back, rows
 // are keyed by file name, folder and title, searches take every text literally, bulk writes share a
 // transaction, old downloads are purged on opening, and a file that is not a catalogue is kept
-// aside while a fresh one takes its place; without SQLite none opens.
+// aside while a fresh one takes its place; without SQLite none opens. A catalogue asked to open when
+// used makes the same open at its first use.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -352,6 +353,130 @@ TEST_F(CatalogueTest, FavoritesListTheEntriesWhoseFilesRemain) {
   ASSERT_TRUE(favorites.DeleteEntry(a));
   EXPECT_EQ(SqliteColumn(folders_.Favorites("Library.fav"), "SELECT fname FROM favorites ORDER BY fname"),
             (std::vector<std::string>{"b.svg", "c.svg"}));
+}
+
+// Each first use of a catalogue asked to open when used makes the open then and answers as a
+// catalogue opened at once; until then no file is made.
+TEST_F(CatalogueTest, AnOpenAskedForIsMadeAtTheFirstUseAndAnswersAsAnOpenMadeAtOnce) {
+  CatalogueTestTree tree(folders_.Folder(kAppFolderMyDesigns));
+  CDW_KoltFileEntry* rose = tree.Add("rose.svg", "Rose", "red flower");
+  const std::string db = folders_.ProgramData("Library.dat");
+  const struct {
+    const char* use;
+    std::function<bool(TDW_KoltFilesCatalogue&)> run;
+  } uses[] = {
+      {"IsOpen", [](TDW_KoltFilesCatalogue& files) { return files.IsOpen(); }},
+      {"AddEntry", [&](TDW_KoltFilesCatalogue& files) { return files.AddEntry(rose, 0); }},
+      {"ListRows",
+       [](TDW_KoltFilesCatalogue& files) {
+         std::vector<TDW_KoltCatalogueRow> rows;
+         return files.ListRows(rows) && rows.size() == 1 && rows[0].title == "Rose";
+       }},
+      {"SearchRows",
+       [](TDW_KoltFilesCatalogue& files) {
+         std::vector<TDW_KoltCatalogueRow> rows;
+         return files.SearchRows("flower", rows) && rows.size() == 1;
+       }},
+      {"BeginBatch", [](TDW_KoltFilesCatalogue& files) { return files.BeginBatch() && files.EndBatch(); }},
+      {"GetFilePath",
+       [&](TDW_KoltFilesCatalogue& files) { return files.GetFilePath().GetPosixText() == db && files.HasDatabase(); }},
+  };
+  for (const auto& u : uses) {
+    SCOPED_TRACE(u.use);
+    // The row the searches find, written by an open made at once.
+    unlink(db.c_str());
+    {
+      TDW_KoltFilesCatalogue files("Library");
+      ASSERT_TRUE(files.Open());
+      ASSERT_TRUE(files.AddEntry(rose, 0));
+    }
+    const std::string before = ReadFileBytes(db);
+    unlink(db.c_str());
+    ASSERT_TRUE(WriteFileBytes(db, before));
+    TDW_KoltFilesCatalogue files("Library");
+    files.OpenWhenUsed();
+    EXPECT_TRUE(files.IsOpenAsked());
+    EXPECT_FALSE(files.HasDatabase());
+    EXPECT_TRUE(u.run(files));
+    EXPECT_TRUE(files.HasDatabase());
+    EXPECT_FALSE(files.IsOpenAsked());
+    EXPECT_EQ(SqliteColumn(db, "SELECT title FROM files"), std::vector<std::string>{"Rose"});
+  }
+
+  // Nothing is made before the first use, and a close forgets the request.
+  unlink(db.c_str());
+  {
+    TDW_KoltFilesCatalogue files("Library");
+    files.OpenWhenUsed();
+    files.Close();
+    EXPECT_FALSE(files.IsOpenAsked());
+    EXPECT_FALSE(files.IsOpen());
+  }
+  EXPECT_NE(access(db.c_str(), F_OK), 0);
+
+  // The set asks all five; one first use opens that one only.
+  TDW_KoltCatalogueSet set;
+  set.OpenAllWhenUsed();
+  EXPECT_EQ(set.GetOpenCount(), 0);
+  for (const char* name : {"Library", "Fonts", "Projects", "Patterns", "MatTemplate"})
+    EXPECT_NE(access(folders_.ProgramData(std::string(name) + ".dat").c_str(), F_OK), 0) << name;
+  std::vector<std::uint32_t> ids;
+  EXPECT_TRUE(set.Get(2 /* projects */)->CollectStoreIds(ids, kKoltCatalogueTypeDesign));
+  EXPECT_EQ(set.GetOpenCount(), 1);
+  EXPECT_EQ(access(folders_.ProgramData("Projects.dat").c_str(), F_OK), 0);
+  EXPECT_NE(access(db.c_str(), F_OK), 0);
+  // Opening all at once still opens the other four now.
+  EXPECT_TRUE(set.OpenAll());
+  EXPECT_EQ(set.GetOpenCount(), TDW_KoltCatalogueSet::kCount);
+}
+
+// An asked-for open that fails, or that finds something that is not a catalogue, reports it at the
+// first use exactly as an open made at once does; a failed one is not tried again at every use.
+TEST_F(CatalogueTest, AnAskedForOpenReportsAFileThatIsNotACatalogueAtTheFirstUse) {
+  const std::string db = folders_.ProgramData("Library.dat");
+  ASSERT_TRUE(WriteFileBytes(db, "not a database at all, just some text\n"));
+  TDW_KoltFilesCatalogue files("Library");
+  files.OpenWhenUsed();
+  EXPECT_EQ(ReadFileBytes(db), "not a database at all, just some text\n");
+  EXPECT_NE(access((db + ".damaged").c_str(), F_OK), 0);
+  std::vector<TDW_KoltCatalogueRow> rows;
+  EXPECT_TRUE(files.ListRows(rows));
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(files.GetSetAsidePath(), db + ".damaged");
+  EXPECT_EQ(ReadFileBytes(db + ".damaged"), "not a database at all, just some text\n");
+
+  const std::string folderInPlace = folders_.ProgramData("Fonts.dat");
+  ASSERT_EQ(mkdir(folderInPlace.c_str(), 0700), 0);
+  TDW_KoltFilesCatalogue fonts("Fonts");
+  fonts.OpenWhenUsed();
+  EXPECT_FALSE(fonts.ListRows(rows));
+  EXPECT_FALSE(fonts.IsOpenAsked());
+  EXPECT_FALSE(fonts.IsOpen());
+  EXPECT_FALSE(fonts.BeginBatch());
+  EXPECT_TRUE(fonts.GetSetAsidePath().empty());
+  // Asked again (as a library does when it opens), the next use tries once more.
+  ASSERT_EQ(rmdir(folderInPlace.c_str()), 0);
+  fonts.OpenWhenUsed();
+  EXPECT_TRUE(fonts.ListRows(rows));
+}
+
+// The recent downloads purge the rows of earlier days when the asked-for open is made.
+TEST_F(CatalogueTest, AnAskedForOpenOfTheRecentDownloadsPurgesAtTheFirstUse) {
+  const std::string db = folders_.Favorites("Library.down");
+  {
+    TDW_KoltRecentDownloadsCatalogue recent("Library");
+    ASSERT_TRUE(recent.Open());
+  }
+  const std::string folder = folders_.Folder(kAppFolderDesignDownloads);
+  Sqlite(db, "INSERT INTO recent_downloads (fname, path, title, date) VALUES ('old.svg', '" + folder +
+                 "', 'Old', '2001-02-03')");
+  TDW_KoltRecentDownloadsCatalogue recent("Library");
+  recent.OpenWhenUsed();
+  EXPECT_EQ(SqliteColumn(db, "SELECT count(*) FROM recent_downloads"), std::vector<std::string>{"1"});
+  std::vector<TDW_KoltCatalogueRow> rows;
+  EXPECT_TRUE(recent.ListRows(rows));
+  EXPECT_TRUE(rows.empty());
+  EXPECT_EQ(SqliteColumn(db, "SELECT count(*) FROM recent_downloads"), std::vector<std::string>{"0"});
 }
 
 // What lies where a catalogue should be, and whether opening sets it aside.

@@ -1,13 +1,15 @@
 // The library managers over a tree of generated files in a private folder set: the root folders
 // and their order, what each kind of file becomes and which rows the catalogues get (read back by
 // the sqlite3 tool), a download replacing a design of the same store id, favourites, searches, and
-// every borrowing list losing an entry that leaves the tree.
+// every borrowing list losing an entry that leaves the tree; a library asked to open when used
+// builds the same tree at its first reader.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,6 +94,23 @@ CDW_KoltFileEntry* FileNamed(const CDW_KoltFileEntry* folder, const char* name) 
   return nullptr;
 }
 
+std::string JoinedTitles(const std::vector<CDW_KoltFileEntry*>& entries) {
+  std::string text;
+  for (const std::string& title : Titles(entries)) text += (text.empty() ? "" : ", ") + title;
+  return text;
+}
+
+// Every folder below the entry with its type and its files' titles, one line each, in tree order.
+std::string TreeText(const CDW_KoltFileEntry* folder, const std::string& indent = "") {
+  std::string text;
+  for (const CDW_KoltFileEntry* child : folder->GetFolders()) {
+    text += indent + child->GetTitle().c_str() + " [" + std::to_string(child->GetFolderType()) + "]:";
+    for (const CDW_KoltFileEntry* file : child->GetFiles()) text += std::string(" ") + file->GetTitle().c_str();
+    text += "\n" + TreeText(child, indent + "  ");
+  }
+  return text;
+}
+
 class ManagerTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(catalogues_.OpenAll()); }
@@ -131,6 +150,10 @@ TEST_F(ManagerTest, AnEmptyDesignLibraryHasItsSevenRootFoldersInOrder) {
   EXPECT_TRUE(manager.GetMyLibraryFolder()->GetFiles().empty());
   EXPECT_EQ(manager.GetBasicShapes(), nullptr);
   EXPECT_EQ(manager.GetLibraryKind(), kKoltLibraryDesigns);
+  // The favourites and the recent downloads are made when first listed.
+  EXPECT_NE(access(folders_.Favorites("Library.fav").c_str(), F_OK), 0);
+  EXPECT_TRUE(manager.LoadFavorites());
+  EXPECT_TRUE(manager.LoadRecentDownloads());
   for (const std::string& file : {folders_.Favorites("Library.fav"), folders_.Favorites("Library.down"), LibraryDb()})
     EXPECT_EQ(access(file.c_str(), F_OK), 0) << file;
   // Reloading builds the same folders again, not a second set.
@@ -402,6 +425,156 @@ TEST_F(ManagerTest, TheOtherLibrariesBuildTheirRootFoldersInOrder) {
   ASSERT_TRUE(noFonts.Open());
   EXPECT_EQ(Titles(noFonts.GetRoot()->GetFolders()), std::vector<std::string>{"System Fonts"});
   EXPECT_EQ(noFonts.GetLibraryKind(), kKoltLibraryFonts);
+}
+
+// Each road into a library asked to open when used (a view's tree, a folder, a search, the store
+// ids, a file added, the favourites) makes the open first and then sees what an open at once gave;
+// until then no catalogue is open.
+TEST_F(ManagerTest, EveryFirstReaderOfALibraryAskedToOpenWhenUsedSeesWhatAnOpenAtOnceGave) {
+  Save(folders_.Shared("Library") + "/Basic Shapes.kolt",
+       CDW_KoltDigiFileWriter::BuildBundle({ManagerDesignWriter(301, "Circle").Build()}, CDW_KoltDigiBundle::kDesigns));
+  Save(Designs("star.kolt"), ManagerDesignWriter(101, "Star").Build());
+  SaveText(Designs("rose.svg"), kManagerSvg);
+  SaveText(folders_.Folder(kAppFolderMyProjects) + "/card.vrun4",
+           R"(<?xml version="1.0"?><koltwerk version="4"><project_notes title="Garden Sign"/></koltwerk>)");
+  CDW_KoltDigiFileWriter pattern = ManagerDesignWriter(700, "Dots");
+  pattern.design.clear();
+  pattern.patternKind = 3;
+  pattern.pattern = ManagerPngBytes();
+  Save(folders_.Folder(kAppFolderMyPatterns) + "/dots.koltpat", pattern.Build());
+  {
+    auto designs = OpenDesigns();
+    ASSERT_TRUE(designs->AddFavorite(FileNamed(designs->GetMyLibraryFolder(), "rose.svg")));
+  }
+
+  using Designs = CDW_KoltMyLibraryManager_MyLibrary;
+  struct Road {
+    const char* what;
+    std::function<std::unique_ptr<CDW_KoltMyLibraryManager>(TDW_KoltCatalogueSet*)> make;
+    // The first use; its answer is compared between the two opens.
+    std::function<std::string(CDW_KoltMyLibraryManager*)> use;
+  };
+  const auto designs = [](TDW_KoltCatalogueSet* set) { return std::make_unique<Designs>(nullptr, set); };
+  const auto projects = [](TDW_KoltCatalogueSet* set) {
+    return std::make_unique<CDW_KoltMyLibraryManager_Projects>(nullptr, set);
+  };
+  const auto patterns = [](TDW_KoltCatalogueSet* set) {
+    return std::make_unique<CDW_KoltMyLibraryManager_Patterns>(nullptr, set);
+  };
+  const auto ids = [](CDW_KoltMyLibraryManager* m) {
+    std::vector<std::uint32_t> found;
+    std::string text = m->CollectStoreIds(found) ? "ids" : "failed";
+    std::sort(found.begin(), found.end());
+    for (std::uint32_t id : found) text += " " + std::to_string(id);
+    return text;
+  };
+  const Road roads[] = {
+      {"the design tree", designs, [](CDW_KoltMyLibraryManager* m) { return TreeText(m->GetRoot()); }},
+      {"the shown root", designs,
+       [](CDW_KoltMyLibraryManager* m) { return std::string(m->GetShownRoot() == m->GetRoot() ? "root" : "other"); }},
+      {"the basic shapes", designs,
+       [](CDW_KoltMyLibraryManager* m) {
+         const CDW_KoltFileEntry* shapes = static_cast<Designs*>(m)->GetBasicShapes();
+         return shapes ? JoinedTitles(shapes->GetFiles()) : std::string("none");
+       }},
+      {"a search", designs,
+       [](CDW_KoltMyLibraryManager* m) {
+         const CDW_KoltFileEntryFolder* found = m->Search("r");
+         return found ? JoinedTitles(found->GetFiles()) : std::string("failed");
+       }},
+      {"the store ids", designs, ids},
+      {"the favourites", designs,
+       [](CDW_KoltMyLibraryManager* m) {
+         auto* d = static_cast<Designs*>(m);
+         return std::string(d->LoadFavorites() ? "" : "failed ") + JoinedTitles(d->GetFavoritesFolder()->GetFiles());
+       }},
+      {"the recent downloads", designs,
+       [](CDW_KoltMyLibraryManager* m) {
+         auto* d = static_cast<Designs*>(m);
+         return std::to_string(d->LoadRecentDownloads()) + std::to_string(d->GetRecentDownloadsFolder()->GetFiles().size());
+       }},
+      {"a design added", designs,
+       [this](CDW_KoltMyLibraryManager* m) {
+         Save(Downloads("moon.kolt"), ManagerDesignWriter(101, "Moon").Build());
+         std::unique_ptr<CDW_KoltFileEntry> entry(m->CreateFileEntry(CDW_FilePath(Downloads("moon.kolt").c_str()), 0));
+         const std::string text = std::string(entry ? entry->GetTitle().c_str() : "none") + " " +
+                                  std::to_string(SqliteColumn(LibraryDb(), "SELECT fname FROM files WHERE file_id = 101").size());
+         unlink(Downloads("moon.kolt").c_str());
+         return text;
+       }},
+      {"the project tree", projects, [](CDW_KoltMyLibraryManager* m) { return TreeText(m->GetRoot()); }},
+      {"My Projects", projects,
+       [](CDW_KoltMyLibraryManager* m) {
+         return JoinedTitles(static_cast<CDW_KoltMyLibraryManager_Projects*>(m)->GetMyProjectsFolder()->GetFiles());
+       }},
+      {"the pattern tree", patterns, [](CDW_KoltMyLibraryManager* m) { return TreeText(m->GetRoot()); }},
+      {"the pattern ids", patterns, ids},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    std::string atOnce;
+    {
+      TDW_KoltCatalogueSet set;
+      auto manager = road.make(&set);
+      ASSERT_TRUE(manager->Open());
+      atOnce = road.use(manager.get());
+    }
+    TDW_KoltCatalogueSet set;
+    set.OpenAllWhenUsed();
+    auto manager = road.make(&set);
+    manager->OpenWhenUsed();
+    EXPECT_TRUE(manager->IsOpenAsked());
+    EXPECT_EQ(set.GetOpenCount(), 0);
+    EXPECT_EQ(road.use(manager.get()), atOnce);
+    EXPECT_FALSE(manager->IsOpenAsked());
+    EXPECT_TRUE(manager->WasOpened());
+    EXPECT_GE(set.GetOpenCount(), 1);
+  }
+}
+
+// The font library asked to open when used builds nothing while the font lists are filled: a reload
+// then waits for the first reader, which builds from the lists as they are; the mat library reads
+// its catalogue at the first statement.
+TEST_F(ManagerTest, AFontLibraryAskedToOpenWhenUsedReloadsOnlyOnceRead) {
+  TDW_KoltCatalogueSet set;
+  set.OpenAllWhenUsed();
+  CDW_KoltMyLibraryManager_Fonts fonts(nullptr, &set, nullptr);
+  fonts.OpenWhenUsed();
+  EXPECT_TRUE(fonts.ClearTree());
+  EXPECT_TRUE(fonts.Reload());
+  EXPECT_TRUE(fonts.IsOpenAsked());
+  EXPECT_EQ(set.GetOpenCount(), 0);
+  EXPECT_EQ(Titles(fonts.GetRoot()->GetFolders()), std::vector<std::string>{"System Fonts"});
+  EXPECT_FALSE(fonts.IsOpenAsked());
+  // Without digital fonts nothing was written: the catalogue opens with the first statement.
+  EXPECT_FALSE(set.Get(kKoltLibraryFonts)->HasDatabase());
+  std::vector<std::uint32_t> fontIds;
+  EXPECT_TRUE(fonts.CollectStoreIds(fontIds));
+  EXPECT_TRUE(fontIds.empty());
+  EXPECT_EQ(set.GetOpenCount(), 1);
+
+  CDW_KoltMyLibraryManager_Canvas mats(nullptr, &set);
+  mats.OpenWhenUsed();
+  EXPECT_FALSE(set.Get(kKoltLibraryMats)->HasDatabase());
+  std::vector<std::uint32_t> ids;
+  EXPECT_TRUE(mats.CollectStoreIds(ids));
+  EXPECT_TRUE(set.Get(kKoltLibraryMats)->HasDatabase());
+}
+
+// A library asked to open when used reads its folders as they are at its first reader: a project
+// saved after the ask is listed once, with one catalogue row.
+TEST_F(ManagerTest, ALibraryAskedToOpenWhenUsedListsWhatItsFoldersHoldAtItsFirstReader) {
+  TDW_KoltCatalogueSet set;
+  set.OpenAllWhenUsed();
+  CDW_KoltMyLibraryManager_Projects projects(nullptr, &set);
+  projects.OpenWhenUsed();
+  SaveText(folders_.Folder(kAppFolderMyProjects) + "/sign.vrun4",
+           R"(<?xml version="1.0"?><koltwerk version="4"><project_notes title="Shop Sign"/></koltwerk>)");
+  EXPECT_EQ(JoinedTitles(projects.GetMyProjectsFolder()->GetFiles()), "Shop Sign");
+  EXPECT_EQ(SqliteColumn(folders_.ProgramData("Projects.dat"), "SELECT title FROM files WHERE fname = 'sign.vrun4'"),
+            std::vector<std::string>{"Shop Sign"});
+  // Read again, nothing is listed twice.
+  EXPECT_EQ(JoinedTitles(projects.GetMyProjectsFolder()->GetFiles()), "Shop Sign");
 }
 
 TEST_F(ManagerTest, ClearingTheTreeForgetsEveryFolderAndAReloadBuildsThemAgain) {

@@ -16,7 +16,14 @@
 #include "library/catalogues/TDW_KoltCatalogueSet.h"
 #include "library/entries/CDW_KoltFileEntrySvg.h"
 #include "library/managers/CDW_KoltFileEntrySelection.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Canvas.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
 #include "library/managers/CDW_KoltMyLibraryManager_MyLibrary.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Patterns.h"
+#include "library/managers/CDW_KoltMyLibraryManager_Projects.h"
+#include "text/CDW_KoltFont.h"
+#include "text/CDW_KoltFontManager.h"
+#include "windowing/QtTestHooks.h"
 #include "library/ui/CDW_KoltControlLibraryTree.h"
 #include "library/ui/CDW_KoltMyLibraryDialog.h"
 #include "library/views/CDW_KoltMyLibraryHost.h"
@@ -72,7 +79,8 @@ class WorkspaceLibrary : public OpeningWindowTest {
 TEST_F(WorkspaceLibrary, StartsWithFiveCataloguesTheManagersAndTheLibraryWindow) {
   MakeWindow(true);
   ASSERT_NE(window->GetCatalogueSet(), nullptr);
-  EXPECT_EQ(window->GetCatalogueSet()->GetOpenCount(), TDW_KoltCatalogueSet::kCount);
+  // Catalogues open at their first use: the start itself reads none of the font catalogue.
+  EXPECT_FALSE(window->GetCatalogueSet()->Get(kKoltLibraryFonts)->HasDatabase());
   EXPECT_NE(window->GetDesignLibraryManager(), nullptr);
   EXPECT_NE(window->GetFontLibraryManager(), nullptr);
   EXPECT_NE(window->GetProjectLibraryManager(), nullptr);
@@ -95,6 +103,60 @@ TEST_F(WorkspaceLibrary, StartsWithFiveCataloguesTheManagersAndTheLibraryWindow)
   EXPECT_TRUE(library->IsVisible());
   window->ToggleLibrary();
   EXPECT_FALSE(library->IsVisible());
+}
+
+// The start asks every library to open when first used and reads no catalogue of a library it does
+// not show; the font library then builds from the font lists the start filled, and the pattern
+// library opens at its first reader with its folders and catalogues.
+TEST_F(WorkspaceLibrary, TheStartReadsNoCatalogueOfALibraryItDoesNotShow) {
+  ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
+  MakeWindow(true);
+  ShowWindow(window->GetWindow());
+  SelectWindow(window->GetWindow());
+  RunCurrentEventLoop(0);
+  TDW_KoltCatalogueSet* set = window->GetCatalogueSet();
+  ASSERT_NE(set, nullptr);
+  CDW_KoltMyLibraryManager* unshown[] = {window->GetFontLibraryManager(), window->GetPatternLibraryManager(),
+                                         window->GetMatLibraryManager()};
+  for (CDW_KoltMyLibraryManager* manager : unshown) {
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->IsOpenAsked()) << manager->GetLibraryKind();
+  }
+  for (int kind : {kKoltLibraryFonts, kKoltLibraryPatterns, kKoltLibraryMats})
+    EXPECT_FALSE(set->Get(kind)->HasDatabase()) << kind;
+  for (CDW_KoltMyLibraryManager* manager : unshown) EXPECT_FALSE(manager->WasOpened());
+  EXPECT_TRUE(FindNamed(TestRoot(), "Patterns.fav").empty());
+  EXPECT_TRUE(FindNamed(TestRoot(), "Patterns.down").empty());
+  EXPECT_TRUE(FindNamed(TestRoot(), "MatTemplate.dat").empty());
+
+  // With My Library shown through Window > My Library, the font library's first reader builds it
+  // from the font lists the start filled: every font once.
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+  CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
+  ASSERT_NE(library, nullptr);
+  EXPECT_TRUE(library->IsVisible());
+  CDW_KoltMyLibraryManager_Fonts* fonts = window->GetFontLibraryManager();
+  const CDW_KoltFileEntry* system = fonts->GetSystemFontsFolder();
+  EXPECT_FALSE(fonts->IsOpenAsked());
+  ASSERT_NE(system, nullptr);
+  CDW_KoltFontManager* lists = window->GetFontManager();
+  ASSERT_NE(lists, nullptr);
+  std::size_t installed = 0;
+  for (int i = 0; i < lists->GetFontCount(CDW_KoltFontManager::kListAll); ++i) {
+    const std::int32_t kind = lists->GetFontAt(i, CDW_KoltFontManager::kListAll)->GetKind();
+    installed += kind == CDW_KoltFont::kKindSystem || kind == CDW_KoltFont::kKindFile ? 1 : 0;
+  }
+  EXPECT_GT(installed, 0u);
+  EXPECT_EQ(system->GetFolders().size(), installed);
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+  EXPECT_FALSE(library->IsVisible());
+
+  // The pattern library's first reader builds its five folders and opens their catalogues.
+  CDW_KoltMyLibraryManager_Patterns* patterns = window->GetPatternLibraryManager();
+  EXPECT_EQ(patterns->GetRoot()->GetFolders().size(), 5u);
+  EXPECT_FALSE(patterns->IsOpenAsked());
+  EXPECT_TRUE(patterns->GetFavoritesCatalogue().HasDatabase());
+  EXPECT_EQ(FindNamed(TestRoot(), "Patterns.fav").size(), 1u);
 }
 
 TEST_F(WorkspaceLibrary, DroppedThumbnailsFormATopAlignedRowOneStepEach) {

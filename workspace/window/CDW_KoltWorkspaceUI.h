@@ -1071,8 +1071,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
     void operator()(class CDW_KoltFont* p) const;
     void operator()(class CDW_KoltPublishHelpDialog* p) const;
   };
-  // The start step "Library": the catalogues opened, the five managers made and opened, the
-  // library root; true when every catalogue is open.
+  // The start step "Library": the five managers made, the catalogues and the managers asked to
+  // open at their first use, the library root; true.
   bool InitDesignLibrary(TDW_LogFile* log);
   TDW_KoltCatalogueSet* GetCatalogueSet() const { return libraryCatalogues_.get(); }
   CDW_KoltMyLibraryManager_MyLibrary* GetDesignLibraryManager() const { return designLibrary_.get(); }

@@ -129,7 +129,9 @@ bool CDW_KoltWorkspaceUI::InitDesignLibrary(TDW_LogFile* log) {
   LibraryRegisterPatternServicesOnce();
   if (!libraryFonts_) libraryFonts_.reset(new CDW_KoltFontManager());
   if (!libraryCatalogues_) libraryCatalogues_.reset(new TDW_KoltCatalogueSet());
-  const bool allOpen = libraryCatalogues_->OpenAll();
+  // Nothing at start reads a catalogue: each opens at its first use (a catalogue that cannot open
+  // reports it then), and each library builds its tree when its contents are first asked for.
+  libraryCatalogues_->OpenAllWhenUsed();
   CDW_KoltMyLibraryHost* host = GetLibraryHost();
   TDW_KoltCatalogueSet* set = libraryCatalogues_.get();
   if (!designLibrary_) designLibrary_.reset(new CDW_KoltMyLibraryManager_MyLibrary(host, set));
@@ -142,12 +144,16 @@ bool CDW_KoltWorkspaceUI::InitDesignLibrary(TDW_LogFile* log) {
         static_cast<CDW_KoltMyLibraryManager*>(projectLibrary_.get()),
         static_cast<CDW_KoltMyLibraryManager*>(patternLibrary_.get()),
         static_cast<CDW_KoltMyLibraryManager*>(matLibrary_.get())}) {
-    manager->Open();
+    // A library an earlier pass opened (another window's start) opens again now, as it did.
+    if (manager->WasOpened())
+      manager->Open();
+    else
+      manager->OpenWhenUsed();
     librarySet_.Add(manager);
   }
   librarySet_.SetCurrent(designLibrary_.get());
   if (!libraryRoot_) libraryRoot_.reset(new CDW_KoltFileEntryFolder(""));
-  return allOpen;
+  return true;
 }
 
 bool CDW_KoltWorkspaceUI::AddLibraryObject(CDW_KoltObject* object, std::uint32_t placementFlags) {

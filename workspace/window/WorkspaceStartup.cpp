@@ -237,7 +237,8 @@ bool CDW_KoltWorkspaceUI::InitSetupAndPresets(TDW_LogFile* log) {
   if (CDW_KoltFontManager* fonts = GetFontManager(); fonts != nullptr && fonts->GetFontCount(CDW_KoltFontManager::kListAll) == 0) {
     FillFontLists();
     LoadFavoriteFonts();
-    // The font library was opened before the lists were filled.
+    // A font library already opened (a second start pass) was built before the lists were
+    // filled; one still to open reads them when first used.
     if (CDW_KoltMyLibraryManager_Fonts* library = GetFontLibraryManager()) library->Reload();
   }
 
