@@ -241,7 +241,7 @@ void PaintViewWithCairo(QWidget* widget, ControlRef view, WindowRef window, bool
   QPaintEngine* engine = painter.paintEngine();
   const QRegion system = engine != nullptr ? engine->systemClip() : QRegion();
   const QTransform transform = painter.deviceTransform();
-  if (system.rectCount() > 1 && transform.type() == QTransform::TxTranslate && transform.dx() == int(transform.dx()) &&
+  if (system.rectCount() > 1 && transform.type() <= QTransform::TxTranslate && transform.dx() == int(transform.dx()) &&
       transform.dy() == int(transform.dy())) {
     for (const QRect& r : system.translated(-int(transform.dx()), -int(transform.dy()))) {
       painter.setClipRect(r);
