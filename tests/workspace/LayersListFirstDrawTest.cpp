@@ -135,7 +135,7 @@ TEST_F(LayersListFirstDraw, TheListMakesItsPicturesWhenShownAndDrawsWhatPictures
                    CDW_KoltControlLayersUI::kIconGroupOpen, CDW_KoltControlLayersUI::kIconSingle,
                    CDW_KoltControlLayersUI::kIconExpanded})
     EXPECT_NE(list->GetIcon(slot).GetDrawImage(), nullptr) << slot;
-  // Input still reaches the window: the list's first row is the locked shape, selected.
+  // The rows are the page's, frontmost first.
   ASSERT_FALSE(list->GetRows().empty());
   EXPECT_EQ(list->GetRows().front(), locked);
 }
