@@ -51,6 +51,7 @@ CDW_KoltControlLayersUI::~CDW_KoltControlLayersUI() {
 }
 
 void CDW_KoltControlLayersUI::PaintIcon(int slot, int x, int y) {
+  MakePictures();
   cairo_t* context = rowImage_.GetContext();
   if (context == nullptr || slot < 0 || slot >= kIconCount || iconImages_[slot] == nullptr) return;
   cairo_set_source_surface(context, iconImages_[slot], x, y);
@@ -78,6 +79,17 @@ bool CDW_KoltControlLayersUI::Init(int clientWidth, int clientHeight) {
   indent_ = kIndent;
   rowHeight_ = kRowHeight;
   headerHeight_ = footerHeight_ = 0;
+  clientRect_ = TDW_Rect{0, 0, std::max(0, clientWidth), std::max(0, clientHeight)};
+  rowImageWidth_ = kImageWidth;
+  rowImageHeight_ = std::max(rowImageHeight_, kImageHeight);
+  picturesMade_ = false;
+  BuildRowTemplates();
+  return true;
+}
+
+void CDW_KoltControlLayersUI::MakePictures() {
+  if (picturesMade_) return;
+  picturesMade_ = true;
   blankImage_.Create(kBlankWidth, kBlankHeight, CDW_DrawContext::kKindWindow);
   blankImage_.FillAll(0xFFFFFF);
   for (int i = 0; i < kIconCount; ++i) {
@@ -92,19 +104,16 @@ bool CDW_KoltControlLayersUI::Init(int clientWidth, int clientHeight) {
     cairo_destroy(scaled);
     cairo_surface_flush(iconImages_[i]);
   }
-  clientRect_ = TDW_Rect{0, 0, std::max(0, clientWidth), std::max(0, clientHeight)};
-  rowImageWidth_ = kImageWidth;
-  rowImageHeight_ = std::max(rowImageHeight_, kImageHeight);
   overlayImage_.Create(rowImageWidth_, rowImageHeight_, CDW_DrawContext::kKindWindow);
   rowImage_.Create(rowImageWidth_, rowImageHeight_, CDW_DrawContext::kKindWindow);
   TDW_Font font;
   font.SetSize(kFontSize);
   rowImage_.SetFont(font);
   BuildRowTemplates();
-  return true;
 }
 
 void CDW_KoltControlLayersUI::EnsureRowImageHeight(int height) {
+  MakePictures();
   if (height <= rowImageHeight_ && rowImage_.IsValid()) return;
   rowImageHeight_ = std::max(height, rowImageHeight_);
   rowImage_.Release();
@@ -121,6 +130,7 @@ void CDW_KoltControlLayersUI::BuildRowTemplates() {
   const int middle = rowHeight_ / 2;
   eyeBox_ = TDW_Rect{kEyeLeft, middle - kBoxHeight / 2, kEyeRight, middle + kBoxHeight / 2};
   lockBox_ = TDW_Rect{kLockLeft, middle - kBoxHeight / 2, kLockRight, middle + kBoxHeight / 2};
+  if (!picturesMade_) return;  // painted with the other pictures
   if (!templateImage_.Create(kTemplateWidth, kTemplateHeight, CDW_DrawContext::kKindWindow)) return;
   // The two halves of the template: a plain row beside a selected one.
   DrawRowBackgroundInto(templateImage_, TDW_Rect{0, 0, kTemplateWidth / 2, kTemplateHeight}, false);
@@ -515,6 +525,7 @@ OSStatus CDW_KoltControlLayers::HandleEvent(EventHandlerCallRef next, EventRef e
 
 void CDW_KoltControlLayers::Draw(cairo_t* context) {
   if (context == nullptr) return;
+  MakePictures();
   DrawRows();
   const CDW_DrawContext& image = overlayShown_ ? overlayImage_ : rowImage_;
   if (!image.IsValid()) return;
@@ -688,6 +699,7 @@ void CDW_KoltControlLayers::MouseDragged(int x, int y) {
 }
 
 void CDW_KoltControlLayers::DrawDropIndicator() {
+  MakePictures();
   if (!overlayImage_.IsValid() || !rowImage_.IsValid()) return;
   rowImage_.PaintOnto(0, 0, overlayImage_);
   const int y = rowHeight_ * (drag_.dropRow - GetFirstVisibleRow());

@@ -79,8 +79,13 @@ class CDW_KoltControlLayersUI {
   virtual ~CDW_KoltControlLayersUI();
 
   virtual void InvalidateRows() { ++rowsStale_; }
-  // Images, icons and the row templates for a view of the client size; true.
+  // The geometry and the row templates for a view of the client size; the images and icons
+  // follow at the first draw (MakePictures). True.
   virtual bool Init(int clientWidth, int clientHeight);
+  // The icons, their 16 x 16 copies, the row and overlay images and the template picture, once
+  // after each Init: a list that starts hidden holds none of them until it is drawn.
+  void MakePictures();
+  bool HasPictures() const { return picturesMade_; }
   virtual int Paint() { return 0; }
   // Clears the page's selection and selects the object when it is visible; the owner hears of it
   // and the canvas redraws. The object, or null without object or page.
@@ -129,12 +134,21 @@ class CDW_KoltControlLayersUI {
   void SetPropertiesPanel(CDW_KoltPropertiesUI4* panel) { panel_ = panel; }
   CDW_KoltPropertiesOwner* GetOwner() const { return owner_; }
   TDW_KoltPage* GetCurrentPage() const;
-  CDW_DrawContext& GetRowImage() { return rowImage_; }
-  CDW_DrawContext& GetOverlayImage() { return overlayImage_; }
+  CDW_DrawContext& GetRowImage() {
+    MakePictures();
+    return rowImage_;
+  }
+  CDW_DrawContext& GetOverlayImage() {
+    MakePictures();
+    return overlayImage_;
+  }
   int GetRowImageHeight() const { return rowImageHeight_; }
   bool IsOverlayShown() const { return overlayShown_; }
   int GetRowHeight() const { return rowHeight_; }
-  const TDW_Icon& GetIcon(int slot) const { return icons_[slot]; }
+  const TDW_Icon& GetIcon(int slot) {
+    MakePictures();
+    return icons_[slot];
+  }
   const std::vector<CDW_KoltObject*>& GetRows() const { return rows_; }
   // The kind lists children in the list (groups, folders and the other container kinds).
   static bool ListsChildren(const CDW_KoltObject* object);
@@ -143,7 +157,8 @@ class CDW_KoltControlLayersUI {
   // Rebuilds from the current page when the rows are stale.
   void RebuildIfStale();
   void DrawRowBackgroundInto(CDW_DrawContext& image, const TDW_Rect& rect, bool selected);
-  // Paints the icon of the slot, 16 x 16, into the row image; the icons are scaled once, in Init.
+  // Paints the icon of the slot, 16 x 16, into the row image; the icons are scaled once, with the
+  // pictures.
   void PaintIcon(int slot, int x, int y);
   // Grows the row image to at least height pixels.
   void EnsureRowImageHeight(int height);
@@ -171,6 +186,7 @@ class CDW_KoltControlLayersUI {
   std::map<CDW_KoltObject*, bool> thumbnails_;
   std::vector<CDW_KoltObject*> rows_;
   bool overlayShown_ = false;
+  bool picturesMade_ = false;
   int rowsStale_ = 1;
 };
 

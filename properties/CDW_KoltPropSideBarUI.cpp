@@ -533,7 +533,8 @@ bool CDW_KoltPropertiesParentView::OnAttached() {
   handler_ = nullptr;
   static const EventTypeSpec kDraw[] = {{kEventClassControl, kEventControlDraw}};
   if (InstallControlEventHandler(control_, HandleEvent, 1, kDraw, this, &handler_) != noErr) return false;
-  HIViewChangeFeatures(control_, kHIViewFeatureAllowsSubviews, 0);
+  // Draw fills the whole view before the headers: it is painted straight into the window.
+  HIViewChangeFeatures(control_, kHIViewFeatureAllowsSubviews | kHIViewFeatureIsOpaque, 0);
   // Groups made before this view was bound get their views now.
   if (groups_) {
     TDW_Rect rect;

@@ -165,6 +165,8 @@ void TDW_PropSideBarGroup::CreateViews(const TDW_Rect& rect) {
   HIViewSetVisible(pane, true);
   static const EventTypeSpec kDraw[] = {{kEventClassControl, kEventControlDraw}};
   InstallControlEventHandler(pane, SideBarGroupDrawContent, 1, kDraw, pane, &contentHandler_);
+  // The pane's background fills it whole.
+  HIViewChangeFeatures(pane, kHIViewFeatureIsOpaque, 0);
   contentPane_ = pane;
   const int y = top_ + kTabMargin + viewHeight;
   splitBar_->Create(TDW_Rect{0, y, width, y + kGripHeight}, parent);

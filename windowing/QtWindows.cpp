@@ -235,6 +235,20 @@ void PaintViewWithCairo(QWidget* widget, ControlRef view, WindowRef window, bool
   image.fill(Qt::transparent);
   SendDrawEventsInto(image.bits(), CAIRO_FORMAT_ARGB32, w, h, int(image.bytesPerLine()), nullptr, view, window,
                      isWindowContent);
+  // Under a clip of several rectangles (a view with opaque children) Qt blends the picture span by
+  // span, spread over its thread pool; one rectangle at a time it takes its direct blend, with the
+  // same pixels and no threads.
+  QPaintEngine* engine = painter.paintEngine();
+  const QRegion system = engine != nullptr ? engine->systemClip() : QRegion();
+  const QTransform transform = painter.deviceTransform();
+  if (system.rectCount() > 1 && transform.type() <= QTransform::TxTranslate && transform.dx() == int(transform.dx()) &&
+      transform.dy() == int(transform.dy())) {
+    for (const QRect& r : system.translated(-int(transform.dx()), -int(transform.dy()))) {
+      painter.setClipRect(r);
+      painter.drawImage(r.topLeft(), image, r);
+    }
+    return;
+  }
   painter.drawImage(0, 0, image);
 }
 

@@ -12,6 +12,7 @@
 
 #include "framework/ApplicationStartup.h"
 #include "framework/CDW_KoltMainWindow.h"
+#include "framework/CDW_XAppSplashScreen.h"
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_CutterList.h"
 #include "devices/drivers/CDW_KoltCutterModel.h"
@@ -279,17 +280,29 @@ TEST(Startup, TheFirstStartEndsTheFirstRunAndPointsTheImportFolderAtOneThatExist
 
 namespace {
 struct AboutSeen {
+  WindowRef splash = nullptr;  // while the main window is made
+  bool splashGoneWhenShown = false;
   bool chosen = false, closedByKey = false;
   std::size_t colours = 0, pixels = 0, mostCommon = 0;
   std::string title;
 };
 AboutSeen gAbout;
+
+CDW_KoltMainWindow* NoteSplashThenMakeWindow() {
+  if (CDW_XAppSplashScreen* splash = CDW_XAppSplashScreen::GetCurrent()) gAbout.splash = splash->GetWindow();
+  return new CDW_KoltMainWindow;
+}
 }  // namespace
 
+// The splash, its window and its pictures are gone once the main window shows; the About box
+// reads its own picture.
 TEST(Startup, HelpAboutShowsThePictureAndEscapeClosesIt) {
   kolt::test::StartupTestHome home;
   gAbout = AboutSeen();
+  SetMainWindowFactory(NoteSplashThenMakeWindow);
   gWhileShown = [](CDW_KoltMainWindow*) {
+    gAbout.splashGoneWhenShown = gAbout.splash != nullptr && !IsValidWindowPtr(gAbout.splash) &&
+                                 CDW_XAppSplashScreen::GetCurrent() == nullptr;
     TestQueueModalAnswer([](WindowRef about) {
       // In the test's own home, so that runs side by side never read each other's picture.
       const std::string png = std::string(std::getenv("HOME")) + "/IDD_ABOUT.png";
@@ -315,6 +328,8 @@ TEST(Startup, HelpAboutShowsThePictureAndEscapeClosesIt) {
     gAbout.chosen = TestChooseMenuCommand(kHICommandAbout);
   };
   EXPECT_EQ(RunOnce(), 0);
+  SetMainWindowFactory(nullptr);
+  EXPECT_TRUE(gAbout.splashGoneWhenShown);
   EXPECT_TRUE(gAbout.chosen);
   EXPECT_TRUE(gAbout.closedByKey);
   EXPECT_EQ(gAbout.title, "About koltbeam");

@@ -3,7 +3,11 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QImage>
+#include <QRect>
 #include <QString>
 
 #include "windowing/CarbonEvents.h"
@@ -32,6 +36,23 @@ void DrawShapes(cairo_t* cr, double r, double g, double b) {
   cairo_move_to(cr, 6, 70);
   cairo_set_font_size(cr, 11);
   cairo_show_text(cr, "Mat 12 x 12");
+}
+
+// Qt's thread pool names its threads so.
+int PooledThreads() {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    count += name == "Thread (pooled)";
+  }
+  return count;
+}
+
+QImage ShownPixels(WindowRef window, const std::string& path) {
+  if (!TestBackingStoreToPng(window, path)) return {};
+  return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
 }
 
 cairo_t* DrawingContext(EventRef event) {
@@ -105,6 +126,62 @@ TEST(BackingStorePaint, ViewsDrawnIntoTheBackingStoreMatchTheWindowsPicture) {
   EXPECT_NEAR(qRed(fill), 250, 1);
   EXPECT_NEAR(qGreen(fill), 242, 1);
   EXPECT_NEAR(qBlue(fill), 217, 1);
+  DisposeWindow(window);
+  TestDisposeAllWindows();
+}
+
+// A see-through view with an opaque child is painted under a clip with a hole: its picture lands
+// around the child as it lands on the whole view once the child is gone, and Qt's pool starts no
+// thread to blend it.
+TEST(BackingStorePaint, AViewAroundAnOpaqueChildShowsThePixelsOfTheWholeView) {
+  ASSERT_TRUE(EnsureQtApplication());
+  kolt::test::TempDir dir;
+  Draws draws;
+  const Rect bounds{100, 100, 420, 400};  // 300 x 320
+  WindowRef window = nullptr;
+  ASSERT_EQ(CreateNewWindow(kDocumentWindowClass, 0, &bounds, &window), noErr);
+  static const EventTypeSpec kDraw{kEventClassControl, kEventControlDraw};
+  const Rect paneBounds{5, 10, 305, 290};
+  ControlRef pane = nullptr;
+  ASSERT_EQ(CreateUserPaneControl(window, &paneBounds, 0, &pane), noErr);
+  ASSERT_EQ(InstallControlEventHandler(pane, DrawClear, 1, &kDraw, &draws, nullptr), noErr);
+  // A scroll view fills its viewport, so Qt leaves its area out of the pane's paint.
+  const Rect childBounds{100, 60, 180, 200};  // in the pane
+  ControlRef child = nullptr;
+  ASSERT_EQ(CreateControl(window, kControlKindScrollView, &childBounds, nullptr, 0, 0, 0, &child), noErr);
+  ASSERT_EQ(EmbedControl(child, pane), noErr);
+  const int threadsBefore = PooledThreads();
+  ShowWindow(window);
+  for (int i = 0; i < 500 && draws.clear == 0; ++i) RunCurrentEventLoop(0.01);
+  ASSERT_GT(draws.clear, 0);
+  const QImage around = ShownPixels(window, dir.File("around.png"));
+  EXPECT_EQ(PooledThreads(), threadsBefore);
+
+  HIViewSetVisible(child, false);
+  HIViewSetNeedsDisplay(pane, true);
+  const int clearBefore = draws.clear;
+  for (int i = 0; i < 500 && draws.clear == clearBefore; ++i) RunCurrentEventLoop(0.01);
+  ASSERT_GT(draws.clear, clearBefore);
+  const QImage whole = ShownPixels(window, dir.File("whole.png"));
+  ASSERT_FALSE(around.isNull());
+  ASSERT_EQ(around.size(), whole.size());
+
+  // The child in window pixels; the menu bar sits above the content.
+  const int bar = around.height() - 320;
+  const QRect childArea(10 + 60, bar + 5 + 100, 140, 80);
+  int differing = 0, drawn = 0, childDiffers = 0;
+  for (int y = 0; y < around.height(); ++y)
+    for (int x = 0; x < around.width(); ++x) {
+      if (childArea.contains(x, y)) {
+        childDiffers += around.pixel(x, y) != whole.pixel(x, y);
+        continue;
+      }
+      differing += around.pixel(x, y) != whole.pixel(x, y);
+      drawn += qGreen(whole.pixel(x, y)) > qRed(whole.pixel(x, y)) + 40;  // the pane's green shapes
+    }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(drawn, 100);
+  EXPECT_GT(childDiffers, 0);  // the child was there, so the first paint had a hole
   DisposeWindow(window);
   TestDisposeAllWindows();
 }
