@@ -74,10 +74,10 @@ class SavedProjectsView : public OpeningWindowTest {
 
 TEST_F(SavedProjectsView, SavedProjectsShowInTheOpenProjectFolderWithTheirPreview) {
   // Window > Library, the Projects tab, the project folder chosen in the tree.
+  ASSERT_EQ(window->GetLibraryWindow(), nullptr) << "made before it was asked for";
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
   CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
   ASSERT_NE(library, nullptr);
-  ASSERT_FALSE(library->IsVisible());
-  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
   ASSERT_TRUE(library->IsVisible());
   ASSERT_TRUE(library->SelectView(2));
   view = library->GetProjectsView();

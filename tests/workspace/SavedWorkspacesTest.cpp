@@ -145,6 +145,8 @@ TEST_F(SavedWorkspaces, SavedArrangementsRoundTripThroughThePreferencesAndApplyA
   };
   TDW_AppSettings& settings = GetAppSettings();
   ASSERT_TRUE(document->SetMatSizeThousandths(12000, 24000));
+  // The menu commands reach the main window also while the library window is in front.
+  kolt::test::ApplicationCommandRouting routing(window.get());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
@@ -155,7 +157,13 @@ TEST_F(SavedWorkspaces, SavedArrangementsRoundTripThroughThePreferencesAndApplyA
     for (std::size_t j = 0; j < c.groups.size(); ++j) split.sectionHeights.push_back(150);
     window->RestoreSideBarLayout(&split);
     ASSERT_EQ(GroupTops(), c.groups);
-    if (window->GetLibraryWindow() != nullptr) window->GetLibraryWindow()->Show(c.libraryShown);
+    // Window > Library where the case asks for the other state; the first case saves a library
+    // never made.
+    const bool shown = window->GetLibraryWindow() != nullptr && window->GetLibraryWindow()->IsVisible();
+    if (shown != c.libraryShown) {
+      ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+    }
+    ASSERT_EQ(window->GetLibraryWindow() != nullptr, i > 0);
     SaveAs(c.name);
     ASSERT_EQ(settings.GetWorkspaceLayoutCount(), int(i) + 1);
     EXPECT_EQ(settings.currentWorkspace, 100 + int(i));

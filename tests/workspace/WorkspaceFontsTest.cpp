@@ -412,6 +412,7 @@ TEST_F(WorkspaceFonts, AFontInstalledFromTheTextMenuIsInTheFontMenuAtOnce) {
 TEST_F(WorkspaceFonts, AFontAddedInTheLibrarysFontViewReachesTheFontMenu) {
   const std::string font = GeneratedFont();
   ASSERT_FALSE(font.empty());
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));  // Window > Library
   CDW_KoltMyLibraryUI* library = window->GetLibraryUI();
   ASSERT_NE(library, nullptr);
   auto* view = dynamic_cast<CDW_KoltMyLibraryView_Fonts*>(library->GetFontsView());

@@ -69,7 +69,7 @@ class WorkspaceLibrary : public OpeningWindowTest {
 
 }  // namespace
 
-TEST_F(WorkspaceLibrary, StartsWithFiveCataloguesTheManagersAndTheLibraryWindow) {
+TEST_F(WorkspaceLibrary, StartsWithFiveCataloguesAndTheManagers) {
   MakeWindow(true);
   ASSERT_NE(window->GetCatalogueSet(), nullptr);
   EXPECT_EQ(window->GetCatalogueSet()->GetOpenCount(), TDW_KoltCatalogueSet::kCount);
@@ -80,21 +80,6 @@ TEST_F(WorkspaceLibrary, StartsWithFiveCataloguesTheManagersAndTheLibraryWindow)
   EXPECT_NE(window->GetMatLibraryManager(), nullptr);
   EXPECT_EQ(window->GetCurrentLibraryManager(), window->GetDesignLibraryManager());
   EXPECT_NE(window->GetLibraryRoot(), nullptr);
-
-  CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
-  ASSERT_NE(library, nullptr);
-  ASSERT_EQ(library->GetViews().size(), 3u);
-  EXPECT_NE(library->GetMyLibraryView(), nullptr);
-  EXPECT_NE(library->GetFontsView(), nullptr);
-  EXPECT_NE(library->GetProjectsView(), nullptr);
-  EXPECT_EQ(library->GetMainWindow(), window->GetLibraryHost());
-
-  // The window command shows and hides it.
-  EXPECT_FALSE(library->IsVisible());
-  window->ToggleLibrary();
-  EXPECT_TRUE(library->IsVisible());
-  window->ToggleLibrary();
-  EXPECT_FALSE(library->IsVisible());
 }
 
 TEST_F(WorkspaceLibrary, DroppedThumbnailsFormATopAlignedRowOneStepEach) {
