@@ -1,7 +1,8 @@
 // The library window of the real main window (offscreen) is made when the user first asks for it:
 // a start makes none; Window > Library and the quick bar's library button make
 // it and show it with its views filled from the libraries, the same road hides it again and the
-// keyboard goes back to the main window; a second main window makes its own.
+// keyboard goes back to the main window; a start on a saved layout makes it only when the layout
+// shows it; a second main window makes its own.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "draw/TDW_Rect.h"
 #include "framework/TDW_AppSettings.h"
+#include "framework/TDW_WorkspaceLayout.h"
 #include "library/managers/CDW_KoltMyLibraryManager_MyLibrary.h"
 #include "library/managers/CDW_KoltMyLibraryManager_Projects.h"
 #include "library/ui/CDW_KoltControlLibraryTree.h"
@@ -17,6 +20,7 @@
 #include "library/views/CDW_KoltMyLibraryFontPanes.h"
 #include "library/views/CDW_KoltMyLibraryViewUI.h"
 #include "library/views/CDW_KoltMyLibraryView_Fonts.h"
+#include "platform/Preferences.h"
 #include "tests/workspace/WorkspaceFileFixtures.h"
 #include "tests/workspace/WorkspaceWindowSupport.h"
 #include "text/CDW_KoltFontManager.h"
@@ -168,4 +172,49 @@ TEST_F(WorkspaceLibraryWindow, EachMainWindowMakesItsOwnAndClosesWithOrWithoutIt
   ASSERT_NE(window->GetLibraryWindow(), nullptr);
   EXPECT_TRUE(window->GetLibraryWindow()->IsVisible());
   ExpectViewsFilled(*window, window->GetLibraryWindow());
+}
+
+TEST_F(WorkspaceLibraryWindow, AStartOnASavedLayoutMakesTheLibraryOnlyWhenTheLayoutShowsIt) {
+  TDW_AppSettings& settings = GetAppSettings();
+  const auto clearLayouts = [&settings] {
+    while (settings.GetWorkspaceLayoutCount() > 0) settings.RemoveWorkspaceLayout(settings.GetWorkspaceLayout(0));
+    settings.currentWorkspace = 1;
+  };
+  struct Case {
+    const char* name;
+    bool shown;
+  };
+  for (const Case& c : {Case{"library shown", true}, Case{"library hidden", false}}) {
+    SCOPED_TRACE(c.name);
+    clearLayouts();
+    auto* layout = new TDW_WorkspaceLayout;
+    layout->name.SetText(c.name);
+    layout->shapesX = 260;
+    layout->shapesY = 140;
+    layout->shapesWidth = 700;
+    layout->shapesHeight = 480;
+    layout->shapesVisible = c.shown;
+    ASSERT_TRUE(settings.AddOrReplaceWorkspaceLayout(layout));
+    settings.currentWorkspace = 100;
+    ASSERT_TRUE(settings.Save());
+    kolt::platform::ResetPreferencesCache();
+
+    StartAgain();
+    ASSERT_EQ(GetAppSettings().currentWorkspace, 100);
+    CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
+    if (!c.shown) {
+      EXPECT_EQ(library, nullptr) << "the start made a library its layout hides";
+      continue;
+    }
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(library->IsVisible());
+    TDW_Rect frame;
+    ASSERT_TRUE(library->GetStructureBounds(frame));
+    EXPECT_EQ(frame.left, 260);
+    EXPECT_EQ(frame.top, 140);
+    ExpectViewsFilled(*window, library);
+  }
+  clearLayouts();
+  ASSERT_TRUE(settings.Save());
+  kolt::platform::ResetPreferencesCache();
 }
