@@ -218,3 +218,30 @@ TEST_F(WorkspaceLibraryWindow, AStartOnASavedLayoutMakesTheLibraryOnlyWhenTheLay
   ASSERT_TRUE(settings.Save());
   kolt::platform::ResetPreferencesCache();
 }
+
+TEST_F(WorkspaceLibraryWindow, ItsCloseBoxHidesItAndTheMainWindowTakesTheKeyboardAgain) {
+  ASSERT_TRUE(page->AddObject(kolt::test::MakeRectShape(0, 0, 96, 48), 0, nullptr));
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+  CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(WaitUntilActive(library->GetWindow()));
+
+  // What the window system sends for a click on the close box.
+  WindowRef closed = library->GetWindow();
+  EventRef close = nullptr;
+  ASSERT_EQ(CreateEvent(nullptr, kEventClassWindow, kEventWindowClose, 0, 0, &close), noErr);
+  SetEventParameter(close, kEventParamDirectObject, typeWindowRef, sizeof closed, &closed);
+  EXPECT_EQ(SendEventToEventTarget(close, GetWindowEventTarget(closed)), noErr);
+  ReleaseEvent(close);
+  EXPECT_FALSE(library->IsVisible());
+  ASSERT_EQ(window->GetLibraryWindow(), library) << "closing it let it go";
+  ASSERT_TRUE(WaitUntilActive(window->GetWindow())) << "the main window did not get the keyboard back";
+  page->GetSelection().Clear();
+  ASSERT_TRUE(TestSendKey(window->GetWindow(), u'a', 0, cmdKey));
+  EXPECT_EQ(page->GetSelection().Count(), TopLevelCount());
+
+  // Window > Library brings the same window back.
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+  EXPECT_EQ(window->GetLibraryWindow(), library);
+  EXPECT_TRUE(library->IsVisible());
+}
