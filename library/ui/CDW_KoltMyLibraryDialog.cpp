@@ -4,12 +4,14 @@
 
 #include "base/CDW_String.h"
 #include "framework/InterfaceBundle.h"
+#include "library/views/CDW_KoltMyLibraryHost.h"
 #include "library/views/CDW_KoltMyLibraryViewUI.h"
 #include "library/views/CDW_KoltMyLibraryView_Fonts.h"
 #include "library/views/CDW_KoltMyLibraryView_MyLibrary.h"
 #include "library/views/CDW_KoltMyLibraryView_Projects.h"
 #include "windowing/CarbonEvents.h"
 #include "windowing/HIView.h"
+#include "windowing/MacWindows.h"
 
 namespace {
 bool LibraryWindowMenuPress(CDW_KoltMenuButton*, void* window) {
@@ -125,6 +127,8 @@ bool CDW_KoltMyLibraryDialog::OnDialogMouseMove(int x, int y, std::uint32_t modi
 
 bool CDW_KoltMyLibraryDialog::OnDialogClose() {
   CDW_Dialog::Show(false);
+  // The window took the keyboard with it; without a window manager nothing would hand it on.
+  if (mainWindow_ != nullptr && mainWindow_->GetOwnerWindow() != nullptr) SelectWindow(mainWindow_->GetOwnerWindow());
   return true;
 }
 

@@ -45,6 +45,7 @@ class CDW_KoltMyLibraryDialog : public CDW_KoltMyLibraryUI, public CDW_Dialog {
   virtual bool OnDialogSize(int width, int height);
   virtual bool OnDialogMouseMove(int x, int y, std::uint32_t modifiers);
   virtual bool DialogHook() { return false; }
+  // The close box hides the window (it is kept) and gives the main window the keyboard again.
   virtual bool OnDialogClose();
 
   // CDW_KoltMyLibraryUI

@@ -74,10 +74,10 @@ class SavedProjectsView : public OpeningWindowTest {
 
 TEST_F(SavedProjectsView, SavedProjectsShowInTheOpenProjectFolderWithTheirPreview) {
   // Window > Library, the Projects tab, the project folder chosen in the tree.
+  ASSERT_EQ(window->GetLibraryWindow(), nullptr) << "made before it was asked for";
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
   CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
   ASSERT_NE(library, nullptr);
-  ASSERT_FALSE(library->IsVisible());
-  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
   ASSERT_TRUE(library->IsVisible());
   ASSERT_TRUE(library->SelectView(2));
   view = library->GetProjectsView();
@@ -123,4 +123,32 @@ TEST_F(SavedProjectsView, SavedProjectsShowInTheOpenProjectFolderWithTheirPrevie
   ASSERT_NE(folder, nullptr);
   ASSERT_TRUE(view->GetTreeView()->GetTree()->SelectEntry(folder));
   EXPECT_NE(Shown(cards + "/Second.vrun4"), nullptr);
+}
+
+TEST_F(SavedProjectsView, ProjectsSavedBeforeTheLibraryIsMadeAreInItsTreeWhenItIs) {
+  ASSERT_EQ(window->GetLibraryWindow(), nullptr);
+  // Saved into a folder made in the save dialog, and into the project folder itself.
+  const std::string cards = projects + "/Cards";
+  ASSERT_TRUE(fs::create_directories(cards));
+  SaveAs(cards, "Second");
+  ASSERT_TRUE(fs::exists(cards + "/Second.vrun4"));
+  SaveAs(projects, "Card");
+  ASSERT_TRUE(fs::exists(projects + "/Card.vrun4"));
+  EXPECT_EQ(window->GetLibraryWindow(), nullptr) << "saving made the library window";
+
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+  CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
+  ASSERT_NE(library, nullptr);
+  ASSERT_TRUE(library->SelectView(2));
+  view = library->GetProjectsView();
+  CDW_KoltFileEntry* folder = nullptr;
+  const std::string cardsFolder = cards + "/";
+  EXPECT_NE(view->GetTreeView()->GetTree()->FindItemByPath(CDW_FilePath(cardsFolder.c_str()), nullptr, &folder), nullptr)
+      << "the folder saved into has no place in the tree";
+  ASSERT_NE(folder, nullptr);
+  ASSERT_TRUE(view->GetTreeView()->GetTree()->SelectEntry(folder));
+  EXPECT_NE(Shown(cards + "/Second.vrun4"), nullptr);
+  CDW_KoltFileEntry* root = window->GetProjectLibraryManager()->GetMyProjectsFolder();
+  ASSERT_TRUE(view->GetTreeView()->GetTree()->SelectEntry(root));
+  EXPECT_NE(Shown(projects + "/Card.vrun4"), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "base/CDW_PreferencesStore.h"
 #include "base/CDW_String.h"
 #include "framework/TDW_AppSettings.h"
+#include "draw/TDW_Rect.h"
 #include "framework/TDW_WorkspaceLayout.h"
 #include "library/ui/CDW_KoltMyLibraryDialog.h"
 #include "platform/Preferences.h"
@@ -145,6 +146,8 @@ TEST_F(SavedWorkspaces, SavedArrangementsRoundTripThroughThePreferencesAndApplyA
   };
   TDW_AppSettings& settings = GetAppSettings();
   ASSERT_TRUE(document->SetMatSizeThousandths(12000, 24000));
+  // The menu commands reach the main window also while the library window is in front.
+  kolt::test::ApplicationCommandRouting routing(window.get());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.name);
@@ -155,7 +158,13 @@ TEST_F(SavedWorkspaces, SavedArrangementsRoundTripThroughThePreferencesAndApplyA
     for (std::size_t j = 0; j < c.groups.size(); ++j) split.sectionHeights.push_back(150);
     window->RestoreSideBarLayout(&split);
     ASSERT_EQ(GroupTops(), c.groups);
-    if (window->GetLibraryWindow() != nullptr) window->GetLibraryWindow()->Show(c.libraryShown);
+    // Window > Library where the case asks for the other state; the first case saves a library
+    // never made.
+    const bool shown = window->GetLibraryWindow() != nullptr && window->GetLibraryWindow()->IsVisible();
+    if (shown != c.libraryShown) {
+      ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+    }
+    ASSERT_EQ(window->GetLibraryWindow() != nullptr, i > 0);
     SaveAs(c.name);
     ASSERT_EQ(settings.GetWorkspaceLayoutCount(), int(i) + 1);
     EXPECT_EQ(settings.currentWorkspace, 100 + int(i));
@@ -207,6 +216,96 @@ TEST_F(SavedWorkspaces, SavedArrangementsRoundTripThroughThePreferencesAndApplyA
   }
   EXPECT_FALSE(window->OnCommand(6000 + std::uint32_t(cases.size()), nullptr) &&
                settings.currentWorkspace == 100 + int(cases.size()));
+}
+
+TEST_F(SavedWorkspaces, ALibraryWindowNotYetMadeIsSavedHiddenWhereItWouldStand) {
+  TDW_AppSettings& settings = GetAppSettings();
+  kolt::test::ApplicationCommandRouting routing(window.get());
+  const auto stored = [&](int index) {
+    const TDW_WorkspaceLayout* layout = settings.GetWorkspaceLayout(index);
+    return layout != nullptr ? std::vector<std::int32_t>{layout->shapesX, layout->shapesY, layout->shapesWidth,
+                                                         layout->shapesHeight, layout->shapesVisible}
+                             : std::vector<std::int32_t>{};
+  };
+  const auto frameOf = [](CDW_KoltMyLibraryDialog& library, bool visible) {
+    TDW_Rect frame;
+    EXPECT_TRUE(library.GetStructureBounds(frame));
+    return std::vector<std::int32_t>{frame.left, frame.top, frame.Width(), frame.Height(), visible};
+  };
+  ASSERT_EQ(window->GetLibraryWindow(), nullptr);
+
+  // Saved before anything asked for it: hidden, where the interface file puts a library window
+  // made and never shown.
+  SaveAs("Never shown");
+  EXPECT_EQ(window->GetLibraryWindow(), nullptr) << "saving made the library window";
+  {
+    CDW_KoltMyLibraryDialog madeAtStart(window->GetLibraryHost());
+    ASSERT_TRUE(madeAtStart.Create());
+    EXPECT_EQ(stored(0), frameOf(madeAtStart, false));
+  }
+  EXPECT_EQ(stored(0)[0], 100);
+  EXPECT_EQ(stored(0)[1], 100);
+  EXPECT_EQ(stored(0)[2], 900);
+  EXPECT_GE(stored(0)[3], 600);
+
+  // A layout with the library hidden, chosen from Window > Workspace, leaves it unmade; saved
+  // again, it stands where that layout put it.
+  auto* hidden = SavedLayout("Hidden beside", 10);
+  hidden->shapesX = 40;
+  hidden->shapesY = 60;
+  hidden->shapesWidth = 520;
+  hidden->shapesHeight = 380;
+  hidden->shapesVisible = false;
+  ASSERT_TRUE(settings.AddOrReplaceWorkspaceLayout(hidden));
+  window->UpdateWorkspaceMenu();
+  ASSERT_TRUE(TestChooseMenuCommand(CDW_KoltWorkspaceUI::kFirstWorkspaceCommand + 1));
+  EXPECT_EQ(window->GetLibraryWindow(), nullptr) << "a hidden library was made";
+  SaveAs("Saved hidden");
+  EXPECT_EQ(stored(2), (std::vector<std::int32_t>{40, 60, 520, 380, 0}));
+  // Made now, it takes that frame.
+  CDW_KoltMyLibraryDialog* library = window->MakeLibraryWindow();
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(frameOf(*library, false), (std::vector<std::int32_t>{40, 60, 520, 380, 0}));
+}
+
+TEST_F(SavedWorkspaces, ALayoutWithTheLibraryShownMakesItAndAMovedLibraryIsSavedWhereItStands) {
+  TDW_AppSettings& settings = GetAppSettings();
+  kolt::test::ApplicationCommandRouting routing(window.get());
+  auto* shown = SavedLayout("Library open", 10);
+  shown->shapesX = 300;
+  shown->shapesY = 200;
+  shown->shapesWidth = 640;
+  shown->shapesHeight = 420;
+  shown->shapesVisible = true;
+  ASSERT_TRUE(settings.AddOrReplaceWorkspaceLayout(shown));
+  window->UpdateWorkspaceMenu();
+  ASSERT_EQ(window->GetLibraryWindow(), nullptr);
+  ASSERT_TRUE(TestChooseMenuCommand(CDW_KoltWorkspaceUI::kFirstWorkspaceCommand));
+  CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
+  ASSERT_NE(library, nullptr) << "the layout's library was not made";
+  EXPECT_TRUE(library->IsVisible());
+  TDW_Rect frame;
+  ASSERT_TRUE(library->GetStructureBounds(frame));
+  EXPECT_EQ(frame.left, 300);
+  EXPECT_EQ(frame.top, 200);
+
+  // Moved and saved: where it stands now, shown; hidden through Window > Library and saved: the
+  // same frame, hidden.
+  library->Move(120, 90);
+  ASSERT_TRUE(library->GetStructureBounds(frame));
+  const std::vector<std::int32_t> moved{frame.left, frame.top, frame.Width(), frame.Height()};
+  SaveAs("Moved");
+  const TDW_WorkspaceLayout* saved = settings.GetWorkspaceLayout(1);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ((std::vector<std::int32_t>{saved->shapesX, saved->shapesY, saved->shapesWidth, saved->shapesHeight}), moved);
+  EXPECT_TRUE(saved->shapesVisible);
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+  ASSERT_FALSE(library->IsVisible());
+  SaveAs("Moved and hidden");
+  saved = settings.GetWorkspaceLayout(2);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ((std::vector<std::int32_t>{saved->shapesX, saved->shapesY, saved->shapesWidth, saved->shapesHeight}), moved);
+  EXPECT_FALSE(saved->shapesVisible);
 }
 
 TEST_F(SavedWorkspaces, ANameTakenInAnyCaseIsReplacedOnlyAfterYesAndKeepsTheCurrentNumber) {

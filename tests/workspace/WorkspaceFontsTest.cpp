@@ -31,6 +31,8 @@
 #include "library/views/CDW_KoltMyLibraryUI.h"
 #include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
 #include "library/views/CDW_KoltMyLibraryView_Fonts.h"
+#include "library/views/CDW_KoltMyLibraryFontPanes.h"
+#include "library/ui/CDW_KoltMyLibraryDialog.h"
 #include "properties/CDW_KoltPropSideBarUI.h"
 #include "properties/CDW_KoltPropertiesSectionUI4Text.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
@@ -409,9 +411,44 @@ TEST_F(WorkspaceFonts, AFontInstalledFromTheTextMenuIsInTheFontMenuAtOnce) {
   EXPECT_NE(stat((temp_.path() + "/data/fonts/broken.ttf").c_str(), &st), 0);
 }
 
+TEST_F(WorkspaceFonts, AFontInstalledBeforeTheLibraryWindowIsMadeIsInItsFontView) {
+  const std::string font = GeneratedFont();
+  ASSERT_FALSE(font.empty());
+  ASSERT_EQ(window->GetLibraryWindow(), nullptr);
+  ChooseFileNext(font);
+  TestQueueModalAnswer([](WindowRef w) { TestHitControlByID(w, FourCC("ok  ")); });
+  EnableMenuCommand(nullptr, FourCC("mTlf"));
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mTlf")));
+  EXPECT_EQ(TestPendingNavAnswers(), 0);
+  EXPECT_EQ(TestPendingModalAnswers(), 0);
+  ASSERT_GE(FontMenuIndexOf("KtTest Sans Mono"), 0);
+  EXPECT_EQ(window->GetLibraryWindow(), nullptr) << "the font reload made the library window";
+
+  // Window > Library: the font view lists the fonts as they are now, the new one among them, and
+  // shows the default font, as the reload left it in a window made before.
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+  ASSERT_NE(window->GetLibraryWindow(), nullptr);
+  auto* view = dynamic_cast<CDW_KoltMyLibraryView_Fonts*>(window->GetLibraryWindow()->GetFontsView());
+  ASSERT_NE(view, nullptr);
+  auto* pane = dynamic_cast<CDW_KoltMyLibraryTreeView_Fonts*>(view->GetTreeView());
+  ASSERT_NE(pane, nullptr);
+  const TDW_FontList& all = fonts->GetFontList(CDW_KoltFontManager::kListAll);
+  ASSERT_EQ(pane->GetFontList().GetRowCount(), int(all.size()));
+  int installedRow = -1;
+  for (int row = 0; row < int(all.size()); ++row) {
+    EXPECT_EQ(pane->GetFontList().EntryAt(row)->GetFont(), all[std::size_t(row)]) << row;
+    if (std::string(all[std::size_t(row)]->GetName().c_str()).rfind("KtTest Sans Mono", 0) == 0) installedRow = row;
+  }
+  EXPECT_GE(installedRow, 0) << "the installed font is not in the font view";
+  const int defaultRow = view->RowForFont(window->GetDefaultTextFont(), 0);
+  ASSERT_GE(defaultRow, 0);
+  EXPECT_EQ(view->GetCurrentFolder(), pane->GetFontList().EntryAt(defaultRow));
+}
+
 TEST_F(WorkspaceFonts, AFontAddedInTheLibrarysFontViewReachesTheFontMenu) {
   const std::string font = GeneratedFont();
   ASSERT_FALSE(font.empty());
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));  // Window > Library
   CDW_KoltMyLibraryUI* library = window->GetLibraryUI();
   ASSERT_NE(library, nullptr);
   auto* view = dynamic_cast<CDW_KoltMyLibraryView_Fonts*>(library->GetFontsView());

@@ -99,8 +99,10 @@ class WorkspaceLibraryHost : public OpeningWindowTest {
     EXPECT_EQ(page->GetSelection().Count(), 1);
     return object;
   }
+  // The library window's font view, the window made first when it is not yet.
   CDW_KoltMyLibraryView_Fonts* FontView() {
-    return dynamic_cast<CDW_KoltMyLibraryView_Fonts*>(window->GetLibraryWindow()->GetFontsView());
+    CDW_KoltMyLibraryDialog* library = window->MakeLibraryWindow();
+    return library != nullptr ? dynamic_cast<CDW_KoltMyLibraryView_Fonts*>(library->GetFontsView()) : nullptr;
   }
   // The texts of the alert the action shows (answered with OK); empty when none was shown.
   std::string AlertTextOf(const std::function<void()>& action) {
@@ -469,7 +471,8 @@ TEST_F(WorkspaceLayouts, ASavedWorkspaceBringsBackTheGroupsAndTheLibraryWindow) 
   split.sectionHeights = {200, 150, 100};
   window->RestoreSideBarLayout(&split);
   ASSERT_EQ(GroupTops(), split.sectionIds);
-  window->GetLibraryWindow()->Show(true);
+  window->ToggleLibrary();
+  ASSERT_TRUE(window->GetLibraryWindow()->IsVisible());
   document->SetMatUnits(1);
   const int count = settings.GetWorkspaceLayoutCount();
   window->SaveWorkspace();

@@ -27,6 +27,10 @@
 #include "library/ui/CDW_KoltControlLibraryTree.h"
 #include "library/ui/CDW_KoltMyLibraryDialog.h"
 #include "library/views/CDW_KoltMyLibraryHost.h"
+#include "library/views/CDW_KoltMyLibraryViewUI.h"
+#include "windowing/CarbonEvents.h"
+#include "windowing/MacWindows.h"
+#include "windowing/Menus.h"
 #include "platform/Pasteboard.h"
 #include "tests/workspace/WorkspaceFileFixtures.h"
 #include "windowing/Drag.h"
@@ -76,7 +80,7 @@ class WorkspaceLibrary : public OpeningWindowTest {
 
 }  // namespace
 
-TEST_F(WorkspaceLibrary, StartsWithFiveCataloguesTheManagersAndTheLibraryWindow) {
+TEST_F(WorkspaceLibrary, StartsWithFiveCataloguesAndTheManagers) {
   MakeWindow(true);
   ASSERT_NE(window->GetCatalogueSet(), nullptr);
   // Catalogues open at their first use: the start itself reads none of the font catalogue.
@@ -88,21 +92,6 @@ TEST_F(WorkspaceLibrary, StartsWithFiveCataloguesTheManagersAndTheLibraryWindow)
   EXPECT_NE(window->GetMatLibraryManager(), nullptr);
   EXPECT_EQ(window->GetCurrentLibraryManager(), window->GetDesignLibraryManager());
   EXPECT_NE(window->GetLibraryRoot(), nullptr);
-
-  CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
-  ASSERT_NE(library, nullptr);
-  ASSERT_EQ(library->GetViews().size(), 3u);
-  EXPECT_NE(library->GetMyLibraryView(), nullptr);
-  EXPECT_NE(library->GetFontsView(), nullptr);
-  EXPECT_NE(library->GetProjectsView(), nullptr);
-  EXPECT_EQ(library->GetMainWindow(), window->GetLibraryHost());
-
-  // The window command shows and hides it.
-  EXPECT_FALSE(library->IsVisible());
-  window->ToggleLibrary();
-  EXPECT_TRUE(library->IsVisible());
-  window->ToggleLibrary();
-  EXPECT_FALSE(library->IsVisible());
 }
 
 // The start asks every library to open when first used and reads no catalogue of a library it does
@@ -275,6 +264,38 @@ TEST_F(WorkspaceLibrary, DesignArchivesUnpackOnlyInsideTheirSiteFolder) {
   const std::string damaged = Write("svgcuts-damaged.zip", "PK\x03\x04 not an archive");
   EXPECT_FALSE(window->ImportZipFile(CDW_FilePath(damaged.c_str())));
   EXPECT_FALSE(window->ImportZipFile(CDW_FilePath(files.File("svgcuts-missing.zip").c_str())));
+}
+
+TEST_F(WorkspaceLibrary, ADesignArchiveDroppedBeforeTheLibraryIsMadeIsInItsTreeWhenItIs) {
+  ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
+  MakeWindow(true);
+  ShowWindow(window->GetWindow());
+  SelectWindow(window->GetWindow());
+  RunCurrentEventLoop(0);
+  TDW_AppData* folders = CDW_KoltWorkspaceUI::GetAppFolders();
+  ASSERT_NE(folders, nullptr);
+  const fs::path siteA = folders->paths[kAppFolderSiteDownloadsA].GetPosixText();
+  ASSERT_FALSE(siteA.empty());
+  const std::string archive = files.File("svgcuts-stars.zip");
+  ASSERT_TRUE(MakeLibraryArchive(archive, {{"star.svg", LibrarySvg(20, 20)}, {"parts/leaf.svg", LibrarySvg(10, 30)}}));
+  ASSERT_EQ(window->GetLibraryWindow(), nullptr);
+
+  EXPECT_TRUE(TestDropOnWindow(window->GetWindow(), 30, 40, {"file://" + archive}));
+  RunCurrentEventLoop(0);
+  ASSERT_TRUE(fs::exists(siteA / "svgcuts-stars" / "parts" / "leaf.svg"));
+  EXPECT_EQ(window->GetLibraryWindow(), nullptr) << "the import made the library window";
+
+  // Window > Library: the site's folder and the archive's folders are in the design tree.
+  ASSERT_TRUE(TestChooseMenuCommand(FourCC("mWlb")));
+  CDW_KoltMyLibraryDialog* library = window->GetLibraryWindow();
+  ASSERT_NE(library, nullptr);
+  CDW_KoltMyLibraryViewUI* designs = library->GetMyLibraryView();
+  ASSERT_NE(designs, nullptr);
+  for (const fs::path& folder : {siteA / "svgcuts-stars", siteA / "svgcuts-stars" / "parts"}) {
+    const std::string path = folder.string() + "/";
+    EXPECT_NE(designs->GetTreeView()->GetTree()->FindItemByPath(CDW_FilePath(path.c_str()), nullptr, nullptr), nullptr)
+        << path;
+  }
 }
 
 TEST_F(WorkspaceLibrary, LibraryObjectsArePlacedAsOneStepAndHandedOverUnlessCopied) {

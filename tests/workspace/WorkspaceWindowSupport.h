@@ -13,6 +13,7 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
+#include "framework/CDW_Application.h"
 #include "framework/CDW_Menu.h"
 #include "framework/InterfaceBundle.h"
 #include "tests/undo/UndoTestSupport.h"
@@ -28,6 +29,22 @@ inline void OpenMainWindowResources() {
   ASSERT_TRUE(OpenInterfaceBundle());
   ASSERT_TRUE(LoadMenuBar("IDR_MENU4_ENGRAVE"));
 }
+
+// The program's application command handler, handing every command that no window in front takes
+// to the main window (a menu command chosen while the library window is in front reaches the main
+// window as it does in the program); removed again with the object.
+class ApplicationCommandRouting {
+ public:
+  explicit ApplicationCommandRouting(CDW_Dialog* mainWindow) {
+    TDW_ApplicationHolder* holder = GetApplicationHolder(true);
+    InstallApplicationHandlers(holder);
+    SetMainDialog(holder, mainWindow);
+  }
+  ~ApplicationCommandRouting() { DeleteApplicationHolder(); }
+  ApplicationCommandRouting(const ApplicationCommandRouting&) = delete;
+  ApplicationCommandRouting& operator=(const ApplicationCommandRouting&) = delete;
+  void SetMainWindow(CDW_Dialog* mainWindow) { SetMainDialog(GetApplicationHolder(false), mainWindow); }
+};
 
 inline void CloseMainWindowResources() {
   TestClearModalAnswers();

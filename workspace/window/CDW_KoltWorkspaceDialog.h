@@ -18,6 +18,7 @@
 #include "base/CDW_FilePath.h"
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "canvas/footer/CDW_KoltFooterUI4.h"
+#include "draw/TDW_Rect.h"
 #include "framework/CDW_ControlLayout.h"
 #include "framework/CDW_KoltMenuButton.h"
 #include "printcut/ui/CDW_Printer.h"
@@ -271,6 +272,7 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // and the side bar are the logic's (GetPropertiesUI, GetPropSideBar).
   CDW_KoltControlMat* GetMatControl() { return &canvas_; }
   CDW_KoltControlPageBar* GetPageBar() { return &pageBar_; }
+  // The library window; null until something first needs it (MakeLibraryWindow).
   class CDW_KoltMyLibraryDialog* GetLibraryWindow() { return libraryWindow_.get(); }
   CDW_Dialog* GetStoreWindow() { return nullptr; }
   CDW_KoltFooterUI4* GetFooter() { return footer_.get(); }
@@ -334,12 +336,25 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   // keeps the one group its strip starts with.
   void ApplyBuiltInWorkspace(bool advanced);
   // ---- window: design library ----
-  // The start step "LibraryUI": the library window made from its interface file (hidden) with
-  // its three views; false when it cannot be made.
+  // The start step "LibraryUI": the pattern fills' picture loader. The library window itself,
+  // with its views, thumbnails and font list, is made when first needed.
   bool InitLibraryWindow(TDW_LogFile* log);
+  // The library window, made from its interface file (hidden) with its three views at the first
+  // call; the frames, saved projects and font reload that came while it was not made are then
+  // applied as they would have been. Null when it cannot be made.
+  class CDW_KoltMyLibraryDialog* MakeLibraryWindow();
+  // The library window's outer frame; for a window not made yet, the frame it would have on being
+  // made now (a bare window from the same interface file is asked). False when none can be made.
+  bool GetLibraryWindowFrame(TDW_Rect& frame);
+  // Null while the library window is not made: what only refreshes it has nothing to do then.
   class CDW_KoltMyLibraryUI* GetLibraryUI() override;
-  // Shown, it also comes to the front and becomes the active window.
+  // Makes the window first; shown, it also comes to the front and becomes the active window;
+  // hidden, the main window is active again.
   void ToggleLibrary() override;
+  // The projects view lists the saved project; before the window is made, its folder is noted.
+  void RefreshLibraryView() override;
+  // Before the window is made, a reload leaves the font view's default font selection to come.
+  bool ReloadFonts() override;
   // A library drag's designs in one top-aligned row from the canvas's drop point (x and y are
   // not used), one undo step each; projects merge into the document.
   bool DropLibraryEntries(TDW_KoltDragList* list, int x, int y) override;
@@ -396,6 +411,12 @@ class CDW_KoltWorkspaceDialog : public CDW_KoltWorkspaceUI {
   std::unique_ptr<CDW_KoltStatusBarUI> statusBar_;
   // -- window members: library --
   std::unique_ptr<CDW_KoltMyLibraryDialog, LibraryDeleter> libraryWindow_;
+  // While the library window is not made: the frames saved workspaces gave it (in order), the
+  // projects saved (their folders get their places in the projects tree) and whether a font
+  // reload selected the default font in the font view.
+  std::vector<TDW_Rect> libraryFrames_;
+  std::vector<CDW_FilePath> librarySavedProjects_;
+  bool libraryFontSelected_ = false;
   // The fill-pattern chooser's Images list: made empty when first needed, kept until the window
   // goes, so pictures added once stay listed.
   std::shared_ptr<class CDW_KoltFileEntryFolder> patternImages_;

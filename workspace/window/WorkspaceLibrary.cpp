@@ -15,6 +15,8 @@
 #include "document/CDW_KoltObjectPattern.h"
 #include "document/TDW_KoltDocument.h"
 #include "framework/TDW_AppData.h"
+#include "framework/CDW_Dialog.h"
+#include "framework/InterfaceBundle.h"
 #include "framework/TDW_KoltDragRegistry.h"
 #include "library/catalogues/TDW_KoltCatalogueSet.h"
 #include "library/entries/CDW_KoltFileEntry.h"
@@ -31,6 +33,7 @@
 #include "library/ui/CDW_KoltPublishHelpDialog.h"
 #include "library/views/CDW_KoltMyLibraryHost.h"
 #include "library/views/CDW_KoltMyLibraryViewUI.h"
+#include "library/views/CDW_KoltMyLibraryViewUI_Fonts.h"
 #include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltFontManager.h"
 #include "windowing/MacWindows.h"
@@ -198,20 +201,77 @@ void CDW_KoltWorkspaceUI::ToggleLibrary() {
 
 bool CDW_KoltWorkspaceDialog::InitLibraryWindow(TDW_LogFile* log) {
   (void)log;
+  // Pattern fills load their pictures through the library whether or not its window is ever made.
   LibraryRegisterPictureLoaderOnce();
-  if (libraryWindow_) return true;
-  libraryWindow_.reset(new CDW_KoltMyLibraryDialog(GetLibraryHost()));
-  if (libraryWindow_->Create()) return true;
-  libraryWindow_.reset();
-  return false;
+  return true;
+}
+
+CDW_KoltMyLibraryDialog* CDW_KoltWorkspaceDialog::MakeLibraryWindow() {
+  if (libraryWindow_) return libraryWindow_.get();
+  auto made = std::unique_ptr<CDW_KoltMyLibraryDialog, LibraryDeleter>(new CDW_KoltMyLibraryDialog(GetLibraryHost()));
+  if (!made->Create()) return nullptr;
+  libraryWindow_ = std::move(made);
+  // The views read the libraries as they are now; what they would have been told since the start
+  // follows, in the order it came.
+  for (const TDW_Rect& frame : libraryFrames_) libraryWindow_->SetStructureBounds(frame);
+  libraryFrames_.clear();
+  for (const CDW_FilePath& saved : librarySavedProjects_) libraryWindow_->RefreshProjectsView(saved);
+  librarySavedProjects_.clear();
+  if (libraryFontSelected_)
+    if (auto* fonts = dynamic_cast<CDW_KoltMyLibraryViewUI_Fonts*>(libraryWindow_->GetFontsView()))
+      fonts->SelectFont(GetDefaultTextFont(), 0);
+  libraryFontSelected_ = false;
+  return libraryWindow_.get();
+}
+
+bool CDW_KoltWorkspaceDialog::GetLibraryWindowFrame(TDW_Rect& frame) {
+  if (libraryWindow_) return libraryWindow_->GetWindow() != nullptr && libraryWindow_->GetStructureBounds(frame);
+  // A window from the same interface file, given the same frames, stands where the library window
+  // would; it goes again at once.
+  CDW_Dialog bare;
+  if (!bare.CreateFromNib(GetMainNibRef(), CDW_KoltMyLibraryDialog::kWindowName, nullptr,
+                          CDW_KoltMyLibraryDialog::kDialogId))
+    return false;
+  for (const TDW_Rect& given : libraryFrames_) bare.SetStructureBounds(given);
+  return bare.GetStructureBounds(frame);
 }
 
 CDW_KoltMyLibraryUI* CDW_KoltWorkspaceDialog::GetLibraryUI() { return libraryWindow_.get(); }
 
 void CDW_KoltWorkspaceDialog::ToggleLibrary() {
+  MakeLibraryWindow();
   CDW_KoltWorkspaceUI::ToggleLibrary();
   if (libraryWindow_ && libraryWindow_->IsVisible() && libraryWindow_->GetWindow() != nullptr)
     SelectWindow(libraryWindow_->GetWindow());
+  else if (GetWindow() != nullptr)
+    // Hidden, the library window took the keyboard with it; without a window manager nothing
+    // would hand it on.
+    SelectWindow(GetWindow());
+}
+
+void CDW_KoltWorkspaceDialog::RefreshLibraryView() {
+  if (libraryWindow_) {
+    CDW_KoltWorkspaceUI::RefreshLibraryView();
+    return;
+  }
+  TDW_KoltDocument* document = GetDocument();
+  if (document == nullptr || document->filePath.GetPosixText().empty()) return;
+  // Only the folder matters to the projects tree: one note per folder.
+  CDW_FilePath folder;
+  document->filePath.GetParentFolder(folder);
+  for (const CDW_FilePath& saved : librarySavedProjects_) {
+    CDW_FilePath noted;
+    saved.GetParentFolder(noted);
+    if (noted.GetPosixText() == folder.GetPosixText()) return;
+  }
+  librarySavedProjects_.push_back(document->filePath);
+}
+
+bool CDW_KoltWorkspaceDialog::ReloadFonts() {
+  const bool made = libraryWindow_ != nullptr;
+  const bool reloaded = CDW_KoltWorkspaceUI::ReloadFonts();
+  if (!made && GetFontManager() != nullptr) libraryFontSelected_ = true;
+  return reloaded;
 }
 
 bool CDW_KoltWorkspaceDialog::DropLibraryEntries(TDW_KoltDragList* list, int x, int y) {
@@ -340,6 +400,11 @@ bool CDW_KoltWorkspaceDialog::ImportZipFile(const CDW_FilePath& path) {
   std::string destinationText = destination.string() + "/";
   if (CDW_KoltMyLibraryManager_MyLibrary* designs = GetDesignLibraryManager())
     designs->ScanFolder(CDW_FilePath(destinationText.c_str()), true);
-  if (libraryWindow_ && libraryWindow_->GetMyLibraryView() != nullptr) libraryWindow_->GetMyLibraryView()->Reload();
+  if (libraryWindow_) {
+    if (libraryWindow_->GetMyLibraryView() != nullptr) libraryWindow_->GetMyLibraryView()->Reload();
+  } else if (CDW_KoltMyLibraryManager_MyLibrary* designs = GetDesignLibraryManager()) {
+    // The tree the window fills from when it is made holds the new folder.
+    designs->Reload();
+  }
   return true;
 }

@@ -217,7 +217,8 @@ void CDW_KoltWorkspaceDialog::CaptureWorkspace(TDW_WorkspaceLayout* layout) {
     layout->matHeight = std::int32_t(second * 100);
   }
   TDW_Rect frame;
-  if (libraryWindow_ && libraryWindow_->GetWindow() != nullptr && libraryWindow_->GetStructureBounds(frame))
+  // A library window never made is hidden, standing where it would stand.
+  if (GetLibraryWindowFrame(frame))
     SideBarStoreFrame(frame, layout->shapesX, layout->shapesY, layout->shapesWidth, layout->shapesHeight);
   layout->shapesVisible = libraryWindow_ && libraryWindow_->IsVisible();
   if (GetWindow() != nullptr && GetStructureBounds(frame))
@@ -229,11 +230,16 @@ void CDW_KoltWorkspaceDialog::CaptureWorkspace(TDW_WorkspaceLayout* layout) {
 void CDW_KoltWorkspaceDialog::ApplySavedWorkspace(int index) {
   const TDW_WorkspaceLayout* layout = GetAppSettings().GetWorkspaceLayout(index);
   if (layout == nullptr) return;
+  const TDW_Rect libraryFrame =
+      SideBarStoredFrame(layout->shapesX, layout->shapesY, layout->shapesWidth, layout->shapesHeight);
+  if (layout->shapesVisible) MakeLibraryWindow();
   if (libraryWindow_ && libraryWindow_->GetWindow() != nullptr) {
-    libraryWindow_->SetStructureBounds(
-        SideBarStoredFrame(layout->shapesX, layout->shapesY, layout->shapesWidth, layout->shapesHeight));
+    libraryWindow_->SetStructureBounds(libraryFrame);
     libraryWindow_->Show(layout->shapesVisible);
     if (layout->shapesVisible) SelectWindow(libraryWindow_->GetWindow());
+  } else if (!libraryWindow_) {
+    // A hidden library stays unmade; it takes the frame when it is made.
+    libraryFrames_.push_back(libraryFrame);
   }
   if (GetWindow() != nullptr) {
     SetStructureBounds(SideBarStoredFrame(layout->mainX, layout->mainY, layout->mainWidth, layout->mainHeight));
