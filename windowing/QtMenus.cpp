@@ -23,12 +23,29 @@ struct OpaqueMenuRef {
 
 namespace {
 std::vector<MenuRef> gMenuBar;
-constexpr char kCommandProperty[] = "koltCommand";
-constexpr char kAttributesProperty[] = "koltAttributes";
 constexpr int kMaxMenuItems = 1000;
 constexpr int kMaxMenuDepth = 8;
 
 bool IsLiveMenu(MenuRef menu) { return IsLive(menu); }
+
+// An item's command and attributes are fields of its action: as two named properties they cost
+// every one of the start's 700 items a property table of its own.
+class KoltMenuAction : public QAction {
+ public:
+  KoltMenuAction(const QString& text, QObject* parent) : QAction(text, parent) {}
+  MenuCommand command = 0;
+  UInt32 attributes = 0;
+};
+
+KoltMenuAction* KoltItem(QAction* action) { return dynamic_cast<KoltMenuAction*>(action); }
+MenuCommand ItemCommand(QAction* action) {
+  const KoltMenuAction* item = KoltItem(action);
+  return item != nullptr ? item->command : 0;
+}
+UInt32 ItemAttributes(QAction* action) {
+  const KoltMenuAction* item = KoltItem(action);
+  return item != nullptr ? item->attributes : 0;
+}
 
 QAction* ItemAction(MenuRef menu, MenuItemIndex item) {
   if (!IsLiveMenu(menu) || item < 1) return nullptr;
@@ -40,7 +57,7 @@ void SendMenuCommand(MenuRef menu, QAction* action) {
   if (!IsLiveMenu(menu) || menu->poppedUp) return;
   HICommand command;
   command.attributes = kHICommandFromMenu;
-  command.commandID = action->property(kCommandProperty).toUInt();
+  command.commandID = ItemCommand(action);
   command.menuRef = menu;
   command.menuItemIndex = MenuItemIndex(menu->menu->actions().indexOf(action) + 1);
   EventRef e = nullptr;
@@ -51,17 +68,23 @@ void SendMenuCommand(MenuRef menu, QAction* action) {
 }
 
 QAction* NewItem(MenuRef menu, const QString& text, UInt32 attributes, MenuCommand command) {
-  auto* action = new QAction(text, menu->menu);
-  action->setProperty(kCommandProperty, uint(command));
-  action->setProperty(kAttributesProperty, uint(attributes));
+  auto* action = new KoltMenuAction(text, menu->menu);
+  action->command = command;
+  action->attributes = attributes;
   action->setSeparator(attributes & kMenuItemAttrSeparator);
   action->setEnabled(!(attributes & kMenuItemAttrDisabled));
-  QObject::connect(action, &QAction::triggered, [menu, action] {
+  return action;
+}
+
+// One connection per menu instead of one per item. A menu also hears the items of the submenus it
+// opened: each item is sent by the menu that owns it.
+void SendItemsOfMenu(MenuRef menu) {
+  QObject::connect(menu->menu, &QMenu::triggered, [menu](QAction* action) {
+    if (action == nullptr || action->parent() != menu->menu || KoltItem(action) == nullptr) return;
     // Marks belong to the program: undo Qt's own toggle, the command sets the mark it wants.
     if (action->isCheckable()) action->setChecked(!action->isChecked());
     SendMenuCommand(menu, action);
   });
-  return action;
 }
 
 bool FindCommand(MenuRef menu, MenuCommand command, UInt32& instance, MenuRef* outMenu, MenuItemIndex* outIndex,
@@ -69,7 +92,7 @@ bool FindCommand(MenuRef menu, MenuCommand command, UInt32& instance, MenuRef* o
   if (!IsLiveMenu(menu) || depth > kMaxMenuDepth) return false;
   const QList<QAction*> actions = menu->menu->actions();
   for (int i = 0; i < actions.size(); ++i) {
-    if (actions[i]->property(kCommandProperty).toUInt() == command && --instance == 0) {
+    if (ItemCommand(actions[i]) == command && --instance == 0) {
       if (outMenu) *outMenu = menu;
       if (outIndex) *outIndex = MenuItemIndex(i + 1);
       return true;
@@ -97,6 +120,7 @@ MenuRef NewMenuRecord(MenuID id, const QString& title) {
   m->id = id;
   m->menu = new QMenu(title);
   m->menu->setProperty("koltMenu", QVariant::fromValue(quintptr(m)));
+  SendItemsOfMenu(m);
   m->target.kind = OpaqueEventTargetRef::kMenu;
   m->target.menu = m;
   RegisterTarget(&m->target);
@@ -216,14 +240,16 @@ OSStatus GetIndMenuItemWithCommandID(MenuRef menu, MenuCommand command, UInt32 i
 OSStatus GetMenuItemCommandID(MenuRef menu, MenuItemIndex item, MenuCommand* outCommand) {
   QAction* a = ItemAction(menu, item);
   if (!a || !outCommand) return menuItemNotFoundErr;
-  *outCommand = a->property(kCommandProperty).toUInt();
+  *outCommand = ItemCommand(a);
   return noErr;
 }
 
 OSStatus SetMenuItemCommandID(MenuRef menu, MenuItemIndex item, MenuCommand command) {
   QAction* a = ItemAction(menu, item);
   if (!a) return menuItemNotFoundErr;
-  a->setProperty(kCommandProperty, uint(command));
+  KoltMenuAction* itemAction = KoltItem(a);
+  if (itemAction == nullptr) return menuItemNotFoundErr;
+  itemAction->command = command;
   return noErr;
 }
 
@@ -321,8 +347,8 @@ bool IsMenuCommandEnabled(MenuRef menu, MenuCommand command) {
 OSStatus ChangeMenuItemAttributes(MenuRef menu, MenuItemIndex item, UInt32 set, UInt32 clear) {
   QAction* a = ItemAction(menu, item);
   if (!a) return menuItemNotFoundErr;
-  const UInt32 attributes = (a->property(kAttributesProperty).toUInt() | set) & ~clear;
-  a->setProperty(kAttributesProperty, uint(attributes));
+  const UInt32 attributes = (ItemAttributes(a) | set) & ~clear;
+  if (KoltMenuAction* itemAction = KoltItem(a)) itemAction->attributes = attributes;
   a->setSeparator(attributes & kMenuItemAttrSeparator);
   if ((set | clear) & kMenuItemAttrDisabled) a->setEnabled(!(attributes & kMenuItemAttrDisabled));
   return noErr;
@@ -331,7 +357,7 @@ OSStatus ChangeMenuItemAttributes(MenuRef menu, MenuItemIndex item, UInt32 set, 
 OSStatus GetMenuItemAttributes(MenuRef menu, MenuItemIndex item, UInt32* outAttributes) {
   QAction* a = ItemAction(menu, item);
   if (!a || !outAttributes) return menuItemNotFoundErr;
-  *outAttributes = a->property(kAttributesProperty).toUInt();
+  *outAttributes = ItemAttributes(a);
   return noErr;
 }
 
@@ -395,7 +421,7 @@ OSStatus PopUpMenuSelectCommand(MenuRef menu, SInt16 top, SInt16 left, MenuComma
   QAction* chosen = menu->menu->exec(QPoint(left, top));
   if (IsLiveMenu(menu)) menu->poppedUp = false;
   if (!chosen) return userCanceledErr;
-  if (outCommand) *outCommand = chosen->property(kCommandProperty).toUInt();
+  if (outCommand) *outCommand = ItemCommand(chosen);
   return noErr;
 }
 

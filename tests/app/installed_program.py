@@ -327,14 +327,11 @@ LOADED_LATER = ("libcurl.so", "libcups.so", "libgdk_pixbuf-2.0.so", "libcrypto++
 # The catalogue files of the libraries, each made when its catalogue is first used.
 CATALOGUE_FILES = tuple(f"{name}.dat" for name in ("Library", "Fonts", "Projects", "Patterns", "MatTemplate")) + \
     tuple(f"{name}.{kind}" for name in ("Library", "Projects", "Patterns", "MatTemplate") for kind in ("fav", "down"))
-# The catalogues of what the hidden library window lists when it is made (the project view's folders
-# with their counts); every other catalogue waits for its first use.
-CATALOGUES_OF_THE_LIBRARY_WINDOW = ("Projects.dat", "Projects.fav", "Projects.down")
 
 
 def running_start_mappings(program, resources, home):
     """Starts program and waits until it has read its status bar's interface file (the main window
-    makes the status bar after its library step and the library window); answers the files then
+    makes the status bar after its library step); answers the files then
     mapped into the process and the catalogue files made in the home, and ends it."""
     interface = os.path.join(resources, "English.lproj", "main.nib")
     status_bar = os.path.join(interface, "IDD_STATUSBAR.xml")
@@ -385,10 +382,10 @@ def case_loads_only_what_start_uses(args):
         check(mapped is not None, "the started program made no status bar: its main window did not come up")
         if mapped is None:
             return
-        unexpected = sorted(made - set(CATALOGUES_OF_THE_LIBRARY_WINDOW))
-        check(not unexpected, f"the start made the catalogues {unexpected}")
+        # The library window and the libraries' catalogues are made when first used.
+        check(not made, f"the start made the catalogues {sorted(made)}")
         sqlite = sorted(name for name in mapped if name.startswith("libsqlite3.so"))
-        check(made or not sqlite, f"the start loaded {sqlite} without opening a catalogue")
+        check(not sqlite, f"the start loaded {sqlite}")
 
 
 CASES = {

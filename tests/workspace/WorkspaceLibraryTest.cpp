@@ -14,6 +14,7 @@
 #include "framework/TDW_AppData.h"
 #include "framework/TDW_KoltDragRegistry.h"
 #include "library/catalogues/TDW_KoltCatalogueSet.h"
+#include "library/entries/CDW_KoltFileEntryFolder.h"
 #include "library/entries/CDW_KoltFileEntrySvg.h"
 #include "library/managers/CDW_KoltFileEntrySelection.h"
 #include "library/managers/CDW_KoltMyLibraryManager_Canvas.h"
