@@ -54,6 +54,20 @@ need_tools() {
   done
 }
 
+# Without a display, starts an Xvfb of its own (its number read back once it takes connections),
+# exports DISPLAY and sets xvfb_pid for the caller to end; WORK is a scratch folder of the caller's.
+start_xvfb_unless_display() {
+  local work=$1 n=""
+  [[ -z "${DISPLAY:-}" ]] || return 0
+  need_tools Xvfb
+  mkfifo "$work/display"
+  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r n <"$work/display" || true
+  [[ -n "$n" ]] || { echo "Xvfb did not start" >&2; exit 2; }
+  export DISPLAY=":$n"
+}
+
 # Ends the script (status 2) unless the bench program was built and its build folder has no
 # sanitizers; with "release" as the third word, the folder must be a Release build too: a fair
 # comparison needs an optimised build. A quick run takes any build: it times nothing.

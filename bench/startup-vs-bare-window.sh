@@ -32,16 +32,7 @@ cc -O2 -o "$work/map_wait" bench/startup/map_wait.c -lX11
 # shellcheck disable=SC2046
 c++ -O2 -fPIC -o "$work/bare_window" bench/startup/bare_window.cpp $(pkg-config --cflags --libs Qt6Widgets)
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  need_tools Xvfb
-  # Xvfb picks a free display and writes its number once it takes connections.
-  mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r n <"$work/display" || true
-  [[ -n "${n:-}" ]] || { echo "Xvfb did not start" >&2; exit 2; }
-  export DISPLAY=":$n"
-fi
+start_xvfb_unless_display "$work"
 
 # Both programs start as a new user would: an empty home, nothing on the Desktop.
 mkdir -p "$work/home/Desktop" "$work/runtime"

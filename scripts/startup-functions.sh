@@ -9,6 +9,8 @@
 # build/bench; needs valgrind, Xvfb unless DISPLAY is set, and x11-utils)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=bench/bench-common.sh
+source bench/bench-common.sh
 build=${1:-build/bench}
 program=$(realpath "$build/app/koltbeam")
 list=app/startup-functions.txt
@@ -29,15 +31,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-  command -v Xvfb >/dev/null || { echo "missing: Xvfb" >&2; exit 2; }
-  mkfifo "$work/display"
-  Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r n <"$work/display" || true
-  [[ -n "${n:-}" ]] || { echo "Xvfb did not start" >&2; exit 2; }
-  export DISPLAY=":$n"
-fi
+start_xvfb_unless_display "$work"
 
 # A first start as a new user makes it: an empty home, nothing on the Desktop.
 mkdir -p "$work/home/Desktop" "$work/runtime"

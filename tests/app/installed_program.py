@@ -262,6 +262,17 @@ class OpenWatch:
         os.close(self.fd)
 
 
+def stop(process):
+    """Ends a started program: asked first, killed when it does not end in time."""
+    if process.poll() is None:
+        process.send_signal(signal.SIGTERM)
+        try:
+            process.wait(timeout=STOP_BOUND_SECONDS)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def expect_resources_read(program, resources, env, root):
     """Starts program and waits until it has opened a stone, the shipped pen set and a toolbar icon
     in the resources folder, or ends, or the bound passes; then ends it."""
@@ -282,13 +293,7 @@ def expect_resources_read(program, resources, env, root):
             missing = {kind for kind in missing if not any(wanted[kind](path) for path in watch.opened)}
     finally:
         watch.close()
-        if process.poll() is None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout=STOP_BOUND_SECONDS)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop(process)
     with open(output_path, encoding="utf-8", errors="replace") as output_file:
         output = output_file.read()
     check(not missing, f"{program} did not read its {', '.join(sorted(missing))} from {resources} "
@@ -351,13 +356,7 @@ def running_start_mappings(program, resources, home):
                 break
     finally:
         watch.close()
-        if process.poll() is None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(timeout=STOP_BOUND_SECONDS)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
+        stop(process)
     made = set()
     for _, _, files in os.walk(home.root):
         made.update(name for name in files if name in CATALOGUE_FILES)
