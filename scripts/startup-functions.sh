@@ -14,14 +14,9 @@ source bench/bench-common.sh
 build=${1:-build/bench}
 program=$(realpath "$build/app/koltbeam")
 list=app/startup-functions.txt
-for tool in valgrind callgrind_control xwininfo python3 nm; do
-  command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
-done
-[[ -x "$program" ]] || { echo "missing $program" >&2; exit 2; }
-if grep -q '^KOLT_SANITIZE:[A-Z]*=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
-  echo "$build is built with sanitizers: the list comes from the program as it ships" >&2
-  exit 2
-fi
+need_tools valgrind callgrind_control xwininfo python3 nm
+# The list comes from the program as it ships: a build without sanitizers.
+need_bench_build "$build" "$program"
 
 work=$(mktemp -d)
 xvfb_pid="" program_pid="" dump=""
