@@ -31,7 +31,8 @@
 namespace {
 
 constexpr std::uint32_t kProductCode = 1216;
-constexpr int kVersionMajor = 1, kVersionMinor = 11;
+// From the project's version in CMakeLists.txt.
+constexpr int kVersionMajor = KOLT_VERSION_MAJOR, kVersionMinor = KOLT_VERSION_MINOR;
 constexpr EventTimerInterval kUpdatePollSeconds = 0.25;
 
 TDW_MainWindowShownHook gShownHook = nullptr;

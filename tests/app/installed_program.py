@@ -140,7 +140,7 @@ def case_command_line(args):
     program = os.path.join(args.prefix, "bin", "koltbeam")
     cases = [
         (["--help"], 0, "Usage: koltbeam", ""),
-        (["--version"], 0, "koltbeam 1.11\n", ""),
+        (["--version"], 0, f"koltbeam {args.version}\n", ""),
         (["--bogus"], 2, "", "unknown option '--bogus'"),
     ]
     for arguments, status, out_part, err_part in cases:
@@ -409,6 +409,7 @@ def main():
     parser.add_argument("--program")
     parser.add_argument("--resources")
     parser.add_argument("--cmake", default="cmake")
+    parser.add_argument("--version", help="the version the program must print")
     args = parser.parse_args()
     if args.case == "install" and not args.build:
         parser.error("install needs --build")

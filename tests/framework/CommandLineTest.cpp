@@ -40,11 +40,11 @@ struct EndingCase {
 };
 
 const EndingCase kEndingCases[] = {
-    {{"--version"}, 0, "koltbeam 1.11\n", nullptr},
+    {{"--version"}, 0, "koltbeam " KOLT_PROJECT_VERSION "\n", nullptr},
     {{"-h"}, 0, nullptr, nullptr},
     {{"--help"}, 0, nullptr, nullptr},
     // The first option that ends the run wins; later arguments are not looked at.
-    {{"a.vrun4", "--version", "--bogus"}, 0, "koltbeam 1.11\n", nullptr},
+    {{"a.vrun4", "--version", "--bogus"}, 0, "koltbeam " KOLT_PROJECT_VERSION "\n", nullptr},
     {{"--bogus"}, 2, "", "unknown option '--bogus'"},
     {{"-x", "--help"}, 2, "", "unknown option '-x'"},
     {{"--help=all"}, 2, "", "unknown option '--help=all'"},
@@ -129,7 +129,7 @@ TEST(CommandLine, AnEndingOptionReturnsBeforeAnythingStarts) {
   char* bogusArgv[] = {name, bogus, nullptr};
   testing::internal::CaptureStdout();
   EXPECT_EQ(RunProgram(2, versionArgv), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "koltbeam 1.11\n");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "koltbeam " KOLT_PROJECT_VERSION "\n");
   testing::internal::CaptureStderr();
   EXPECT_EQ(RunProgram(2, bogusArgv), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("'--bogus'"), std::string::npos);
