@@ -3,7 +3,7 @@
 program's code from the program itself: every symbol the module's objects use or share (weak and
 unique data: inline statics, template statics, vtables) that the program's archives define is
 exported (a dynamic list) and kept in the link (--undefined), so that the module binds to the
-program's one copy.
+program's one copy. The response file holds compiler driver options; pass it as @FILE.
 
   ModuleExports.py --nm NM --out FILE --module OBJECTS... --program ARCHIVES..."""
 import argparse
@@ -33,6 +33,11 @@ def symbols(nm, files, defined):
     return found
 
 
+def quoted(text):
+    """One argument of a response file as both drivers split them."""
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--nm", required=True)
@@ -48,9 +53,11 @@ def main():
     with open(dynamic_list + ".tmp", "w", encoding="utf-8") as out:
         out.write("{\n" + "".join(f'  "{name}";\n' for name in shared) + "};\n")
     os.replace(dynamic_list + ".tmp", dynamic_list)
+    # Compiler driver options, not linker ones: both GCC's and clang's drivers read a response file
+    # on their command line, and clang's reads one meant for the linker (-Xlinker @file) as its own.
     with open(args.out + ".tmp", "w", encoding="utf-8") as out:
-        out.write(f"--dynamic-list={dynamic_list}\n")
-        out.write("".join(f"--undefined={name}\n" for name in shared))
+        out.write("-Xlinker " + quoted("--dynamic-list=" + dynamic_list) + "\n")
+        out.write("".join(f"-Wl,--undefined={name}\n" for name in shared))
     os.replace(args.out + ".tmp", args.out)
 
 
