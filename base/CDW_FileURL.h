@@ -18,6 +18,5 @@ class CDW_FileURL {
   bool GetModificationDate(CDW_DateTime& date) const;
 
  private:
-  int unused_ = 0;
   CFURLRef url_ = nullptr;  // owned
 };

@@ -78,9 +78,10 @@ class CDW_KoltHpglFirmwareUpdateDialog : public CDW_Dialog {
   CDW_ControlButton updateButton_;
   CDW_ControlStaticText fileLabel_;
   TDW_KoltDocument* owner_ = nullptr;
-  CDW_KoltCutter* cutter_ = nullptr;
+  // Kept as the dialog was given them; the update itself goes through the driver.
+  [[maybe_unused]] CDW_KoltCutter* cutter_ = nullptr;
   CDW_KoltDevice* driver_ = nullptr;
-  CDW_Dialog* workspace_ = nullptr;
+  [[maybe_unused]] CDW_Dialog* workspace_ = nullptr;
   CDW_FilePath firmwarePath_;
   TDW_FirmwareUpdateJob job_;
 };
