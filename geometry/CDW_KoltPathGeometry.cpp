@@ -38,9 +38,8 @@ double CurveSteps(CDW_PointD p0, CDW_PointD p1, CDW_PointD p2, CDW_PointD p3, do
   // By value: the emitters move the caller's current position while the steps run.
   double length = CubicLength(p0, p1, p2, p3);
   double steps = tolerance > 0 ? std::trunc(length / tolerance) : 0;
-  // A hostile tolerance must not make the walk endless.
-  steps = std::min(steps, 1e6);
-  const int n = static_cast<int>(steps);
+  // A hostile tolerance must not make the walk endless; a length that is not a number takes none.
+  const int n = steps > 0 ? static_cast<int>(std::min(steps, 1e6)) : 0;
   if (n > 0) {
     double delta = 1.0 / n;
     double t = delta;

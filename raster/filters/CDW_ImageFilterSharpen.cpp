@@ -19,7 +19,8 @@ int CDW_ImageFilterSharpen::KernelWidth(double radius, double sigma) {
     double sum = 0.0;
     for (int i = -j; i <= j; ++i) sum += std::exp(-double(i) * i / (2.0 * sigma * sigma));
     const double outer = std::exp(-double(j) * j / (2.0 * sigma * sigma)) / sum;
-    if (!(int(outer * 255.0) >= 1)) break;
+    // Compared as a double: a sigma of 0 makes the weight NaN, which no integer holds.
+    if (!(outer * 255.0 >= 1.0)) break;
     passed = width;
   }
   return passed;
