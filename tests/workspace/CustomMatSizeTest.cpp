@@ -124,7 +124,9 @@ TEST(CustomMatSizeList, FindsAppendsAndRemovesWithoutRegardToCase) {
   EXPECT_TRUE(list.At(0)->GetSizeIn(TDW_CustomMatSize::kUnitMm, w, h));
   EXPECT_NEAR(w, 609.6, 1e-9);
   EXPECT_FALSE(list.At(0)->GetSizeIn(7, w, h));
-  EXPECT_EQ(CreateCustomMatSizeList(0) == nullptr, FindCustomMatSizeList(0) != nullptr);
+  // A list is made only where none stands yet.
+  const bool existed = FindCustomMatSizeList(0) != nullptr;
+  EXPECT_EQ(CreateCustomMatSizeList(0) == nullptr, existed);
 }
 
 TEST_F(CustomMatSizes, AddedEditedAndRemovedSizesRoundTripThroughTheSettings) {
