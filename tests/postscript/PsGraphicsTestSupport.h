@@ -68,9 +68,12 @@ inline void ExpectPsGraphicsTable(std::span<const PsOperatorCase> rows, double t
 inline void ExpectPsGraphicsTableMatchesGhostscript(std::span<const PsOperatorCase> rows, double tolerance,
                                                     PsGhostscriptStyle style = PsGhostscriptStyle::kStopped) {
   if (!GhostscriptAvailable()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
-  for (const PsOperatorCase& row : rows) {
-    const std::string program = PsGraphicsProgram(row.program);
-    const std::string reference = RunGhostscript(program, style);
+  std::vector<std::string> programs;
+  for (const PsOperatorCase& row : rows) programs.push_back(PsGraphicsProgram(row.program));
+  const std::vector<std::string> ghostscript = RunGhostscriptTable(programs, style);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PsOperatorCase& row = rows[i];
+    const std::string& reference = ghostscript[i];
     const char* expected = row.reference != nullptr ? row.reference : row.expected;
     EXPECT_TRUE(PsGraphicsStacksAgree(reference, expected, tolerance))
         << row.program << "\n  Ghostscript gives " << reference << "\n  the row expects  " << expected;

@@ -183,7 +183,7 @@ inline std::string RunGhostscript(const std::string& program,
 // Whether a row reaches past what isolates it in a shared run, and so needs a process of its
 // own: quit ends the interpreter; countexecstack and execstack see the frames that run the row;
 // setglobal opens global VM, which restore leaves as it is; the font cache (cachestatus,
-// setcachelimit, setcacheparams) keeps its limits and glyphs outside VM. A row that holds the
+// setcachelimit, setcacheparams) keeps its limits and entries outside VM. A row that holds the
 // shared run's markers runs alone too.
 inline bool PsRowNeedsOwnGhostscript(const std::string& program) {
   static const std::set<std::string> kOutsideTheRow = {
@@ -201,13 +201,13 @@ inline bool PsRowNeedsOwnGhostscript(const std::string& program) {
   return false;
 }
 
-// One row of a shared run. It starts on empty operand and dictionary stacks, under a save and
-// inside stopped as a run of its own does, and prints its answer between markers of its own.
-// Afterwards the stacks are cleared, restore takes back VM and the graphics state, and the
-// random seed the row started with is put back (the generator lives outside VM). What the row
-// needs afterwards is built into one procedure before it runs, so nothing of the frame stands in
-// its dictionaries or on its stacks. An inline row is read through a filter that ends at its
-// marker, so that input it leaves unread does not run as the next row.
+// One row of a shared run. As in a run of its own, it starts on empty operand and dictionary
+// stacks inside stopped and prints its answer, here between markers of its own. A save comes
+// before it, and after it a procedure that clears the stacks, restores VM and the graphics state
+// and puts back the random seed the row started with (the generator lives outside VM). That
+// procedure is built before the row runs, so nothing of it stands in the row's dictionaries or on
+// its operand stack. An inline row is read through a filter that ends at its marker, so that
+// input it leaves unread does not run as the next row.
 inline std::string PsGhostscriptRowText(std::size_t index, const std::string& program,
                                         PsGhostscriptStyle style) {
   const std::string row = std::to_string(index);
@@ -275,12 +275,15 @@ inline void ExpectPsTable(std::span<const PsOperatorCase> rows) {
   }
 }
 
-// Checks every row against Ghostscript: what it gives must be what the row expects, or the
-// departure the row records.
+// Checks every row against Ghostscript, the table through one process: what it gives must be what
+// the row expects, or the departure the row records.
 inline void ExpectPsTableMatchesGhostscript(std::span<const PsOperatorCase> rows) {
   if (!GhostscriptAvailable()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
-  for (const PsOperatorCase& row : rows) {
-    EXPECT_EQ(RunGhostscript(row.program), row.reference != nullptr ? row.reference : row.expected)
-        << row.program;
+  std::vector<std::string> programs;
+  for (const PsOperatorCase& row : rows) programs.emplace_back(row.program);
+  const std::vector<std::string> ghostscript = RunGhostscriptTable(programs);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PsOperatorCase& row = rows[i];
+    EXPECT_EQ(ghostscript[i], row.reference != nullptr ? row.reference : row.expected) << row.program;
   }
 }
