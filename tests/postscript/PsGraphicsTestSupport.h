@@ -65,39 +65,15 @@ inline void ExpectPsGraphicsTable(std::span<const PsOperatorCase> rows, double t
   }
 }
 
-// What Ghostscript leaves for a program whose input data follows its operators in the file (so
-// it cannot run inside a procedure): the stack, or "error" when the program failed.
-inline std::string RunGhostscriptInline(const std::string& program) {
-  char path[] = "/tmp/psgraphicsinlineXXXXXX";
-  const int descriptor = mkstemp(path);
-  if (descriptor < 0) return "no temporary file";
-  const std::string text = program + "\ncount array astore == quit\n";
-  const bool written = write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  close(descriptor);
-  std::string output;
-  if (written) {
-    const std::string command = std::string("gs -q -dNODISPLAY -dSAFER -dBATCH -dNOPAUSE ") + path + " 2>&1";
-    if (std::FILE* pipe = popen(command.c_str(), "r")) {
-      std::array<char, 4096> buffer;
-      std::size_t got = 0;
-      while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), got);
-      pclose(pipe);
-    }
-  }
-  std::remove(path);
-  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-  return !output.empty() && output[0] == '[' ? output : "error";
-}
-
-enum class PsGhostscriptStyle { kStopped, kInline };
-
 inline void ExpectPsGraphicsTableMatchesGhostscript(std::span<const PsOperatorCase> rows, double tolerance,
                                                     PsGhostscriptStyle style = PsGhostscriptStyle::kStopped) {
   if (!GhostscriptAvailable()) GTEST_SKIP() << "Ghostscript (gs) is not installed";
-  for (const PsOperatorCase& row : rows) {
-    const std::string program = PsGraphicsProgram(row.program);
-    const std::string reference =
-        style == PsGhostscriptStyle::kInline ? RunGhostscriptInline(program) : RunGhostscript(program);
+  std::vector<std::string> programs;
+  for (const PsOperatorCase& row : rows) programs.push_back(PsGraphicsProgram(row.program));
+  const std::vector<std::string> ghostscript = RunGhostscriptTable(programs, style);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const PsOperatorCase& row = rows[i];
+    const std::string& reference = ghostscript[i];
     const char* expected = row.reference != nullptr ? row.reference : row.expected;
     EXPECT_TRUE(PsGraphicsStacksAgree(reference, expected, tolerance))
         << row.program << "\n  Ghostscript gives " << reference << "\n  the row expects  " << expected;
