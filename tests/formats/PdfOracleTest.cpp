@@ -1,7 +1,8 @@
 // Real PDF files imported beside an outside renderer: for pages that cairo's PDF surface writes
-// (shapes in clips, gradients, text, pictures, hairlines) and for the PDF documents installed on
-// this machine, the imported group holds as many painted objects as mutool's trace device paints
-// (text aside: it is not imported), in the same order and with the same bounds within 0.05 px.
+// (shapes in clips, gradients, text, pictures, hairlines) and for the PDF documents of the packages
+// the dependency script installs, the imported group holds as many painted objects as mutool's
+// trace device paints (text aside: it is not imported), in the same order and with the same bounds
+// within 0.05 px.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -368,50 +369,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- installed documents ----------------------------------------------------------------------
 
-// PDF documents shipped in the packages of this machine (gzip-compressed ones inflated), small
-// enough to read quickly, in name order.
-std::vector<std::string> InstalledPdfs(const kolt::test::TempDir& dir) {
-  std::vector<std::filesystem::path> found;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/doc", error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!it->is_regular_file(error) || it->file_size(error) > 4u << 20) continue;
-    const bool plain = name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
-    const bool gz = name.size() > 7 && name.compare(name.size() - 7, 7, ".pdf.gz") == 0;
-    if (plain || gz) found.push_back(it->path());
-  }
-  std::sort(found.begin(), found.end());
-  std::vector<std::string> out;
-  for (const auto& path : found) {
-    if (path.extension() != ".gz") {
-      out.push_back(path.string());
-      continue;
-    }
-    gzFile in = gzopen(path.c_str(), "rb");
-    if (in == nullptr) continue;
-    std::string bytes;
-    char buffer[1 << 15];
-    for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    gzclose(in);
-    const std::string copy = dir.File(std::to_string(out.size()) + ".pdf");
-    kolt::test::WriteFileBytes(copy, bytes);
-    out.push_back(copy);
-  }
-  return out;
+// PDF documents of packages the dependency script installs, with the package each comes from. A
+// missing one fails the test: the script guarantees them.
+const char* const kInstalledPdfs[] = {
+    "/usr/share/doc/fontconfig/fontconfig-user.pdf.gz",             // fontconfig
+    "/usr/share/doc/liblcms2-dev/LittleCMS2.14 API.pdf.gz",         // liblcms2-dev
+    "/usr/share/doc/liblcms2-dev/LittleCMS2.14 Plugin API.pdf.gz",  // liblcms2-dev
+    "/usr/share/doc/liblcms2-dev/LittleCMS2.14 tutorial.pdf.gz",    // liblcms2-dev
+    "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",    // shared-mime-info
+    "/usr/share/doc/zlib1g-dev/crc-doc.1.0.pdf.gz",                 // zlib1g-dev
+};
+
+// The file itself, or a gzip-compressed one inflated into the folder; empty when it cannot be read.
+std::string ReadablePdf(const std::string& file, const kolt::test::TempDir& dir) {
+  if (file.size() < 3 || file.compare(file.size() - 3, 3, ".gz") != 0) return file;
+  gzFile in = gzopen(file.c_str(), "rb");
+  if (in == nullptr) return {};
+  std::string bytes;
+  char buffer[1 << 15];
+  for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  gzclose(in);
+  const std::string copy = dir.File(std::filesystem::path(file).stem().string());
+  return kolt::test::WriteFileBytes(copy, bytes) ? copy : std::string();
 }
 
 TEST(PdfOracleInstalled, FirstPagesPaintWhatMutoolPaints) {
   if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
   RegisterGradientFactory();
   kolt::test::TempDir dir;
-  const std::vector<std::string> files = InstalledPdfs(dir);
-  if (files.empty()) GTEST_SKIP() << "no PDF documents are installed";
-  for (const std::string& file : files) {
+  for (const char* named : kInstalledPdfs) {
+    SCOPED_TRACE(named);
+    ASSERT_TRUE(std::filesystem::is_regular_file(named)) << "missing; scripts/install-deps.sh installs it";
+    const std::string file = ReadablePdf(named, dir);
+    ASSERT_FALSE(file.empty()) << "cannot be inflated";
     CDW_KoltObjectImporterPdf counter;
     const int pages = std::min(counter.GetPageCount(CDW_FilePath(file.c_str())), 3);
+    ASSERT_GT(pages, 0);
     for (int page = 1; page <= pages; ++page) {
-      SCOPED_TRACE(file + " page " + std::to_string(page));
+      SCOPED_TRACE("page " + std::to_string(page));
       ExpectSameAsMutool(file, page);
     }
   }
