@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   libxml2-utils xvfb xdotool unzip zip hp2xx python3 librsvg2-bin mupdf-tools ghostscript potrace netpbm libjpeg-turbo-progs libtiff-tools imagemagick python3-scipy
   python3-fonttools poppler-utils pngcheck
+  adwaita-icon-theme libtk8.6
   libcups2-dev libgsl-dev libbluetooth-dev libeigen3-dev
   libdbus-1-dev dbus-daemon
   at-spi2-core gir1.2-atspi-2.0 python3-gi openbox x11-utils dbus-bin fontconfig python3-tk

@@ -471,6 +471,8 @@ void CDW_KoltPdfPageImporter::OnImage(TDW_PdfImage* image, void* user) {
       !PdfImportMatrixFinite(state->ctm)) {
     return;
   }
+  // A mask paints the fill colour where it is opaque.
+  image->TintMask(state->fillColor);
   auto* object = new CDW_KoltObjectImage();
   if (!object->SetImage(*picture, CDW_KoltObjectImage::kSetImageStore)) {
     object->DeleteSelf();

@@ -1,9 +1,10 @@
 // CDW_KoltPdfPageImporter: one page of a PDF file (or a PDF-based .ai file) becomes a new group
 // of design objects at its true size: every painted or unpainted path a shape, every image
-// XObject a placed image, a shading a gradient fill of the last clip shape, a tiling-pattern fill
-// copies of the pattern's own paths. The page runs through the content interpreter, whose
-// callbacks land here. It is the PDF reader's side of CDW_KoltObjectImporterPdf, which callers
-// use: it lives in the PDF reader module the program loads on first use (or is linked in).
+// (XObject or inline; an image mask in the fill colour) a placed image, a shading a gradient fill
+// of the last clip shape, a tiling-pattern fill copies of the pattern's own paths. The page runs
+// through the content interpreter, whose callbacks land here. It is the PDF reader's side of
+// CDW_KoltObjectImporterPdf, which callers use: it lives in the PDF reader module the program
+// loads on first use (or is linked in).
 //
 // Units: paths are built in page-space points and the finished group is scaled by 96/72, its
 // content's upper-left corner at the origin, y downwards. One importer serves one import, on the

@@ -142,16 +142,63 @@ void PdfContentLexer::SkipComposite() {
   }
 }
 
-void PdfContentLexer::SkipInlineImageData() {
+void PdfContentLexer::SkipInlineImageData(const char*& dataStart, const char*& dataEnd) {
   // One white-space character follows ID; the data ends at EI standing between white space.
   if (p_ < end_) ++p_;
+  dataStart = p_;
   for (; p_ + 1 < end_; ++p_) {
     if (p_[0] == 'E' && p_[1] == 'I' && LexerIsSpace(p_[-1]) && (p_ + 2 == end_ || LexerIsSpace(p_[2]))) {
+      dataEnd = p_ > dataStart ? p_ - 1 : p_;
       p_ += 2;
       return;
     }
   }
   p_ = end_;
+  dataEnd = end_;
+}
+
+void PdfContentLexer::ReadInlineImage() {
+  inline_.entries.Clear();
+  inline_.data.clear();
+  inlineRead_ = false;
+  // The dictionary's tokens up to ID, read as any others so that a string or an array holding
+  // "ID" does not end it; then the library reads the entries whole.
+  const char* entriesStart = p_;
+  const char* entriesEnd = end_;
+  PoDoFo::PdfVariant operand;
+  std::string_view keyword;
+  readingInline_ = true;
+  for (Token token; (token = Next(operand, keyword)) != Token::kEnd;) {
+    if (token == Token::kKeyword && keyword == "ID") {
+      entriesEnd = keyword.data();
+      break;
+    }
+  }
+  readingInline_ = false;
+  if (entriesEnd == end_) return;
+  const char* dataStart = nullptr;
+  const char* dataEnd = nullptr;
+  SkipInlineImageData(dataStart, dataEnd);
+  inline_.data.assign(dataStart, dataEnd);
+  const std::string text = "<<" + std::string(entriesStart, entriesEnd) + ">>";
+  try {
+    PoDoFo::PdfTokenizer tokenizer(text.data(), text.size());
+    PoDoFo::PdfVariant entries;
+    tokenizer.GetNextVariant(entries, nullptr);
+    if (!entries.IsDictionary()) return;
+    inline_.entries = entries.GetDictionary();
+    inlineRead_ = true;
+  } catch (const PoDoFo::PdfError&) {
+    // A damaged dictionary costs this image, not the page.
+  }
+}
+
+bool PdfContentLexer::TakeInlineImage(PdfInlineImage& image) {
+  if (!inlineRead_) return false;
+  inlineRead_ = false;
+  image.entries = std::move(inline_.entries);
+  image.data = std::move(inline_.data);
+  return true;
 }
 
 PdfContentLexer::Token PdfContentLexer::Next(PoDoFo::PdfVariant& operand, std::string_view& keyword) {
@@ -210,7 +257,16 @@ PdfContentLexer::Token PdfContentLexer::Next(PoDoFo::PdfVariant& operand, std::s
       operand = PoDoFo::PdfVariant();
       return Token::kOperand;
     }
-    if (keyword == "ID") SkipInlineImageData();
+    if (readingInline_) return Token::kKeyword;
+    if (keyword == "BI") {
+      ReadInlineImage();
+      keyword = "BI";
+    } else if (keyword == "ID") {
+      // Data without its dictionary is read past.
+      const char* dataStart = nullptr;
+      const char* dataEnd = nullptr;
+      SkipInlineImageData(dataStart, dataEnd);
+    }
     return Token::kKeyword;
   }
 }

@@ -11,6 +11,7 @@
 #include "formats/pdf/CDW_PDFParser_Gradient.h"
 #include "formats/pdf/PdfContentLexer.h"
 #include "formats/pdf/PdfObjectAccess.h"
+#include "formats/pdf/TDW_PdfImage.h"
 #include "formats/pdf/TDW_PdfXObject.h"
 
 namespace {
@@ -53,6 +54,7 @@ enum class PdfOp {
   kDraw,
   kClip,
   kShowText,
+  kInlineImage,
 };
 
 PdfOp PdfOperatorOf(std::string_view k) {
@@ -125,6 +127,7 @@ PdfOp PdfOperatorOf(std::string_view k) {
   if (k == "cm") return PdfOp::kConcat;
   if (k == "sh") return PdfOp::kShading;
   if (k == "Do") return PdfOp::kDraw;
+  if (k == "BI") return PdfOp::kInlineImage;
   return PdfOp::kNone;
 }
 
@@ -199,6 +202,15 @@ void PdfDrawXObject(TDW_PdfContentContext& c, const char* name) {
   if (found == nullptr || !found->IsDictionary()) return;
   TDW_PdfXObject xobject(&c);
   xobject.Draw(found, c.document, true);
+}
+
+void PdfDrawInlineImage(TDW_PdfContentContext& c, const PdfInlineImage& inlineImage) {
+  TDW_PdfImage image(&c);
+  try {
+    image.LoadInline(inlineImage.entries, inlineImage.data, c.document);
+  } catch (const PoDoFo::PdfError&) {
+    // Data the library cannot decode costs this picture, not the page.
+  }
 }
 
 // The library's debug output writes every loaded file's trailer on standard output.
@@ -315,14 +327,56 @@ class PdfTokenizerSource {
       if (type == PoDoFo::ePdfContentsType_Variant) return PdfContentLexer::Token::kOperand;
       if (type == PoDoFo::ePdfContentsType_Keyword && word != nullptr) {
         keyword = word;
+        if (keyword == "BI") {
+          ReadInlineImage();
+          keyword = "BI";
+        }
         return PdfContentLexer::Token::kKeyword;
       }
     }
     return PdfContentLexer::Token::kEnd;
   }
 
+  bool TakeInlineImage(PdfInlineImage& image) {
+    if (!inlineRead_) return false;
+    inlineRead_ = false;
+    image.entries = std::move(inline_.entries);
+    image.data = std::move(inline_.data);
+    return true;
+  }
+
  private:
+  // The entries up to ID in pairs, then the data the library hands over after it.
+  void ReadInlineImage() {
+    inline_.entries.Clear();
+    inline_.data.clear();
+    inlineRead_ = false;
+    PoDoFo::EPdfContentsType type;
+    const char* word = nullptr;
+    PoDoFo::PdfVariant value, key;
+    bool haveKey = false;
+    while (tokenizer_.ReadNext(type, word, value)) {
+      if (type == PoDoFo::ePdfContentsType_Keyword) {
+        if (word == nullptr || std::string_view(word) != "ID") continue;
+        if (!tokenizer_.ReadNext(type, word, value) || type != PoDoFo::ePdfContentsType_ImageData) return;
+        if (value.IsRawData()) inline_.data = value.GetRawData().data();
+        inlineRead_ = true;
+        return;
+      }
+      if (type != PoDoFo::ePdfContentsType_Variant) continue;
+      if (!haveKey) {
+        haveKey = value.IsName();
+        if (haveKey) key = value;
+      } else {
+        inline_.entries.AddKey(key.GetName(), value);
+        haveKey = false;
+      }
+    }
+  }
+
   PoDoFo::PdfContentsTokenizer& tokenizer_;
+  PdfInlineImage inline_;
+  bool inlineRead_ = false;
 };
 
 template <typename Source>
@@ -481,6 +535,11 @@ bool RunPdfOperators(TDW_PdfContentContext& c, Source& source, double ox, double
         // The name stays on the stack, as the operator leaves it.
         const std::string name = PdfNameOperand(stack.back());
         PdfDrawXObject(c, name.c_str());
+        break;
+      }
+      case PdfOp::kInlineImage: {
+        PdfInlineImage image;
+        if (source.TakeInlineImage(image) && c.Image != nullptr) PdfDrawInlineImage(c, image);
         break;
       }
       case PdfOp::kShowText:

@@ -29,15 +29,19 @@ bool TDW_PdfImage::Load(PoDoFo::PdfObject* image, const PoDoFo::PdfMemDocument* 
   PoDoFo::PdfObject* h = GetPdfEntry(image, "Height", document);
   if (w == nullptr || h == nullptr || !w->IsNumber() || !h->IsNumber()) return false;
   const auto width = w->GetNumber(), height = h->GetNumber();
-  if (!IsImageSizeAllowed(width, height, 24)) return false;
+  if (PoDoFo::PdfObject* v = GetPdfEntry(image, "ImageMask", document); v != nullptr && v->IsBool())
+    imageMask_ = v->GetBool();
+  if (!IsImageSizeAllowed(width, height, imageMask_ ? 32 : 24)) return false;
   width_ = static_cast<int>(width);
   height_ = static_cast<int>(height);
-  if (PoDoFo::PdfObject* space = GetPdfEntry(image, "ColorSpace", document))
+  // A mask has one bit per sample and no colour space of its own: it paints the fill colour.
+  if (PoDoFo::PdfObject* space = GetPdfEntry(image, "ColorSpace", document); space != nullptr && !imageMask_)
     colorSpace_.LoadFromObject(space, document);
   if (PoDoFo::PdfObject* bits = GetPdfEntry(image, "BitsPerComponent", document);
       bits != nullptr && bits->IsNumber()) {
     bitsPerComponent_ = static_cast<int>(bits->GetNumber());
   }
+  if (imageMask_) bitsPerComponent_ = 1;
   if (PoDoFo::PdfObject* filter = GetPdfEntry(image, "Filter", document)) {
     if (filter->IsName()) {
       filter_ = filter->GetName().GetName();
@@ -54,11 +58,16 @@ bool TDW_PdfImage::Load(PoDoFo::PdfObject* image, const PoDoFo::PdfMemDocument* 
     intent_ = v->GetName().GetName();
   if (PoDoFo::PdfObject* v = GetPdfEntry(image, "Name", document); v != nullptr && v->IsName())
     name_ = v->GetName().GetName();
-  if (PoDoFo::PdfObject* v = GetPdfEntry(image, "ImageMask", document); v != nullptr && v->IsBool())
-    imageMask_ = v->GetBool();
-  if (imageMask_ || !image->HasStream()) return false;
+  if (!image->HasStream()) return false;
+  if (imageMask_) {
+    // Decode [1 0] paints where the samples are 1 instead of 0.
+    double decode[2] = {0, 1};
+    paintOnes_ = ReadPdfNumberArray(GetPdfEntry(image, "Decode", document), document, decode, 2) == 2 &&
+                 decode[0] > decode[1];
+  }
 
   if (filter_ == "DCTDecode") {
+    if (imageMask_) return false;
     // The JPEG bytes as stored in the file.
     const auto* stream = dynamic_cast<const PoDoFo::PdfMemStream*>(image->GetStream());
     if (stream == nullptr) return false;
@@ -76,7 +85,7 @@ bool TDW_PdfImage::Load(PoDoFo::PdfObject* image, const PoDoFo::PdfMemDocument* 
   // Deflated samples are inflated here: the library's decoder refuses rows of less than a byte
   // per pixel, so pictures of 1, 2 and 4 bits would be lost.
   if (InflateSamples(image, document, samples)) {
-    CDW_Image* picture = ConvertSamples(samples);
+    CDW_Image* picture = imageMask_ ? ConvertMask(samples) : ConvertSamples(samples);
     if (picture == nullptr) return false;
     Deliver(picture);
     return true;
@@ -87,7 +96,7 @@ bool TDW_PdfImage::Load(PoDoFo::PdfObject* image, const PoDoFo::PdfMemDocument* 
     // Samples the library cannot decode cost this picture, not the page.
     return false;
   }
-  CDW_Image* picture = ConvertSamples(samples);
+  CDW_Image* picture = imageMask_ ? ConvertMask(samples) : ConvertSamples(samples);
   if (picture == nullptr) return false;
   Deliver(picture);
   return true;
@@ -230,4 +239,99 @@ CDW_Image* TDW_PdfImage::ConvertSamples(const std::vector<unsigned char>& data) 
       return nullptr;
   }
   return picture.release();
+}
+
+CDW_Image* TDW_PdfImage::ConvertMask(const std::vector<unsigned char>& data) const {
+  if (!IsImageSizeAllowed(width_, height_, 32)) return nullptr;
+  const std::size_t rowBytes = (static_cast<std::size_t>(width_) + 7) / 8;
+  if (data.size() < rowBytes * static_cast<std::size_t>(height_)) return nullptr;
+  auto picture = std::make_unique<CDW_Image>();
+  if (!picture->Create(width_, height_, 32, nullptr, false)) return nullptr;
+  unsigned char* out = picture->GetPixels();
+  for (int y = 0; y < height_; ++y) {
+    const unsigned char* in = data.data() + rowBytes * y;
+    for (int x = 0; x < width_; ++x, out += 4) {
+      const bool one = ((in[x / 8] >> (7 - x % 8)) & 1) != 0;
+      out[0] = out[1] = out[2] = 0;
+      out[3] = one == paintOnes_ ? 255 : 0;
+    }
+  }
+  return picture.release();
+}
+
+void TDW_PdfImage::TintMask(std::uint32_t color) {
+  if (!imageMask_ || picture_ == nullptr || picture_->GetBitsPerPixel() != 32) return;
+  unsigned char* p = picture_->GetPixels();
+  const std::size_t count = static_cast<std::size_t>(picture_->GetWidth()) * picture_->GetHeight();
+  for (std::size_t i = 0; i < count; ++i, p += 4) {
+    p[0] = static_cast<unsigned char>(color & 0xFF);
+    p[1] = static_cast<unsigned char>(color >> 8 & 0xFF);
+    p[2] = static_cast<unsigned char>(color >> 16 & 0xFF);
+  }
+}
+
+namespace {
+
+// The full names of an inline image's abbreviated keys and of the names its values may use.
+const char* PdfInlineFullKey(const std::string& key) {
+  static const std::pair<const char*, const char*> kKeys[] = {{"BPC", "BitsPerComponent"},
+                                                              {"CS", "ColorSpace"},
+                                                              {"D", "Decode"},
+                                                              {"DP", "DecodeParms"},
+                                                              {"F", "Filter"},
+                                                              {"H", "Height"},
+                                                              {"IM", "ImageMask"},
+                                                              {"I", "Interpolate"},
+                                                              {"W", "Width"},
+                                                              {"L", "Length"}};
+  for (const auto& [abbreviation, full] : kKeys) {
+    if (key == abbreviation) return full;
+  }
+  return nullptr;
+}
+
+const char* PdfInlineFullName(const std::string& name) {
+  static const std::pair<const char*, const char*> kNames[] = {
+      {"G", "DeviceGray"},       {"RGB", "DeviceRGB"},      {"CMYK", "DeviceCMYK"}, {"I", "Indexed"},
+      {"AHx", "ASCIIHexDecode"}, {"A85", "ASCII85Decode"},  {"LZW", "LZWDecode"},   {"Fl", "FlateDecode"},
+      {"RL", "RunLengthDecode"}, {"CCF", "CCITTFaxDecode"}, {"DCT", "DCTDecode"}};
+  for (const auto& [abbreviation, full] : kNames) {
+    if (name == abbreviation) return full;
+  }
+  return nullptr;
+}
+
+// A colour space or filter value with its abbreviated names (also in an array's items) in full.
+PoDoFo::PdfObject PdfInlineFullValue(const PoDoFo::PdfObject& value) {
+  if (value.IsName()) {
+    const char* full = PdfInlineFullName(value.GetName().GetName());
+    return full != nullptr ? PoDoFo::PdfObject(PoDoFo::PdfName(full)) : value;
+  }
+  if (value.IsArray()) {
+    PoDoFo::PdfArray items;
+    for (const PoDoFo::PdfObject& item : value.GetArray()) items.push_back(PdfInlineFullValue(item));
+    return PoDoFo::PdfObject(items);
+  }
+  return value;
+}
+
+}  // namespace
+
+bool TDW_PdfImage::LoadInline(const PoDoFo::PdfDictionary& entries, const std::string& data,
+                              const PoDoFo::PdfMemDocument* document) {
+  PoDoFo::PdfDictionary full;
+  for (const auto& [key, value] : entries.GetKeys()) {
+    if (value == nullptr) continue;
+    const char* name = PdfInlineFullKey(key.GetName());
+    const std::string fullKey = name != nullptr ? name : key.GetName();
+    const bool named = fullKey == "ColorSpace" || fullKey == "Filter";
+    full.AddKey(PoDoFo::PdfName(fullKey), named ? PdfInlineFullValue(*value) : *value);
+  }
+  // An image XObject of the same entries whose stream holds the data as written.
+  PoDoFo::PdfVecObjects objects;
+  objects.SetAutoDelete(true);
+  PoDoFo::PdfObject* image = objects.CreateObject(full);
+  PoDoFo::PdfMemoryInputStream in(data.data(), static_cast<PoDoFo::pdf_long>(data.size()));
+  image->GetStream()->SetRawData(&in, static_cast<PoDoFo::pdf_long>(data.size()));
+  return Load(image, document);
 }

@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"SavesAndRestores", "q Q q Q", 0, 0, {"q", "Q", "q", "Q"}},
         ContentCase{"RestoreWithoutSaveLeavesOuterStates", "Q Q q", 0, 0, {"q", "Q"}},
         ContentCase{"MissingXObjectLeavesNameAndGoesOn", "/Im1 Do 1 1 m", 0, 0, {"m 1 1"}},
-        ContentCase{"InlineImageIsSkipped", "BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI 3 4 m", 0, 0, {"m 3 4"}},
+        ContentCase{"InlineImageEndsAtEI", "BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI 3 4 m", 0, 0, {"m 3 4"}},
         ContentCase{"InlineImageDataHoldingOperators",
                     "BI /W 4 /H 1 /CS /G /BPC 8 ID 1 2 m\n EI 3 4 m",
                     0,

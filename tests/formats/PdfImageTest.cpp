@@ -169,11 +169,51 @@ TEST(PdfImage, DeflatedSamplesAndRefusedImages) {
   ASSERT_TRUE(image.Load(page.context.resources.FindXObject("Im0"), &page.document));
   EXPECT_EQ(image.GetFilter(), "FlateDecode");
   for (const std::string& entries :
-       {std::string("/Width 1 /Height 1 /ImageMask true"), std::string("/Height 1 /ColorSpace /DeviceGray"),
+       {std::string("/Width 1 /Height 1 /ImageMask true /Filter /DCTDecode"),
+        std::string("/Width 16 /Height 2 /ImageMask true"), std::string("/Height 1 /ColorSpace /DeviceGray"),
         std::string("/Width 100000 /Height 100000 /BitsPerComponent 8 /ColorSpace /DeviceRGB"),
         std::string("/Width -3 /Height 1 /BitsPerComponent 8 /ColorSpace /DeviceRGB")}) {
     SCOPED_TRACE(entries);
     EXPECT_TRUE(DrawnPictures(ImagePage(entries, "\x01")).empty());
+  }
+}
+
+// Inline images, read by the interpreter's lexer and by the library's tokenizer alike: keys,
+// colour spaces and filters abbreviated or in full, a lookup written in, a mask (opaque black where
+// its samples are 0, or 1 under Decode [1 0]); the operators after EI still run.
+TEST(PdfImage, InlineImagesThroughEitherLexer) {
+  struct Case {
+    std::string image;
+    Bytes pixels;
+  };
+  const std::vector<Case> cases = {
+      {std::string("BI /W 2 /H 1 /CS /G /BPC 8 ID \x00\xFF\nEI", 36), {0, 0, 0, 255, 255, 255}},
+      {"BI /Width 1 /Height 1 /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /ASCIIHexDecode "
+       "ID FF8000> EI",
+       {255, 128, 0}},
+      {"BI /W 2 /H 1 /CS [/I /RGB 1 (\\000\\377\\000\\377\\000\\000)] /BPC 8 /F [/AHx] ID 0100> EI",
+       {255, 0, 0, 0, 255, 0}},
+      {"BI /IM true /W 3 /H 1 ID \x40\nEI", {0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0, 255}},
+      {"BI /IM true /W 3 /H 1 /D [1 0] /F /AHx ID 40> EI", {0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    for (bool library : {false, true}) {
+      SCOPED_TRACE(c.image + (library ? ", library tokenizer" : ", own lexer"));
+      LoadedPage page(SinglePagePdf(""));
+      static std::vector<Bytes>* sink;
+      std::vector<Bytes> pictures;
+      sink = &pictures;
+      page.context.Image = [](TDW_PdfImage* image, void*) {
+        const CDW_Image* p = image->GetPicture();
+        sink->emplace_back(p->GetPixels(), p->GetPixels() + p->GetByteLength());
+      };
+      static int moves;
+      moves = 0;
+      page.context.MoveTo = [](double x, double y, void*) { moves += x == 3 && y == 4; };
+      ASSERT_TRUE(page.Run(c.image + " 3 4 m", 0, 0, library));
+      EXPECT_EQ(pictures, std::vector<Bytes>{c.pixels});
+      EXPECT_EQ(moves, 1);
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 // Real PDF files imported beside an outside renderer: for pages that cairo's PDF surface writes
-// (shapes in clips, gradients, text, pictures, hairlines) and for the PDF documents installed on
-// this machine, the imported group holds as many painted objects as mutool's trace device paints
-// (text aside: it is not imported), in the same order and with the same bounds within 0.05 px.
+// (shapes in clips, gradients, text, pictures, image masks, hairlines), for a page written as
+// TeX's rules and bitmap fonts come out of dvips and Ghostscript, and for the PDF documents of the
+// packages the dependency script installs, the imported group holds as many painted objects as
+// mutool's trace device paints (text aside: it is not imported, and what the procedures of a
+// Type 3 font's glyphs paint is text), in the same order and with the same bounds within 0.05 px.
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,7 +94,12 @@ double Number(const std::string& line, const char* name) { return std::strtod(At
 bool HaveMutool() { return std::system("command -v mutool >/dev/null 2>&1") == 0; }
 
 // The bounds of every object mutool paints on the page (device space, points, y down): paths by
-// their drawn outline, shadings by the clip they fill, pictures by their transformed unit square.
+// their drawn outline, shadings by the clip they fill, pictures and image masks by their
+// transformed unit square. Text elements are skipped whole, and with them the Type 3 glyphs that
+// mutool caches (d1 glyphs, and d0 glyphs that set their own colours): their procedures' paint
+// stays inside the text element. A d0 glyph filling or stroking a path in the text's colour is the
+// exception: mutool runs its procedure directly, and nothing in the trace marks where that paint
+// begins, so pages with such glyphs cannot be compared.
 std::vector<Box> MutoolPainted(const std::string& pdf, int page, const std::string& out) {
   const std::string command =
       "mutool draw -F trace -o '" + out + "' '" + pdf + "' " + std::to_string(page) + " >/dev/null 2>&1";
@@ -143,6 +151,7 @@ std::vector<Box> MutoolPainted(const std::string& pdf, int page, const std::stri
       painted.push_back(clips.empty() ? EmptyBox() : clips.back());
       continue;
     }
+    // <fill_image and <fill_image_mask alike.
     if (line.find("<fill_image") != std::string::npos) {
       m = Numbers(Attribute(line, "transform"));
       Box b = EmptyBox();
@@ -233,6 +242,16 @@ void ExpectSameAsMutool(const std::string& pdf, int page) {
   }
 }
 
+// The pictures an import stores go to the folder while this lives.
+struct AssetsIn {
+  explicit AssetsIn(const kolt::test::TempDir& dir) {
+    CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath((dir.path() + "/").c_str()));
+  }
+  ~AssetsIn() { CDW_KoltObjectImage::SetAssetsFolder(CDW_FilePath()); }
+  AssetsIn(const AssetsIn&) = delete;
+  AssetsIn& operator=(const AssetsIn&) = delete;
+};
+
 // ---- cairo's pages ----------------------------------------------------------------------------
 
 using Draw = std::function<void(cairo_t*)>;
@@ -274,6 +293,36 @@ cairo_pattern_t* Linear() {
   cairo_pattern_add_color_stop_rgb(p, 0, 1, 0, 0);
   cairo_pattern_add_color_stop_rgb(p, 1, 0, 0, 1);
   return p;
+}
+
+// An 8 x 8 one-bit stencil of stripes.
+cairo_surface_t* Stencil() {
+  cairo_surface_t* stencil = cairo_image_surface_create(CAIRO_FORMAT_A1, 8, 8);
+  cairo_surface_flush(stencil);
+  unsigned char* rows = cairo_image_surface_get_data(stencil);
+  for (int y = 0; y < 8; ++y) rows[y * cairo_image_surface_get_stride(stencil)] = y % 2 != 0 ? 0x55 : 0xAA;
+  cairo_surface_mark_dirty(stencil);
+  return stencil;
+}
+
+// A user font, which cairo writes as a Type 3 font: "A" is the stencil (an image mask in the
+// glyph's procedure), every other glyph a triangle (a path), in em units.
+cairo_status_t RenderUserGlyph(cairo_scaled_font_t*, unsigned long glyph, cairo_t* cr,
+                               cairo_text_extents_t* extents) {
+  if (glyph == 'A') {
+    cairo_surface_t* stencil = Stencil();
+    cairo_scale(cr, 1 / 8.0, 1 / 8.0);
+    cairo_mask_surface(cr, stencil, 0, -8);
+    cairo_surface_destroy(stencil);
+  } else {
+    cairo_move_to(cr, 0.1, 0);
+    cairo_line_to(cr, 0.7, 0);
+    cairo_line_to(cr, 0.4, -0.6);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+  }
+  extents->x_advance = 1;
+  return CAIRO_STATUS_SUCCESS;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -351,6 +400,26 @@ INSTANTIATE_TEST_SUITE_P(
                     cairo_set_source_rgb(cr, 1, 0, 0);
                     cairo_fill(cr);
                   }},
+        CairoPage{"Type3GlyphsBesideAStencil",
+                  [](cairo_t* cr) {
+                    cairo_set_source_rgb(cr, 0.8, 0.1, 0.1);
+                    cairo_save(cr);
+                    cairo_translate(cr, 40, 40);
+                    cairo_scale(cr, 10, 10);
+                    cairo_surface_t* stencil = Stencil();
+                    cairo_mask_surface(cr, stencil, 0, 0);
+                    cairo_surface_destroy(stencil);
+                    cairo_restore(cr);
+                    cairo_font_face_t* face = cairo_user_font_face_create();
+                    cairo_user_font_face_set_render_glyph_func(face, RenderUserGlyph);
+                    cairo_set_font_face(cr, face);
+                    cairo_font_face_destroy(face);
+                    cairo_set_font_size(cr, 30);
+                    cairo_move_to(cr, 150, 200);
+                    cairo_show_text(cr, "ABBA");
+                    cairo_rectangle(cr, 300, 20, 50, 30);
+                    cairo_fill(cr);
+                  }},
         CairoPage{"Hairlines",
                   [](cairo_t* cr) {
                     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -366,52 +435,188 @@ INSTANTIATE_TEST_SUITE_P(
                   }}),
     [](const testing::TestParamInfo<CairoPage>& info) { return std::string(info.param.name); });
 
+// ---- a page of rules and bitmap glyphs ----------------------------------------------------------
+
+// As dvips and Ghostscript write TeX's output: rules as 1 x 1 image masks stretched by the matrix
+// (raw data, ASCII hex, Decode [1 0]), an image mask drawn by Do, an inline picture, and text in
+// a Type 3 font whose glyphs are an image mask and a path; a rectangle after the text.
+TEST(PdfOracleWritten, RulesAndBitmapGlyphsPaintWhatMutoolPaints) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  using kolt::test::pdf::BuildPdf;
+  using kolt::test::pdf::Stream;
+  using namespace std::string_literals;
+  // The rules' data is one zero byte, written as it stands.
+  const std::string content =
+      "q 0.1 0 0 0.1 0 0 cm 0 0 0 1 k\n"
+      "q 3885.6 0 0 -4.8 108.68 1311.08 cm BI /IM true /W 1 /H 1 /BPC 1 ID \0\nEI Q\n"
+      "0 0 0 rg q 4.8 0 0 -181.2 268.68 1471.08 cm BI /IM true /W 1 /H 1 /BPC 1 ID \0\nEI Q\n"
+      "q 400 0 0 100 100 100 cm BI /IM true /W 8 /H 2 /F /AHx /D [1 0] ID A55A> EI Q\n"
+      "Q\n"
+      "0.2 0.4 0.8 rg q 40 0 0 40 20 120 cm /Im0 Do Q\n"
+      "q 30 0 0 10 120 120 cm BI /W 2 /H 1 /CS /RGB /BPC 8 /F /AHx ID FF000000FF00> EI Q\n"
+      "BT /T3 12 Tf 30 60 Td (abba) Tj ET\n"
+      "1 0 0 rg 150 20 30 20 re f\n"s;
+  const std::string maskGlyph =
+      "1000 0 0 0 800 800 d1 q 800 0 0 800 0 0 cm BI /IM true /W 4 /H 4 /F /AHx ID 9060F0A0> EI Q";
+  const std::string pathGlyph = "1000 0 100 0 700 600 d1 100 0 m 700 0 l 400 600 l h f";
+  const std::string pdf = BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /Font << /T3 5 0 R >> "
+      "/XObject << /Im0 8 0 R >> >> /Contents 4 0 R >>",
+      Stream("", content),
+      "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+      "/CharProcs << /a 6 0 R /b 7 0 R >> /Encoding << /Type /Encoding /Differences [97 /a /b] >> "
+      "/FirstChar 97 /LastChar 98 /Widths [1000 1000] /Resources << >> >>",
+      Stream("", maskGlyph),
+      Stream("", pathGlyph),
+      Stream("/Type /XObject /Subtype /Image /Width 3 /Height 3 /ImageMask true", "\x40\xA0\x40"),
+  });
+  kolt::test::TempDir dir;
+  const AssetsIn assets(dir);
+  const std::string path = dir.File("rules.pdf");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(path, pdf));
+  ExpectSameAsMutool(path, 1);
+}
+
+// ---- image masks, pixel by pixel ---------------------------------------------------------------
+
+struct MaskPage {
+  const char* name;
+  std::string draw;       // paints an 8 x 2 mask over the unit square
+  std::string resources;  // the page's resources
+};
+void PrintTo(const MaskPage& c, std::ostream* os) { *os << c.name; }
+
+class PdfOracleMask : public testing::TestWithParam<MaskPage> {};
+
+// mutool's picture of the page: width, height and RGB rows from the top.
+struct Raster {
+  int width = 0, height = 0;
+  std::string rgb;
+};
+Raster MutoolRaster(const std::string& pdf, const std::string& out) {
+  const std::string command = "mutool draw -r 72 -c rgb -o '" + out + "' '" + pdf + "' 1 >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::istringstream in(kolt::test::ReadFileBytes(out));
+  std::string magic;
+  Raster r;
+  int maxValue = 0;
+  in >> magic >> r.width >> r.height >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255) return {};
+  r.rgb.assign(std::istreambuf_iterator<char>(in), {});
+  if (r.rgb.size() < static_cast<std::size_t>(r.width) * r.height * 3) return {};
+  return r;
+}
+
+// Each mask pixel, 10 points square on the page, is painted in the fill colour where mutool paints
+// it and clear where mutool leaves the page white.
+TEST_P(PdfOracleMask, PaintsWhereMutoolPaints) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  kolt::test::TempDir dir;
+  const AssetsIn assets(dir);
+  const std::string pdf = dir.File("mask.pdf");
+  const std::string page = kolt::test::pdf::SinglePagePdf(
+      "0.2 0.4 0.8 rg q 80 0 0 20 0 0 cm " + GetParam().draw + " Q", GetParam().resources,
+      {kolt::test::pdf::Stream("/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true",
+                               "\x35\xC2"),
+       kolt::test::pdf::Stream(
+           "/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true /Decode [1 0]", "\x35\xC2")});
+  ASSERT_TRUE(kolt::test::WriteFileBytes(pdf, page));
+  const Raster theirs = MutoolRaster(pdf, dir.File("page.pnm"));
+  ASSERT_EQ(theirs.width, 200);
+  CDW_KoltObjectImporterPdf importer;
+  PdfObjectPtr group(importer.ImportPage(CDW_FilePath(pdf.c_str()), 0));
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetChildCount(), 1);
+  const auto* placed = dynamic_cast<const CDW_KoltObjectImage*>(group->ChildAt(0));
+  ASSERT_NE(placed, nullptr);
+  CDW_Image ours;
+  ASSERT_TRUE(placed->LoadImage(ours));
+  ASSERT_EQ(ours.GetWidth(), 8);
+  ASSERT_EQ(ours.GetHeight(), 2);
+  ASSERT_EQ(ours.GetBitsPerPixel(), 32);
+  int painted = 0;
+  for (int y = 0; y < 2; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      // The page is 200 points high; the mask's top row lies 20 points above its foot.
+      const std::size_t at =
+          (static_cast<std::size_t>(200 - 20 + y * 10 + 5) * theirs.width + x * 10 + 5) * 3;
+      const auto red = static_cast<unsigned char>(theirs.rgb[at]);
+      const auto green = static_cast<unsigned char>(theirs.rgb[at + 1]);
+      const auto blue = static_cast<unsigned char>(theirs.rgb[at + 2]);
+      const bool paints = red != 255 || green != 255 || blue != 255;
+      painted += paints;
+      // Straight red, green, blue and alpha.
+      const unsigned char* pixel = ours.GetPixels() + (y * 8 + x) * 4;
+      SCOPED_TRACE("pixel " + std::to_string(x) + ", " + std::to_string(y));
+      EXPECT_EQ(pixel[3], paints ? 255 : 0);
+      if (!paints) continue;
+      EXPECT_NEAR(pixel[0], red, 1);
+      EXPECT_NEAR(pixel[1], green, 1);
+      EXPECT_NEAR(pixel[2], blue, 1);
+    }
+  }
+  // Both kinds of pixel occur.
+  EXPECT_GT(painted, 0);
+  EXPECT_LT(painted, 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, PdfOracleMask,
+    testing::Values(MaskPage{"XObject", "/Im0 Do", "<< /XObject << /Im0 5 0 R >> >>"},
+                    MaskPage{"XObjectDecodedOnesPaint", "/Im1 Do", "<< /XObject << /Im1 6 0 R >> >>"},
+                    MaskPage{"Inline", std::string("BI /IM true /W 8 /H 2 /BPC 1 ID \x35\xC2\nEI"), "<< >>"},
+                    MaskPage{"InlineHexDecodedOnesPaint",
+                             "BI /IM true /W 8 /H 2 /F /AHx /D [1 0] ID 35C2> EI", "<< >>"},
+                    MaskPage{"InlineDeflatedFullNames",
+                             "BI /ImageMask true /Width 8 /Height 2 /Filter [/Fl] ID " +
+                                 kolt::test::pdf::Deflate(std::string("\x35\xC2")) + "\nEI",
+                             "<< >>"}),
+    [](const testing::TestParamInfo<MaskPage>& info) { return std::string(info.param.name); });
+
 // ---- installed documents ----------------------------------------------------------------------
 
-// PDF documents shipped in the packages of this machine (gzip-compressed ones inflated), small
-// enough to read quickly, in name order.
-std::vector<std::string> InstalledPdfs(const kolt::test::TempDir& dir) {
-  std::vector<std::filesystem::path> found;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator("/usr/share/doc", error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    const std::string name = it->path().filename().string();
-    if (!it->is_regular_file(error) || it->file_size(error) > 4u << 20) continue;
-    const bool plain = name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0;
-    const bool gz = name.size() > 7 && name.compare(name.size() - 7, 7, ".pdf.gz") == 0;
-    if (plain || gz) found.push_back(it->path());
-  }
-  std::sort(found.begin(), found.end());
-  std::vector<std::string> out;
-  for (const auto& path : found) {
-    if (path.extension() != ".gz") {
-      out.push_back(path.string());
-      continue;
-    }
-    gzFile in = gzopen(path.c_str(), "rb");
-    if (in == nullptr) continue;
-    std::string bytes;
-    char buffer[1 << 15];
-    for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    gzclose(in);
-    const std::string copy = dir.File(std::to_string(out.size()) + ".pdf");
-    kolt::test::WriteFileBytes(copy, bytes);
-    out.push_back(copy);
-  }
-  return out;
+// PDF documents of packages the dependency script installs, with the package each comes from. A
+// missing one fails the test: the script guarantees them.
+const char* const kInstalledPdfs[] = {
+    "/usr/share/doc/fontconfig/fontconfig-user.pdf.gz",             // fontconfig
+    "/usr/share/doc/liblcms2-dev/LittleCMS2.14 API.pdf.gz",         // liblcms2-dev
+    "/usr/share/doc/liblcms2-dev/LittleCMS2.14 Plugin API.pdf.gz",  // liblcms2-dev
+    "/usr/share/doc/liblcms2-dev/LittleCMS2.14 tutorial.pdf.gz",    // liblcms2-dev
+    "/usr/share/doc/shared-mime-info/shared-mime-info-spec.pdf",    // shared-mime-info
+    "/usr/share/doc/zlib1g-dev/crc-doc.1.0.pdf.gz",                 // zlib1g-dev
+};
+
+// The file itself, or a gzip-compressed one inflated into the folder; empty when it cannot be read.
+std::string ReadablePdf(const std::string& file, const kolt::test::TempDir& dir) {
+  if (file.size() < 3 || file.compare(file.size() - 3, 3, ".gz") != 0) return file;
+  gzFile in = gzopen(file.c_str(), "rb");
+  if (in == nullptr) return {};
+  std::string bytes;
+  char buffer[1 << 15];
+  for (int n; (n = gzread(in, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+  gzclose(in);
+  const std::string copy = dir.File(std::filesystem::path(file).stem().string());
+  return kolt::test::WriteFileBytes(copy, bytes) ? copy : std::string();
 }
 
 TEST(PdfOracleInstalled, FirstPagesPaintWhatMutoolPaints) {
   if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
   RegisterGradientFactory();
   kolt::test::TempDir dir;
-  const std::vector<std::string> files = InstalledPdfs(dir);
-  if (files.empty()) GTEST_SKIP() << "no PDF documents are installed";
-  for (const std::string& file : files) {
+  const AssetsIn assets(dir);
+  for (const char* named : kInstalledPdfs) {
+    SCOPED_TRACE(named);
+    ASSERT_TRUE(std::filesystem::is_regular_file(named)) << "missing; scripts/install-deps.sh installs it";
+    const std::string file = ReadablePdf(named, dir);
+    ASSERT_FALSE(file.empty()) << "cannot be inflated";
     CDW_KoltObjectImporterPdf counter;
     const int pages = std::min(counter.GetPageCount(CDW_FilePath(file.c_str())), 3);
+    ASSERT_GT(pages, 0);
     for (int page = 1; page <= pages; ++page) {
-      SCOPED_TRACE(file + " page " + std::to_string(page));
+      SCOPED_TRACE("page " + std::to_string(page));
       ExpectSameAsMutool(file, page);
     }
   }

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -343,49 +342,108 @@ TEST(SvgOracle, PotraceTracedBitmap) {
   SvgOracleCompare(dir, "potrace", textOf.str(), 0.05);
 }
 
-// Drawings that come with the system: the icon theme's scalable icons and the figures of the
-// installed documentation (read where the packages put them; their licences allow any use as
-// input). Files using what the import leaves out on purpose (text on a path, masks, filters,
-// markers, patterns, pictures) are not compared; text itself is drawn by the oracle as text,
-// not as paths, so it drops out on both sides.
-std::vector<std::string> SvgOracleInstalledFiles() {
-  std::vector<std::string> files;
-  for (const char* root : {"/usr/share/icons/Adwaita/scalable", "/usr/share/icons/hicolor/scalable", "/usr/share/doc"}) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(root, error)) continue;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root, error)) {
-      if (entry.is_regular_file(error) && entry.path().extension() == ".svg") files.push_back(entry.path().string());
-    }
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+// Drawings of a package the dependency script installs: scalable icons of the Adwaita theme
+// (adwaita-icon-theme), read where the package puts them. They are every eighth in name order of
+// the theme's drawings that use none of what the import leaves out on purpose (text on a path,
+// masks, filters, markers, patterns, pictures), which reaches nearly every folder of the theme. A
+// missing one fails the test: the script guarantees them.
+struct SvgOracleIconFolder {
+  const char* folder;
+  std::vector<const char*> icons;
+};
+
+const std::vector<SvgOracleIconFolder>& SvgOracleInstalledIcons() {
+  static const std::vector<SvgOracleIconFolder> icons = {
+      {"actions",
+       {"action-unavailable-symbolic.svg",
+        "call-stop-symbolic.svg",
+        "document-open-symbolic.svg",
+        "document-save-as-symbolic.svg",
+        "edit-cut-symbolic.svg",
+        "edit-select-symbolic.svg",
+        "format-indent-less-symbolic-rtl.svg",
+        "format-justify-right-symbolic.svg",
+        "format-text-rich-symbolic.svg",
+        "go-jump-rtl-symbolic.svg",
+        "go-previous-symbolic.svg",
+        "list-add-symbolic.svg",
+        "mail-message-new-symbolic.svg",
+        "mark-location-symbolic.svg",
+        "media-seek-forward-symbolic-rtl.svg",
+        "object-flip-vertical-symbolic.svg",
+        "sidebar-show-right-symbolic-rtl.svg",
+        "system-reboot-symbolic.svg",
+        "tools-check-spelling-symbolic.svg",
+        "view-grid-symbolic.svg",
+        "view-list-symbolic-rtl.svg",
+        "view-pin-symbolic.svg",
+        "view-sort-descending-symbolic-rtl.svg"}},
+      {"categories",
+       {"applications-games-symbolic.svg", "emoji-flags-symbolic.svg", "preferences-other-symbolic.svg"}},
+      {"devices",
+       {"audio-speakers-rtl-symbolic.svg", "bluetooth-symbolic.svg", "drive-harddisk-ieee1394-symbolic.svg",
+        "input-dialpad-symbolic.svg", "media-optical-bd-symbolic.svg", "modem-symbolic.svg",
+        "phone-old-symbolic.svg", "uninterruptible-power-supply-symbolic.svg"}},
+      {"emblems", {"emblem-music-symbolic.svg"}},
+      {"emotes",
+       {"face-angel-symbolic.svg", "face-kiss-symbolic.svg", "face-smile-big-symbolic.svg",
+        "face-yawn-symbolic.svg"}},
+      {"legacy",
+       {"battery-empty-charging-symbolic.svg", "battery-low-symbolic.svg",
+        "preferences-desktop-accessibility-symbolic.svg", "preferences-desktop-remote-desktop-symbolic.svg",
+        "preferences-system-parental-controls-symbolic.svg", "text-editor-symbolic.svg"}},
+      {"mimetypes", {"application-x-executable-symbolic.svg", "video-x-generic-symbolic.svg"}},
+      {"places", {"folder-download-symbolic.svg", "folder-videos-symbolic.svg"}},
+      {"status",
+       {"airplane-mode-symbolic.svg",
+        "audio-volume-low-symbolic-rtl.svg",
+        "audio-volume-overamplified-rtl-symbolic.svg",
+        "battery-level-10-charging-symbolic.svg",
+        "battery-level-40-charging-symbolic.svg",
+        "battery-level-80-charging-symbolic.svg",
+        "bluetooth-disconnected-symbolic.svg",
+        "changes-prevent-symbolic.svg",
+        "dialog-information-symbolic.svg",
+        "image-loading-symbolic.svg",
+        "mail-replied-symbolic-rtl.svg",
+        "microphone-hardware-disabled-symbolic.svg",
+        "network-cellular-5g-symbolic.svg",
+        "network-cellular-edge-symbolic.svg",
+        "network-cellular-no-route-symbolic.svg",
+        "network-cellular-signal-good-symbolic-rtl.svg",
+        "network-cellular-signal-weak-rtl-symbolic.svg",
+        "network-receive-symbolic.svg",
+        "network-vpn-symbolic.svg",
+        "network-wireless-encrypted-symbolic.svg",
+        "network-wireless-signal-ok-symbolic.svg",
+        "orientation-portrait-left-symbolic-rtl.svg",
+        "power-profile-performance-symbolic-rtl.svg",
+        "rotation-allowed-symbolic.svg",
+        "semi-starred-rtl-symbolic.svg",
+        "task-past-due-symbolic.svg",
+        "user-invisible-symbolic.svg",
+        "weather-clear-night-symbolic.svg",
+        "weather-showers-symbolic.svg"}},
+      {"ui", {"focus-legacy-systray-symbolic.svg", "pan-start-symbolic.svg", "selection-start-symbolic.svg"}},
+  };
+  return icons;
 }
 
-bool SvgOracleUsesLeftOutFeatures(const std::string& text) {
-  for (const char* feature : {"<textPath", "<mask", "mask=", "mask:", "<filter", "filter=", "filter:", "<marker",
-                              "marker-", "<pattern", "<image", "<foreignObject"}) {
-    if (text.find(feature) != std::string::npos) return true;
-  }
-  return false;
-}
-
-TEST(SvgOracle, InstalledIconsAndFigures) {
+TEST(SvgOracle, InstalledIcons) {
   if (!SvgOracleToolsPresent()) GTEST_SKIP() << "rsvg-convert or mutool missing";
-  const std::vector<std::string> files = SvgOracleInstalledFiles();
-  if (files.empty()) GTEST_SKIP() << "no icon theme or documentation figures installed";
   TempDir dir;
   int compared = 0;
-  for (const std::string& path : files) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (SvgOracleUsesLeftOutFeatures(text.str())) continue;
-    // Every 8th file keeps the run short while still reaching every folder of the theme.
-    if (compared++ % 8 != 0) continue;
-    SCOPED_TRACE(path);
-    SvgOracleCompare(dir, "installed" + std::to_string(compared), text.str(), 0.05);
+  for (const SvgOracleIconFolder& folder : SvgOracleInstalledIcons()) {
+    for (const char* icon : folder.icons) {
+      const std::string path = std::string("/usr/share/icons/Adwaita/scalable/") + folder.folder + "/" + icon;
+      SCOPED_TRACE(path);
+      std::ifstream in(path, std::ios::binary);
+      ASSERT_TRUE(in) << "missing; scripts/install-deps.sh installs it";
+      std::ostringstream text;
+      text << in.rdbuf();
+      SvgOracleCompare(dir, "installed" + std::to_string(++compared), text.str(), 0.05);
+    }
   }
-  EXPECT_GT(compared, 0);
 }
 
 }  // namespace

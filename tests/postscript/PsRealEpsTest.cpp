@@ -1,8 +1,8 @@
 // Real EPS files through the importer: pages traced by potrace in each of its encodings, cairo's
-// EPS surface, and EPS files shipped on this machine, each compared with what Ghostscript paints
-// (objects counted and the drawing's extent measured by a prologue that redefines the painting
-// operators, and by its bbox device). Also the run's limits: a budget that grows with what is
-// painted, a time limit and cancel, the dictionary stack's depth.
+// EPS surface, and EPS files of the packages the dependency script installs, each compared with
+// what Ghostscript paints (objects counted and the drawing's extent measured by a prologue that
+// redefines the painting operators, and by its bbox device). Also the run's limits: a budget that
+// grows with what is painted, a time limit and cancel, the dictionary stack's depth.
 #include <gtest/gtest.h>
 
 #include <cairo-ps.h>
@@ -326,8 +326,16 @@ TEST(PsRealEps, PotracePagesImportWholeInEveryEncoding) {
   }
 }
 
-// Outside oracle: cairo's EPS of shapes with clips, gradients, pictures and text, and the EPS files
-// found under /usr/share, paint as many objects with as many contours over the same extent as
+// EPS files of packages the dependency script installs, with the package each comes from. A
+// missing one fails the test: the script guarantees them.
+const char* const kRealInstalledEps[] = {
+    "/usr/share/doc/hp2xx/hp-tests/pages.2.eps",   // hp2xx
+    "/usr/share/tcltk/tk8.6/images/logo.eps",      // libtk8.6
+    "/usr/share/tcltk/tk8.6/images/pwrdLogo.eps",  // libtk8.6
+};
+
+// Outside oracle: cairo's EPS of shapes with clips, gradients, pictures and text, and the installed
+// EPS files above, paint as many objects with as many contours over the same extent as
 // Ghostscript paints.
 TEST(PsRealEps, RealFilesPaintWhatGhostscriptPaints) {
   if (!RealHave("gs")) GTEST_SKIP() << "Ghostscript is not installed";
@@ -337,13 +345,10 @@ TEST(PsRealEps, RealFilesPaintWhatGhostscriptPaints) {
   RealCairoEps(files.back(), RealCairoShapes);
   files.push_back(dir.File("text.eps"));
   RealCairoEps(files.back(), RealCairoText);
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(
-           "/usr/share", std::filesystem::directory_options::skip_permission_denied, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    if (it->is_regular_file(error) && it->path().extension() == ".eps" && it->file_size(error) < (1 << 20))
-      files.push_back(it->path().string());
-    if (files.size() >= 12) break;
+  for (const char* installed : kRealInstalledEps) {
+    ASSERT_TRUE(std::filesystem::is_regular_file(installed))
+        << installed << " is missing; scripts/install-deps.sh installs it";
+    files.push_back(installed);
   }
   for (const std::string& file : files) {
     SCOPED_TRACE(file);
