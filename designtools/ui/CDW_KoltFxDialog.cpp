@@ -43,13 +43,21 @@ constexpr FxDialogNib kFxDialogNibs[] = {
 };
 
 std::atomic<double> gQuietComputeSeconds{0.5};
+std::mutex gStageEndGateLock;
+CDW_KoltFxDialog::StageEndGate gStageEndGate;
+
+CDW_KoltFxDialog::StageEndGate CurrentStageEndGate() {
+  std::lock_guard<std::mutex> guard(gStageEndGateLock);
+  return gStageEndGate;
+}
 
 // OK's computation on a thread of its own: the effect's update, then its smoothing. A progress
-// window that opens while it runs is attached to it (StartWorker) and hears of each stage and of
-// each percent done; its Cancel stops the work at the next unit (a source, a contour).
+// window that opens while it runs is attached to it (StartWorker): it shows the stage under way and
+// how far it got at once, then hears of each later stage and of each percent done; its Cancel
+// stops the work at the next unit (a source, a contour).
 class FxComputation : public CDW_KoltProgressWorker {
  public:
-  explicit FxComputation(CDW_KoltFx& effect) : effect_(effect) {}
+  explicit FxComputation(CDW_KoltFx& effect) : effect_(effect), stageEnded_(CurrentStageEndGate()) {}
   ~FxComputation() override { Join(); }
 
   void Begin() {
@@ -61,11 +69,16 @@ class FxComputation : public CDW_KoltProgressWorker {
     std::unique_lock<std::mutex> guard(lock_);
     return finishedChanged_.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return finished_; });
   }
-  // Main thread, from the progress window's start.
+  // Main thread, from the progress window's start. A window that comes after its stage began would
+  // otherwise show nothing of it until the work moves on: it is told the stage under way and its
+  // percent done here, at once (on the main thread the window acts on it straight away).
   bool StartWorker(CDW_KoltProgress* progress) override {
     std::lock_guard<std::mutex> guard(lock_);
     progress_ = progress;
-    if (finished_) progress->SetFinished(true);
+    if (finished_)
+      progress->SetFinished(true);
+    else if (stage_ != kNone)
+      ShowStage(*progress, stage_, percent_);
     return true;
   }
   // Waits for the thread; the progress window (if any) is not used after this.
@@ -76,13 +89,21 @@ class FxComputation : public CDW_KoltProgressWorker {
   bool Stopped() const { return stopped_; }
 
  private:
+  enum Stage { kNone, kApplying, kSmoothing };
+
+  static int TextOf(int stage) {
+    return stage == kApplying ? CDW_KoltFxDialog::kApplyingText : CDW_KoltFxDialog::kSmoothingText;
+  }
+  // The bar first, so that the stage's name never shows with another stage's bar.
+  static void ShowStage(CDW_KoltProgress& progress, int stage, int percent) {
+    progress.SetRange(0, 100);
+    progress.SetPosition(percent);
+    progress.SetStatusTextById(TextOf(stage));
+  }
+
   void Work() {
-    stage_ = kApplying;
-    effect_.Update();
-    if (!stopped_) {
-      stage_ = kSmoothing;
-      effect_.SmoothResults();
-    }
+    RunStage(kApplying, [this] { effect_.Update(); });
+    if (!stopped_) RunStage(kSmoothing, [this] { effect_.SmoothResults(); });
     CDW_KoltProgress* progress = nullptr;
     {
       std::lock_guard<std::mutex> guard(lock_);
@@ -93,11 +114,32 @@ class FxComputation : public CDW_KoltProgressWorker {
     // Last: the window may end (and go) once it sees the work finished.
     if (progress != nullptr) progress->SetFinished(true);
   }
+  template <typename Task>
+  void RunStage(Stage stage, Task work) {
+    CDW_KoltProgress* progress = nullptr;
+    {
+      // Together with StartWorker's look at the stage: a window attached now or later hears of
+      // the stage exactly once.
+      std::lock_guard<std::mutex> guard(lock_);
+      stage_ = stage;
+      percent_ = 0;
+      progress = progress_;
+    }
+    shownPercent_ = -1;
+    if (progress != nullptr) {
+      ShowStage(*progress, stage, 0);
+      shownPercent_ = 0;
+    }
+    work();
+    if (stageEnded_) stageEnded_(TextOf(stage));
+  }
   // Worker thread: the observer of the effect's units of work.
   bool Step(std::size_t done, std::size_t total) {
+    const int percent = total > 0 ? int(std::min<std::size_t>(done, total) * 100 / total) : 100;
     CDW_KoltProgress* progress = nullptr;
     {
       std::lock_guard<std::mutex> guard(lock_);
+      percent_ = percent;
       progress = progress_;
     }
     if (progress == nullptr) return true;
@@ -105,15 +147,7 @@ class FxComputation : public CDW_KoltProgressWorker {
       stopped_ = true;
       return false;
     }
-    if (shownStage_ != stage_) {
-      shownStage_ = stage_;
-      shownPercent_ = -1;
-      progress->SetStatusTextById(stage_ == kApplying ? CDW_KoltFxDialog::kApplyingText
-                                                      : CDW_KoltFxDialog::kSmoothingText);
-      progress->SetRange(0, 100);
-    }
     // One update per percent: each waits for the main thread.
-    const int percent = total > 0 ? int(std::min<std::size_t>(done, total) * 100 / total) : 100;
     if (percent != shownPercent_) {
       shownPercent_ = percent;
       progress->SetPosition(percent);
@@ -121,22 +155,28 @@ class FxComputation : public CDW_KoltProgressWorker {
     return true;
   }
 
-  enum Stage { kNone, kApplying, kSmoothing };
   CDW_KoltFx& effect_;
+  const CDW_KoltFxDialog::StageEndGate stageEnded_;
   std::thread thread_;
   std::mutex lock_;
   std::condition_variable finishedChanged_;
   bool finished_ = false;
   CDW_KoltProgress* progress_ = nullptr;
   std::atomic<bool> stopped_{false};
-  std::atomic<int> stage_{kNone};
-  int shownStage_ = kNone;  // worker thread only
-  int shownPercent_ = -1;
+  // Under lock_: the stage under way and how far it got.
+  int stage_ = kNone;
+  int percent_ = 0;
+  int shownPercent_ = -1;  // worker thread only
 };
 
 }  // namespace
 
 void CDW_KoltFxDialog::SetQuietComputeSeconds(double seconds) { gQuietComputeSeconds = std::max(0.0, seconds); }
+
+void CDW_KoltFxDialog::SetTestStageEndGate(StageEndGate gate) {
+  std::lock_guard<std::mutex> guard(gStageEndGateLock);
+  gStageEndGate = std::move(gate);
+}
 
 bool CDW_KoltFxDialog::ComputeResult() {
   FxComputation computation(*effect_);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "designtools/CDW_KoltFx.h"
@@ -92,6 +93,11 @@ class CDW_KoltFxDialog : public CDW_Dialog {
   // OK computes the result on a worker thread; when that takes longer than this (seconds), a
   // progress window shows how far it got and its Cancel stops it, the dialog staying open.
   static void SetQuietComputeSeconds(double seconds);
+  // For tests: called on the computation's thread as each stage of OK's computation ends, with the
+  // stage's status text, before the next stage begins. A test holds the computation there until it
+  // has seen the stage in the progress window. Empty (the default): the work goes straight on.
+  using StageEndGate = std::function<void(int statusTextId)>;
+  static void SetTestStageEndGate(StageEndGate gate);
   // Status texts of the progress window's two stages.
   static constexpr int kApplyingText = 3490;
   static constexpr int kSmoothingText = 3491;

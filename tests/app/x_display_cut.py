@@ -373,32 +373,32 @@ def hp2xx_strokes(data, folder, name):
     """The pen-down strokes hp2xx reads from the stream, in device units: hp2xx writes them moved by
     its coordinate range's lower corner, which it reports."""
     source = os.path.join(folder, f"{name}.plt")
-    drawn = os.path.join(folder, f"{name}.hpgl")
     with open(source, "w", encoding="ascii") as out:
         out.write(plain_hpgl(data))
-    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", drawn, source], capture_output=True, text=True,
+    # The drawing comes on standard output: hp2xx aborts on an output path of 100 characters or more,
+    # which a long temporary folder gives; its messages then go to standard error.
+    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", "-", source], capture_output=True, text=True,
                             timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
     if result.returncode != 0:
-        raise Failed(f"hp2xx could not read the job: {result.stdout}{result.stderr}")
+        raise Failed(f"hp2xx could not read the job: {result.stderr}")
     found = re.search(r"Coordinate range: \(([-\d.]+), ([-\d.]+)\) \.\.\. \(([-\d.]+), ([-\d.]+)\)",
-                      result.stdout + result.stderr)
+                      result.stderr)
     if found is None:
-        raise Failed(f"hp2xx reported no coordinate range: {result.stdout}{result.stderr}")
+        raise Failed(f"hp2xx reported no coordinate range: {result.stderr}")
     x0, y0, x1, y1 = (float(v) for v in found.groups())
     strokes, at, down = [], (x0, y0), False
-    with open(drawn, encoding="ascii") as text:
-        for command in text.read().split(";"):
-            numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", command[2:])]
-            point = (x0 + numbers[0], y0 + numbers[1]) if len(numbers) >= 2 else None
-            if command.startswith("PU"):
-                down = False
-                at = point or at
-            elif command.startswith("PD") and point is not None:
-                if not down:
-                    strokes.append([at])
-                down = True
-                strokes[-1].append(point)
-                at = point
+    for command in result.stdout.split(";"):
+        numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", command[2:])]
+        point = (x0 + numbers[0], y0 + numbers[1]) if len(numbers) >= 2 else None
+        if command.startswith("PU"):
+            down = False
+            at = point or at
+        elif command.startswith("PD") and point is not None:
+            if not down:
+                strokes.append([at])
+            down = True
+            strokes[-1].append(point)
+            at = point
     return (x0, y0, x1, y1), strokes
 
 
@@ -676,12 +676,13 @@ def check_engrave_job(data, extents, folder):
     source = os.path.join(folder, "engrave-vector.plt")
     with open(source, "wb") as out:
         out.write(b"IN;" + vector)
-    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", os.path.join(folder, "engrave-vector.hpgl"), source],
+    # Only the coordinate range is read (from standard error, the drawing going to standard output).
+    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", "-", source],
                             capture_output=True, text=True, timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
     found = re.search(r"Coordinate range: \(([-\d.]+), ([-\d.]+)\) \.\.\. \(([-\d.]+), ([-\d.]+)\)",
-                      result.stdout + result.stderr)
+                      result.stderr)
     if not check(result.returncode == 0 and found is not None,
-                 f"{label}: hp2xx could not read the vector part: {result.stdout}{result.stderr}"):
+                 f"{label}: hp2xx could not read the vector part: {result.stderr}"):
         return
     x0, y0, x1, y1 = (float(v) for v in found.groups())
     # Every outline is engraved as lines (the filled text's too): the vector part's size at 1016

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -19,7 +21,7 @@ namespace {
 
 // A tiny HTTP server on 127.0.0.1 with canned answers by path, one connection at a time:
 //   /ok      200 "hello"            /big   200 with 3,000,000 bytes
-//   /missing 404 with a 200-byte page  /slow  waits 3 s before answering
+//   /missing 404 with a 200-byte page  /slow  answers only as the server stops (or after a minute)
 //   /echo    200 with the request's headers and body   /empty 200 without a body
 class LocalServer {
  public:
@@ -35,11 +37,16 @@ class LocalServer {
     thread_ = std::thread([this] { Serve(); });
   }
   ~LocalServer() {
-    stop_ = true;
+    {
+      std::lock_guard<std::mutex> guard(stopLock_);
+      stop_ = true;
+    }
+    stopped_.notify_all();
     thread_.join();
     close(listener_);
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  bool AnsweredSlowly() const { return answeredSlowly_; }
 
  private:
   bool Wait(int fd, int ms) {
@@ -86,8 +93,10 @@ class LocalServer {
       status = "404 Not Found";
       body.assign(200, 'm');
     } else if (path == "/slow") {
-      for (int i = 0; i < 60 && !stop_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::unique_lock<std::mutex> guard(stopLock_);
+      stopped_.wait_for(guard, std::chrono::minutes(1), [this] { return stop_.load(); });
       body = "late";
+      answeredSlowly_ = true;
     } else if (path == "/echo") {
       body = request;
     } else if (path != "/empty") {
@@ -106,6 +115,9 @@ class LocalServer {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::mutex stopLock_;
+  std::condition_variable stopped_;
+  std::atomic<bool> answeredSlowly_{false};
   std::thread thread_;
 };
 
@@ -169,9 +181,8 @@ TEST(HttpRequest, SlowAnswersTimeOut) {
   LocalServer server;
   CDW_HttpRequest request(server.Url("/slow").c_str(), CDW_HttpRequest::kMethodGet);
   request.SetTimeouts(1000, 300);
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(request.Get());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(server.AnsweredSlowly()) << "the request waited for the answer";
 }
 
 TEST(HttpRequest, PostSendsHeadersAndBody) {

@@ -73,7 +73,7 @@ TEST_F(MatWindow, BindsToItsViewAndShowsTheDefaultMat) {
   GetAppSettings().showGrid = false;
   BindInScrollView();
   ShowWindow(dialog.GetWindow());
-  RunCurrentEventLoop(0.05);
+  RunCurrentEventLoop(0);
   EXPECT_EQ(mat.GetViewRef(), mat.GetControl());
   // The canvas fills what the scroll view shows of it: the view (beside the tool palette) less the
   // bars that the 12 x 6 inch mat, larger than the view at zoom 1, brings up.

@@ -132,14 +132,15 @@ TEST_F(GenericHpgl, Hp2xxDrawsTheDesign) {
     job.Request(cutter.settings);
     ASSERT_TRUE(driver.SendJob(&cutter.settings, nullptr));
     ASSERT_TRUE(WriteFileBytes(dir.File("draw.plt"), driver.record->bytes));
-    const std::string png = dir.File("draw.png");
     const int dpi = 50;
+    // The picture comes on standard output: hp2xx aborts on an output path of 100 characters or
+    // more, which a long temporary folder gives.
     kolt::platform::ProcessResult result;
     ASSERT_TRUE(kolt::platform::RunProcess(
-        {"/usr/bin/hp2xx", "-q", "-m", "png", "-t", "-d", std::to_string(dpi), "-f", png, dir.File("draw.plt")},
-        result));
-    ASSERT_EQ(result.exitStatus, 0) << result.output;
-    const std::string bytes = ReadFileBytes(png);
+        {"/usr/bin/hp2xx", "-q", "-m", "png", "-t", "-d", std::to_string(dpi), "-f", "-", dir.File("draw.plt")},
+        result, std::size_t(64) << 20));
+    ASSERT_EQ(result.exitStatus, 0);
+    const std::string& bytes = result.output;
     CDW_ImagePng image;
     ASSERT_TRUE(image.DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 24));
     std::vector<PointD> dark;

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <future>
 #include <string>
-#include <thread>
 
 #include "devices/transports/CDW_FtdiDeviceIO.h"
 #include "devices/transports/CDW_KoltDevice_GenericComIO.h"
@@ -162,18 +161,22 @@ TEST(SerialTransport, UnpluggedMidJobFailsWithoutHanging) {
   settings.flowControl = 0;
   ASSERT_TRUE(device.Open(settings));
 
-  // Nobody reads: the write blocks on a full line until the peer goes away.
+  // The peer takes the first bytes and then reads no more: the write blocks on a full line until
+  // the peer goes away.
   const std::string job = MakeSerialJob(4 << 20);
   auto send = std::async(std::launch::async, [&device, &job] {
     int written = 0;
     const bool ok = device.Write(job.data(), static_cast<int>(job.size()), written);
     return std::make_pair(ok, written);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::string first = pty.ReadMaster(1, 60000);
   pty.CloseMaster();
-  ASSERT_EQ(send.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(send.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   const auto [ok, written] = send.get();
+  EXPECT_FALSE(first.empty()) << "the job never began";
+  EXPECT_EQ(first, job.substr(0, first.size()));
   EXPECT_FALSE(ok);
+  EXPECT_GE(written, static_cast<int>(first.size()));
   EXPECT_LT(written, static_cast<int>(job.size()));
 
   char buffer[16];

@@ -25,8 +25,10 @@ class EngravePortLists : public kolt::test::EngraveSettingsBench {
     EngraveSettingsBench::SetUp();
     local_link::BindLoopThread();
     ASSERT_TRUE(pty.IsValid());
-    roots.sysfs = scratch.File("sys");
-    roots.dev = scratch.File("dev");
+    // In the home itself, not a folder nested in its temporary folder: the listed path must stay
+    // within a menu label's 127 characters under a long temporary folder.
+    roots.sysfs = home.File("sys");
+    roots.dev = home.File("dev");
     fs::create_directories(roots.sysfs + "/class/bluetooth/hci0");
     fs::create_directories(roots.sysfs + "/class/tty/rfcomm0");
     fs::create_directories(roots.dev);
@@ -68,7 +70,6 @@ class EngravePortLists : public kolt::test::EngraveSettingsBench {
     return false;
   }
 
-  kolt::test::TempDir scratch;
   kolt::test::PtyPair pty;
   kolt::platform::SerialDiscoveryRoots roots;
   kolt::test::FakeDnsSd directory;

@@ -376,8 +376,10 @@ TEST_F(PltExportTest, Hp2xxReadsTheOutlinesAtEveryCornerQualityAndOrientation) {
         // True size over the whole mat, so hp2xx keeps the plotter coordinates.
         const std::string range = " -x 0 -X " + std::to_string(exporter.matWidthUnits) + " -y 0 -Y " +
                                   std::to_string(exporter.matHeightUnits);
-        const std::string log = PltRun("hp2xx -q -t -m hpgl" + range + " -f '" + read + "' '" + plt +
-                                       "' </dev/null 2>&1; echo \"rc=$?\"");
+        // Through standard output: hp2xx aborts on an output path of 100 characters or more, which
+        // a long temporary folder gives.
+        const std::string log = PltRun("hp2xx -q -t -m hpgl" + range + " -f - '" + plt + "' </dev/null 2>&1 >'" +
+                                       read + "'; echo \"rc=$?\"");
         EXPECT_NE(log.find("rc=0"), std::string::npos) << log;
         // hp2xx breaks long runs, lifting and lowering the pen where it stands: not a move of ours.
         std::vector<std::pair<bool, PltPoint>> moves;

@@ -109,14 +109,18 @@ TEST_F(Progress, AWorkerUpdatesTheWindowAndItClosesWithOkWhenItFinishes) {
 TEST_F(Progress, CancelDisablesTheButtonsAndTheRunEndsWithNotOk) {
   Host host;
   std::atomic<int> steps{0};
+  std::atomic<bool> stoppedByCancel{false};
   Worker worker([&](CDW_KoltProgress& p) {
     p.EnableCancel(true);
     p.EnablePause(true);
-    while (!p.IsCancelled() && steps < 100000) {
+    // Works on until cancelled: each update waits for the main thread. The deadline only keeps a
+    // Cancel that never comes from hanging the test.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!p.IsCancelled() && std::chrono::steady_clock::now() < giveUp) {
       p.Increment(1);
       ++steps;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    stoppedByCancel = p.IsCancelled();
     p.SetFinished(true);
   });
   CDW_KoltProgressDialog dialog(&host, &worker);
@@ -129,7 +133,7 @@ TEST_F(Progress, CancelDisablesTheButtonsAndTheRunEndsWithNotOk) {
   worker.Join();
   EXPECT_TRUE(dialog.IsCancelled());
   EXPECT_GT(steps.load(), 0);
-  EXPECT_LT(steps.load(), 100000);
+  EXPECT_TRUE(stoppedByCancel);
   TestDisposeAllWindows();
 }
 

@@ -91,7 +91,7 @@ class ScrollViewTest : public NibFixture {
     ASSERT_TRUE(dialog.BindControl(FourCC("sCon"), content));
     content.SetScrollView(&scroll);
     ShowWindow(dialog.GetWindow());
-    RunCurrentEventLoop(0.05);
+    RunCurrentEventLoop(0);
   }
   void Origin(int& x, int& y) { scroll.GetScrollOrigin(x, y); }
   // Where the content's point (x, y) of the visible area is in the window.
@@ -212,7 +212,7 @@ TEST_F(ScrollViewTest, ContentSmallerThanTheViewDoesNotScroll) {
   EXPECT_EQ(y, 0);
   EXPECT_EQ(maxX, 0);
   EXPECT_EQ(maxY, 0);
-  RunCurrentEventLoop(0.05);
+  RunCurrentEventLoop(0);
   // The bars are gone: the wheel changes nothing.
   EXPECT_EQ(TestScrollBarBounds(scroll.GetControl(), true).bottom, 0);
   const Point p = InWindow(10, 10);

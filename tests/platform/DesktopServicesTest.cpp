@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -38,11 +42,38 @@ class FakeOpener {
     }
     return "<nothing recorded>";
   }
-  bool Ran() const { return access(dir_.File("xdg-open.args").c_str(), F_OK) == 0; }
+  std::string Script() const { return dir_.File("xdg-open"); }
 
  private:
   TempDir dir_;
   std::string oldPath_;
+};
+
+// Tells whether a program file was started: the start opens the file, and the watch hears of that
+// before the start returns to whoever made it.
+class StartWatch {
+ public:
+  explicit StartWatch(const std::string& file) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    watching_ = fd_ >= 0 && inotify_add_watch(fd_, file.c_str(), IN_OPEN) >= 0;
+  }
+  ~StartWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  StartWatch(const StartWatch&) = delete;
+  StartWatch& operator=(const StartWatch&) = delete;
+
+  bool Watching() const { return watching_; }
+  // Whether the file was opened since the last call.
+  bool Started() {
+    bool any = false;
+    char events[4096];
+    while (read(fd_, events, sizeof events) > 0) any = true;
+    return any;
+  }
+
+ private:
+  int fd_;
+  bool watching_ = false;
 };
 
 }  // namespace
@@ -69,9 +100,14 @@ TEST(DesktopServices, RefusesOtherSchemesAndRelativePaths) {
       std::string("/tmp/a\0b", 8), "http://",
   };
   FakeOpener opener;
+  StartWatch watch(opener.Script());
+  ASSERT_TRUE(watch.Watching());
   for (const std::string& target : refused) EXPECT_FALSE(OpenUrlWithDesktop(target)) << target;
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_FALSE(opener.Ran());
+  EXPECT_FALSE(watch.Started()) << "a refused target started the opener";
+  // The watch does see a start.
+  ASSERT_TRUE(OpenUrlWithDesktop("https://example.invalid/"));
+  EXPECT_TRUE(watch.Started());
+  EXPECT_EQ(opener.RecordedArguments(), "https://example.invalid/\n");
 }
 
 TEST(DesktopServices, FailsWhenNoOpenerIsInstalled) {
@@ -84,13 +120,28 @@ TEST(DesktopServices, FailsWhenNoOpenerIsInstalled) {
 
 TEST(DesktopServices, DoesNotWaitForTheOpenedProgram) {
   TempDir dir;
-  const std::string script = dir.File("xdg-open");
-  kolt::test::WriteFileBytes(script, "#!/bin/sh\nsleep 5\n");
+  const std::string script = dir.File("xdg-open"), gate = script + ".gate", ended = script + ".ended";
+  // The opener holds until the test lets it go, then says that it ends.
+  kolt::test::WriteFileBytes(script, "#!/bin/sh\nread line < \"$0.gate\"\necho \"$line\" > \"$0.ended\"\n");
   chmod(script.c_str(), 0700);
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(ended.c_str(), 0600), 0);
+  // Both ends of each are held here, so that no open of the opener's waits for the test.
+  const int gateFd = open(gate.c_str(), O_RDWR | O_CLOEXEC);
+  const int endedFd = open(ended.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(gateFd, 0);
+  ASSERT_GE(endedFd, 0);
   const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (dir.path() + ":" + oldPath).c_str(), 1);
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(OpenUrlWithDesktop("https://example.invalid/"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  auto launch = std::async(std::launch::async, [] { return OpenUrlWithDesktop("https://example.invalid/"); });
+  // The opener cannot end before it is let go, so a launch that waited for it would not return.
+  const bool returned = launch.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+  EXPECT_EQ(write(gateFd, "go\n", 3), 3);
+  EXPECT_TRUE(returned) << "the launch waited for the opened program";
+  EXPECT_TRUE(launch.get());
+  pollfd end{endedFd, POLLIN, 0};
+  EXPECT_EQ(poll(&end, 1, 60000), 1) << "the opener never ran";
   setenv("PATH", oldPath.c_str(), 1);
+  close(gateFd);
+  close(endedFd);
 }

@@ -432,11 +432,10 @@ TEST(PsRealEps, TimeLimitAndCancelEndTheRun) {
     context.stepLimit = std::int64_t(1) << 60;
     std::atomic<bool> cancel{false};
     context.cancelFlag = &cancel;
-    std::thread canceller([&cancel] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      cancel = true;
-    });
-    EXPECT_FALSE(context.Run(file.get()));
+    // Cancelled from another thread once the run is under way.
+    ASSERT_TRUE(context.Start(file.get()));
+    std::thread canceller([&cancel] { cancel = true; });
+    EXPECT_FALSE(context.Continue());
     canceller.join();
     EXPECT_TRUE(context.CutShort());
   }

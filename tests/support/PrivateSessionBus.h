@@ -1,7 +1,7 @@
-// A session bus of the test's own: a dbus-daemon listening in a folder of the test, named by
-// DBUS_SESSION_BUS_ADDRESS while the bus lives (the former value comes back afterwards), and a
-// listener that counts the signals the bus routed to it. Test programs that include this link
-// libdbus.
+// A session bus of the test's own: a dbus-daemon with its configuration in a folder of the test,
+// named by DBUS_SESSION_BUS_ADDRESS while the bus lives (the former value comes back afterwards),
+// and a listener that counts the signals the bus routed to it. Test programs that include this
+// link libdbus.
 #pragma once
 
 #include <dbus/dbus.h>
@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,14 @@ class PrivateSessionBus {
  public:
   explicit PrivateSessionBus(const std::string& folder) {
     if (const char* former = std::getenv("DBUS_SESSION_BUS_ADDRESS")) former_ = std::string(former);
+    // The socket has no file: a socket path holds at most 107 bytes, which a folder under a long
+    // temporary folder can take up by itself. A random abstract name keeps buses apart instead.
+    std::random_device random;
+    char name[64];
+    std::snprintf(name, sizeof name, "kolt-test-bus-%d-%08x%08x", int(getpid()), unsigned(random()),
+                  unsigned(random()));
     const std::string config = folder + "/session-bus.conf";
-    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:dir=" << folder
+    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:abstract=" << name
                           << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                              "<allow own=\"*\"/></policy></busconfig>\n";

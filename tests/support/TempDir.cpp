@@ -8,7 +8,7 @@
 namespace kolt::test {
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "kolt-test-XXXXXX").string();
+  std::string pattern = (std::filesystem::temp_directory_path() / "kt-XXXXXX").string();
   if (char* made = mkdtemp(pattern.data())) path_ = made;
 }
 

@@ -263,6 +263,7 @@ TEST_F(Autosave, RecoveryReadsOnlyPageFilesBesideTheIndex) {
 }
 
 TEST(ProcessList, TellsLiveInstancesFromGoneOnesAndOtherPrograms) {
+  // The pause is what is measured: 60 ms that really pass are at least two ticks of a sixtieth.
   const std::uint32_t tick = TickCount();
   usleep(60000);
   const std::uint32_t later = TickCount();

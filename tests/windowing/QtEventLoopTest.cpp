@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -110,35 +116,57 @@ TEST_F(QtLoop, WorkerEventsReachTheMainThreadInOrder) {
   EXPECT_EQ(MPDeleteSemaphore(received.reply), noErr);
 }
 
+// Whether the thread sleeps: the state in its stat line is S.
+bool ThreadSleeps(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t nameEnd = line.rfind(')');
+  return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
+}
+
 TEST_F(QtLoop, AWindowClosedFirstNeitherGetsLateEventsNorStrandsItsWorker) {
-  WindowRef window = NewWindow();
-  Received toWindow;
-  Install(GetWindowEventTarget(window), OnPosted, 1, &toWindow);
-  Received toApp;
-  toApp.expected = 1;
-  Install(GetApplicationEventTarget(), OnPosted, 1, &toApp);
-  MPSemaphoreID progress = nullptr;
-  ASSERT_EQ(MPCreateSemaphore(1, 0, &progress), noErr);
-  std::atomic<OSStatus> waited{noErr};
-  std::atomic<bool> posted{false};
-  EventTargetRef windowTarget = GetWindowEventTarget(window);
-  std::thread worker([&] {
-    Post(1, windowTarget);
-    posted = true;
-    waited = MPWaitOnSemaphore(progress, kDurationForever);  // the window's answer never comes
-    Post(2, nullptr);
-  });
-  // The window closes before the main loop delivers anything; closing releases the worker.
-  while (!posted) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  DisposeWindow(window);
-  MPDeleteSemaphore(progress);
-  RunApplicationEventLoop();
-  worker.join();
-  EXPECT_TRUE(toWindow.sequence.empty());
-  EXPECT_EQ(toApp.sequence, std::vector<int>{2});
-  // Released by the deletion whether it was already waiting or came to wait afterwards.
-  EXPECT_TRUE(waited.load() == kMPDeletedErr || waited.load() == kMPInvalidIDErr);
+  // The worker waits for the window's answer when the window closes, or comes to wait afterwards.
+  for (const bool waitingAtClose : {true, false}) {
+    SCOPED_TRACE(waitingAtClose ? "waiting when the window closes" : "coming to wait after it closed");
+    WindowRef window = NewWindow();
+    Received toWindow;
+    Install(GetWindowEventTarget(window), OnPosted, 1, &toWindow);
+    Received toApp;
+    toApp.expected = 1;
+    Install(GetApplicationEventTarget(), OnPosted, 1, &toApp);
+    MPSemaphoreID progress = nullptr;
+    ASSERT_EQ(MPCreateSemaphore(1, 0, &progress), noErr);
+    std::atomic<OSStatus> waited{noErr};
+    std::atomic<pid_t> workerThread{0};
+    std::atomic<bool> posted{false}, closed{false};
+    EventTargetRef windowTarget = GetWindowEventTarget(window);
+    std::thread worker([&] {
+      Post(1, windowTarget);
+      workerThread = gettid();
+      posted = true;
+      if (!waitingAtClose)
+        while (!closed) std::this_thread::yield();
+      waited = MPWaitOnSemaphore(progress, kDurationForever);  // the window's answer never comes
+      Post(2, nullptr);
+    });
+    // The window closes before the main loop delivers anything; closing releases the worker. Once
+    // it has posted, the worker has nothing to sleep on but the semaphore.
+    while (!posted) std::this_thread::yield();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    if (waitingAtClose)
+      while (!ThreadSleeps(workerThread) && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+    DisposeWindow(window);
+    MPDeleteSemaphore(progress);
+    closed = true;
+    RunApplicationEventLoop();
+    worker.join();
+    EXPECT_TRUE(toWindow.sequence.empty());
+    EXPECT_EQ(toApp.sequence, std::vector<int>{2});
+    // A wait under way ends as deleted; a later one finds no semaphore.
+    EXPECT_EQ(waited.load(), waitingAtClose ? kMPDeletedErr : kMPInvalidIDErr);
+    for (EventHandlerRef h : handlers_) RemoveEventHandler(h);
+    handlers_.clear();
+  }
 }
 
 TEST(Semaphore, TimeOutsCountsAndStaleIds) {

@@ -47,7 +47,7 @@ class CanvasLayersWindow : public kolt::test::MainWindowPageTest {
     canvas = window->GetCanvas();
     ASSERT_NE(canvas, nullptr);
     ShowWindow(window->GetWindow());
-    RunCurrentEventLoop(0.05);
+    RunCurrentEventLoop(0);
   }
   void TearDown() override {
     CDW_KoltToolsButton::SetHoldTimerStart(nullptr);

@@ -322,16 +322,18 @@ CutE2eRaster CutE2eNearOutline(const std::vector<std::vector<CutE2ePoint>>& line
 void CutE2eExpectHp2xxDrawsDesign(const std::string& bytes, const CutE2eOutline& design,
                                   double toleranceUnits, const kolt::test::TempDir& dir,
                                   const std::string& name) {
-  const std::string plt = dir.File(name + ".plt"), png = dir.File(name + ".png");
+  const std::string plt = dir.File(name + ".plt");
   ASSERT_TRUE(kolt::test::WriteFileBytes(plt, CutE2ePlainHpgl(bytes)));
-  // 254 dpi: one pixel is four device units; pens 0.1 mm wide, about one pixel.
+  // 254 dpi: one pixel is four device units; pens 0.1 mm wide, about one pixel. The picture comes
+  // on standard output: hp2xx aborts on an output path of 100 characters or more, which a long
+  // temporary folder gives.
   const int dpi = 254;
   kolt::platform::ProcessResult result;
   ASSERT_TRUE(kolt::platform::RunProcess(
-      {"/usr/bin/hp2xx", "-q", "-m", "png", "-t", "-d", std::to_string(dpi), "-p", "1", "-f", png, plt},
-      result));
-  ASSERT_EQ(result.exitStatus, 0) << result.output;
-  const std::string picture = kolt::test::ReadFileBytes(png);
+      {"/usr/bin/hp2xx", "-q", "-m", "png", "-t", "-d", std::to_string(dpi), "-p", "1", "-f", "-", plt}, result,
+      std::size_t(64) << 20));
+  ASSERT_EQ(result.exitStatus, 0);
+  const std::string& picture = result.output;
   CDW_ImagePng image;
   ASSERT_TRUE(image.DecodePng(reinterpret_cast<const unsigned char*>(picture.data()), picture.size(), 24));
   CutE2eRaster drawn{image.GetWidth(), image.GetHeight(),

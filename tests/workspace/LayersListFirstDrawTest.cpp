@@ -97,7 +97,7 @@ TEST_F(LayersListFirstDraw, TheListMakesItsPicturesWhenShownAndDrawsWhatPictures
   page->GetSelection().Add(locked, false, false);
 
   ShowWindow(window->GetWindow());
-  RunCurrentEventLoop(0.05);
+  RunCurrentEventLoop(0);
   CDW_KoltControlLayers* list = List();
   ASSERT_NE(list, nullptr);
   const Picture atStart = Grab("start.png");

@@ -46,7 +46,7 @@ TEST_F(SideBarBackingStore, ThePropertiesViewShowsWhatItsPictureShows) {
   HIViewGetFeatures(view->GetControl(), &features);
   EXPECT_NE(features & kHIViewFeatureIsOpaque, 0u);
   ShowWindow(window->GetWindow());
-  RunCurrentEventLoop(0.05);
+  RunCurrentEventLoop(0);
   const std::string shownPath = temp.File("shown.png"), picturePath = temp.File("picture.png");
   // The grab first: it draws the views anew, and the backing store is read after the window's own
   // paint that follows.

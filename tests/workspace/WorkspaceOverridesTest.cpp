@@ -478,7 +478,7 @@ TEST_F(WorkspaceOverrides, AResizedWindowLeavesTheCanvasLayersTheSizeOfItsView) 
   for (const SizeCase& c : {SizeCase{900, 600}, SizeCase{1300, 900}, SizeCase{500, 400}}) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     ASSERT_TRUE(window->SetSize(c.width, c.height));
-    RunCurrentEventLoop(0.05);
+    RunCurrentEventLoop(0);
     EXPECT_FALSE(window->OnSize(c.width, c.height));
     Rect view;
     canvas->GetBounds(&view);

@@ -348,7 +348,7 @@ TEST_F(WorkspaceView, TheCanvasSitsInItsScrollViewAndFillsWhatItShows) {
   ASSERT_NE(window->GetMatScrollView().GetControl(), nullptr);
   EXPECT_EQ(HIScrollViewGetScrollable(window->GetMatScrollView().GetControl()), canvas->GetControl());
   ShowWindow(window->GetWindow());
-  RunCurrentEventLoop(0.05);
+  RunCurrentEventLoop(0);
   Rect view;
   canvas->GetBounds(&view);
   EXPECT_EQ(canvas->GetViewWidth(), view.right - view.left);
