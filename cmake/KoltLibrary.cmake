@@ -213,8 +213,8 @@ function(kolt_test_folder folder)
   endif()
   target_link_libraries(${target} PRIVATE kolt_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   kolt_links_qt(${target} "${ARG_QT}" ${ARG_DEPS})
-  # Every test runs in a process of its own: loading only the shared libraries the code calls (not
-  # every module a package's link line names) keeps each start short.
+  # Loading only the shared libraries the code calls (not every module a package's link line
+  # names) keeps each start of a test program short.
   target_link_options(${target} PRIVATE LINKER:--as-needed)
   # Linked at a fixed address, a test process does not relocate the sanitizers' large data
   # sections at each start.
@@ -233,27 +233,26 @@ function(kolt_test_folder folder)
   target_compile_definitions(${target} PRIVATE
     KOLT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${folder}/data"
     KOLT_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-  kolt_test_suites(${target} "${folder}." "QT_QPA_PLATFORM=offscreen;KOLT_RESOURCE_DIR=${KOLT_RESOURCE_DIR}")
+  kolt_test_program(${target} "${folder}" "QT_QPA_PLATFORM=offscreen;KOLT_RESOURCE_DIR=${KOLT_RESOURCE_DIR}")
 endfunction()
 
-# kolt_test_suites(<target> <prefix> <environment>)
-# Registers each test suite of the program as the CTest test <prefix><Suite>, found by listing the
-# program's tests once it is linked. A process per suite rather than per test: a sanitized test
-# process takes 50-150 ms to start and end, which was the larger part of most suites' time.
-function(kolt_test_suites target prefix environment)
-  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+# kolt_test_program(<target> <name> <environment>)
+# Registers the program as the CTest test <name>, which runs all its tests in one process; the
+# program's tests are listed once it is linked, and their number is the test's cost.
+function(kolt_test_program target name environment)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")
   string(REPLACE ";" "|" packed "${environment}")
   add_custom_command(
     TARGET ${target} POST_BUILD
     BYPRODUCTS "${base}_tests.cmake"
     COMMAND "${CMAKE_COMMAND}"
             -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
-            -D "TEST_PREFIX=${prefix}"
+            -D "TEST_NAME=${name}"
             -D "TEST_WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "TEST_ENVIRONMENT=${packed}"
             -D "CTEST_FILE=${base}_tests.cmake"
             -D "DISCOVERY_TIMEOUT=60"
-            -P "${CMAKE_SOURCE_DIR}/cmake/KoltTestSuites.cmake"
+            -P "${CMAKE_SOURCE_DIR}/cmake/KoltTestProgram.cmake"
     VERBATIM)
   file(WRITE "${base}_include.cmake"
     "if(EXISTS \"${base}_tests.cmake\")\n"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "base/CDW_PreferencesStore.h"
 #include "framework/AppSettingsKeys.h"
@@ -133,9 +134,26 @@ bool LoadSecret(const CDW_PreferencesStore& store, const char* key, const std::s
 void SetCustomMatSizeSettingsHooks(const TDW_SettingsListHooks& hooks) { gCustomMatSizeHooks = hooks; }
 void SetCutterSettingsHooks(const TDW_SettingsListHooks& hooks) { gCutterHooks = hooks; }
 
-TDW_AppSettings& GetAppSettings() {
-  static TDW_AppSettings settings;
+namespace {
+
+// In place, so that a reset keeps the record where callers hold it.
+std::optional<TDW_AppSettings>& AppSettingsRecord() {
+  static std::optional<TDW_AppSettings> settings;
   return settings;
+}
+
+}  // namespace
+
+TDW_AppSettings& GetAppSettings() {
+  std::optional<TDW_AppSettings>& settings = AppSettingsRecord();
+  if (!settings) settings.emplace();
+  return *settings;
+}
+
+void ResetAppSettings() {
+  std::optional<TDW_AppSettings>& settings = AppSettingsRecord();
+  settings.reset();
+  settings.emplace();
 }
 
 TDW_AppSettings::TDW_AppSettings() { ResetValues(); }

@@ -193,3 +193,6 @@ class TDW_AppSettings {
 
 // The one record of the process, made on first use.
 TDW_AppSettings& GetAppSettings();
+// Makes that record again as it was first made, for tests that start the program more than once in
+// one process; references to it stay valid.
+void ResetAppSettings();

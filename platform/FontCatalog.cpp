@@ -205,3 +205,11 @@ bool InstallUserFontFile(const std::string& path, std::string& installedPath) {
   installedPath = target.string();
   return true;
 }
+
+void ForgetInstalledUserFontFiles() {
+  std::lock_guard<std::mutex> lock(CatalogMutex());
+  if (!EnsureFontconfig()) return;
+  // Only InstallUserFontFile adds application fonts.
+  FcConfigAppFontClear(nullptr);
+  gHaveSnapshot = false;
+}

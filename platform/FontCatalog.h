@@ -44,3 +44,7 @@ bool GetUserFontFolder(std::string& out);
 // now lies. False, with nothing left behind, when the file cannot be copied or fontconfig does not
 // read it as a font.
 bool InstallUserFontFile(const std::string& path, std::string& installedPath);
+
+// Takes the files InstallUserFontFile added back out of this process's listing; the files stay
+// where they are. For tests, whose private font folder goes away when they end.
+void ForgetInstalledUserFontFiles();

@@ -173,6 +173,11 @@ TDW_PenLibrary* FindPenLibrary(std::int32_t id) {
   return nullptr;
 }
 
+void DeletePenLibraries() {
+  // The nearest-pen lookup stays registered: without a library it answers as if there were none.
+  PenLibraryRegistry().clear();
+}
+
 TDW_PenLibrary* ImportPens(const CDW_FilePath& builtInFolder, const CDW_FilePath& userFolder) {
   TDW_PenLibrary* library = FindPenLibrary(0);
   if (library == nullptr) {

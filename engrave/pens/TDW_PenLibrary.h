@@ -57,6 +57,9 @@ class TDW_PenLibrary {
 // library created registers the nearest-pen lookup that design objects use.
 TDW_PenLibrary* CreatePenLibrary(std::int32_t id);
 TDW_PenLibrary* FindPenLibrary(std::int32_t id);
+// Destroys every library of the registry (their files stay), for tests that start the main window
+// more than once in a process.
+void DeletePenLibraries();
 
 // Start-up: library 0 (made and loaded from builtInFolder when missing), then the user's folder
 // becomes the library's folder and its sets are loaded. Returns library 0.

@@ -18,6 +18,9 @@ class NibFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(EnsureQtApplication());
+    // A bundle an earlier test left open would be searched instead of this folder's.
+    ReleaseLanguageBundle();
+    CloseInterfaceBundle();
     if (const char* old = std::getenv("KOLT_RESOURCE_DIR")) previous_ = old;
     setenv("KOLT_RESOURCE_DIR", dir_.path().c_str(), 1);
     MakeLanguage("English");

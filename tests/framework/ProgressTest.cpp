@@ -45,7 +45,10 @@ void WaitFor(const std::atomic<bool>& flag) {
 class Progress : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(OpenInterfaceBundle()); }
-  void TearDown() override { TestDisposeAllWindows(); }
+  void TearDown() override {
+    TestDisposeAllWindows();
+    CloseInterfaceBundle();
+  }
 };
 using PleaseWait = Progress;
 

@@ -1,6 +1,6 @@
 // A private home for one framework test: HOME and every XDG folder the program reads point into a
-// fresh temporary folder, and the caches of the preferences, data folders and installer state are
-// emptied before and after.
+// fresh temporary folder, and the caches of the preferences, the settings record, data folders and
+// installer state are emptied before and after.
 #pragma once
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "framework/InstallerFiles.h"
+#include "framework/TDW_AppSettings.h"
 #include "framework/TDW_AppData.h"
 #include "platform/Preferences.h"
 #include "tests/support/TempDir.h"
@@ -59,6 +60,7 @@ class StartupTestHome {
   }
   static void Reset() {
     kolt::platform::ResetPreferencesCache();
+    ResetAppSettings();
     ResetAppDataRegistry();
     ResetInstallerState();
   }

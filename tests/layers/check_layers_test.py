@@ -1,4 +1,5 @@
-"""The layer check on small trees: a clean tree passes, and each kind of fault is caught."""
+"""The layer check on this source tree, and on small trees: a clean tree passes, and each kind of
+fault is caught."""
 
 import contextlib
 import importlib.util
@@ -9,7 +10,8 @@ import textwrap
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SCRIPT = os.path.join(HERE, "..", "..", "scripts", "check-layers.py")
+SOURCE_ROOT = os.path.join(HERE, "..", "..")
+SCRIPT = os.path.join(SOURCE_ROOT, "scripts", "check-layers.py")
 script_location = importlib.util.spec_from_file_location("check_layers", SCRIPT)
 check_layers = importlib.util.module_from_spec(script_location)
 script_location.loader.exec_module(check_layers)
@@ -119,6 +121,17 @@ class LayerCheckTest(unittest.TestCase):
         status, out = self.run_check(readme=swapped)
         self.assertEqual(status, 1, out)
         self.assertIn("README.md", out)
+
+
+class SourceTreeTest(unittest.TestCase):
+    def test_the_source_tree_keeps_its_layers(self):
+        # The link lines are those of the build folder CTest runs in; a run by hand checks the rest.
+        links = os.environ.get("KOLT_LAYER_LINKS")
+        argv = ["--root", SOURCE_ROOT] + (["--links", links] if links else [])
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            status = check_layers.main(argv)
+        self.assertEqual(status, 0, out.getvalue())
 
 
 if __name__ == "__main__":

@@ -25,8 +25,8 @@ namespace kolt::test {
 class ProgramNameTurn {
  public:
   ProgramNameTurn() {
-    const std::string lock = (std::filesystem::temp_directory_path() / "kolt-test-program-names.lock").string();
-    fd_ = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Not under TMPDIR: test runs and fixtures point that elsewhere, and the names are the machine's.
+    fd_ = open("/tmp/kolt-test-program-names.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     // Blocks until the test program holding the turn ends it.
     if (fd_ >= 0) held_ = flock(fd_, LOCK_EX) == 0;
   }

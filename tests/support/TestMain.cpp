@@ -1,6 +1,6 @@
-// The main of every test program. Tests are run one suite per process; a run in which every test
-// that was chosen skipped (and none failed) exits with 77, which CTest reports as skipped. A
-// pattern on the output would also mark a suite skipped when one of its tests failed.
+// The main of every test program. A run in which every test that was chosen skipped (and none
+// failed) exits with 77, which CTest reports as skipped. A pattern on the output would also mark a
+// run skipped when one of its tests failed.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

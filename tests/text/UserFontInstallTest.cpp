@@ -18,7 +18,8 @@ namespace {
 
 using kolt::test::TempDir;
 
-// XDG_DATA_HOME of the test's own home; put back afterwards.
+// XDG_DATA_HOME of the test's own home; put back afterwards, with the listing of the fonts
+// installed there.
 class UserFontInstall : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,6 +27,8 @@ class UserFontInstall : public ::testing::Test {
     setenv("XDG_DATA_HOME", home_.File("data").c_str(), 1);
   }
   void TearDown() override {
+    // The installed copies go with the home: later tests must not find them listed.
+    ForgetInstalledUserFontFiles();
     if (saved_) setenv("XDG_DATA_HOME", saved_->c_str(), 1);
     else unsetenv("XDG_DATA_HOME");
   }

@@ -97,6 +97,8 @@ TEST_F(AppearanceDialogs, TheLineStyleDialogOpensOnTheChosenStyle) {
 }
 
 TEST_F(AppearanceDialogs, WithoutAPenLibraryThePenColourDialogDoesNothing) {
+  // A main window made from its nib earlier in the process has imported the pens.
+  DeletePenLibraries();
   ASSERT_EQ(FindPenLibrary(0), nullptr);
   CDW_KoltObject* square = kolt::test::MakeRectShape(96, 96, 192, 192);
   ASSERT_TRUE(page->AddObject(square, 0, nullptr));

@@ -114,6 +114,8 @@ class LocalLinkCommands : public ::testing::Test {
     window.reset();
     DestroyLocalNetworkServers();
     if (defaults != nullptr) defaults->Remove(&cutter, false);
+    // A defaults list left behind would keep a later start from filling its own.
+    DeleteCutterLists();
     TestClearModalAnswers();
     TestDisposeAllWindows();
     GetAppSettings().ResetToDefaults();

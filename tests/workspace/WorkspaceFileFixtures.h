@@ -24,6 +24,7 @@
 #include "tests/support/JpegFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/undo/UndoTestSupport.h"
+#include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/CarbonEvents.h"
 #include "windowing/MacWindows.h"
 #include "windowing/NavServices.h"
@@ -127,10 +128,7 @@ class OpeningWindowTest : public kolt::test::UndoEnvironmentTest {
   }
   void TearDown() override {
     window.reset();
-    TestClearModalAnswers();
-    TestDisposeAllWindows();
-    CloseInterfaceBundle();
-    ReleaseLanguageBundles();
+    kolt::test::CloseMainWindowResources();
     UndoEnvironmentTest::TearDown();
   }
 

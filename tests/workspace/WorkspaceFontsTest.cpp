@@ -33,6 +33,7 @@
 #include "library/views/CDW_KoltMyLibraryView_Fonts.h"
 #include "library/views/CDW_KoltMyLibraryFontPanes.h"
 #include "library/ui/CDW_KoltMyLibraryDialog.h"
+#include "platform/FontCatalog.h"
 #include "properties/CDW_KoltPropSideBarUI.h"
 #include "properties/CDW_KoltPropertiesSectionUI4Text.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
@@ -193,6 +194,8 @@ class WorkspaceFonts : public kolt::test::UndoEnvironmentTest {
     TestClearModalAnswers();
     window.reset();
     typing_.End();
+    // The fonts installed into this test's home leave the listing with it.
+    ForgetInstalledUserFontFiles();
     kolt::test::CloseMainWindowResources();
     UndoEnvironmentTest::TearDown();
   }

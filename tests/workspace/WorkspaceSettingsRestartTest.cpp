@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -71,9 +70,7 @@ void OnRestartShown(CDW_KoltMainWindow* window) {
 // leaves them.
 void StartAsANewProcess() {
   kolt::test::StartupTestHome::Restart();
-  TDW_AppSettings& settings = GetAppSettings();
-  settings.~TDW_AppSettings();
-  new (&settings) TDW_AppSettings();
+  ResetAppSettings();
   TDW_KoltSnapLines::SetSnapToGrid(false);
   TDW_KoltSnapLines::SetSnapToObjectCenters(false);
   TDW_KoltSnapLines::SetSnapToObjectLines(false);

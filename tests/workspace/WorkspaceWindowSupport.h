@@ -1,6 +1,7 @@
 // What the main window tests open before a window is made (the Qt application, the interface
-// bundle and the engraver's menu bar) and close when a test ends, with every window and queued
-// alert answer; and the main window with a current page that the command tests drive.
+// bundle and the engraver's menu bar) and close when a test ends, with every window, queued alert
+// answer, the pens the window imported and the settings it kept; and the main window with a
+// current page that the command tests drive.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
+#include "engrave/pens/TDW_PenLibrary.h"
 #include "framework/CDW_Application.h"
 #include "framework/CDW_Menu.h"
 #include "framework/InterfaceBundle.h"
+#include "framework/TDW_AppSettings.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "windowing/Menus.h"
 #include "windowing/QtApplication.h"
@@ -51,6 +54,10 @@ inline void CloseMainWindowResources() {
   TestDisposeAllWindows();
   CloseInterfaceBundle();
   ReleaseLanguageBundles();
+  // A window's start imports the pens, with the test's temporary folder as the library's folder;
+  // its start and its end write the settings record.
+  DeletePenLibraries();
+  ResetAppSettings();
 }
 
 // The main window with a current page, in the undo test environment. Hidden, it gets a page of its
