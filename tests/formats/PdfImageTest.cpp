@@ -101,16 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"OddDepthIsRefused", "/DeviceGray", 1, 1, 3, {0}, {}}),
     [](const testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.name); });
 
-// Whole image XObjects through Do, recording what reaches the Image callback.
-std::vector<Bytes> DrawnPictures(const std::string& bytes) {
-  LoadedPage page(bytes);
+// Records the pixels of every picture that reaches the page's Image callback into pictures.
+void CollectPictures(LoadedPage& page, std::vector<Bytes>& pictures) {
   static std::vector<Bytes>* sink;
-  std::vector<Bytes> pictures;
   sink = &pictures;
   page.context.Image = [](TDW_PdfImage* image, void*) {
     const CDW_Image* p = image->GetPicture();
     sink->emplace_back(p->GetPixels(), p->GetPixels() + p->GetByteLength());
   };
+}
+
+// Whole image XObjects through Do, recording what reaches the Image callback.
+std::vector<Bytes> DrawnPictures(const std::string& bytes) {
+  LoadedPage page(bytes);
+  std::vector<Bytes> pictures;
+  CollectPictures(page, pictures);
   page.Run("/Im0 Do");
   return pictures;
 }
@@ -200,13 +205,8 @@ TEST(PdfImage, InlineImagesThroughEitherLexer) {
     for (bool library : {false, true}) {
       SCOPED_TRACE(c.image + (library ? ", library tokenizer" : ", own lexer"));
       LoadedPage page(SinglePagePdf(""));
-      static std::vector<Bytes>* sink;
       std::vector<Bytes> pictures;
-      sink = &pictures;
-      page.context.Image = [](TDW_PdfImage* image, void*) {
-        const CDW_Image* p = image->GetPicture();
-        sink->emplace_back(p->GetPixels(), p->GetPixels() + p->GetByteLength());
-      };
+      CollectPictures(page, pictures);
       static int moves;
       moves = 0;
       page.context.MoveTo = [](double x, double y, void*) { moves += x == 3 && y == 4; };
