@@ -1,5 +1,8 @@
 #include "engrave/models/CDW_KoltCutterSettings_QelEngraver.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
 #include "engrave/models/CDW_KoltCutterSettings_QelEngraverModels.h"
@@ -82,7 +85,22 @@ void CDW_KoltCutterSettings_QelEngraver::ResetPresets() {
 
 bool CDW_KoltCutterSettings_QelEngraver::LoadPresets(const CDW_FilePath& folder) {
   CDW_KoltCutterSettings_Engrave::LoadPresets(folder);
+  if (CDW_KoltEngravePresetManager* manager = GetEngravePresetManager())
+    ReadWorkingPreset(*manager->GetWorkingPreset(), JoinPresetPath(folder, CDW_String(kWorkingPresetFileName)));
   return true;
+}
+
+bool CDW_KoltCutterSettings_QelEngraver::SaveWorkingPreset(const CDW_FilePath& folder) {
+  CDW_KoltEngravePresetManager* manager = GetEngravePresetManager();
+  if (manager == nullptr) return true;
+  const CDW_FilePath path = JoinPresetPath(folder, CDW_String(kWorkingPresetFileName));
+  const CDW_KoltEngravePreset& working = *manager->GetWorkingPreset();
+  CDW_KoltEngravePreset defaults(manager);
+  ResetToModelDefaults(defaults);
+  if (ComposeWorkingPresetText(working) != ComposeWorkingPresetText(defaults)) return WriteWorkingPreset(working, path);
+  std::error_code error;
+  std::filesystem::remove(path.GetPosixText(), error);
+  return !error;
 }
 
 void CDW_KoltCutterSettings_QelEngraver::FillPresetList(std::vector<std::string>& list) {

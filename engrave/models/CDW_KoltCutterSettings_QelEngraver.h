@@ -28,8 +28,16 @@ class CDW_KoltCutterSettings_QelEngraver : public TDW_QelLineSettings<CDW_KoltCu
   // Appends one more factory preset "< Original Settings >" (the model's work area as its field)
   // and resets the working preset the same way.
   void ResetPresets() override;
-  // ResetPresets, then the ".GL" presets of the folder tree. True, also for a missing folder.
+  // The file of the model's preset folder that keeps the working preset from one run to the next;
+  // not a ".GL" file, so the folder's loading lists no user preset for it.
+  static constexpr const char* kWorkingPresetFileName = "Custom Settings.txt";
+  // ResetPresets, then the ".GL" presets of the folder tree, then the working preset as the last
+  // run left it in the folder (a damaged or missing file leaves the defaults). True, also for a
+  // missing folder.
   bool LoadPresets(const CDW_FilePath& folder) override;
+  // Keeps the working preset in the folder for the next run; at the model's defaults it needs no
+  // file, and an older one is removed. False when the file could not be written or removed.
+  bool SaveWorkingPreset(const CDW_FilePath& folder);
   // The names of the manager's presets in its combined order (factory, working, user).
   virtual void FillPresetList(std::vector<std::string>& list);
 

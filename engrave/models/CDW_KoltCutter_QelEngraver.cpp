@@ -181,7 +181,8 @@ bool CDW_KoltCutter_QelEngraver::LoadPresets(const CDW_FilePath& folder, bool al
 bool CDW_KoltCutter_QelEngraver::SavePresets(const CDW_FilePath& folder, bool allModels) {
   if (!allModels) {
     CDW_KoltEngravePresetManager* manager = GetEngraverSettings()->GetEngravePresetManager();
-    return manager == nullptr || (QelEngraverMakeFolder(folder) && QelEngraverWriteUnsavedPresets(*manager, folder));
+    return manager == nullptr || (QelEngraverMakeFolder(folder) && QelEngraverWriteUnsavedPresets(*manager, folder) &&
+                                  GetEngraverSettings()->SaveWorkingPreset(folder));
   }
   const CDW_FilePath root = PresetsRoot(folder);
   bool saved = true;
@@ -189,7 +190,8 @@ bool CDW_KoltCutter_QelEngraver::SavePresets(const CDW_FilePath& folder, bool al
     CDW_KoltEngravePresetManager* manager = engraver->GetEngravePresetManager();
     if (manager == nullptr) continue;
     const CDW_FilePath modelFolder = JoinPresetPath(root, engraver->modelName);
-    saved = QelEngraverMakeFolder(modelFolder) && QelEngraverWriteUnsavedPresets(*manager, modelFolder) && saved;
+    saved = QelEngraverMakeFolder(modelFolder) && QelEngraverWriteUnsavedPresets(*manager, modelFolder) &&
+            engraver->SaveWorkingPreset(modelFolder) && saved;
   }
   return saved;
 }

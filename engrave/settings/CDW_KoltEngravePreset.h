@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/CDW_FilePath.h"
@@ -122,3 +123,11 @@ bool WriteLaserSettings(const CDW_KoltEngravePreset& preset, const CDW_FilePath&
 // cannot be opened, is not a regular file of a plausible size, or has fewer than five known
 // section headers.
 bool ReadLaserSettings(CDW_KoltEngravePreset& preset, const CDW_FilePath& path);
+
+// The working preset between runs: its laser settings text followed by a section of what that text
+// leaves out (the laser source, the stamp shoulder and the Pens pane's integers of each pen). A
+// reader of plain settings texts reads the file as one. The reader keeps the preset's name and
+// file; it fails as ReadLaserSettings does, with the preset unchanged.
+std::string ComposeWorkingPresetText(const CDW_KoltEngravePreset& preset);
+bool WriteWorkingPreset(const CDW_KoltEngravePreset& preset, const CDW_FilePath& path);
+bool ReadWorkingPreset(CDW_KoltEngravePreset& preset, const CDW_FilePath& path);

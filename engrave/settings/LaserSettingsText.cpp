@@ -141,7 +141,28 @@ std::string ComposeLaserText(const CDW_KoltEngravePreset& p) {
   return out.Text();
 }
 
-enum class LaserTextSection { kNone, kVersion, kOption, kPen, kAdvance, kPaper, kRaster, kStamp, kLaserTuning, kImageTuning, kLanguage };
+// What the text leaves out, kept with the working preset between runs: the laser source, the
+// stamp shoulder and the Pens pane's integers of each pen. Its header is none the text reader
+// knows, so a reader of plain settings texts skips its lines.
+constexpr const char* kKeptHeader = "[KEPT]";
+
+std::string ComposeKeptText(const CDW_KoltEngravePreset& p) {
+  LaserTextWriter out;
+  out.Line(kKeptHeader);
+  out.Int("LASER_SOURCE", p.laserSource);
+  out.Int("SHOULDER_CURVE", p.stampShoulderCurve);
+  out.Int("SHOULDER_WIDTH", p.stampShoulderWidth);
+  for (int i = 0; i < p.pens.GetCount(); ++i) {
+    const TDW_LaserPen& pen = *p.pens.GetPen(i);
+    out.PenInt(i + 1, "FREQUENCY", pen.frequency);
+    out.PenInt(i + 1, "PULSE", pen.pulseMode);
+    out.PenInt(i + 1, "WAVE", pen.wave);
+    out.PenInt(i + 1, "SOURCE", pen.source);
+  }
+  return out.Text();
+}
+
+enum class LaserTextSection { kNone, kVersion, kOption, kPen, kAdvance, kPaper, kRaster, kStamp, kLaserTuning, kImageTuning, kLanguage, kKept };
 
 struct LaserTextHeader {
   const char* text;
@@ -176,7 +197,8 @@ std::int32_t LaserTextInt(std::string_view text) {
 
 class LaserTextReader {
  public:
-  explicit LaserTextReader(CDW_KoltEngravePreset& preset) : p_(preset) {}
+  // readKept: the kept section of a working preset's text is read too.
+  explicit LaserTextReader(CDW_KoltEngravePreset& preset, bool readKept = false) : p_(preset), readKept_(readKept) {}
 
   // Takes the text in pieces of at most 255 characters up to and including a line feed; a longer
   // line gives several pieces, each read as a line of its own.
@@ -208,6 +230,10 @@ class LaserTextReader {
  private:
   void ReadLine(std::string_view line) {
     if (!line.empty() && line.front() == '[') {
+      if (readKept_ && line.starts_with(kKeptHeader)) {
+        section_ = LaserTextSection::kKept;
+        return;
+      }
       for (const LaserTextHeader& header : kLaserTextHeaders) {
         if (line.starts_with(header.text)) {
           section_ = header.section;
@@ -240,6 +266,7 @@ class LaserTextReader {
       case LaserTextSection::kImageTuning:
         if (key == "FACTOR") p_.FACTOR = value;
         return;
+      case LaserTextSection::kKept: return ReadKept(key, value);
       default: return;
     }
   }
@@ -266,19 +293,26 @@ class LaserTextReader {
     }
   }
 
-  // "PEN<n><suffix>" with n from 1 to 16 written without leading zeros.
-  void ReadPen(std::string_view key, std::int32_t value) {
-    if (!key.starts_with("PEN")) return;
+  // "PEN<n><suffix>" with n from 1 to 16 written without leading zeros: the pen, its number and
+  // the suffix; null for any other key.
+  TDW_LaserPen* PenOfKey(std::string_view key, int& number, std::string_view& suffix) {
+    if (!key.starts_with("PEN")) return nullptr;
     key.remove_prefix(3);
-    int number = 0;
+    number = 0;
     std::size_t digits = 0;
     while (digits < key.size() && digits < 2 && key[digits] >= '0' && key[digits] <= '9') {
       number = number * 10 + (key[digits++] - '0');
     }
-    if (digits == 0 || key[0] == '0' || number > 16) return;
-    TDW_LaserPen* pen = p_.pens.GetPen(number - 1);
+    if (digits == 0 || key[0] == '0' || number > 16) return nullptr;
+    suffix = key.substr(digits);
+    return p_.pens.GetPen(number - 1);
+  }
+
+  void ReadPen(std::string_view key, std::int32_t value) {
+    int number = 0;
+    std::string_view suffix;
+    TDW_LaserPen* pen = PenOfKey(key, number, suffix);
     if (!pen) return;
-    const std::string_view suffix = key.substr(digits);
     const std::uint32_t byte = static_cast<std::uint32_t>(value) & 0xFF;
     if (suffix == "R") {
       pen->color = (pen->color & 0x00FFFF00u) | byte | 0xFF000000u;
@@ -341,7 +375,31 @@ class LaserTextReader {
     else if (key == "DITHER_ENHANCE") p_.DITHER_ENHANCE = value == 1;
   }
 
+  // Held in the ranges the panes offer.
+  void ReadKept(std::string_view key, std::int32_t value) {
+    const auto clamp = [](std::int32_t v, std::int32_t low, std::int32_t high) {
+      return v < low ? low : (v > high ? high : v);
+    };
+    if (key == "LASER_SOURCE") {
+      p_.laserSource = clamp(value, 0, 2);
+    } else if (key == "SHOULDER_CURVE") {
+      p_.stampShoulderCurve = clamp(value, -10, 10);
+    } else if (key == "SHOULDER_WIDTH") {
+      p_.stampShoulderWidth = clamp(value, 0, 14);
+    } else {
+      int number = 0;
+      std::string_view suffix;
+      TDW_LaserPen* pen = PenOfKey(key, number, suffix);
+      if (!pen) return;
+      if (suffix == "FREQUENCY") pen->frequency = clamp(value, 1, 1000);
+      else if (suffix == "PULSE") pen->pulseMode = clamp(value, 1, 2);
+      else if (suffix == "WAVE") pen->wave = clamp(value, 0, 63);
+      else if (suffix == "SOURCE") pen->source = clamp(value, 0, 1);
+    }
+  }
+
   CDW_KoltEngravePreset& p_;
+  bool readKept_ = false;
   static constexpr int kLaserTextPens = 16;
   LaserTextSection section_ = LaserTextSection::kNone;
   int knownHeaders_ = 0;
@@ -378,19 +436,55 @@ bool WriteLaserSettings(const CDW_KoltEngravePreset& preset, const CDW_FilePath&
   return kolt_presets::WriteTextFileReplacing(path, ComposeLaserText(preset));
 }
 
-bool ReadLaserSettings(CDW_KoltEngravePreset& preset, const CDW_FilePath& path) {
+namespace {
+
+// The Pens pane's integers, which the pen table's copy leaves alone.
+void CopyPenIntegers(const TDW_LaserPenTable& from, TDW_LaserPenTable& to) {
+  for (int i = 0; i < from.GetCount() && i < to.GetCount(); ++i) {
+    const TDW_LaserPen& source = *from.GetPen(i);
+    TDW_LaserPen& target = *to.GetPen(i);
+    target.frequency = source.frequency;
+    target.pulseMode = source.pulseMode;
+    target.wave = source.wave;
+    target.source = source.source;
+  }
+}
+
+// Reads a text into a copy so that a text that turns out not to be a settings text changes
+// nothing; true when the preset took it. readKept: the text is a working preset's.
+bool ReadLaserTextInto(CDW_KoltEngravePreset& preset, const CDW_FilePath& path, bool readKept) {
   std::string text;
   if (!ReadLaserTextFile(path, text)) return false;
-  // Read into a copy so that a text that turns out not to be a settings text changes nothing.
   CDW_KoltEngravePreset read(preset.owner);
   read.Assign(preset);
-  LaserTextReader reader(read);
+  if (readKept) CopyPenIntegers(preset.pens, read.pens);
+  LaserTextReader reader(read, readKept);
   reader.Read(text);
   reader.ApplyAlpha();
   if (reader.KnownHeaders() < 5) return false;
   read.KeepValuesInRange();
   preset.Assign(read);
+  if (readKept) CopyPenIntegers(read.pens, preset.pens);
+  return true;
+}
+
+}  // namespace
+
+bool ReadLaserSettings(CDW_KoltEngravePreset& preset, const CDW_FilePath& path) {
+  if (!ReadLaserTextInto(preset, path, false)) return false;
   preset.name = path.GetFileNameText(true).c_str();
   preset.filePath.Assign(path);
   return true;
+}
+
+std::string ComposeWorkingPresetText(const CDW_KoltEngravePreset& preset) {
+  return ComposeLaserText(preset) + ComposeKeptText(preset);
+}
+
+bool WriteWorkingPreset(const CDW_KoltEngravePreset& preset, const CDW_FilePath& path) {
+  return kolt_presets::WriteTextFileReplacing(path, ComposeWorkingPresetText(preset));
+}
+
+bool ReadWorkingPreset(CDW_KoltEngravePreset& preset, const CDW_FilePath& path) {
+  return ReadLaserTextInto(preset, path, true);
 }

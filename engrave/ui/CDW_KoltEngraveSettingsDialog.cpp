@@ -263,17 +263,24 @@ void CDW_KoltEngraveSettingsDialog::LoadPanes() {
 void CDW_KoltEngraveSettingsDialog::FollowMatField() {
   CDW_KoltEngravePreset* preset = GetCurrentPreset();
   if (!preset || !document_) return;
-  // The field follows the document's mat (its height along X). A preset that holds another field
-  // is not changed: the mat's field goes to the working preset like an edit, and the preset list
-  // shows that.
-  std::int32_t width = 0, height = 0;
-  document_->GetMatSizeRaw(width, height);
-  const double fieldX = height / 1000.0, fieldY = width / 1000.0;
+  // The field follows the document's mat. A preset that holds another field is not changed: the
+  // mat's field goes to the working preset like an edit, and the preset list shows that.
+  double fieldX = 0, fieldY = 0;
+  GetMatField(fieldX, fieldY);
   if (preset->FIELD_X == fieldX && preset->FIELD_Y == fieldY) return;
   CDW_KoltEngravePreset* working = CopyCurrentToWorkingPreset();
   working->FIELD_X = fieldX;
   working->FIELD_Y = fieldY;
   NotifySettingChanged();
+}
+
+bool CDW_KoltEngraveSettingsDialog::GetMatField(double& fieldX, double& fieldY) const {
+  if (!document_) return false;
+  std::int32_t width = 0, height = 0;
+  document_->GetMatSizeRaw(width, height);
+  fieldX = height / 1000.0;
+  fieldY = width / 1000.0;
+  return true;
 }
 
 // ---- services of the panes ----

@@ -137,6 +137,10 @@ class CDW_KoltEngraveSettingsDialog : public CDW_Dialog {
   // can go there and the shown preset stays as it is. Null without an engraver.
   CDW_KoltEngravePreset* CopyCurrentToWorkingPreset();
 
+  // The field the job is laid out on, inches: the document's mat, its height along X and its width
+  // along Y. False without a document.
+  bool GetMatField(double& fieldX, double& fieldY) const;
+
   TDW_KoltDocument* GetDocument() const { return document_; }
   TDW_CutJobList* GetJobList() const { return jobs_; }
   CDW_KoltDevice* GetDriver() const { return driver_; }

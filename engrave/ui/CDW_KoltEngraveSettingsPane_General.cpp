@@ -231,6 +231,7 @@ void CDW_KoltEngraveSettingsPane_General::UpdateFromSettings() {
   } else {
     invertBox_.Show(true);
   }
+  SelectCurrentPreset();
   SelectResolution(*preset);
   mirrorBox_.SetChecked(preset->MIRROR, true);
   invertBox_.SetChecked(preset->INVERT, true);
@@ -245,6 +246,15 @@ void CDW_KoltEngraveSettingsPane_General::UpdateFromSettings() {
     else
       dialog_->RemoveModeTab();
   }
+}
+
+void CDW_KoltEngraveSettingsPane_General::SelectCurrentPreset() {
+  CDW_KoltEngravePresetManager* manager = dialog_ ? dialog_->GetPresetManager() : nullptr;
+  if (!manager) return;
+  int index = 0;
+  manager->GetCurrentPresetIndex(&index);
+  if (index < presetList_.GetCount() && presetList_.GetSelection() != index) presetList_.SetSelection(index);
+  ShowRemoveForCurrent();
 }
 
 void CDW_KoltEngraveSettingsPane_General::SelectWorkingPreset() {

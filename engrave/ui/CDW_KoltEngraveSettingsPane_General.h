@@ -63,6 +63,9 @@ class CDW_KoltEngraveSettingsPane_General : public CDW_KoltEngraveSettingsPane {
   void ReloadResolutionList();
   // Makes the working preset current and shows it in the preset list.
   void SelectWorkingPreset();
+  // The preset list shows the current preset (the remove button with it), as every showing of the
+  // settings does: the list names the preset whose values the panes show.
+  void SelectCurrentPreset();
 
   // Preset commands ('bAdd', 'bRem', 'bOpn').
   void AddPreset();

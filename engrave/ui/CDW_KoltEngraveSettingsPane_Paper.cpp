@@ -125,10 +125,9 @@ void CDW_KoltEngraveSettingsPane_Paper::UpdateFromSettings() {
   CDW_KoltEngravePreset* preset = Current();
   if (!document || !preset) return;
   SetUnits(document->units);
-  flatFieldX_ = preset->FIELD_X;
-  flatFieldY_ = preset->FIELD_Y;
-  ShowLength(widthBox_, preset->FIELD_X, kPaperShownDecimals);
-  ShowLength(heightBox_, preset->ROTARY ? preset->RO_DIAM * std::numbers::pi : preset->FIELD_Y, kPaperShownDecimals);
+  ShownField(flatFieldX_, flatFieldY_);
+  ShowLength(widthBox_, flatFieldX_, kPaperShownDecimals);
+  ShowLength(heightBox_, preset->ROTARY ? preset->RO_DIAM * std::numbers::pi : flatFieldY_, kPaperShownDecimals);
   ShowLength(diameterBox_, preset->RO_DIAM, kPaperShownDecimals);
   ShowLength(offsetBox_, preset->RO_OFFS, kPaperShownDecimals);
   rotaryBox_.SetChecked(preset->ROTARY, true);
@@ -143,31 +142,59 @@ void CDW_KoltEngraveSettingsPane_Paper::UpdateFromSettings() {
 
 // ---- the field and the mat ----
 
-void CDW_KoltEngraveSettingsPane_Paper::FollowField(const CDW_KoltEngravePreset& preset) {
+void CDW_KoltEngraveSettingsPane_Paper::ShownField(double& fieldX, double& fieldY) const {
+  CDW_KoltEngravePreset* preset = Current();
+  if (preset) {
+    fieldX = preset->FIELD_X;
+    fieldY = preset->FIELD_Y;
+  }
+  if (dialog_) dialog_->GetMatField(fieldX, fieldY);
+}
+
+void CDW_KoltEngraveSettingsPane_Paper::FollowField(double fieldX, double fieldY) {
   TDW_KoltDocument* document = dialog_ ? dialog_->GetDocument() : nullptr;
   if (!document) return;
   // A mat the document refuses leaves its mat as it was; the preset keeps the field.
-  if (!document->SetMatSizeThousandths(UnitsToThousandths(preset.FIELD_Y), UnitsToThousandths(preset.FIELD_X)))
-    return;
+  if (!document->SetMatSizeThousandths(UnitsToThousandths(fieldY), UnitsToThousandths(fieldX))) return;
   dialog_->NotifyMatChanged();
   // The new mat clears the engrave picture: it is built again for the settings shown.
   dialog_->RedrawPreview(Current());
 }
 
-CDW_KoltEngravePreset* CDW_KoltEngraveSettingsPane_Paper::RuleField(double fieldX, double fieldY) {
-  CDW_KoltEngravePreset* preset = Current();
-  if (!preset || (preset->FIELD_X == fieldX && preset->FIELD_Y == fieldY)) return preset;
-  CDW_KoltEngravePreset* working = dialog_->CopyCurrentToWorkingPreset();
-  if (!working) return preset;
+bool CDW_KoltEngraveSettingsPane_Paper::RuleField(double fieldX, double fieldY) {
+  double shownX = 0, shownY = 0;
+  ShownField(shownX, shownY);
+  if (shownX == fieldX && shownY == fieldY) return false;
+  CDW_KoltEngravePreset* working = StartEdit();
+  if (!working) return false;
   working->FIELD_X = fieldX;
   working->FIELD_Y = fieldY;
   dialog_->NotifySettingChanged();
-  return working;
+  return true;
 }
 
 CDW_KoltEngravePreset* CDW_KoltEngraveSettingsPane_Paper::StartEdit() {
-  // The working preset becomes what the pane shows with the edit, not the edit alone.
-  return dialog_ ? dialog_->CopyCurrentToWorkingPreset() : nullptr;
+  // The working preset becomes what the pane shows with the edit, not the edit alone: the field
+  // shown is the mat's, whatever field the preset was saved with.
+  double fieldX = 0, fieldY = 0;
+  ShownField(fieldX, fieldY);
+  CDW_KoltEngravePreset* working = dialog_ ? dialog_->CopyCurrentToWorkingPreset() : nullptr;
+  if (working) {
+    working->FIELD_X = fieldX;
+    working->FIELD_Y = fieldY;
+  }
+  return working;
+}
+
+bool CDW_KoltEngraveSettingsPane_Paper::StoreField(double CDW_KoltEngravePreset::*field, double value) {
+  double shown[2] = {0, 0};
+  ShownField(shown[0], shown[1]);
+  if ((field == &CDW_KoltEngravePreset::FIELD_X ? shown[0] : shown[1]) == value) return false;
+  CDW_KoltEngravePreset* working = StartEdit();
+  if (!working) return false;
+  working->*field = value;
+  dialog_->NotifySettingChanged();
+  return true;
 }
 
 template <typename T>
@@ -185,6 +212,8 @@ void CDW_KoltEngraveSettingsPane_Paper::OnRotaryChanged() {
   CDW_KoltEngravePreset* preset = Current();
   if (!preset) return;
   const bool on = rotaryBox_.IsChecked();
+  double fieldX = 0, fieldY = 0;
+  ShownField(fieldX, fieldY);
   CDW_KoltEngravePreset* working = on != preset->ROTARY ? StartEdit() : nullptr;
   const bool changed = working != nullptr;
   CDW_KoltEngravePreset* held = preset;
@@ -196,24 +225,24 @@ void CDW_KoltEngraveSettingsPane_Paper::OnRotaryChanged() {
   }
   heightBox_.Enable(!on);
   const bool wideModel = ModelIndex() == kPaperWideRotaryModel;
-  bool fieldWritten = changed;
+  double wantX = fieldX, wantY = fieldY;
   if (held->ROTARY) {
-    const double fieldX = wideModel ? kRotaryFieldWidthModel5 : held->FIELD_X;
-    const double fieldY = held->RO_DIAM * std::numbers::pi;
-    if (changed) {
-      held->FIELD_X = fieldX;
-      held->FIELD_Y = fieldY;
-    } else {
-      fieldWritten = held->FIELD_X != fieldX || held->FIELD_Y != fieldY;
-      held = RuleField(fieldX, fieldY);
-    }
+    if (wideModel) wantX = kRotaryFieldWidthModel5;
+    wantY = held->RO_DIAM * std::numbers::pi;
   } else if (changed) {
-    if (wideModel) held->FIELD_X = flatFieldX_;
-    held->FIELD_Y = flatFieldY_;
+    if (wideModel) wantX = flatFieldX_;
+    wantY = flatFieldY_;
   }
-  ShowLength(widthBox_, held->FIELD_X, kPaperShownDecimals);
-  ShowLength(heightBox_, held->FIELD_Y, kPaperShownDecimals);
-  if (fieldWritten) FollowField(*held);
+  bool fieldWritten = changed;
+  if (changed) {
+    held->FIELD_X = wantX;
+    held->FIELD_Y = wantY;
+  } else {
+    fieldWritten = RuleField(wantX, wantY);
+  }
+  ShowLength(widthBox_, wantX, kPaperShownDecimals);
+  ShowLength(heightBox_, wantY, kPaperShownDecimals);
+  if (fieldWritten) FollowField(wantX, wantY);
   diameterLabel_.Show(on);
   diameterBox_.Show(on);
   offsetBox_.Enable(on);
@@ -255,7 +284,7 @@ bool CDW_KoltEngraveSettingsPane_Paper::FitFieldToWorkArea() {
       ShowLength(heightBox_, height, kPaperShownDecimals);
     }
     dialog_->NotifySettingChanged();
-    FollowField(*working);
+    FollowField(working->FIELD_X, working->FIELD_Y);
   }
   diameterBox_.SetRange(0, DiameterMaximum() * unitFactor_, 0);
   if (ModelIndex() == kPaperSmallDiameterModel)
@@ -295,20 +324,23 @@ bool CDW_KoltEngraveSettingsPane_Paper::OnFocusChange(ControlRef, ControlRef pre
   bool typed = false;
   if (!box || !BoxLength(*box, inches, &typed) || !typed) return false;
   if (box == &widthBox_) {
-    if (StoreValue(&CDW_KoltEngravePreset::FIELD_X, inches)) FollowField(*Current());
+    if (StoreField(&CDW_KoltEngravePreset::FIELD_X, inches)) FollowField(Current()->FIELD_X, Current()->FIELD_Y);
   } else if (box == &heightBox_) {
-    if (StoreValue(&CDW_KoltEngravePreset::FIELD_Y, inches) && !rotaryBox_.IsChecked()) FollowField(*Current());
+    if (StoreField(&CDW_KoltEngravePreset::FIELD_Y, inches) && !rotaryBox_.IsChecked())
+      FollowField(Current()->FIELD_X, Current()->FIELD_Y);
   } else if (box == &diameterBox_) {
     const bool stored = StoreValue(&CDW_KoltEngravePreset::RO_DIAM, inches);
     CDW_KoltEngravePreset* held = Current();
     if (!held) return false;
+    double fieldX = 0, fieldY = 0;
+    ShownField(fieldX, fieldY);
     const double circumference = held->RO_DIAM * std::numbers::pi;
     if (stored)
       held->FIELD_Y = circumference;
     else
-      held = RuleField(held->FIELD_X, circumference);
-    ShowLength(heightBox_, held->FIELD_Y, kPaperEditedDecimals);
-    FollowField(*held);
+      RuleField(fieldX, circumference);
+    ShowLength(heightBox_, circumference, kPaperEditedDecimals);
+    FollowField(fieldX, circumference);
   } else if (box == &offsetBox_) {
     StoreValue(&CDW_KoltEngravePreset::RO_OFFS, std::min(inches, kMaxRotaryOffset));
     if (CDW_KoltEngravePreset* held = Current()) ShowLength(offsetBox_, held->RO_OFFS, kPaperEditedDecimals);

@@ -89,11 +89,17 @@ class CDW_KoltEngraveSettingsPane_Paper : public CDW_KoltEngraveSettingsPane {
   void OnRotaryChanged();
   void OnTuningSlider();
   void OnTuningTyped();
+  // The field the pane shows: the one the job is laid out on, the document's mat (its height
+  // along X), whatever field the current preset was saved with.
+  void ShownField(double& fieldX, double& fieldY) const;
   // The document's mat takes the field (X along the stored height) and the preview follows.
-  void FollowField(const CDW_KoltEngravePreset& preset);
+  void FollowField(double fieldX, double fieldY);
   // The field as the rotary rules want it, written into the working preset (taking the shown
-  // preset's values first) when the current preset holds another; the preset that holds it.
-  CDW_KoltEngravePreset* RuleField(double fieldX, double fieldY);
+  // preset's values first) when the pane shows another; true when written.
+  bool RuleField(double fieldX, double fieldY);
+  // A typed width or height: stored into the working preset when it differs from the field shown;
+  // true when stored.
+  bool StoreField(double CDW_KoltEngravePreset::*field, double value);
   void ShowLength(CDW_ControlEditBoxMeasure& box, double inches, int decimals);
   // The length in a box, in inches: what the pane put there while the box still shows it, else
   // the typed value. False when the box is empty.
@@ -110,7 +116,7 @@ class CDW_KoltEngraveSettingsPane_Paper : public CDW_KoltEngraveSettingsPane {
   CDW_ControlCheckBox rotaryBox_;
   CDW_ControlSlider tuningSlider_;
   CDW_ControlEditBox tuningBox_;
-  // The current preset's field as last shown, to restore the flat field when the rotary goes off.
+  // The field as last shown, to restore the flat field when the rotary goes off.
   double flatFieldX_ = 0.0, flatFieldY_ = 0.0;
   double unitFactor_ = 1.0;
   struct ShownLength {

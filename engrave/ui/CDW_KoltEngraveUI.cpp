@@ -158,6 +158,9 @@ bool CDW_KoltEngraveUI::OnSettingsResult(std::int32_t answer) {
     StopRun();
     return false;
   }
+  // The Paper pane may have given the document another mat (a field typed, another model): the
+  // job is laid out on the mat the settings dialog left, the field it showed.
+  PrepareOutputTransform();
   return (this->*jobsStartStep_)(jobs_);
 }
 

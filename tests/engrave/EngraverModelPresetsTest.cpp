@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CDW_String.h"
 #include "engrave/models/CDW_KoltCutter_QelEngraver.h"
 #include "engrave/settings/CDW_KoltEngravePreset.h"
 #include "tests/support/TempDir.h"
@@ -162,6 +163,71 @@ TEST(EngraverPresets, SavingWritesUserPresetsThatHaveNoFileYet) {
   const CDW_KoltEngravePreset* walnut = next.kelmar.GetEngravePresetManager()->FindUserPresetByName("walnut");
   ASSERT_NE(walnut, nullptr);
   EXPECT_NEAR(walnut->PITCH, 4.25, 1e-9);
+}
+
+// What the settings dialog left in a model's working preset comes back at the next start: the
+// laser settings text with what that text leaves out, in a file of the model's folder that is no
+// user preset. Back at the defaults it needs no file; a damaged file gives the defaults.
+TEST(EngraverPresets, TheWorkingPresetIsKeptFromOneRunToTheNext) {
+  kolt::test::TempDir dir;
+  const std::string file = CDW_KoltCutterSettings_QelEngraver::kWorkingPresetFileName;
+  const std::string kept = dir.File("Istren/" + file);
+  std::string written;
+  {
+    CDW_KoltCutter_QelEngraver family;
+    family.LoadPresets(EngraverPath(dir.path()), true);
+    CDW_KoltEngravePreset& working = *family.istren.GetEngravePresetManager()->GetWorkingPreset();
+    working.MIRROR = true;
+    working.FACTOR = 7;
+    working.FIELD_X = working.FIELD_Y = 12.0;
+    working.laserSource = 2;
+    working.stampShoulderCurve = -4;
+    working.stampShoulderWidth = 9;
+    working.pens.GetPen(2)->power = 57;
+    TDW_LaserPen& pen = *working.pens.GetPen(1);
+    pen.frequency = 250;
+    pen.pulseMode = 2;
+    pen.wave = 17;
+    pen.source = 1;
+    EXPECT_TRUE(family.SavePresets(EngraverPath(dir.path()), true));
+    written = ComposeWorkingPresetText(working);
+  }
+  ASSERT_TRUE(fs::exists(kept));
+  // Only the edited model has a file.
+  EXPECT_FALSE(fs::exists(dir.File("Dunmar/" + file)));
+  // A reader of plain settings texts reads it as one.
+  CDW_KoltEngravePreset plain("", nullptr);
+  ASSERT_TRUE(ReadLaserSettings(plain, EngraverPath(kept)));
+  EXPECT_EQ(plain.FACTOR, 7);
+  EXPECT_EQ(plain.pens.GetPen(2)->power, 57);
+  {
+    CDW_KoltCutter_QelEngraver next;
+    next.LoadPresets(EngraverPath(dir.path()), true);
+    CDW_KoltEngravePresetManager* manager = next.istren.GetEngravePresetManager();
+    EXPECT_EQ(manager->GetUserPresetCount(), 0);
+    EXPECT_EQ(manager->GetCurrentPresetIndex(), manager->GetWorkingPreset());
+    CDW_KoltEngravePreset& working = *manager->GetWorkingPreset();
+    EXPECT_EQ(working.name.ToStdString(), CDW_String(1339).GetText());
+    EXPECT_TRUE(working.filePath.GetPosixText().empty());
+    EXPECT_TRUE(working.MIRROR);
+    EXPECT_EQ(working.laserSource, 2);
+    EXPECT_EQ(working.pens.GetPen(1)->frequency, 250);
+    EXPECT_EQ(working.pens.GetPen(1)->wave, 17);
+    EXPECT_EQ(ComposeWorkingPresetText(working), written);
+    // Set back to the defaults: the file goes, and the next start has the defaults.
+    working.Reset(false);
+    working.FIELD_X = next.istren.workAreaWidth;
+    working.FIELD_Y = next.istren.workAreaHeight;
+    EXPECT_TRUE(next.SavePresets(EngraverPath(dir.path()), true));
+    EXPECT_FALSE(fs::exists(kept));
+  }
+  ASSERT_TRUE(kolt::test::WriteFileBytes(kept, std::string(3000, '\x7f')));
+  CDW_KoltCutter_QelEngraver damaged;
+  damaged.LoadPresets(EngraverPath(dir.path()), true);
+  const CDW_KoltEngravePreset& working = *damaged.istren.GetEngravePresetManager()->GetWorkingPreset();
+  EXPECT_FALSE(working.MIRROR);
+  EXPECT_EQ(working.pens.GetPen(1)->frequency, 30);
+  EXPECT_NEAR(working.FIELD_X, damaged.istren.workAreaWidth, 1e-9);
 }
 
 }  // namespace

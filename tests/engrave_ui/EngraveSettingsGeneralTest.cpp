@@ -407,4 +407,48 @@ TEST_F(EngraveSettingsGeneral, AHostileFileChangesNothingAndIsReported) {
   }
 }
 
+// Each opening shows in the preset list the preset whose values the panes show: the working preset
+// after an edit ("< Custom Settings >"), a user preset chosen before (removable), the factory one.
+TEST_F(EngraveSettingsGeneral, OpeningAgainShowsThePresetThePanesShow) {
+  const int factory = Manager()->GetFactoryPresetCount();
+  struct ReopenCase {
+    int chosen;         // the preset chosen in the first opening
+    bool edit;          // then a value changed
+    int shown;          // what the second opening shows
+    const char* name;
+    bool removable;
+  };
+  const ReopenCase cases[] = {
+      {0, true, factory, "< Custom Settings >", false},
+      {factory + 1, false, factory + 1, "wood", true},
+      {0, false, 0, "< Original Settings >", false},
+  };
+  // Every preset holds the mat's field, so that opening leaves the current one current.
+  for (int index = 0; index <= factory + 1; ++index) {
+    Manager()->GetPresetByIndex(index)->FIELD_X = 24.0;
+    Manager()->GetPresetByIndex(index)->FIELD_Y = 12.0;
+  }
+  for (const ReopenCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Run([&](WindowRef) {
+      Choose(General().PresetList(), c.chosen, "mPrs");
+      if (c.edit) Click(General().MirrorBox(), !General().MirrorBox().IsChecked(), "cMir");
+    });
+    TestDisposeAllWindows();
+    int selection = -1;
+    std::string text;
+    bool removable = !c.removable;
+    Run([&](WindowRef) {
+      CDW_String selected;
+      selection = General().PresetList().GetSelection(&selected);
+      text = selected.GetText();
+      removable = General().RemoveButton().IsVisible();
+    });
+    EXPECT_EQ(selection, c.shown);
+    EXPECT_EQ(text, c.name);
+    EXPECT_EQ(removable, c.removable);
+    TestDisposeAllWindows();
+  }
+}
+
 }  // namespace

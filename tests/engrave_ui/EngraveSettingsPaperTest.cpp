@@ -278,4 +278,34 @@ TEST_F(EngraveSettingsPaper, EveryEditLandsInTheWorkingPresetAndLeavesTheShownOn
   }
 }
 
+// A preset saved with another field (the factory preset holds the model's work area, the user
+// preset the field it was written with) shows the field the job is laid out on, the mat's; an edit
+// of one side starts from the other side as shown, and the preset keeps its own field.
+TEST_F(EngraveSettingsPaper, APresetOfAnotherFieldShowsTheMatsFieldAndEditsStartFromIt) {
+  for (int item : {0, UserPresetIndex()}) {
+    SCOPED_TRACE(item);
+    CDW_KoltEngravePreset* shown = Manager()->GetPresetByIndex(item);
+    ASSERT_NE(shown->FIELD_X, 24.0);
+    const double ownX = shown->FIELD_X, ownY = shown->FIELD_Y;
+    ShowPreset(Working());
+    Run([&](WindowRef w) {
+      dialog->Tabs().ShowPane(kPaperTab, true);
+      ChooseIn(General(), General().PresetList(), item, "mPrs");
+      ASSERT_EQ(Current(), shown);
+      EXPECT_EQ(General().PresetList().GetSelection(), item);
+      EXPECT_EQ(Text(Paper().WidthBox()), "24.00 in");
+      EXPECT_EQ(Text(Paper().HeightBox()), "12.00 in");
+      TypeInto(w, Paper().HeightBox(), "10");
+      EXPECT_EQ(Current(), Working());
+      EXPECT_EQ(Working()->FIELD_X, 24.0);
+      EXPECT_EQ(Working()->FIELD_Y, 10.0);
+      EXPECT_EQ(Mat(), MatOfField(24, 10));
+    });
+    EXPECT_EQ(shown->FIELD_X, ownX);
+    EXPECT_EQ(shown->FIELD_Y, ownY);
+    document.SetMatSizeThousandths(12000, 24000);
+    TestDisposeAllWindows();
+  }
+}
+
 }  // namespace

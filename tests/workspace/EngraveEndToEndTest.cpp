@@ -494,6 +494,35 @@ TEST_F(EngraveEndToEnd, TheJobAreaIsTheCuttingAreaTurnedWithTheMat) {
   }
 }
 
+// The settings dialog's Paper pane gives the document the field shown (a typed field, another
+// model's work area): the job is laid out on that mat, its vector part as its raster part.
+TEST_F(EngraveEndToEnd, TheJobIsLaidOutOnTheMatTheSettingsDialogLeft) {
+  TDW_KoltDocument& document = *window->GetDocument();
+  document.SetMatOrientation(0, false);
+  ASSERT_TRUE(document.SetMatSizeThousandths(12000, 12000));
+  std::string engine;
+  window->playDialog = [&](CDW_KoltEngraveUI& ui) {
+    EngraveE2eOneJob(ui);
+    EXPECT_TRUE(document.SetMatSizeThousandths(12010, 18031));
+    // The engine's job for that mat, laid out as a run that starts on it would be.
+    int rotation = 0;
+    double width = 0, height = 0;
+    GetOutputRotation(&rotation, &width, &height);
+    SetOutputRotation(0, 12.01, 18.031);
+    engine = EngineJobBytes(ui, "engine");
+    SetOutputRotation(rotation, width, height);
+    CDW_FilePath path(files.File("saved").c_str());
+    ui.GetDriver()->SetOutputFile(&path);
+    return static_cast<std::int32_t>(FourCC("bSav"));
+  };
+  AnswerModalWindows();
+  EXPECT_TRUE(window->OnCommand(FourCC("mCut"), nullptr));
+  EXPECT_TRUE(window->errors.empty());
+  ASSERT_FALSE(engine.empty());
+  EXPECT_TRUE(kolt::test::ReadFileBytes(files.File("saved.engrave")) == engine);
+  ExpectRunEnded();
+}
+
 // As a user: 'mCut' opens "IDD_ENGRAVE" with the page's colour groups; its Engrave button sends the
 // engine's job for the ticked groups through the port; Cancel ends the run with nothing sent.
 TEST_F(EngraveEndToEnd, TheSettingsDialogsEngraveButtonSendsAndItsCancelSendsNothing) {
