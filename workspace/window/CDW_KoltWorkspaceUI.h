@@ -102,6 +102,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // Run modes of StartCutJob.
   static constexpr std::uint32_t kCutModePrintAndCut = 1;
   static constexpr std::uint32_t kCutModeByColor = 2;
+  static constexpr std::uint32_t kCutModeCut = 4;
   static constexpr std::uint32_t kCutModeSettings = 0x800;
   // Texts of the edit menu and of the steps it records.
   static constexpr int kUndoLabelText = 4011;
@@ -554,8 +555,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   void SelectPage(int index) override;
 
   // ---- device commands ----
-  // 'mCtS' (0x800), 'mP2c' (1), 'mClz' (2): the cut front end with the current cutter. Answers 0
-  // for 0x800, else 1 when a cutter was found; without one the cutter manager opens (0).
+  // 'mCtS' (0x800), 'mP2c' (1), 'mClz' (2, outer contours only), 'mCtP' (4, every contour): the cut
+  // front end with the current cutter. Answers 0 for 0x800, else 1 when a cutter was found; without
+  // one the cutter manager opens (0).
   virtual std::int32_t StartCutJob(std::uint32_t mode);
   // 'mCut': the engrave front end with the current cutter (mode 0); answers 1. Without a cutter
   // the cutter manager opens (0). A cutter that is no laser engraver does nothing.
