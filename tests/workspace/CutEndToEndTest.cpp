@@ -736,9 +736,10 @@ TEST_F(CutEndToEnd, ARestartKeepsTheCutterItsModelTheCurrentCutterAndUserPresets
   EXPECT_FALSE(kept->isStandard);
 }
 
-// The device commands open the machine for control behind the please-wait window and send
-// nothing: the next cut's stream still begins with its own header, on a port they let go.
-TEST_F(CutEndToEnd, TheDeviceCommandsSendNothingAndLeaveThePortToTheNextCut) {
+// Load and Unload Material open the machine for control behind the please-wait window and send
+// nothing; Test Connection asks the machine who it is and, with no answer from it, says so. The
+// next cut's stream still begins with its own header, on a port they let go.
+TEST_F(CutEndToEnd, TheDeviceCommandsLeaveThePortToTheNextCut) {
   AddQelFelmor();
   AddToPage(
       CutE2eShape({CutE2ePolygon(CutE2eInches({{1.5, 1.5}, {2.5, 1.5}, {2.5, 2.5}, {1.5, 2.5}}), true)}));
@@ -746,16 +747,33 @@ TEST_F(CutEndToEnd, TheDeviceCommandsSendNothingAndLeaveThePortToTheNextCut) {
   ASSERT_TRUE(pty.IsValid());
   ConnectToPty(pty);
   CutMachinePeer machine(pty);
-  for (const char* code : {"mMTt", "mMTl", "mMTu"}) {
+  for (const char* code : {"mMTl", "mMTu", "mMTt"}) {
     SCOPED_TRACE(code);
+    const bool test = std::string(code) == "mMTt";
     // Taken by the please-wait window's modal run; it closes as soon as the worker is done.
     TestQueueModalAnswer([](WindowRef) {});
+    std::vector<std::string> said;
+    if (test) {
+      TestQueueModalAnswer([&said](WindowRef w) {
+        said = TestWindowTexts(w);
+        EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+      });
+    }
     const std::uint32_t command = (std::uint32_t(std::uint8_t(code[0])) << 24) |
                                   (std::uint32_t(std::uint8_t(code[1])) << 16) |
                                   (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
     EXPECT_TRUE(window->OnCommand(command, nullptr));
     EXPECT_EQ(TestPendingModalAnswers(), 0) << "the please-wait window ran";
     EXPECT_FALSE(window->IsDeviceOperationPending());
+    if (test) {
+      const std::string words = pty.SlavePath() + " is open, but the cutter did not answer.";
+      EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                              [&](const std::string& t) { return t.find(words) != std::string::npos; }))
+          << (said.empty() ? std::string("no message") : said.back());
+      EXPECT_EQ(machine.Bytes(), "IN;OI;");
+    } else {
+      EXPECT_EQ(machine.Bytes(), "");
+    }
   }
   EXPECT_TRUE(window->modalNibs == std::vector<std::string>{"IDD_CUTTER_MANAGER"}) << "no other window ran";
 
@@ -765,7 +783,7 @@ TEST_F(CutEndToEnd, TheDeviceCommandsSendNothingAndLeaveThePortToTheNextCut) {
   EXPECT_TRUE(window->errors.empty());
   ASSERT_TRUE(machine.WaitFor(
       [](const std::string& b) { return b.size() >= 3 && b.compare(b.size() - 3, 3, "PG;") == 0; }, kCutE2eWait));
-  EXPECT_EQ(machine.Bytes().rfind("IN;PA;SP0;", 0), 0u) << machine.Bytes().substr(0, 80);
+  EXPECT_EQ(machine.Bytes().rfind("IN;OI;IN;PA;SP0;", 0), 0u) << machine.Bytes().substr(0, 80);
   ExpectRunEnded();
 }
 
