@@ -255,11 +255,12 @@ def hp2xx_polylines(data, folder, name):
     """The pen-down polylines hp2xx reads from the stream, in device units: hp2xx writes them in
     pieces moved by its coordinate range's lower corner, which it reports; a piece that starts where
     the last one ended (a pen-up onto the pen's own place) goes on the same polyline."""
-    source, drawn = os.path.join(folder, f"{name}.plt"), os.path.join(folder, f"{name}.hpgl")
-    with open(source, "w", encoding="ascii") as out:
+    # hp2xx takes only short file names: it is given names relative to the folder it runs in.
+    source, drawn = f"{name}.plt", f"{name}.hpgl"
+    with open(os.path.join(folder, source), "w", encoding="ascii") as out:
         out.write(cut_road.plain_hpgl(data))
     result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", drawn, source], capture_output=True, text=True,
-                            timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
+                            timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL, cwd=folder)
     if result.returncode != 0:
         raise Failed(f"hp2xx could not read the job: {result.stdout}{result.stderr}")
     found = re.search(r"Coordinate range: \(([-\d.]+), ([-\d.]+)\) \.\.\. \(([-\d.]+), ([-\d.]+)\)",
@@ -268,7 +269,7 @@ def hp2xx_polylines(data, folder, name):
         raise Failed(f"hp2xx reported no coordinate range: {result.stdout}{result.stderr}")
     x0, y0, x1, y1 = (float(v) for v in found.groups())
     lines, at, down = [], None, False
-    with open(drawn, encoding="ascii") as text:
+    with open(os.path.join(folder, drawn), encoding="ascii") as text:
         for command in text.read().split(";"):
             numbers = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", command[2:])]
             point = (x0 + numbers[0], y0 + numbers[1]) if len(numbers) >= 2 else None
@@ -289,7 +290,7 @@ def check_contours(data, mat, contours, expected, folder, label):
     """Each stroke hp2xx draws is one contour of the design, where the design has it; expected are
     the contours that must come, each once, and no other."""
     tolerance = TOLERANCE_UNITS
-    (x0, y0, x1, y1), strokes = hp2xx_polylines(data, folder, label.replace(" ", "-").replace("…", ""))
+    (x0, y0, x1, y1), strokes = hp2xx_polylines(data, folder, "outer" if "Outer" in label else "all")
     boxes = [(name, hole, cut_road.device_box(box, mat[2], UNITS_PER_INCH)) for name, hole, box in contours]
     matched = [0] * len(boxes)
     for stroke in strokes:
