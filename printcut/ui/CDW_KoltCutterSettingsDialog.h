@@ -113,7 +113,7 @@ class CDW_KoltCutterSettingsDialog : public CDW_Dialog {
   // anew on refresh; the saved port stays offered while it is not among what the machine lists.
   void OnConnectionChanged();
   void RefreshPorts();
-  // The connection type shown, and the record OK stores for it (null: no port).
+  // The connection type shown (OK makes it the model's current one).
   std::int32_t GetShownPortType() const { return shownType_; }
   virtual double FromUnitsX(double shown, int units) const;
   virtual double FromUnitsY(double shown, int units) const;
