@@ -62,6 +62,13 @@ void ReadAncestors(const fs::path& device, const fs::path& stopAt, SerialPortInf
 
 }  // namespace
 
+SerialDiscoveryRoots SystemSerialDiscoveryRoots() {
+  SerialDiscoveryRoots roots;
+  if (const char* sysfs = std::getenv("KOLT_SERIAL_SYSFS"); sysfs != nullptr && *sysfs != '\0') roots.sysfs = sysfs;
+  if (const char* dev = std::getenv("KOLT_SERIAL_DEV"); dev != nullptr && *dev != '\0') roots.dev = dev;
+  return roots;
+}
+
 std::vector<SerialPortInfo> ListSerialPortInfo(const SerialDiscoveryRoots& roots) {
   std::vector<SerialPortInfo> ports;
   std::error_code error;

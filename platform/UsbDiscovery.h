@@ -20,6 +20,11 @@ struct SerialPortInfo {
   int productId = 0;
 };
 
+// The roots of the running system: "/sys" and "/dev", or the folders that the environment
+// variables KOLT_SERIAL_SYSFS and KOLT_SERIAL_DEV name (a stand-in tree, such as a tty that leads
+// to a pseudo-terminal, for working the port lists without the hardware).
+SerialDiscoveryRoots SystemSerialDiscoveryRoots();
+
 // Every tty with a hardware device (legacy serial slots that report no UART are left out),
 // ordered by name. An unreadable tree gives an empty list.
 std::vector<SerialPortInfo> ListSerialPortInfo(const SerialDiscoveryRoots& roots = {});

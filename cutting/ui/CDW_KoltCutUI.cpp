@@ -278,15 +278,17 @@ bool CDW_KoltCutUI::Continue(std::uint32_t flags) {
       tool->holderKind = CDW_KoltCutterSettingsToolData::kHolderBlade;
     runFlags_ = flags;
     RunPhase(settings->GetDeviceFamily() == 2 ? phases_.autoPrintCutPhase : phases_.printCutPhase);
-  } else if (flags & kRunCutByColor) {
-    runFlags_ = kRunCutByColor;
+  } else if (flags & (kRunCutByColor | kRunCut)) {
+    // One job of the ticked colours; only the blackout cut leaves out the contours inside others.
+    const bool blackout = (flags & kRunCutByColor) != 0;
+    runFlags_ = blackout ? kRunCutByColor : kRunCut;
     colorJobs_.Clear();
     auto* job = new TDW_CutColorJob(TDW_CutColorJob::kKindColorGroups);
     colorJobs_.colorGroups.CollectCheckedObjects(job->objects);
     colorJobs_.Add(job);
-    OnCutDialogResult(static_cast<std::int32_t>(FourCC("bLzr")));
+    OnCutDialogResult(static_cast<std::int32_t>(FourCC(blackout ? "bLzr" : "ok  ")));
   } else {
-    runFlags_ = flags & ~(kRunPrintCut | kRunCutByColor);
+    runFlags_ = flags & ~(kRunPrintCut | kRunCutByColor | kRunCut);
     driver_->SetRegMarkMode(false);
     RunPhase(phases_.cutDialogPhase);
   }

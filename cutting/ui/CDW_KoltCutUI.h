@@ -39,6 +39,7 @@ class CDW_KoltCutUI {
   enum : std::uint32_t {
     kRunPrintCut = 0x1,
     kRunCutByColor = 0x2,
+    kRunCut = 0x4,
     kRunCalibrate = 0x100,
     kRunCalibrateOrigin = 0x200,
     kRunBlackoutFromCalibration = 0x400,
@@ -90,8 +91,9 @@ class CDW_KoltCutUI {
   virtual ~CDW_KoltCutUI();
 
   // ---- entries of the main window (each with the current cutter) ----
-  // 'mP2c' (flags 1), 'mClz' (2), 'mCtS' (0x800). False when nothing was started: no current
-  // document or page, no driver, no step for the maker.
+  // 'mP2c' (flags 1), 'mClz' (2: the ticked colours without the contours inside others), 'mCtP'
+  // (4: the ticked colours, every contour), 'mCtS' (0x800). False when nothing was started: no
+  // current document or page, no driver, no step for the maker.
   virtual bool Start(CDW_KoltCutter* cutter, std::uint32_t flags);
   // 'mClb' and 'mClo'; false in every case (the dialogs carry the run on).
   virtual bool StartCalibrate(CDW_KoltCutter* cutter);

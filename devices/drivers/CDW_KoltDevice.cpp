@@ -192,6 +192,11 @@ bool CDW_KoltDevice::TestConnection(TDW_KoltDocument* doc) {
   return false;
 }
 
+CDW_KoltDevice::ConnectionProbe CDW_KoltDevice::ProbeConnection(TDW_KoltDocument* doc, std::string& answer) {
+  answer.clear();
+  return TestConnection(doc) ? kProbeSent : kProbeNotFound;
+}
+
 bool CDW_KoltDevice::TestCut(TDW_KoltDocument* doc) {
   (void)doc;
   return false;

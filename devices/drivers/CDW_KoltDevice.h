@@ -122,6 +122,17 @@ class CDW_KoltDevice {
   // Head position in inches (laser-pointer and origin offsets taken off).
   virtual void GetHeadPosition(double* x, double* y);
   virtual bool TestConnection(TDW_KoltDocument* doc);
+  // What the Test Connection command learns of the machine.
+  enum ConnectionProbe : std::int32_t {
+    kProbeNotFound = 0,  // no machine, or its connection did not open
+    kProbeNoAnswer = 1,  // the connection opened, but nothing came back in time
+    kProbeAnswered = 2,  // the machine answered the model's test exchange
+    kProbeSent = 3,      // the model has no exchange: its test stream went out
+  };
+  // Opens the machine, runs the model's test exchange and lets the connection go again, all
+  // within a few seconds; answer gets the machine's reply (printable text, may be empty). A model
+  // without an exchange of its own sends its TestConnection stream.
+  virtual ConnectionProbe ProbeConnection(TDW_KoltDocument* doc, std::string& answer);
   virtual bool TestCut(TDW_KoltDocument* doc);
   virtual bool LoadFirmwareFile(const CDW_FilePath& path);
   virtual bool SendFirmware();

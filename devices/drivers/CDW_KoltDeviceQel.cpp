@@ -168,6 +168,11 @@ bool CDW_KoltDeviceQel::TestConnection(TDW_KoltDocument* doc) {
   return error == kErrorNone;
 }
 
+CDW_KoltDevice::ConnectionProbe CDW_KoltDeviceQel::ProbeConnection(TDW_KoltDocument* doc,
+                                                                  std::string& answer) {
+  return kolt_qel::ProbeConnection(*this, doc, "", answer);
+}
+
 bool CDW_KoltDeviceQel::TestCut(TDW_KoltDocument* doc) {
   document = doc;
   cutter = GetCurrentCutter();

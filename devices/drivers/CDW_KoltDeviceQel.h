@@ -24,6 +24,8 @@ class CDW_KoltDeviceQel : public CDW_KoltDeviceHpglGeneric {
   bool SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver) override;
   bool SenseRegMarks(CDW_KoltRegMarksBase* marks) override;
   bool TestConnection(TDW_KoltDocument* doc) override;
+  // The identification query of the dialect (kolt_qel::ProbeConnection).
+  ConnectionProbe ProbeConnection(TDW_KoltDocument* doc, std::string& answer) override;
   bool TestCut(TDW_KoltDocument* doc) override;
   void JogYMinus(int stepKind) override;
   void JogYPlus(int stepKind) override;

@@ -170,6 +170,11 @@ bool CDW_KoltDeviceQelVantor::TestConnection(TDW_KoltDocument* doc) {
   return error == kErrorNone;
 }
 
+CDW_KoltDevice::ConnectionProbe CDW_KoltDeviceQelVantor::ProbeConnection(TDW_KoltDocument* doc,
+                                                                  std::string& answer) {
+  return kolt_qel::ProbeConnection(*this, doc, kResetSequence, answer);
+}
+
 bool CDW_KoltDeviceQelVantor::TestCut(TDW_KoltDocument* doc) {
   document = doc;
   cutter = GetCurrentCutter();

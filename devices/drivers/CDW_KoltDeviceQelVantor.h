@@ -22,6 +22,8 @@ class CDW_KoltDeviceQelVantor : public CDW_KoltDeviceHpgl {
   bool SendJob(CDW_KoltCutterSettings* settings, CDW_KoltProgress* receiver) override;
   bool SenseRegMarks(CDW_KoltRegMarksBase* marks) override;
   bool TestConnection(TDW_KoltDocument* doc) override;
+  // The identification query of the dialect (kolt_qel::ProbeConnection).
+  ConnectionProbe ProbeConnection(TDW_KoltDocument* doc, std::string& answer) override;
   bool TestCut(TDW_KoltDocument* doc) override;
   void JogYMinus(int stepKind) override;
   void JogYPlus(int stepKind) override;

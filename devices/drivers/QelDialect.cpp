@@ -2,8 +2,10 @@
 #include "devices/drivers/DeviceRounding.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "devices/drivers/CDW_KoltRegMarksBase.h"
 #include "devices/transports/TDW_LogFile.h"
@@ -151,6 +153,57 @@ bool OpenForControl(CDW_KoltDeviceHpgl& device, TDW_KoltDocument* doc, int owner
   }
   device.error = CDW_KoltDevice::kErrorNoMachine;
   return false;
+}
+
+CDW_KoltDevice::ConnectionProbe ProbeConnection(CDW_KoltDeviceHpgl& device, TDW_KoltDocument* doc,
+                                                const char* prefix, std::string& answer) {
+  // A read waits at most this long for its first byte, so the deadline is kept on every line.
+  constexpr int kReadTenths = 2;
+  constexpr int kReadMs = 200;
+  constexpr std::size_t kLongestReply = 256;
+  constexpr std::size_t kLongestAnswer = 64;
+  answer.clear();
+  device.cutter = GetCurrentCutter();
+  CDW_KoltCutterSettings* model = device.GetSettings();
+  if (model == nullptr) return CDW_KoltDevice::kProbeNotFound;
+  const TDW_ConnectionSettings saved = model->connection;
+  model->connection.vmin = 0;
+  model->connection.vtime = kReadTenths;
+  model->connection.timeout = kReadMs;
+  CDW_KoltDevice::ConnectionProbe result = CDW_KoltDevice::kProbeNotFound;
+  if (OpenForControl(device, doc, 0)) {
+    result = CDW_KoltDevice::kProbeNoAnswer;
+    const std::string query = std::string(prefix) + "IN;OI;";
+    int written = 0;
+    std::string reply;
+    if (device.holder->Write(query.data(), static_cast<int>(query.size()), written) &&
+        written == static_cast<int>(query.size())) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProbeWaitMs);
+      char buffer[64];
+      while (std::chrono::steady_clock::now() < deadline && reply.find_first_of("\r\n") == std::string::npos &&
+             reply.size() < kLongestReply) {
+        int read = 0;
+        if (!device.holder->Read(buffer, static_cast<int>(sizeof buffer), read)) break;
+        if (read > 0) {
+          reply.append(buffer, static_cast<std::size_t>(read));
+        } else {
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+      }
+    }
+    if (!reply.empty()) {
+      result = CDW_KoltDevice::kProbeAnswered;
+      for (char c : reply.substr(0, reply.find_first_of("\r\n")))
+        if (c >= 0x20 && c < 0x7F) answer += c;
+      const std::size_t first = answer.find_first_not_of(' ');
+      answer = first == std::string::npos ? std::string()
+                                          : answer.substr(first, answer.find_last_not_of(' ') + 1 - first);
+      if (answer.size() > kLongestAnswer) answer.resize(kLongestAnswer);
+    }
+  }
+  device.Cleanup();
+  model->connection = saved;
+  return result;
 }
 
 void Jog(CDW_KoltDeviceHpgl& device, int dx, int dy) {

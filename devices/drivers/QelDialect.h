@@ -34,6 +34,13 @@ bool OpenOutputFile(CDW_KoltDeviceHpgl& device);
 bool OpenMachine(CDW_KoltDeviceHpgl& device, TDW_LogFile* failureLog);
 // Takes the current cutter, the document and owner, and opens the connection for jogging.
 bool OpenForControl(CDW_KoltDeviceHpgl& device, TDW_KoltDocument* doc, int ownerValue);
+// The dialect's test exchange: opens the connection with reads that come back after a short wait,
+// writes the prefix and "IN;OI;" (initialise, then the HPGL identification query) and reads the
+// reply up to its carriage return or line feed, for at most kProbeWaitMs; then lets the connection
+// go and puts the connection settings back. answer gets the reply's printable text.
+inline constexpr int kProbeWaitMs = 3000;
+CDW_KoltDevice::ConnectionProbe ProbeConnection(CDW_KoltDeviceHpgl& device, TDW_KoltDocument* doc,
+                                                const char* prefix, std::string& answer);
 // One jog step: starts jogging when needed, then lifts the pen at the moved point.
 void Jog(CDW_KoltDeviceHpgl& device, int dx, int dy);
 

@@ -13,7 +13,7 @@
 namespace {
 
 kolt::platform::SerialDiscoveryRoots& Roots() {
-  static kolt::platform::SerialDiscoveryRoots roots;
+  static kolt::platform::SerialDiscoveryRoots roots = kolt::platform::SystemSerialDiscoveryRoots();
   return roots;
 }
 

@@ -5,9 +5,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
 #include "devices/drivers/CDW_KoltDevice.h"
-#include "devices/transports/CDW_DevicePortEnumerator.h"
 #include "devices/transports/CDW_KoltCutter.h"
-#include "devices/transports/TDW_BluetoothRegistry.h"
 #include "engrave/models/CDW_KoltCutterSettings_QelEngraver.h"
 #include "engrave/settings/CDW_KoltEngravePreset.h"
 #include "engrave/settings/CDW_KoltEngravePresetManager.h"
@@ -15,8 +13,6 @@
 #include "engrave/ui/CDW_KoltEngraveSettingsDialog.h"
 #include "framework/Alerts.h"
 #include "framework/CDW_FileDialog.h"
-#include "network/CDW_LocalNetworkServer.h"
-#include "network/LocalLinkLoop.h"
 #include "printcut/ui/PrintCutSmallDialogs.h"
 
 namespace {
@@ -27,13 +23,7 @@ constexpr std::uint32_t GeneralPaneCode(const char (&text)[5]) { return FourCC(t
 
 const std::vector<CDW_KoltEngraveSettingsPane_General::ConnectionKind>&
 CDW_KoltEngraveSettingsPane_General::ConnectionKinds() {
-  static const std::vector<ConnectionKind> kinds = {
-      {0x8, "Bluetooth", kPortBluetooth}, {0x10, "Local Network", kPortLocalNet},
-      {0x80, "Air Print", kPortAirPrint}, {0x4, "Parallel (LPT)", kPortParallel},
-      {0x40, "Printer", kPortPrinter},    {0x2, "Serial (COM)", kPortSerial},
-      {0x20, "TCP/IP", kPortTcp},         {0x1, "USB", kPortUsb},
-  };
-  return kinds;
+  return TDW_PortChoices::ConnectionKinds();
 }
 
 CDW_KoltEngraveSettingsPane_General::CDW_KoltEngraveSettingsPane_General(
@@ -99,9 +89,7 @@ void CDW_KoltEngraveSettingsPane_General::BindConnectionTypes() {
   connectionList_.RemoveAll();
   shownTypes_.clear();
   CDW_KoltCutterSettings_QelEngraver* settings = Settings();
-  const std::uint32_t allowed = settings ? settings->portTypeMask : 0;
-  for (const ConnectionKind& kind : ConnectionKinds()) {
-    if (!(allowed & kind.bit)) continue;
+  for (const ConnectionKind& kind : TDW_PortChoices::KindsOffered(settings ? settings->portTypeMask : 0)) {
     connectionList_.AddItem(kind.text);
     shownTypes_.push_back(kind.portType);
   }
@@ -207,7 +195,8 @@ void CDW_KoltEngraveSettingsPane_General::UpdateFromSettings() {
     portLabel_.SetTextById(kStringPortLabel, true);
     addressBox_.Show(false);
     portList_.Show(true);
-    currentPorts_ = &usbPorts_;
+    currentPorts_ = &PortList(kPortUsb);
+    currentType_ = kPortUsb;
   }
   if (settings && (capabilities_ & kCapPortList)) {
     RefreshPorts();
@@ -435,72 +424,11 @@ void CDW_KoltEngraveSettingsPane_General::OnSettingsButton() {
 // ---- ports ----
 
 TDW_DevicePortList& CDW_KoltEngraveSettingsPane_General::PortList(std::int32_t portType) {
-  switch (portType) {
-    case kPortSerial:
-      return serialPorts_;
-    case kPortParallel:
-      return parallelPorts_;
-    case kPortPrinter:
-      return printerPorts_;
-    case kPortBluetooth:
-      return bluetoothPorts_;
-    case kPortLocalNet:
-      return localNetPorts_;
-    case kPortAirPrint:
-      return printServerPorts_;
-    case kPortTcp:
-      return tcpPorts_;
-    default:
-      return usbPorts_;
-  }
+  return ports_.List(portType);
 }
 
 void CDW_KoltEngraveSettingsPane_General::EnumeratePorts(std::int32_t portType, bool force) {
-  TDW_DevicePortList& list = PortList(portType);
-  if (list.GetCount() > 0 && !force) return;
-  list.Clear();
-  switch (portType) {
-    case kPortUsb:
-    case kPortSerial:
-    case kPortParallel:
-    case kPortPrinter:
-      if (!serialEnumerator_) serialEnumerator_ = std::make_unique<CDW_DevicePortEnumerator>();
-      serialEnumerator_->ListPorts(nullptr, list, 0, portType);
-      break;
-    case kPortBluetooth:
-      TDW_BluetoothRegistry::Get().ListPorts(list);
-      break;
-    case kPortLocalNet:
-      ListBrowsedServices(false, kPortLocalNet, list);
-      break;
-    case kPortAirPrint:
-      ListBrowsedServices(true, kPortAirPrint, list);
-      break;
-    default:
-      break;
-  }
-}
-
-void CDW_KoltEngraveSettingsPane_General::ListBrowsedServices(bool printServers, std::int32_t portType,
-                                                              TDW_DevicePortList& list) {
-  // The browsers belong to the link's loop; services found after this call are listed by the
-  // next refresh.
-  void* window = GetWindow();
-  local_link::RunOnLoopThread([&] {
-    TDW_LocalNetworkServerRegistry& registry = GetLocalNetworkServers();
-    TDW_LocalNetworkServerHolder& holder = printServers ? registry.printServers : registry.devices;
-    if (!(printServers ? StartPrintServerBrowser(registry) : StartLocalDevicesServer(registry)) ||
-        !holder.server)
-      return;
-    if (!holder.server->IsRunning()) holder.server->Start(window, printServers ? 1 : 2);
-    ListLocalNetworkServices(holder, [&](const char* name, int index) {
-      auto record = std::make_unique<TDW_DevicePort>();
-      record->Reset(portType);
-      record->path = name;
-      record->port = index;
-      list.AddUnique(std::move(record));
-    });
-  });
+  ports_.Enumerate(portType, force, GetWindow());
 }
 
 void CDW_KoltEngraveSettingsPane_General::ShowPortControls(std::int32_t portType) {
@@ -508,29 +436,25 @@ void CDW_KoltEngraveSettingsPane_General::ShowPortControls(std::int32_t portType
     portLabel_.SetText("IP:", true);
     addressBox_.Show(true);
     portList_.Show(false);
-    currentPorts_ = &tcpPorts_;
+    currentPorts_ = &PortList(kPortTcp);
+    currentType_ = kPortTcp;
     return;
   }
   portLabel_.SetTextById(kStringPortLabel, true);
   addressBox_.Show(false);
   portList_.Show(true);
   currentPorts_ = &PortList(portType);
+  currentType_ = portType;
 }
 
 void CDW_KoltEngraveSettingsPane_General::FillPortList() {
   if (!currentPorts_) return;
   portList_.RemoveAll();
   portList_.AddItemById(kStringNoPort);
-  for (int index = 0; index < currentPorts_->GetCount(); ++index) {
-    char label[128];
-    currentPorts_->GetAt(index)->FormatLabel(label, sizeof label);
-    portList_.AddItem(label);
-  }
+  for (const std::string& label : ports_.Labels(currentType_)) portList_.AddItem(label.c_str());
   portList_.EndUpdate();
-  int position = 0;
   CDW_KoltCutterSettings_QelEngraver* settings = Settings();
-  if (!settings || !currentPorts_->FindByPath(settings->GetCurrentPortRecord(), &position)) position = 0;
-  portList_.SetSelection(position);
+  portList_.SetSelection(settings ? ports_.PositionOf(currentType_, settings->GetCurrentPortRecord()) : 0);
 }
 
 void CDW_KoltEngraveSettingsPane_General::RefreshPorts() {
@@ -568,8 +492,7 @@ bool CDW_KoltEngraveSettingsPane_General::StorePort() {
     settings->SetCurrentPort(&record);
     return true;
   }
-  const int selected = portList_.GetSelection();
-  const TDW_DevicePort* chosen = currentPorts_ && selected > 0 ? currentPorts_->GetAt(selected - 1) : nullptr;
+  const TDW_DevicePort* chosen = currentPorts_ ? ports_.At(currentType_, portList_.GetSelection()) : nullptr;
   if (chosen) {
     TDW_DevicePort record = *chosen;
     record.type = settings->currentPortType;

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "devices/transports/TDW_DevicePort.h"
+#include "devices/transports/TDW_PortChoices.h"
 #include "engrave/ui/CDW_KoltEngraveSettingsPane.h"
 #include "framework/CDW_ControlButton.h"
 #include "framework/CDW_ControlDropList.h"
 #include "framework/CDW_ControlEditBox.h"
 #include "framework/CDW_ControlStaticText.h"
 
-class CDW_DevicePortEnumerator;
 class CDW_KoltCutter;
 class CDW_KoltCutterSettings_QelEngraver;
 class CDW_KoltDevice;
@@ -37,11 +37,7 @@ class CDW_KoltEngraveSettingsPane_General : public CDW_KoltEngraveSettingsPane {
   // Strings: no port, the port label, the four mode items.
   enum : int { kStringNoPort = 1106, kStringPortLabel = 1358, kStringFirstMode = 1374 };
 
-  struct ConnectionKind {
-    std::uint32_t bit;
-    const char* text;
-    std::int32_t portType;
-  };
+  using ConnectionKind = TDW_PortChoices::ConnectionKind;
   // The connection list in its fixed order.
   static const std::vector<ConnectionKind>& ConnectionKinds();
 
@@ -88,9 +84,6 @@ class CDW_KoltEngraveSettingsPane_General : public CDW_KoltEngraveSettingsPane {
   int FindConnectionType(std::int32_t portType) const;
   // The port list of a type (any other type: the USB list).
   TDW_DevicePortList& PortList(std::int32_t portType);
-  // The services a network browser of the link has found (the devices browser, or the print
-  // servers'), made and started when missing.
-  void ListBrowsedServices(bool printServers, std::int32_t portType, TDW_DevicePortList& list);
 
   CDW_ControlDropList& ModelList() { return modelList_; }
   CDW_ControlDropList& ConnectionList() { return connectionList_; }
@@ -158,12 +151,10 @@ class CDW_KoltEngraveSettingsPane_General : public CDW_KoltEngraveSettingsPane {
   CDW_ControlButton addButton_;
   CDW_ControlButton removeButton_;
   CDW_ControlButton openButton_;
-  // One list per port type: USB, serial, parallel, printer, Bluetooth, local network, print
-  // server and TCP/IP.
-  TDW_DevicePortList usbPorts_, serialPorts_, parallelPorts_, printerPorts_, bluetoothPorts_, localNetPorts_,
-      printServerPorts_, tcpPorts_;
+  // One list per port type, and the one shown.
+  TDW_PortChoices ports_;
   TDW_DevicePortList* currentPorts_ = nullptr;
-  std::unique_ptr<CDW_DevicePortEnumerator> serialEnumerator_;
+  std::int32_t currentType_ = kPortUsb;
   CDW_KoltDevice* driver_;
   TDW_KoltDocument* document_;
   CDW_KoltCutter* cutter_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlReader.h"
@@ -19,6 +20,13 @@
 namespace {
 
 constexpr double kCutterSettingsMarkStep = 0.05;
+// "No port": the first item of the port list.
+constexpr int kCutterSettingsNoPortText = 1106;
+// The port list's label, and the address box's for TCP/IP.
+constexpr int kCutterSettingsPortLabelText = 1358;
+constexpr const char* kCutterSettingsAddressLabel = "IP:";
+// Tab out of a mark box reports it to the dialog before the focus moves on.
+constexpr std::uint32_t kCutterSettingsReportTab = 1;
 constexpr int kCutterSettingsMinSurface = 1;
 constexpr int kCutterSettingsMaxSurface = 670;
 
@@ -111,6 +119,10 @@ bool CDW_KoltCutterSettingsDialog::BindControls() {
     const char code[5];
     CDW_Control* control;
   } bindings[] = {
+      {"sCnT", &connectionLabel_},   {"mCnT", &connectionList_},     {"sPrt", &portLabel_},
+      {"mPrt", &portList_},          {"ePrt", &addressBox_},         {"bRfh", &refreshButton_},
+      {"sUni", &unitsLabel_},        {"sRsx", &resolutionXLabel_},   {"sRsy", &resolutionYLabel_},
+      {"sBlO", &originLabel_},
       {"mUni", &unitsList_},         {"eRsx", &resolutionX_},        {"eRsy", &resolutionY_},
       {"eMko", &markMargin_},        {"eMks", &markSize_},           {"eMkt", &markThickness_},
       {"sMko", &markMarginLabel_},   {"sMks", &markSizeLabel_},      {"sMkt", &markThicknessLabel_},
@@ -145,9 +157,24 @@ bool CDW_KoltCutterSettingsDialog::InitControls() {
   const auto has = [caps](std::uint32_t bits) { return (caps & bits) != 0; };
   CDW_KoltRegMarksBase* marks = Marks();
 
-  unitsList_.Show(has(kCapResolution));
-  resolutionX_.Show(has(kCapResolution));
-  resolutionY_.Show(has(kCapResolution));
+  // The connection types the model offers, in the list's fixed order.
+  connectionList_.RemoveAll();
+  shownTypes_.clear();
+  for (const TDW_PortChoices::ConnectionKind& kind :
+       TDW_PortChoices::KindsOffered(settings_ != nullptr ? settings_->portTypeMask : 0)) {
+    connectionList_.AddItem(kind.text);
+    shownTypes_.push_back(kind.portType);
+  }
+  connectionList_.EndUpdate();
+  const bool connection = !shownTypes_.empty();
+  for (CDW_Control* c : std::initializer_list<CDW_Control*>{&connectionLabel_, &connectionList_, &portLabel_,
+                                                            &portList_, &refreshButton_})
+    c->Show(connection);
+  addressBox_.Show(false);
+
+  for (CDW_Control* c : std::initializer_list<CDW_Control*>{&unitsLabel_, &unitsList_, &resolutionXLabel_,
+                                                            &resolutionX_, &resolutionYLabel_, &resolutionY_})
+    c->Show(has(kCapResolution));
   if (has(kCapResolution)) {
     unitsList_.RemoveAll();
     for (const char* text : {"inch", "mm", "HP-GL"}) unitsList_.AddItem(text);
@@ -172,9 +199,9 @@ bool CDW_KoltCutterSettingsDialog::InitControls() {
     for (CDW_ControlEditBoxMeasure* box : {&markMargin_, &markSize_, &markThickness_})
       box->SetInputFilter(CDW_ControlEditBox::kFilterDecimal);
     if (marks != nullptr) {
-      markMargin_.InstallKeyFilter(this, 0);
-      markSize_.InstallKeyFilter(this, 0);
-      markThickness_.InstallKeyFilter(this, 0);
+      markMargin_.InstallKeyFilter(this, kCutterSettingsReportTab);
+      markSize_.InstallKeyFilter(this, kCutterSettingsReportTab);
+      markThickness_.InstallKeyFilter(this, kCutterSettingsReportTab);
       markMargin_.AttachArrows(marks->marginRange[0] * 2.54, marks->marginRange[1] * 2.54, kCutterSettingsMarkStep);
       markSize_.AttachArrows(marks->sizeRange[0] / 10, marks->sizeRange[1] / 10, kCutterSettingsMarkStep);
       markThickness_.AttachArrows(marks->thicknessRange[0], marks->thicknessRange[1], kCutterSettingsMarkStep);
@@ -211,6 +238,7 @@ bool CDW_KoltCutterSettingsDialog::InitControls() {
   overcutLabel_.Show(has(kCapOvercut));
   overcut_.Show(has(kCapOvercut));
   overcut_.SetInputFilter(CDW_ControlEditBox::kFilterDecimal);
+  originLabel_.Show(has(kCapOriginOffset));
   originX_.Show(has(kCapOriginOffset));
   originY_.Show(has(kCapOriginOffset));
   originX_.SetInputFilter(CDW_ControlEditBox::kFilterSignedDecimal);
@@ -266,7 +294,90 @@ bool CDW_KoltCutterSettingsDialog::OnInitDialog() {
   InitControls();
   units_ = 0;
   LoadControls();
+  LoadConnection();
   return true;
+}
+
+// ---- the connection ----
+
+void CDW_KoltCutterSettingsDialog::LoadConnection() {
+  if (settings_ == nullptr || shownTypes_.empty()) return;
+  int item = 0;
+  for (std::size_t i = 0; i < shownTypes_.size(); ++i)
+    if (shownTypes_[i] == settings_->currentPortType) item = static_cast<int>(i);
+  connectionList_.SetSelection(item);
+  addressBox_.SetTextString(settings_->ports[kPortTcp].path, true);
+  ShowPortRow(shownTypes_[static_cast<std::size_t>(item)]);
+}
+
+void CDW_KoltCutterSettingsDialog::ShowPortRow(std::int32_t portType) {
+  shownType_ = portType;
+  const bool address = TDW_PortChoices::TakesAddress(portType);
+  if (address) {
+    portLabel_.SetText(kCutterSettingsAddressLabel, true);
+  } else {
+    portLabel_.SetTextById(kCutterSettingsPortLabelText, true);
+  }
+  addressBox_.Show(address);
+  portList_.Show(!address);
+  refreshButton_.Show(!address);
+  if (address) return;
+  ports_.Enumerate(portType, false, GetWindow());
+  const TDW_DevicePort* saved =
+      settings_ != nullptr && portType >= 0 && portType < CDW_KoltCutterSettings::kPortTypeCount
+          ? &settings_->ports[portType]
+          : nullptr;
+  FillPortList(saved);
+}
+
+void CDW_KoltCutterSettingsDialog::FillPortList(const TDW_DevicePort* keep) {
+  // A port that is not plugged in now is still the one the settings hold: it stays offered, so
+  // that OK does not lose it.
+  if (keep != nullptr && keep->HasPath() && ports_.PositionOf(shownType_, keep) == 0) {
+    auto record = std::make_unique<TDW_DevicePort>(*keep);
+    record->type = shownType_;
+    ports_.List(shownType_).AddUnique(std::move(record));
+  }
+  portList_.RemoveAll();
+  portList_.AddItemById(kCutterSettingsNoPortText);
+  for (const std::string& label : ports_.Labels(shownType_)) portList_.AddItem(label.c_str());
+  portList_.EndUpdate();
+  portList_.SetSelection(ports_.PositionOf(shownType_, keep));
+}
+
+void CDW_KoltCutterSettingsDialog::OnConnectionChanged() {
+  const int item = connectionList_.GetSelection();
+  if (item < 0 || item >= static_cast<int>(shownTypes_.size())) return;
+  ShowPortRow(shownTypes_[static_cast<std::size_t>(item)]);
+}
+
+void CDW_KoltCutterSettingsDialog::RefreshPorts() {
+  if (TDW_PortChoices::TakesAddress(shownType_)) return;
+  // The choice on screen survives the new listing when its port is still there (or kept).
+  std::unique_ptr<TDW_DevicePort> chosen;
+  if (const TDW_DevicePort* record = ports_.At(shownType_, portList_.GetSelection()))
+    chosen = std::make_unique<TDW_DevicePort>(*record);
+  ports_.Enumerate(shownType_, true, GetWindow());
+  FillPortList(chosen.get());
+}
+
+void CDW_KoltCutterSettingsDialog::StoreConnection() {
+  if (settings_ == nullptr || shownTypes_.empty()) return;
+  settings_->currentPortType = shownType_;
+  if (TDW_PortChoices::TakesAddress(shownType_)) {
+    TDW_DevicePort record = settings_->ports[kPortTcp];
+    record.type = kPortTcp;
+    record.path.Set(addressBox_.GetWholeText().c_str());
+    settings_->SetCurrentPort(&record);
+    return;
+  }
+  if (const TDW_DevicePort* chosen = ports_.At(shownType_, portList_.GetSelection())) {
+    TDW_DevicePort record = *chosen;
+    record.type = shownType_;
+    settings_->SetCurrentPort(&record);
+  } else {
+    settings_->SetCurrentPort(nullptr);
+  }
 }
 
 void CDW_KoltCutterSettingsDialog::ShowResolution(double x, double y) {
@@ -375,11 +486,12 @@ void CDW_KoltCutterSettingsDialog::LoadControls() {
   if (has(kCapSimpleSpeed)) simpleSpeed_.SetChecked(s.useSimpleSpeedForce, true);
 }
 
-bool CDW_KoltCutterSettingsDialog::CheckMarkBox(CDW_ControlEditBox* box, double& value) {
+bool CDW_KoltCutterSettingsDialog::CheckMarkBox(CDW_ControlEditBox* box, double& value, bool apply) {
   CDW_KoltRegMarksBase* marks = Marks();
   double shown = 0;
   if (marks == nullptr || !CutterSettingsReadBox(*box, shown)) return true;
-  // The mark set's own setter decides; what it stored is put back, since nothing is applied yet.
+  // The mark set's own setter decides; unless the value is to be applied now, what it stored is
+  // put back.
   const MarkSnapshot before{marks->layoutMode, marks->thickness, marks->markSize, marks->markOffset,
                             marks->segmentedMarks, marks->segX, marks->segY};
   bool accepted = false;
@@ -401,9 +513,11 @@ bool CDW_KoltCutterSettingsDialog::CheckMarkBox(CDW_ControlEditBox* box, double&
     textId = kMarkThicknessText;
     low = marks->thicknessRange[0], high = marks->thicknessRange[1];
   }
-  marks->markOffset = before.markOffset;
-  marks->markSize = before.markSize;
-  marks->thickness = before.thickness;
+  if (!apply) {
+    marks->markOffset = before.markOffset;
+    marks->markSize = before.markSize;
+    marks->thickness = before.thickness;
+  }
   if (accepted) return true;
   MessageBoxByIdMain(GetWindow(), kInvalidValueTitleText, textId, low, high);
   ShowMarkValue(box);
@@ -413,7 +527,7 @@ bool CDW_KoltCutterSettingsDialog::CheckMarkBox(CDW_ControlEditBox* box, double&
 void CDW_KoltCutterSettingsDialog::OnMarkBoxChanged(CDW_ControlEditBox* box) {
   double value = 0, shown = 0;
   if (Marks() == nullptr || !CutterSettingsReadBox(*box, shown)) return;
-  if (CheckMarkBox(box, value)) static_cast<CDW_ControlEditBoxMeasure*>(box)->SetDouble(shown, 0, 2, true);
+  if (CheckMarkBox(box, value, true)) static_cast<CDW_ControlEditBoxMeasure*>(box)->SetDouble(shown, 0, 2, true);
 }
 
 bool CDW_KoltCutterSettingsDialog::OnFocusChange(ControlRef newControl, ControlRef previousControl) {
@@ -456,9 +570,12 @@ bool CDW_KoltCutterSettingsDialog::SaveControls() {
   if (markValues) {
     // Each only when the box holds a value above 0.
     double shown = 0;
-    if (CutterSettingsReadBox(markMargin_, shown) && shown > 0 && !CheckMarkBox(&markMargin_, margin)) return false;
-    if (CutterSettingsReadBox(markSize_, shown) && shown > 0 && !CheckMarkBox(&markSize_, size)) return false;
-    if (CutterSettingsReadBox(markThickness_, shown) && shown > 0 && !CheckMarkBox(&markThickness_, thickness))
+    if (CutterSettingsReadBox(markMargin_, shown) && shown > 0 && !CheckMarkBox(&markMargin_, margin, false))
+      return false;
+    if (CutterSettingsReadBox(markSize_, shown) && shown > 0 && !CheckMarkBox(&markSize_, size, false))
+      return false;
+    if (CutterSettingsReadBox(markThickness_, shown) && shown > 0 &&
+        !CheckMarkBox(&markThickness_, thickness, false))
       return false;
   }
   double originX = 0, originY = 0;
@@ -540,6 +657,7 @@ bool CDW_KoltCutterSettingsDialog::SaveControls() {
     s.moveSpeed = moveSpeedSlider_.GetValue();
   }
   if (has(kCapSimpleSpeed)) s.useSimpleSpeedForce = simpleSpeed_.IsChecked();
+  StoreConnection();
   return true;
 }
 
@@ -639,6 +757,16 @@ bool CDW_KoltCutterSettingsDialog::OnCommand(std::uint32_t id, EventRef* event) 
       return true;
     case FourCC("mUni"):
       OnUnitsChanged();
+      return true;
+    case FourCC("mCnT"):
+      OnConnectionChanged();
+      return true;
+    case FourCC("bRfh"):
+      RefreshPorts();
+      return true;
+    case FourCC("mPrt"):
+    case FourCC("ePrt"):
+      // Stored with the rest on OK.
       return true;
     case FourCC("not!"):
       Close(kDialogResultCancel);

@@ -1,13 +1,18 @@
 // The cutter settings window ("IDD_CUTTER_SETTINGS4_QEL" for Qel cutters, else
-// "IDD_CUTTER_SETTINGS_MARK"): the current cutter model's resolution, print-and-cut layout and
-// registration-mark size, and, where the model's capability word has them, serial speed, blade and
-// origin offsets, jog steps, speeds, pressures, tool offsets and the firmware update.
+// "IDD_CUTTER_SETTINGS_MARK"): the connection the cutter is reached by (one of the model's
+// connection types, with a port listed from what the machine has, or an address), the current
+// cutter model's resolution, print-and-cut layout and registration-mark size, and, where the
+// model's capability word has them, serial speed, blade and origin offsets, jog steps, speeds,
+// pressures, tool offsets and the firmware update. Rows the capability word leaves out are hidden
+// with their labels.
 //
-// What is stored: nothing until 'ok  '. Then every value is checked first (resolution, mark
-// margin, size and thickness against the mark set's own limits, origin offsets); one refused value
-// shows its message, keeps the dialog open and stores nothing. Only when all pass are the model
-// settings and the mark set written. 'not!' leaves both as they were, also after the defaults
-// button (which shows the defaults by resetting them, and is taken back on 'not!').
+// What is stored: a mark box that is left (Tab, Return, its arrows) gives its value to the mark set
+// at once, shown with two decimals, or refuses it with its message; Cancel does not take it back.
+// Everything else waits for 'ok  ': every value is checked first (resolution, mark margin, size and
+// thickness against the mark set's own limits, origin offsets); one refused value shows its
+// message, keeps the dialog open and stores nothing. Only when all pass are the model settings,
+// the connection and the mark set written. 'not!' leaves the rest as it was, also after the
+// defaults button (which shows the defaults by resetting them, and is taken back on 'not!').
 //
 // Units: B is the model settings' base units per inch; the resolution is shown per the units
 // choice (inch: u / B, mm: u / B x 25.4, HP-GL: u). Ownership: the cutter, the front end and the
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/transports/TDW_PortChoices.h"
 #include "framework/CDW_ControlButton.h"
 #include "framework/CDW_ControlDropList.h"
 #include "framework/CDW_ControlEditBox.h"
@@ -89,19 +95,26 @@ class CDW_KoltCutterSettingsDialog : public CDW_Dialog {
   bool InitControls() override;
   bool OnInitDialog() override;
   bool OnCommand(std::uint32_t id, EventRef* event) override;
-  // A mark box that loses the focus is checked (not stored).
+  // A mark box that loses the focus is checked and its value given to the mark set.
   bool OnFocusChange(ControlRef newControl, ControlRef previousControl) override;
 
   // Ends with the answer; 'not!' first takes back what the defaults button changed.
   virtual void Close(std::int32_t answer);
-  // Checks the mark box's value against the mark set's limits: shown again with two decimals, or
-  // refused with its message and the mark set's value shown again. Nothing is stored.
+  // Gives the mark box's value to the mark set, which checks it against its limits: shown again
+  // with two decimals, or refused with its message and the mark set's value shown again. A box
+  // that holds no number is left as it is.
   virtual void OnMarkBoxChanged(CDW_ControlEditBox* box);
   virtual void LoadControls();
   // Checks everything, then stores everything; false (nothing stored) when a value is refused.
   virtual bool SaveControls();
   virtual void OnUnitsChanged();
   virtual void OnLayoutChanged() {}
+  // The connection rows: the chosen type's port list (or the address box for TCP/IP), listed
+  // anew on refresh; the saved port stays offered while it is not among what the machine lists.
+  void OnConnectionChanged();
+  void RefreshPorts();
+  // The connection type shown (OK makes it the model's current one).
+  std::int32_t GetShownPortType() const { return shownType_; }
   virtual double FromUnitsX(double shown, int units) const;
   virtual double FromUnitsY(double shown, int units) const;
   virtual double ToUnitsX(double unitsPerInch, int units) const;
@@ -112,6 +125,14 @@ class CDW_KoltCutterSettingsDialog : public CDW_Dialog {
   CDW_KoltCutterSettings* GetSettings() const { return settings_; }
 
   // The controls, for the window's users and tests.
+  CDW_ControlDropList& ConnectionList() { return connectionList_; }
+  CDW_ControlDropList& PortMenu() { return portList_; }
+  CDW_ControlEditBox& AddressBox() { return addressBox_; }
+  TDW_PortChoices& Ports() { return ports_; }
+  CDW_ControlStaticText& UnitsLabel() { return unitsLabel_; }
+  CDW_ControlStaticText& ResolutionXLabel() { return resolutionXLabel_; }
+  CDW_ControlStaticText& ResolutionYLabel() { return resolutionYLabel_; }
+  CDW_ControlStaticText& OriginLabel() { return originLabel_; }
   CDW_ControlDropList& UnitsList() { return unitsList_; }
   CDW_ControlEditBox& ResolutionX() { return resolutionX_; }
   CDW_ControlEditBox& ResolutionY() { return resolutionY_; }
@@ -156,14 +177,28 @@ class CDW_KoltCutterSettingsDialog : public CDW_Dialog {
   double BaseUnits() const;
   void ShowResolution(double x, double y);
   void ShowMarkValue(CDW_ControlEditBox* box);
-  // The box's value in the mark set's unit (inches, mm, mm) when it checks out; false when refused
-  // (after the message).
-  bool CheckMarkBox(CDW_ControlEditBox* box, double& value);
+  // The box's value in the mark set's unit (inches, mm, mm) when it checks out, given to the mark
+  // set when apply is set; false when refused (after the message).
+  bool CheckMarkBox(CDW_ControlEditBox* box, double& value, bool apply);
   void RunFirmwareUpdate();
   void SnapshotBeforeDefaults();
   void RestoreSnapshot();
   void OnMarkBoxStepped(CDW_ControlEditBox* box) { OnMarkBoxChanged(box); }
+  void LoadConnection();
+  void ShowPortRow(std::int32_t portType);
+  void FillPortList(const TDW_DevicePort* keep);
+  void StoreConnection();
 
+  CDW_ControlStaticText connectionLabel_;
+  CDW_ControlDropList connectionList_;
+  CDW_ControlStaticText portLabel_;
+  CDW_ControlDropList portList_;
+  CDW_ControlEditBox addressBox_;
+  CDW_ControlButton refreshButton_;
+  CDW_ControlStaticText unitsLabel_;
+  CDW_ControlStaticText resolutionXLabel_;
+  CDW_ControlStaticText resolutionYLabel_;
+  CDW_ControlStaticText originLabel_;
   CDW_ControlDropList unitsList_;
   CDW_ControlEditBox resolutionX_;
   CDW_ControlEditBox resolutionY_;
@@ -223,6 +258,10 @@ class CDW_KoltCutterSettingsDialog : public CDW_Dialog {
   int units_ = 0;
   CDW_Dialog* mainWindow_ = nullptr;
   CDW_KoltCutUI* owner_ = nullptr;
+  // The connection types offered (list order) and the one shown; the ports listed per type.
+  std::vector<std::int32_t> shownTypes_;
+  std::int32_t shownType_ = kPortUsb;
+  TDW_PortChoices ports_;
   // What the defaults button replaced, taken back on 'not!'.
   bool defaultsApplied_ = false;
   std::string settingsBeforeDefaults_;

@@ -82,7 +82,7 @@ def interface_menus(source):
 
 # Items this edition takes out of the menus at start.
 REMOVED = {"mOWd", "mO3d", "mOTl", "mOBg", "mOAr", "mOPr", "mORe", "mOSm",
-           "mP2c", "mClz", "mClb", "mCon", "mClo", "mMTl", "mMTu", "mPra", "mSz1", "mSz4",
+           "mP2c", "mClz", "mCtP", "mClb", "mCon", "mClo", "mMTl", "mMTu", "mPra", "mSz1", "mSz4",
            "mS2C", "mFCM", "mCtS", "mWnf", "mWns", "mWpl", "mVid", "mWh?", "mWif"}
 REMOVED_SUBMENUS = {("Device", "Material Size")}
 # Commands with no window in this edition (store, publishing, sharing, sign-in, downloads, missing

@@ -1,10 +1,13 @@
-// The cutter settings window: the rows a capability word shows, the units of the resolution, the
-// layout list, and what OK and Cancel store: every value checked before any is written, the mark
-// values written on OK only, and Cancel (also after Defaults) leaving settings and marks as they were.
+// The cutter settings window: the rows a capability word shows (with their labels), the units of
+// the resolution, the layout list, the connection with its ports (listed from a stand-in device
+// tree), and what OK and Cancel store: every value checked before any is written, a mark box left
+// by Tab giving its value to the mark set at once, and Cancel (also after Defaults) leaving the rest
+// as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,10 +18,14 @@
 #include "cutting/settings/CDW_KoltCutterSettings_Qel.h"
 #include "devices/drivers/CDW_KoltCutterSettings.h"
 #include "devices/drivers/CDW_KoltRegMarksBase.h"
+#include "devices/transports/SerialLine.h"
 #include "devices/transports/CDW_KoltCutter.h"
 #include "framework/InterfaceBundle.h"
+#include "platform/UsbDiscovery.h"
 #include "printcut/ui/CDW_KoltCutterSettingsDialog.h"
 #include "tests/support/InterfaceBundleFixture.h"
+#include "tests/support/TempDir.h"
+#include "windowing/HIView.h"
 #include "windowing/QtTestHooks.h"
 
 namespace {
@@ -64,6 +71,47 @@ std::string SettingsXml(CDW_KoltCutterSettings& settings) {
 
 class CutterSettingsDialog : public kolt::test::InterfaceBundleFixture {
  protected:
+  // The machine's ports are those of a stand-in device tree, empty unless a test adds ttys.
+  void SetUp() override {
+    InterfaceBundleFixture::SetUp();
+    roots.sysfs = tree.File("sys");
+    roots.dev = tree.File("dev");
+    std::filesystem::create_directories(roots.sysfs + "/class/tty");
+    std::filesystem::create_directories(roots.dev);
+    SetSerialDiscoveryRoots(roots);
+  }
+  void TearDown() override {
+    SetSerialDiscoveryRoots(kolt::platform::SerialDiscoveryRoots{});
+    InterfaceBundleFixture::TearDown();
+  }
+  // A bound RFCOMM tty of the stand-in tree; answers its device path.
+  std::string AddTty(const char* name) {
+    std::filesystem::create_directories(roots.sysfs + "/class/tty/" + name);
+    const std::string node = roots.dev + "/" + name;
+    kolt::test::WriteFileBytes(node, "");
+    return node;
+  }
+  static std::vector<std::string> Items(CDW_ControlDropList& drop) {
+    std::vector<std::string> items;
+    const int selected = drop.GetSelection();
+    for (int i = 0; i < drop.GetCount(); ++i) {
+      CDW_String text;
+      drop.SetSelection(i);
+      drop.GetSelection(&text);
+      items.push_back(text.GetText());
+    }
+    if (selected >= 0) drop.SetSelection(selected);
+    return items;
+  }
+  // A pop-up choice as a click on one of its items makes it.
+  static void Choose(WindowRef w, CDW_ControlDropList& list, const std::string& item, std::uint32_t code) {
+    const std::vector<std::string> items = Items(list);
+    const auto found = std::find(items.begin(), items.end(), item);
+    ASSERT_NE(found, items.end()) << item;
+    ASSERT_TRUE(list.SetSelection(static_cast<int>(found - items.begin())));
+    ASSERT_TRUE(TestHitControlByID(w, code));
+  }
+
   std::int32_t Run(CDW_KoltCutterSettingsDialog& dialog, const std::function<void(WindowRef)>& drive) {
     TestQueueModalAnswer([&](WindowRef w) {
       drive(w);
@@ -97,6 +145,8 @@ class CutterSettingsDialog : public kolt::test::InterfaceBundleFixture {
   static std::string Shown(CDW_ControlEditBox& box) { return box.GetWholeText(); }
 
   std::vector<std::string> alerts;
+  kolt::test::TempDir tree;
+  kolt::platform::SerialDiscoveryRoots roots;
 };
 
 TEST_F(CutterSettingsDialog, AQelModelShowsOneLayoutRowAndStoresLayoutThree) {
@@ -233,32 +283,115 @@ TEST_F(CutterSettingsDialog, ARefusedValueStoresNothingElseOfTheWindow) {
   EXPECT_NEAR(y, -40, 0.05);
 }
 
-TEST_F(CutterSettingsDialog, MarkBoxesAreCheckedWhenLeftButWrittenOnlyOnOk) {
+TEST_F(CutterSettingsDialog, AMarkBoxLeftByTabGivesItsValueToTheMarkSetAndCancelKeepsIt) {
   SettingsCutter<SettingsAllRows> cutter;
   CDW_KoltRegMarksBase& marks = cutter.settings.marks;
-  const double margin = marks.markOffset;
+  const double size = marks.markSize;
   CDW_KoltCutterSettingsDialog dialog(nullptr, &cutter, kEveryRow);
   const std::int32_t answer = Run(dialog, [&](WindowRef w) {
-    dialog.MarkMargin().SetText("2.5", false);
-    EXPECT_TRUE(dialog.OnFocusChange(nullptr, dialog.MarkMargin().GetControl()));
-    EXPECT_EQ(Shown(dialog.MarkMargin()).find("2.50"), 0u) << Shown(dialog.MarkMargin());
-    EXPECT_EQ(marks.markOffset, margin);
+    // Typed and left by Tab, as a user leaves a box.
+    dialog.MarkMargin().SetTitle("0.99");
+    SetKeyboardFocus(w, dialog.MarkMargin().GetControl(), 0);
+    ASSERT_TRUE(TestSendKey(w, u'\t', 48));
+    EXPECT_EQ(Shown(dialog.MarkMargin()), "0.99 cm");
+    EXPECT_NEAR(marks.markOffset, 0.99 / 2.54, 1e-9);
     // Out of the limits: the message with the limits, and the mark set's value shown again.
     alerts.clear();
     WatchAlert();
     dialog.MarkMargin().SetText("9", false);
     dialog.OnFocusChange(nullptr, dialog.MarkMargin().GetControl());
     EXPECT_TRUE(AlertStarts(CDW_KoltCutterSettingsDialog::kMarkMarginText));
-    EXPECT_EQ(Shown(dialog.MarkMargin()).find("0.50"), 0u) << Shown(dialog.MarkMargin());
+    EXPECT_EQ(Shown(dialog.MarkMargin()).find("0.99"), 0u) << Shown(dialog.MarkMargin());
     // Text that is no number is left as it is.
     dialog.MarkSize().SetTitle("x");
     dialog.OnFocusChange(nullptr, dialog.MarkSize().GetControl());
     EXPECT_EQ(Shown(dialog.MarkSize()), "x");
-    EXPECT_EQ(marks.markOffset, margin);
+    EXPECT_EQ(marks.markSize, size);
     ASSERT_TRUE(TestHitControlByID(w, FourCC("not!")));
   });
   EXPECT_EQ(answer, kDialogResultCancel);
-  EXPECT_EQ(marks.markOffset, margin);
+  EXPECT_NEAR(marks.markOffset, 0.99 / 2.54, 1e-9);
+}
+
+TEST_F(CutterSettingsDialog, RowsTheModelHasNotAreHiddenWithTheirLabels) {
+  const struct {
+    std::uint32_t capabilities;
+    bool resolution, origin;
+  } cases[] = {{0x80004, false, false}, {0x1 | 0x80004, true, false}, {0x100 | 0x80004, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.capabilities);
+    SettingsCutter<SettingsAllRows> cutter;
+    CDW_KoltCutterSettingsDialog dialog(nullptr, &cutter, c.capabilities);
+    Run(dialog, [&](WindowRef) {
+      for (CDW_Control* control : std::initializer_list<CDW_Control*>{
+               &dialog.UnitsLabel(), &dialog.UnitsList(), &dialog.ResolutionXLabel(), &dialog.ResolutionX(),
+               &dialog.ResolutionYLabel(), &dialog.ResolutionY()})
+        EXPECT_EQ(control->IsVisible(), c.resolution);
+      for (CDW_Control* control :
+           std::initializer_list<CDW_Control*>{&dialog.OriginLabel(), &dialog.OriginX(), &dialog.OriginY()})
+        EXPECT_EQ(control->IsVisible(), c.origin);
+    });
+  }
+}
+
+TEST_F(CutterSettingsDialog, TheChosenConnectionAndPortAreStoredOnOkOnly) {
+  const std::string live = AddTty("rfcomm3"), other = AddTty("rfcomm4");
+  const std::string noPort = CDW_String(1106).GetText();
+  SettingsCutter<SettingsAllRows> cutter;
+  CDW_KoltCutterSettings& s = cutter.settings;
+  s.portTypeMask = 0x23;  // USB, serial, TCP/IP: the Qel cutters' connections
+  s.currentPortType = kPortUsb;
+  std::vector<std::string> kinds, ports;
+  CDW_KoltCutterSettingsDialog cancelled(nullptr, &cutter, 0x80004);
+  Run(cancelled, [&](WindowRef w) {
+    kinds = Items(cancelled.ConnectionList());
+    Choose(w, cancelled.ConnectionList(), "Serial (COM)", FourCC("mCnT"));
+    ports = Items(cancelled.PortMenu());
+    Choose(w, cancelled.PortMenu(), live, FourCC("mPrt"));
+    ASSERT_TRUE(TestHitControlByID(w, FourCC("not!")));
+  });
+  EXPECT_EQ(kinds, (std::vector<std::string>{"Serial (COM)", "TCP/IP", "USB"}));
+  EXPECT_EQ(ports, (std::vector<std::string>{noPort, live, other}));
+  EXPECT_EQ(s.currentPortType, kPortUsb);
+  EXPECT_FALSE(s.ports[kPortSerial].HasPath());
+
+  CDW_KoltCutterSettingsDialog chosen(nullptr, &cutter, 0x80004);
+  Run(chosen, [&](WindowRef w) {
+    Choose(w, chosen.ConnectionList(), "Serial (COM)", FourCC("mCnT"));
+    Choose(w, chosen.PortMenu(), live, FourCC("mPrt"));
+    ASSERT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+  });
+  EXPECT_EQ(s.currentPortType, kPortSerial);
+  EXPECT_EQ(s.GetCurrentPortRecord()->type, kPortSerial);
+  EXPECT_STREQ(s.GetCurrentPortRecord()->path.GetText(), live.c_str());
+
+  // Opened again: the stored port is selected; one that is no longer listed stays offered and OK
+  // keeps it; TCP/IP takes the typed address.
+  std::filesystem::remove_all(roots.sysfs + "/class/tty/rfcomm3");
+  int selected = -1;
+  CDW_KoltCutterSettingsDialog unplugged(nullptr, &cutter, 0x80004);
+  Run(unplugged, [&](WindowRef w) {
+    ports = Items(unplugged.PortMenu());
+    selected = unplugged.PortMenu().GetSelection();
+    ASSERT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+  });
+  EXPECT_EQ(ports, (std::vector<std::string>{noPort, other, live}));
+  EXPECT_EQ(selected, 2);
+  EXPECT_STREQ(s.ports[kPortSerial].path.GetText(), live.c_str());
+  bool addressShown = false, listShown = true;
+  CDW_KoltCutterSettingsDialog network(nullptr, &cutter, 0x80004);
+  Run(network, [&](WindowRef w) {
+    Choose(w, network.ConnectionList(), "TCP/IP", FourCC("mCnT"));
+    addressShown = network.AddressBox().IsVisible();
+    listShown = network.PortMenu().IsVisible();
+    network.AddressBox().SetText("192.168.7.20", false);
+    ASSERT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+  });
+  EXPECT_TRUE(addressShown);
+  EXPECT_FALSE(listShown);
+  EXPECT_EQ(s.currentPortType, kPortTcp);
+  EXPECT_STREQ(s.ports[kPortTcp].path.GetText(), "192.168.7.20");
+  EXPECT_STREQ(s.ports[kPortSerial].path.GetText(), live.c_str());
 }
 
 TEST_F(CutterSettingsDialog, CancelAfterDefaultsLeavesSettingsAndMarksAsTheyWere) {

@@ -1,9 +1,10 @@
 // The cut path from the main window to the machine, offscreen, as an installation of the Qel edition
 // runs it: the cutter manager configures a Qel "Felmor", its connection is a serial port whose
-// other end is played by a thread of the test, 'mClz' sends the page and hp2xx (an independent HPGL
-// renderer) must draw what was sent as the design (cut by colour cuts with blackout, so holes are
-// not cut). Then the pen and blade prompts of a mixed page, a restart that keeps the configuration,
-// and a machine that hangs up in the middle of a job.
+// other end is played by a thread of the test, 'mCtP' (Device > Cut…) and 'mClz' (the outer
+// contours only) send the page and hp2xx (an independent HPGL renderer) must draw what was sent as
+// the design: every contour, or (cut by colour with blackout) all but the holes. Then the pen and
+// blade prompts of a mixed page, a restart that keeps the configuration, the device commands and a
+// machine that hangs up in the middle of a job.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -556,7 +557,7 @@ class CutEndToEnd : public ::testing::Test {
 
 // ---- cases -------------------------------------------------------------------------------------
 
-TEST_F(CutEndToEnd, TheManagerAddsAFelmorWhoseCutByColourReachesTheMachineAsTheDesign) {
+TEST_F(CutEndToEnd, TheManagerAddsAFelmorWhoseCutsReachTheMachineAsTheDesign) {
   if (::access("/usr/bin/hp2xx", X_OK) != 0) GTEST_SKIP() << "hp2xx is not installed";
   AddQelFelmor();
   CDW_KoltCutter* qel = Current();
@@ -596,8 +597,17 @@ TEST_F(CutEndToEnd, TheManagerAddsAFelmorWhoseCutByColourReachesTheMachineAsTheD
 
   TDW_KoltDocument& document = *window->GetDocument();
   EXPECT_EQ(document.orientation, 1) << "a new document's mat is vertical";
-  for (const std::int32_t orientation : {1, 0}) {
-    SCOPED_TRACE(orientation == 1 ? "vertical mat" : "horizontal mat");
+  const struct {
+    const char* command;
+    std::uint32_t code;
+    std::int32_t orientation;
+    const CutE2eOutline& design;
+  } runs[] = {{"mClz", FourCC("mClz"), 1, designUnits},
+              {"mClz", FourCC("mClz"), 0, designUnits},
+              {"mCtP", FourCC("mCtP"), 1, withHoles}};
+  for (const auto& run : runs) {
+    const std::int32_t orientation = run.orientation;
+    SCOPED_TRACE(std::string(run.command) + (orientation == 1 ? ", vertical mat" : ", horizontal mat"));
     document.SetMatOrientation(orientation, false);
     PtyPair pty;
     ASSERT_TRUE(pty.IsValid());
@@ -605,7 +615,7 @@ TEST_F(CutEndToEnd, TheManagerAddsAFelmorWhoseCutByColourReachesTheMachineAsTheD
     CutMachinePeer machine(pty);
     seen.clear();
     AnswerModalWindows();
-    EXPECT_TRUE(window->OnCommand(FourCC("mClz"), nullptr));
+    EXPECT_TRUE(window->OnCommand(run.code, nullptr));
     // The run is modal: once the command returns, the job has been written.
     ASSERT_EQ(window->GetCutUI()->GetJobsSent(), 1);
     EXPECT_TRUE(window->errors.empty());
@@ -622,7 +632,7 @@ TEST_F(CutEndToEnd, TheManagerAddsAFelmorWhoseCutByColourReachesTheMachineAsTheD
     double matWidth = 0, matHeight = 0;
     document.GetMatSize(matWidth, matHeight);
     CutE2eOutline expected;
-    for (const auto& line : designUnits) {
+    for (const auto& line : run.design) {
       std::vector<CutE2ePoint> device;
       for (const CutE2ePoint& p : line)
         device.push_back(CutE2eDevicePoint(p, orientation, matWidth, matHeight, units));
@@ -630,7 +640,7 @@ TEST_F(CutEndToEnd, TheManagerAddsAFelmorWhoseCutByColourReachesTheMachineAsTheD
     }
     // Where: the cut's extents are the design's, turned and placed on the mat.
     const CutE2eOutline strokes = CutE2eStrokes(bytes);
-    EXPECT_EQ(strokes.size(), designUnits.size());
+    EXPECT_EQ(strokes.size(), run.design.size());
     const CutE2eBox cut = CutE2eBoxOf(strokes), want = CutE2eBoxOf(expected);
     EXPECT_NEAR(cut.left, want.left, tolerance);
     EXPECT_NEAR(cut.right, want.right, tolerance);
@@ -638,7 +648,7 @@ TEST_F(CutEndToEnd, TheManagerAddsAFelmorWhoseCutByColourReachesTheMachineAsTheD
     EXPECT_NEAR(cut.top, want.top, tolerance);
     // What: an independent renderer draws the design.
     CutE2eExpectHp2xxDrawsDesign(bytes, expected, tolerance, plots,
-                                 orientation == 1 ? "vertical" : "horizontal");
+                                 std::string(run.command) + (orientation == 1 ? "-vertical" : "-horizontal"));
     TestClearModalAnswers();
   }
   EXPECT_FALSE(window->ShowedCutterNotFound());
@@ -728,9 +738,10 @@ TEST_F(CutEndToEnd, ARestartKeepsTheCutterItsModelTheCurrentCutterAndUserPresets
   EXPECT_FALSE(kept->isStandard);
 }
 
-// The device commands open the machine for control behind the please-wait window and send
-// nothing: the next cut's stream still begins with its own header, on a port they let go.
-TEST_F(CutEndToEnd, TheDeviceCommandsSendNothingAndLeaveThePortToTheNextCut) {
+// Load and Unload Material open the machine for control behind the please-wait window and send
+// nothing; Test Connection asks the machine who it is and, with no answer from it, says so. The
+// next cut's stream still begins with its own header, on a port they let go.
+TEST_F(CutEndToEnd, TheDeviceCommandsLeaveThePortToTheNextCut) {
   AddQelFelmor();
   AddToPage(
       CutE2eShape({CutE2ePolygon(CutE2eInches({{1.5, 1.5}, {2.5, 1.5}, {2.5, 2.5}, {1.5, 2.5}}), true)}));
@@ -738,16 +749,33 @@ TEST_F(CutEndToEnd, TheDeviceCommandsSendNothingAndLeaveThePortToTheNextCut) {
   ASSERT_TRUE(pty.IsValid());
   ConnectToPty(pty);
   CutMachinePeer machine(pty);
-  for (const char* code : {"mMTt", "mMTl", "mMTu"}) {
+  for (const char* code : {"mMTl", "mMTu", "mMTt"}) {
     SCOPED_TRACE(code);
+    const bool test = std::string(code) == "mMTt";
     // Taken by the please-wait window's modal run; it closes as soon as the worker is done.
     TestQueueModalAnswer([](WindowRef) {});
+    std::vector<std::string> said;
+    if (test) {
+      TestQueueModalAnswer([&said](WindowRef w) {
+        said = TestWindowTexts(w);
+        EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+      });
+    }
     const std::uint32_t command = (std::uint32_t(std::uint8_t(code[0])) << 24) |
                                   (std::uint32_t(std::uint8_t(code[1])) << 16) |
                                   (std::uint32_t(std::uint8_t(code[2])) << 8) | std::uint32_t(std::uint8_t(code[3]));
     EXPECT_TRUE(window->OnCommand(command, nullptr));
     EXPECT_EQ(TestPendingModalAnswers(), 0) << "the please-wait window ran";
     EXPECT_FALSE(window->IsDeviceOperationPending());
+    if (test) {
+      const std::string words = pty.SlavePath() + " is open, but the cutter did not answer.";
+      EXPECT_TRUE(std::any_of(said.begin(), said.end(),
+                              [&](const std::string& t) { return t.find(words) != std::string::npos; }))
+          << (said.empty() ? std::string("no message") : said.back());
+      EXPECT_EQ(machine.Bytes(), "IN;OI;");
+    } else {
+      EXPECT_EQ(machine.Bytes(), "");
+    }
   }
   EXPECT_TRUE(window->modalNibs == std::vector<std::string>{"IDD_CUTTER_MANAGER"}) << "no other window ran";
 
@@ -757,7 +785,7 @@ TEST_F(CutEndToEnd, TheDeviceCommandsSendNothingAndLeaveThePortToTheNextCut) {
   EXPECT_TRUE(window->errors.empty());
   ASSERT_TRUE(machine.WaitFor(
       [](const std::string& b) { return b.size() >= 3 && b.compare(b.size() - 3, 3, "PG;") == 0; }, kCutE2eWait));
-  EXPECT_EQ(machine.Bytes().rfind("IN;PA;SP0;", 0), 0u) << machine.Bytes().substr(0, 80);
+  EXPECT_EQ(machine.Bytes().rfind("IN;OI;IN;PA;SP0;", 0), 0u) << machine.Bytes().substr(0, 80);
   ExpectRunEnded();
 }
 

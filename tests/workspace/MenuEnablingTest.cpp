@@ -185,8 +185,8 @@ const std::map<MenuID, Rule>& SubmenuRules() {
 
 // The items this edition removes.
 const char* const kRemoved[] = {"mOWd", "mO3d", "mOTl", "mOBg", "mOAr", "mOPr", "mORe", "mOSm", "mP2c", "mClz",
-                                "mClb", "mCon", "mClo", "mMTl", "mMTu", "mPra", "mSz1", "mSz4", "mS2C", "mFCM",
-                                "mCtS", "mWnf", "mWns", "mWpl", "mVid", "mWh?", "mWif", "mPz1", "mPz7"};
+                                "mCtP", "mClb", "mCon", "mClo", "mMTl", "mMTu", "mPra", "mSz1", "mSz4", "mS2C",
+                                "mFCM", "mCtS", "mWnf", "mWns", "mWpl", "mVid", "mWh?", "mWif", "mPz1", "mPz7"};
 
 class MenuEnabling : public kolt::test::MainWindowPageTest {
  protected:

@@ -276,6 +276,7 @@ const CommandCase kLogicCommands[] = {
       {"mClb", "CalibrateCutter"},
       {"mClo", "CalibrateOrigin"},
       {"mClz", "StartCutJob(2)"},
+      {"mCtP", "StartCutJob(4)"},
       {"mCtS", "StartCutJob(2048)"},
       {"mCut", "SendToEngraver"},
       {"mDou", "ToggleOutlinesOnly"},
@@ -561,7 +562,7 @@ class WorkspaceCommandDispatch : public kolt::test::UndoEnvironmentTest {
 TEST_F(WorkspaceCommandDispatch, EachCodeOfTheLogicsTableReachesItsHandlerOnceFollowedByOneKeyUp) {
   RecordingWindow window;
   GiveSelection(window);
-  ASSERT_EQ(std::size(kLogicCommands), 160u);
+  ASSERT_EQ(std::size(kLogicCommands), 161u);
   for (const CommandCase& c : kLogicCommands) {
     SCOPED_TRACE(c.code);
     window.calls.clear();
@@ -700,7 +701,7 @@ TEST_F(WorkspaceCommandDispatch, TheMenusAreBoundAndConfiguredForThisEdition) {
 
   // The device menu keeps engraving and the manager; the cutting commands are not offered here.
   const std::vector<std::string> device = MenuCommands(window.DeviceMenu());
-  for (const char* gone : {"mClz", "mP2c", "mClb", "mCtS", "mCon", "mClo", "mMTl", "mMTu", "mPra", "mWif"})
+  for (const char* gone : {"mClz", "mCtP", "mP2c", "mClb", "mCtS", "mCon", "mClo", "mMTl", "mMTu", "mPra", "mWif"})
     EXPECT_FALSE(Contains(device, gone)) << gone;
   EXPECT_TRUE(Contains(device, "mCut"));
   EXPECT_TRUE(Contains(device, "mMgC"));

@@ -148,7 +148,8 @@ TEST_F(WorkspaceCutCommands, CommandsThatNeedACutterOpenTheManagerWhenThereIsNon
     std::uint32_t code;
     bool opensManager;
   };
-  const Case cases[] = {{"mClz", FourCC("mClz"), true},  {"mP2c", FourCC("mP2c"), true},
+  const Case cases[] = {{"mClz", FourCC("mClz"), true},  {"mCtP", FourCC("mCtP"), true},
+                        {"mP2c", FourCC("mP2c"), true},
                         {"mCtS", FourCC("mCtS"), true},  {"mMgC", FourCC("mMgC"), true},
                         {"mMTl", FourCC("mMTl"), true},  {"mMTu", FourCC("mMTu"), true},
                         {"mMTt", FourCC("mMTt"), true},  {"mClb", FourCC("mClb"), false},

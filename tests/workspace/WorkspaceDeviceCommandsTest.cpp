@@ -1,6 +1,7 @@
 // The device commands of the main window: the current cutter's driver is opened for control and
-// runs its operation on a worker thread while the please-wait window runs on the main thread; the
-// worker hands the window back through the main queue, and only one operation is about at a time.
+// runs its operation (Test Connection: the model's test exchange, whose outcome the window then
+// reports) on a worker thread while the please-wait window runs on the main thread; the worker
+// hands the window back through the main queue, and only one operation is about at a time.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -69,7 +70,15 @@ class DeviceRecordingDriver : public CDW_KoltDevice {
   }
   bool ControlOperation0() override { return Run("operation 0"); }
   bool ControlOperation1() override { return Run("operation 1"); }
-  bool ControlOperation2() override { return Run("operation 2"); }
+  ConnectionProbe ProbeConnection(TDW_KoltDocument* doc, std::string& answer) override {
+    {
+      std::lock_guard<std::mutex> guard(log_.mutex);
+      log_.openedWith = doc;
+    }
+    Run("probe");
+    answer = "QEL Felmor";
+    return kProbeAnswered;
+  }
 
  private:
   bool Run(const char* name) {
@@ -102,6 +111,11 @@ class DeviceTestCutter : public CDW_KoltCutter {
 class DeviceWorkspace : public CDW_KoltWorkspaceUI {
  public:
   std::vector<std::string> modalNibs;
+  std::vector<std::string> reports;  // the connection tests' outcomes: probe, answer, port
+
+  void ReportConnectionTest(std::int32_t probe, const std::string& answer, const std::string& port) override {
+    reports.push_back(std::to_string(probe) + " " + answer + " on " + port);
+  }
 
  protected:
   std::int32_t RunDialogModal(CDW_Dialog&, const char* nibName, std::int32_t, WindowRef) override {
@@ -151,10 +165,10 @@ TEST_F(WorkspaceDeviceCommands, EachCommandRunsItsOperationOnAWorkerBehindThePle
   struct Case {
     const char* name;
     std::uint32_t code;
-    const char* operation;
-  } cases[] = {{"mMTl", FourCC("mMTl"), "operation 0"},
-               {"mMTu", FourCC("mMTu"), "operation 1"},
-               {"mMTt", FourCC("mMTt"), "operation 2"}};
+    std::vector<std::string> calls;
+  } cases[] = {{"mMTl", FourCC("mMTl"), {"open 0", "operation 0", "deleted"}},
+               {"mMTu", FourCC("mMTu"), {"open 0", "operation 1", "deleted"}},
+               {"mMTt", FourCC("mMTt"), {"probe", "deleted"}}};
   DeviceWorkspace window;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,12 +191,15 @@ TEST_F(WorkspaceDeviceCommands, EachCommandRunsItsOperationOnAWorkerBehindThePle
     EXPECT_FALSE(window.IsDeviceOperationPending());
     EXPECT_EQ(TestPendingModalAnswers(), 0);
     EXPECT_EQ(pleaseWaitRuns, 1) << "the please-wait window ran";
-    EXPECT_EQ(log.Calls(), (std::vector<std::string>{"open 0", c.operation, "deleted"}));
+    EXPECT_EQ(log.Calls(), c.calls);
     for (const std::thread::id& thread : log.threads) EXPECT_NE(thread, std::this_thread::get_id());
     EXPECT_EQ(log.openedWith, window.GetDocument());
   }
   EXPECT_EQ(cutter.drivers, 3);
   EXPECT_TRUE(window.modalNibs.empty()) << "no cutter manager with a cutter";
+  // Only the connection test reports, after its please-wait window: the USB cutter answered.
+  EXPECT_EQ(window.reports, std::vector<std::string>{std::to_string(CDW_KoltDevice::kProbeAnswered) +
+                                                     " QEL Felmor on USB"});
 }
 
 TEST_F(WorkspaceDeviceCommands, NoCommandStartsWhileAnOperationIsPending) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "windowing/CarbonTypes.h"
@@ -30,10 +31,14 @@ struct TDW_DeviceOperationRecord {
   TDW_KoltDocument* document = nullptr;   // not owned
   CDW_ProgressHUD* pleaseWait = nullptr;  // not owned; read by the main thread only
   std::uint32_t serial = 0;               // which run a "done" belongs to
+  // The connection test's outcome (CDW_KoltDevice::ConnectionProbe) and the machine's reply.
+  std::int32_t probe = 0;
+  std::string answer;
   // Main thread only.
   std::thread worker;
 };
 
-// The worker's body: opens the driver for control, runs the recorded operation, deletes the driver
-// and posts "done" with the run's serial.
+// The worker's body: opens the driver for control and runs the recorded operation (the connection
+// test, operation 2, opens and closes by itself and leaves its outcome in the record), deletes the
+// driver and posts "done" with the run's serial.
 void DeviceOperationThread(TDW_DeviceOperationRecord* record);

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/CDW_Clipboard.h"
@@ -102,6 +103,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // Run modes of StartCutJob.
   static constexpr std::uint32_t kCutModePrintAndCut = 1;
   static constexpr std::uint32_t kCutModeByColor = 2;
+  static constexpr std::uint32_t kCutModeCut = 4;
   static constexpr std::uint32_t kCutModeSettings = 0x800;
   // Texts of the edit menu and of the steps it records.
   static constexpr int kUndoLabelText = 4011;
@@ -554,8 +556,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   void SelectPage(int index) override;
 
   // ---- device commands ----
-  // 'mCtS' (0x800), 'mP2c' (1), 'mClz' (2): the cut front end with the current cutter. Answers 0
-  // for 0x800, else 1 when a cutter was found; without one the cutter manager opens (0).
+  // 'mCtS' (0x800), 'mP2c' (1), 'mClz' (2, outer contours only), 'mCtP' (4, every contour): the cut
+  // front end with the current cutter. Answers 0 for 0x800, else 1 when a cutter was found; without
+  // one the cutter manager opens (0).
   virtual std::int32_t StartCutJob(std::uint32_t mode);
   // 'mCut': the engrave front end with the current cutter (mode 0); answers 1. Without a cutter
   // the cutter manager opens (0). A cutter that is no laser engraver does nothing.
@@ -999,7 +1002,17 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // Device operation 0, 1 or 2: the current cutter's driver opened for control and the operation
   // run on a worker behind the please-wait window. 1 once it ran; 0 without a cutter (the cutter
   // manager opens), for another number, while an operation is pending or without a driver.
+  // Operation 2 is Test Connection: the model's test exchange, whose outcome a message then tells.
   virtual std::int32_t RunDeviceOperation(std::int32_t operation);
+  // The message of a connection test over the main window: the machine on port answered (with its
+  // reply when it gave text), did not answer, was sent the test, or was not found.
+  virtual void ReportConnectionTest(std::int32_t probe, const std::string& answer, const std::string& port);
+  static constexpr int kConnectionTestTitleText = 3471;
+  static constexpr int kConnectionAnsweredWithText = 3472;
+  static constexpr int kConnectionAnsweredText = 3473;
+  static constexpr int kConnectionNoAnswerText = 3474;
+  static constexpr int kConnectionNotFoundText = 3475;
+  static constexpr int kConnectionSentText = 3476;
   // Whether a device operation's driver or worker is still about.
   bool IsDeviceOperationPending();
   // Asked by a progress window no engrave front end owns: keep running.

@@ -38,6 +38,7 @@ bool CDW_KoltWorkspaceUI::DispatchTableCommand(std::uint32_t code) {
       {FourCC("mClb"), [](CDW_KoltWorkspaceUI& w) { w.CalibrateCutter(); }},
       {FourCC("mClo"), [](CDW_KoltWorkspaceUI& w) { w.CalibrateOrigin(); }},
       {FourCC("mClz"), [](CDW_KoltWorkspaceUI& w) { w.StartCutJob(kCutModeByColor); }},
+      {FourCC("mCtP"), [](CDW_KoltWorkspaceUI& w) { w.StartCutJob(kCutModeCut); }},
       {FourCC("mCtS"), [](CDW_KoltWorkspaceUI& w) { w.StartCutJob(kCutModeSettings); }},
       {FourCC("mCut"), [](CDW_KoltWorkspaceUI& w) { w.SendToEngraver(); }},
       {FourCC("mDou"), [](CDW_KoltWorkspaceUI& w) { w.ToggleOutlinesOnly(); }},

@@ -93,8 +93,8 @@ bool CDW_KoltWorkspaceUI::LoadMenus() {
   BindSubmenu(deviceMenu_, 0, matSizeMenu_);
   BindSubmenu(deviceMenu_, 1, orientationMenu_);
   BindSubmenu(deviceMenu_, 2, materialSizeMenu_);
-  BindSubmenu(deviceMenu_, 10, cutterMenu_);
-  BindSubmenu(deviceMenu_, 16, deviceSubmenu_);
+  BindSubmenu(deviceMenu_, 11, cutterMenu_);
+  BindSubmenu(deviceMenu_, 17, deviceSubmenu_);
   // A menu bar laid out differently still finds its cutter submenu by id.
   if (cutterMenu_.GetMenuRef() == nullptr || GetMenuID(cutterMenu_.GetMenuRef()) != kCutterMenuId)
     if (MenuRef cutters = GetMenuHandle(kCutterMenuId)) cutterMenu_.AttachMenuRef(cutters);
@@ -125,7 +125,7 @@ void CDW_KoltWorkspaceUI::ConfigureMenus() {
   for (std::uint32_t code : {FourCC("mO3d"), FourCC("mOTl"), FourCC("mOBg"), FourCC("mOAr"), FourCC("mOPr"), FourCC("mORe"), FourCC("mOSm")})
     effectsMenu_.RemoveItem(code, false);
   if (!cutterEdition)
-    for (std::uint32_t code : {FourCC("mP2c"), FourCC("mClz")}) deviceMenu_.RemoveItem(code, false);
+    for (std::uint32_t code : {FourCC("mP2c"), FourCC("mCtP"), FourCC("mClz")}) deviceMenu_.RemoveItem(code, false);
   for (std::uint32_t code : {FourCC("mClb"), FourCC("mClb")}) deviceMenu_.RemoveItem(code, false);
   // The material size submenu goes with its item; emptied first, while the wrapper still holds it.
   materialSizeMenu_.RemoveAll();
