@@ -376,8 +376,10 @@ def hp2xx_strokes(data, folder, name):
     drawn = os.path.join(folder, f"{name}.hpgl")
     with open(source, "w", encoding="ascii") as out:
         out.write(plain_hpgl(data))
-    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", drawn, source], capture_output=True, text=True,
-                            timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
+    # hp2xx keeps its file names in fixed buffers: it runs in the folder, given the bare names.
+    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", os.path.basename(drawn), os.path.basename(source)],
+                            capture_output=True, text=True, cwd=folder, timeout=xs.STEP_BOUND_SECONDS,
+                            stdin=subprocess.DEVNULL)
     if result.returncode != 0:
         raise Failed(f"hp2xx could not read the job: {result.stdout}{result.stderr}")
     found = re.search(r"Coordinate range: \(([-\d.]+), ([-\d.]+)\) \.\.\. \(([-\d.]+), ([-\d.]+)\)",
@@ -676,8 +678,9 @@ def check_engrave_job(data, extents, folder):
     source = os.path.join(folder, "engrave-vector.plt")
     with open(source, "wb") as out:
         out.write(b"IN;" + vector)
-    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", os.path.join(folder, "engrave-vector.hpgl"), source],
-                            capture_output=True, text=True, timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
+    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", "engrave-vector.hpgl", os.path.basename(source)],
+                            capture_output=True, text=True, cwd=folder, timeout=xs.STEP_BOUND_SECONDS,
+                            stdin=subprocess.DEVNULL)
     found = re.search(r"Coordinate range: \(([-\d.]+), ([-\d.]+)\) \.\.\. \(([-\d.]+), ([-\d.]+)\)",
                       result.stdout + result.stderr)
     if not check(result.returncode == 0 and found is not None,
