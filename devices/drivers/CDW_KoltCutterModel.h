@@ -33,8 +33,9 @@ bool SetRegMarkAlignment(double offsetX, double offsetY, double scaleX, double s
 // The alignment last set, in the order of SetRegMarkAlignment; null outputs are skipped.
 void GetRegMarkAlignment(double* offsetX, double* offsetY, double* scaleX, double* scaleY, double* rotation,
                          double* pivotX, double* pivotY);
-// Process-wide output rotation that the output conversions apply: whole degrees and the mat's
-// width and height in inches (6 by 6 until first set).
+// Process-wide output rotation that the output conversions apply: whole degrees and two extents of
+// the mat in inches (6 by 6 until first set). A cut gives the mat's extents along the machine's
+// axes (GetDocumentOutputOrientation); the engrave run the document's mat width and height.
 void SetOutputRotation(int rotation, double matWidth, double matHeight);
 void GetOutputRotation(int* rotation, double* matWidth, double* matHeight);
 // The same record under its older names, with the angle as a double.
