@@ -252,9 +252,11 @@ void CDW_KoltControlMatUI::PaintMatStyle(TDW_MatStyle& s, CDW_DrawContext& layer
   layer.FillRect(s.cutArea, s.cutAreaColor);
   DrawMatLabels(s.labelText.c_str(), StyleGrow(s.outer, 1), s.label, layer);
   const TDW_KoltDocument* document = GetDocument();
+  // The cutting area is kept as the mat is stored, which is how a vertical mat is laid out here; a
+  // horizontal mat lies turned, the area's ranges exchanged with the mat's extents.
   double xs = 0, xe = 0, ys = 0, ye = 0;
   if (document != nullptr) {
-    if (!landscape_) {
+    if (landscape_) {
       xs = document->cutAreaTop, xe = document->cutAreaBottom;
       ys = document->cutAreaLeft, ye = document->cutAreaRight;
     } else {
@@ -543,11 +545,12 @@ void CDW_KoltControlMatUI::PaintMatDieCutter(int variant, CDW_DrawContext& layer
   DrawCakeCircles(k, minor, major, layer);
   if (const TDW_KoltDocument* document = GetDocument()) {
     const double z96 = 96.0 * zoom_;
-    const bool across = landscape_;
-    const double xs = across ? document->cutAreaLeft : document->cutAreaTop;
-    const double xe = across ? document->cutAreaRight : document->cutAreaBottom;
-    const double ys = across ? document->cutAreaTop : document->cutAreaLeft;
-    const double ye = across ? document->cutAreaBottom : document->cutAreaRight;
+    // As in PaintMatStyle: a horizontal mat lies turned.
+    const bool turned = landscape_;
+    const double xs = turned ? document->cutAreaTop : document->cutAreaLeft;
+    const double xe = turned ? document->cutAreaBottom : document->cutAreaRight;
+    const double ys = turned ? document->cutAreaLeft : document->cutAreaTop;
+    const double ye = turned ? document->cutAreaRight : document->cutAreaBottom;
     const int x0 = static_cast<int>(xs * z96 + k.left), x1 = static_cast<int>(xe * z96 + k.left);
     const int y0 = static_cast<int>(ys * z96 + k.top), y1 = static_cast<int>(ye * z96 + k.top);
     layer.SetColor(major);

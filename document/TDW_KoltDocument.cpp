@@ -196,7 +196,9 @@ void TDW_KoltDocument::SetMatOrientation(std::int32_t value, bool applyToPages) 
 }
 
 void TDW_KoltDocument::RotatePageObjects(double angle) {
-  const double matH = ThousandthsToUnits(matHeight);
+  // A vertical mat lies with its stored width across, a horizontal one with it down: the width is
+  // the extent that a quarter turn counts back from.
+  const double matW = ThousandthsToUnits(matWidth);
   for (TDW_KoltPage* page : pages) {
     if (page->GetRoot() == nullptr) continue;
     const std::vector<CDW_KoltObject*> layers = page->GetRoot()->GetChildren();
@@ -206,9 +208,9 @@ void TDW_KoltDocument::RotatePageObjects(double angle) {
       object->GetSize(w, h);
       object->Rotate(angle, angle, 0, 0, kTransformStore);
       if (angle > 0)
-        object->SetPosition(y, matH - x - w);
+        object->SetPosition(y, matW - x - w);
       else
-        object->SetPosition(matH - y - h, x);
+        object->SetPosition(matW - y - h, x);
     }
   }
 }

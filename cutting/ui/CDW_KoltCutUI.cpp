@@ -251,14 +251,10 @@ bool CDW_KoltCutUI::ReservedPhase() { return false; }
 
 void CDW_KoltCutUI::PrepareOrientation() {
   if (document_ == nullptr || cutter_ == nullptr) return;
-  // The run's output area is the cutting area; a vertical mat (the default) exchanges its x and
-  // y ranges, as the cut preview does.
-  const bool vertical = GetRunOutputArea(*document_, outputLeft_, outputRight_, outputTop_, outputBottom_);
-  double width = 0, height = 0;
-  document_->GetMatSize(width, height);
-  const std::int32_t code = cutter_->makerCode;
-  const bool feedsTurned = code == 7 || code == 28 || code == 29 || code == 43;
-  const double angle = feedsTurned ? (vertical ? 0.0 : 90.0) : (vertical ? 90.0 : 0.0);
+  // The run's output area is the cutting area where the design lies on the mat.
+  GetRunOutputArea(*document_, outputLeft_, outputRight_, outputTop_, outputBottom_);
+  double angle = 0, width = 0, height = 0;
+  GetDocumentOutputOrientation(*document_, cutter_->makerCode, angle, width, height);
   SetOutputOrientation(angle, width, height);
 }
 

@@ -21,6 +21,7 @@ enum : int {
   kCutRunCancelledText = kRunAlertCancelledText,
   kCutRunDataSentText = kRunAlertDataSentText,
   kCutRunSavedText = kRunAlertSavedText,
+  kCutRunOutsideAreaText = 3199,
   kCutRunRetryHeading = 3159,
   kCutRunRetryText = 3160,
   kCutRunRetryResendLabel = 1126,
@@ -70,6 +71,9 @@ void CDW_KoltCutUI::PrepareJobs(TDW_CutJobList& jobs, CDW_KoltCutterSettings* se
   jobs.RemoveEmptyJobs();
   jobIndex_ = 0;
   jobCount_ = jobs.Count();
+  // A design that lies wholly off the cutting area leaves nothing to send: the run says so rather
+  // than end without a word.
+  if (jobCount_ == 0 && jobs.outputSet.GetCroppedAwayCount() > 0) ShowRunAlert(kCutRunOutsideAreaText);
   NextJob();
 }
 

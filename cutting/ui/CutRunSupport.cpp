@@ -7,8 +7,10 @@
 
 bool GetRunOutputArea(const TDW_KoltDocument& document, double& left, double& right, double& top,
                       double& bottom) {
+  // The cutting area is kept as the mat is stored, which is how a vertical mat lies in the design;
+  // a horizontal mat lies turned, its x and y ranges exchanged.
   const bool vertical = document.orientation == 1;
-  if (vertical) {
+  if (!vertical) {
     left = document.GetCutAreaTop();
     right = document.GetCutAreaBottom();
     top = document.GetCutAreaLeft();

@@ -12,8 +12,9 @@ class CDW_KoltDevice;
 class CDW_KoltProgress;
 class TDW_KoltDocument;
 
-// The output area of a run in inches: the document's cutting area, with its x and y ranges
-// exchanged on a vertical mat (orientation 1). True for a vertical mat.
+// The output area of a run in inches, along the design's axes (where the canvas shows the mat):
+// the document's cutting area on a vertical mat (orientation 1), with its x and y ranges
+// exchanged on a horizontal one. True for a vertical mat.
 bool GetRunOutputArea(const TDW_KoltDocument& document, double& left, double& right, double& top,
                       double& bottom);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "base/CDW_FilePath.h"
 #include "base/xml/CDW_XmlAttributes.h"
@@ -10,6 +11,7 @@
 #include "base/xml/CDW_XmlReader.h"
 #include "base/xml/CDW_XmlWriter.h"
 #include "devices/drivers/PresetFiles.h"
+#include "document/TDW_KoltDocument.h"
 
 namespace {
 
@@ -111,6 +113,19 @@ void GetOutputOrientation(double* angle, double* width, double* height) {
   if (angle) *angle = gOrientation.angle;
   if (width) *width = gOrientation.width;
   if (height) *height = gOrientation.height;
+}
+
+void GetDocumentOutputOrientation(const TDW_KoltDocument& document, std::int32_t makerCode, double& angle,
+                                  double& width, double& height) {
+  const bool vertical = document.orientation == 1;
+  const bool feedsTurned = makerCode == 7 || makerCode == 28 || makerCode == 29 || makerCode == 43;
+  angle = feedsTurned ? (vertical ? 0.0 : 90.0) : (vertical ? 90.0 : 0.0);
+  double across = 0, down = 0;
+  document.GetMatSize(across, down);
+  if (!vertical) std::swap(across, down);
+  width = across;
+  height = down;
+  if (angle != 0) std::swap(width, height);
 }
 
 CDW_KoltCutter* GetCurrentCutter() { return gCurrentCutter; }

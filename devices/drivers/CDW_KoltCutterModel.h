@@ -7,11 +7,14 @@
 // worker during it; not locked.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/CDW_String.h"
 #include "devices/transports/CDW_KoltCutter.h"
+
+class TDW_KoltDocument;
 
 // Pre-rendered command texts of a job received over the local network, with the cutter to use.
 class TDW_DirectCommandList {
@@ -30,13 +33,22 @@ bool SetRegMarkAlignment(double offsetX, double offsetY, double scaleX, double s
 // The alignment last set, in the order of SetRegMarkAlignment; null outputs are skipped.
 void GetRegMarkAlignment(double* offsetX, double* offsetY, double* scaleX, double* scaleY, double* rotation,
                          double* pivotX, double* pivotY);
-// Process-wide output rotation that the output conversions apply: whole degrees and the mat's
-// width and height in inches (6 by 6 until first set).
+// Process-wide output rotation that the output conversions apply: whole degrees and two extents of
+// the mat in inches (6 by 6 until first set). A cut gives the mat's extents along the machine's
+// axes (GetDocumentOutputOrientation); the engrave run the document's mat width and height.
 void SetOutputRotation(int rotation, double matWidth, double matHeight);
 void GetOutputRotation(int* rotation, double* matWidth, double* matHeight);
 // The same record under its older names, with the angle as a double.
 void SetOutputOrientation(double angle, double width, double height);
 void GetOutputOrientation(double* angle, double* width, double* height);
+// The output orientation of a cut of the document on a cutter of the maker code, as
+// SetOutputOrientation takes it: the angle (90 on a vertical mat and 0 on a horizontal one; the
+// other way round for the makers 7, 28, 29 and 43, whose machines take the mat turned) and the
+// mat's extents in inches along the machine's x and y axes, from whose far edges AdjustDevicePoint
+// counts back. The design lies on the mat as the canvas shows it: the stored width along x on a
+// vertical mat, along y on a horizontal one; a turned output (angle not 0) exchanges the two.
+void GetDocumentOutputOrientation(const TDW_KoltDocument& document, std::int32_t makerCode, double& angle,
+                                  double& width, double& height);
 
 // The current cutter of the configured-cutter list, or null; borrowed.
 CDW_KoltCutter* GetCurrentCutter();

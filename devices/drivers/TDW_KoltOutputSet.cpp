@@ -100,6 +100,7 @@ void TDW_KoltOutputSet::ClearClones() {
   output_.clear();
   images_.clear();
   restore_.clear();
+  croppedAway_ = 0;
 }
 
 void TDW_KoltOutputSet::WeldSources(bool simplify, double threshold) {
@@ -199,13 +200,19 @@ CDW_KoltObject* TDW_KoltOutputSet::DashFormOf(CDW_KoltObject* form) {
   return dash;
 }
 
+CDW_KoltObject* TDW_KoltOutputSet::KeptFormOf(CDW_KoltObject* cropped) {
+  CDW_KoltObject* kept = OutputSetKeptPart(cropped->GetCropResult());
+  if (kept == nullptr) ++croppedAway_;
+  return DashFormOf(kept);
+}
+
 CDW_KoltObject* TDW_KoltOutputSet::OutputFormOf(CDW_KoltObject* source) {
-  if (source->IsOutsideArea()) return DashFormOf(OutputSetKeptPart(source->GetCropResult()));
+  if (source->IsOutsideArea()) return KeptFormOf(source);
   if (OutputSetWeldMarked(source)) {
     CDW_KoltObject* link = source->GetWeldLink();
     // A lone weld-marked object is dashed like any object.
     if (link == nullptr || link == source) return DashFormOf(link);
-    if (link->IsOutsideArea()) return DashFormOf(OutputSetKeptPart(link->GetCropResult()));
+    if (link->IsOutsideArea()) return KeptFormOf(link);
     return DashFormOf(link);
   }
   return DashFormOf(source);
@@ -221,6 +228,7 @@ bool TDW_KoltOutputSet::Build(const TDW_KoltOutputArea& area) {
   area_ = area;
   restore_.clear();
   missing_ = kMissingNone;
+  croppedAway_ = 0;
 
   if (area.weld) WeldSources(area.simplify, area.simplifyThreshold);
   if (area.crop) CropToArea(area.left, area.right, area.top, area.bottom);

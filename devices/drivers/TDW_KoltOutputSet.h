@@ -85,12 +85,17 @@ class TDW_KoltOutputSet {
   const std::vector<CDW_KoltObject*>& GetCropResults() const { return cropResults_; }
   // MissingStep bits of the last Build; 0 when it prepared the page.
   std::int32_t GetMissingSteps() const { return missing_; }
+  // How many sources the last Build left out of the output because they lie wholly outside the
+  // area (the crop kept nothing of them).
+  std::int32_t GetCroppedAwayCount() const { return croppedAway_; }
 
  private:
   // The dash step: every weld result without crop link, every crop result and every source gets
   // its dash object made anew (or loses the one it had when it is no longer dashed).
   void BuildDashes();
   CDW_KoltObject* DashFormOf(CDW_KoltObject* form);
+  // The dash form of what the crop kept of an object reaching past the area; counts it when nothing.
+  CDW_KoltObject* KeptFormOf(CDW_KoltObject* cropped);
   // The object standing for a source in the output, or null.
   CDW_KoltObject* OutputFormOf(CDW_KoltObject* source);
   static void DestroyAll(std::vector<CDW_KoltObject*>& objects);
@@ -104,6 +109,7 @@ class TDW_KoltOutputSet {
   std::vector<CDW_KoltObject*> dashes_;       // owned: dash objects taken into the output
   TDW_KoltOutputArea area_;
   std::int32_t missing_ = kMissingNone;
+  std::int32_t croppedAway_ = 0;
 };
 
 // Appends, in order, the set's output objects that pass the tests the flags switch on: always

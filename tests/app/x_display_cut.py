@@ -375,10 +375,11 @@ def hp2xx_strokes(data, folder, name):
     source = os.path.join(folder, f"{name}.plt")
     with open(source, "w", encoding="ascii") as out:
         out.write(plain_hpgl(data))
-    # The drawing comes on standard output: hp2xx aborts on an output path of 100 characters or more,
-    # which a long temporary folder gives; its messages then go to standard error.
-    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", "-", source], capture_output=True, text=True,
-                            timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
+    # The drawing comes on standard output and hp2xx runs in the folder, given the bare name: it keeps
+    # file names in fixed buffers and aborts on the long paths a deep temporary folder gives; its
+    # messages then go to standard error.
+    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", "-", os.path.basename(source)], capture_output=True,
+                            text=True, cwd=folder, timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
     if result.returncode != 0:
         raise Failed(f"hp2xx could not read the job: {result.stderr}")
     found = re.search(r"Coordinate range: \(([-\d.]+), ([-\d.]+)\) \.\.\. \(([-\d.]+), ([-\d.]+)\)",
@@ -677,8 +678,8 @@ def check_engrave_job(data, extents, folder):
     with open(source, "wb") as out:
         out.write(b"IN;" + vector)
     # Only the coordinate range is read (from standard error, the drawing going to standard output).
-    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", "-", source],
-                            capture_output=True, text=True, timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
+    result = subprocess.run(["hp2xx", "-m", "hpgl", "-t", "-f", "-", os.path.basename(source)], capture_output=True,
+                            text=True, cwd=folder, timeout=xs.STEP_BOUND_SECONDS, stdin=subprocess.DEVNULL)
     found = re.search(r"Coordinate range: \(([-\d.]+), ([-\d.]+)\) \.\.\. \(([-\d.]+), ([-\d.]+)\)",
                       result.stderr)
     if not check(result.returncode == 0 and found is not None,

@@ -1,6 +1,8 @@
 // The mat pictures: the painter chosen by the maker id, labels, grid, circles, ticks, the material
 // shade and the die-cutter's whole-inch body.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,49 @@ TEST_F(MatStyles, DefaultStyleBodyCuttingAreaAndBackground) {
   EXPECT_EQ(MatAt(36 + 20 - 30, 600), (Rgb{195, 218, 234}));
   EXPECT_EQ(MatAt(88 + 300 - 30, 88 + 300), (Rgb{255, 255, 255}));
   EXPECT_EQ(MatAt(5, 5), (Rgb{255, 248, 219}));
+}
+
+// The dashed frame of the cutting area runs round the mat as it is laid out: the 8.5 x 11 mat lies
+// 8.5 across and 11 down when vertical, 11 across and 8.5 down when horizontal. The canvas is given
+// the mat as the window gives it, height first. Both painters that draw the frame.
+TEST_F(MatStyles, TheCuttingAreaFrameRunsRoundTheMatInEitherOrientation) {
+  ASSERT_TRUE(owner.document->SetMatSize(8.5, 11));
+  const int k = 36 + 40 + 12;  // the cutting area's top left corner at zoom 1
+  // Frame pixels (darker than the light cutting area, antialiased over two pixels) along a column or
+  // a row of the layer.
+  auto darkAlong = [&](bool column, int at, int from, int to) {
+    int dark = 0;
+    for (int i = from; i < to; ++i)
+      for (int d : {-1, 0}) {
+        const Rgb p = column ? MatAt(at + d, i) : MatAt(i, at + d);
+        if (p.r < 230 && p.g < 230 && p.b < 230) {
+          ++dark;
+          break;
+        }
+      }
+    return dark;
+  };
+  for (const int maker : {12, 0, 36}) {
+    owner.document->companyId = maker;
+    for (const std::int32_t orientation : {1, 0}) {
+      SCOPED_TRACE(testing::Message() << "maker " << maker << (orientation == 1 ? ", vertical" : ", horizontal"));
+      owner.document->SetMatOrientation(orientation, false);
+      const int flags = orientation == 1 ? 2 : 1;
+      mat.SetMaterialSize(11, 8.5, flags);
+      mat.SetMatSize(11, 8.5, flags | 4);
+      const double across = orientation == 1 ? 8.5 : 11, down = orientation == 1 ? 11 : 8.5;
+      const int right = k + static_cast<int>(across * 96), bottom = k + static_cast<int>(down * 96);
+      // Dashes of 2 on and 2 off: about half of each edge. The die cutter shades the half inch that
+      // its whole-inch body has beyond the mat, which the scans leave out.
+      const int from = k + 60;
+      EXPECT_GT(darkAlong(true, right, from, bottom - 4), (bottom - from) / 3) << "right edge";
+      EXPECT_GT(darkAlong(false, bottom, from, right - 4), (right - from) / 3) << "bottom edge";
+      // Nothing of a frame with the sides exchanged.
+      const int wrongRight = k + static_cast<int>(down * 96), wrongBottom = k + static_cast<int>(across * 96);
+      EXPECT_EQ(darkAlong(true, wrongRight, from, std::min(bottom, wrongBottom) - 4), 0) << "exchanged right edge";
+      EXPECT_EQ(darkAlong(false, wrongBottom, from, std::min(right, wrongRight) - 4), 0) << "exchanged bottom edge";
+    }
+  }
 }
 
 TEST_F(MatStyles, DieCutterDrawsTheBodyToWholeInches) {

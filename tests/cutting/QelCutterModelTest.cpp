@@ -2,6 +2,7 @@
 // ranges), the shared and generic settings, display formats, drivers and the Vantor orientation.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "devices/drivers/CDW_KoltCutterModel.h"
 #include "devices/drivers/CDW_KoltDeviceQel.h"
 #include "devices/drivers/CDW_KoltDeviceQelVantor.h"
+#include "tests/devices/MatOnMachineCheck.h"
 
 namespace {
 
@@ -196,6 +198,23 @@ TEST_F(VantorOrientation, AdjustDevicePointTurnsOrFlips) {
     vantor.AdjustDevicePoint(&x, &y);
     EXPECT_DOUBLE_EQ(x, row.wantX);
     EXPECT_DOUBLE_EQ(y, row.wantY);
+  }
+}
+
+// Both families over the mats and orientations: the whole mat lands on the machine, which takes it
+// along its stored height, and a design turned with the mat is cut where it was.
+TEST_F(VantorOrientation, TheMatLandsOnTheMachineInEitherOrientation) {
+  for (const kolt::test::MatCase& mat : kolt::test::kMatCases) {
+    CDW_KoltCutter_Qel qel;
+    CDW_KoltCutter_QelVantor vantor;
+    for (CDW_KoltCutter* cutter : {static_cast<CDW_KoltCutter*>(&qel), static_cast<CDW_KoltCutter*>(&vantor)}) {
+      SCOPED_TRACE(cutter == &qel ? "Qel" : "Vantor");
+      const double units = cutter->GetSettings()->unitsPerInchX;
+      ASSERT_EQ(cutter->GetSettings()->unitsPerInchY, units);
+      for (const std::int32_t orientation : {1, 0})
+        kolt::test::ExpectMatOnMachine(*cutter, cutter->makerCode, mat, orientation, false, units);
+      kolt::test::ExpectTurnedDesignCutInPlace(*cutter, cutter->makerCode, mat);
+    }
   }
 }
 

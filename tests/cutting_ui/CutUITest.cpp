@@ -580,7 +580,11 @@ TEST_F(CutUI, DialogResultsLeadToTheNextStep) {
 
 // ---- the output area ---------------------------------------------------------------------------
 
-TEST_F(CutUI, TheOutputAreaIsTheCuttingAreaWithItsRangesExchangedOnAVerticalMat) {
+// A vertical mat lies in the design as stored, a horizontal one turned: the output area is the
+// cutting area where the design lies, and the orientation hands AdjustDevicePoint the mat's
+// extents along the machine's axes (the Qel takes the 12 x 24 mat along its 24 inches either way;
+// the makers whose machines take the mat turned, along its 12).
+TEST_F(CutUI, TheOutputAreaIsTheCuttingAreaWhereTheDesignLiesOnTheMat) {
   document.SetMatSizeThousandths(12000, 24000);
   document.cutAreaLeft = 0.25;
   document.cutAreaRight = 11.5;
@@ -588,12 +592,12 @@ TEST_F(CutUI, TheOutputAreaIsTheCuttingAreaWithItsRangesExchangedOnAVerticalMat)
   document.cutAreaBottom = 23.0;
   struct Case {
     std::int32_t maker, orientation;
-    double left, right, top, bottom, angle;
+    double left, right, top, bottom, angle, width, height;
   };
   const Case cases[] = {
-      {10, 0, 0.25, 11.5, 0.75, 23.0, 0},  {10, 1, 0.75, 23.0, 0.25, 11.5, 90},
-      {28, 0, 0.25, 11.5, 0.75, 23.0, 90}, {28, 1, 0.75, 23.0, 0.25, 11.5, 0},
-      {43, 1, 0.75, 23.0, 0.25, 11.5, 0},
+      {10, 1, 0.25, 11.5, 0.75, 23.0, 90, 24, 12}, {10, 0, 0.75, 23.0, 0.25, 11.5, 0, 24, 12},
+      {28, 1, 0.25, 11.5, 0.75, 23.0, 0, 12, 24},  {28, 0, 0.75, 23.0, 0.25, 11.5, 90, 12, 24},
+      {43, 1, 0.25, 11.5, 0.75, 23.0, 0, 12, 24},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("maker " + std::to_string(c.maker) + " orientation " + std::to_string(c.orientation));
@@ -618,8 +622,8 @@ TEST_F(CutUI, TheOutputAreaIsTheCuttingAreaWithItsRangesExchangedOnAVerticalMat)
     double angle = -1, width = 0, height = 0;
     GetOutputOrientation(&angle, &width, &height);
     EXPECT_DOUBLE_EQ(angle, c.angle);
-    EXPECT_DOUBLE_EQ(width, 12.0);
-    EXPECT_DOUBLE_EQ(height, 24.0);
+    EXPECT_DOUBLE_EQ(width, c.width);
+    EXPECT_DOUBLE_EQ(height, c.height);
   }
 }
 

@@ -3,12 +3,16 @@
 // selection and the settings an unknown model index gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "devices/drivers/CDW_KoltCutterModel.h"
+#include "tests/devices/MatOnMachineCheck.h"
 
 namespace {
 
@@ -164,6 +168,28 @@ TEST_F(CutterModelBase, AdjustDevicePointFollowsTheOutputOrientation) {
     EXPECT_DOUBLE_EQ(x, c.outX) << "angle " << c.angle;
     EXPECT_DOUBLE_EQ(y, c.outY) << "angle " << c.angle;
   }
+}
+
+// Over mats, orientations and maker codes: the cut's output orientation puts the whole mat onto
+// the machine's area, the far corners where the mat ends; a design turned with the mat stays where
+// it was. The makers whose machines take the mat turned run their x along its width.
+TEST_F(CutterModelBase, TheOutputOrientationPutsTheMatOntoTheMachine) {
+  const std::int32_t turnedFeed[] = {7, 28, 29, 43};
+  for (const std::int32_t maker : {10, 2, 22, 40, 53, 7, 28, 29, 43}) {
+    const bool alongWidth = std::find(std::begin(turnedFeed), std::end(turnedFeed), maker) != std::end(turnedFeed);
+    for (const kolt::test::MatCase& mat : kolt::test::kMatCases) {
+      TwoModelCutter cutter;
+      cutter.makerCode = maker;
+      for (const std::int32_t orientation : {1, 0})
+        kolt::test::ExpectMatOnMachine(cutter, maker, mat, orientation, alongWidth, 1016);
+      if (!alongWidth) kolt::test::ExpectTurnedDesignCutInPlace(cutter, maker, mat);
+    }
+  }
+  // Another resolution on each axis scales each side by its own units.
+  TwoModelCutter cutter;
+  cutter.generic.unitsPerInchX = 508;
+  cutter.generic.unitsPerInchY = 508;
+  kolt::test::ExpectMatOnMachine(cutter, 10, {8.5, 11}, 1, false, 508);
 }
 
 TEST(CutterModelRegistry, MakerAndModelNames) {

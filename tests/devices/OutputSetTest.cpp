@@ -178,6 +178,7 @@ TEST_F(OutputSetTest, TheAreaDecidesWhatLiesOutsideInBothOrientations) {
     EXPECT_EQ(list.BuildFromPage(&document, &page, area), c.built);
     EXPECT_EQ(list.GetMissingSteps(), c.built ? 0 : TDW_KoltOutputSet::kMissingCrop);
     EXPECT_EQ(Holds(Checked(list), object), c.sent);
+    EXPECT_EQ(list.outputSet.GetCroppedAwayCount(), c.built && !c.sent ? 1 : 0) << "left out as wholly outside";
     if (!c.built) {
       EXPECT_TRUE(list.outputSet.GetOutput().empty()) << "nothing goes out unprepared";
       EXPECT_EQ(MissingOutputStepTextId(list.GetMissingSteps()), 3197);

@@ -340,6 +340,8 @@ TEST_F(OutputSetPrepared, ObjectsReachingPastTheAreaComeOutCropped) {
     TDW_KoltOutputArea area = Area(0, 0, 10, 10);
     area.crop = c.crop;
     ASSERT_TRUE(set.Build(area));
+    // Only what the crop kept nothing of counts as left out (the run tells the user of it).
+    EXPECT_EQ(set.GetCroppedAwayCount(), c.out == Case::kNothing ? 1 : 0);
     switch (c.out) {
       case Case::kItself:
         EXPECT_EQ(set.GetOutput(), std::vector<CDW_KoltObject*>{object});

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathNode.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltDocumentUndoHooks.h"
@@ -290,6 +293,53 @@ TEST(DocumentTest, OrientationTurnsTopLevelObjects) {
   shape->GetPosition(x, y);
   EXPECT_NEAR(x, 1, 1e-9);
   EXPECT_NEAR(y, 2, 1e-9);
+}
+
+// A vertical mat lies with its stored width across, a horizontal one turned a quarter: a design
+// turned with the mat keeps its place on it, (x, y) going to (y, W - x), on mats of every shape.
+// The outline is an L, so that a mirrored turn shows.
+TEST(DocumentTest, OrientationTurnsTheDesignWithAMatOfAnyShape) {
+  const std::pair<double, double> mats[] = {{12, 12}, {8.5, 11}, {12, 24}, {18.032, 12.008}};
+  for (const auto& mat : mats) {
+    const double width = mat.first, height = mat.second;
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    TDW_KoltDocument document;
+    ASSERT_TRUE(document.SetMatSize(width, height));
+    TDW_KoltPage* page = AddPage(document);
+    // Near the lower left corner of the vertical mat.
+    const double x0 = 0.5, y0 = height - 3.5;
+    const std::vector<std::pair<double, double>> outline = {
+        {x0, y0}, {x0 + 2, y0}, {x0 + 2, y0 + 1}, {x0 + 1, y0 + 1}, {x0 + 1, y0 + 3}, {x0, y0 + 3}};
+    auto* path = new CDW_KoltPath();
+    path->MoveTo(outline[0].first * 96, outline[0].second * 96);
+    for (std::size_t i = 1; i < outline.size(); ++i) path->LineTo(outline[i].first * 96, outline[i].second * 96);
+    path->closed = 1;
+    auto* shape = new CDW_KoltObjectShape();
+    shape->GetPathList()->AppendPath(path);
+    shape->UpdateBoundsFromPaths();
+    page->AddObject(shape, 0, nullptr);
+    auto expectNodes = [&](auto place, const char* where) {
+      SCOPED_TRACE(where);
+      const CDW_KoltPath* turned = shape->GetPathList()->PathAt(0);
+      ASSERT_NE(turned, nullptr);
+      ASSERT_GE(turned->nodes.size(), outline.size());
+      for (std::size_t i = 0; i < outline.size(); ++i) {
+        const auto [x, y] = place(outline[i]);
+        EXPECT_NEAR(turned->nodes[i]->x / 96, x, 1e-9) << "node " << i;
+        EXPECT_NEAR(turned->nodes[i]->y / 96, y, 1e-9) << "node " << i;
+      }
+    };
+    document.SetMatOrientation(0, true);
+    expectNodes([&](std::pair<double, double> p) { return std::pair{p.second, width - p.first}; }, "horizontal");
+    // On the horizontal mat: height across, width down.
+    const TDW_ObjectRect& bounds = shape->GetBounds();
+    EXPECT_GE(bounds.left, 0);
+    EXPECT_GE(bounds.top, 0);
+    EXPECT_LE(bounds.right, height * 96 + 1e-6);
+    EXPECT_LE(bounds.bottom, width * 96 + 1e-6);
+    document.SetMatOrientation(1, true);
+    expectNodes([](std::pair<double, double> p) { return p; }, "back to vertical");
+  }
 }
 
 TEST(DocumentTest, ObjectIdsAreUniqueAcrossADocument) {

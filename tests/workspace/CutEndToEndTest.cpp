@@ -789,6 +789,55 @@ TEST_F(CutEndToEnd, TheDeviceCommandsLeaveThePortToTheNextCut) {
   ExpectRunEnded();
 }
 
+// The lower half of the long mat is mat like any other: a square there reaches the machine within
+// its area. The same square once the mat is made square lies wholly off it: nothing goes to the
+// machine, and the run says why instead of ending without a word.
+TEST_F(CutEndToEnd, TheLowerHalfOfALongMatIsCutAndADesignOffTheMatSendsNothingAndSaysSo) {
+  AddQelFelmor();
+  TDW_KoltDocument& document = *window->GetDocument();
+  ASSERT_TRUE(document.SetMatSize(12, 24));
+  ASSERT_EQ(document.orientation, 1);
+  AddToPage(CutE2eShape({CutE2ePolygon(CutE2eInches({{2, 18}, {3, 18}, {3, 19}, {2, 19}}), true)}));
+  {
+    PtyPair pty;
+    ASSERT_TRUE(pty.IsValid());
+    ConnectToPty(pty);
+    CutMachinePeer machine(pty);
+    AnswerModalWindows();
+    EXPECT_TRUE(window->OnCommand(FourCC("mClz"), nullptr));
+    ASSERT_EQ(window->GetCutUI()->GetJobsSent(), 1);
+    ASSERT_TRUE(machine.WaitFor(
+        [](const std::string& b) { return b.size() >= 3 && b.compare(b.size() - 3, 3, "PG;") == 0; }, kCutE2eWait));
+    machine.Stop();
+    const CutE2eOutline strokes = CutE2eStrokes(machine.Bytes());
+    ASSERT_EQ(strokes.size(), 1u);
+    // The machine takes the mat along its 24 inches, from the lower right corner of the canvas.
+    const CutE2eBox cut = CutE2eBoxOf(strokes);
+    const double blade = Current()->GetSettings()->GetBladeOffsetMm(0) / 25.4 * 1016 + 1;
+    EXPECT_NEAR(cut.left, (24 - 19) * 1016, blade);
+    EXPECT_NEAR(cut.right, (24 - 18) * 1016, blade);
+    EXPECT_NEAR(cut.bottom, (12 - 3) * 1016, blade);
+    EXPECT_NEAR(cut.top, (12 - 2) * 1016, blade);
+    EXPECT_FALSE(AlertShowed(3199));
+    ExpectRunEnded();
+    TestClearModalAnswers();
+  }
+  ASSERT_TRUE(document.SetMatSize(12, 12));
+  PtyPair pty;
+  ASSERT_TRUE(pty.IsValid());
+  ConnectToPty(pty);
+  CutMachinePeer machine(pty);
+  alertTexts.clear();
+  AnswerModalWindows();
+  EXPECT_TRUE(window->OnCommand(FourCC("mClz"), nullptr));
+  EXPECT_EQ(window->GetCutUI()->GetJobsSent(), 0);
+  EXPECT_TRUE(AlertShowed(3199));
+  EXPECT_TRUE(window->errors.empty());
+  ExpectRunEnded();
+  EXPECT_TRUE(machine.Bytes().empty()) << machine.Bytes().substr(0, 80);
+  TestClearModalAnswers();
+}
+
 TEST_F(CutEndToEnd, AMachineThatHangsUpMidJobGivesTheErrorAlertAndLeavesNoThread) {
   AddQelFelmor();
   // A long job: a zigzag of 20,000 corners, far more than the line buffers hold.

@@ -483,7 +483,8 @@ TEST_F(EngraveEndToEnd, TheJobAreaIsTheCuttingAreaTurnedWithTheMat) {
     EXPECT_EQ(std::make_pair(matWidth, matHeight), std::make_pair(wantWidth, wantHeight));
     EXPECT_LT(left, right);
     EXPECT_LT(top, bottom);
-    if (orientation == 1) {
+    // The design lies on a vertical mat as the mat is stored, on a horizontal one turned.
+    if (orientation == 0) {
       EXPECT_EQ(std::make_pair(left, right), std::make_pair(document.GetCutAreaTop(), document.GetCutAreaBottom()));
       EXPECT_EQ(std::make_pair(top, bottom), std::make_pair(document.GetCutAreaLeft(), document.GetCutAreaRight()));
     } else {

@@ -400,9 +400,9 @@ TEST_F(WorkspaceCutCommands, ARunBuildsItsColourJobsOnTheCuttingAreaTurnedWithTh
     std::int32_t orientation;
     double left, top, right, bottom;
   };
-  // The cutting area is x 0.5..11.75 and y 1..23.25 on the 12 x 24 mat; a vertical mat exchanges
-  // the ranges.
-  const Case cases[] = {{0, 0.5, 1.0, 11.75, 23.25}, {1, 1.0, 0.5, 23.25, 11.75}};
+  // The cutting area is x 0.5..11.75 and y 1..23.25 on the 12 x 24 mat as it lies vertical; a
+  // horizontal mat lies turned, the ranges exchanged.
+  const Case cases[] = {{1, 0.5, 1.0, 11.75, 23.25}, {0, 1.0, 0.5, 23.25, 11.75}};
   TDW_AppSettings& settings = GetAppSettings();
   const bool savedSimplify = settings.autoSimplify;
   const std::int32_t savedThresh = settings.autoSimplifyThresh;
