@@ -560,8 +560,7 @@ def save_engrave_job(program, menus, folder):
     xs.click(program.display, *a.centre(button_of(program, save, "Choose...", "the Save to File window")))
     chooser = new_dialog(program, [dialog, save], "the folder chooser after Choose...")
     menus_ui.focus_window(program, chooser, "the folder chooser")
-    xs.key(program.display, "ctrl+a")
-    xs.xdotool(program.display, "type", "--delay", "20", folder)
+    menus_ui.type_file_name(program, folder, "the folder chooser")
     xs.key(program.display, "Return")
     program.poll(lambda: chooser not in menus_ui.open_dialogs(program), "the folder chooser closed by Return",
                  menus_ui.OK_CLOSE_BOUND)

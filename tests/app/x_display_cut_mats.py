@@ -207,8 +207,7 @@ def import_and_trace(program, menus, picture):
     menus.choose(("File", "Import Image…"))
     chooser = dialog_after(program, [], "the file dialog of Import Image")
     menus_ui.focus_window(program, chooser, "the file dialog of Import Image")
-    xs.key(program.display, "ctrl+a")
-    xs.xdotool(program.display, "type", "--delay", "20", picture)
+    menus_ui.type_file_name(program, picture, "the file dialog of Import Image")
     xs.key(program.display, "Return")
     program.poll(lambda: chooser not in menus_ui.open_dialogs(program), "the file dialog of Import Image closed",
                  menus_ui.OK_CLOSE_BOUND)

@@ -602,6 +602,28 @@ def scenario_font(session, codes, submenus):
         stop(program)
 
 
+def type_file_name(program, text, what):
+    """Types text over the focused file dialog's name box and waits until the box holds it: on a
+    loaded server the dialog's completer can take a typed character astray, and then the whole name
+    is typed again (three times at most)."""
+    a = program.a11y
+
+    def holds():
+        app = a.application()
+        boxes = a.find_all(app, role="text", showing_only=True) if app else []
+        return any(a.Atspi.Text.get_text(box, 0, -1) == text for box in boxes) or None
+
+    for attempt in range(3):
+        xs.key(program.display, "ctrl+a")
+        xs.xdotool(program.display, "type", "--delay", "20", text)
+        try:
+            program.poll(holds, f"{what}: the name box holding the typed name", 10)
+            return
+        except xs.Failed:
+            trace(f"{what}: the name box does not hold what was typed; typed again")
+    raise xs.Failed(f"{what}: the name box never held {text!r}")
+
+
 def save_as_through_menu(program, menus, path):
     """File > Save As…, the whole path typed over the offered name, Return; waits for the file and the
     dialog's closing. On a loaded server a typed character can go astray, so that the project goes to
@@ -612,8 +634,7 @@ def save_as_through_menu(program, menus, path):
         menus.choose(("File", "Save As…"))
         dialog = program.poll(lambda: next(iter(open_dialogs(program)), None), "the Save As dialog", DIALOG_BOUND)
         focus_window(program, dialog, "the Save As dialog")
-        xs.key(program.display, "ctrl+a")
-        xs.xdotool(program.display, "type", "--delay", "20", path)
+        type_file_name(program, path, "the Save As dialog")
         xs.key(program.display, "Return")
 
         def saved():
