@@ -14,6 +14,7 @@
 #include "devices/drivers/CDW_KoltCutterSettings.h"
 #include "devices/drivers/CDW_KoltRegMarks_AutoScanQel.h"
 #include "devices/transports/CDW_KoltCutter.h"
+#include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
@@ -201,6 +202,56 @@ TEST_F(PrintDesignTest, TheDialogStartsFromTheOptionsAndStoresTheChoices) {
   EXPECT_FALSE(PrintDesign(printer, &document, kPrintFlagRender, nullptr));
   EXPECT_EQ(TestPendingModalAnswers(), 0);
   EXPECT_FALSE(lp.WasRun());
+}
+
+// A design reaching past the paper's printable area would be cut off without a word: the user is
+// asked first. With the selection choice only the selected objects count.
+TEST_F(PrintDesignTest, PartOfTheDesignBeyondThePrintableAreaAsksFirst) {
+  struct Case {
+    const char* name;
+    double left;          // inches; letter paper prints up to 8.25
+    bool selectionOnly;   // the user ticks "Print selection only"; the square is not selected
+    bool warningExpected;
+    std::uint32_t answer;
+    bool printed;
+  };
+  const Case cases[] = {
+      {"inside: no question", 3, false, false, 0, true},
+      {"touching the edge is inside", 7.25, false, false, 0, true},
+      {"past the right margin, printed anyway", 7.5, false, true, FourCC("ok  "), true},
+      {"past the right margin, cancelled", 7.5, false, true, FourCC("not!"), false},
+      {"outside but not printed: no question", 7.5, true, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDW_KoltPage* fresh = new TDW_KoltPage(&document);
+    document.AddPage(fresh);
+    page = fresh;
+    AddSquare(1, 1, 0.5);
+    page->GetRoot()->GetChildren().back()->SetSelected(true, true);
+    AddSquare(c.left, 3, 1);
+    FakeDestinations fakes({FakeDestination("office", true, 612, 792, 18, 40)});
+    StandInLp lp;
+    CDW_Printer printer;
+    TestQueueModalAnswer([&](WindowRef w) {
+      if (c.selectionOnly) {
+        EXPECT_TRUE(TestHitControlByID(w, FourCC("cSel")));
+      }
+      EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+    });
+    bool asked = false;
+    if (c.warningExpected) {
+      TestQueueModalAnswer([&](WindowRef w) {
+        asked = WindowSays(w, "outside the printable area of the chosen paper");
+        EXPECT_TRUE(TestHitControlByID(w, c.answer));
+      });
+    }
+    EXPECT_EQ(PrintDesign(printer, &document, kPrintFlagRender, nullptr), c.printed);
+    EXPECT_EQ(asked, c.warningExpected);
+    EXPECT_EQ(TestPendingModalAnswers(), 0);
+    EXPECT_EQ(lp.WasRun(), c.printed);
+    TestClearModalAnswers();
+  }
 }
 
 // Failures end in an alert that says why, and nothing reaches the printer.
