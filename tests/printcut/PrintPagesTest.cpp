@@ -137,10 +137,15 @@ TEST_F(PrintPagesTest, OnePageOfThePaperSizeWithOneImageAtThePrinterResolution) 
     Open(c.orientation);
     std::string error;
     ASSERT_TRUE(PrintPages(session, format, settings, kPrintFlagRender, &document, error)) << error;
+    // The queue is told the paper and the orientation, and to scale nothing: a page fitted to the
+    // queue's own default paper would no longer match the cut.
     const std::vector<std::string> args = lp.Arguments();
-    ASSERT_EQ(args.size(), 3u);
-    EXPECT_EQ(args[0], "-d");
-    EXPECT_EQ(args[1], "office");
+    ASSERT_EQ(args.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
+              (std::vector<std::string>{"-d", "office", "-o", "media=office-paper", "-o",
+                                        c.orientation == kPMLandscape ? "orientation-requested=4"
+                                                                      : "orientation-requested=3",
+                                        "-o", "print-scaling=none", "--"}));
     const kolt::test::PdfFacts facts = kolt::test::ReadPdfInfo(lp.Printed());
     EXPECT_EQ(facts.pages, 1);
     EXPECT_NEAR(facts.width, c.pageWidth, 0.5);

@@ -254,6 +254,33 @@ TEST_F(PrintDesignTest, PartOfTheDesignBeyondThePrintableAreaAsksFirst) {
   }
 }
 
+// The papers are listed by the names the print service shows, with their sizes.
+TEST_F(PrintDesignTest, PapersAreListedByTheNamesTheServiceShows) {
+  PMDestination office = FakeDestination("office", true, 595.2756, 841.8898, 0, 0);
+  office.papers[0].name = "iso_a4_210x297mm_borderless";
+  office.papers[0].displayName = "A4 (Borderless)";
+  office.papers.push_back(FakeDestination("office", true, 612, 792, 18, 0).papers[0]);
+  office.papers.back().name = "na_letter_8.5x11in";  // no display name given
+  FakeDestinations fakes({office});
+  CDW_Printer printer;
+  PMPrintSession session = nullptr;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  CDW_KoltPageSetupDialog dialog(session, printer.GetPageFormat());
+  std::vector<std::string> shown;
+  TestQueueModalAnswer([&](WindowRef w) {
+    for (int i = 0; i < dialog.Papers().GetCount(); ++i) {
+      dialog.Papers().SetSelection(i);
+      CDW_String text;
+      dialog.Papers().GetSelection(&text);
+      shown.push_back(text.GetText());
+    }
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("not!")));
+  });
+  dialog.DoModal(GetMainNibRef(), CDW_KoltPageSetupDialog::kWindowName, nullptr, CDW_KoltPageSetupDialog::kDialogId);
+  EXPECT_EQ(shown, (std::vector<std::string>{"A4 (Borderless) (8.27 x 11.69 in)", "na_letter_8.5x11in (8.50 x 11.00 in)"}));
+  PMRelease(session);
+}
+
 // Failures end in an alert that says why, and nothing reaches the printer.
 TEST_F(PrintDesignTest, APrintThatCannotBeMadeIsReported) {
   AddSquare(3, 3, 0.5);
