@@ -21,10 +21,12 @@ All paths handed to cupsd live in one short folder (unix socket paths must stay 
 and TMPDIR may be long). When the test runs as root, cupsd runs its filters and backends as lp,
 so that folder is one every user can pass through. Every wait is a bounded poll of a condition;
 stop() (or leaving the with block) ends cupsd and waits for it."""
+import ctypes
+import grp
 import os
 import pwd
-import grp
 import re
+import signal
 import shutil
 import socket
 import subprocess
@@ -41,6 +43,7 @@ JOB_BOUND_SECONDS = 120
 POLL_SECONDS = 0.1
 # The longest folder name the socket is made in: "<folder>/cups.sock" stays well under 108 bytes.
 SHORT_FOLDER_LIMIT = 80
+PR_SET_PDEATHSIG = 1
 
 
 class CupsFailed(Exception):
@@ -58,6 +61,15 @@ def _poll(condition, what, bound, process=None):
         if time.monotonic() > deadline:
             raise CupsFailed(f"no {what} within {bound} s")
         time.sleep(POLL_SECONDS)  # polling interval, not a wait for the condition
+
+
+def _end_with_parent():
+    """In the child before cupsd starts: cupsd is ended when the test ends, however it ends (a
+    time-out kills the test, not its children)."""
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+    except (OSError, AttributeError):
+        pass
 
 
 def missing_tools():
@@ -275,7 +287,8 @@ class PrivateCups:
         self.console = open(self.path("log", "console"), "ab")
         self.process = subprocess.Popen([CUPSD, "-f", "-c", self.path("cupsd.conf"), "-s",
                                          self.path("cups-files.conf")],
-                                        stdin=subprocess.DEVNULL, stdout=self.console, stderr=subprocess.STDOUT)
+                                        stdin=subprocess.DEVNULL, stdout=self.console, stderr=subprocess.STDOUT,
+                                        preexec_fn=_end_with_parent)
         try:
             _poll(lambda: self.run(["lpstat", "-r"], check=False).stdout.strip() == "scheduler is running",
                   "answer of the private cupsd on its socket", START_BOUND_SECONDS, self.process)
