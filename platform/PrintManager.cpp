@@ -167,14 +167,16 @@ void PrintChooseDefaultPaper(const CupsCalls& cups, cups_dest_t* dest, cups_dinf
   }
   cups_size_t size;
   // The name may be a legacy or PPD one ("A4"): the service says which of its sizes it means.
-  const bool found = !wanted.empty() && cups.getDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, wanted.c_str(), 0, &size);
+  const bool found =
+      !wanted.empty() && cups.getDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, wanted.c_str(), 0, &size);
   if (!found && !cups.getDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size)) return;
   for (std::size_t i = 0; i < destination.papers.size(); ++i)
     if (destination.papers[i].name == size.media) {
       destination.defaultPaper = i;
       return;
     }
-  if (destination.papers.empty() && size.width > 0 && size.length > 0) destination.papers.push_back(PrintPaperFromCups(size));
+  if (destination.papers.empty() && size.width > 0 && size.length > 0)
+    destination.papers.push_back(PrintPaperFromCups(size));
 }
 
 // http is a connection to the service for the papers' display names (null: none are read).

@@ -21,12 +21,10 @@ All paths handed to cupsd live in one short folder (unix socket paths must stay 
 and TMPDIR may be long). When the test runs as root, cupsd runs its filters and backends as lp,
 so that folder is one every user can pass through. Every wait is a bounded poll of a condition;
 stop() (or leaving the with block) ends cupsd and waits for it."""
-import ctypes
 import grp
 import os
 import pwd
 import re
-import signal
 import shutil
 import socket
 import subprocess
@@ -43,7 +41,6 @@ JOB_BOUND_SECONDS = 120
 POLL_SECONDS = 0.1
 # The longest folder name the socket is made in: "<folder>/cups.sock" stays well under 108 bytes.
 SHORT_FOLDER_LIMIT = 80
-PR_SET_PDEATHSIG = 1
 
 
 class CupsFailed(Exception):
@@ -61,15 +58,6 @@ def _poll(condition, what, bound, process=None):
         if time.monotonic() > deadline:
             raise CupsFailed(f"no {what} within {bound} s")
         time.sleep(POLL_SECONDS)  # polling interval, not a wait for the condition
-
-
-def _end_with_parent():
-    """In the child before cupsd starts: cupsd is ended when the test ends, however it ends (a
-    time-out kills the test, not its children)."""
-    try:
-        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
-    except (OSError, AttributeError):
-        pass
 
 
 def missing_tools():
@@ -285,10 +273,12 @@ class PrivateCups:
     def start(self):
         self._write_configuration()
         self.console = open(self.path("log", "console"), "ab")
-        self.process = subprocess.Popen([CUPSD, "-f", "-c", self.path("cupsd.conf"), "-s",
-                                         self.path("cups-files.conf")],
-                                        stdin=subprocess.DEVNULL, stdout=self.console, stderr=subprocess.STDOUT,
-                                        preexec_fn=_end_with_parent)
+        command = [CUPSD, "-f", "-c", self.path("cupsd.conf"), "-s", self.path("cups-files.conf")]
+        # cupsd ends when the test does, however it ends (a time-out kills the test, not its children).
+        if shutil.which("setpriv"):
+            command = ["setpriv", "--pdeathsig", "TERM"] + command
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.console,
+                                        stderr=subprocess.STDOUT)
         try:
             _poll(lambda: self.run(["lpstat", "-r"], check=False).stdout.strip() == "scheduler is running",
                   "answer of the private cupsd on its socket", START_BOUND_SECONDS, self.process)

@@ -32,6 +32,7 @@ Every wait is a bounded poll of a condition (a window, an accessible item, a job
 listener's bytes). Exit status 0 passed, 1 failed, 77 skipped: xdotool, mutool or CUPS is missing."""
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -68,7 +69,6 @@ LETTER = "(8.50 x 11.00 in)"
 SENT_TEXT = "The job has been sent to the machine."
 REFUSED_TEXT = "The print queue did not take the job"
 OUTSIDE_TEXT = "outside the printable area of the chosen paper"
-MARKS_TEXT = "do not fit the printable area"
 JOB_NAME = "queue job"
 
 
@@ -122,19 +122,14 @@ def pdf_page(folder, name, data, dpi):
         raise Failed(f"{name}: MuPDF could not draw the page: {drawn.stderr[-500:]}")
     with open(picture, "rb") as source:
         raw = source.read()
-    fields, at = [], 0
-    while len(fields) < 4:
-        while raw[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not raw[end:end + 1].isspace():
-            end += 1
-        fields.append(raw[at:end])
-        at = end
-    if fields[0] != b"P5" or fields[3] != b"255":
-        raise Failed(f"{name}: MuPDF wrote no grey picture ({fields})")
-    width, height = int(fields[1]), int(fields[2])
-    return box, (width, height, raw[at + 1:at + 1 + width * height])
+    header = re.match(rb"P5\s+(\d+)\s+(\d+)\s+255\s", raw)
+    if header is None:
+        raise Failed(f"{name}: MuPDF wrote no grey picture ({raw[:20]!r})")
+    width, height = int(header.group(1)), int(header.group(2))
+    grey = raw[header.end():header.end() + width * height]
+    if len(grey) != width * height:
+        raise Failed(f"{name}: MuPDF's picture holds {len(grey)} of its {width * height} pixels")
+    return box, (width, height, grey)
 
 
 def dark(picture, x, y, reach=0):

@@ -277,7 +277,8 @@ TEST_F(PrintDesignTest, PapersAreListedByTheNamesTheServiceShows) {
     EXPECT_TRUE(TestHitControlByID(w, FourCC("not!")));
   });
   dialog.DoModal(GetMainNibRef(), CDW_KoltPageSetupDialog::kWindowName, nullptr, CDW_KoltPageSetupDialog::kDialogId);
-  EXPECT_EQ(shown, (std::vector<std::string>{"A4 (Borderless) (8.27 x 11.69 in)", "na_letter_8.5x11in (8.50 x 11.00 in)"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"A4 (Borderless) (8.27 x 11.69 in)",
+                                             "na_letter_8.5x11in (8.50 x 11.00 in)"}));
   PMRelease(session);
 }
 
