@@ -197,7 +197,7 @@ class PrivateCups:
             raise CupsFailed(f"{', '.join(missing)} not installed (scripts/install-deps.sh installs them)")
         self.root = short_folder("kc")
         os.chmod(self.root, 0o755)
-        for folder in ("spool", "spool/temp", "cache", "state", "log", "ppd", "out", "share"):
+        for folder in ("spool", "spool/temp", "cache", "state", "log", "ppd", "out", "share", "tmp"):
             os.makedirs(os.path.join(self.root, folder), exist_ok=True)
         # cupsd writes the file: devices' output itself; filters run as the User below.
         os.chmod(os.path.join(self.root, "spool", "temp"), 0o1777)
@@ -311,8 +311,9 @@ class PrivateCups:
 
     def run(self, command, check=True):
         env = dict(os.environ, **self.env())
-        # lpoptions of the user running the test play no part.
+        # lpoptions of the user running the test play no part, and lpadmin's copies stay here.
         env["HOME"] = self.root
+        env["TMPDIR"] = self.path("tmp")
         result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=START_BOUND_SECONDS,
                                 stdin=subprocess.DEVNULL)
         if check and result.returncode != 0:
