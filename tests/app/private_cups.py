@@ -6,6 +6,7 @@ HOME they are given.
   with PrivateCups() as cups:
       cups.add_queue("office", ppd(default="Letter"), cups.output_uri("office"))
       env = dict(os.environ, **cups.env())
+      known = cups.jobs("office")
       ... lp, lpstat or the program with env ...
       cups.wait_for_job("office", known)        # the job completed
       data = cups.output("office")             # what CUPS wrote for it
@@ -98,7 +99,6 @@ def short_folder(prefix):
 PAPERS = {
     "Letter": ("US Letter", 612, 792),
     "A4": ("A4", 595, 842),
-    "Legal": ("US Legal", 612, 1008),
 }
 
 
