@@ -28,6 +28,8 @@ struct PMPrintSessionObject {
   std::string documentPath;
   bool temporaryDocument = false;
   std::string sendTo;
+  std::string sendPaper;
+  PMOrientation sendOrientation = kPMPortrait;
   cairo_surface_t* surface = nullptr;
   cairo_t* context = nullptr;
   int pages = 0;
@@ -112,6 +114,14 @@ struct CupsCalls {
   decltype(&cupsServer) server = nullptr;
   decltype(&cupsLastErrorString) lastErrorString = nullptr;
   decltype(&cupsFreeDests) freeDests = nullptr;
+  decltype(&cupsGetDestMediaByName) getDestMediaByName = nullptr;
+  decltype(&cupsLocalizeDestMedia) localizeDestMedia = nullptr;
+  decltype(&cupsGetOption) getOption = nullptr;
+  decltype(&ippGetString) getString = nullptr;
+  decltype(&httpConnect2) connect = nullptr;
+  decltype(&httpClose) close = nullptr;
+  decltype(&ippPort) port = nullptr;
+  decltype(&cupsEncryption) encryption = nullptr;
 };
 
 const CupsCalls* Cups() {
@@ -130,13 +140,47 @@ const CupsCalls* Cups() {
                                      LateCall{"cupsLastError", loaded.lastError},
                                      LateCall{"cupsServer", loaded.server},
                                      LateCall{"cupsLastErrorString", loaded.lastErrorString},
-                                     LateCall{"cupsFreeDests", loaded.freeDests});
+                                     LateCall{"cupsFreeDests", loaded.freeDests},
+                                     LateCall{"cupsGetDestMediaByName", loaded.getDestMediaByName},
+                                     LateCall{"cupsLocalizeDestMedia", loaded.localizeDestMedia},
+                                     LateCall{"cupsGetOption", loaded.getOption},
+                                     LateCall{"ippGetString", loaded.getString},
+                                     LateCall{"httpConnect2", loaded.connect},
+                                     LateCall{"httpClose", loaded.close},
+                                     LateCall{"ippPort", loaded.port},
+                                     LateCall{"cupsEncryption", loaded.encryption});
     return all ? &loaded : nullptr;
   }();
   return calls;
 }
 
-void PrintReadDestinationDetails(const CupsCalls& cups, cups_dest_t* dest, PMDestination& destination) {
+// The paper the destination starts with: the user's own choice for it (lpoptions), else the
+// destination's default. libcups's cupsGetDestMediaDefault reads only the first and otherwise
+// answers US Letter, whatever the printer's default is.
+void PrintChooseDefaultPaper(const CupsCalls& cups, cups_dest_t* dest, cups_dinfo_t* info,
+                             PMDestination& destination) {
+  std::string wanted;
+  if (const char* own = cups.getOption("media", dest->num_options, dest->options)) wanted = own;
+  if (wanted.empty()) {
+    if (ipp_attribute_t* given = cups.findDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media"))
+      if (const char* name = cups.getString(given, 0, nullptr)) wanted = name;
+  }
+  cups_size_t size;
+  // The name may be a legacy or PPD one ("A4"): the service says which of its sizes it means.
+  const bool found =
+      !wanted.empty() && cups.getDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, wanted.c_str(), 0, &size);
+  if (!found && !cups.getDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &size)) return;
+  for (std::size_t i = 0; i < destination.papers.size(); ++i)
+    if (destination.papers[i].name == size.media) {
+      destination.defaultPaper = i;
+      return;
+    }
+  if (destination.papers.empty() && size.width > 0 && size.length > 0)
+    destination.papers.push_back(PrintPaperFromCups(size));
+}
+
+// http is a connection to the service for the papers' display names (null: none are read).
+void PrintReadDestinationDetails(const CupsCalls& cups, http_t* http, cups_dest_t* dest, PMDestination& destination) {
   cups_dinfo_t* info = cups.copyDestInfo(CUPS_HTTP_DEFAULT, dest);
   if (info == nullptr) {
     PrintFallbackPapers(destination);
@@ -145,16 +189,15 @@ void PrintReadDestinationDetails(const CupsCalls& cups, cups_dest_t* dest, PMDes
   const int count = cups.getDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
   for (int i = 0; i < count; ++i) {
     cups_size_t size;
-    if (cups.getDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, 0, &size) && size.width > 0 && size.length > 0)
-      destination.papers.push_back(PrintPaperFromCups(size));
+    if (!cups.getDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, 0, &size) || size.width <= 0 || size.length <= 0)
+      continue;
+    PMPaper paper = PrintPaperFromCups(size);
+    // The display name is kept in the info record; it needs a connection of its own.
+    if (http != nullptr)
+      if (const char* shown = cups.localizeDestMedia(http, dest, info, 0, &size)) paper.displayName = shown;
+    destination.papers.push_back(std::move(paper));
   }
-  cups_size_t preferred;
-  if (cups.getDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &preferred)) {
-    for (std::size_t i = 0; i < destination.papers.size(); ++i)
-      if (destination.papers[i].name == preferred.media) destination.defaultPaper = i;
-    if (destination.papers.empty() && preferred.width > 0 && preferred.length > 0)
-      destination.papers.push_back(PrintPaperFromCups(preferred));
-  }
+  PrintChooseDefaultPaper(cups, dest, info, destination);
   if (destination.papers.empty()) PrintFallbackPapers(destination);
   if (ipp_attribute_t* attribute = cups.findDestDefault(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution")) {
     int y = 0;
@@ -167,6 +210,14 @@ void PrintReadDestinationDetails(const CupsCalls& cups, cups_dest_t* dest, PMDes
     }
   }
   cups.freeDestInfo(info);
+}
+
+// Characters a paper name may hold on lp's command line: lp splits an option's text at blanks
+// and reads quotes and commas in it.
+bool PrintPaperNameIsPlain(const std::string& name) {
+  for (unsigned char c : name)
+    if (!std::isalnum(c) && c != '.' && c != '_' && c != '-') return false;
+  return true;
 }
 
 bool PrintListDestinations(std::vector<PMDestination>& destinations, std::string& error) {
@@ -242,15 +293,19 @@ bool PMListServiceDestinations(std::vector<PMDestination>& destinations, std::st
       return false;
     }
   }
+  http_t* http = count > 0 ? cups.connect(cups.server(), cups.port(), nullptr, AF_UNSPEC, cups.encryption(), 1,
+                                          30000, nullptr)
+                           : nullptr;
   for (int i = 0; i < count; ++i) {
     cups_dest_t* dest = &dests[i];
     if (dest->instance != nullptr) continue;
     PMDestination destination;
     destination.name = dest->name;
     destination.isDefault = dest->is_default != 0;
-    PrintReadDestinationDetails(cups, dest, destination);
+    PrintReadDestinationDetails(cups, http, dest, destination);
     destinations.push_back(std::move(destination));
   }
+  if (http != nullptr) cups.close(http);
   cups.freeDests(count, dests);
   return true;
 }
@@ -575,6 +630,27 @@ OSStatus PMPrintSettingsGetValue(PMPrintSettings settings, const std::string& ke
   return noErr;
 }
 
+bool PMMakeLpArguments(const std::string& destination, const std::string& paperName, PMOrientation orientation,
+                       const std::string& file, std::vector<std::string>& arguments, std::string& error) {
+  arguments.clear();
+  error.clear();
+  if (destination.empty()) {
+    error = "No printer was chosen.";
+    return false;
+  }
+  if (!PrintPaperNameIsPlain(paperName)) {
+    error = "The paper \"" + paperName + "\" cannot be asked of the printer.";
+    return false;
+  }
+  arguments = {"lp", "-d", destination};
+  if (!paperName.empty()) arguments.insert(arguments.end(), {"-o", "media=" + paperName});
+  // 3 portrait, 4 landscape (IPP's orientation-requested).
+  arguments.insert(arguments.end(), {"-o", orientation == kPMLandscape ? "orientation-requested=4"
+                                                                       : "orientation-requested=3",
+                                     "-o", "print-scaling=none", "--", file});
+  return true;
+}
+
 OSStatus PMSessionSetDocumentFile(PMPrintSession session, const std::string& path) {
   if (session == nullptr || session->surface != nullptr) return PrintFail(kPMOutOfScope, "The document has begun.");
   PrintRemoveTemporaryDocument(session);
@@ -611,6 +687,8 @@ OSStatus PMSessionBeginCGDocumentNoDialog(PMPrintSession session, PMPrintSetting
     return PrintSessionFail(session, kPMDocumentFailed, "The printed page cannot be written: " + text + ".");
   }
   session->sendTo = destination;
+  session->sendPaper = paper.name;
+  session->sendOrientation = format->orientation;
   session->pages = 0;
   session->error = noErr;
   return noErr;
@@ -670,8 +748,13 @@ OSStatus PMSessionEndDocumentNoDialog(PMPrintSession session) {
   } else if (pages == 0) {
     result = PrintSessionFail(session, kPMDocumentFailed, "There is no page to print.");
   } else {
+    std::vector<std::string> arguments;
+    std::string refused;
     kolt::platform::ProcessResult run;
-    if (!kolt::platform::RunProcess({"lp", "-d", session->sendTo, session->documentPath}, run)) {
+    if (!PMMakeLpArguments(session->sendTo, session->sendPaper, session->sendOrientation, session->documentPath,
+                           arguments, refused)) {
+      result = PrintSessionFail(session, kPMSubmitFailed, refused);
+    } else if (!kolt::platform::RunProcess(arguments, run)) {
       result = PrintSessionFail(session, kPMSubmitFailed, "The print command lp cannot be started.");
     } else if (run.exitStatus != 0) {
       result = PrintSessionFail(session, kPMSubmitFailed,

@@ -4,8 +4,8 @@
 // A destination's papers, their printable margins and its resolution come from the service; a
 // printer whose resolution is not listed reports none (callers then take 300 dots per inch). A
 // page is drawn into a cairo context and the document becomes one PDF file, sent to the
-// destination with `lp -d <destination> <file>` run without a shell when the document ends.
-// Setting the default printer writes only the user's lpoptions file.
+// destination with lp (PMMakeLpArguments, run without a shell) when the document ends. Setting
+// the default printer writes only the user's lpoptions file.
 //
 // Units: rectangles and paper sizes in points (1/72 inch). The page context has its origin at the
 // top-left corner of the paper, y growing downwards, one unit a point.
@@ -49,15 +49,19 @@ struct PMResolution {
   double vRes = 0;
 };
 
-// One paper of a destination: size and the margins the printer cannot print on.
+// One paper of a destination: size and the margins the printer cannot print on. The name is the
+// service's own (a PWG self-describing name such as "iso_a4_210x297mm"), the one a job asks for;
+// displayName is what the service gives for showing it ("A4"), empty when it gives none.
 struct PMPaper {
   std::string name;
+  std::string displayName;
   double width = 612;
   double height = 792;
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// A destination as the print service lists it. Resolution 0 when the service does not say.
+// A destination as the print service lists it. Resolution 0 when the service does not say. The
+// default paper is the user's own for the destination (lpoptions), else the destination's.
 struct PMDestination {
   std::string name;
   bool isDefault = false;
@@ -145,6 +149,14 @@ OSStatus PMGetDestinationName(PMPrintSettings settings, std::string* name);
 OSStatus PMPrintSettingsSetValue(PMPrintSettings settings, const std::string& key, bool value, bool locked);
 OSStatus PMPrintSettingsGetValue(PMPrintSettings settings, const std::string& key, bool* value);
 
+// The lp command for a document: the destination, the paper by its name, the orientation and no
+// scaling, so that the page is printed at its own size on the paper it was made for rather than
+// fitted to the queue's default paper; the file last. An empty paper name leaves the paper to the
+// queue. False, with a text for the user, when the destination is empty or the paper name holds
+// anything but letters, digits and "._-" (lp would read more options out of it).
+bool PMMakeLpArguments(const std::string& destination, const std::string& paperName, PMOrientation orientation,
+                       const std::string& file, std::vector<std::string>& arguments, std::string& error);
+
 // The document file: the given path, else a private temporary file removed after sending.
 OSStatus PMSessionSetDocumentFile(PMPrintSession session, const std::string& path);
 // Starts the PDF at the format's paper size for the settings' destination.
@@ -153,8 +165,8 @@ OSStatus PMSessionBeginPageNoDialog(PMPrintSession session, PMPageFormat format,
 // The page's context while a page is open; owned by the session.
 OSStatus PMSessionGetCGGraphicsContext(PMPrintSession session, cairo_t** context);
 OSStatus PMSessionEndPageNoDialog(PMPrintSession session);
-// Finishes the PDF and sends it with lp. A document without a page, a drawing error or a failing
-// lp sends nothing and answers the failure.
+// Finishes the PDF and sends it with lp for the paper and orientation of the format it began with.
+// A document without a page, a drawing error or a failing lp sends nothing and answers the failure.
 OSStatus PMSessionEndDocumentNoDialog(PMPrintSession session);
 
 void PMRelease(PMPrintSession session);

@@ -187,7 +187,8 @@ int TDW_DesignRenderer::BlurReach() const {
 
 void TDW_DesignRenderer::ApplyPageTransform(CDW_DrawContext& target) const {
   if (document->orientation != 1) {
-    target.Translate(matHeight * kRendererUnitsPerInch * scaleX, 0);
+    // (x, y) on the canvas ends at (mat width - y, x).
+    target.Translate(matWidth * kRendererUnitsPerInch * scaleX, 0);
     target.Rotate(90);
   }
   target.Scale(scaleX, scaleY);
@@ -316,8 +317,8 @@ bool TDW_DesignRenderer::Render() {
   double width = 0, height = 0;
   cropTranslateX = cropTranslateY = 0;
   if (!options.cropToDesign) {
-    width = std::trunc(H * hres);
-    height = std::trunc(W * vres);
+    width = std::trunc(W * hres);
+    height = std::trunc(H * vres);
   } else if (vertical) {
     width = std::trunc((2 * mx + x1 - x0) * hres);
     height = std::trunc((2 * my + y1 - y0) * vres);
@@ -327,7 +328,7 @@ bool TDW_DesignRenderer::Render() {
     width = std::trunc((2 * mx + y1 - y0) * hres);
     height = std::trunc((2 * my + x1 - x0) * vres);
     cropTranslateX = R * (my - x0);
-    cropTranslateY = R * (H - y1 - mx);
+    cropTranslateY = R * (W - y1 - mx);
   }
   if (options.cropToDesign && options.shadow) {
     const double blur = std::isfinite(options.shadowBlur) ? std::max(0.0, options.shadowBlur) : 0.0;

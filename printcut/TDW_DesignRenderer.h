@@ -3,6 +3,10 @@
 // and optional registration marks, and writes the result as PNG, BMP, JPEG or TIFF. The same
 // options drive the vector exports (SVG, FCM, EPS).
 //
+// The whole mat is rendered as the mat lies in the cutter, its stored width across and its height
+// down: a vertical mat as the canvas shows it, a horizontal one (which the canvas shows turned, its
+// height across) turned back a quarter turn, the canvas's left edge along the bitmap's top.
+//
 // A caller always runs: TDW_DesignRenderer::Init, TDW_RenderOptions::Init, fill the options,
 // Setup, one render or export operation, Release. Setup sets the application-wide output
 // resolution (CDW_KoltObject::SetOutputResolution) that objects drawing themselves read, and

@@ -3,11 +3,14 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <vector>
 
 #include "base/CDW_FilePath.h"
 #include "devices/drivers/CDW_KoltCutterModel.h"
 #include "devices/drivers/CDW_KoltRegMarksBase.h"
+#include "devices/drivers/TDW_KoltOutputSet.h"
 #include "devices/transports/CDW_KoltCutter.h"
+#include "document/CDW_KoltObject.h"
 #include "document/TDW_KoltDocument.h"
 #include "printcut/TDW_DesignRenderer.h"
 
@@ -108,11 +111,10 @@ bool GetPrintableAreaOnMat(PMPageFormat format, const TDW_KoltDocument& document
   if (document.orientation == 0) {
     double matWidth = 0, matHeight = 0;
     document.GetMatSize(matWidth, matHeight);
-    const double k = matHeight - paperWidth;
     area[0] = top;
-    area[1] = left + k;
+    area[1] = matWidth - right;
     area[2] = bottom;
-    area[3] = right + k;
+    area[3] = matWidth - left;
   } else {
     area[0] = left;
     area[1] = top;
@@ -120,6 +122,21 @@ bool GetPrintableAreaOnMat(PMPageFormat format, const TDW_KoltDocument& document
     area[3] = bottom;
   }
   return true;
+}
+
+bool DesignFitsPrintableArea(TDW_KoltDocument& document, bool selectionOnly, const double area[4]) {
+  TDW_KoltOutputSet set;
+  std::vector<CDW_KoltObject*> objects;
+  double bounds[4] = {0, 0, 0, 0};
+  // The objects the renderer would draw; a page it cannot prepare prints nothing to warn about.
+  if (!CollectVisiblePageObjects(set, document.GetCurrentPage(), selectionOnly, objects) ||
+      !CDW_KoltObject::UnionBoundsOf(objects, bounds))
+    return true;
+  // Bounds and area come from inches by different roads: a design laid exactly on the edge stays
+  // inside.
+  constexpr double kSlack = 1e-6;
+  return bounds[0] >= area[0] - kSlack && bounds[1] >= area[1] - kSlack && bounds[2] <= area[2] + kSlack &&
+         bounds[3] <= area[3] + kSlack;
 }
 
 bool PrintPages(PMPrintSession session, PMPageFormat format, PMPrintSettings settings, std::int32_t flags,

@@ -39,10 +39,16 @@ struct TDW_PrintOptions {
 // while the current cutter's mark set is shown by a print-and-cut wizard.
 void InitPrintOptions(TDW_PrintOptions& options, PMPageFormat format);
 
-// The format's printable area in inches (left, top, right, bottom), measured on the paper; on a
-// mat in horizontal orientation it is turned onto the mat (x and y exchanged, shifted by the mat
-// height minus the paper width). False when the format has no usable size.
+// The format's printable area in inches (left, top, right, bottom) on the canvas. The page is the
+// mat as the renderer draws it, its top-left corner on the paper's: on a vertical mat the area is
+// measured on the paper; on a horizontal one, which the page turns, it is turned back onto the mat
+// (a paper point (x, y) lies at (y, mat width - x)). False when the format has no usable size.
 bool GetPrintableAreaOnMat(PMPageFormat format, const TDW_KoltDocument& document, double area[4]);
+
+// Whether the objects the page prints (the selected ones only when asked) lie inside the area
+// (inches on the canvas, as GetPrintableAreaOnMat gives it); touching its edge is inside. A page
+// without objects fits.
+bool DesignFitsPrintableArea(TDW_KoltDocument& document, bool selectionOnly, const double area[4]);
 
 // One page: the first and last page are held to 1, the document begins, the page is rendered
 // (flag kPrintFlagRender) with the marks (kPrintFlagRegMarks) and the selection only

@@ -18,6 +18,7 @@ packages=(
   at-spi2-core gir1.2-atspi-2.0 python3-gi openbox x11-utils dbus-bin fontconfig python3-tk
   desktop-file-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev
+  cups cups-daemon cups-client cups-filters cups-core-drivers
 )
 
 missing=()

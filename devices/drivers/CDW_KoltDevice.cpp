@@ -83,7 +83,8 @@ void CDW_KoltDevice::NoteJobDevices(CDW_Device* network) {
 void CDW_KoltDevice::FinishCollectedJob() {
   EndBatchedWrites();
   if (error != kErrorNone || (!networkDevice && !printerQueue)) return;
-  if (!WaitUntilDone()) error = kErrorWriteFailed;
+  if (WaitUntilDone()) return;
+  error = !networkDevice && printerQueue->QueueRefused() ? kErrorQueueRefused : kErrorWriteFailed;
 }
 
 bool CDW_KoltDevice::CloseTransport() {

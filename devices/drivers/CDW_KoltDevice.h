@@ -36,6 +36,7 @@ class CDW_KoltDevice {
     kErrorIncompleteJob = 1,  // the job request lacks the document, colour job, direct list or holder
     kErrorNoMachine = 19,     // machine not found or connection not opened
     kErrorWriteFailed = 20,   // a write failed or fell short, or the output was closed
+    kErrorQueueRefused = 27,  // the print queue the job was handed to did not take it
   };
   // Progress message ids.
   enum : int { kMessagePreparing = 1000, kMessageSending = 1003, kMessageWritingFile = 1244 };

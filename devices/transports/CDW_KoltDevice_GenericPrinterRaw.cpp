@@ -66,6 +66,7 @@ bool CDW_KoltDevice_GenericPrinterRaw::Read(void* buffer, int size, int& read) {
 }
 
 bool CDW_KoltDevice_GenericPrinterRaw::SubmitJob() {
+  queueRefused_ = false;
   bool stored = true;
   if (jobFile_ != nullptr) {
     stored = std::fclose(jobFile_) == 0;
@@ -73,9 +74,11 @@ bool CDW_KoltDevice_GenericPrinterRaw::SubmitJob() {
   }
   if (jobPath_ == nullptr || !jobPath_->Exists() || !stored || !IsQueueNameSafe()) return false;
   kolt::platform::ProcessResult result;
-  if (!kolt::platform::RunProcess({"lp", "-d", port_.path.c_str(), jobPath_->GetPosixText()}, result))
-    return false;
-  return result.exitStatus == 0;
+  queueRefused_ = !kolt::platform::RunProcess({"lp", "-d", port_.path.c_str(), "-o", "raw", "--",
+                                               jobPath_->GetPosixText()},
+                                              result) ||
+                  result.exitStatus != 0;
+  return !queueRefused_;
 }
 
 bool CDW_KoltDevice_GenericPrinterRaw::CloseJob() {

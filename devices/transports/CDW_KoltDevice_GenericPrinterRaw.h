@@ -1,6 +1,7 @@
 // Port type printer. A printer-queue record (port 999) collects the job in "_ctdata.txt" in the
-// user's temporary folder and hands it, unchanged, to the queue with `lp` at the end of the job;
-// any other port number goes to the USB device through libusb.
+// user's temporary folder and hands it to the queue with `lp` at the end of the job, as a raw job:
+// the queue's driver would otherwise take the machine's commands for text and print them. Any
+// other port number goes to the USB device through libusb.
 #pragma once
 
 #include <cstdio>
@@ -28,9 +29,11 @@ class CDW_KoltDevice_GenericPrinterRaw : public CDW_KoltDevice_GenericBase {
   // Queue: nothing to read, true. USB: the device's answer.
   bool Read(void* buffer, int size, int& read) override;
 
-  // Hands the finished job file to the queue: `lp -d <queue> <file>`, no shell. False when there is
-  // no job file, the queue name is unsafe, lp cannot run or lp refuses the job (non-zero exit).
+  // Hands the finished job file to the queue unchanged: `lp -d <queue> -o raw -- <file>`, no shell.
+  // False when there is no job file, the queue name is unsafe, lp cannot run or lp refuses the job
+  // (non-zero exit, as for a queue that takes no raw jobs); QueueRefused tells the last two apart.
   bool SubmitJob();
+  bool QueueRefused() const { return queueRefused_; }
   bool CloseJob();
 
   bool HasQueueJob() const { return jobPath_ != nullptr; }
@@ -45,4 +48,5 @@ class CDW_KoltDevice_GenericPrinterRaw : public CDW_KoltDevice_GenericBase {
   CDW_DeviceLibUsb usb_;
   std::unique_ptr<CDW_FilePath> jobPath_;
   FILE* jobFile_ = nullptr;
+  bool queueRefused_ = false;
 };

@@ -7,11 +7,12 @@
 
 namespace {
 
-// The paper's name with its size in inches.
+// The paper's name as the print service shows it (its own name when it gives none), with its size
+// in inches.
 std::string PrintPaperLabel(const PMPaper& paper) {
   CDW_String size;
   size.Format(" (%.2f x %.2f in)", paper.width / 72, paper.height / 72);
-  return paper.name + size.GetText();
+  return (paper.displayName.empty() ? paper.name : paper.displayName) + size.GetText();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Our print and page setup dialogs over the print manager: the destination and its paper, with
-// the orientation ("IDD_PAGE_SETUP", 2943) or the three print choices ("IDD_PRINT", 2942). On
+// Our print and page setup dialogs over the print manager: the destination and its paper (listed
+// by the names the print service shows, with their sizes), with the orientation ("IDD_PAGE_SETUP",
+// 2943) or the three print choices ("IDD_PRINT", 2942). On
 // 'ok  ' the chosen destination becomes the session's current printer and the chosen paper goes
 // into the page format; 'not!' changes nothing. Main thread only.
 #pragma once

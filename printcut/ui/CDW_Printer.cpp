@@ -226,6 +226,16 @@ bool PrintDesign(CDW_Printer& printer, TDW_KoltDocument* document, std::int32_t 
         return false;
     }
   }
+  // The page is printed as one picture of the mat on the paper: what lies beyond the paper's
+  // printable area is lost without a trace, so the user decides first.
+  double area[4] = {0, 0, 0, 0};
+  if (GetPrintableAreaOnMat(options.pageFormat, *document, area) &&
+      !DesignFitsPrintableArea(*document, (flags & kPrintFlagSelection) != 0, area)) {
+    CDW_KoltDesignOutBoundsDialog warning;
+    if (warning.DoModal(GetMainNibRef(), "IDD_WARN_DESIGN_OUT_BOUNDS", parent,
+                        CDW_KoltDesignOutBoundsDialog::kDialogId) != kDialogResultOk)
+      return false;
+  }
   std::string error;
   if (!PrintPages(job.session, options.pageFormat, job.settings, flags, document, error)) {
     PrinterReport(parent, error);

@@ -65,6 +65,7 @@ struct TDW_PrintJob {
 };
 
 // The print command: options, print dialog, the marks checked against the printable area (the
-// warning "IDD_WARN_REGMARK_OUT_BOUNDS" decides when they do not fit), then the page. True when
-// the page went to the printer.
+// warning "IDD_WARN_REGMARK_OUT_BOUNDS" decides when they do not fit), the design too (the warning
+// "IDD_WARN_DESIGN_OUT_BOUNDS" decides when part of it lies outside), then the page. True when the
+// page went to the printer.
 bool PrintDesign(CDW_Printer& printer, TDW_KoltDocument* document, std::int32_t flags, WindowRef parent);

@@ -34,6 +34,8 @@ bool CDW_KoltTestConnectionDialog::OnCommand(std::uint32_t id, EventRef*) { retu
 
 bool CDW_KoltRegMarksOutBoundsDialog::OnCommand(std::uint32_t id, EventRef*) { return SmallDialogEndsWith(*this, id); }
 
+bool CDW_KoltDesignOutBoundsDialog::OnCommand(std::uint32_t id, EventRef*) { return SmallDialogEndsWith(*this, id); }
+
 bool CDW_KoltPreviewOptionsDialog::OnInitDialog() {
   const TDW_AppSettings& settings = GetAppSettings();
   BindControl(FourCC("cRgm"), regMarks_);

@@ -3,6 +3,7 @@
 //   CDW_KoltProgressScanMarksDialog   "IDD_PROGRESS_SCAN_MARKS"      (wizard window, 2937)
 //   CDW_KoltTestConnectionDialog      "IDD_TEST_CONNECTION"          (no parent, 2938)
 //   CDW_KoltRegMarksOutBoundsDialog   "IDD_WARN_REGMARK_OUT_BOUNDS"  (no parent, 2940)
+//   CDW_KoltDesignOutBoundsDialog     "IDD_WARN_DESIGN_OUT_BOUNDS"   (main window, 2939)
 //   CDW_KoltPreviewOptionsDialog      "IDD_PREVIEW_OPTIONS"          (main window, 2919)
 // Main thread only.
 #pragma once
@@ -35,6 +36,15 @@ class CDW_KoltTestConnectionDialog : public CDW_Dialog {
 class CDW_KoltRegMarksOutBoundsDialog : public CDW_Dialog {
  public:
   static constexpr std::int32_t kDialogId = 2940;
+  bool OnInitDialog() override { return true; }
+  bool OnCommand(std::uint32_t id, EventRef* event) override;
+};
+
+// Warns that part of the design lies outside the printable area of the chosen paper and would not
+// be printed: 'ok  ' prints anyway, 'not!' prints nothing.
+class CDW_KoltDesignOutBoundsDialog : public CDW_Dialog {
+ public:
+  static constexpr std::int32_t kDialogId = 2939;
   bool OnInitDialog() override { return true; }
   bool OnCommand(std::uint32_t id, EventRef* event) override;
 };

@@ -121,7 +121,9 @@ TEST_F(PrinterQueue, JobReachesLpUnchangedWithTheQueueAsOneArgument) {
   EXPECT_EQ(read, 0);
 
   ASSERT_TRUE(device.SubmitJob());
-  EXPECT_EQ(LpArguments(), (std::vector<std::string>{"-d", queue, jobFile}));
+  // Raw: the queue's driver would print the machine's commands as text.
+  EXPECT_EQ(LpArguments(), (std::vector<std::string>{"-d", queue, "-o", "raw", "--", jobFile}));
+  EXPECT_FALSE(device.QueueRefused());
   EXPECT_EQ(kolt::test::ReadFileBytes(JobCopy()), job);
   EXPECT_FALSE(CDW_FilePath(marker.c_str()).Exists());  // no shell ran the name
   EXPECT_TRUE(device.Close());
@@ -139,7 +141,8 @@ TEST_F(PrinterQueue, RefusedJobsAndUnsafeOrMissingFilesAreFailures) {
     int written = 0;
     EXPECT_TRUE(device.Write("PU;", 3, written));
     EXPECT_FALSE(device.SubmitJob());
-    EXPECT_EQ(LpArguments().size(), 3u);  // lp ran and said no
+    EXPECT_EQ(LpArguments().size(), 6u);  // lp ran and said no
+    EXPECT_TRUE(device.QueueRefused());
     env_.Set("KOLT_LP_EXIT", nullptr);
   }
   {
@@ -159,6 +162,7 @@ TEST_F(PrinterQueue, RefusedJobsAndUnsafeOrMissingFilesAreFailures) {
     ASSERT_TRUE(device.Open(TDW_ConnectionSettings{}));
     std::remove(device.GetJobPath()->GetPosixText().c_str());
     EXPECT_FALSE(device.SubmitJob());
+    EXPECT_FALSE(device.QueueRefused());
     EXPECT_TRUE(kolt::test::ReadFileBytes(ArgsFile()).empty());
     EXPECT_TRUE(device.Close());
   }
@@ -171,6 +175,7 @@ TEST_F(PrinterQueue, RefusedJobsAndUnsafeOrMissingFilesAreFailures) {
     device.SetPort(&port);
     ASSERT_TRUE(device.Open(TDW_ConnectionSettings{}));
     EXPECT_FALSE(device.SubmitJob());
+    EXPECT_TRUE(device.QueueRefused());
   }
   {
     // Without a queue job nothing is submitted.

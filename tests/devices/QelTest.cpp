@@ -232,7 +232,7 @@ TEST_F(Qel, JogStepsAccumulateAndEndJogNeedsBeginJog) {
 }
 
 // A printer-queue port: the job is collected in the queue's job file and handed to `lp` (a
-// stand-in on PATH) when the job ends; a refused job is an error.
+// stand-in on PATH) when the job ends; a refused job is an error of its own.
 TEST_F(Qel, PrinterQueueJobIsHandedToTheQueue) {
   const std::string bin = dir.File("bin");
   ASSERT_EQ(::mkdir(bin.c_str(), 0700), 0);
@@ -261,7 +261,7 @@ TEST_F(Qel, PrinterQueueJobIsHandedToTheQueue) {
     job.Request(cutter.settings);
     bool sent = queued.SendJob(&cutter.settings, nullptr);
     EXPECT_EQ(sent, !refused);
-    EXPECT_EQ(queued.error, refused ? CDW_KoltDevice::kErrorWriteFailed : CDW_KoltDevice::kErrorNone);
+    EXPECT_EQ(queued.error, refused ? CDW_KoltDevice::kErrorQueueRefused : CDW_KoltDevice::kErrorNone);
     if (!refused) ExpectJobMatches(ReadFileBytes(dir.File("lp-job")), job, 40, "IN;PA;SP0;VS30;FS100;");
   }
   setenv("PATH", savedPath.c_str(), 1);

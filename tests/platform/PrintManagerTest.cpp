@@ -169,6 +169,45 @@ TEST(PrintManager, SetDefaultWritesTheUsersLpoptions) {
   }
 }
 
+// What lp is told: the paper by the service's name, the orientation and no scaling, each option an
+// argument of its own and the file after "--"; a paper name lp would read more options out of is
+// refused rather than passed.
+TEST(PrintManager, LpIsToldThePaperTheOrientationAndNoScaling) {
+  struct Case {
+    const char* name;
+    std::string destination, paper;
+    PMOrientation orientation;
+    std::vector<std::string> arguments;  // empty: refused
+  };
+  const std::vector<std::string> tail = {"-o", "print-scaling=none", "--", "/tmp/a b.pdf"};
+  auto with = [&tail](std::vector<std::string> head) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const Case cases[] = {
+      {"letter portrait", "office", "na_letter_8.5x11in", kPMPortrait,
+       with({"lp", "-d", "office", "-o", "media=na_letter_8.5x11in", "-o", "orientation-requested=3"})},
+      {"borderless A4 landscape", "Shop Laser", "iso_a4_210x297mm_borderless", kPMLandscape,
+       with({"lp", "-d", "Shop Laser", "-o", "media=iso_a4_210x297mm_borderless", "-o",
+             "orientation-requested=4"})},
+      {"no paper name leaves the paper to the queue", "office", "", kPMPortrait,
+       with({"lp", "-d", "office", "-o", "orientation-requested=3"})},
+      {"a blank would start another option", "office", "a4 print-scaling=fit", kPMPortrait, {}},
+      {"a comma would too", "office", "a4,fit-to-page", kPMPortrait, {}},
+      {"quotes", "office", "a4\"x", kPMPortrait, {}},
+      {"no destination", "", "na_letter_8.5x11in", kPMPortrait, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = {"left over"};
+    std::string error;
+    const bool made = PMMakeLpArguments(c.destination, c.paper, c.orientation, "/tmp/a b.pdf", arguments, error);
+    EXPECT_EQ(made, !c.arguments.empty());
+    EXPECT_EQ(arguments, c.arguments);
+    EXPECT_EQ(error.empty(), made) << error;
+  }
+}
+
 TEST(PrintManager, DocumentsGoToLpAsOnePdfAndOnlyWhenComplete) {
   FakeDestinations fakes({FakeDestination("office", true, 300, 400, 0, 0)});
   PMPrintSession session = nullptr;

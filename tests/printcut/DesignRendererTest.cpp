@@ -213,7 +213,10 @@ TEST_F(DesignRendererTest, BitmapSizes) {
   // The design (when present) spans 1..3 inches across and 2..3 down.
   const Case cases[] = {
       {"whole mat", 12000, 12000, 1, 96, 96, false, false, 0, 0, 0, 0, 0, 1152, 1152},
-      {"stored sizes, unequal resolutions", 12000, 24000, 1, 100, 50, false, false, 0, 0, 0, 0, 0, 2400, 600},
+      // The mat as the canvas shows a vertical one: its width across, its height down.
+      {"stored sizes, unequal resolutions", 12000, 24000, 1, 100, 50, false, false, 0, 0, 0, 0, 0, 1200, 1200},
+      {"letter mat", 8500, 11000, 1, 300, 300, false, false, 0, 0, 0, 0, 0, 2550, 3300},
+      {"horizontal letter mat turned back", 8500, 11000, 0, 300, 300, false, false, 0, 0, 0, 0, 0, 2550, 3300},
       {"shadow never enlarges the mat", 12000, 12000, 1, 96, 96, false, true, 0, 0, -1, 1, 5, 1152, 1152},
       {"crop vertical", 12000, 12000, 1, 96, 96, true, false, 0.25, 0.5, 0, 0, 0, 240, 192},
       {"crop horizontal turns", 12000, 12000, 0, 96, 96, true, false, 0.25, 0.5, 0, 0, 0, 144, 288},
@@ -292,16 +295,21 @@ TEST_F(DesignRendererTest, HorizontalCropTurnsTheDesignAQuarterTurn) {
 }
 
 TEST_F(DesignRendererTest, WholeMatInHorizontalOrientationTurnsToo) {
-  document.matWidth = 12000;  // design x runs along the bitmap's 12-inch height
+  // The canvas shows the turned mat 24 inches across and 12 down; the bitmap is the mat itself, 12
+  // across and 24 down, design x along its height.
+  document.matWidth = 12000;
   document.matHeight = 24000;
   document.orientation = 0;
   Add({1, 1, 2, 2});
+  Add({20, 9, 21, 10}, kBlue);
   ASSERT_TRUE(Render());
-  ASSERT_EQ(Width(), 2304);
-  ASSERT_EQ(Height(), 1152);
-  // (1.5, 1.5) in inches ends at (24 - 1.5, 1.5) inches.
-  EXPECT_EQ(Pixel(2160, 144), kOpaqueRed);
+  ASSERT_EQ(Width(), 1152);
+  ASSERT_EQ(Height(), 2304);
+  // (x, y) in inches ends at (12 - y, x): (1.5, 1.5) at (10.5, 1.5), (20.5, 9.5) at (2.5, 20.5).
+  EXPECT_EQ(Pixel(1008, 144), kOpaqueRed);
+  EXPECT_EQ(Pixel(240, 1968), 0xFF0000FFu);
   EXPECT_EQ(Pixel(144, 144), kOpaqueWhite);
+  EXPECT_EQ(Pixel(1008, 1968), kOpaqueWhite);
 }
 
 TEST_F(DesignRendererTest, BackgroundColourOrTransparent) {

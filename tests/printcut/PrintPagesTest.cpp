@@ -137,10 +137,15 @@ TEST_F(PrintPagesTest, OnePageOfThePaperSizeWithOneImageAtThePrinterResolution) 
     Open(c.orientation);
     std::string error;
     ASSERT_TRUE(PrintPages(session, format, settings, kPrintFlagRender, &document, error)) << error;
+    // The queue is told the paper and the orientation, and to scale nothing: a page fitted to the
+    // queue's own default paper would no longer match the cut.
     const std::vector<std::string> args = lp.Arguments();
-    ASSERT_EQ(args.size(), 3u);
-    EXPECT_EQ(args[0], "-d");
-    EXPECT_EQ(args[1], "office");
+    ASSERT_EQ(args.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.end() - 1),
+              (std::vector<std::string>{"-d", "office", "-o", "media=office-paper", "-o",
+                                        c.orientation == kPMLandscape ? "orientation-requested=4"
+                                                                      : "orientation-requested=3",
+                                        "-o", "print-scaling=none", "--"}));
     const kolt::test::PdfFacts facts = kolt::test::ReadPdfInfo(lp.Printed());
     EXPECT_EQ(facts.pages, 1);
     EXPECT_NEAR(facts.width, c.pageWidth, 0.5);
@@ -249,7 +254,53 @@ TEST_F(PrintPagesTest, MarksAndTheSelectionChoiceShapeTheRenderedPage) {
   SetCurrentCutter(nullptr);
 }
 
-// The area in inches: the margins inside the paper; on a horizontal mat turned onto the mat.
+// The printable area on the mat is where the printed page reaches the paper's printable area: a
+// rectangle drawn over exactly that area prints exactly over the paper's, on a vertical mat and on
+// a horizontal one that the page turns.
+TEST_F(PrintPagesTest, TheAreaOnTheMatIsWhereThePaperPrints) {
+  struct Case {
+    const char* name;
+    std::int32_t orientation, matWidth, matHeight;
+  };
+  const Case cases[] = {{"vertical letter mat", 1, 8500, 11000}, {"horizontal 12 x 24 mat", 0, 12000, 24000}};
+  // Uneven margins on letter paper at 50 dots per inch: 0.5, 0.2, 1 and 0.8 inches, so the
+  // printable area spans the pixels 25 to 375 across and 10 to 510 down.
+  PMDestination office = FakeDestination("office", true, 612, 792, 0, 50);
+  office.papers[0].left = 36;
+  office.papers[0].top = 14.4;
+  office.papers[0].right = 72;
+  office.papers[0].bottom = 57.6;
+  FakeDestinations fakes({office});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDW_KoltDocument mat;
+    mat.matWidth = c.matWidth;
+    mat.matHeight = c.matHeight;
+    mat.orientation = c.orientation;
+    auto* sheet = new TDW_KoltPage(&mat);
+    mat.AddPage(sheet);
+    Open();
+    double area[4] = {0, 0, 0, 0};
+    ASSERT_TRUE(GetPrintableAreaOnMat(format, mat, area));
+    auto* cover = new CDW_KoltObjectShape();
+    kolt::test::AddInchRectContour(cover, PrintInches{area[0], area[1], area[2], area[3]});
+    cover->SetFillType(kFillColor);
+    cover->SetFillColor(0x000000FFu);
+    sheet->GetRoot()->AddChild(cover);
+    StandInLp lp;
+    std::string error;
+    ASSERT_TRUE(PrintPages(session, format, settings, kPrintFlagRender, &mat, error)) << error;
+    // The paper's printable area in pixels, one pixel in from each edge against rounding.
+    const PrintInk ink = CountInk(25 + 1, 10 + 1, 375 - 1, 510 - 1);
+    const PrintInk wider = CountInk(25 - 1, 10 - 1, 375 + 1, 510 + 1);
+    EXPECT_EQ((375 - 25 - 2) * (510 - 10 - 2), ink.inside);
+    EXPECT_EQ(0, wider.outside);
+    Close();
+  }
+}
+
+// The area in inches: the margins inside the paper; on a horizontal mat turned onto the mat, where
+// the paper's left edge lies along the mat's width (the renderer's quarter turn).
 TEST_F(PrintPagesTest, PrintableAreaOnTheMat) {
   struct Case {
     const char* name;
@@ -263,7 +314,8 @@ TEST_F(PrintPagesTest, PrintableAreaOnTheMat) {
       {"quarter-inch margins", 18, 18, 18, 18, 1, 12000, {0.25, 0.25, 8.25, 10.75}},
       {"uneven margins", 36, 9, 18, 72, 1, 12000, {0.5, 0.125, 8.25, 10}},
       {"horizontal mat 12 in", 18, 36, 18, 36, 0, 12000, {0.5, 0.25 + 3.5, 10.5, 8.25 + 3.5}},
-      {"horizontal mat 24 in", 0, 0, 0, 0, 0, 24000, {0, 15.5, 11, 24}},
+      {"horizontal mat 24 in", 0, 0, 0, 0, 0, 24000, {0, 3.5, 11, 12}},
+      {"horizontal mat, uneven margins", 36, 9, 18, 72, 0, 24000, {0.125, 12 - 8.25, 10, 12 - 0.5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

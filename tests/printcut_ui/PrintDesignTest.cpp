@@ -14,6 +14,7 @@
 #include "devices/drivers/CDW_KoltCutterSettings.h"
 #include "devices/drivers/CDW_KoltRegMarks_AutoScanQel.h"
 #include "devices/transports/CDW_KoltCutter.h"
+#include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
@@ -201,6 +202,84 @@ TEST_F(PrintDesignTest, TheDialogStartsFromTheOptionsAndStoresTheChoices) {
   EXPECT_FALSE(PrintDesign(printer, &document, kPrintFlagRender, nullptr));
   EXPECT_EQ(TestPendingModalAnswers(), 0);
   EXPECT_FALSE(lp.WasRun());
+}
+
+// A design reaching past the paper's printable area would be cut off without a word: the user is
+// asked first. With the selection choice only the selected objects count.
+TEST_F(PrintDesignTest, PartOfTheDesignBeyondThePrintableAreaAsksFirst) {
+  struct Case {
+    const char* name;
+    double left;          // inches; letter paper prints up to 8.25
+    bool selectionOnly;   // the user ticks "Print selection only"; the square is not selected
+    bool warningExpected;
+    std::uint32_t answer;
+    bool printed;
+  };
+  const Case cases[] = {
+      {"inside: no question", 3, false, false, 0, true},
+      {"touching the edge is inside", 7.25, false, false, 0, true},
+      {"past the right margin, printed anyway", 7.5, false, true, FourCC("ok  "), true},
+      {"past the right margin, cancelled", 7.5, false, true, FourCC("not!"), false},
+      {"outside but not printed: no question", 7.5, true, false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDW_KoltPage* fresh = new TDW_KoltPage(&document);
+    document.AddPage(fresh);
+    page = fresh;
+    AddSquare(1, 1, 0.5);
+    page->GetRoot()->GetChildren().back()->SetSelected(true, true);
+    AddSquare(c.left, 3, 1);
+    FakeDestinations fakes({FakeDestination("office", true, 612, 792, 18, 40)});
+    StandInLp lp;
+    CDW_Printer printer;
+    TestQueueModalAnswer([&](WindowRef w) {
+      if (c.selectionOnly) {
+        EXPECT_TRUE(TestHitControlByID(w, FourCC("cSel")));
+      }
+      EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
+    });
+    bool asked = false;
+    if (c.warningExpected) {
+      TestQueueModalAnswer([&](WindowRef w) {
+        asked = WindowSays(w, "outside the printable area of the chosen paper");
+        EXPECT_TRUE(TestHitControlByID(w, c.answer));
+      });
+    }
+    EXPECT_EQ(PrintDesign(printer, &document, kPrintFlagRender, nullptr), c.printed);
+    EXPECT_EQ(asked, c.warningExpected);
+    EXPECT_EQ(TestPendingModalAnswers(), 0);
+    EXPECT_EQ(lp.WasRun(), c.printed);
+    TestClearModalAnswers();
+  }
+}
+
+// The papers are listed by the names the print service shows, with their sizes.
+TEST_F(PrintDesignTest, PapersAreListedByTheNamesTheServiceShows) {
+  PMDestination office = FakeDestination("office", true, 595.2756, 841.8898, 0, 0);
+  office.papers[0].name = "iso_a4_210x297mm_borderless";
+  office.papers[0].displayName = "A4 (Borderless)";
+  office.papers.push_back(FakeDestination("office", true, 612, 792, 18, 0).papers[0]);
+  office.papers.back().name = "na_letter_8.5x11in";  // no display name given
+  FakeDestinations fakes({office});
+  CDW_Printer printer;
+  PMPrintSession session = nullptr;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  CDW_KoltPageSetupDialog dialog(session, printer.GetPageFormat());
+  std::vector<std::string> shown;
+  TestQueueModalAnswer([&](WindowRef w) {
+    for (int i = 0; i < dialog.Papers().GetCount(); ++i) {
+      dialog.Papers().SetSelection(i);
+      CDW_String text;
+      dialog.Papers().GetSelection(&text);
+      shown.push_back(text.GetText());
+    }
+    EXPECT_TRUE(TestHitControlByID(w, FourCC("not!")));
+  });
+  dialog.DoModal(GetMainNibRef(), CDW_KoltPageSetupDialog::kWindowName, nullptr, CDW_KoltPageSetupDialog::kDialogId);
+  EXPECT_EQ(shown, (std::vector<std::string>{"A4 (Borderless) (8.27 x 11.69 in)",
+                                             "na_letter_8.5x11in (8.50 x 11.00 in)"}));
+  PMRelease(session);
 }
 
 // Failures end in an alert that says why, and nothing reaches the printer.
