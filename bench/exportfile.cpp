@@ -57,8 +57,8 @@ int main(int argc, char** argv) {
   }
   SetSvgImportDpi(96);
   TDW_KoltDocument document;
-  // The renderer lays an upright page with the mat's width down the page.
-  if (!document.SetMatSizeThousandths(std::atoi(argv[5]), std::atoi(argv[4]))) {
+  // The renderer lays a vertical mat out as the canvas shows it: its width across, its height down.
+  if (!document.SetMatSizeThousandths(std::atoi(argv[4]), std::atoi(argv[5]))) {
     std::fprintf(stderr, "bad page size %s x %s\n", argv[4], argv[5]);
     return 2;
   }
