@@ -243,6 +243,11 @@ OSStatus PostEventToQueue(EventQueueRef, EventRef event, EventPriority) {
   return noErr;
 }
 
+void ReplayHeldKeysLater();  // QtInput.cpp
+
+// Called by the input filter: true while a tracking loop waits for the mouse.
+bool MouseTrackingRuns() { return gTracker != nullptr; }
+
 // Called by the input filter: true when a tracking loop took the mouse event.
 bool FeedMouseTracker(const QPointF& global, Qt::KeyboardModifiers modifiers, MouseTrackingResult result) {
   if (!gTracker) return false;
@@ -267,6 +272,9 @@ OSStatus TrackMouseLocationWithOptions(void*, UInt32, EventTimeout timeout, HIPo
     else
       tracker.loop.exec();
     gTracker = nullptr;
+    // Keys that came meanwhile go on once the press that tracks is handled, or at the latest from
+    // the loop that runs next.
+    ReplayHeldKeysLater();
   }
   if (!gTracked.empty()) {
     mouse = gTracked.front();

@@ -3,10 +3,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QWindow>
+#include <deque>
+#include <memory>
 
 #include "platform/KeyMap.h"
 #include "windowing/QtWindowWidget.h"
 
+bool MouseTrackingRuns();
+void ReplayHeldKeysLater();
 bool FeedMouseTracker(const QPointF& global, Qt::KeyboardModifiers modifiers, MouseTrackingResult result);
 
 namespace {
@@ -100,6 +106,56 @@ void TrackModifierState(Qt::KeyboardModifiers modifiers) {
   SetKeyState(kKeyCodeControl, modifiers & Qt::MetaModifier);
 }
 
+// A tracking loop runs inside the handling of the press that started it, and on a busy machine one
+// pass of it brings the release and the keys typed after it. Those keys wait until the press has
+// been handled to its end (a drag is committed only once its loop has returned), and keys that
+// come while some wait queue up behind them: keys and clicks are taken in the order they came.
+struct HeldKey {
+  QPointer<QWindow> window;
+  std::unique_ptr<QKeyEvent> event;
+};
+std::deque<HeldKey> gHeldKeys;
+const QKeyEvent* gReplaying = nullptr;  // the held key being delivered now
+bool gReplayPosted = false;
+
+// The held key on its way, or what Qt makes of it: the shortcut check that comes first.
+bool IsReplay(const QKeyEvent* key) {
+  if (gReplaying == nullptr) return false;
+  const bool sameType = key->type() == gReplaying->type() ||
+                        (key->type() == QEvent::ShortcutOverride && gReplaying->type() == QEvent::KeyPress);
+  return sameType && key->key() == gReplaying->key() && key->modifiers() == gReplaying->modifiers() &&
+         key->text() == gReplaying->text();
+}
+
+// At the window, before any widget sees it: true when the key waits. The shortcut check of a key
+// that waits is answered as taken, so that no menu item fires ahead of the press; the shortcut is
+// looked up when the key is delivered.
+bool HoldKey(QObject* object, QKeyEvent* key) {
+  if (!object->isWindowType() || IsReplay(key) || (!MouseTrackingRuns() && gHeldKeys.empty())) return false;
+  if (key->type() != QEvent::ShortcutOverride) {
+    // The key map is the present: a modifier pressed during a drag counts at once.
+    TrackKeyState(key);
+    gHeldKeys.push_back({static_cast<QWindow*>(object), std::unique_ptr<QKeyEvent>(key->clone())});
+  }
+  key->accept();
+  return true;
+}
+
+void ReplayHeldKeys() {
+  gReplayPosted = false;
+  while (!gHeldKeys.empty() && !MouseTrackingRuns()) {
+    HeldKey held = std::move(gHeldKeys.front());
+    gHeldKeys.pop_front();
+    // The keys after it go on inside a loop that its handling runs (a dialog it opens).
+    if (!gHeldKeys.empty()) ReplayHeldKeysLater();
+    if (!held.window) continue;
+    const QKeyEvent* outer = gReplaying;
+    gReplaying = held.event.get();
+    QCoreApplication::sendEvent(held.window, held.event.get());
+    gReplaying = outer;
+  }
+}
+
 bool HandleKey(WindowRef window, QKeyEvent* key) {
   const bool down = key->type() == QEvent::KeyPress;
   EventRef raw = MakeKeyEvent(down ? (key->isAutoRepeat() ? kEventRawKeyRepeat : kEventRawKeyDown) : kEventRawKeyUp, key);
@@ -156,8 +212,14 @@ class InputFilter : public QObject {
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     switch (event->type()) {
+      case QEvent::ShortcutOverride:
       case QEvent::KeyPress:
-      case QEvent::KeyRelease: TrackKeyState(static_cast<QKeyEvent*>(event)); break;
+      case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (HoldKey(object, key)) return true;
+        if (event->type() != QEvent::ShortcutOverride && !IsReplay(key)) TrackKeyState(key);
+        break;
+      }
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove: TrackModifierState(static_cast<QMouseEvent*>(event)->modifiers()); break;
@@ -204,13 +266,22 @@ class InputFilter : public QObject {
         lastTime = m->timestamp();
         lastPos = m->globalPosition();
         WindowRef window = WindowOfWidget(widget);
-        return window && HandleMouse(window, static_cast<QMouseEvent*>(event));
+        const bool handled = window && HandleMouse(window, static_cast<QMouseEvent*>(event));
+        // The press is handled to its end: the keys that came during its tracking go now.
+        if (m->type() != QEvent::MouseMove && !MouseTrackingRuns() && !gHeldKeys.empty()) ReplayHeldKeys();
+        return handled;
       }
       default: return false;
     }
   }
 };
 }  // namespace
+
+void ReplayHeldKeysLater() {
+  if (gHeldKeys.empty() || gReplayPosted || !qApp) return;
+  gReplayPosted = true;
+  QMetaObject::invokeMethod(qApp, [] { ReplayHeldKeys(); }, Qt::QueuedConnection);
+}
 
 void InstallInputFilter() {
   static InputFilter* filter = nullptr;

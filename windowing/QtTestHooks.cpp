@@ -187,6 +187,38 @@ bool TestSendSystemKey(WindowRef window, char16_t character, UInt32 virtualKeyCo
   return true;
 }
 
+bool TestPostSystemMouse(WindowRef window, int x, int y, bool down) {
+  if (!IsLive(window) || !window->root || !window->root->widget || !window->widget->isVisible()) return false;
+  QWindow* native = window->widget->windowHandle();
+  if (!native) return false;
+  const QPoint global = window->root->widget->mapToGlobal(QPoint(x, y));
+  QCursor::setPos(global);
+  gSystemTime += 1000;
+  auto* event = new QMouseEvent(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease,
+                                native->mapFromGlobal(QPointF(global)), QPointF(global), Qt::LeftButton,
+                                down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  event->setTimestamp(ulong(gSystemTime));
+  QCoreApplication::postEvent(native, event);
+  return true;
+}
+
+bool TestPostSystemKey(WindowRef window, char16_t character, UInt32 virtualKeyCode, UInt32 modifiers) {
+  if (!IsLive(window) || !window->widget || !window->widget->isVisible()) return false;
+  QWindow* native = window->widget->windowHandle();
+  if (!native) return false;
+  int key = 0;
+  for (const KeyName& k : kKeyNames)
+    if (k.virtualKey == virtualKeyCode) key = k.qtKey;
+  const QString text = character ? QString(QChar(character)) : QString();
+  if (!key && character) key = QChar(character).toUpper().unicode();
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    auto* event = new QKeyEvent(type, key, QtModifiers(modifiers), text);
+    event->setTimestamp(ulong(gSystemTime += 10));
+    QCoreApplication::postEvent(native, event);
+  }
+  return true;
+}
+
 bool TestSendMouseMove(WindowRef window, int x, int y, UInt32 modifiers) {
   if (!IsLive(window) || !window->root) return false;
   SendMouse(window, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton, modifiers);

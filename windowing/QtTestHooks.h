@@ -31,6 +31,11 @@ bool TestSendMouseMove(WindowRef window, int x, int y, UInt32 modifiers = 0);
 // window's focus widget. False when the window is gone or not shown.
 bool TestSendSystemMouseClick(WindowRef window, int x, int y);
 bool TestSendSystemKey(WindowRef window, char16_t character, UInt32 virtualKeyCode = 0, UInt32 modifiers = 0);
+// The same press or release (down false) of the left button, and key press and release, queued for
+// the window's native window as the window system queues what it reads: nothing of it is handled
+// until the event loop runs, and one pass of the loop takes all that is queued.
+bool TestPostSystemMouse(WindowRef window, int x, int y, bool down);
+bool TestPostSystemKey(WindowRef window, char16_t character, UInt32 virtualKeyCode = 0, UInt32 modifiers = 0);
 // One press-drag-release of the left button through the window points (content coordinates): the
 // press at the first point, then a tracking loop that the press starts (TrackMouseLocation) answers
 // a drag for each further point, with the pointer moved there, and a release at the last one.

@@ -446,15 +446,24 @@ def focus_main(program):
 
 
 def make_text(program):
-    """A text typed on the mat with the text tool: the text is then the selection."""
+    """A text typed on the mat with the text tool: the text is then the selection. The typing starts
+    once the caret shows at the clicked point, as a user types: a window manager that takes a click
+    on a window for itself first (openbox raises and focuses with a grab of the button) lets the X
+    server hand the click on only when it has answered, while keys go to the window at once, so keys
+    typed right away can reach the program ahead of the click."""
     focus_main(program)
     box = canvas_box(program)
     target = (box[0] + (box[2] - box[0]) // 3, box[1] + (box[3] - box[1]) // 3)
-    before = xs.grab(program.display, box)
+    # The caret rises from the clicked point; the text runs from there to the right.
+    caret = (target[0] - 12, target[1] - 60, target[0] + 12, target[1] + 12)
+    text = (target[0] - 12, target[1] - 60, target[0] + 240, target[1] + 12)
+    no_caret, no_text = xs.grab(program.display, caret), xs.grab(program.display, text)
     xs.key(program.display, "t")
     xs.click(program.display, *target)
+    program.poll(lambda: xs.grab(program.display, caret) != no_caret, "the caret at the clicked point")
     xs.xdotool(program.display, "type", "--delay", "50", TYPED)
-    program.poll(lambda: xs.grab(program.display, box) != before, "the typed text on the canvas")
+    program.poll(lambda: (g := stable_grab(program, text)) is not None and g != no_text,
+                 "the typed text drawn at the clicked point and at rest")
     return box
 
 
