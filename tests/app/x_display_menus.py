@@ -4,15 +4,16 @@ server with synthetic input (XTest through xdotool) and the program's accessibil
 on a private D-Bus session bus) as the outside reading of what the window shows.
 
   x_display_menus.py --program KOLTBEAM --source DIR [--resources DIR] [--wm none|openbox]
-                     [--scenario menus|dialogs1|dialogs2|dialogs3|dialogs4|font|restart|all] [--evidence DIR]
+                     [--scenario menus|dialogs1..dialogs6|font|restart|all] [--evidence DIR]
 
 Scenarios:
   menus    every menu and submenu of the menu bar, opened by clicks, in three states (an empty
            page; two shapes selected; a text selected); each item's presence, enabling and check
            mark against the edition's rules.
-  dialogs1, dialogs2, dialogs3, dialogs4
-           every enabled item whose title ends in an ellipsis (dialogs1: File to Layer, dialogs2:
-           Image to Text, dialogs3: Effects, dialogs4: Window and Help) is chosen with two shapes selected and the window it opens left by
+  dialogs1 .. dialogs6
+           every enabled item whose title ends in an ellipsis (dialogs1: File and Edit, dialogs2: Object
+           to Layer, dialogs3: Image to Text, dialogs4 and dialogs5: the two halves of Effects, dialogs6:
+           Window and Help) is chosen with two shapes selected and the window it opens left by
            Escape, by Cancel and by OK where offered; whatever OK raises is answered; after each
            a click on the empty mat clears the selection frame and Ctrl+A brings it back.
   font     a text typed on the mat, a family chosen from Text > Font, the text redrawn in another
@@ -1099,16 +1100,20 @@ def start_for_dialogs(session, project):
     return program
 
 
-# The dialogs scenario in four parts of the menu bar, each a test of its own in bounded time.
-DIALOG_MENUS = {"dialogs1": ("File", "Edit", "Object", "Path", "Layer"),
-                "dialogs2": ("Image", "View", "Device", "Text"),
-                "dialogs3": ("Effects",),
-                "dialogs4": ("Window", "Help")}
+# The dialogs scenario in parts of the menu bar, each a test of its own in bounded time: the menus
+# titled, and which of how many equal runs of their items.
+DIALOG_MENUS = {"dialogs1": (("File", "Edit"), 0, 1),
+                "dialogs2": (("Object", "Path", "Layer"), 0, 1),
+                "dialogs3": (("Image", "View", "Device", "Text"), 0, 1),
+                "dialogs4": (("Effects",), 0, 2),
+                "dialogs5": (("Effects",), 1, 2),
+                "dialogs6": (("Window", "Help"), 0, 1)}
 
 
-def scenario_dialogs(session, codes, titles):
-    """One program run for every dialog of the menus titles while each closes; a window that will not
+def scenario_dialogs(session, codes, part):
+    """One program run for every dialog of the part's menus while each closes; a window that will not
     close costs a new start (at most two), the items after it are then tried in that one."""
+    titles, run, runs = part
     project = os.path.join(session.folder, "two rectangles.vrun4")
     write_project(project)
     program = start_for_dialogs(session, project)
@@ -1118,6 +1123,7 @@ def scenario_dialogs(session, codes, titles):
         for title in titles:
             read.update(program.menus.read(title) or {})
         openers = [p for p, e in read.items() if e["enabled"] and not e["submenu"] and p[-1].endswith(("…", "..."))]
+        openers = openers[run * len(openers) // runs:(run + 1) * len(openers) // runs]
         check(openers, "[dialogs] no enabled item opens a dialog")
         trace(f"{len(openers)} items open a window")
         for index, path in enumerate(openers):
