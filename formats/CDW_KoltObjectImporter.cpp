@@ -17,6 +17,10 @@ TDW_ImportNoticeScope::TDW_ImportNoticeScope() : outer_(importNoticeScope) { imp
 
 TDW_ImportNoticeScope::~TDW_ImportNoticeScope() { importNoticeScope = outer_; }
 
+void TDW_ImportNoticeScope::Pass(std::uint32_t notices) {
+  if (importNoticeScope != nullptr) importNoticeScope->notices_ |= notices;
+}
+
 void CDW_KoltObjectImporter::AddNotice(std::uint32_t notice) {
   notices_ |= notice;
   if (importNoticeScope != nullptr) importNoticeScope->notices_ |= notice;

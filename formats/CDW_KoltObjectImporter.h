@@ -3,6 +3,7 @@
 // serves one import, on the thread that calls it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class CDW_FilePath;
@@ -36,6 +37,12 @@ class CDW_KoltObjectImporter {
   enum : std::uint32_t { kNoticeTextLeftOut = 1u };
   std::uint32_t GetNotices() const { return notices_; }
 
+  // A flag another thread may set to stop the import at its next unit of work; a stopped import
+  // answers none. None (the default): the import runs to its end.
+  void SetCancelFlag(const std::atomic<bool>* flag) { cancelFlag_ = flag; }
+  const std::atomic<bool>* GetCancelFlag() const { return cancelFlag_; }
+  bool IsCancelled() const { return cancelFlag_ != nullptr && cancelFlag_->load(std::memory_order_relaxed); }
+
  protected:
   // Records a notice on the importer and in the innermost notice scope open on this thread.
   void AddNotice(std::uint32_t notice);
@@ -48,6 +55,7 @@ class CDW_KoltObjectImporter {
 
  private:
   std::uint32_t notices_ = 0;
+  const std::atomic<bool>* cancelFlag_ = nullptr;
 };
 
 // Collects the notices of every import made on this thread while it lives, whichever importer
@@ -61,6 +69,9 @@ class TDW_ImportNoticeScope {
   TDW_ImportNoticeScope& operator=(const TDW_ImportNoticeScope&) = delete;
 
   std::uint32_t GetNotices() const { return notices_; }
+  // Records notices gathered elsewhere (an import read on another thread) in the innermost
+  // scope open on this thread, if any.
+  static void Pass(std::uint32_t notices);
 
  private:
   friend class CDW_KoltObjectImporter;

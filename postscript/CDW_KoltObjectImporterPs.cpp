@@ -112,6 +112,8 @@ CDW_KoltObject* CDW_KoltObjectImporterPs::Import(const CDW_FilePath& path, std::
 void CDW_KoltObjectImporterPs::BindContext(CDW_PostscriptVM_Context& context) {
   context_ = &context;
   context.userData = this;
+  // The run looks at the caller's cancel flag every few thousand steps.
+  if (GetCancelFlag() != nullptr) context.cancelFlag = GetCancelFlag();
   context.colorCallback = [](double r, double g, double b, void* user) { PsImporterOf(user)->SetRgbColor(r, g, b); };
   context.strokePathCallback = [](TDW_PsPath* path, void* user) { PsImporterOf(user)->StrokePath(path); };
   context.fillPathCallback = [](TDW_PsPath* path, void* user) { PsImporterOf(user)->FillPath(path); };

@@ -7,7 +7,7 @@ CDW_KoltObject* CDW_KoltObjectImporterPdf::ImportPage(const CDW_FilePath& path, 
   const TDW_PdfReaderCalls* reader = PdfReader();
   if (reader == nullptr) return nullptr;
   std::uint32_t notices = 0;
-  CDW_KoltObject* page = reader->importPage(path, pageIndex, &notices);
+  CDW_KoltObject* page = reader->importPage(path, pageIndex, &notices, GetCancelFlag());
   if (notices != 0) AddNotice(notices);
   return page;
 }

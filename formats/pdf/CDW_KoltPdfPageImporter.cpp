@@ -90,8 +90,10 @@ int CDW_KoltPdfPageImporter::GetPageCount(const CDW_FilePath& path) {
 CDW_KoltObject* CDW_KoltPdfPageImporter::ImportPage(const CDW_FilePath& path, int pageIndex) {
   scale = 1.0;
   BindContext(context_);
+  context_.cancel = GetCancelFlag();
   BeginPage();
-  const bool ok = RenderPdfPage(context_, path, pageIndex);
+  // A cancelled page is a part of the page: none.
+  const bool ok = RenderPdfPage(context_, path, pageIndex) && !IsCancelled();
   if (ok && context_.textLeftOut) AddNotice(kNoticeTextLeftOut);
   FreePdfContentContext(context_);
   return FinishPage(ok, path.GetFileNameText(false).c_str());

@@ -17,9 +17,11 @@ int PdfReaderCountPages(const CDW_FilePath& path) {
   }
 }
 
-CDW_KoltObject* PdfReaderImportPage(const CDW_FilePath& path, int pageIndex, std::uint32_t* notices) {
+CDW_KoltObject* PdfReaderImportPage(const CDW_FilePath& path, int pageIndex, std::uint32_t* notices,
+                                    const std::atomic<bool>* cancel) {
   try {
     CDW_KoltPdfPageImporter importer;
+    importer.SetCancelFlag(cancel);
     CDW_KoltObject* page = importer.ImportPage(path, pageIndex);
     if (notices != nullptr) *notices = importer.GetNotices();
     return page;

@@ -397,6 +397,7 @@ bool RunPdfOperators(TDW_PdfContentContext& c, Source& source, double ox, double
     }
     const PdfOp op = PdfOperatorOf(keyword);
     if (op == PdfOp::kNone) continue;
+    if (c.cancel != nullptr && c.cancel->load(std::memory_order_relaxed)) return false;
     const int count = PdfOperandCount(op);
     if (static_cast<int>(stack.size()) < count) continue;
     // Numeric operands, the last one on top; a non-number raises the library's type error.

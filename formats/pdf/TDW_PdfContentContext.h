@@ -6,6 +6,7 @@
 // Units: page-space points. Threading: one context per page run, on the calling thread.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -26,6 +27,8 @@ class PdfObject;
 struct TDW_PdfContentContext {
   // Handed back as the last argument of every callback.
   void* userData = nullptr;
+  // When set and true, the content stops at its next operator and the page fails.
+  const std::atomic<bool>* cancel = nullptr;
 
   // Each callback may be empty; the operator then only consumes its operands.
   void (*SetPageBox)(const double box[4], void* user) = nullptr;  // left, top, right, bottom

@@ -3,6 +3,7 @@
 // library and what only it needs are not loaded at every start; tests and tools link them in.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class CDW_FilePath;
@@ -15,10 +16,12 @@ struct TDW_PdfReaderCalls {
   int (*countPages)(const CDW_FilePath& path);
   // The page (0-based) as a new group owned by the caller, null when the file cannot be read, the
   // page does not exist or its content is malformed; `notices` gets the importer's notice bits.
-  CDW_KoltObject* (*importPage)(const CDW_FilePath& path, int pageIndex, std::uint32_t* notices);
+  // A `cancel` flag (or none) that turns true stops the page at its next operator: null.
+  CDW_KoltObject* (*importPage)(const CDW_FilePath& path, int pageIndex, std::uint32_t* notices,
+                                const std::atomic<bool>* cancel);
 };
 
-inline constexpr std::uint32_t kPdfReaderCallsVersion = 1;
+inline constexpr std::uint32_t kPdfReaderCallsVersion = 2;
 
 // The module's one entry point (and the linked-in reader's): the calls, never null.
 extern "C" const TDW_PdfReaderCalls* KoltPdfReaderCalls();

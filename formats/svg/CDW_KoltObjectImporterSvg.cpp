@@ -323,7 +323,8 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::Run(std::uint32_t flags, const std::s
   const int parsed = page != nullptr ? parser.ParseTracedPage(std::move(*page))
                      : fromMemory     ? parser.ParseMemory(text, length)
                                       : parser.ParseFile(file);
-  CDW_KoltObject* result = parsed != 0 ? FinishImport(parser, flags) : nullptr;
+  // A cancelled walk is a part of the drawing: none.
+  CDW_KoltObject* result = parsed != 0 && !IsCancelled() ? FinishImport(parser, flags) : nullptr;
   Reset();
   parser_ = nullptr;
   return result;
@@ -342,6 +343,7 @@ void CDW_KoltObjectImporterSvg::InstallParserCallbacks(dwsvgparser::CDW_SvgParse
   dwsvgparser::TDW_SvgRenderEngine& e = parser.engine;
   e = dwsvgparser::TDW_SvgRenderEngine();
   e.context = this;
+  e.cancel = GetCancelFlag();
   e.beginGroup = [](void* c, double opacity, const char* id, const TDW_SvgStyle* style) {
     SvgImporterOf(c).BeginGroup(opacity, id, style);
     return Success;

@@ -21,6 +21,7 @@ class SvgRenderWalk {
   // element it clips), or null.
   SvgStatus Render(TDW_SvgElement& element, int depth, const double* outer) {
     if (depth > kMaxRenderDepth || reported_ >= kMaxRenderedElements) return InvalidValue;
+    if (e_.cancel != nullptr && e_.cancel->load(std::memory_order_relaxed)) return InvalidCall;
     const TDW_SvgStyle& style = element.style;
     if (!style.display) return InvalidValue;
     if (element.kind == kSvgKindDefs || element.kind == kSvgKindClipPath) return Success;

@@ -5,6 +5,7 @@
 // the tree.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "formats/svg/SvgStatus.h"
@@ -19,6 +20,8 @@ struct TDW_SvgElement;
 
 struct TDW_SvgRenderEngine {
   void* context = nullptr;
+  // When set and true, the walk reports no further element.
+  const std::atomic<bool>* cancel = nullptr;
 
   SvgStatus (*beginGroup)(void* context, double opacity, const char* id, const TDW_SvgStyle* style) = nullptr;
   SvgStatus (*endGroup)(void* context, double opacity) = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -360,4 +361,28 @@ TEST(PsImporter, ShownTextIsToldOnceItIsLeftOut) {
   CDW_KoltObjectImporterPs importer;
   EXPECT_EQ(importer.Import(broken.c_str(), 0), nullptr);
   EXPECT_EQ(scope.GetNotices(), 0u);
+}
+
+// A run whose cancel flag is set ends within a few thousand steps, cut short: no group. With the
+// flag clear the same file paints all its lines.
+TEST(PsImporter, ACancelledImportIsCutShortAndGivesNoGroup) {
+  kolt::test::TempDir dir;
+  const std::string path = dir.File("lines.eps");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(path, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n"
+                                               "1 1 3000 { newpath 0 moveto 10 10 lineto stroke } for\n%%EOF\n"));
+  for (const bool cancelled : {false, true}) {
+    SCOPED_TRACE(cancelled ? "cancelled" : "running");
+    std::atomic<bool> cancel{cancelled};
+    CDW_KoltObjectImporterPs importer;
+    importer.SetCancelFlag(&cancel);
+    ImportedTree group(importer.Import(CDW_FilePath(path.c_str()), 0));
+    if (cancelled) {
+      EXPECT_EQ(group, nullptr);
+      EXPECT_EQ(importer.GetStatus(), TDW_PsImportStatus::kCutShort);
+    } else {
+      ASSERT_NE(group, nullptr);
+      EXPECT_EQ(importer.GetStatus(), TDW_PsImportStatus::kOk);
+      EXPECT_EQ(group->GetChildCount(), 3000);
+    }
+  }
 }

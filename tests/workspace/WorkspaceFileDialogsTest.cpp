@@ -142,8 +142,8 @@ TEST_F(WorkspaceFileDialogs, DamagedFilesAndUnknownKindsImportNothingAndNeverCra
       {"PostScript without a header", "broken.eps", "this is not postscript", false},
       {"PNG cut short", "broken.png", png.substr(0, png.size() / 2), false},
       {"a project that is no project", "broken.vrun4", "garbage", true},
-      {"plain text", "notes.txt", "nothing to place", true},
-      {"no extension", "README", "nothing to place", true},
+      {"plain text", "notes.txt", "nothing to place", false},
+      {"no extension", "README", "nothing to place", false},
   };
   for (const Damaged& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,6 +151,33 @@ TEST_F(WorkspaceFileDialogs, DamagedFilesAndUnknownKindsImportNothingAndNeverCra
     Confirm({Write(c.file, c.bytes)});
     AnswerAlerts(nullptr, 2);
     EXPECT_EQ(window->ImportFile(), c.answer);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(kolt::test::DumpPage(window->GetCurrentPage()), before);
+    TestClearModalAnswers();
+  }
+}
+
+// A name typed past the dialog's filter may name a kind that no importer reads: the import says
+// so and answers false, and the page stays as it was.
+TEST_F(WorkspaceFileDialogs, AKindNoImporterReadsIsToldAndPlacesNothing) {
+  const struct {
+    const char* file;
+    std::string bytes;
+  } cases[] = {
+      {"plot.plt", "IN;SP1;PU0,0;PD100,0,100,100;PU;"},
+      {"PLOT.PLT", "IN;SP1;PU0,0;PD100,0;"},
+      {"notes.txt", "nothing to place"},
+      {"README", "nothing to place"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string before = kolt::test::DumpPage(window->GetCurrentPage());
+    Confirm({Write(c.file, c.bytes)});
+    std::vector<std::string> alerts;
+    AnswerAlerts(&alerts, 1);
+    EXPECT_FALSE(window->ImportFile());
+    EXPECT_EQ(TestPendingModalAnswers(), 0);
+    EXPECT_TRUE(Contains(alerts, "Files of this kind cannot be imported."));
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(kolt::test::DumpPage(window->GetCurrentPage()), before);
     TestClearModalAnswers();

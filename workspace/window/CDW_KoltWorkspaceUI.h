@@ -23,7 +23,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -785,6 +787,11 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual bool DropLibraryEntries(class TDW_KoltDragList* list, int x, int y);
   // AddObject for an importer's result; the object is deleted when nothing took it.
   bool PlaceImportedObject(class CDW_KoltObject* object, std::uint32_t flags);
+  // Runs a reader of an outside file off the interface thread (CDW_KoltImportRun) and answers
+  // what it read; records whether the user cancelled it (WasReadCancelled), so that a road that
+  // reports an unreadable file says nothing of a cancelled one.
+  class CDW_KoltObject* ReadOffInterfaceThread(const std::function<class CDW_KoltObject*(const std::atomic<bool>&)>& reader);
+  bool WasReadCancelled() const { return readCancelled_; }
   // ---- start-up ----
   // The kinds of command the local-network receiver hands over.
   static constexpr std::int32_t kLocalCommandCutJob = 1;
@@ -1243,6 +1250,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // -- members: documents --
   // -- members: opening and drops --
   std::int32_t digitalImportError_ = 0;
+  bool readCancelled_ = false;
   // -- members: start-up --
   bool localReceiverInstalled_ = false;
   bool localPeerPaired_ = false;

@@ -1,7 +1,6 @@
 // Drops on the main window: files are opened or imported by their extension; the only other data
 // taken is the library's drag record, which names a list of this process's drag registry.
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "framework/TDW_KoltDragRegistry.h"
 #include "platform/Pasteboard.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
+#include "workspace/window/TDW_FileKinds.h"
 
 namespace {
 
@@ -21,57 +21,35 @@ constexpr int kDropUnreadableText = 3096;
 // "The text in this file was not imported.", after an import that read past text.
 constexpr int kDropTextLeftOutText = 3100;
 
-bool DropsExtensionIs(const std::string& extension, std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    if (extension == name) return true;
-  return false;
-}
-
 }  // namespace
 
 void CDW_KoltWorkspaceDialog::OnDropFile(const CDW_FilePath& path, Point* mouse) {
   (void)mouse;
-  std::string extension = path.GetExtensionText(false);
-  if (extension.empty()) return;
-  for (char& c : extension)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  // Artwork importers read quietly: a dropped file that gives nothing is reported here. Projects,
-  // pictures and designs report their own failures.
-  bool artwork = true, placed = false;
   // What the importers left out of the file, told once for the whole drop.
   TDW_ImportNoticeScope notices;
-  if (DropsExtensionIs(extension, {"svg", "svgz"}))
-    placed = ImportSvgFile(path);
-  else if (DropsExtensionIs(extension, {"pdf"}))
-    placed = ImportPdfFile(path);
-  else if (DropsExtensionIs(extension, {"ai"}))
+  bool placed = false;
+  // Artwork importers read quietly: a dropped file that gives nothing is reported below. Projects,
+  // pictures and designs report their own failures. Kinds a drop does not read (among them cut
+  // files and unknown extensions) are left alone.
+  switch (FileKindOfPath(path, TDW_FileRoad::kDrop)) {
+    case TDW_FileKind::kSvg: placed = ImportSvgFile(path); break;
+    case TDW_FileKind::kPdf: placed = ImportPdfFile(path); break;
     // The reader opening and File > Import choose for an Illustrator file: PostScript, or PDF for
     // the later generations, which are PDF documents.
-    placed = ImportAiFile(path);
-  else if (DropsExtensionIs(extension, {"eps"}))
-    placed = ImportPostScriptFile(path);
-  else if (DropsExtensionIs(extension, {"gsd"}))
-    placed = ImportGsdFile(path);
-  else
-    artwork = false;
-  if (artwork) {
-    if (!placed && GetCurrentPage() != nullptr)
-      MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kDropUnreadableText);
-    if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
-      MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kDropTextLeftOutText);
-    return;
+    case TDW_FileKind::kIllustrator: placed = ImportAiFile(path); break;
+    case TDW_FileKind::kPostScript: placed = ImportPostScriptFile(path); break;
+    case TDW_FileKind::kGsd: placed = ImportGsdFile(path); break;
+    case TDW_FileKind::kProject: OpenFile(path, kDropOpenProjectFlags); return;
+    case TDW_FileKind::kDownloadOrder: OpenDownloadOrder(path); return;
+    case TDW_FileKind::kDigitalDesign: ImportDigitalDesign(path); return;
+    case TDW_FileKind::kPicture: ImportImageFiles(path); return;
+    case TDW_FileKind::kZip: ImportZipFile(path); return;
+    default: return;
   }
-  if (DropsExtensionIs(extension, {"vrun4", "vrun3", "vrun2"}))
-    OpenFile(path, kDropOpenProjectFlags);
-  else if (DropsExtensionIs(extension, {"koltorder"}))
-    OpenDownloadOrder(path);
-  else if (DropsExtensionIs(extension, {"kolt"}))
-    ImportDigitalDesign(path);
-  else if (DropsExtensionIs(extension, {"jpg", "jpeg", "png", "gif"}))
-    ImportImageFiles(path);
-  else if (DropsExtensionIs(extension, {"zip"}))
-    ImportZipFile(path);
-  // "fcm" and every other extension: nothing.
+  if (!placed && GetCurrentPage() != nullptr && !WasReadCancelled())
+    MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kDropUnreadableText);
+  if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
+    MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kDropTextLeftOutText);
 }
 
 bool CDW_KoltWorkspaceDialog::OnDropFlavor(kolt::platform::Pasteboard* pasteboard, std::size_t itemId,

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -43,6 +44,7 @@
 #include "raster/trace/TDW_TraceParams.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
+#include "workspace/window/TDW_FileKinds.h"
 
 namespace {
 
@@ -51,16 +53,12 @@ constexpr std::uint32_t kFileDialogsImportPlacement = 0x50;
 constexpr int kFileDialogsUnreadableText = 3096;
 // "The text in this file was not imported.", after an import that read past text.
 constexpr int kFileDialogsTextLeftOutText = 3100;
+// "Files of this kind cannot be imported.", for a name that no importer reads.
+constexpr int kFileDialogsCannotImportText = 3101;
 // Black with the top byte set, as traced outlines are stroked.
 constexpr std::uint32_t kFileDialogsTraceStroke = 0xFF000000u;
 // The level that splits an image into black and white before its outline is traced.
 constexpr std::int32_t kFileDialogsTraceLevel = 120;
-
-bool FileDialogsExtensionIs(const std::string& extension, std::initializer_list<const char*> names) {
-  for (const char* name : names)
-    if (strcasecmp(extension.c_str(), name) == 0) return true;
-  return false;
-}
 
 void FileDialogsSetTitle(TDW_FileDialogSettings& settings, int textId) {
   settings.flags |= kFileDialogTitle;
@@ -153,34 +151,30 @@ bool CDW_KoltWorkspaceUI::ImportFile(CDW_FilePath* chosen) {
     *chosen = path;
     return true;
   }
-  const std::string extension = path.GetExtensionText(false);
-  // Projects, traced pictures and designs report their own failures.
-  if (FileDialogsExtensionIs(extension, {"vrun2", "vrun3", "vrun4", "vrun"})) return OpenLibraryProject(path, true);
-  if (FileDialogsExtensionIs(extension, {"png"})) return TraceImageForPrintAndCut(path, 1);
-  if (FileDialogsExtensionIs(extension, {"kolt"})) return ImportDigitalDesign(path);
-  // Other pictures are placed as Import Image places them, with its alert for one it cannot read.
-  if (FileDialogsExtensionIs(extension, {"jpg", "jpeg", "bmp", "gif", "tif", "tiff"})) return ImportImageFiles(path);
-  bool placed = false;
   // What the importers left out of the file, told once for the whole import.
   TDW_ImportNoticeScope notices;
-  if (FileDialogsExtensionIs(extension, {"pdf"}))
-    placed = ImportPdfFile(path);
-  else if (FileDialogsExtensionIs(extension, {"wpc"}))
-    placed = ImportWpcFile(path);
-  else if (FileDialogsExtensionIs(extension, {"svg", "svgz"}))
-    placed = ImportSvgFile(path);
-  else if (FileDialogsExtensionIs(extension, {"ai"}))
-    placed = ImportAiFile(path);
-  else if (FileDialogsExtensionIs(extension, {"eps"}))
-    placed = ImportPostScriptFile(path);
-  else if (FileDialogsExtensionIs(extension, {"gsd"}))
-    placed = ImportGsdFile(path);
-  else if (FileDialogsExtensionIs(extension, {"fcm"}))
-    placed = ImportFcmFile(path);
-  else
-    return true;
-  // The importers read quietly; the user who chose the file is told why nothing came of it.
-  if (!placed && GetCurrentPage() != nullptr)
+  bool placed = false;
+  switch (FileKindOfPath(path, TDW_FileRoad::kImport)) {
+    // Projects, traced pictures, designs and pictures report their own failures.
+    case TDW_FileKind::kProject: return OpenLibraryProject(path, true);
+    case TDW_FileKind::kTracedPicture: return TraceImageForPrintAndCut(path, 1);
+    case TDW_FileKind::kDigitalDesign: return ImportDigitalDesign(path);
+    case TDW_FileKind::kPicture: return ImportImageFiles(path);
+    case TDW_FileKind::kPdf: placed = ImportPdfFile(path); break;
+    case TDW_FileKind::kWpc: placed = ImportWpcFile(path); break;
+    case TDW_FileKind::kSvg: placed = ImportSvgFile(path); break;
+    case TDW_FileKind::kIllustrator: placed = ImportAiFile(path); break;
+    case TDW_FileKind::kPostScript: placed = ImportPostScriptFile(path); break;
+    case TDW_FileKind::kGsd: placed = ImportGsdFile(path); break;
+    case TDW_FileKind::kFcm: placed = ImportFcmFile(path); break;
+    default:
+      // A name typed past the dialog's filter may name a kind no importer reads.
+      MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kFileDialogsCannotImportText);
+      return false;
+  }
+  // The importers read quietly; the user who chose the file is told why nothing came of it, unless
+  // the user stopped the reading.
+  if (!placed && GetCurrentPage() != nullptr && !WasReadCancelled())
     MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kFileDialogsUnreadableText);
   if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
     MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kFileDialogsTextLeftOutText);
@@ -248,57 +242,64 @@ bool CDW_KoltWorkspaceDialog::OpenLibraryProject(const CDW_FilePath& path, bool 
 
 bool CDW_KoltWorkspaceDialog::ImportAiFile(const CDW_FilePath& path) {
   if (GetCurrentPage() == nullptr) return false;
-  {
+  CDW_KoltObject* read = ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) -> CDW_KoltObject* {
     CDW_KoltObjectImporterPs postscript;
-    if (CDW_KoltObject* group = postscript.Import(path, 0)) return PlaceImportedObject(group, kFileDialogsImportPlacement);
-  }
-  // Illustrator files of later generations are PDF documents.
-  CDW_KoltObjectImporterPdf pdf;
-  CDW_KoltObject* page = pdf.ImportPage(path, 0);
-  return page != nullptr && PlaceImportedObject(page, kFileDialogsImportPlacement);
+    postscript.SetCancelFlag(&cancel);
+    if (CDW_KoltObject* group = postscript.Import(path, 0)) return group;
+    if (cancel.load()) return nullptr;
+    // Illustrator files of later generations are PDF documents.
+    CDW_KoltObjectImporterPdf pdf;
+    pdf.SetCancelFlag(&cancel);
+    return pdf.ImportPage(path, 0);
+  });
+  return read != nullptr && PlaceImportedObject(read, kFileDialogsImportPlacement);
 }
 
 bool CDW_KoltWorkspaceDialog::TraceImageForPrintAndCut(const CDW_FilePath& path, std::int32_t flag) {
   (void)flag;
-  auto image = std::make_unique<CDW_KoltObjectImage>();
-  CDW_Image pixels;
-  if (!image->LoadFromFile(path, nullptr) || !image->LoadImage(pixels) || pixels.GetPixels() == nullptr) {
-    ErrorAlertById(GetWindow(), kErrorTitleText, kTraceFailedText);
+  // Reading and tracing run off the interface thread; only the placing is done here.
+  CDW_KoltObject* group = ReadOffInterfaceThread([&](const std::atomic<bool>&) -> CDW_KoltObject* {
+    auto image = std::make_unique<CDW_KoltObjectImage>();
+    CDW_Image pixels;
+    if (!image->LoadFromFile(path, nullptr) || !image->LoadImage(pixels) || pixels.GetPixels() == nullptr)
+      return nullptr;
+    CDW_Image blackWhite;
+    blackWhite.Create(pixels.GetWidth(), pixels.GetHeight(), 8, nullptr, false);
+    CDW_ImageFilterBlackWhite filter;
+    filter.SetThreshold(kFileDialogsTraceLevel);
+    CDW_FilePath svgPath;
+    svgPath.SetToTemporaryItem("tpng.svg", true);
+    TDW_TraceParams params;
+    params.writeSvgFile = 1;
+    CDW_TraceBitmap4 tracer;
+    const bool converted = blackWhite.GetPixels() != nullptr && filter.Convert(pixels, blackWhite, nullptr);
+    const std::int32_t code =
+        converted ? tracer.TraceImage(blackWhite, svgPath, params) : CDW_TraceBitmap4::kTraceBitmapFailed;
+    std::unique_ptr<CDW_KoltObject> traced(tracer.GetResult());
+    if ((code != CDW_TraceBitmap4::kTraceOk && code != CDW_TraceBitmap4::kTraceSvgWriteFailed) || !traced)
+      return nullptr;
+    // Traced pixels become document units at the image's own resolution.
+    const int xResolution = pixels.GetHorizontalResolution() > 0 ? pixels.GetHorizontalResolution() : 96;
+    const int yResolution = pixels.GetVerticalResolution() > 0 ? pixels.GetVerticalResolution() : 96;
+    traced->Scale(96.0 / xResolution, 96.0 / yResolution, 0);
+    traced->SetFillType(kFillNone);
+    traced->SetStrokeType(kStrokeNone);
+    traced->SetStrokeColor(kFileDialogsTraceStroke);
+    auto pair = std::make_unique<CDW_KoltObjectGroup>();
+    pair->SetName(image->GetName());
+    image->SetName(CDW_String("Print"));
+    traced->SetName(CDW_String("Cut"));
+    if (!pair->AddChild(image.get())) return nullptr;
+    image.release();
+    if (!pair->AddChild(traced.get())) return nullptr;
+    traced.release();
+    return pair.release();
+  });
+  if (group == nullptr) {
+    if (!WasReadCancelled()) ErrorAlertById(GetWindow(), kErrorTitleText, kTraceFailedText);
     return false;
   }
-  CDW_Image blackWhite;
-  blackWhite.Create(pixels.GetWidth(), pixels.GetHeight(), 8, nullptr, false);
-  CDW_ImageFilterBlackWhite filter;
-  filter.SetThreshold(kFileDialogsTraceLevel);
-  CDW_FilePath svgPath;
-  svgPath.SetToTemporaryItem("tpng.svg", true);
-  TDW_TraceParams params;
-  params.writeSvgFile = 1;
-  CDW_TraceBitmap4 tracer;
-  const bool converted = blackWhite.GetPixels() != nullptr && filter.Convert(pixels, blackWhite, nullptr);
-  const std::int32_t code =
-      converted ? tracer.TraceImage(blackWhite, svgPath, params) : CDW_TraceBitmap4::kTraceBitmapFailed;
-  std::unique_ptr<CDW_KoltObject> traced(tracer.GetResult());
-  if ((code != CDW_TraceBitmap4::kTraceOk && code != CDW_TraceBitmap4::kTraceSvgWriteFailed) || !traced) {
-    ErrorAlertById(GetWindow(), kErrorTitleText, kTraceFailedText);
-    return false;
-  }
-  // Traced pixels become document units at the image's own resolution.
-  const int xResolution = pixels.GetHorizontalResolution() > 0 ? pixels.GetHorizontalResolution() : 96;
-  const int yResolution = pixels.GetVerticalResolution() > 0 ? pixels.GetVerticalResolution() : 96;
-  traced->Scale(96.0 / xResolution, 96.0 / yResolution, 0);
-  traced->SetFillType(kFillNone);
-  traced->SetStrokeType(kStrokeNone);
-  traced->SetStrokeColor(kFileDialogsTraceStroke);
-  auto group = std::make_unique<CDW_KoltObjectGroup>();
-  group->SetName(image->GetName());
-  image->SetName(CDW_String("Print"));
-  traced->SetName(CDW_String("Cut"));
-  if (!group->AddChild(image.get())) return false;
-  image.release();
-  if (!group->AddChild(traced.get())) return false;
-  traced.release();
-  return PlaceImportedObject(group.release(), kFileDialogsImportPlacement);
+  return PlaceImportedObject(group, kFileDialogsImportPlacement);
 }
 
 // ---- exporting ----

@@ -1,7 +1,9 @@
 // Opening files by extension, file previews and the importers that place a file's drawing on the
 // current page. Every importer is made for one call; what it returns belongs to the page once
 // AddObject has placed it and is deleted here otherwise.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -32,7 +34,9 @@
 #include "project/CDW_KoltVrun.h"
 #include "raster/importers/CDW_MediaImporter.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
+#include "workspace/window/CDW_KoltImportRun.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
+#include "workspace/window/TDW_FileKinds.h"
 
 namespace {
 
@@ -106,31 +110,25 @@ bool CDW_KoltWorkspaceUI::DrawFilePreview(const CDW_FilePath& path, CDW_DrawCont
 }
 
 bool CDW_KoltWorkspaceUI::OpenFileByExtension(const CDW_FilePath& path) {
-  if (OpeningExtensionIs(path, {"vrun2", "vrun4", "vrun3", "vrun"})) return OpenLibraryProject(path, true);
-  bool artwork = true, placed = false;
+  const TDW_FileKind kind = FileKindOfPath(path, TDW_FileRoad::kOpen);
   // What the importers left out of the file, told once for the whole open.
   TDW_ImportNoticeScope notices;
-  if (OpeningExtensionIs(path, {"pdf"}))
-    placed = ImportPdfFirstPage(path);
-  else if (OpeningExtensionIs(path, {"wpc"}))
-    placed = ImportWpcFile(path);
-  else if (OpeningExtensionIs(path, {"svg", "svgz"}))
-    placed = ImportSvgFile(path);
-  else if (OpeningExtensionIs(path, {"ai"}))
-    placed = ImportAiFile(path);
-  else if (OpeningExtensionIs(path, {"eps"}))
-    placed = ImportPostScriptFile(path);
-  else
-    artwork = false;
-  if (artwork) {
-    if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
-      MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kOpeningTextLeftOutText);
-    return placed;
+  bool placed = false;
+  switch (kind) {
+    case TDW_FileKind::kProject: return OpenLibraryProject(path, true);
+    case TDW_FileKind::kTracedPicture: return TraceImageForPrintAndCut(path, 1);
+    case TDW_FileKind::kDigitalDesign: return ImportDigitalDesign(path);
+    case TDW_FileKind::kMds: return ImportMdsFile(path);
+    case TDW_FileKind::kPdf: placed = ImportPdfFirstPage(path); break;
+    case TDW_FileKind::kWpc: placed = ImportWpcFile(path); break;
+    case TDW_FileKind::kSvg: placed = ImportSvgFile(path); break;
+    case TDW_FileKind::kIllustrator: placed = ImportAiFile(path); break;
+    case TDW_FileKind::kPostScript: placed = ImportPostScriptFile(path); break;
+    default: return false;
   }
-  if (OpeningExtensionIs(path, {"png"})) return TraceImageForPrintAndCut(path, 1);
-  if (OpeningExtensionIs(path, {"kolt"})) return ImportDigitalDesign(path);
-  if (OpeningExtensionIs(path, {"mds"})) return ImportMdsFile(path);
-  return false;
+  if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
+    MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kOpeningTextLeftOutText);
+  return placed;
 }
 
 bool CDW_KoltWorkspaceUI::PlaceImportedObject(CDW_KoltObject* object, std::uint32_t flags) {
@@ -140,18 +138,33 @@ bool CDW_KoltWorkspaceUI::PlaceImportedObject(CDW_KoltObject* object, std::uint3
   return false;
 }
 
+CDW_KoltObject* CDW_KoltWorkspaceUI::ReadOffInterfaceThread(
+    const std::function<CDW_KoltObject*(const std::atomic<bool>&)>& reader) {
+  bool cancelled = false;
+  CDW_KoltObject* object = CDW_KoltImportRun::Read(reader, &cancelled);
+  readCancelled_ = cancelled;
+  return object;
+}
+
 bool CDW_KoltWorkspaceUI::ImportPdfFirstPage(const CDW_FilePath& path) {
   if (GetCurrentPage() == nullptr) return false;
   CDW_KoltObjectImporterPdf importer;
-  importer.GetPageCount(path);
-  return PlaceImportedObject(importer.ImportPage(path, 0), kOpeningPlaceImported);
+  return PlaceImportedObject(ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) {
+                               importer.SetCancelFlag(&cancel);
+                               importer.GetPageCount(path);
+                               return importer.ImportPage(path, 0);
+                             }),
+                             kOpeningPlaceImported);
 }
 
 bool CDW_KoltWorkspaceUI::ImportSvgFile(const CDW_FilePath& path) {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return false;
   CDW_KoltObjectImporterSvg importer;
-  CDW_KoltObject* group = importer.Import(path, 0);
+  CDW_KoltObject* group = ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) {
+    importer.SetCancelFlag(&cancel);
+    return importer.Import(path, 0);
+  });
   if (group == nullptr) return false;
   // A page rectangle in the file frames the page: its margins around the drawing, in inches.
   if (const CDW_KoltObject* frame = importer.GetRegMarksShape()) {
@@ -169,26 +182,42 @@ bool CDW_KoltWorkspaceUI::ImportSvgFile(const CDW_FilePath& path) {
 bool CDW_KoltWorkspaceUI::ImportGsdFile(const CDW_FilePath& path) {
   if (GetCurrentPage() == nullptr) return false;
   CDW_KoltObjectImporterGsd importer;
-  return PlaceImportedObject(importer.Import(path, 0), kOpeningPlaceImported);
+  return PlaceImportedObject(ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) {
+                               importer.SetCancelFlag(&cancel);
+                               return importer.Import(path, 0);
+                             }),
+                             kOpeningPlaceImported);
 }
 
 bool CDW_KoltWorkspaceUI::ImportWpcFile(const CDW_FilePath& path) {
   if (GetCurrentPage() == nullptr) return false;
   CDW_KoltObjectImporterWpc importer;
-  return PlaceImportedObject(importer.Import(path, 0), kOpeningPlaceImported);
+  return PlaceImportedObject(ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) {
+                               importer.SetCancelFlag(&cancel);
+                               return importer.Import(path, 0);
+                             }),
+                             kOpeningPlaceImported);
 }
 
 // Cut files keep the positions they record.
 bool CDW_KoltWorkspaceUI::ImportFcmFile(const CDW_FilePath& path) {
   if (GetCurrentPage() == nullptr) return false;
   CDW_KoltObjectImporterFcm importer;
-  return PlaceImportedObject(importer.Import(path, 0), kOpeningPlaceFcm);
+  return PlaceImportedObject(ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) {
+                               importer.SetCancelFlag(&cancel);
+                               return importer.Import(path, 0);
+                             }),
+                             kOpeningPlaceFcm);
 }
 
 bool CDW_KoltWorkspaceUI::ImportImageFiles(const CDW_FilePath& path) {
-  OpeningObjectPtr image(new CDW_KoltObjectImage);
-  if (!static_cast<CDW_KoltObjectImage*>(image.get())->LoadFromFile(path, nullptr)) {
-    MessageBoxByIdMain(GetMainWindowRef(), kOpeningErrorTitle, kOpeningImageUnreadableText);
+  OpeningObjectPtr image(ReadOffInterfaceThread([&](const std::atomic<bool>&) -> CDW_KoltObject* {
+    OpeningObjectPtr read(new CDW_KoltObjectImage);
+    if (!static_cast<CDW_KoltObjectImage*>(read.get())->LoadFromFile(path, nullptr)) return nullptr;
+    return read.release();
+  }));
+  if (!image) {
+    if (!WasReadCancelled()) MessageBoxByIdMain(GetMainWindowRef(), kOpeningErrorTitle, kOpeningImageUnreadableText);
     return false;
   }
   return PlaceImportedObject(image.release(), kOpeningPlaceImported);
@@ -197,15 +226,24 @@ bool CDW_KoltWorkspaceUI::ImportImageFiles(const CDW_FilePath& path) {
 bool CDW_KoltWorkspaceUI::ImportPdfFile(const CDW_FilePath& path) {
   if (GetCurrentPage() == nullptr) return false;
   CDW_KoltObjectImporterPdf importer;
-  const int pages = importer.GetPageCount(path);
-  if (pages < 2) return PlaceImportedObject(importer.ImportPage(path, 0), kOpeningPlaceImported);
+  int pages = 0;
+  CDW_KoltObject* page = ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) -> CDW_KoltObject* {
+    importer.SetCancelFlag(&cancel);
+    pages = importer.GetPageCount(path);
+    return pages < 2 ? importer.ImportPage(path, 0) : nullptr;
+  });
+  if (pages < 2 || WasReadCancelled()) return PlaceImportedObject(page, kOpeningPlaceImported);
   return ChoosePdfPages(path, pages);
 }
 
 bool CDW_KoltWorkspaceUI::ImportPostScriptFile(const CDW_FilePath& path) {
   if (GetCurrentPage() == nullptr) return false;
   CDW_KoltObjectImporterPs importer;
-  return PlaceImportedObject(importer.Import(path, 0), kOpeningPlaceImported);
+  return PlaceImportedObject(ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) {
+                               importer.SetCancelFlag(&cancel);
+                               return importer.Import(path, 0);
+                             }),
+                             kOpeningPlaceImported);
 }
 
 bool CDW_KoltWorkspaceUI::ImportDigitalDesign(const CDW_FilePath& path) {
