@@ -414,6 +414,11 @@ void CDWNS_BonjourServer::AcceptEvent() {
   socklen_t size = sizeof address;
   const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd < 0) return;
+  if (keepConnection_ && streamFd_ >= 0 && !inputHeld_) {
+    // The kept peer may have gone already, its end not yet read: what it sent is taken first.
+    pollfd current{streamFd_, POLLIN, 0};
+    if (poll(&current, 1, 0) == 1) StreamHasBytes();
+  }
   if (keepConnection_ && streamFd_ >= 0) {
     // A newcomer does not cut off the peer that is kept (a paired one, perhaps in mid-frame).
     local_link::Log("Connection refused: the current one is kept");
