@@ -15,7 +15,9 @@ Scenarios:
   long     the cutter edition (the program beside an installer file of the Qel bundle): a first
            start adds a Felmor in Device > Cutter Manager… and quits; its connection is turned to a
            pseudo-terminal of the test; a second start on a page of lettering (written by CUT_PAGE)
-           imports a picture by File > Import Image…, traces it by Image > Trace Image…, opens the
+           imports a picture by File > Import Image… (the documents folder and the picture's own
+           hold a picture named in scripts the interface's font lacks, drawn by the file dialog
+           in fallback fonts), traces it by Image > Trace Image…, opens the
            cutter manager again and closes it by OK, cuts by Device > Cut… (the job's bytes arrive
            at the machine), and quits by File > Quit.
 Each scenario runs --runs times, each run in a home of its own. Every wait is a bounded poll of a
@@ -56,6 +58,9 @@ CHOOSER_TITLE = "Fill Patterns"
 # The chooser's tab strip: the Images tab right of My Patterns, in the chooser's coordinates.
 IMAGES_TAB = (150, 15)
 BROWSE = "Browse..."
+# A picture named in a script the interface's font has no glyphs for, where the file dialogs look:
+# the dialogs draw its name in fallback fonts, as a user's documents of any language make them do.
+FOREIGN_NAME = "\u6f22\u5b57 \u0e44\u0e17\u0e22 \u2603.png"
 
 
 def trace(message):
@@ -197,6 +202,8 @@ def long_run(args, bus, display, folder, index):
     if not os.path.exists(picture):
         mats.write_png(picture)
     outputs = [os.path.join(home.root, f"long-{index}-{n}.txt") for n in (1, 2)]
+    for place in (os.path.join(home.root, "Documents"), folder):
+        shutil.copy(picture, os.path.join(place, FOREIGN_NAME))
     try:
         started = time.time()
         program = start(args, bus, display, home, program_path, [], os.path.basename(outputs[0]))
