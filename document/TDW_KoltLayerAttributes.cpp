@@ -74,12 +74,14 @@ void TDW_NamedRegistry::Clear() {
   entries_.clear();
 }
 
+// The registries are never destroyed: their users include process-wide records (the current
+// drawing style keeps a pattern fill) that are destroyed at exit in no order relative to them.
 TDW_NamedRegistry& TDW_ImageFileRegistry::Get() {
-  static TDW_NamedRegistry registry;
-  return registry;
+  static TDW_NamedRegistry* const registry = new TDW_NamedRegistry;
+  return *registry;
 }
 
 TDW_NamedRegistry& PatternImageRegistry() {
-  static TDW_NamedRegistry registry;
-  return registry;
+  static TDW_NamedRegistry* const registry = new TDW_NamedRegistry;
+  return *registry;
 }

@@ -86,4 +86,6 @@ class TDW_ImageFileRegistry {
 };
 
 // The registry of the picture files of pattern fills.
+// Both registries live to the very end of the process (never destroyed), so that users destroyed
+// at exit (statics such as the current drawing style) still find them.
 TDW_NamedRegistry& PatternImageRegistry();

@@ -4,6 +4,7 @@
 #include <dns_sd.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -60,6 +61,25 @@ void DNSSD_API BonjourQueryReply(DNSServiceRef, DNSServiceFlags, uint32_t interf
                                  const char*, uint16_t type, uint16_t, uint16_t length, const void* data, uint32_t,
                                  void* context) {
   static_cast<CDWNS_BonjourServer*>(context)->OnAddress(error, interfaceIndex, type, length, data);
+}
+
+// A peer that vanished without closing (a phone that left the network) is found out within
+// about a minute, so that a kept connection does not keep newcomers away for good.
+void BonjourKeepAlive(int fd) {
+  const int on = 1, idle = 30, interval = 10, count = 3;
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &count, sizeof count);
+}
+
+std::string BonjourAddressText(const sockaddr_storage& address) {
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* bytes = nullptr;
+  if (address.ss_family == AF_INET) bytes = &reinterpret_cast<const sockaddr_in&>(address).sin_addr;
+  if (address.ss_family == AF_INET6) bytes = &reinterpret_cast<const sockaddr_in6&>(address).sin6_addr;
+  if (bytes == nullptr || inet_ntop(address.ss_family, bytes, text, sizeof text) == nullptr) return {};
+  return text;
 }
 
 const char* BonjourTextOrNull(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
@@ -361,7 +381,7 @@ void CDWNS_BonjourServer::RemoteServiceResolved(const std::string& address, std:
     return;
   }
   if (connect(fd, reinterpret_cast<sockaddr*>(&storage), size) == 0) {
-    ConnectedToSocket(fd);
+    ConnectedToSocket(fd, address);
     return;
   }
   if (errno != EINPROGRESS) {
@@ -370,6 +390,7 @@ void CDWNS_BonjourServer::RemoteServiceResolved(const std::string& address, std:
     return;
   }
   connectingFd_ = fd;
+  connectingAddress_ = address;
   local_link::Watch(fd, local_link::kWatchWritable, [this](int watched, unsigned events) { ConnectEvent(watched, events); });
 }
 
@@ -383,21 +404,36 @@ void CDWNS_BonjourServer::ConnectEvent(int fd, unsigned) {
     statusCode_ = kFailed;
     return;
   }
-  ConnectedToSocket(fd);
+  ConnectedToSocket(fd, connectingAddress_);
 }
 
 // ---- the connection ----
 
 void CDWNS_BonjourServer::AcceptEvent() {
-  const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  const int fd = accept4(listenFd_, reinterpret_cast<sockaddr*>(&address), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd < 0) return;
+  if (keepConnection_ && streamFd_ >= 0 && !inputHeld_) {
+    // The kept peer may have gone already, its end not yet read: what it sent is taken first.
+    pollfd current{streamFd_, POLLIN, 0};
+    if (poll(&current, 1, 0) == 1) StreamHasBytes();
+  }
+  if (keepConnection_ && streamFd_ >= 0) {
+    // A newcomer does not cut off the peer that is kept (a paired one, perhaps in mid-frame).
+    local_link::Log("Connection refused: the current one is kept");
+    close(fd);
+    return;
+  }
   local_link::Log("Connection accepted");
-  ConnectedToSocket(fd);
+  BonjourKeepAlive(fd);
+  ConnectedToSocket(fd, BonjourAddressText(address));
 }
 
-void CDWNS_BonjourServer::ConnectedToSocket(int fd) {
+void CDWNS_BonjourServer::ConnectedToSocket(int fd, const std::string& peerAddress) {
   StopStreams();
   streamFd_ = fd;
+  peerAddress_ = peerAddress;
   inputStreamReady_ = outputStreamReady_ = true;
   outputStreamHasSpace_ = true;
   WatchStream(false);
@@ -410,8 +446,18 @@ void CDWNS_BonjourServer::ConnectedToSocket(int fd) {
 
 void CDWNS_BonjourServer::WatchStream(bool wantWritable) {
   if (streamFd_ < 0) return;
-  local_link::Watch(streamFd_, local_link::kWatchReadable | (wantWritable ? local_link::kWatchWritable : 0u),
-                    [this](int fd, unsigned events) { StreamEvent(fd, events); });
+  const unsigned events = (inputHeld_ ? 0u : local_link::kWatchReadable) | (wantWritable ? local_link::kWatchWritable : 0u);
+  if (events == 0) {
+    local_link::Unwatch(streamFd_);
+    return;
+  }
+  local_link::Watch(streamFd_, events, [this](int fd, unsigned events) { StreamEvent(fd, events); });
+}
+
+void CDWNS_BonjourServer::HoldInput(bool hold) {
+  if (inputHeld_ == hold) return;
+  inputHeld_ = hold;
+  WatchStream(false);
 }
 
 void CDWNS_BonjourServer::StreamEvent(int fd, unsigned events) {
@@ -426,7 +472,7 @@ void CDWNS_BonjourServer::StreamHasBytes() {
   std::uint8_t piece[16384];
   bool ended = false;
   std::string failure;
-  while (data.size() < kBonjourReadLimit) {
+  while (data.size() < kBonjourReadLimit && !inputHeld_) {
     const ssize_t got = recv(fd, piece, sizeof piece, 0);
     if (got > 0) {
       data.insert(data.end(), piece, piece + got);
@@ -468,6 +514,8 @@ void CDWNS_BonjourServer::StopStreams() {
     close(streamFd_);
     streamFd_ = -1;
   }
+  peerAddress_.clear();
+  inputHeld_ = keepConnection_ = false;
   inputStreamReady_ = outputStreamReady_ = outputStreamHasSpace_ = false;
 }
 

@@ -82,6 +82,14 @@ class CDWNS_BonjourServer {
   void DisconnectRemoteService();
   // Ends the current connection and publishes again.
   void CloseConnection();
+  // While held, nothing more is read from the connection (the peer's bytes wait in the stream);
+  // a new connection starts unheld.
+  void HoldInput(bool hold);
+  // While kept, a newcomer is turned away (accepted and closed at once) instead of replacing the
+  // current connection; a new connection starts unkept.
+  void KeepConnection(bool keep) { keepConnection_ = keep; }
+  // The numeric address of the connected peer; empty without a connection.
+  const std::string& GetPeerAddress() const { return peerAddress_; }
 
   const std::string& GetName() const { return name_; }
   const std::string& GetProtocol() const { return protocol_; }
@@ -103,7 +111,7 @@ class CDWNS_BonjourServer {
   bool Wait();
   void StopResolve();
   void RemoteServiceResolved(const std::string& address, std::uint32_t interfaceIndex);
-  void ConnectedToSocket(int fd);
+  void ConnectedToSocket(int fd, const std::string& peerAddress);
   void StreamEvent(int fd, unsigned events);
   void StreamHasBytes();
   void StreamEncounteredEnd();
@@ -122,6 +130,10 @@ class CDWNS_BonjourServer {
   DNSServiceRef netService_ = nullptr;  // the published service
   int streamFd_ = -1;                   // both streams of the connection
   int connectingFd_ = -1;
+  std::string connectingAddress_;
+  std::string peerAddress_;
+  bool inputHeld_ = false;
+  bool keepConnection_ = false;
   bool inputStreamReady_ = false;
   bool outputStreamReady_ = false;
   bool outputStreamHasSpace_ = false;

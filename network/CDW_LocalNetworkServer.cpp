@@ -142,6 +142,19 @@ long CDW_LocalNetworkServerBonjour::Send(const void* bytes, std::size_t length) 
 
 void CDW_LocalNetworkServerBonjour::CloseConnection() { handler_->CloseConnection(); }
 
+void CDW_LocalNetworkServerBonjour::HoldInput(bool hold) {
+  if (CDWNS_BonjourServer* server = handler_->GetServer()) server->HoldInput(hold);
+}
+
+void CDW_LocalNetworkServerBonjour::KeepConnection(bool keep) {
+  if (CDWNS_BonjourServer* server = handler_->GetServer()) server->KeepConnection(keep);
+}
+
+std::string CDW_LocalNetworkServerBonjour::GetPeerAddress() const {
+  CDWNS_BonjourServer* server = handler_->GetServer();
+  return server != nullptr ? server->GetPeerAddress() : std::string();
+}
+
 bool CDW_LocalNetworkServerBonjour::AddService(const char* name, const char* type, int port) {
   auto* record = new CDW_LocalNetworkService;
   record->name = name;

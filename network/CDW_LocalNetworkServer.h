@@ -90,6 +90,12 @@ class CDW_LocalNetworkServer {
   // Ends the current connection (an accepted peer or a connected service); the server keeps
   // listening and publishes again.
   virtual void CloseConnection() {}
+  // Stops and restarts reading from the current connection (its bytes wait in the stream).
+  virtual void HoldInput(bool) {}
+  // While kept, a newcomer is turned away instead of ending the current connection.
+  virtual void KeepConnection(bool) {}
+  // The current peer's numeric address; empty when unknown.
+  virtual std::string GetPeerAddress() const { return {}; }
   virtual void HookA() {}
   virtual void HookB() {}
 
@@ -127,6 +133,9 @@ class CDW_LocalNetworkServerBonjour : public CDW_LocalNetworkServer {
   bool Disconnect(CDW_LocalNetworkService* service) override;
   long Send(const void* bytes, std::size_t length) override;
   void CloseConnection() override;
+  void HoldInput(bool hold) override;
+  void KeepConnection(bool keep) override;
+  std::string GetPeerAddress() const override;
   virtual bool AddService(const char* name, const char* type, int port);
   virtual bool RemoveService(const char* name, const char* type);
 

@@ -31,8 +31,17 @@ struct LoopCall {
   bool abandoned = false;
 };
 
+using LoopClock = std::chrono::steady_clock;
+
+struct LoopTimer {
+  LoopClock::time_point due;
+  std::function<void()> call;
+};
+
 struct LoopState {
   std::map<int, LoopWatch> watches;  // loop thread only
+  std::map<int, LoopTimer> timers;   // loop thread only
+  int lastTimer = 0;
   std::mutex queueMutex;
   std::deque<std::shared_ptr<LoopCall>> queue;
   std::thread::id loopThread;
@@ -78,7 +87,49 @@ int LoopRunQueuedCalls() {
   return ran;
 }
 
+// Runs the timers that are due; each once, removed before it runs (it may set new ones).
+int LoopRunDueTimers() {
+  LoopState& state = LoopStateGet();
+  const LoopClock::time_point now = LoopClock::now();
+  std::vector<int> due;
+  for (const auto& [id, timer] : state.timers)
+    if (timer.due <= now) due.push_back(id);
+  int ran = 0;
+  for (int id : due) {
+    auto found = state.timers.find(id);
+    if (found == state.timers.end()) continue;  // cancelled by an earlier one
+    std::function<void()> call = std::move(found->second.call);
+    state.timers.erase(found);
+    if (call) call();
+    ++ran;
+  }
+  return ran;
+}
+
+// The poll time-out: no longer than asked, nor than the next timer is due.
+int LoopTimeout(int timeoutMs) {
+  LoopState& state = LoopStateGet();
+  int wait = timeoutMs < 0 ? 0 : timeoutMs;
+  const LoopClock::time_point now = LoopClock::now();
+  for (const auto& [id, timer] : state.timers) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(timer.due - now).count();
+    // Rounded up: a timer is never found not yet due after the wait for it.
+    const long long rounded = left <= 0 ? 0 : left + 1;
+    if (rounded < wait) wait = static_cast<int>(rounded);
+  }
+  return wait;
+}
+
 }  // namespace
+
+int RunAfter(int delayMs, std::function<void()> call) {
+  LoopState& state = LoopStateGet();
+  const int id = ++state.lastTimer;
+  state.timers[id] = {LoopClock::now() + std::chrono::milliseconds(delayMs < 0 ? 0 : delayMs), std::move(call)};
+  return id;
+}
+
+void CancelTimer(int id) { LoopStateGet().timers.erase(id); }
 
 void Watch(int fd, unsigned events, WatchHandler handler) {
   if (fd < 0) return;
@@ -102,7 +153,7 @@ int Pump(int timeoutMs) {
     if (watch.events & kWatchWritable) events |= POLLOUT;
     fds.push_back({fd, events, 0});
   }
-  const int ready = poll(fds.data(), fds.size(), timeoutMs < 0 ? 0 : timeoutMs);
+  const int ready = poll(fds.data(), fds.size(), LoopTimeout(timeoutMs));
   int handled = 0;
   if (ready > 0) {
     for (const pollfd& entry : fds) {
@@ -125,6 +176,7 @@ int Pump(int timeoutMs) {
       ++handled;
     }
   }
+  handled += LoopRunDueTimers();
   return handled + LoopRunQueuedCalls();
 }
 

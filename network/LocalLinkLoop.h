@@ -32,6 +32,11 @@ int Pump(int timeoutMs);
 void BindLoopThread();
 bool IsLoopThread();
 
+// Runs call on the loop thread, from Pump, once delayMs have passed; an id for CancelTimer. Pump
+// waits no longer than the next timer is due. Loop thread only.
+int RunAfter(int delayMs, std::function<void()> call);
+void CancelTimer(int id);
+
 // Runs call on the loop thread and waits for it. Runs it at once on the loop thread, and when no
 // loop thread is bound. False when the loop thread did not take it within timeoutMs.
 bool RunOnLoopThread(const std::function<void()>& call, int timeoutMs = 60000);

@@ -22,6 +22,7 @@ void TDW_LocalLinkReceiver::BufferFree::operator()(std::uint8_t* bytes) const { 
 void TDW_LocalLinkReceiver::Init() {
   callback_ = nullptr;
   userData_ = nullptr;
+  gated_ = false;
   Reset();
 }
 
@@ -32,9 +33,19 @@ void TDW_LocalLinkReceiver::Reset() {
   tokenLength_ = 0;
   token_[0] = '\0';
   pending_.clear();
+  held_.clear();
+  paused_ = false;
   state_ = kIdle;
   kind_ = 0;
   payloadLength_ = payloadOffset_ = 0;
+}
+
+void TDW_LocalLinkReceiver::Resume() {
+  if (!paused_) return;
+  paused_ = false;
+  std::vector<std::uint8_t> held;
+  held.swap(held_);
+  if (!held.empty()) Feed(held.data(), held.size());
 }
 
 void TDW_LocalLinkReceiver::Free() {
@@ -49,6 +60,14 @@ void TDW_LocalLinkReceiver::Drop() {
   kind_ = 0;
   filled_ = scanned_ = 0;
   tokenLength_ = 0;
+}
+
+void TDW_LocalLinkReceiver::Refuse(const char* what) {
+  local_link::Log("Frame refused before pairing: %s", what);
+  Drop();
+  // Nothing of the frame is kept, and nothing after it is taken.
+  Reset();
+  state_ = kRefused;
 }
 
 bool TDW_LocalLinkReceiver::Reserve(std::size_t needed) {
@@ -67,8 +86,12 @@ bool TDW_LocalLinkReceiver::Reserve(std::size_t needed) {
 }
 
 void TDW_LocalLinkReceiver::Feed(const void* data, std::size_t length) {
-  if (data == nullptr || length == 0) return;
+  if (data == nullptr || length == 0 || state_ == kRefused) return;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
+  if (paused_) {
+    held_.insert(held_.end(), bytes, bytes + length);
+    return;
+  }
   // The start of a frame that came at the end of the last block, too short to start alone.
   std::vector<std::uint8_t> joined;
   if (!pending_.empty()) {
@@ -90,9 +113,14 @@ void TDW_LocalLinkReceiver::Feed(const void* data, std::size_t length) {
       break;
     }
     const std::size_t used = FeedBlock(bytes, length);
-    if (used >= length) break;
+    if (used >= length || state_ == kRefused) break;
     bytes += used;
     length -= used;
+    if (paused_) {
+      // The callback paused the receiver: the rest waits for Resume.
+      held_.assign(bytes, bytes + length);
+      break;
+    }
     const std::size_t compared = std::min(length, kReceiverPrefixLength);
     if (std::memcmp(bytes, kReceiverPrefix, compared) != 0) break;
   }
@@ -144,6 +172,10 @@ bool TDW_LocalLinkReceiver::ScanHeader() {
       kind_ = std::strcmp(token_, "cutjob") == 0 ? CDW_KoltLocalNetworkCommand::kKindCutJob
               : std::strcmp(token_, "auth") == 0 ? CDW_KoltLocalNetworkCommand::kKindAuth
                                                    : CDW_KoltLocalNetworkCommand::kKindNone;
+      if (gated_ && kind_ != CDW_KoltLocalNetworkCommand::kKindAuth) {
+        Refuse("a frame other than pairing");
+        return false;
+      }
       state_ = kReadingLength;
       tokenLength_ = 0;
       continue;
@@ -159,6 +191,10 @@ bool TDW_LocalLinkReceiver::ScanHeader() {
     if (!valid) {
       local_link::Log("Frame dropped: bad payload length");
       Drop();
+      return false;
+    }
+    if (gated_ && value > kMaximumAuthPayload) {
+      Refuse("a pairing frame too long");
       return false;
     }
     payloadLength_ = value;

@@ -44,12 +44,10 @@ TDW_InstalledFont FromPattern(FcPattern* pattern) {
 }
 
 bool EnsureFontconfig() {
-  static const bool initialised = [] {
-    if (FcInit() == FcFalse) return false;
-    // fontconfig keeps its configuration until FcFini; release it when the process ends.
-    std::atexit([] { FcFini(); });
-    return true;
-  }();
+  // No FcFini at exit: fontconfig's configuration is shared with Qt and cairo, whose font caches
+  // keep its patterns (and through them its font caches) to the very end of the process, and
+  // finalising it under them fails fontconfig's own check. The end of the process releases it.
+  static const bool initialised = FcInit() != FcFalse;
   return initialised;
 }
 

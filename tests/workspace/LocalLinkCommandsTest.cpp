@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/CDW_Base64.h"
@@ -107,7 +109,10 @@ class LocalLinkCommands : public ::testing::Test {
     window = std::make_unique<CDW_KoltWorkspaceDialog>();
     ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
     TestClearModalAnswers();
-    local_link::SetLogSink([this](const std::string& line) { log += line + "\n"; });
+    local_link::SetLogSink([this](const std::string& line) {
+      log += line + "\n";
+      logged.emplace_back(std::chrono::steady_clock::now(), line);
+    });
   }
   void TearDown() override {
     local_link::SetLogSink(nullptr);
@@ -140,7 +145,11 @@ class LocalLinkCommands : public ::testing::Test {
         });
       ASSERT_TRUE(client.Send(block));
       const std::size_t before = log.size();
-      ASSERT_TRUE(PumpUntil([&] { return log.find("Frame complete", before) != std::string::npos; })) << log;
+      // A frame completes, or the link refuses it and closes the connection.
+      ASSERT_TRUE(PumpUntil([&] {
+        return log.find("Frame complete", before) != std::string::npos ||
+               log.find("Connection closed", before) != std::string::npos;
+      })) << log;
       local_link::Pump(0);
       TestClearModalAnswers();
     }
@@ -168,6 +177,14 @@ class LocalLinkCommands : public ::testing::Test {
   TDW_CutterList* defaults = nullptr;
   std::unique_ptr<CDW_KoltWorkspaceDialog> window;
   std::string log;
+  // Each log line with the clock of the program when it was written.
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> logged;
+  const std::chrono::steady_clock::time_point* Logged(const std::string& text) const {
+    for (const auto& [when, line] : logged)
+      if (line.find(text) != std::string::npos) return &when;
+    return nullptr;
+  }
+  int Port() { return static_cast<CDW_LocalNetworkServerBonjour*>(Server())->GetListeningPort(); }
 };
 
 TEST_F(LocalLinkCommands, OnlyAPairedConnectionPutsTheJobOnTheMachine) {
@@ -227,6 +244,54 @@ TEST_F(LocalLinkCommands, TheServerListensOnlyWithAPassword) {
   EXPECT_FALSE(Server()->IsRunning());
   ASSERT_TRUE(window->StartLocalNetworkServer(true));
   EXPECT_TRUE(Server()->IsRunning());
+}
+
+// A failed pairing holds the address back: a peer that hangs up and comes again at once with
+// another guess is heard only once the delay is over (the program's own clock tells).
+TEST_F(LocalLinkCommands, AFailedPairingHoldsTheAddressBackAcrossConnections) {
+  ASSERT_TRUE(window->StartLocalNetworkServer(true));
+  {
+    LinkClient guesser(Port());
+    ASSERT_TRUE(PumpUntil([&] { return Server()->connected; }));
+    Deliver(guesser, {Auth("guess")});
+  }
+  LinkClient next(Port());
+  ASSERT_TRUE(next.Send(Auth("s3cret")));
+  ASSERT_TRUE(PumpUntil([&] { return Logged("Pairing verified") != nullptr; })) << log;
+  const auto* failed = Logged("Pairing failed");
+  ASSERT_NE(failed, nullptr);
+  EXPECT_GE(*Logged("Pairing verified") - *failed, std::chrono::milliseconds(500)) << log;
+}
+
+// Before pairing a peer cannot make the program keep a frame: a cut job's header closes the
+// connection before its payload comes, and nothing of it is kept.
+TEST_F(LocalLinkCommands, ABigFrameBeforePairingClosesTheConnectionAfterItsHeader) {
+  ASSERT_TRUE(window->StartLocalNetworkServer(true));
+  LinkClient client(Port());
+  ASSERT_TRUE(PumpUntil([&] { return Server()->connected; }));
+  ASSERT_TRUE(client.Send("cmd:cutjob;268435456;"));
+  EXPECT_TRUE(PumpUntil([&] { return client.SawEnd(); })) << log;
+}
+
+// A host that connects while a paired peer sends its job is turned away; the job reaches the
+// machine whole.
+TEST_F(LocalLinkCommands, ANewcomerDoesNotCutOffAPairedPeerInMidFrame) {
+  ASSERT_TRUE(window->StartLocalNetworkServer(true));
+  const std::vector<std::string> blocks = {"IN;PA;", "PU0,0;PD9,9;", "PG;"};
+  const std::string job = CutJob(blocks);
+  LinkClient paired(Port());
+  ASSERT_TRUE(PumpUntil([&] { return Server()->connected; }));
+  Deliver(paired, {Auth("s3cret")});
+  ASSERT_TRUE(paired.Send(job.substr(0, 40)));
+  ASSERT_TRUE(PumpUntil([&] { return log.find("Received 40 bytes") != std::string::npos; })) << log;
+  LinkClient newcomer(Port());
+  ASSERT_TRUE(newcomer.IsConnected());
+  ASSERT_TRUE(PumpUntil([&] { return newcomer.SawEnd(); })) << log;
+  EXPECT_FALSE(paired.SawEnd());
+  Deliver(paired, {job.substr(40)});
+  std::string expected;
+  for (const std::string& block : blocks) expected += block;
+  EXPECT_EQ(pty.ReadMaster(expected.size(), 2000), expected) << log;
 }
 
 }  // namespace

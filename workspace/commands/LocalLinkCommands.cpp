@@ -21,25 +21,7 @@ namespace {
 // The list of the default cutter families, whose companies a received session names.
 constexpr std::int32_t kLocalLinkDefaultsList = 'd';
 
-TDW_LocalLinkHost* LocalLinkHostOf(void* window) {
-  return window != nullptr ? static_cast<CDW_KoltWorkspaceUI*>(window)->GetLocalLinkHost() : nullptr;
-}
-
 void LocalLinkPump(EventLoopTimerRef, void*) { local_link::Pump(0); }
-
-void LocalLinkConnected(void* window) {
-  if (TDW_LocalLinkHost* host = LocalLinkHostOf(window)) {
-    host->receiver.Reset();
-    host->pairing.Reset();
-  }
-}
-
-void LocalLinkData(const void* bytes, std::size_t length, void* window) {
-  if (TDW_LocalLinkHost* host = LocalLinkHostOf(window)) host->receiver.Feed(bytes, length);
-}
-
-void LocalLinkIgnore(void*) {}
-void LocalLinkIgnoreService(CDW_LocalNetworkService*, void*) {}
 
 void LocalLinkDeleteHost(TDW_LocalLinkHost* host) { delete host; }
 
@@ -57,9 +39,8 @@ class LocalLinkWifiOwner : public CDW_KoltWifiManagerOwner {
 
 TDW_LocalLinkHost::~TDW_LocalLinkHost() {
   if (timer != nullptr) RemoveEventLoopTimer(timer);
-  // The process-wide server outlives the window: its events must not reach it any more.
-  CDW_LocalNetworkServer* server = GetLocalNetworkServers().mobileLink.server.get();
-  if (server != nullptr && server->events.userData == window) server->events = EVENT_CALLBACKS();
+  // The process-wide server outlives the window: its events must not reach the session any more.
+  session.Attach(nullptr);
 }
 
 void OnLocalLinkCommand(CDW_KoltLocalNetworkCommand* command, void* window) {
@@ -76,7 +57,6 @@ bool CDW_KoltWorkspaceUI::StartLocalNetworkServer(bool start) {
     InstallEventLoopTimer(GetMainEventLoop(), TDW_LocalLinkHost::kPumpInterval, TDW_LocalLinkHost::kPumpInterval,
                           LocalLinkPump, nullptr, &localLink_->timer);
   }
-  localLink_->receiver.SetCallback(OnLocalLinkCommand, this);
   CDW_KoltLocalNetworkCommand_CutJob::SetCutterLookup([](const std::string& company) -> void* {
     TDW_CutterList* defaults = FindCutterList(kLocalLinkDefaultsList);
     return defaults != nullptr ? defaults->FindByCompany(company.c_str()) : nullptr;
@@ -86,16 +66,10 @@ bool CDW_KoltWorkspaceUI::StartLocalNetworkServer(bool start) {
   StartMobileLinkServer(registry);
   CDW_LocalNetworkServer* server = registry.mobileLink.server.get();
   if (server == nullptr) return true;
-  EVENT_CALLBACKS events;
-  events.userData = this;
-  events.connected = LocalLinkConnected;
-  events.data = LocalLinkData;
-  events.stopped = LocalLinkIgnore;
-  events.didNotStart = LocalLinkIgnore;
-  events.lostConnection = LocalLinkIgnore;
-  events.serviceAdded = LocalLinkIgnoreService;
-  events.serviceRemoved = LocalLinkIgnore;
-  server->events = events;
+  TDW_LocalLinkSession& session = localLink_->session;
+  session.SetPassword([] { return std::string(GetAppSettings().linkPassword.GetText()); });
+  session.SetJobHandler([this](CDW_KoltLocalNetworkCommand_CutJob* job) { OnLocalLinkCommand(job, this); });
+  session.Attach(server);
   if (!start) return true;
   // No peer may reach a machine without pairing: without a password nothing listens.
   if (GetAppSettings().linkPassword.IsEmpty()) {
@@ -110,25 +84,11 @@ void CDW_KoltWorkspaceUI::HandleLocalLinkCommand(CDW_KoltLocalNetworkCommand* co
   std::unique_ptr<CDW_KoltLocalNetworkCommand> owned(command);
   TDW_LocalLinkHost* host = localLink_.get();
   if (!owned || host == nullptr) return;
-  if (owned->kind == CDW_KoltLocalNetworkCommand::kKindAuth) {
-    const auto& auth = static_cast<const CDW_KoltLocalNetworkCommand_Auth&>(*owned);
-    const bool paired = host->pairing.OnAuth(auth, GetAppSettings().linkPassword.GetText());
-    if (paired)
-      local_link::Log("Pairing verified");
-    else
-      local_link::Log("Pairing failed (%d)", host->pairing.GetFailures());
-    if (host->pairing.ShouldClose()) {
-      local_link::Log("Connection closed after failed pairings");
-      if (CDW_LocalNetworkServer* server = GetLocalNetworkServers().mobileLink.server.get()) server->CloseConnection();
-      host->pairing.Reset();
-      host->receiver.Reset();
-    }
-    return;
-  }
   if (owned->kind != CDW_KoltLocalNetworkCommand::kKindCutJob) return;
   auto& job = static_cast<CDW_KoltLocalNetworkCommand_CutJob&>(*owned);
-  // Whatever the password setting says, a job reaches the machine only from a paired peer.
-  if (!host->pairing.IsPaired()) {
+  // Whatever the password setting says, a job reaches the machine only from a paired peer (the
+  // session hands on no other; pairings are the session's own).
+  if (!host->session.IsPaired()) {
     local_link::Log("Cut job dropped: connection not paired");
     return;
   }

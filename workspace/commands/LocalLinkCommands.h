@@ -1,10 +1,10 @@
-// The main window's side of the local-network link: the receiver of the mobile-link server's
-// data, the pairing state of the current connection, and the timer that pumps the link's loop
-// from the main event loop.
+// The main window's side of the local-network link: the session over the mobile-link server (the
+// receiver of its data, the pairing of the current connection and the hold of peers that failed
+// it), and the timer that pumps the link's loop from the main event loop.
 #pragma once
 
 #include "network/CDW_KoltLocalNetworkCommand.h"
-#include "network/TDW_LocalLinkReceiver.h"
+#include "network/TDW_LocalLinkSession.h"
 #include "windowing/CarbonEvents.h"
 
 class CDW_KoltWorkspaceUI;
@@ -14,12 +14,11 @@ struct TDW_LocalLinkHost {
   static constexpr double kPumpInterval = 0.02;
 
   CDW_KoltWorkspaceUI* window = nullptr;
-  TDW_LocalLinkReceiver receiver;
-  TDW_LocalLinkPairing pairing;
+  TDW_LocalLinkSession session;
   EventLoopTimerRef timer = nullptr;
 
   ~TDW_LocalLinkHost();
 };
 
-// The receiver's callback: hands the command (and its ownership) to the window.
+// Hands the command (and its ownership) to the window.
 void OnLocalLinkCommand(CDW_KoltLocalNetworkCommand* command, void* window);

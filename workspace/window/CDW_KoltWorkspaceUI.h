@@ -833,14 +833,14 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
     return false;
   }
   bool IsLocalPeerPaired() const { return localPeerPaired_; }
-  // The local-network link: OnLocalLinkCommand becomes the receiver's callback, the mobile-link
-  // server is made and its connected and data events go to the receiver; with start set the
-  // server starts, but only when a link password is stored. True.
+  // The local-network link: the mobile-link server is made and the link's session takes its
+  // events (pairing, the hold of failed peers), handing paired cut jobs to OnLocalLinkCommand;
+  // with start set the server starts, but only when a link password is stored. True.
   virtual bool StartLocalNetworkServer(bool start);
-  // A command the link's receiver finished (the window owns it): an auth pairs the connection
-  // (five failed ones close it); a cut job goes to the cut front end only on a paired connection.
+  // A command the link's session handed on (the window owns it): a cut job goes to the cut front
+  // end only on a paired connection.
   virtual void HandleLocalLinkCommand(class CDW_KoltLocalNetworkCommand* command);
-  // The link's receiver, pairing state and loop timer; null until StartLocalNetworkServer.
+  // The link's session and loop timer; null until StartLocalNetworkServer.
   struct TDW_LocalLinkHost* GetLocalLinkHost() const { return localLink_.get(); }
   bool IsLocalReceiverInstalled() const { return localReceiverInstalled_; }
   virtual void LoadFontMenu() {}
