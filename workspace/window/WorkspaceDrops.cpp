@@ -67,7 +67,7 @@ void CDW_KoltWorkspaceDialog::OnDropFile(const CDW_FilePath& path, Point* mouse)
     OpenDownloadOrder(path);
   else if (DropsExtensionIs(extension, {"kolt"}))
     ImportDigitalDesign(path);
-  else if (DropsExtensionIs(extension, {"jpg", "jpeg", "png", "gif"}))
+  else if (DropsExtensionIs(extension, {"jpg", "jpeg", "png", "gif", "bmp", "tif", "tiff"}))
     ImportImageFiles(path);
   else if (DropsExtensionIs(extension, {"zip"}))
     ImportZipFile(path);
