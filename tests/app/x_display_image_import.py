@@ -122,8 +122,10 @@ def check_size(program, path, resolution, item):
         ui.trace(f"{name}: the side bar shows {size[0]:.3f} x {size[1]:.3f} in")
     except xs.Failed as failure:
         last = (side_bar_length(program, "Width:"), side_bar_length(program, "Height:"))
+        windows = [xs.window_name(program.display, w) for w in ui.open_dialogs(program)]
         ui.check(False, f"[image import] {name}: {failure}; it shows {last} in (a picture at 72 dots per inch "
-                        f"would measure {PIXELS[0] / 72:.3f} x {PIXELS[1] / 72:.3f} in)")
+                        f"would measure {PIXELS[0] / 72:.3f} x {PIXELS[1] / 72:.3f} in)"
+                        + (f", with the windows {windows} over the main window" if windows else ""))
 
 
 def check_saved(path, imports):
