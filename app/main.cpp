@@ -15,6 +15,7 @@
 #include "document/CDW_KoltObjectShape.h"
 #include "engrave/ui/EngraverFamilies.h"
 #include "framework/ApplicationStartup.h"
+#include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "raster/trace/CDW_TraceBitmap4.h"
 #include "shapes/CDW_KoltObjectUtilsBoolOp.h"
 #include "shapes/CDW_KoltObjectUtilsOffset.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   RegisterEngraverFamilies();
   RegisterGradientFactory();
   RegisterImageObjectService();
+  RegisterPictureFileService();
   RegisterPathConversionServices();
   RegisterEraseOperation();
   SetStampTracer(TraceInkMask);

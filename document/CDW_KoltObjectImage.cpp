@@ -222,21 +222,30 @@ CDW_FilePath CDW_KoltObjectImage::AssetPath(const char* pattern) const {
 bool CDW_KoltObjectImage::ImportImageFile(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect,
                                           bool store) {
   if (!path.Exists() || path.IsFolder()) return false;
+  std::unique_ptr<unsigned char[]> data;
   std::size_t length = 0;
-  std::unique_ptr<unsigned char[]> data(ReadFile(path, length));
-  if (!data) return false;
-  const ImagePictureKind kind = ImageSniffKind(data.get(), length);
-  if (!ImageDecodeBytes(data.get(), length, kind, image)) return false;
-  if (rect != nullptr && !ImageCrop(image, *rect)) return false;
+  if (auto read = ObjectServices().readPictureFile) {
+    // The media importers read every kind they know, at the resolution the file states.
+    if (!read(path, image, rect)) return false;
+  } else {
+    data.reset(ReadFile(path, length));
+    if (!data || !ImageDecodeBytes(data.get(), length, ImageSniffKind(data.get(), length), image)) return false;
+    if (rect != nullptr && !ImageCrop(image, *rect)) return false;
+  }
   if (!store) return true;
   // The JPEG bytes are kept as they are when they hold the whole picture.
-  if (kind == ImagePictureKind::kJpeg && rect == nullptr &&
-      (ImageExtensionIs(path, "jpg", true) || ImageExtensionIs(path, "jpeg", true))) {
-    return StoreJpegData(data.get(), length, false);
+  if (rect == nullptr && (ImageExtensionIs(path, "jpg", true) || ImageExtensionIs(path, "jpeg", true))) {
+    if (!data) data.reset(ReadFile(path, length));
+    if (data && ImageSniffKind(data.get(), length) == ImagePictureKind::kJpeg) {
+      return StoreJpegData(data.get(), length, false);
+    }
   }
   std::size_t pngLength = 0;
   std::unique_ptr<unsigned char[]> png(EncodePng(image, pngLength));
-  return png && StorePngData(png.get(), pngLength, false);
+  if (!png || !StorePngData(png.get(), pngLength, false)) return false;
+  // The picture file says its resolution itself, for the copies made from it.
+  SetPngFileResolution(imagePath_, image.GetHorizontalResolution(), image.GetVerticalResolution());
+  return true;
 }
 
 bool CDW_KoltObjectImage::StoreData(const unsigned char* data, std::size_t length, bool withImportCopy, bool jpeg) {
@@ -369,7 +378,10 @@ bool CDW_KoltObjectImage::LoadImage(CDW_Image& image) const {
   if (kind == ImagePictureKind::kUnknown || !imagePath_.Exists()) return false;
   std::size_t length = 0;
   std::unique_ptr<unsigned char[]> data(ReadFile(imagePath_, length));
-  return data && ImageDecodeBytes(data.get(), length, kind, image);
+  if (!data || !ImageDecodeBytes(data.get(), length, kind, image)) return false;
+  // The picture measures what the object says, whatever its file states.
+  image.SetResolution(horizontalResolution_, verticalResolution_);
+  return true;
 }
 
 void CDW_KoltObjectImage::SetFileNumbers(std::int32_t seriesNumber, std::int32_t fileNumber) {
@@ -566,7 +578,7 @@ StreamResult CDW_KoltObjectImage::ReadFromStream(CDW_BitReader& reader, std::int
       StorePngData(bytes, length, false);
     }
     CDW_Image decoded;
-    if (ImageDecodeBytes(bytes, length, ImageSniffKind(bytes, length), decoded)) {
+    if (ImportImageFile(imagePath_, decoded, nullptr, false)) {
       horizontalResolution_ = decoded.GetHorizontalResolution() > 0 ? decoded.GetHorizontalResolution() : 72;
       verticalResolution_ = decoded.GetVerticalResolution() > 0 ? decoded.GetVerticalResolution() : 72;
       SaveThumbnail(decoded);

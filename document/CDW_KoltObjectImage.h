@@ -41,9 +41,9 @@ class CDW_KoltObjectImage : public CDW_KoltObject {
   static std::int32_t PeekSeriesCounter();
 
   // ---- Picture -------------------------------------------------------------------------------
-  // Loads a PNG, JPEG or GIF file (the rectangle of it, or all when null), names the object after
-  // the file and scales it so that a pixel measures 1 / resolution inch. False (paths emptied)
-  // when the file is missing or cannot be decoded.
+  // Loads a picture file through ImportImageFile (the rectangle of it, or all when null), names the
+  // object after the file and scales it so that a pixel measures 1 / resolution inch, at the
+  // resolution the file states. False (paths emptied) when the file is missing or cannot be decoded.
   virtual bool LoadFromFile(const CDW_FilePath& path, const TDW_PixelRect* rect);
   // Takes the picture from pixels (8, 24 or 32 bits; 32-bit pixels may be premultiplied, the
   // image says so). Flags above. The object matrix keeps its scale. Always true for a picture
@@ -53,10 +53,14 @@ class CDW_KoltObjectImage : public CDW_KoltObject {
   bool SetImage(const CDW_Image& image, int flags) { return SetFromImage(image, flags); }
   bool SetImageFromFile(const CDW_FilePath& path, int /*flags*/) { return LoadFromFile(path, nullptr); }
   // Decodes the image file into a 32-bit straight RGBA picture (JPEG for extension "jpg", PNG for
-  // "png"); false for a missing file, another extension or undecodable data.
+  // "png") at the object's resolution; false for a missing file, another extension or undecodable
+  // data.
   bool LoadImage(CDW_Image& image) const;
-  // Decodes a PNG, JPEG or GIF file into a 32-bit straight RGBA picture (the rectangle, or all);
-  // with store the file becomes this object's image file (JPEG bytes kept, others as PNG).
+  // Decodes a picture file into a 32-bit straight RGBA picture (the rectangle, or all) with the
+  // resolution the file states: through the media importers when their service is registered
+  // (ObjectServices().readPictureFile), else PNG, JPEG and GIF only, at 72 dots per inch. With
+  // store the file becomes this object's image file (JPEG bytes kept, others as PNG carrying the
+  // resolution).
   bool ImportImageFile(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect, bool store);
   // Write the image file "img_S_N.jpg" / ".png" (and the import copy "img_import_S_N..." when
   // asked); false for null data.

@@ -10,9 +10,12 @@
 class CDW_BitReader;
 class CDW_BitStream;
 class CDW_DrawContext;
+class CDW_FilePath;
+class CDW_Image;
 class CDW_KoltObject;
 class CDW_KoltObjectShape;
 class TDW_ObjectRecord;
+struct TDW_PixelRect;
 
 struct TDW_ObjectServices {
   // Effect objects, built from a source object and its settings record; owned by the caller.
@@ -51,6 +54,11 @@ struct TDW_ObjectServices {
 
   // Raster image objects (kind 13) made by readers of object streams; owned by the caller.
   CDW_KoltObject* (*createImageObject)() = nullptr;
+  // A picture file read by the media importers: the whole picture (or the rectangle of it) as
+  // 32-bit straight R, G, B, A with the resolution the file states (72 where it states none);
+  // false when no importer reads it. Unregistered: image objects and pattern fills decode PNG,
+  // JPEG and GIF themselves, at 72 dots per inch.
+  bool (*readPictureFile)(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect) = nullptr;
   // Stand-alone rhinestone objects (kind 11) made by project readers; owned by the caller.
   // Unregistered: their elements are kept whole as read.
   CDW_KoltObject* (*createRhinestoneObject)() = nullptr;

@@ -14,6 +14,7 @@
 #include "base/image/CDW_ImageJpg.h"
 #include "base/image/CDW_ImagePng.h"
 #include "document/CDW_KoltObjectImage.h"
+#include "document/ObjectServices.h"
 #include "document/TDW_KoltLayerAttributes.h"
 
 namespace {
@@ -235,8 +236,14 @@ bool TDW_PatternFill::LoadImage(const CDW_FilePath& path, CDW_Image& image, cons
   const std::string ext = PatternFillLowerExtension(path);
   const bool jpeg = ext == "jpg" || ext == "jpeg";
   if (ext == "koltpat" && context == nullptr) return false;
-  bool decoded = (jpeg || ext == "png") ? PatternFillDecodeFile(path, image) : false;
-  if (!decoded && gPatternFillLoader != nullptr) decoded = gPatternFillLoader(path, image, context);
+  bool decoded = false;
+  if (auto read = ObjectServices().readPictureFile; read != nullptr && ext != "koltpat") {
+    // The media importers read every kind they know, at the resolution the file states.
+    decoded = read(path, image, nullptr);
+  } else {
+    decoded = (jpeg || ext == "png") ? PatternFillDecodeFile(path, image) : false;
+    if (!decoded && gPatternFillLoader != nullptr) decoded = gPatternFillLoader(path, image, context);
+  }
   if (!decoded) return false;
   if (!store) return true;
   if (jpeg) {

@@ -7,8 +7,10 @@
 // last one to go deletes the stored copy and the working picture. Protected (enciphered) patterns
 // are not supported: a protected fill stores nothing.
 //
-// Pictures that the foundation cannot decode itself (digital patterns, formats of the media
-// importers) come through a loader that a higher library registers (SetPictureLoader).
+// Picture files come through the media importers' service when it is registered
+// (ObjectServices().readPictureFile), at the resolution the file states; digital patterns, and
+// without that service the kinds the foundation cannot decode itself, come through a loader that
+// a higher library registers (SetPictureLoader).
 // Main thread only; no Qt.
 #pragma once
 

@@ -16,11 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (failed) return 0;
   const auto count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(std::abs(picture.height));
   kolt::fuzz::Require(picture.width > 0 && picture.height != 0 && picture.red.size() == count &&
-                          picture.green.size() == count && picture.blue.size() == count,
+                          picture.green.size() == count && picture.blue.size() == count &&
+                          (picture.alpha.empty() || picture.alpha.size() == count),
                       "a read BMP has a full plane per colour");
   CDW_ImageBmp image;
-  kolt::fuzz::Require(image.LoadFromPicture(picture) && image.GetBitsPerPixel() == 24 &&
+  const int depth = picture.alpha.empty() ? 24 : 32;
+  kolt::fuzz::Require(image.LoadFromPicture(picture) && image.GetBitsPerPixel() == depth &&
                           image.GetWidth() == picture.width && image.GetHeight() == std::abs(picture.height),
-                      "a read BMP loads as a 24-bit image of its size");
+                      "a read BMP loads as a 24-bit image of its size, 32-bit with alpha");
   return 0;
 }

@@ -44,6 +44,7 @@ inline void RegisterStartupServices() {
     RegisterPatternFillServices();
     RegisterPatternFillPictureLoader();
     RegisterImageObjectService();
+    RegisterPictureFileService();
     RegisterGradientFactory();
     RegisterPathConversionServices();
     RegisterEraseOperation();

@@ -13,6 +13,14 @@ constexpr std::uint16_t kBmpReaderMagic = 16973;  // "BM" read as one big-endian
 constexpr std::uint32_t kBmpReaderHeader1Size = 14;
 constexpr std::uint32_t kBmpReaderInfoSize = 40;
 constexpr std::uint32_t kBmpReaderLargestInfoSize = 124;
+// Compression codes of the info header.
+constexpr std::uint32_t kBmpReaderPlain = 0;
+constexpr std::uint32_t kBmpReaderRle8 = 1;
+constexpr std::uint32_t kBmpReaderRle4 = 2;
+constexpr std::uint32_t kBmpReaderBitFields = 3;
+constexpr std::uint32_t kBmpReaderAlphaBitFields = 6;
+// Pixels a byte of run-length data may stand for at most, rows and moves skipped included.
+constexpr std::int64_t kBmpReaderRunLengthSpan = 2048;
 
 void BmpReaderFatal(const char* where, const char* what) {
   std::printf("\n%s: Fatal error!\n%s", where, what);
@@ -32,32 +40,74 @@ long BmpReaderStreamLength(std::FILE* file) {
   return length;
 }
 
+bool BmpReaderIndexed(int bitsPerPixel) { return bitsPerPixel <= 8; }
+
+// One colour mask: where its bits start and how many there are.
+struct BmpReaderChannel {
+  std::uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+
+  explicit BmpReaderChannel(std::uint32_t m = 0) : mask(m) {
+    if (mask == 0) return;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1u) != 0) ++bits;
+  }
+  // The channel's value of a pixel as 8 bits: fewer bits are repeated to fill them, so that the
+  // largest value is 255; more bits keep their top 8.
+  unsigned char Of(std::uint32_t pixel) const {
+    if (bits == 0) return 0;
+    const std::uint32_t value = (pixel & mask) >> shift;
+    if (bits >= 8) return static_cast<unsigned char>(value >> (bits - 8));
+    std::uint32_t out = 0;
+    for (int at = 8 - bits; at > -bits; at -= bits) out |= at >= 0 ? value << at : value >> -at;
+    return static_cast<unsigned char>(out);
+  }
+};
+
+// How the pixels of a file become colours.
+struct BmpReaderLayout {
+  int bitsPerPixel = 0;
+  std::uint32_t compression = 0;
+  std::vector<unsigned char> table;  // B, G, R, A entries
+  std::uint32_t entries = 0;
+  BmpReaderChannel red, green, blue, alpha;
+};
+
 // Checks the headers against each other and the file's length; prints why on failure.
 bool BmpReaderHeadersRefused(const TDW_BmpHeader1& header1, const TDW_BmpHeader2& header2, long fileLength,
-                             std::uint32_t tableEntries) {
+                             std::uint64_t tableEnd) {
   if (header2.size < kBmpReaderInfoSize || header2.size > kBmpReaderLargestInfoSize) {
     BmpReaderRefuse("Unsupported info header size = ", static_cast<long>(header2.size));
     return true;
   }
   if (header2.width <= 0 || header2.height == 0 || header2.height == INT32_MIN ||
-      !IsImageSizeAllowed(header2.width, std::abs(static_cast<std::int64_t>(header2.height)), 24)) {
+      !IsImageSizeAllowed(header2.width, std::abs(static_cast<std::int64_t>(header2.height)), 32)) {
     BmpReaderRefuse("Unsupported picture size, width = ", static_cast<long>(header2.width));
     return true;
   }
-  if (header2.bitsPerPixel != 8 && header2.bitsPerPixel != 24) {
+  const int depth = header2.bitsPerPixel;
+  if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32) {
     BmpReaderFatal("BMP_READ", "");
-    std::printf("  Unrecognized value of BITSPERPIXEL = %d\n", header2.bitsPerPixel);
+    std::printf("  Unrecognized value of BITSPERPIXEL = %d\n", depth);
     return true;
   }
-  if (header2.compression != 0) {
-    BmpReaderRefuse("Compressed bitmaps are not read, COMPRESSION = ", static_cast<long>(header2.compression));
+  const std::uint32_t c = header2.compression;
+  const bool fits = c == kBmpReaderPlain || (c == kBmpReaderRle8 && depth == 8) ||
+                    (c == kBmpReaderRle4 && depth == 4) || ((c == kBmpReaderBitFields || c == kBmpReaderAlphaBitFields) && (depth == 16 || depth == 32));
+  if (!fits) {
+    BmpReaderRefuse("Unsupported compression for this depth, COMPRESSION = ", static_cast<long>(c));
     return true;
   }
-  if (header2.bitsPerPixel == 8 && header2.colorsUsed > 256) {
+  // Run-length rows always run bottom-up.
+  if ((c == kBmpReaderRle8 || c == kBmpReaderRle4) && header2.height < 0) {
+    BmpReaderRefuse("Run-length coded bitmaps cannot be stored top-down, HEIGHT = ", static_cast<long>(header2.height));
+    return true;
+  }
+  if (BmpReaderIndexed(depth) && header2.colorsUsed > 256) {
     BmpReaderRefuse("Too many palette colors, COLORSUSED = ", static_cast<long>(header2.colorsUsed));
     return true;
   }
-  const std::uint64_t tableEnd = std::uint64_t{kBmpReaderHeader1Size} + header2.size + std::uint64_t{4} * tableEntries;
   if (header1.offset < tableEnd || static_cast<std::int64_t>(header1.offset) > fileLength) {
     BmpReaderRefuse("The pixel data offset lies outside the file, OFFSET = ", static_cast<long>(header1.offset));
     return true;
@@ -65,26 +115,72 @@ bool BmpReaderHeadersRefused(const TDW_BmpHeader1& header1, const TDW_BmpHeader2
   return false;
 }
 
-void BmpReaderPixelMissing(int bitsPerPixel, int byteInRow, int row) {
-  if (bitsPerPixel == 24) {
-    static const char* const kChannels[3] = {"B", "G", "R"};
-    BmpReaderFatal("BMP_24_DATA_READ", "");
-    std::printf("  Failed reading %s for pixel (%d,%d).\n", kChannels[byteInRow % 3], byteInRow / 3, row);
-    BmpReaderFatal("BMP_READ", "  BMP_24_DATA_READ failed.\n");
-  } else {
-    BmpReaderFatal("BMP_08_DATA_READ", "");
-    std::printf("  Failed reading R for pixel (%d,%d).\n", byteInRow, row);
-    BmpReaderFatal("BMP_READ", "  BMP_08_DATA_READ failed.\n");
+const char* BmpReaderStage(int bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 1: return "BMP_01_DATA_READ";
+    case 4: return "BMP_04_DATA_READ";
+    case 8: return "BMP_08_DATA_READ";
+    case 16: return "BMP_16_DATA_READ";
+    case 24: return "BMP_24_DATA_READ";
+    default: return "BMP_32_DATA_READ";
   }
 }
 
-// Reads |height| rows of pixels from the stream's position into the planes, through the colour
-// table for 8 bits. The caller has made sure the stream holds every pixel byte.
-bool BmpReaderRows(std::FILE* file, TDW_BmpPicture& picture, const unsigned char* table, std::uint32_t entries,
-                   std::int64_t available) {
+void BmpReaderPixelMissing(int bitsPerPixel, int byteInRow, int row) {
+  const char* stage = BmpReaderStage(bitsPerPixel);
+  BmpReaderFatal(stage, "");
+  if (bitsPerPixel == 24) {
+    static const char* const kChannels[3] = {"B", "G", "R"};
+    std::printf("  Failed reading %s for pixel (%d,%d).\n", kChannels[byteInRow % 3], byteInRow / 3, row);
+  } else {
+    const int column = bitsPerPixel >= 8 ? byteInRow / (bitsPerPixel / 8) : byteInRow * (8 / bitsPerPixel);
+    std::printf("  Failed reading R for pixel (%d,%d).\n", column, row);
+  }
+  std::printf("\nBMP_READ: Fatal error!\n  %s failed.\n", stage);
+}
+
+// The colour of a table index into the planes at i; indices beyond the table stay black.
+void BmpReaderPutIndex(TDW_BmpPicture& picture, const BmpReaderLayout& layout, std::size_t i, unsigned index) {
+  if (index >= layout.entries) return;
+  picture.blue[i] = layout.table[index * 4];
+  picture.green[i] = layout.table[index * 4 + 1];
+  picture.red[i] = layout.table[index * 4 + 2];
+}
+
+// One stored row (fill excluded) into the planes from index first on.
+void BmpReaderConvertRow(const unsigned char* line, std::size_t width, TDW_BmpPicture& picture,
+                         const BmpReaderLayout& layout, std::size_t first) {
+  const int depth = layout.bitsPerPixel;
+  for (std::size_t x = 0; x < width; ++x) {
+    const std::size_t i = first + x;
+    if (BmpReaderIndexed(depth)) {
+      // The first pixel sits in the most significant bits of its byte.
+      const std::size_t bit = x * static_cast<std::size_t>(depth);
+      const unsigned byte = line[bit / 8];
+      const unsigned index = (byte >> (8 - depth - static_cast<int>(bit % 8))) & ((1u << depth) - 1u);
+      BmpReaderPutIndex(picture, layout, i, index);
+    } else if (depth == 24) {
+      picture.blue[i] = line[x * 3];
+      picture.green[i] = line[x * 3 + 1];
+      picture.red[i] = line[x * 3 + 2];
+    } else {
+      std::uint32_t pixel = 0;
+      const std::size_t bytes = static_cast<std::size_t>(depth / 8);
+      for (std::size_t b = 0; b < bytes; ++b) pixel |= static_cast<std::uint32_t>(line[x * bytes + b]) << (8 * b);
+      picture.red[i] = layout.red.Of(pixel);
+      picture.green[i] = layout.green.Of(pixel);
+      picture.blue[i] = layout.blue.Of(pixel);
+      if (!picture.alpha.empty()) picture.alpha[i] = layout.alpha.Of(pixel);
+    }
+  }
+}
+
+// Reads |height| stored rows from the stream's position into the planes. The caller has made sure
+// the stream holds every pixel byte.
+bool BmpReaderRows(std::FILE* file, TDW_BmpPicture& picture, const BmpReaderLayout& layout, std::int64_t available) {
   const auto width = static_cast<std::size_t>(picture.width);
   const auto rows = static_cast<std::size_t>(std::abs(static_cast<std::int64_t>(picture.height)));
-  const std::size_t pixelBytes = width * static_cast<std::size_t>(picture.bitsPerPixel / 8);
+  const std::size_t pixelBytes = (width * static_cast<std::size_t>(layout.bitsPerPixel) + 7) / 8;
   const std::size_t stride = (pixelBytes + 3) / 4 * 4;
   std::vector<unsigned char> line(stride);
   for (std::size_t row = 0; row < rows; ++row) {
@@ -92,30 +188,72 @@ bool BmpReaderRows(std::FILE* file, TDW_BmpPicture& picture, const unsigned char
     const std::size_t got = std::fread(line.data(), 1, want, file);
     available -= static_cast<std::int64_t>(got);
     if (got < pixelBytes) {
-      BmpReaderPixelMissing(picture.bitsPerPixel, static_cast<int>(got), static_cast<int>(row));
+      BmpReaderPixelMissing(layout.bitsPerPixel, static_cast<int>(got), static_cast<int>(row));
       return true;
     }
     if (got < stride) {
-      std::printf("\n%s - Warning!\n", picture.bitsPerPixel == 24 ? "BMP_24_DATA_READ" : "BMP_08_DATA_READ");
+      std::printf("\n%s - Warning!\n", BmpReaderStage(layout.bitsPerPixel));
       std::printf("  Failed while reading padding character %d\n  of total %d characters\n  at the end of line %d\n\n"
                   "  This is a minor error.\n",
                   static_cast<int>(got - pixelBytes), static_cast<int>(stride - pixelBytes), static_cast<int>(row));
     }
-    unsigned char* red = picture.red.data() + row * width;
-    unsigned char* green = picture.green.data() + row * width;
-    unsigned char* blue = picture.blue.data() + row * width;
-    for (std::size_t x = 0; x < width; ++x) {
-      if (picture.bitsPerPixel == 24) {
-        blue[x] = line[x * 3];
-        green[x] = line[x * 3 + 1];
-        red[x] = line[x * 3 + 2];
-      } else if (line[x] < entries) {
-        blue[x] = table[line[x] * 4];
-        green[x] = table[line[x] * 4 + 1];
-        red[x] = table[line[x] * 4 + 2];
-      }  // indices beyond the table stay black
+    BmpReaderConvertRow(line.data(), width, picture, layout, row * width);
+  }
+  return false;
+}
+
+// Decodes run-length coded 8- or 4-bit data (the whole rest of the stream) into the planes.
+// Pixels the codes skip take entry 0 of the table, as where the data end before the end code.
+bool BmpReaderRunLength(std::FILE* file, TDW_BmpPicture& picture, const BmpReaderLayout& layout,
+                        std::int64_t available) {
+  const auto width = static_cast<std::size_t>(picture.width);
+  const auto rows = static_cast<std::size_t>(picture.height);
+  std::vector<unsigned char> data(static_cast<std::size_t>(available));
+  if (std::fread(data.data(), 1, data.size(), file) != data.size()) {
+    BmpReaderFatal("BMP_RLE_DATA_READ", "  The run-length coded pixels could not be read.\n");
+    return true;
+  }
+  std::vector<unsigned char> indices(width * rows, 0);
+  const bool four = layout.compression == kBmpReaderRle4;
+  std::size_t at = 0, x = 0, y = 0;
+  auto put = [&](unsigned index) {
+    if (x < width && y < rows) indices[y * width + x] = static_cast<unsigned char>(index);
+    ++x;
+  };
+  const auto damaged = [](const char* what) {
+    BmpReaderFatal("BMP_RLE_DATA_READ", "");
+    std::printf("  %s\n", what);
+    return true;
+  };
+  while (at + 1 < data.size() && y < rows) {
+    const unsigned count = data[at], value = data[at + 1];
+    at += 2;
+    if (count > 0) {
+      // A run: one index repeated, or for 4 bits two indices taking turns.
+      for (unsigned n = 0; n < count; ++n) put(four ? (n % 2 == 0 ? value >> 4 : value & 15u) : value);
+      continue;
+    }
+    if (value == 0) {  // end of the row
+      x = 0;
+      ++y;
+    } else if (value == 1) {  // end of the bitmap
+      break;
+    } else if (value == 2) {  // a move right and up
+      if (at + 1 >= data.size()) return damaged("A move ends before its offsets.");
+      x += data[at];
+      y += data[at + 1];
+      at += 2;
+    } else {  // value stored indices, filled to a 16-bit boundary
+      const std::size_t bytes = four ? (value + 1) / 2 : value;
+      if (at + bytes > data.size()) return damaged("Stored pixels run past the end of the file.");
+      for (unsigned n = 0; n < value; ++n) {
+        const unsigned byte = data[at + (four ? n / 2 : n)];
+        put(four ? (n % 2 == 0 ? byte >> 4 : byte & 15u) : byte);
+      }
+      at += (bytes + 1) / 2 * 2;
     }
   }
+  for (std::size_t i = 0; i < indices.size(); ++i) BmpReaderPutIndex(picture, layout, i, indices[i]);
   return false;
 }
 
@@ -192,17 +330,52 @@ bool BmpReadStream(std::FILE* file, TDW_BmpPicture& picture) {
     BmpReaderFatal("BMP_READ", "  BMP_HEADER2_READ failed.\n");
     return true;
   }
-  // An 8-bit file without a count carries the full table.
-  std::uint32_t entries = header2.colorsUsed;
-  if (header2.bitsPerPixel == 8 && entries == 0) entries = 256;
-  if (header2.bitsPerPixel != 8) entries = header2.colorsUsed;
+  BmpReaderLayout layout;
+  layout.bitsPerPixel = header2.bitsPerPixel;
+  layout.compression = header2.compression;
+  const bool masked = header2.compression == kBmpReaderBitFields || header2.compression == kBmpReaderAlphaBitFields;
+  // The colour masks sit in the longer headers, or right after the short one.
+  const int maskCount = header2.compression == kBmpReaderAlphaBitFields ? 4 : 3;
+  const std::uint32_t masksAfterHeader = masked && header2.size == kBmpReaderInfoSize ? 4u * maskCount : 0u;
+  // An indexed file without a count carries the full table.
+  if (BmpReaderIndexed(header2.bitsPerPixel)) {
+    layout.entries = header2.colorsUsed != 0 ? header2.colorsUsed : 1u << header2.bitsPerPixel;
+  }
+  const std::uint64_t tableEnd = std::uint64_t{kBmpReaderHeader1Size} + header2.size + masksAfterHeader +
+                                 std::uint64_t{4} * layout.entries;
   const long fileLength = BmpReaderStreamLength(file);
-  if (BmpReaderHeadersRefused(header1, header2, fileLength, entries)) return true;
+  if (BmpReaderHeadersRefused(header1, header2, fileLength, tableEnd)) return true;
 
-  std::vector<unsigned char> table(static_cast<std::size_t>(header2.bitsPerPixel == 8 ? entries : 0) * 4);
-  if (!table.empty()) {
-    std::vector<unsigned char> planes(table.size());
-    const std::size_t n = entries;
+  if (masked) {
+    std::uint32_t masks[4] = {0, 0, 0, 0};
+    const int available = header2.size == kBmpReaderInfoSize ? maskCount
+                          : static_cast<int>(std::min<std::uint32_t>(4, (header2.size - kBmpReaderInfoSize) / 4));
+    if (std::fseek(file, static_cast<long>(kBmpReaderHeader1Size + kBmpReaderInfoSize), SEEK_SET) != 0) return true;
+    for (int i = 0; i < available; ++i) {
+      if (BmpReadUInt32(file, masks[i])) {
+        BmpReaderFatal("BMP_READ", "  BMP_MASKS_READ failed.\n");
+        return true;
+      }
+    }
+    layout.red = BmpReaderChannel(masks[0]);
+    layout.green = BmpReaderChannel(masks[1]);
+    layout.blue = BmpReaderChannel(masks[2]);
+    layout.alpha = BmpReaderChannel(masks[3]);
+  } else if (header2.bitsPerPixel == 16) {
+    layout.red = BmpReaderChannel(0x7C00);
+    layout.green = BmpReaderChannel(0x03E0);
+    layout.blue = BmpReaderChannel(0x001F);
+  } else if (header2.bitsPerPixel == 32) {
+    // The fourth byte of a plain 32-bit pixel carries nothing.
+    layout.red = BmpReaderChannel(0x00FF0000);
+    layout.green = BmpReaderChannel(0x0000FF00);
+    layout.blue = BmpReaderChannel(0x000000FF);
+  }
+
+  if (layout.entries > 0) {
+    layout.table.assign(static_cast<std::size_t>(layout.entries) * 4, 0);
+    std::vector<unsigned char> planes(layout.table.size());
+    const std::size_t n = layout.entries;
     if (std::fseek(file, static_cast<long>(kBmpReaderHeader1Size + header2.size), SEEK_SET) != 0 ||
         BmpPaletteRead(file, static_cast<int>(n), planes.data(), planes.data() + n, planes.data() + 2 * n,
                        planes.data() + 3 * n)) {
@@ -210,23 +383,31 @@ bool BmpReadStream(std::FILE* file, TDW_BmpPicture& picture) {
       return true;
     }
     for (std::size_t i = 0; i < n; ++i) {
-      for (std::size_t c = 0; c < 4; ++c) table[i * 4 + c] = planes[c * n + i];
+      for (std::size_t c = 0; c < 4; ++c) layout.table[i * 4 + c] = planes[c * n + i];
     }
   }
   // Pixels start where the file says: V4 and V5 headers and gaps lie before them.
   if (std::fseek(file, static_cast<long>(header1.offset), SEEK_SET) != 0) return true;
   const std::int64_t available = fileLength - static_cast<std::int64_t>(header1.offset);
   const std::int64_t rows = std::abs(static_cast<std::int64_t>(header2.height));
-  const std::int64_t pixelBytes = std::int64_t{header2.width} * (header2.bitsPerPixel / 8);
-  const std::int64_t stride = (pixelBytes + 3) / 4 * 4;
-  // Checked before the planes are allocated: a short file never makes large planes.
-  if (available < stride * (rows - 1) + pixelBytes) {
-    const std::int64_t row = available / stride;
-    const std::int64_t inRow = available % stride;
-    // Rows lost after a cut inside fill bytes are missing pixels as well.
-    const bool inFill = inRow >= pixelBytes;
-    BmpReaderPixelMissing(header2.bitsPerPixel, inFill ? 0 : static_cast<int>(inRow),
-                          static_cast<int>(inFill ? row + 1 : row));
+  const bool runLength = header2.compression == kBmpReaderRle8 || header2.compression == kBmpReaderRle4;
+  if (!runLength) {
+    const std::int64_t pixelBytes = (std::int64_t{header2.width} * header2.bitsPerPixel + 7) / 8;
+    const std::int64_t stride = (pixelBytes + 3) / 4 * 4;
+    // Checked before the planes are allocated: a short file never makes large planes.
+    if (available < stride * (rows - 1) + pixelBytes) {
+      const std::int64_t row = available / stride;
+      const std::int64_t inRow = available % stride;
+      // Rows lost after a cut inside fill bytes are missing pixels as well.
+      const bool inFill = inRow >= pixelBytes;
+      BmpReaderPixelMissing(header2.bitsPerPixel, inFill ? 0 : static_cast<int>(inRow),
+                            static_cast<int>(inFill ? row + 1 : row));
+      return true;
+    }
+  } else if (rows * header2.width / kBmpReaderRunLengthSpan > std::max<std::int64_t>(available, 1)) {
+    // A code makes at most 255 pixels of two bytes: a file far too short for its size is damaged,
+    // and never makes large planes.
+    BmpReaderFatal("BMP_RLE_DATA_READ", "  The run-length coded pixels are too few for the picture size.\n");
     return true;
   }
   picture.width = header2.width;
@@ -238,7 +419,10 @@ bool BmpReadStream(std::FILE* file, TDW_BmpPicture& picture) {
   picture.red.assign(planeSize, 0);
   picture.green.assign(planeSize, 0);
   picture.blue.assign(planeSize, 0);
-  return BmpReaderRows(file, picture, table.data(), entries, available);
+  picture.alpha.clear();
+  if (layout.alpha.bits > 0) picture.alpha.assign(planeSize, 255);
+  if (runLength) return BmpReaderRunLength(file, picture, layout, available);
+  return BmpReaderRows(file, picture, layout, available);
 }
 
 bool BmpRead(const char* path, TDW_BmpPicture& picture) {

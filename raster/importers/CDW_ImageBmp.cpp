@@ -23,19 +23,23 @@ bool CDW_ImageBmp::LoadFromFile(const CDW_FilePath& path) {
 
 bool CDW_ImageBmp::LoadFromPicture(const TDW_BmpPicture& picture) {
   const int rows = std::abs(picture.height);
-  if (!Create(picture.width, rows, 24, nullptr, false)) return false;
+  const bool alpha = !picture.alpha.empty();
+  const std::size_t step = alpha ? 4 : 3;
+  if (!Create(picture.width, rows, alpha ? 32 : 24, nullptr, false)) return false;
   const auto width = static_cast<std::size_t>(picture.width);
   for (int row = 0; row < rows; ++row) {
     // A positive height stores the bottom row first.
     const int target = picture.height > 0 ? rows - 1 - row : row;
-    unsigned char* out = pixels_ + static_cast<std::size_t>(target) * width * 3;
+    unsigned char* out = pixels_ + static_cast<std::size_t>(target) * width * step;
     const std::size_t from = static_cast<std::size_t>(row) * width;
-    for (std::size_t x = 0; x < width; ++x, out += 3) {
+    for (std::size_t x = 0; x < width; ++x, out += step) {
       out[0] = picture.red[from + x];
       out[1] = picture.green[from + x];
       out[2] = picture.blue[from + x];
+      if (alpha) out[3] = picture.alpha[from + x];
     }
   }
+  SetPremultiplied(false);
   const auto dotsPerInch = [](std::int32_t perMetre) {
     return perMetre > 0 ? static_cast<int>(std::lround(perMetre * 0.0254)) : 72;
   };

@@ -1,6 +1,8 @@
-// BMP files: a reader of uncompressed 8-bit (colour table) and 24-bit bitmaps, a raster image class
-// that loads them as 24-bit pictures, and the 24-bit and 1-bit writers. The reader reports problems
-// as diagnostic text on standard output; sizes are checked before anything is allocated.
+// BMP files: a reader of the bitmaps other programs write (1, 4 and 8 bits through the colour table,
+// run-length coded 4 and 8 bits, 16, 24 and 32 bits with or without colour masks), a raster image
+// class that loads them as 24-bit pictures (32-bit where the file carries alpha), and the 24-bit
+// and 1-bit writers. The reader reports problems as diagnostic text on standard output; sizes are
+// checked before anything is allocated.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +14,15 @@
 class CDW_FilePath;
 
 // What BmpRead delivers: one plane per colour, |height| x width bytes each, rows in file order
-// (bottom row first for a positive height, top row first for a negative one).
+// (bottom row first for a positive height, top row first for a negative one). The alpha plane is
+// empty unless the file's colour masks give alpha.
 struct TDW_BmpPicture {
   std::int32_t width = 0;
   std::int32_t height = 0;  // as the file gives it
-  int bitsPerPixel = 0;
+  int bitsPerPixel = 0;     // of the file
   std::int32_t horizontalPixelsPerMetre = 0;
   std::int32_t verticalPixelsPerMetre = 0;
-  std::vector<unsigned char> red, green, blue;
+  std::vector<unsigned char> red, green, blue, alpha;
 };
 
 struct TDW_BmpHeader1 {
@@ -58,7 +61,8 @@ bool BmpRead(const char* path, TDW_BmpPicture& picture);
 // The same on an open stream positioned at the file's start; the stream stays open.
 bool BmpReadStream(std::FILE* file, TDW_BmpPicture& picture);
 
-// A raster image that loads BMP files as 24-bit R, G, B pictures with the file's resolution.
+// A raster image that loads BMP files as 24-bit R, G, B pictures (R, G, B, A when the file carries
+// alpha) with the file's resolution.
 class CDW_ImageBmp : public CDW_Image {
  public:
   CDW_ImageBmp() = default;

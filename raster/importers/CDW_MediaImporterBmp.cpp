@@ -28,3 +28,9 @@ bool CDW_MediaImporterBmp::CanOpen(const CDW_FilePath& path) {
   std::fclose(file);
   return read && head[0] == 'B' && head[1] == 'M';
 }
+
+bool CDW_MediaImporterBmp::RenderToImage(std::int32_t time, CDW_Image& image, const TDW_PixelRect* rect, int depth) {
+  if (!CDW_MediaImporterStill::RenderToImage(time, image, rect, depth)) return false;
+  image.SetResolution(horizontalResolution_, verticalResolution_);
+  return true;
+}

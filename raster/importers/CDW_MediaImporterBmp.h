@@ -1,4 +1,5 @@
-// BMP files through CDW_ImageBmp: always 24-bit R, G, B; the resolution from the pixels per metre.
+// BMP files through CDW_ImageBmp: 24-bit R, G, B (32-bit R, G, B, A for a file with alpha); the
+// resolution from the pixels per metre.
 #pragma once
 
 #include "raster/importers/CDW_MediaImporter.h"
@@ -13,6 +14,12 @@ class CDW_MediaImporterBmp : public CDW_MediaImporterStill {
   bool GetResolution(std::int32_t& horizontal, std::int32_t& vertical) const override;
   // Whether the file begins with "BM".
   bool CanOpen(const CDW_FilePath& path) override;
+  // Also sets the image's resolution: a scan placed at 72 dots per inch would come in many times
+  // too big.
+  bool RenderToImage(std::int32_t time, CDW_Image& image, const TDW_PixelRect* rect, int depth) override;
+
+ protected:
+  bool HasTransparency() const override { return bitsPerPixel_ == 32; }
 
  private:
   std::int32_t horizontalResolution_ = 72;

@@ -92,6 +92,14 @@ bool CDW_MediaImporterTiff::GetResolution(std::int32_t& horizontal, std::int32_t
   return false;
 }
 
+bool CDW_MediaImporterTiff::RenderToImage(std::int32_t time, CDW_Image& image, const TDW_PixelRect* rect,
+                                          int depth) {
+  if (!CDW_MediaImporterStill::RenderToImage(time, image, rect, depth)) return false;
+  std::int32_t horizontal = 0, vertical = 0;
+  if (GetResolution(horizontal, vertical) && horizontal > 0 && vertical > 0) image.SetResolution(horizontal, vertical);
+  return true;
+}
+
 bool CDW_MediaImporterTiff::CanOpen(const CDW_FilePath& path) {
   const TiffCalls* t = Tiff();
   if (t == nullptr) return false;

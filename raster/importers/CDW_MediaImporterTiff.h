@@ -17,6 +17,9 @@ class CDW_MediaImporterTiff : public CDW_MediaImporterStill {
   bool GetResolution(std::int32_t& horizontal, std::int32_t& vertical) const override;
   // Whether libtiff opens the file.
   bool CanOpen(const CDW_FilePath& path) override;
+  // Also sets the image's resolution where GetResolution gives one: a scan placed at 72 dots per
+  // inch would come in many times too big.
+  bool RenderToImage(std::int32_t time, CDW_Image& image, const TDW_PixelRect* rect, int depth) override;
 
  protected:
   bool HasTransparency() const override { return false; }

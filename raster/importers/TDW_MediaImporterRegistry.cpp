@@ -1,7 +1,11 @@
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <strings.h>
+
+#include "document/ObjectServices.h"
 
 #include "raster/importers/CDW_MediaImporterBmp.h"
 #include "raster/importers/CDW_MediaImporterGif.h"
@@ -14,6 +18,16 @@ namespace {
 std::vector<std::unique_ptr<TDW_MediaImporterRegistry>>& MediaImporterRegistryList() {
   static std::vector<std::unique_ptr<TDW_MediaImporterRegistry>> list;
   return list;
+}
+
+// Image objects are also made on importers' worker threads: the probe asks the registered
+// instances, which are not made for two callers at once.
+std::mutex gPictureFileProbeMutex;
+
+bool PictureFileService(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect) {
+  if (!ReadPictureFile(path, image, rect, 32)) return false;
+  image.SetPremultiplied(false);
+  return true;
 }
 
 }  // namespace
@@ -98,3 +112,31 @@ void RegisterStillImageImporters(TDW_MediaImporterRegistry& registry, CDW_MediaI
     registry.AddImporter(importer);
   }
 }
+
+bool ReadPictureFile(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect, int depth) {
+  std::unique_ptr<CDW_MediaImporter> importer;
+  {
+    const std::lock_guard<std::mutex> lock(gPictureFileProbeMutex);
+    const TDW_MediaImporterRegistry* registry = FindMediaImporterRegistry(nullptr);
+    if (registry == nullptr) return false;
+    importer.reset(registry->FindImporter(path, true, 1));
+  }
+  if (!importer || !importer->Open(path)) return false;
+  std::int32_t width = 0, height = 0;
+  importer->GetSize(width, height);
+  TDW_PixelRect area{0, 0, width, height};
+  if (rect != nullptr) {
+    area.left = std::max(rect->left, 0);
+    area.top = std::max(rect->top, 0);
+    area.right = std::min(rect->right, width);
+    area.bottom = std::min(rect->bottom, height);
+    if (area.right <= area.left || area.bottom <= area.top) return false;
+  }
+  if (!importer->RenderToImage(0, image, rect != nullptr ? &area : nullptr, depth)) return false;
+  std::int32_t horizontal = 72, vertical = 72;
+  if (!importer->GetResolution(horizontal, vertical) || horizontal <= 0 || vertical <= 0) horizontal = vertical = 72;
+  image.SetResolution(horizontal, vertical);
+  return true;
+}
+
+void RegisterPictureFileService() { ObjectServices().readPictureFile = &PictureFileService; }

@@ -40,7 +40,7 @@ void BmpPut(BmpTestBytes& out, std::uint32_t value, int bytes) {
 std::string BuildBmp(const BmpFixture& f) {
   const std::uint32_t start = 14 + f.headerSize + static_cast<std::uint32_t>(f.table.size()) + f.gap;
   BmpTestBytes out(f.magic.begin(), f.magic.end());
-  BmpPut(out, 0, 4);
+  BmpPut(out, start + static_cast<std::uint32_t>(f.rows.size()), 4);
   BmpPut(out, 0, 4);
   BmpPut(out, f.offset < 0 ? start : static_cast<std::uint32_t>(f.offset), 4);
   BmpPut(out, f.headerSize, 4);
@@ -49,7 +49,8 @@ std::string BuildBmp(const BmpFixture& f) {
   BmpPut(out, 1, 2);
   BmpPut(out, f.bitsPerPixel, 2);
   BmpPut(out, f.compression, 4);
-  BmpPut(out, 0, 4);
+  // Run-length data say their length.
+  BmpPut(out, f.compression == 1 || f.compression == 2 ? static_cast<std::uint32_t>(f.rows.size()) : 0, 4);
   BmpPut(out, static_cast<std::uint32_t>(f.pixelsPerMetre), 4);
   BmpPut(out, static_cast<std::uint32_t>(f.pixelsPerMetre), 4);
   BmpPut(out, f.colorsUsed, 4);
@@ -181,9 +182,18 @@ TEST(BmpReaderTest, RefusesDamagedAndUnsupportedFiles) {
       {"header 1 cut", good.substr(0, 10)},
       {"header 2 cut", good.substr(0, 30)},
       {"PNG bytes", std::string("\x89PNG\r\n\x1a\n", 8) + good.substr(8)},
-      {"32 bits", with([](BmpFixture& f) { f.bitsPerPixel = 32; })},
-      {"4 bits", with([](BmpFixture& f) { f.bitsPerPixel = 4; })},
-      {"run-length compressed", with([](BmpFixture& f) { f.compression = 1; })},
+      {"2 bits", with([](BmpFixture& f) { f.bitsPerPixel = 2; })},
+      {"4 bits without its table", with([](BmpFixture& f) { f.bitsPerPixel = 4; })},
+      {"24 bits run-length compressed", with([](BmpFixture& f) { f.compression = 1; })},
+      {"8 bits run-length coded top-down", with([](BmpFixture& f) {
+         f.bitsPerPixel = 8;
+         f.compression = 1;
+         f.height = -2;
+         f.colorsUsed = 1;
+         f.table = {0, 0, 0, 0};
+       })},
+      {"JPEG inside", with([](BmpFixture& f) { f.compression = 4; })},
+      {"colour masks on 24 bits", with([](BmpFixture& f) { f.compression = 3; })},
       {"core header", with([](BmpFixture& f) { f.headerSize = 12; })},
       {"huge header", with([](BmpFixture& f) { f.headerSize = 100000; })},
       {"zero width", with([](BmpFixture& f) { f.width = 0; })},
@@ -213,7 +223,7 @@ TEST(BmpReaderTest, DiagnosticsNameTheProblem) {
   cutFill.height = 1;
   cutFill.rows = {1, 2, 3};
   BmpFixture deep;
-  deep.bitsPerPixel = 32;
+  deep.bitsPerPixel = 2;
   deep.rows.assign(16, 0);
   BmpFixture cutPixel;
   cutPixel.width = 2;
@@ -223,7 +233,7 @@ TEST(BmpReaderTest, DiagnosticsNameTheProblem) {
       {"PN" + BuildBmp(cutFill).substr(2),
        {"BMP_READ: Fatal error!", "The file's internal magic number is not \"BM\".", "with the numeric value 16973",
         "Instead, it is \"PN\"."}},
-      {BuildBmp(deep), {"Unrecognized value of BITSPERPIXEL = 32"}},
+      {BuildBmp(deep), {"Unrecognized value of BITSPERPIXEL = 2"}},
       {BuildBmp(cutPixel), {"BMP_24_DATA_READ: Fatal error!", "Failed reading G for pixel (1,0).", "BMP_24_DATA_READ failed."}},
       {BuildBmp(cutFill), {"BMP_24_DATA_READ - Warning!", "of total 1 characters", "This is a minor error."}},
   };
@@ -236,6 +246,89 @@ TEST(BmpReaderTest, DiagnosticsNameTheProblem) {
     std::fflush(stdout);
     const std::string printed = ::testing::internal::GetCapturedStdout();
     for (const std::string& text : texts) EXPECT_NE(printed.find(text), std::string::npos) << text << " in\n" << printed;
+  }
+}
+
+TEST(BmpReaderTest, ReadsEveryStorageAsAnOutsideDecoderDoes) {
+  if (!kolt::test::OracleToolExists("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  struct Case {
+    const char* name;
+    BmpFixture fixture;
+  };
+  std::vector<Case> cases;
+  BmpTestBytes grey16;  // 16 entries, B, G, R, A: a different colour each
+  for (int i = 0; i < 16; ++i) {
+    grey16.insert(grey16.end(), {static_cast<unsigned char>(i * 16), static_cast<unsigned char>(255 - i * 9),
+                                 static_cast<unsigned char>(i * 5 + 40), 0});
+  }
+  {
+    // Runs, a stored run of odd length (filled to 16 bits), an end of row before the row is full,
+    // a move right and up, and the end of the bitmap before the last row: what the codes skip is
+    // entry 0.
+    BmpFixture f;
+    f.width = 7;
+    f.height = 4;
+    f.bitsPerPixel = 8;
+    f.compression = 1;
+    f.colorsUsed = 16;
+    f.table = grey16;
+    f.rows = {3, 5, 0, 3, 1, 2, 3, 0, 2, 9, 0, 0,  // row 0: 5 5 5 1 2 3 9
+              4, 7, 0, 0,                          // row 1: 7 7 7 7, then skipped
+              0, 2, 2, 1, 2, 12, 0, 1,             // two right, one up: row 3 from x 2 on; end
+              0, 0, 0, 0};                         // what follows the end code is not read
+    cases.push_back({"8 bits run-length coded", f});
+    f.compression = 2;
+    f.bitsPerPixel = 4;
+    // The same moves in 4 bits: runs take turns between two indices.
+    f.rows = {5, 0x5A, 0, 3, 0x12, 0x30, 0, 0,  // row 0: 5 A 5 A 5 1 2 3 (7 wide: the 8th drops)
+              4, 0x77, 0, 0,                    // row 1
+              0, 2, 2, 1, 1, 0xC0, 0, 1, 0, 0, 0, 0};
+    cases.push_back({"4 bits run-length coded", f});
+  }
+  {
+    // 3 wide at 4 bits: two pixels to a byte, the first in the high half, rows filled to 4 bytes.
+    BmpFixture f;
+    f.width = 3;
+    f.height = 2;
+    f.bitsPerPixel = 4;
+    f.colorsUsed = 16;
+    f.table = grey16;
+    f.rows = {0x1F, 0x80, 0, 0, 0x23, 0x40, 0, 0};
+    cases.push_back({"4 bits", f});
+    f.width = 10;
+    f.bitsPerPixel = 1;
+    f.colorsUsed = 2;
+    f.table.resize(8);
+    f.rows = {0xA5, 0x40, 0, 0, 0x0F, 0xC0, 0, 0};
+    cases.push_back({"1 bit", f});
+  }
+  {
+    // 5-5-5 without masks and 32 bits whose fourth byte carries nothing, top-down.
+    BmpFixture f;
+    f.width = 3;
+    f.height = 1;
+    f.bitsPerPixel = 16;
+    f.rows = {0x1F, 0x00, 0xE0, 0x03, 0x21, 0x7C, 0, 0};
+    cases.push_back({"16 bits", f});
+    f.height = -2;
+    f.bitsPerPixel = 32;
+    f.rows = {1, 2, 3, 0x99, 40, 50, 60, 0, 200, 100, 0, 7, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 255, 0};
+    cases.push_back({"32 bits top-down", f});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.File("case.bmp");
+    ASSERT_TRUE(kolt::test::WriteFileBytes(path, BuildBmp(c.fixture)));
+    BmpTestBytes rgb;
+    int width = 0, height = 0;
+    ASSERT_TRUE(LoadBmp(BuildBmp(c.fixture), rgb, width, height));
+    kolt::test::OraclePicture oracle;
+    const std::string decoded = kolt::test::OracleRun("convert '" + path + "' -alpha off -depth 8 ppm:-");
+    ASSERT_TRUE(kolt::test::OracleParsePnm(decoded, oracle));
+    ASSERT_EQ(width, oracle.width);
+    ASSERT_EQ(height, oracle.height);
+    EXPECT_EQ(rgb, oracle.rgb);
   }
 }
 

@@ -186,6 +186,9 @@ TEST_F(WorkspaceDrops, ADroppedFileTakesTheRouteOfItsExtensionIgnoringCase) {
       {"j.JPEG", "image j.JPEG"},
       {"p.png", "image p.png"},
       {"g.gif", "image g.gif"},
+      {"b.bmp", "image b.bmp"},
+      {"t.tiff", "image t.tiff"},
+      {"s.TIF", "image s.TIF"},
       {"z.ZIP", "zip z.ZIP"},
       {"f.gsd", "gsd f.gsd"},
       // Recognised and left alone, or unknown.
@@ -193,8 +196,6 @@ TEST_F(WorkspaceDrops, ADroppedFileTakesTheRouteOfItsExtensionIgnoringCase) {
       {"old.vrun", ""},
       {"m.mds", ""},
       {"w.wpc", ""},
-      {"t.tiff", ""},
-      {"b.bmp", ""},
       {"notes.txt", ""},
       {"README", ""},
       {"dot.", ""},

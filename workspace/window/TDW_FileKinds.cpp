@@ -14,7 +14,7 @@ struct FileKindsRow {
 };
 
 // One row per extension; a column holds kNone where that road leaves the file alone. Drops open
-// no first-generation projects and read no WPC, BMP or TIFF files; a dropped cut file is
+// no first-generation projects and read no WPC files; a dropped cut file is
 // recognised and left alone. Opening by name reads neither GSD nor cut files, nor pictures other
 // than PNG, and an MDS file answers nothing there. Archives and order files come only by a drop.
 constexpr FileKindsRow kFileKinds[] = {
@@ -33,9 +33,9 @@ constexpr FileKindsRow kFileKinds[] = {
     {"jpg",           K::kPicture,           K::kNone,              K::kPicture},
     {"jpeg",          K::kPicture,           K::kNone,              K::kPicture},
     {"gif",           K::kPicture,           K::kNone,              K::kPicture},
-    {"bmp",           K::kPicture,           K::kNone,              K::kNone},
-    {"tif",           K::kPicture,           K::kNone,              K::kNone},
-    {"tiff",          K::kPicture,           K::kNone,              K::kNone},
+    {"bmp",           K::kPicture,           K::kNone,              K::kPicture},
+    {"tif",           K::kPicture,           K::kNone,              K::kPicture},
+    {"tiff",          K::kPicture,           K::kNone,              K::kPicture},
     {"kolt",          K::kDigitalDesign,     K::kDigitalDesign,     K::kDigitalDesign},
     {"mds",           K::kNone,              K::kMds,               K::kNone},
     {"gsd",           K::kGsd,               K::kNone,              K::kGsd},

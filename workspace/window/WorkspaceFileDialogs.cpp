@@ -281,7 +281,7 @@ bool CDW_KoltWorkspaceDialog::TraceImageForPrintAndCut(const CDW_FilePath& path,
     // Traced pixels become document units at the image's own resolution.
     const int xResolution = pixels.GetHorizontalResolution() > 0 ? pixels.GetHorizontalResolution() : 96;
     const int yResolution = pixels.GetVerticalResolution() > 0 ? pixels.GetVerticalResolution() : 96;
-    traced->Scale(96.0 / xResolution, 96.0 / yResolution, 0);
+    traced->Scale(96.0 / xResolution, 96.0 / yResolution, kTransformStore);
     traced->SetFillType(kFillNone);
     traced->SetStrokeType(kStrokeNone);
     traced->SetStrokeColor(kFileDialogsTraceStroke);
