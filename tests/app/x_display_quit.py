@@ -111,8 +111,19 @@ def choose_pattern_fill(program, menus, picture):
     a = program.a11y
     menus_ui.two_shapes_selected(program, menus)
     _, wx, wy, ww, _ = program.main_window()
-    xs.click(program.display, wx + ww - APPEARANCE_TAB[0], wy + APPEARANCE_TAB[1])
     pane = (wx + ww - PANE[0], wy + PANE[1])
+    pane_box = (pane[0], pane[1], wx + ww - APPEARANCE_TAB[0] - 20, pane[1] + 200)
+    section = xs.grab(program.display, pane_box)
+    # The tab is clicked until its section shows, as a user clicks again when a click went unseen
+    # (a busy side bar still rebuilding for the new selection).
+    for attempt in range(3):
+        xs.click(program.display, wx + ww - APPEARANCE_TAB[0], wy + APPEARANCE_TAB[1])
+        try:
+            program.poll(lambda: menus_ui.stable_grab(program, pane_box) not in (None, section),
+                         "the Appearance section after a click on its tab", menus_ui.DIALOG_BOUND / 2)
+            break
+        except xs.Failed:
+            check(attempt < 2, "the side bar did not show the Appearance section after three clicks on its tab")
     xs.click(program.display, pane[0] + FILL_KIND[0], pane[1] + FILL_KIND[1])
 
     def offered():
