@@ -1,7 +1,8 @@
 // Style and shadow of design objects with the offset utility as the registered shadow builder:
 // shadow outline areas against GEOS's buffer (also of objects whose matrix scales, turns or
 // skews them: the buffer of the outline as it lies on the page), the style, size and type
-// setters' rebuild rules, blackout marking, RemoveStyle, and style commands undone exactly.
+// setters' rebuild rules, blackout marking, RemoveStyle, style commands undone exactly, and the
+// outline made again after a later resize or turn.
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_ObjectSelection.h"
 #include "geometry/CDW_KoltPath.h"
 #include "shapes/CDW_KoltObjectUtilsOffset.h"
 #include "tests/shapes/ClipperTestGeometry.h"
@@ -373,6 +375,92 @@ TEST_P(ShadowPage, StyleCommandIsUndoneExactly) {
   EXPECT_NE(before, Dump());
   ExpectUndoneExactly(before);
 }
+
+// Transforms after the style, made as the side bar's size, angle and position boxes make them
+// (one undo step each): a resize or a turn makes the shadow outline again where the shape now
+// lies, so that it keeps its page distance (GEOS's buffer of the page outline); a move keeps the
+// outline it has; undo gives the old outline back exactly.
+struct LaterTransform {
+  const char* what;
+  bool inGroup;  // the transform is the group's
+  bool rebuilds;
+  void (*apply)(TDW_ObjectSelection&);
+};
+
+void PrintTo(const LaterTransform& transform, std::ostream* out) { *out << transform.what; }
+
+void Resize(TDW_ObjectSelection& selection, double sx, double sy) {
+  double w = 0, h = 0;
+  selection.GetSize(w, h);
+  selection.SetSize(w * sx, h * sy, false);
+}
+
+const LaterTransform kLaterTransforms[] = {
+    {"resized unevenly", false, true, [](TDW_ObjectSelection& s) { Resize(s, 3, 0.5); }},
+    {"turned", false, true, [](TDW_ObjectSelection& s) { s.Rotate(30); }},
+    {"group resized", true, true, [](TDW_ObjectSelection& s) { Resize(s, 2.5, 0.4); }},
+    {"turned then resized", false, true,
+     [](TDW_ObjectSelection& s) {
+       s.Rotate(40);
+       Resize(s, 1, 2);
+     }},
+    {"moved", false, false, [](TDW_ObjectSelection& s) { s.MoveTo(3, 2); }},
+};
+
+class ShadowAfterTransform : public offsettest::OffsetPageTest,
+                             public ::testing::WithParamInterface<LaterTransform> {
+ protected:
+  offsettest::ShadowBuilderScope builder_;
+};
+
+TEST_P(ShadowAfterTransform, OutlineKeepsItsPageDistance) {
+  const LaterTransform& t = GetParam();
+  Geos geos;
+  CDW_KoltObjectShape* shape = cliptest::PolygonShape(kRing);
+  CDW_KoltObject* top = shape;
+  if (t.inGroup) {
+    top = new CDW_KoltObjectGroup();
+    ASSERT_TRUE(top->AddChild(shape));
+  }
+  Add(top);
+  const double distance = 6;
+  // The point parameter stays at its default (a miter limit of 2): projects do not keep another,
+  // and undo and redo go through the project's form.
+  top->SetShadowType(kShadowPointed, false);
+  ASSERT_TRUE(top->SetShadowSize(distance / 96));
+  ASSERT_TRUE(top->SetStyle(kStyleShadowBlackout, true));
+  const CDW_KoltObjectShape* first = shape->GetShadowObject();
+  ASSERT_NE(nullptr, first);
+  Select({top});
+  const std::string before = Dump();
+  ASSERT_TRUE(RunEdit([&] {
+    TDW_ObjectSelection& selection = page_->GetSelection();
+    selection.SaveTransformState();
+    t.apply(selection);
+    selection.EndTransform();
+  }));
+  ASSERT_NE(nullptr, shape->GetShadowObject());
+  if (!t.rebuilds) EXPECT_EQ(first, shape->GetShadowObject());
+  const std::vector<Ring> page = offsettest::NodeRings(*shape->GetPathList());
+  ASSERT_EQ(2u, page.size());
+  const std::vector<Ring> outer = {page[0]};
+  double perimeter = 0;
+  const double reference = offsettest::BufferArea(geos, outer, distance, 2, 2, &perimeter);
+  const std::vector<Ring> outline = offsettest::NodeRings(*shape->GetShadowObject()->GetPathList());
+  // Simplified at 0.1 along it; a corner sharper than the limit is cut a little apart in the two
+  // libraries.
+  EXPECT_LT(DifferenceFromPageBuffer(geos, outline, outer, distance, 2, 2), 0.1 * perimeter + 2e-3 * reference + 8)
+      << "the buffer's area is " << reference;
+  ExpectUndoneExactly(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transforms, ShadowAfterTransform, ::testing::ValuesIn(kLaterTransforms),
+                         [](const ::testing::TestParamInfo<LaterTransform>& info) {
+                           std::string name = info.param.what;
+                           for (char& ch : name)
+                             if (ch == ' ') ch = '_';
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Commands, ShadowPage, ::testing::ValuesIn(kStyleCommands),
                          [](const ::testing::TestParamInfo<StyleCommand>& info) {
