@@ -2,16 +2,25 @@
 // page's: the outline lies the chosen page distance outside the square, whatever the file's scale.
 // A 1 in square grown by d on every side with mitred corners is the square 1 + 2d wide; rounded
 // corners keep that box. The whole outline agrees with GEOS's buffer of the square as it lies on
-// the page, and the cut job sends that outline.
+// the page, and the cut job sends that outline. Resized after the style, the outline keeps its
+// distance, also in the project saved then and opened again.
 #include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/CDW_FilePath.h"
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "project/CDW_KoltVrunReader.h"
+#include "project/CDW_KoltVrunWriter.h"
 #include "tests/formats/SvgImportSupport.h"
 #include "tests/shapes/ClipperTestGeometry.h"
 #include "tests/shapes/OffsetTestSupport.h"
@@ -130,6 +139,62 @@ TEST_F(ShadowOnImportedSvg, BlackoutOutlineLiesTheChosenDistanceOutsideTheSquare
         EXPECT_LT(DifferenceArea(geos, PageRings(cut), squareRings, grow, corner.join), 0.1 * perimeter + 1.0);
       }
     }
+  }
+}
+
+// The square's outline lies the chosen distance outside it on the page (GEOS), and the square
+// measures with it as the resize left it: the selection measured 1.1 in with its outline and was
+// made 2 by 0.5 in, so the square itself is 2 / 1.1 by 0.5 / 1.1 in.
+void ExpectResizedOutline(const cliptest::Geos& geos, const CDW_KoltObject* root, int join) {
+  const std::vector<const CDW_KoltObject*> leaves = kolt::test::svgimport::Leaves(root);
+  ASSERT_EQ(1u, leaves.size());
+  const CDW_KoltObjectShape* shadow = leaves[0]->GetShadowObject();
+  ASSERT_NE(nullptr, shadow);
+  const std::vector<Ring> square = PageRings(*leaves[0]->GetPathList());
+  const double grow = kShadowInches * kUnitsPerInch;
+  double perimeter = 0;
+  offsettest::BufferArea(geos, square, grow, join, 8.0, &perimeter);
+  EXPECT_LT(DifferenceArea(geos, PageRings(*shadow->GetPathList()), square, grow, join), 0.1 * perimeter + 1.0);
+  const TDW_ObjectRect& b = leaves[0]->GetBounds();
+  const double grown = 1 + 2 * kShadowInches;
+  const double slack = kBoundsSlackInches * kUnitsPerInch;
+  EXPECT_NEAR((2 / grown + 2 * kShadowInches) * kUnitsPerInch, b.right - b.left, slack);
+  EXPECT_NEAR((0.5 / grown + 2 * kShadowInches) * kUnitsPerInch, b.bottom - b.top, slack);
+}
+
+TEST_F(ShadowOnImportedSvg, ResizedAfterTheStyleAndSavedTheOutlineKeepsItsPageDistance) {
+  cliptest::Geos geos;
+  for (const Corner& corner : kCorners) {
+    SCOPED_TRACE(corner.what);
+    TDW_KoltDocument document;
+    auto* page = new TDW_KoltPage(&document);
+    document.AddPage(page);
+    SvgObjectPtr imported = kolt::test::svgimport::ImportSvgText(dir_, kScaledSvgs[0].text, 0);
+    ASSERT_NE(nullptr, imported);
+    CDW_KoltObject* group = imported.release();
+    page->AddObject(group, 0, nullptr);
+    ApplyBlackoutStyle(*group, kStyleShadowBlackout, corner.shadowType);
+    // Resized as the side bar's size boxes resize the selection.
+    TDW_ObjectSelection& selection = page->GetSelection();
+    selection.Add(group, false, true);
+    selection.SaveTransformState();
+    selection.SetSize(2, 0.5, false);
+    selection.EndTransform();
+    {
+      SCOPED_TRACE("resized");
+      ExpectResizedOutline(geos, group, corner.join);
+    }
+
+    // A project keeps the style, not the outline: it is made again as the page is read.
+    const std::string file = dir_.File(std::string("resized-") + corner.what + ".vrun4");
+    CDW_KoltVrunWriter writer;
+    ASSERT_TRUE(writer.Write(CDW_FilePath(file.c_str()), &document, 0));
+    TDW_KoltDocument reopened;
+    CDW_KoltVrunReader reader;
+    ASSERT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &reopened, 0));
+    ASSERT_EQ(1, reopened.PageCount());
+    SCOPED_TRACE("opened again");
+    ExpectResizedOutline(geos, reopened.PageAt(0)->GetRoot()->ChildAt(0), corner.join);
   }
 }
 
