@@ -17,8 +17,10 @@ start per file:
     mitred corners), reaching the corners of that box;
   - "Blackout, Round" chosen in the list, exported again: the same span, the corners rounded off
     (a corner of the box lies 0.05 (sqrt 2 - 1) in from the outline);
+  - 2.1 typed into the side bar's Width box (the selection measures its outline): the square
+    becomes 2.1 / 1.1 in wide, and the box and the export show the outline 0.05 in outside it;
   - File > Save As...; a second start opens the saved project (which keeps the style and its
-    size) and File > Export... gives the same rounded outline.
+    size) and File > Export... gives the same rounded, resized outline.
 After every dialog closes the keyboard must be back on the main window. Every wait is a bounded
 poll of a condition. Exit status 0 passed, 1 failed, 77 skipped: hp2xx or xdotool is missing."""
 import argparse
@@ -53,7 +55,10 @@ STYLES = (("Blackout, Mitre", "mitre"), ("Blackout, Round", "round"))
 PLT_FILTER = "HPGL Plotter (*.plt)"
 # The side bar's tab strip runs down the window's right edge: tab i is centred 24 pixels in from
 # it, 140 + 42 (i - 2) down from the window's top; Style is the fourth tab.
-TAB_IN, STYLE_TAB_DOWN = 24, 182
+TAB_IN, POSITION_TAB_DOWN, STYLE_TAB_DOWN = 24, 98, 182
+# The width typed into the side bar after the styles: the selection measures 1.1 in with its
+# outline, so the square becomes 2.1 / 1.1 in wide and its outline must stay 0.05 in outside it.
+RESIZED_WIDTH = 2.1
 # Plotter units: truncation to whole units, and the outline's simplification (0.1 of 96 per inch).
 SLACK_UNITS = 3.0
 
@@ -132,6 +137,41 @@ def type_shadow_size(program):
     program.poll(shown, f"the shadow size box showing {TYPED_SIZE} in after Tab")
 
 
+def resize_width(program, inches, square_width):
+    """The side bar's Position and Size tab, the width typed over its Width box and Tab: the side
+    bar scales the selection by what its bounds measure, the outline included; the outline is then
+    made again at its page distance, so the box shows the square's new width and the outline's."""
+    def width_box():
+        main = main_node(program)
+        return box_beside(program, main, "Width:", "text") if main is not None else None
+
+    if width_box() is None:
+        _, x, y, w, _ = xs.visible_main_window(program.display, program.process.pid)
+        xs.click(program.display, x + w - TAB_IN, y + POSITION_TAB_DOWN)
+    box = program.poll(width_box, "the side bar's Position and Size section with its Width box")
+    xs.click(program.display, *program.a11y.centre(box))
+    xs.key(program.display, "ctrl+a")
+    xs.xdotool(program.display, "type", "--delay", "20", f"{inches}")
+    xs.key(program.display, "Tab")
+
+    want = square_width + 2 * SHADOW_INCHES
+    read = []
+
+    def shown():
+        text = (text_of(program, width_box()) or "").strip()
+        read[:] = [text]
+        try:
+            return abs(float(text.split()[0]) - want) < 2e-3 or None
+        except (ValueError, IndexError):
+            return None
+
+    try:
+        program.poll(shown, f"the Width box showing {want:.3f} in after {inches} and Tab", 20)
+    except Failed:
+        check(False, f"after {inches} in typed into the Width box it shows {read}, want {want:.3f} in: the "
+                     f"square {square_width:.3f} in wide and its outline {SHADOW_INCHES} in outside it")
+
+
 # ---- the menus' dialogs ----
 
 def dialog_after(program, before, what):
@@ -193,18 +233,22 @@ def export_plt(program, menus, path):
 
 # ---- the checks ----
 
-def check_outline(path, units, corner, folder, label):
-    """hp2xx's reading of the exported file: one outline, as wide and high as the grown square; a
-    mitred one reaches the box's corners, a rounded one keeps off them by d (sqrt 2 - 1)."""
+def check_outline(path, units, corner, folder, label, square=(SQUARE_INCHES, SQUARE_INCHES)):
+    """hp2xx's reading of the exported file: one outline, as wide and high as the square (width,
+    height in inches) grown by the shadow size on every side; a mitred one reaches the box's
+    corners, a rounded one keeps off them by d (sqrt 2 - 1)."""
     with open(path, "rb") as source:
         data = source.read()
     (x0, y0, x1, y1), strokes = cutting.hp2xx_strokes(data, folder, label.replace(" ", "-").replace(",", ""))
-    want = (SQUARE_INCHES + 2 * SHADOW_INCHES) * units
+    # The mat's length runs along the plotter's x axis or its y axis: the sizes in either order.
+    want = sorted((side + 2 * SHADOW_INCHES) * units for side in square)
+    got = sorted((x1 - x0, y1 - y0))
     print(f"{label}: hp2xx's range {x0:g},{y0:g} .. {x1:g},{y1:g} ({(x1 - x0) / units:.4f} x "
           f"{(y1 - y0) / units:.4f} in), {len(strokes)} strokes", flush=True)
-    check(abs((x1 - x0) - want) <= SLACK_UNITS and abs((y1 - y0) - want) <= SLACK_UNITS,
+    check(all(abs(g - w) <= SLACK_UNITS for g, w in zip(got, want)),
           f"{label}: the exported outline spans {(x1 - x0) / units:.4f} x {(y1 - y0) / units:.4f} in, want "
-          f"{want / units:.4f} in each way (the 1 in square grown by {SHADOW_INCHES} in on every side)")
+          f"{' x '.join(f'{w / units:.4f}' for w in want)} in (the {square[0]:.4f} x {square[1]:.4f} in square "
+          f"grown by {SHADOW_INCHES} in on every side)")
     if not any(len(stroke) > 1 for stroke in strokes):
         check(False, f"{label}: hp2xx drew nothing of the exported file")
         return
@@ -251,6 +295,7 @@ def file_run(args, display, bus, folder, name, text):
     with open(svg, "w", encoding="utf-8") as out:
         out.write(text)
     saved = os.path.join(folder, f"{label}.vrun4")
+    resized = (RESIZED_WIDTH / (SQUARE_INCHES + 2 * SHADOW_INCHES) * SQUARE_INCHES, SQUARE_INCHES)
     output = f"{label}.txt"
     program, menus = started(args, display, bus, home, [], output)
     try:
@@ -262,6 +307,10 @@ def file_run(args, display, bus, folder, name, text):
             plt = os.path.join(folder, f"{label}-{corner}.plt")
             units = export_plt(program, menus, plt)
             check_outline(plt, units, corner, folder, f"{name}, {title}")
+        resize_width(program, RESIZED_WIDTH, resized[0])
+        plt = os.path.join(folder, f"{label}-resized.plt")
+        units = export_plt(program, menus, plt)
+        check_outline(plt, units, STYLES[-1][1], folder, f"{name}, resized", resized)
         menus_ui.save_as_through_menu(program, menus, saved)
         cutting.keyboard_back(program, "Save As")
         cutting.quit_program(program, menus)
@@ -274,7 +323,7 @@ def file_run(args, display, bus, folder, name, text):
     try:
         plt = os.path.join(folder, f"{label}-reopened.plt")
         units = export_plt(program, menus, plt)
-        check_outline(plt, units, STYLES[-1][1], folder, f"{name}, the saved project opened again")
+        check_outline(plt, units, STYLES[-1][1], folder, f"{name}, the saved project opened again", resized)
         cutting.quit_program(program, menus)
     finally:
         note(args, program, home, output, name, f"{label}-reopened")
