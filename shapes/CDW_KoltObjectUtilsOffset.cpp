@@ -322,10 +322,11 @@ CDW_KoltObjectShape* BuildShadowOutline(CDW_KoltObject& source) {
   if (options.joinKind == kShadowPointed) source.GetShadowDetail(options.miterLimit);
   // The shadow size is a distance on the page, while the outline is kept in the object's own
   // points, which its matrices and its groups' lay onto the page (an imported drawing's units, a
-  // resize, a turn or a skew). Offset there, the distance would be scaled with the object: the outline is offset
-  // where the matrix puts it and brought back through the inverse, so that the matrix lays the
-  // result over the page's offset of the page's outline. A matrix without an inverse flattens the
-  // object to a line or a point, where the local offset is as good as any.
+  // resize, a turn or a skew). Offset there, the distance would be scaled with the object: the
+  // outline is offset where the placement puts it and brought back through the inverse, so that
+  // the placement lays the result over the page's offset of the page's outline. A placement
+  // without an inverse flattens the object to a line or a point, where the local offset is as
+  // good as any.
   TDW_Matrix3x3 placing;
   source.GetPlacementMatrix(placing);
   TDW_Matrix3x3 back = placing;

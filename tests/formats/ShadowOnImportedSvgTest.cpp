@@ -4,7 +4,6 @@
 // corners keep that box. The whole outline agrees with GEOS's buffer of the square as it lies on
 // the page, and the cut job sends that outline. Resized after the style, the outline keeps its
 // distance, also in the project saved then and opened again.
-#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -70,20 +69,6 @@ void ApplyBlackoutStyle(CDW_KoltObject& object, std::int32_t style, std::int32_t
   ASSERT_TRUE(object.SetShadowType(shadowType, true));
 }
 
-// The area where the two regions differ (the shadow outline against GEOS's buffer).
-double DifferenceArea(const cliptest::Geos& geos, const std::vector<Ring>& ours, const std::vector<Ring>& source,
-                      double distance, int join) {
-  const offsettest::GeosJoin style = offsettest::GeosJoinOf(join, 8.0);
-  GEOSContextHandle_t h = geos.Handle();
-  GEOSGeometry* region = geos.EvenOdd(source);
-  GEOSGeometry* buffer = GEOSBufferWithStyle_r(h, region, distance, 64, GEOSBUF_CAP_FLAT, style.style, style.mitreLimit);
-  GEOSGeometry* outline = geos.EvenOdd(ours);
-  GEOSGeometry* difference = GEOSSymDifference_r(h, outline, buffer);
-  const double area = geos.Area(difference);
-  for (GEOSGeometry* g : {region, buffer, outline, difference}) GEOSGeom_destroy_r(h, g);
-  return area;
-}
-
 // Page rings of a path list's closed contours (its current points).
 std::vector<Ring> PageRings(const CDW_KoltPathList& list) { return offsettest::NodeRings(list); }
 
@@ -129,14 +114,17 @@ TEST_F(ShadowOnImportedSvg, BlackoutOutlineLiesTheChosenDistanceOutsideTheSquare
         const std::vector<Ring> outline = PageRings(*shadow->GetPathList());
         double perimeter = 0;
         const double area = offsettest::BufferArea(geos, squareRings, grow, corner.join, 8.0, &perimeter);
-        EXPECT_LT(DifferenceArea(geos, outline, squareRings, grow, corner.join), 0.1 * perimeter + 1.0)
+        // Simplified at 0.1 anywhere along it.
+        const double areaSlack = 0.1 * perimeter + 1.0;
+        EXPECT_LT(offsettest::BufferDifferenceArea(geos, outline, squareRings, grow, corner.join, 8.0), areaSlack)
             << "the buffer's area is " << area;
 
         // The cut job takes the outline as it stands on the page.
         CDW_KoltPathListReference cut;
         square->CollectCutPaths(cut);
         ASSERT_EQ(1, cut.PathCount());
-        EXPECT_LT(DifferenceArea(geos, PageRings(cut), squareRings, grow, corner.join), 0.1 * perimeter + 1.0);
+        EXPECT_LT(offsettest::BufferDifferenceArea(geos, PageRings(cut), squareRings, grow, corner.join, 8.0),
+                  areaSlack);
       }
     }
   }
@@ -154,7 +142,8 @@ void ExpectResizedOutline(const cliptest::Geos& geos, const CDW_KoltObject* root
   const double grow = kShadowInches * kUnitsPerInch;
   double perimeter = 0;
   offsettest::BufferArea(geos, square, grow, join, 8.0, &perimeter);
-  EXPECT_LT(DifferenceArea(geos, PageRings(*shadow->GetPathList()), square, grow, join), 0.1 * perimeter + 1.0);
+  const std::vector<Ring> outline = PageRings(*shadow->GetPathList());
+  EXPECT_LT(offsettest::BufferDifferenceArea(geos, outline, square, grow, join, 8.0), 0.1 * perimeter + 1.0);
   const TDW_ObjectRect& b = leaves[0]->GetBounds();
   const double grown = 1 + 2 * kShadowInches;
   const double slack = kBoundsSlackInches * kUnitsPerInch;

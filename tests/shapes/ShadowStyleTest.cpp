@@ -3,7 +3,6 @@
 // skews them: the buffer of the outline as it lies on the page), the style, size and type
 // setters' rebuild rules, blackout marking, RemoveStyle, style commands undone exactly, and the
 // outline made again after a later resize or turn.
-#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -91,21 +90,6 @@ TEST_F(ShadowStyle, ShadowFollowsTheObjectsMatrix) {
   EXPECT_NEAR(88, shape->GetBounds().left, 1e-6);
 }
 
-// The page's offset of the outline as the object's matrix (and its group's) lays it out, by GEOS:
-// the area where our shadow outline and GEOS's buffer of the page outline differ.
-double DifferenceFromPageBuffer(const Geos& geos, const std::vector<Ring>& outline, const std::vector<Ring>& onPage,
-                                double distance, int join, double limit) {
-  const offsettest::GeosJoin style = offsettest::GeosJoinOf(join, limit);
-  GEOSContextHandle_t h = geos.Handle();
-  GEOSGeometry* region = geos.EvenOdd(onPage);
-  GEOSGeometry* buffer = GEOSBufferWithStyle_r(h, region, distance, 64, GEOSBUF_CAP_FLAT, style.style, style.mitreLimit);
-  GEOSGeometry* ours = geos.EvenOdd(outline);
-  GEOSGeometry* difference = GEOSSymDifference_r(h, ours, buffer);
-  const double area = geos.Area(difference);
-  for (GEOSGeometry* g : {region, buffer, ours, difference}) GEOSGeom_destroy_r(h, g);
-  return area;
-}
-
 TDW_Matrix3x3 Affine(double a, double b, double c, double d, double e, double f) {
   TDW_Matrix3x3 m;
   m.SetAffine(a, b, c, d, e, f);
@@ -137,7 +121,8 @@ TEST_F(ShadowStyle, ShadowIsThePageOffsetOfTheOutlineWhateverTheMatrix) {
   };
   const double distance = 6;  // units: a shadow size of 0.0625 in
   for (const Placement& placement : placements) {
-    for (const Corner& c : {Corner{kShadowStraight, 0, 1}, Corner{kShadowRounded, 1, 1}, Corner{kShadowPointed, 2, 4}}) {
+    for (const Corner& c :
+         {Corner{kShadowStraight, 0, 1}, Corner{kShadowRounded, 1, 1}, Corner{kShadowPointed, 2, 4}}) {
       for (std::int32_t style : {kStyleShadow, kStyleShadowBlackout}) {
         SCOPED_TRACE(testing::Message() << placement.what << ", shadow type " << c.type << ", style " << style);
         std::unique_ptr<CDW_KoltObjectGroup> group(new CDW_KoltObjectGroup());
@@ -160,7 +145,7 @@ TEST_F(ShadowStyle, ShadowIsThePageOffsetOfTheOutlineWhateverTheMatrix) {
         const std::vector<Ring> outline = offsettest::NodeRings(*shape->GetShadowObject()->GetPathList());
         // Simplified at 0.1 anywhere along it; square corners are cut a little apart in the two libraries.
         const double slack = 0.1 * perimeter + (c.join == 0 ? 2e-3 * reference + 8 : 2.0);
-        EXPECT_LT(DifferenceFromPageBuffer(geos, outline, used, distance, c.join, limit), slack)
+        EXPECT_LT(offsettest::BufferDifferenceArea(geos, outline, used, distance, c.join, limit), slack)
             << "the buffer's area is " << reference;
         // The shape measures as its shadow outline (flattened within 0.5 of its curves).
         double left = 1e300, bottom = -1e300;
@@ -449,7 +434,8 @@ TEST_P(ShadowAfterTransform, OutlineKeepsItsPageDistance) {
   const std::vector<Ring> outline = offsettest::NodeRings(*shape->GetShadowObject()->GetPathList());
   // Simplified at 0.1 along it; a corner sharper than the limit is cut a little apart in the two
   // libraries.
-  EXPECT_LT(DifferenceFromPageBuffer(geos, outline, outer, distance, 2, 2), 0.1 * perimeter + 2e-3 * reference + 8)
+  const double slack = 0.1 * perimeter + 2e-3 * reference + 8;
+  EXPECT_LT(offsettest::BufferDifferenceArea(geos, outline, outer, distance, 2, 2), slack)
       << "the buffer's area is " << reference;
   ExpectUndoneExactly(before);
 }
