@@ -324,6 +324,11 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // Marks the inner contours of the shadow outline (onShadow, built when missing) or of the own
   // outline. Nothing while blackout-done is set.
   virtual void BuildBlackout(bool onShadow);
+  // The shadow outline again when the placement (GetPlacementMatrix) now scales, turns or skews
+  // the object otherwise than when the outline was made, so that it keeps the page distance of
+  // its size after a resize, a turn or a group matrix applied later; a move keeps the outline. A
+  // container refreshes its members'. True when an outline was made again.
+  bool RefreshShadowPlacement();
   // The shadow outline, when there is one, becomes the own outline (outer contours only for the
   // blackout styles) and the style becomes normal. Returns the former style (0: nothing done).
   virtual int RemoveStyle();
@@ -526,6 +531,9 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   virtual void LeafMatrixHook() {}
   void GetMatrix(TDW_Matrix3x3& out) const { out = matrix_; }
   void GetWorldMatrix(TDW_Matrix3x3& out) const;
+  // What lays the local points onto the page: the layout matrices around the own matrix, as the
+  // points are placed, then the matrices of the containers.
+  void GetPlacementMatrix(TDW_Matrix3x3& out) const;
   static void AccumulateAncestorMatrices(const CDW_KoltObject* obj, TDW_Matrix3x3& inout);
   static void MultiplyMatrices(const TDW_Matrix3x3& a, const TDW_Matrix3x3& b, TDW_Matrix3x3& out);
   static bool IsIdentityMatrix(const TDW_Matrix3x3& m);
@@ -764,6 +772,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   double unitFactor_ = 1.0;
   std::int32_t tool_ = 0;
   bool blackoutDone_ = false;
+  TDW_Matrix3x3 shadowPlacement_;  // the placement the shadow outline was made for
   bool selected_ = false;
   bool visible_ = true;
   bool locked_ = false;

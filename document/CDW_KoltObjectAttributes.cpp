@@ -1,4 +1,5 @@
 // Attribute accessors, flags and the effect-settings records of CDW_KoltObject.
+#include <algorithm>
 #include <cmath>
 
 #include "document/CDW_KoltGradient.h"
@@ -253,6 +254,40 @@ bool CDW_KoltObject::BuildShadow() {
   shadow->ApplyMatrixToPaths(product, kTransformKeepPoints);
   shadow->SetSource(this);
   SetShadowObject(shadow);
+  GetPlacementMatrix(shadowPlacement_);
+  return true;
+}
+
+// Whether two placements scale, turn and skew alike (their moves may differ).
+static bool AttributesSameLinearPart(const TDW_Matrix3x3& a, const TDW_Matrix3x3& b) {
+  double size = 0;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) size = std::max({size, std::fabs(a.m[i][j]), std::fabs(b.m[i][j])});
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      if (!(std::fabs(a.m[i][j] - b.m[i][j]) <= 1e-9 * size)) return false;
+  return true;
+}
+
+bool CDW_KoltObject::RefreshShadowPlacement() {
+  if (!children_.empty()) {
+    bool any = false;
+    for (CDW_KoltObject* child : children_) any = child->RefreshShadowPlacement() || any;
+    return any;
+  }
+  if (shadowObject_ == nullptr || !IsShadowStyle(style_)) return false;
+  TDW_Matrix3x3 placement;
+  GetPlacementMatrix(placement);
+  if (AttributesSameLinearPart(placement, shadowPlacement_)) return false;
+  SetShadowObject(nullptr);
+  BuildShadow();
+  if (shadowObject_ != nullptr) {
+    if (style_ == kStyleShadowBlackout) shadowObject_->GetPathList()->MarkInnerPaths();
+    // Laid where the own outline lies.
+    shadowObject_->ApplyMatrixToPaths(placement, 0);
+  }
+  CopyRectsFrom(*GetShadowOrOwnPathList());
+  UpdateAncestorBounds();
   return true;
 }
 

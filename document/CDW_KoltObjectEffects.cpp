@@ -146,6 +146,8 @@ void CDW_KoltObject::RebuildEffects() {
     for (CDW_KoltObject* child : children_) child->RebuildEffects();
     return;
   }
+  // The effects below may take the shadow outline as their outline.
+  RefreshShadowPlacement();
   if (rhinestoneSettings_ != nullptr || kind_ == kKindRhinestone) RebuildRhinestones();
   RebuildLattice();
   RebuildLineFill();

@@ -84,6 +84,14 @@ void CDW_KoltObject::GetWorldMatrix(TDW_Matrix3x3& out) const {
   }
 }
 
+void CDW_KoltObject::GetPlacementMatrix(TDW_Matrix3x3& out) const {
+  AdjustMatrix(layoutMatrices_[0], out);
+  TDW_Matrix3x3::Multiply(out, layoutMatrices_[1], out);
+  TDW_Matrix3x3::Multiply(out, matrix_, out);
+  TDW_Matrix3x3::Multiply(out, layoutMatrices_[3], out);
+  for (const CDW_KoltObject* a = parent_; a != nullptr; a = a->parent_) TDW_Matrix3x3::Multiply(out, a->matrix_, out);
+}
+
 void CDW_KoltObject::AccumulateAncestorMatrices(const CDW_KoltObject* obj, TDW_Matrix3x3& inout) {
   if (obj == nullptr) return;
   std::vector<const CDW_KoltObject*> chain;

@@ -122,10 +122,9 @@ class TDW_ObjectSelection {
   // restore and move in one pass over the outlines: the restored bounds are those the previous
   // call found, as long as the objects are still as that call left them.
   void RestoreTransformStateAndMove(double x, double y, bool moveX, bool moveY);
-  void EndTransform() {
-    transformInProgress = false;
-    restoredMove_.valid = false;
-  }
+  // Ends a transform: the shadow outlines of objects it resized, turned or skewed are made again
+  // (CDW_KoltObject::RefreshShadowPlacement).
+  void EndTransform();
   void SetLatticeUpdateMode(std::int32_t mode);
   CDW_KoltObject* GetBackmostObject() const;
 

@@ -90,6 +90,13 @@ void TDW_ObjectSelection::PushTopLevelMatrices() {
   }
 }
 
+void TDW_ObjectSelection::EndTransform() {
+  transformInProgress = false;
+  restoredMove_.valid = false;
+  for (CDW_KoltObject* object : objects)
+    if (object != nullptr) object->RefreshShadowPlacement();
+}
+
 void TDW_ObjectSelection::TransformEach(const TDW_Matrix3x3& matrix, int flags) {
   TDW_ParentBoundsBatch batch;
   for (CDW_KoltObject* object : objects) object->TransformAndRecomputeBounds(matrix, flags);

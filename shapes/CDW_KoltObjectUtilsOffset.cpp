@@ -320,8 +320,37 @@ CDW_KoltObjectShape* BuildShadowOutline(CDW_KoltObject& source) {
   source.GetShadowType(type);
   options.joinKind = std::clamp<std::int32_t>(type, kShadowStraight, kShadowPointed);
   if (options.joinKind == kShadowPointed) source.GetShadowDetail(options.miterLimit);
-  CDW_KoltObjectUtilsOffset utility;
-  return utility.OffsetObject(&source, options);
+  // The shadow size is a distance on the page, while the outline is kept in the object's own
+  // points, which its matrices and its groups' lay onto the page (an imported drawing's units, a
+  // resize, a turn or a skew). Offset there, the distance would be scaled with the object: the
+  // outline is offset where the placement puts it and brought back through the inverse, so that
+  // the placement lays the result over the page's offset of the page's outline. A placement
+  // without an inverse flattens the object to a line or a point, where the local offset is as
+  // good as any.
+  TDW_Matrix3x3 placing;
+  source.GetPlacementMatrix(placing);
+  TDW_Matrix3x3 back = placing;
+  if (placing.IsIdentity() || !back.Invert()) {
+    CDW_KoltObjectUtilsOffset utility;
+    return utility.OffsetObject(&source, options);
+  }
+  const CDW_KoltPathList* own = source.GetEffectivePathList(TDW_ClipperOptions::kSelectAllEffects);
+  if (own == nullptr) return nullptr;
+  CDW_KoltObjectShape onPage;
+  onPage.GetPathList()->AppendCopiesOf(own, 0);
+  onPage.GetPathList()->TransformSavedPoints(placing);
+  std::int32_t style = kStyleNormal;
+  source.GetStyle(style);
+  TDW_ClipperOptions clipper = CDW_KoltObjectUtilsOffset::ClipperOptionsFrom(options);
+  // The copy has no style: the blackout rule of the source is asked for in the options.
+  clipper.outerContoursOnly = style == kStyleBlackout || style == kStyleShadowBlackout;
+  CDW_KoltObjectShape* shape = ClipperOffsetObject(&onPage, clipper);
+  if (shape == nullptr) return nullptr;
+  CDW_KoltPathList* list = shape->GetPathList();
+  list->TransformSavedPoints(back);
+  list->SaveNodePositions();
+  list->UpdateBounds();
+  return shape;
 }
 
 void RegisterShadowOutlineBuilder() { ObjectServices().buildShadow = &BuildShadowOutline; }

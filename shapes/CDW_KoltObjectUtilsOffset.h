@@ -80,8 +80,10 @@ class CDW_KoltObjectUtilsOffset : public CDW_KoltObjectUtilsBase {
 };
 
 // The object services' shadow builder: the object's outline offset by its shadow size with the
-// join of its shadow type (pointed corners use the shadow point parameter as miter limit), from
-// the local points. Owned by the caller; null when refused.
+// join of its shadow type (pointed corners use the shadow point parameter as miter limit). The
+// offset is made on the page (the local points laid out by CDW_KoltObject::GetPlacementMatrix)
+// and the result is given in the object's local points, so that the placement lays it over that
+// page offset whatever it scales, turns or skews. Owned by the caller; null when refused.
 CDW_KoltObjectShape* BuildShadowOutline(CDW_KoltObject& source);
 
 // Registers BuildShadowOutline as the object services' buildShadow. Called once at start-up.

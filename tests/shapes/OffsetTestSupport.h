@@ -59,6 +59,22 @@ inline double BufferArea(const cliptest::Geos& geos, const std::vector<Ring>& ri
   return area;
 }
 
+// The area where a region (our offset outline's rings, even-odd) and GEOS's buffer of the closed
+// rings source differ.
+inline double BufferDifferenceArea(const cliptest::Geos& geos, const std::vector<Ring>& outline,
+                                   const std::vector<Ring>& source, double distance, int joinKind, double miterLimit) {
+  const GeosJoin join = GeosJoinOf(joinKind, miterLimit);
+  GEOSContextHandle_t h = geos.Handle();
+  GEOSGeometry* region = geos.EvenOdd(source);
+  GEOSGeometry* buffer =
+      GEOSBufferWithStyle_r(h, region, distance, 64, GEOSBUF_CAP_FLAT, join.style, join.mitreLimit);
+  GEOSGeometry* ours = geos.EvenOdd(outline);
+  GEOSGeometry* difference = GEOSSymDifference_r(h, ours, buffer);
+  const double area = geos.Area(difference);
+  for (GEOSGeometry* g : {region, buffer, ours, difference}) GEOSGeom_destroy_r(h, g);
+  return area;
+}
+
 // Area of GEOS's buffer of open lines with flat ends.
 inline double LineBufferArea(const cliptest::Geos& geos, const std::vector<Ring>& lines, double distance,
                              int joinKind, double miterLimit) {

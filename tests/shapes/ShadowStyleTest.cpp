@@ -1,16 +1,21 @@
 // Style and shadow of design objects with the offset utility as the registered shadow builder:
-// shadow outline areas against GEOS's buffer, the style, size and type setters' rebuild rules,
-// blackout marking, RemoveStyle, and style commands undone exactly.
+// shadow outline areas against GEOS's buffer (also of objects whose matrix scales, turns or
+// skews them: the buffer of the outline as it lies on the page), the style, size and type
+// setters' rebuild rules, blackout marking, RemoveStyle, style commands undone exactly, and the
+// outline made again after a later resize or turn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_ObjectSelection.h"
 #include "geometry/CDW_KoltPath.h"
 #include "shapes/CDW_KoltObjectUtilsOffset.h"
 #include "tests/shapes/ClipperTestGeometry.h"
@@ -83,6 +88,74 @@ TEST_F(ShadowStyle, ShadowFollowsTheObjectsMatrix) {
   EXPECT_NEAR(82, b.bottom, 1e-6);
   // The object's bounds are those of its shadow outline now.
   EXPECT_NEAR(88, shape->GetBounds().left, 1e-6);
+}
+
+TDW_Matrix3x3 Affine(double a, double b, double c, double d, double e, double f) {
+  TDW_Matrix3x3 m;
+  m.SetAffine(a, b, c, d, e, f);
+  return m;
+}
+
+TEST_F(ShadowStyle, ShadowIsThePageOffsetOfTheOutlineWhateverTheMatrix) {
+  Geos geos;
+  const double turn = 30 * std::numbers::pi / 180;
+  TDW_Matrix3x3 wideAndTurned;
+  TDW_Matrix3x3::Multiply(Affine(3, 0, 0, 0.5, 0, 0),
+                          Affine(std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), 200, 40),
+                          wideAndTurned);
+  struct Placement {
+    const char* what;
+    TDW_Matrix3x3 matrix;
+    bool inGroup;  // the matrix is the group's, the shape's own stays plain
+  };
+  const Placement placements[] = {
+      {"scaled unevenly and turned", wideAndTurned, false},
+      {"skewed", Affine(1, 0, 0.6, 1, 10, 5), false},
+      {"mirrored and stretched", Affine(-1, 0, 0, 4, 200, 0), false},
+      {"in a resized group", Affine(2.5, 0, 0, 0.4, 30, 30), true},
+  };
+  struct Corner {
+    std::int32_t type;
+    int join;
+    double detail;
+  };
+  const double distance = 6;  // units: a shadow size of 0.0625 in
+  for (const Placement& placement : placements) {
+    for (const Corner& c :
+         {Corner{kShadowStraight, 0, 1}, Corner{kShadowRounded, 1, 1}, Corner{kShadowPointed, 2, 4}}) {
+      for (std::int32_t style : {kStyleShadow, kStyleShadowBlackout}) {
+        SCOPED_TRACE(testing::Message() << placement.what << ", shadow type " << c.type << ", style " << style);
+        std::unique_ptr<CDW_KoltObjectGroup> group(new CDW_KoltObjectGroup());
+        CDW_KoltObjectShape* shape = cliptest::PolygonShape(kRing);
+        ASSERT_TRUE(group->AddChild(shape));
+        CDW_KoltObject& styled = placement.inGroup ? static_cast<CDW_KoltObject&>(*group) : *shape;
+        styled.SetMatrix(placement.matrix, kTransformStore);
+        const std::vector<Ring> page = offsettest::NodeRings(*shape->GetPathList());
+        styled.SetShadowType(c.type, false);
+        ASSERT_TRUE(styled.SetShadowDetail(c.detail));
+        ASSERT_TRUE(styled.SetShadowSize(distance / 96));
+        ASSERT_TRUE(styled.SetStyle(style, true));
+        ASSERT_NE(nullptr, shape->GetShadowObject());
+        // The page outline is where the shape still lies; the blackout shadow leaves the hole out.
+        ASSERT_EQ(2u, page.size());
+        const std::vector<Ring> used = style == kStyleShadowBlackout ? std::vector<Ring>{page[0]} : page;
+        double perimeter = 0;
+        const double limit = std::max(c.detail, 2.0);
+        const double reference = offsettest::BufferArea(geos, used, distance, c.join, limit, &perimeter);
+        const std::vector<Ring> outline = offsettest::NodeRings(*shape->GetShadowObject()->GetPathList());
+        // Simplified at 0.1 anywhere along it; square corners are cut a little apart in the two libraries.
+        const double slack = 0.1 * perimeter + (c.join == 0 ? 2e-3 * reference + 8 : 2.0);
+        EXPECT_LT(offsettest::BufferDifferenceArea(geos, outline, used, distance, c.join, limit), slack)
+            << "the buffer's area is " << reference;
+        // The shape measures as its shadow outline (flattened within 0.5 of its curves).
+        double left = 1e300, bottom = -1e300;
+        for (const Ring& ring : outline)
+          for (const CDW_PointD& p : ring) left = std::min(left, p.x), bottom = std::max(bottom, p.y);
+        EXPECT_NEAR(left, shape->GetBounds().left, 0.5);
+        EXPECT_NEAR(bottom, shape->GetBounds().bottom, 0.5);
+      }
+    }
+  }
 }
 
 TEST_F(ShadowStyle, SetStyleRules) {
@@ -287,6 +360,93 @@ TEST_P(ShadowPage, StyleCommandIsUndoneExactly) {
   EXPECT_NE(before, Dump());
   ExpectUndoneExactly(before);
 }
+
+// Transforms after the style, made as the side bar's size, angle and position boxes make them
+// (one undo step each): a resize or a turn makes the shadow outline again where the shape now
+// lies, so that it keeps its page distance (GEOS's buffer of the page outline); a move keeps the
+// outline it has; undo gives the old outline back exactly.
+struct LaterTransform {
+  const char* what;
+  bool inGroup;  // the transform is the group's
+  bool rebuilds;
+  void (*apply)(TDW_ObjectSelection&);
+};
+
+void PrintTo(const LaterTransform& transform, std::ostream* out) { *out << transform.what; }
+
+void Resize(TDW_ObjectSelection& selection, double sx, double sy) {
+  double w = 0, h = 0;
+  selection.GetSize(w, h);
+  selection.SetSize(w * sx, h * sy, false);
+}
+
+const LaterTransform kLaterTransforms[] = {
+    {"resized unevenly", false, true, [](TDW_ObjectSelection& s) { Resize(s, 3, 0.5); }},
+    {"turned", false, true, [](TDW_ObjectSelection& s) { s.Rotate(30); }},
+    {"group resized", true, true, [](TDW_ObjectSelection& s) { Resize(s, 2.5, 0.4); }},
+    {"turned then resized", false, true,
+     [](TDW_ObjectSelection& s) {
+       s.Rotate(40);
+       Resize(s, 1, 2);
+     }},
+    {"moved", false, false, [](TDW_ObjectSelection& s) { s.MoveTo(3, 2); }},
+};
+
+class ShadowAfterTransform : public offsettest::OffsetPageTest,
+                             public ::testing::WithParamInterface<LaterTransform> {
+ protected:
+  offsettest::ShadowBuilderScope builder_;
+};
+
+TEST_P(ShadowAfterTransform, OutlineKeepsItsPageDistance) {
+  const LaterTransform& t = GetParam();
+  Geos geos;
+  CDW_KoltObjectShape* shape = cliptest::PolygonShape(kRing);
+  CDW_KoltObject* top = shape;
+  if (t.inGroup) {
+    top = new CDW_KoltObjectGroup();
+    ASSERT_TRUE(top->AddChild(shape));
+  }
+  Add(top);
+  const double distance = 6;
+  // The point parameter stays at its default (a miter limit of 2): projects do not keep another,
+  // and undo and redo go through the project's form.
+  top->SetShadowType(kShadowPointed, false);
+  ASSERT_TRUE(top->SetShadowSize(distance / 96));
+  ASSERT_TRUE(top->SetStyle(kStyleShadowBlackout, true));
+  const CDW_KoltObjectShape* first = shape->GetShadowObject();
+  ASSERT_NE(nullptr, first);
+  Select({top});
+  const std::string before = Dump();
+  ASSERT_TRUE(RunEdit([&] {
+    TDW_ObjectSelection& selection = page_->GetSelection();
+    selection.SaveTransformState();
+    t.apply(selection);
+    selection.EndTransform();
+  }));
+  ASSERT_NE(nullptr, shape->GetShadowObject());
+  if (!t.rebuilds) EXPECT_EQ(first, shape->GetShadowObject());
+  const std::vector<Ring> page = offsettest::NodeRings(*shape->GetPathList());
+  ASSERT_EQ(2u, page.size());
+  const std::vector<Ring> outer = {page[0]};
+  double perimeter = 0;
+  const double reference = offsettest::BufferArea(geos, outer, distance, 2, 2, &perimeter);
+  const std::vector<Ring> outline = offsettest::NodeRings(*shape->GetShadowObject()->GetPathList());
+  // Simplified at 0.1 along it; a corner sharper than the limit is cut a little apart in the two
+  // libraries.
+  const double slack = 0.1 * perimeter + 2e-3 * reference + 8;
+  EXPECT_LT(offsettest::BufferDifferenceArea(geos, outline, outer, distance, 2, 2), slack)
+      << "the buffer's area is " << reference;
+  ExpectUndoneExactly(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transforms, ShadowAfterTransform, ::testing::ValuesIn(kLaterTransforms),
+                         [](const ::testing::TestParamInfo<LaterTransform>& info) {
+                           std::string name = info.param.what;
+                           for (char& ch : name)
+                             if (ch == ' ') ch = '_';
+                           return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Commands, ShadowPage, ::testing::ValuesIn(kStyleCommands),
                          [](const ::testing::TestParamInfo<StyleCommand>& info) {
