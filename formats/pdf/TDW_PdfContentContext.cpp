@@ -12,6 +12,7 @@
 #include "formats/pdf/PdfContentLexer.h"
 #include "formats/pdf/PdfObjectAccess.h"
 #include "formats/pdf/TDW_PdfImage.h"
+#include "formats/pdf/TDW_PdfShadingPattern.h"
 #include "formats/pdf/TDW_PdfXObject.h"
 
 namespace {
@@ -55,6 +56,7 @@ enum class PdfOp {
   kClip,
   kShowText,
   kInlineImage,
+  kExtGState,
 };
 
 PdfOp PdfOperatorOf(std::string_view k) {
@@ -127,6 +129,7 @@ PdfOp PdfOperatorOf(std::string_view k) {
   if (k == "cm") return PdfOp::kConcat;
   if (k == "sh") return PdfOp::kShading;
   if (k == "Do") return PdfOp::kDraw;
+  if (k == "gs") return PdfOp::kExtGState;
   if (k == "BI") return PdfOp::kInlineImage;
   return PdfOp::kNone;
 }
@@ -156,6 +159,7 @@ int PdfOperandCount(PdfOp op) {
     case PdfOp::kFillSpace:
     case PdfOp::kShading:
     case PdfOp::kDraw:
+    case PdfOp::kExtGState:
       return 1;
     default:
       return 0;
@@ -195,6 +199,18 @@ void PdfPaintShading(TDW_PdfContentContext& c, const char* name) {
   if (found == nullptr || !found->IsDictionary()) return;
   CDW_PDFParser_Gradient gradient(&c);
   if (gradient.Load(found, c.document) && c.Shading != nullptr) c.Shading(&gradient, c.userData);
+}
+
+// The soft mask of a graphics state parameter dictionary, when it names one.
+void PdfSetExtGState(TDW_PdfContentContext& c, const char* name) {
+  if (c.SetSoftMask == nullptr) return;
+  const PoDoFo::PdfObject* found = c.resources.Find("ExtGState", name);
+  if (found == nullptr || !found->IsDictionary()) return;
+  PoDoFo::PdfObject* mask = GetPdfEntry(found, "SMask", c.document);
+  if (mask == nullptr) return;
+  std::unique_ptr<TDW_PdfSoftMask> read;
+  if (!mask->IsName()) read = ReadPdfSoftMask(c, mask);
+  c.SetSoftMask(read.release(), c.userData);
 }
 
 void PdfDrawXObject(TDW_PdfContentContext& c, const char* name) {
@@ -529,6 +545,12 @@ bool RunPdfOperators(TDW_PdfContentContext& c, Source& source, double ox, double
         const std::string name = PdfNameOperand(stack.back());
         PdfPaintShading(c, name.c_str());
         stack.pop_back();
+        break;
+      }
+      case PdfOp::kExtGState: {
+        const std::string name = PdfNameOperand(stack.back());
+        stack.pop_back();
+        PdfSetExtGState(c, name.c_str());
         break;
       }
       case PdfOp::kDraw: {

@@ -15,7 +15,9 @@
 class CDW_FilePath;
 class CDW_PDFParser_Gradient;
 class TDW_PdfImage;
+class TDW_PdfShadingPattern;
 class TDW_PdfTilingPattern;
+struct TDW_PdfSoftMask;
 
 namespace PoDoFo {
 class PdfContentsTokenizer;
@@ -52,6 +54,13 @@ struct TDW_PdfContentContext {
   void (*SetFillPattern)(TDW_PdfTilingPattern* pattern, void* user) = nullptr;
   // The record lives for the call only; the receiver may take its picture.
   void (*Image)(TDW_PdfImage* image, void* user) = nullptr;
+  // A shading pattern as the fill (scn); the receiver owns the pattern from then on.
+  void (*SetFillShading)(TDW_PdfShadingPattern* pattern, void* user) = nullptr;
+  // A form starts: the user space in force now is the one its patterns are placed in.
+  void (*BeginPatternSpace)(void* user) = nullptr;
+  // gs with a soft mask: the mask's shading in the current user space, or null for none (SMask
+  // /None, or a mask that paints no shading); the receiver owns it.
+  void (*SetSoftMask)(TDW_PdfSoftMask* mask, void* user) = nullptr;
 
   // The loaded document while a page runs (not owned); references resolve through it.
   PoDoFo::PdfMemDocument* document = nullptr;

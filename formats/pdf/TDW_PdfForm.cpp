@@ -29,6 +29,7 @@ bool TDW_PdfForm::Run(PoDoFo::PdfObject* form, const PoDoFo::PdfMemDocument* doc
   if (c.PushState != nullptr) c.PushState(c.userData);
   if (matrix_ != nullptr && c.ConcatMatrix != nullptr)
     c.ConcatMatrix(m[0], m[1], m[2], m[3], m[4], m[5], c.userData);
+  if (c.BeginPatternSpace != nullptr) c.BeginPatternSpace(c.userData);
   // The saved state and resources are restored also when the content raises an error.
   struct Restore {
     TDW_PdfContentContext& c;

@@ -8,10 +8,12 @@
 #include "base/TDW_Matrix3x3.h"
 #include "document/CDW_KoltGradient.h"
 
+class TDW_PdfShadingPattern;
 class TDW_PdfTilingPattern;
+struct TDW_PdfSoftMask;
 
 struct TDW_PdfGraphicsState {
-  enum : int { kPaintColor = 1, kPaintPattern = 3 };
+  enum : int { kPaintColor = 1, kPaintShading = 2, kPaintPattern = 3 };
 
   TDW_PdfGraphicsState() = default;
   // The q copy: every field; the pattern is shared, the gradient copied.
@@ -24,6 +26,12 @@ struct TDW_PdfGraphicsState {
   double lineWidth = 1.0;
   std::shared_ptr<TDW_PdfTilingPattern> fillPattern;  // shared by every state that uses it
   std::unique_ptr<CDW_KoltGradient> gradient;         // made on the first shading
+  std::shared_ptr<TDW_PdfShadingPattern> fillShading;  // the shading pattern fill, shared like fillPattern
+  // The soft mask's shading, its matrix taken on to page space when the mask was set; null for none.
+  std::shared_ptr<const TDW_PdfSoftMask> softMask;
+  // The default space of the content running now (the page's, or a form's): shading patterns are
+  // placed in it.
+  TDW_Matrix3x3 patternSpace;
   int fillKind = kPaintColor;
   int strokeKind = kPaintColor;
 };
