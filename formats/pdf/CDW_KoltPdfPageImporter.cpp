@@ -338,8 +338,14 @@ void CDW_KoltPdfPageImporter::MoveTo(double x, double y) {
   if (!Transform(x, y, tx, ty)) return;
   PdfImportTrace("MOVETO: %f, %f ------------------------------------\n", x, y);
   PdfImportTrace("Translated: %f, %f\n", tx, ty);
-  // The contour before stays as drawn until the paint operator says how it is painted.
-  ShapeForPath()->GetPathList()->MoveTo(tx, ty, 0);
+  // The contour before stays as drawn until the paint operator says how it is painted. A move
+  // right after a move replaces it: nothing remains of the first.
+  CDW_KoltPathList* list = ShapeForPath()->GetPathList();
+  if (list->currentPath != nullptr && list->currentPath->NodeCount() == 1) {
+    delete list->currentPath;
+    list->currentPath = nullptr;
+  }
+  list->MoveTo(tx, ty, 0);
 }
 
 void CDW_KoltPdfPageImporter::LineTo(double x, double y) {
@@ -380,6 +386,12 @@ CDW_KoltObjectShape* CDW_KoltPdfPageImporter::EndCurrentPath(bool closeWhereEnds
   CDW_KoltObjectShape* shape = currentShape_;
   if (shape == nullptr) return nullptr;
   CDW_KoltPathList* list = shape->GetPathList();
+  // A move after the last contour (cairo writes one after every close) draws nothing; kept, it
+  // would be a one-point contour, a plunge for a cutter. A path of nothing else keeps it.
+  if (list->currentPath != nullptr && list->currentPath->NodeCount() == 1 && list->PathCount() > 0) {
+    delete list->currentPath;
+    list->currentPath = nullptr;
+  }
   list->EndPath(0);
   // Filled and clipping contours close where their ends meet. A stroke keeps what the file
   // drew: the ends-meet tolerance is half a unit, here half a point, so a short open stroke

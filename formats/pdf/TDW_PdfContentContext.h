@@ -98,6 +98,12 @@ bool RunPdfContent(TDW_PdfContentContext& context, PoDoFo::PdfContentsTokenizer&
 // The same loop over decoded content bytes, read by the interpreter's own fast lexer.
 bool RunPdfContentBytes(TDW_PdfContentContext& context, const char* data, std::size_t size, double ox,
                         double oy);
+// The loop over content streams read one after the other as one, decoded as they are read.
+bool RunPdfContentStreams(TDW_PdfContentContext& context, const std::vector<const PoDoFo::PdfObject*>& streams,
+                          double ox, double oy);
+// Runs a nested content stream (a form's) unless the nesting bounds forbid it, as below.
+bool RunNestedPdfStream(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner,
+                        const PoDoFo::PdfObject* stream, double ox, double oy);
 // Runs nested content (a form or a pattern cell) unless the nesting bounds forbid it: `owner` is
 // the object whose content it is (a form drawing itself is refused). False when refused.
 bool RunNestedPdfContent(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner,

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -477,6 +478,54 @@ TEST(PdfOracleWritten, RulesAndBitmapGlyphsPaintWhatMutoolPaints) {
   kolt::test::TempDir dir;
   const AssetsIn assets(dir);
   const std::string path = dir.File("rules.pdf");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(path, pdf));
+  ExpectSameAsMutool(path, 1);
+}
+
+// ---- long content ------------------------------------------------------------------------------
+
+// A page whose deflated content runs to about a megabyte in two streams, read as it is inflated:
+// rectangles on both sides of text with a long string, an inline picture with long data, a long
+// comment and the seam between the streams, so that tokens of every kind reach across the pieces
+// the content is read in.
+TEST(PdfOracleWritten, LongDeflatedContentPaintsWhatMutoolPaints) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  using kolt::test::pdf::BuildPdf;
+  using kolt::test::pdf::Deflate;
+  using kolt::test::pdf::Stream;
+  int made = 0;
+  auto rectangles = [&made](int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i, ++made) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%.4f %.4f %.3f %.3f re f\n", 5 + (made * 37 % 1800) / 10.0,
+                    5 + (made * 53 % 1850) / 10.0, 1 + made % 7 / 3.0, 1 + made % 5 / 2.0);
+      out += line;
+    }
+    return out;
+  };
+  // Text that reads as painting where a reader loses its place inside a string, a picture's data
+  // or a comment.
+  auto painting = [](std::size_t size) {
+    std::string out;
+    while (out.size() < size) out += "1 1 5 5 re f ";
+    return out.substr(0, size);
+  };
+  std::string first = "0.2 0.3 0.4 rg\n" + rectangles(3000);
+  first += "BT /F1 12 Tf 10 10 Td (" + painting(300000) + ") Tj ET\n" + rectangles(3000);
+  first += "q 50 0 0 40 60 60 cm BI /W 400 /H 400 /CS /G /BPC 8 ID\n" + painting(400 * 400);
+  first += "\nEI Q\n" + rectangles(1500);
+  std::string second = rectangles(1500) + "%" + painting(200000) + "\n" + rectangles(3000);
+  const std::string pdf = BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << >> /Contents [4 0 R 5 0 R] >>",
+      Stream("/Filter /FlateDecode", Deflate(first)),
+      Stream("/Filter [/FlateDecode]", Deflate(second)),
+  });
+  kolt::test::TempDir dir;
+  const AssetsIn assets(dir);
+  const std::string path = dir.File("long.pdf");
   ASSERT_TRUE(kolt::test::WriteFileBytes(path, pdf));
   ExpectSameAsMutool(path, 1);
 }
