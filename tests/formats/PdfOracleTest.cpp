@@ -573,7 +573,10 @@ TEST_P(PdfOracleMask, PaintsWhereMutoolPaints) {
       {kolt::test::pdf::Stream("/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true",
                                "\x35\xC2"),
        kolt::test::pdf::Stream(
-           "/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true /Decode [1 0]", "\x35\xC2")});
+           "/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true /Decode [1 0]", "\x35\xC2"),
+       // A form that paints the second mask in a colour of its own.
+       kolt::test::pdf::Stream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im1 6 0 R >> >>",
+                               "0.7 0.1 0.3 rg /Im1 Do")});
   ASSERT_TRUE(kolt::test::WriteFileBytes(pdf, page));
   const Raster theirs = MutoolRaster(pdf, dir.File("page.pnm"));
   ASSERT_EQ(theirs.width, 200);
@@ -618,6 +621,7 @@ INSTANTIATE_TEST_SUITE_P(
     Masks, PdfOracleMask,
     testing::Values(MaskPage{"XObject", "/Im0 Do", "<< /XObject << /Im0 5 0 R >> >>"},
                     MaskPage{"XObjectDecodedOnesPaint", "/Im1 Do", "<< /XObject << /Im1 6 0 R >> >>"},
+                    MaskPage{"InAFormInItsColour", "/Fm0 Do", "<< /XObject << /Fm0 7 0 R >> >>"},
                     MaskPage{"Inline", std::string("BI /IM true /W 8 /H 2 /BPC 1 ID \x35\xC2\nEI"), "<< >>"},
                     MaskPage{"InlineHexDecodedOnesPaint",
                              "BI /IM true /W 8 /H 2 /F /AHx /D [1 0] ID 35C2> EI", "<< >>"},
