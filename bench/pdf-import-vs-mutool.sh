@@ -5,8 +5,8 @@
 # matrices). Whole process against whole process, start-up included, each reading the file and
 # writing nothing; both sides must find the same number of contours. Goal: at most 1.0x mutool's
 # time, and our time growing linearly from A4 to A3. Beside the times, the peak memory of the same
-# whole processes (their largest resident set, as the kernel reports it to the parent) in three
-# runs each, lowest and highest; goal: at most 2.0x mutool's on the A3 pages.
+# whole processes (their largest resident set, as GNU time reports it) in three runs each, lowest
+# and highest; goal: our highest at most 2.0x mutool's lowest on the A3 pages.
 #
 # Usage: bench/pdf-import-vs-mutool.sh [--quick] [build folder]   (a build with
 # -DKOLT_BUILD_BENCH=ON and without sanitizers, default build/bench; --quick: a small page once)
@@ -18,6 +18,7 @@ bench_start "$@"
 set -- "${BENCH_ARGS[@]}"
 build=${1:-build/bench}
 need_tools mutool potrace rsvg-convert python3
+[[ -x /usr/bin/time ]] || { echo "missing: /usr/bin/time (GNU time)" >&2; exit 2; }
 ours="$build/bench/bench_pdffile"
 need_bench_build "$build" "$ours"
 work=$(mktemp -d)
@@ -89,14 +90,17 @@ open(sys.argv[2], "wb").write(out)
 PY
 }
 
-# Largest resident set (kB) of one run of a command, as its parent sees it when it ends; fails
-# with the command.
+# Largest resident set (kB) of one run of a command, as GNU time reads it from the kernel when the
+# command ends (time's own small process is all that comes before the command's); fails with it.
 peak_kb() {
-  python3 - "$@" <<'PY'
-import resource, subprocess, sys
-subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
-PY
+  local out
+  out=$(mktemp)
+  if ! /usr/bin/time -f %M -o "$out" "$@" >/dev/null 2>&1; then
+    rm -f "$out"
+    return 1
+  fi
+  tail -n 1 "$out"
+  rm -f "$out"
 }
 
 # "lowest highest" of peak_kb over MEMORY_RUNS runs (three unless set).

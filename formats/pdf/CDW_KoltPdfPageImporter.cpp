@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/CDW_FilePath.h"
+#include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectShape.h"
@@ -176,23 +177,6 @@ void PdfLimitExtent(PdfPageGradient& g, bool extendStart, bool extendEnd, const 
 }
 
 }  // namespace
-
-TDW_PdfGraphicsState::TDW_PdfGraphicsState(const TDW_PdfGraphicsState& other)
-    : ctm(other.ctm),
-      fillColor(other.fillColor),
-      strokeColor(other.strokeColor),
-      lineWidth(other.lineWidth),
-      fillPattern(other.fillPattern),
-      fillShading(other.fillShading),
-      softMask(other.softMask),
-      patternSpace(other.patternSpace),
-      fillKind(other.fillKind),
-      strokeKind(other.strokeKind) {
-  if (other.gradient != nullptr) {
-    gradient.reset(CDW_KoltGradient::Create(other.gradient->GetKind()));
-    if (gradient != nullptr) gradient->Assign(*other.gradient);
-  }
-}
 
 CDW_KoltPdfPageImporter::CDW_KoltPdfPageImporter() { InitPdfContentContext(context_); }
 
