@@ -710,9 +710,12 @@ bool RunPdfOperators(TDW_PdfContentContext& c, Source& source, double ox, double
         break;
       }
       case PdfOp::kExtGState: {
-        const std::string name = PdfNameOperand(stack.back());
+        // Only the soft mask is read from a parameter dictionary: an operand of another kind
+        // is passed over as the rest of the parameters are.
+        const bool named = stack.back().IsName();
+        const std::string name = named ? stack.back().GetName().GetName() : std::string();
         stack.pop_back();
-        PdfSetExtGState(c, name.c_str());
+        if (named) PdfSetExtGState(c, name.c_str());
         break;
       }
       case PdfOp::kDraw: {

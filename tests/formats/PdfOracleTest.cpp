@@ -575,8 +575,9 @@ TEST_P(PdfOracleMask, PaintsWhereMutoolPaints) {
        kolt::test::pdf::Stream(
            "/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true /Decode [1 0]", "\x35\xC2"),
        // A form that paints the second mask in a colour of its own.
-       kolt::test::pdf::Stream("/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im1 6 0 R >> >>",
-                               "0.7 0.1 0.3 rg /Im1 Do")});
+       kolt::test::pdf::Stream(
+           "/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im1 6 0 R >> >>",
+           "0.7 0.1 0.3 rg /Im1 Do")});
   ASSERT_TRUE(kolt::test::WriteFileBytes(pdf, page));
   const Raster theirs = MutoolRaster(pdf, dir.File("page.pnm"));
   ASSERT_EQ(theirs.width, 200);
