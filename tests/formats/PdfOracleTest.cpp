@@ -117,7 +117,19 @@ std::vector<Box> MutoolPainted(const std::string& pdf, int page, const std::stri
     outY = m[1] * x + m[3] * y + m[5];
   };
   std::istringstream lines(kolt::test::ReadFileBytes(out));
+  int inMask = 0;
   for (std::string line; std::getline(lines, line);) {
+    // A soft mask's group paints nothing itself: it gives the opacity of what the clip it opens
+    // holds (closed by a pop_clip of its own).
+    if (line.find("<clip_mask") != std::string::npos) {
+      if (inMask++ == 0) clips.push_back(clips.empty() ? EmptyBox() : clips.back());
+      continue;
+    }
+    if (line.find("</clip_mask>") != std::string::npos) {
+      --inMask;
+      continue;
+    }
+    if (inMask > 0) continue;
     const bool fill = line.find("<fill_path") != std::string::npos;
     const bool stroke = line.find("<stroke_path") != std::string::npos;
     const bool clip = line.find("<clip_path") != std::string::npos || line.find("<clip_stroke_path") != std::string::npos;
@@ -363,6 +375,24 @@ INSTANTIATE_TEST_SUITE_P(
                     cairo_arc(cr, 300, 150, 60, 0, 2 * M_PI);
                     cairo_fill(cr);
                     cairo_pattern_destroy(radial);
+                  }},
+        CairoPage{"TranslucentAndGroupedGradients",
+                  [](cairo_t* cr) {
+                    cairo_pattern_t* fading = cairo_pattern_create_linear(20, 0, 180, 0);
+                    cairo_pattern_add_color_stop_rgba(fading, 0, 1, 0, 0, 1);
+                    cairo_pattern_add_color_stop_rgba(fading, 1, 0, 0, 1, 0.2);
+                    cairo_set_source(cr, fading);
+                    cairo_rectangle(cr, 20, 20, 160, 60);
+                    cairo_fill(cr);
+                    cairo_pattern_destroy(fading);
+                    cairo_push_group(cr);
+                    cairo_pattern_t* linear = Linear();
+                    cairo_set_source(cr, linear);
+                    cairo_arc(cr, 280, 180, 50, 0, 2 * M_PI);
+                    cairo_fill(cr);
+                    cairo_pattern_destroy(linear);
+                    cairo_pop_group_to_source(cr);
+                    cairo_paint(cr);
                   }},
         CairoPage{"TextBesideShapes",
                   [](cairo_t* cr) {
