@@ -834,9 +834,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   std::vector<CDW_KoltObject*> children_;
   std::int32_t id_ = 0;
   double groupExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
-  TDW_Matrix3x3 groupMatrix_;
   CDW_KoltObject* weldPartner_ = nullptr;
   CDW_KoltObject* weldResult_ = nullptr;
   CDW_KoltObject* outputReplacement_ = nullptr;
-  std::map<const TDW_CutColorJob*, CDW_KoltObject*> jobMap_;
 };
