@@ -707,6 +707,29 @@ Raster OurRaster(CDW_KoltObject& group, int width, int height) {
   return r;
 }
 
+// The imported page drawn by our canvas against mutool's picture of it at the sample points.
+void ExpectColoursOfMutool(const std::string& pdf, const kolt::test::TempDir& dir,
+                           const std::vector<std::pair<double, double>>& samples) {
+  const Raster theirs = MutoolRaster(pdf, dir.File("page.pnm"));
+  ASSERT_EQ(theirs.width, 200);
+  ASSERT_EQ(theirs.height, 200);
+  CDW_KoltObjectImporterPdf importer;
+  PdfObjectPtr group(importer.ImportPage(CDW_FilePath(pdf.c_str()), 0));
+  ASSERT_NE(group, nullptr);
+  const Raster ours = OurRaster(*group, 200, 200);
+  ASSERT_EQ(ours.width, 200);
+  for (const auto& [x, y] : samples) {
+    SCOPED_TRACE("at " + std::to_string(x) + ", " + std::to_string(y));
+    const std::size_t at = (static_cast<std::size_t>(y) * 200 + static_cast<std::size_t>(x)) * 3;
+    for (int channel = 0; channel < 3; ++channel) {
+      // The canvas draws a gradient fill at 80 % over what lies below: mutool's colour over white
+      // is taken the same way.
+      const double expected = 0.8 * static_cast<unsigned char>(theirs.rgb[at + channel]) + 0.2 * 255;
+      EXPECT_NEAR(static_cast<unsigned char>(ours.rgb[at + channel]), expected, 12) << "channel " << channel;
+    }
+  }
+}
+
 TEST_P(PdfOracleGradient, PaintsTheColoursMutoolPaints) {
   if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
   kolt::test::TempDir dir;
@@ -722,24 +745,29 @@ TEST_P(PdfOracleGradient, PaintsTheColoursMutoolPaints) {
   cairo_destroy(cr);
   cairo_surface_finish(surface);
   cairo_surface_destroy(surface);
-  const Raster theirs = MutoolRaster(pdf, dir.File("page.pnm"));
-  ASSERT_EQ(theirs.width, 200);
-  ASSERT_EQ(theirs.height, 200);
-  CDW_KoltObjectImporterPdf importer;
-  PdfObjectPtr group(importer.ImportPage(CDW_FilePath(pdf.c_str()), 0));
-  ASSERT_NE(group, nullptr);
-  const Raster ours = OurRaster(*group, 200, 200);
-  ASSERT_EQ(ours.width, 200);
-  for (const auto& [x, y] : GetParam().samples) {
-    SCOPED_TRACE("at " + std::to_string(x) + ", " + std::to_string(y));
-    const std::size_t at = (static_cast<std::size_t>(y) * 200 + static_cast<std::size_t>(x)) * 3;
-    for (int channel = 0; channel < 3; ++channel) {
-      // The canvas draws a gradient fill at 80 % over what lies below: mutool's colour over white
-      // is taken the same way.
-      const double expected = 0.8 * static_cast<unsigned char>(theirs.rgb[at + channel]) + 0.2 * 255;
-      EXPECT_NEAR(static_cast<unsigned char>(ours.rgb[at + channel]), expected, 12) << "channel " << channel;
-    }
-  }
+  ExpectColoursOfMutool(pdf, dir, GetParam().samples);
+}
+
+// cairo paints a radial gradient as a shading in a clip; as a pattern fill it comes from other
+// writers: here with the pattern's own matrix, a stitching function and no extent at the end.
+TEST(PdfOracleGradientWritten, RadialShadingPatternFill) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  RegisterGradientFactory();
+  kolt::test::TempDir dir;
+  const AssetsIn assets(dir);
+  const std::string pdf = dir.File("page.pdf");
+  const std::string page = kolt::test::pdf::SinglePagePdf(
+      "0 0 0 rg 0 198 2 2 re f /Pattern cs /P0 scn 20 20 160 160 re f", "<< /Pattern << /P0 5 0 R >> >>",
+      {"<< /Type /Pattern /PatternType 2 /Matrix [1.1 0 0 1.1 10 5] /Shading << /ShadingType 3 /ColorSpace "
+       "/DeviceRGB /Coords [70 100 0 70 100 60] /Extend [true false] /Function << /FunctionType 3 /Domain [0 1] "
+       "/Functions [6 0 R 7 0 R] /Bounds [0.4] /Encode [0 1 0 1] >> >> >>",
+       "<< /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0.8 0 0.4] /N 1 >>",
+       "<< /FunctionType 2 /Domain [0 1] /C0 [0.8 0 0.4] /C1 [0 0.3 0.9] /N 1 >>"});
+  ASSERT_TRUE(kolt::test::WriteFileBytes(pdf, page));
+  // Page points from the top: the centre lands at (87, 85), the end circle's radius is 66 points;
+  // beyond it the shading paints nothing.
+  ExpectColoursOfMutool(pdf, dir,
+                        {{87, 85}, {100, 85}, {120, 90}, {140, 80}, {87, 120}, {40, 60}, {30, 170}, {175, 30}});
 }
 
 // Three stops from red over green to blue along x from 20 to 180.
@@ -777,13 +805,13 @@ INSTANTIATE_TEST_SUITE_P(
                        FillAndStroke(cr, ThreeStops(20, 180));
                      },
                      Row(50, {25, 45, 68, 90, 120, 150, 175})},
-        GradientPage{"RadialPatternFill",
+        GradientPage{"RadialInAClip",
                      [](cairo_t* cr) {
                        cairo_pattern_t* radial = cairo_pattern_create_radial(100, 100, 5, 110, 90, 70);
                        cairo_pattern_add_color_stop_rgb(radial, 0, 1, 1, 0);
                        cairo_pattern_add_color_stop_rgb(radial, 0.6, 1, 0, 0.5);
                        cairo_pattern_add_color_stop_rgb(radial, 1, 0, 0.5, 0);
-                       cairo_arc(cr, 100, 100, 80, 0, 2 * M_PI);
+                       cairo_rectangle(cr, 20, 20, 160, 160);
                        FillAndStroke(cr, radial);
                      },
                      {{100, 100}, {115, 100}, {130, 100}, {100, 140}, {60, 90}, {150, 60}, {40, 130}}},
