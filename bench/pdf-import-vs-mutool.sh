@@ -4,7 +4,9 @@
 # in a form (a group), and cairo's PDF of potrace's SVG (rsvg-convert: nested q/Q groups and their
 # matrices). Whole process against whole process, start-up included, each reading the file and
 # writing nothing; both sides must find the same number of contours. Goal: at most 1.0x mutool's
-# time, and our time growing linearly from A4 to A3.
+# time, and our time growing linearly from A4 to A3. Beside the times, the peak memory of the same
+# whole processes (their largest resident set, as GNU time reports it) in three runs each, lowest
+# and highest; goal: our highest at most 2.0x mutool's lowest on the A3 pages.
 #
 # Usage: bench/pdf-import-vs-mutool.sh [--quick] [build folder]   (a build with
 # -DKOLT_BUILD_BENCH=ON and without sanitizers, default build/bench; --quick: a small page once)
@@ -16,6 +18,7 @@ bench_start "$@"
 set -- "${BENCH_ARGS[@]}"
 build=${1:-build/bench}
 need_tools mutool potrace rsvg-convert python3
+[[ -x /usr/bin/time ]] || { echo "missing: /usr/bin/time (GNU time)" >&2; exit 2; }
 ours="$build/bench/bench_pdffile"
 need_bench_build "$build" "$ours"
 work=$(mktemp -d)
@@ -87,12 +90,37 @@ open(sys.argv[2], "wb").write(out)
 PY
 }
 
+# Largest resident set (kB) of one run of a command, as GNU time reads it from the kernel when the
+# command ends (time's own small process is all that comes before the command's); fails with it.
+peak_kb() {
+  local out
+  out=$(mktemp)
+  if ! /usr/bin/time -f %M -o "$out" "$@" >/dev/null 2>&1; then
+    rm -f "$out"
+    return 1
+  fi
+  tail -n 1 "$out"
+  rm -f "$out"
+}
+
+# "lowest highest" of peak_kb over MEMORY_RUNS runs (three unless set).
+peak_range_kb() {
+  local low="" high="" kb
+  for (( run = 0; run < ${MEMORY_RUNS:-3}; run++ )); do
+    kb=$(peak_kb "$@") || { echo "failed: $*" >&2; return 1; }
+    if [[ -z "$low" || $kb -lt $low ]]; then low=$kb; fi
+    if [[ -z "$high" || $kb -gt $high ]]; then high=$kb; fi
+  done
+  echo "$low $high"
+}
+
 if (( QUICK )); then
+  MEMORY_RUNS=1
   sizes=("A4 600 800 6 8" "A3 800 1100 8 11")
 else
   sizes=("A4 4961 7016 75 100" "A3 7016 9921 106 141")
 fi
-declare -A ours_time ratios
+declare -A ours_time ratios memory_ratios
 for case in "${sizes[@]}"; do
   read -r name width height columns rows <<<"$case"
   page_pgm "$work/$name.pgm" "$width" "$height" "$columns" "$rows"
@@ -109,6 +137,12 @@ for case in "${sizes[@]}"; do
     ratios[$name-$kind]=$(ratio "$ours_ms" "$mutool_ms")
     printf '%-44s ours %6d ms  mutool draw -F trace %6d ms  ratio %s\n' "PDF $name, potrace page ($kind)" \
       "$ours_ms" "$mutool_ms" "${ratios[$name-$kind]}"
+    read -r ours_low ours_high <<<"$(peak_range_kb "$ours" "$file")"
+    read -r mutool_low mutool_high <<<"$(peak_range_kb mutool draw -F trace -o /dev/null "$file" 1)"
+    memory_ratios[$name-$kind]=$(ratio "$ours_high" "$mutool_low")
+    printf '%-44s peak ours %6d-%d kB  mutool draw -F trace %6d-%d kB  ratio %s\n' \
+      "PDF $name, potrace page ($kind)" "$ours_low" "$ours_high" "$mutool_low" "$mutool_high" \
+      "${memory_ratios[$name-$kind]}"
   done
 done
 # Twice the contours should cost about twice the time, not four times.
@@ -122,6 +156,9 @@ for kind in form cairo; do
     echo "PDF growth A4 -> A3 ($kind, about 2x the contours): ${growth}x  MISSED"
     BENCH_STATUS=1
   fi
+done
+for kind in form cairo; do
+  ratio_line "PDF import / mutool draw -F trace peak memory, A3 $kind page" "${memory_ratios[A3-$kind]}" 2.0
 done
 for kind in form cairo; do
   ratio_line "PDF import / mutool draw -F trace, A3 $kind page" "${ratios[A3-$kind]}" 1.0

@@ -179,7 +179,7 @@ void CDW_KoltObject::MarkModified() {
 
 void CDW_KoltObject::ResetMatrices() {
   matrix_.SetIdentity();
-  for (auto& m : layoutMatrices_) m.SetIdentity();
+  layoutMatrices_.Reset();
 }
 
 CDW_DrawContext* CDW_KoltObject::GetThumbnail(int width, int height) {

@@ -12,8 +12,11 @@
 // Threading: main thread only; nothing is locked. Every change bumps GlobalChangeCounter.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/CDW_String.h"
@@ -149,6 +152,35 @@ class TDW_ParentBoundsBatch {
   TDW_ParentBoundsBatch& operator=(const TDW_ParentBoundsBatch&) = delete;
 };
 
+// An object's four layout matrices (text layout: width offset, rotation, path, sixth), identity
+// until a layout sets one. Only laid-out objects (glyphs, their boxes) hold room for them: a
+// traced page's shapes come by the ten thousand and never use them. Reading through a const
+// object allocates nothing; the non-const index makes the room.
+class TDW_LayoutMatrices {
+ public:
+  const TDW_Matrix3x3& operator[](int i) const { return (own_ != nullptr ? *own_ : Identities())[i & 3]; }
+  TDW_Matrix3x3& operator[](int i) { return Own()[i & 3]; }
+  TDW_Matrix3x3* begin() { return Own().data(); }
+  TDW_Matrix3x3* end() { return Own().data() + 4; }
+  // Identity again, without making room where there is none.
+  void SetIdentity(int i) {
+    if (own_ != nullptr) (*own_)[i & 3].SetIdentity();
+  }
+  void Reset() { own_.reset(); }
+
+ private:
+  using Four = std::array<TDW_Matrix3x3, 4>;
+  static const Four& Identities() {
+    static const Four identities{};
+    return identities;
+  }
+  Four& Own() {
+    if (own_ == nullptr) own_ = std::make_unique<Four>();
+    return *own_;
+  }
+  std::unique_ptr<Four> own_;
+};
+
 class CDW_KoltObject : public CDW_KoltPathListOwner {
  public:
   CDW_KoltObject();
@@ -234,7 +266,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   void SetFollowedGuide(CDW_KoltObject* guide) { followedGuide_ = guide; }
   CDW_KoltObject* GetLinkedObject() const { return linkedObject_; }
   const TDW_Matrix3x3& GetObjectMatrix() const { return matrix_; }
-  const TDW_Matrix3x3& GetLayoutMatrix(int index) const { return layoutMatrices_[index & 3]; }
+  const TDW_Matrix3x3& GetLayoutMatrix(int index) const { return std::as_const(layoutMatrices_)[index]; }
   void SetLayoutMatrix(int index, const TDW_Matrix3x3& m) { layoutMatrices_[index & 3] = m; }
   double GetLayoutValue() const { return layoutValue_; }
   void SetLayoutValue(double v) { layoutValue_ = v; }
@@ -762,7 +794,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   bool staleBelow_ = true;
   double refX_ = 0, refY_ = 0;  // user units
   TDW_Matrix3x3 matrix_;
-  TDW_Matrix3x3 layoutMatrices_[4];
+  TDW_LayoutMatrices layoutMatrices_;
   double layoutValue_ = 0.0;
   TDW_Matrix3x3 savedMatrix_;
   double streamValues_[4] = {1.0, 1.0, 1.0, 1.0};  // raw pair, scaled pair
@@ -811,9 +843,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   std::vector<CDW_KoltObject*> children_;
   std::int32_t id_ = 0;
   double groupExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
-  TDW_Matrix3x3 groupMatrix_;
   CDW_KoltObject* weldPartner_ = nullptr;
   CDW_KoltObject* weldResult_ = nullptr;
   CDW_KoltObject* outputReplacement_ = nullptr;
-  std::map<const TDW_CutColorJob*, CDW_KoltObject*> jobMap_;
 };

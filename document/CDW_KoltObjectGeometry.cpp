@@ -189,10 +189,11 @@ bool CDW_KoltObject::LayeredChain(const TDW_Matrix3x3& t, int flags, TDW_Matrix3
   if ((flags & kTransformStore) != 0) matrix_ = n;
   // Only the points need the whole chain (moving a long text's glyphs keeps theirs).
   if ((flags & kTransformKeepPoints) != 0) return false;
-  AdjustMatrix(layoutMatrices_[0], chain);
-  TDW_Matrix3x3::Multiply(chain, layoutMatrices_[1], chain);
+  const TDW_LayoutMatrices& layout = layoutMatrices_;
+  AdjustMatrix(layout[0], chain);
+  TDW_Matrix3x3::Multiply(chain, layout[1], chain);
   TDW_Matrix3x3::Multiply(chain, n, chain);
-  TDW_Matrix3x3::Multiply(chain, layoutMatrices_[3], chain);
+  TDW_Matrix3x3::Multiply(chain, layout[3], chain);
   return true;
 }
 

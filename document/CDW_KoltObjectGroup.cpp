@@ -126,7 +126,7 @@ void CDW_KoltObjectGroup::Transform(const TDW_Matrix3x3& t, int flags) {
   TDW_Matrix3x3::Multiply(matrix_, t, s);
   for (CDW_KoltObject* c : children_) c->Transform(s, flags);
   matrix_.SetIdentity();
-  for (int i = 0; i < 3; ++i) layoutMatrices_[i].SetIdentity();
+  for (int i = 0; i < 3; ++i) layoutMatrices_.SetIdentity(i);
 }
 
 void CDW_KoltObjectGroup::ReapplyMatrix(int flags) { ApplyMatrixToPaths(TDW_Matrix3x3(), flags); }

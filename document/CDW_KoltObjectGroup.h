@@ -143,4 +143,8 @@ class CDW_KoltObjectGroup : public CDW_KoltObjectGroup_Base {
   virtual void BakeMatrixIntoChildren(int flag);
   virtual void PassAuxValuesToChildren();
   virtual bool ReservedQueryThree() { return true; }
+
+ private:
+  // The matrix ComputeGroupExtent hands the children (only groups have one).
+  TDW_Matrix3x3 groupMatrix_;
 };

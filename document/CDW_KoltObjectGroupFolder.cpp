@@ -39,7 +39,7 @@ void CDW_KoltObjectGroupFolder::TransformAndRecomputeBounds(const TDW_Matrix3x3&
 void CDW_KoltObjectGroupFolder::Transform(const TDW_Matrix3x3& t, int flags) {
   for (CDW_KoltObject* c : children_) c->Transform(t, flags);
   matrix_.SetIdentity();
-  for (int i = 0; i < 3; ++i) layoutMatrices_[i].SetIdentity();
+  for (int i = 0; i < 3; ++i) layoutMatrices_.SetIdentity(i);
 }
 
 StreamResult CDW_KoltObjectGroupFolder::ReadFromStream(CDW_BitReader& reader, std::int32_t key) {

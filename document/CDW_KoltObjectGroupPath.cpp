@@ -83,7 +83,7 @@ void CDW_KoltObjectGroupPath::Transform(const TDW_Matrix3x3& t, int flags) {
     }
   }
   matrix_.SetIdentity();
-  for (int i = 0; i < 3; ++i) layoutMatrices_[i].SetIdentity();
+  for (int i = 0; i < 3; ++i) layoutMatrices_.SetIdentity(i);
 }
 
 void CDW_KoltObjectGroupPath::RestoreTransformState() { SetMatrix(savedMatrix_, kTransformStore); }

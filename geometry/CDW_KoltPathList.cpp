@@ -162,6 +162,9 @@ void CDW_KoltPathList::FinishCurrent(int mode) {
   CDW_KoltPath* contour = currentPath;
   if (contour == nullptr) return;
   currentPath = nullptr;
+  // The contour is complete: its node list keeps no room to grow, which an import of a traced
+  // page would otherwise hold for every one of its contours.
+  contour->nodes.shrink_to_fit();
   if ((mode & kEndClose) != 0) {
     contour->Close();
   } else if ((mode & kEndCloseIfEndsMeet) != 0) {

@@ -6,6 +6,9 @@
 
 #include "geometry/SlotPool.h"
 
+// Nodes come by the hundred thousand on a traced page: each stays one cache line.
+static_assert(sizeof(CDW_KoltPathNode) <= 64, "a node fits 64 bytes");
+
 namespace {
 
 using NodePool = kolt_pool::SlotPool<CDW_KoltPathNode>;

@@ -26,7 +26,9 @@ class CDW_KoltPathNode {
   // it and the transform operations derive x, y from it).
   double localX = 0;
   double localY = 0;
-  int32_t kind = kAnchor;
+  // kind and type are small: both fit beside the flags, and a node takes 64 bytes.
+  int16_t kind = kAnchor;
+  int16_t type = kCusp;
   uint8_t reserved = 0;
   // Set while the node is in the node-edit selection and on the pen tool's active node.
   uint8_t selected = 0;
@@ -37,7 +39,6 @@ class CDW_KoltPathNode {
   CDW_KoltPathNode* prev = nullptr;
   CDW_KoltPathNode* next = nullptr;
   CDW_KoltPath* owner = nullptr;
-  int32_t type = kCusp;
 
   // Both the point and the local point become (px, py).
   CDW_KoltPathNode(double px, double py, int32_t nodeKind, int32_t nodeType);

@@ -6,11 +6,13 @@
 #include <cstdio>
 
 #include "base/CDW_FilePath.h"
+#include "document/CDW_KoltGradient.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "formats/pdf/CDW_PDFParser_Gradient.h"
 #include "formats/pdf/TDW_PdfImage.h"
+#include "formats/pdf/TDW_PdfShadingPattern.h"
 #include "formats/pdf/TDW_PdfTilingPattern.h"
 #include "geometry/CDW_KoltPath.h"
 
@@ -56,21 +58,125 @@ bool PdfImportMatrixFinite(const TDW_Matrix3x3& m) {
   return true;
 }
 
-}  // namespace
+// An axial (2) or radial (3) shading's geometry in page space.
+struct PdfPageGradient {
+  int type = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0, r0 = 0, r1 = 0;
+};
 
-TDW_PdfGraphicsState::TDW_PdfGraphicsState(const TDW_PdfGraphicsState& other)
-    : ctm(other.ctm),
-      fillColor(other.fillColor),
-      strokeColor(other.strokeColor),
-      lineWidth(other.lineWidth),
-      fillPattern(other.fillPattern),
-      fillKind(other.fillKind),
-      strokeKind(other.strokeKind) {
-  if (other.gradient != nullptr) {
-    gradient.reset(CDW_KoltGradient::Create(other.gradient->GetKind()));
-    if (gradient != nullptr) gradient->Assign(*other.gradient);
+// The shading's coordinates taken to page space. An axial axis goes where the colour lines of the
+// shading land, also under shear or unequal scales; a radial shading's radii scale by the mean scale.
+bool PdfPageGeometry(int type, const double* coords, const TDW_Matrix3x3& m, PdfPageGradient& out) {
+  const auto& a = m.m;
+  const double det = a[0][0] * a[1][1] - a[0][1] * a[1][0];
+  if (!(std::isfinite(det) && det != 0.0)) return false;
+  out.type = type;
+  if (type == 2) {
+    m.TransformPoint(coords[0], coords[1], out.x0, out.y0);
+    const double dx = coords[2] - coords[0], dy = coords[3] - coords[1];
+    const double length2 = dx * dx + dy * dy;
+    if (!(length2 > 0)) return false;
+    // The position along the axis at page point p is (p - start) . g.
+    const double gx = (a[1][1] * dx - a[0][1] * dy) / det / length2;
+    const double gy = (-a[1][0] * dx + a[0][0] * dy) / det / length2;
+    const double g2 = gx * gx + gy * gy;
+    if (!(g2 > 0)) return false;
+    out.x1 = out.x0 + gx / g2;
+    out.y1 = out.y0 + gy / g2;
+  } else {
+    m.TransformPoint(coords[0], coords[1], out.x0, out.y0);
+    m.TransformPoint(coords[3], coords[4], out.x1, out.y1);
+    const double scale = std::sqrt(std::fabs(det));
+    out.r0 = coords[2] * scale;
+    out.r1 = coords[5] * scale;
+  }
+  for (double v : {out.x0, out.y0, out.x1, out.y1, out.r0, out.r1}) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+bool PdfSameGeometry(const PdfPageGradient& a, const PdfPageGradient& b) {
+  const double size = std::max({1.0, std::hypot(a.x1 - a.x0, a.y1 - a.y0), a.r0, a.r1});
+  const double tolerance = 1e-3 * size;
+  return a.type == b.type && std::fabs(a.x0 - b.x0) <= tolerance && std::fabs(a.y0 - b.y0) <= tolerance &&
+         std::fabs(a.x1 - b.x1) <= tolerance && std::fabs(a.y1 - b.y1) <= tolerance &&
+         std::fabs(a.r0 - b.r0) <= tolerance && std::fabs(a.r1 - b.r1) <= tolerance;
+}
+
+// The colour of piecewise linear stops at position p, channel by channel.
+std::uint32_t PdfStopsColor(const std::vector<TDW_PdfGradientStop>& stops, double p) {
+  if (p <= stops.front().position) return stops.front().color;
+  for (std::size_t i = 1; i < stops.size(); ++i) {
+    const TDW_PdfGradientStop &a = stops[i - 1], &b = stops[i];
+    if (p > b.position) continue;
+    const double span = b.position - a.position;
+    const double f = span > 0 ? (p - a.position) / span : 1.0;
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const double ca = a.color >> shift & 0xFF, cb = b.color >> shift & 0xFF;
+      out |= static_cast<std::uint32_t>(std::lround(ca + (cb - ca) * f)) << shift;
+    }
+    return out;
+  }
+  return stops.back().color;
+}
+
+double PdfLuminosity(std::uint32_t color) {
+  return (0.30 * (color & 0xFF) + 0.59 * (color >> 8 & 0xFF) + 0.11 * (color >> 16 & 0xFF)) / 255.0;
+}
+
+struct PdfPaintStop {
+  double position;
+  std::uint32_t color;
+  double opacity;
+};
+
+// Where the shading does not extend, the axis is lengthened over the filled bounds and the stops
+// beyond its ends are clear: the gradient paints what the shading paints. Radial shadings are
+// handled when their circles share a centre and grow outwards.
+void PdfLimitExtent(PdfPageGradient& g, bool extendStart, bool extendEnd, const TDW_ObjectRect& b,
+                    std::vector<PdfPaintStop>& stops) {
+  const double corners[4][2] = {{b.left, b.top}, {b.right, b.top}, {b.right, b.bottom}, {b.left, b.bottom}};
+  double lo = 0, hi = 1;
+  if (g.type == 2) {
+    const double dx = g.x1 - g.x0, dy = g.y1 - g.y0, length2 = dx * dx + dy * dy;
+    for (const auto& c : corners) {
+      const double t = ((c[0] - g.x0) * dx + (c[1] - g.y0) * dy) / length2;
+      if (!extendStart) lo = std::min(lo, t);
+      if (!extendEnd) hi = std::max(hi, t);
+    }
+    if (lo == 0 && hi == 1) return;
+    const double x0 = g.x0, y0 = g.y0;
+    g.x0 = x0 + lo * dx, g.y0 = y0 + lo * dy;
+    g.x1 = x0 + hi * dx, g.y1 = y0 + hi * dy;
+  } else {
+    if (std::hypot(g.x1 - g.x0, g.y1 - g.y0) > 1e-9 * std::max(1.0, g.r1) || !(g.r1 > g.r0) || g.r0 < 0) return;
+    double inner = g.r0, outer = g.r1;
+    if (!extendStart) inner = 0;
+    if (!extendEnd) {
+      for (const auto& c : corners) outer = std::max(outer, std::hypot(c[0] - g.x0, c[1] - g.y0));
+    }
+    if (inner == g.r0 && outer == g.r1) return;
+    lo = (inner - g.r0) / (g.r1 - g.r0);
+    hi = (outer - g.r0) / (g.r1 - g.r0);
+    g.r0 = inner, g.r1 = outer;
+  }
+  if (!(hi > lo) || !std::isfinite(lo) || !std::isfinite(hi)) return;
+  for (PdfPaintStop& stop : stops) stop.position = (stop.position - lo) / (hi - lo);
+  constexpr double kEdge = 1e-4;
+  if (lo < 0) {
+    const PdfPaintStop first = stops.front();
+    stops.insert(stops.begin(), {{0.0, first.color, 0.0}, {std::max(0.0, first.position - kEdge), first.color, 0.0}});
+  }
+  if (hi > 1) {
+    const PdfPaintStop last = stops.back();
+    stops.push_back({std::min(1.0, last.position + kEdge), last.color, 0.0});
+    stops.push_back({1.0, last.color, 0.0});
   }
 }
+
+}  // namespace
 
 CDW_KoltPdfPageImporter::CDW_KoltPdfPageImporter() { InitPdfContentContext(context_); }
 
@@ -128,6 +234,12 @@ void CDW_KoltPdfPageImporter::BindContext(TDW_PdfContentContext& c) {
   c.Shading = &OnShading;
   c.SetFillPattern = &OnSetFillPattern;
   c.Image = &OnImage;
+  c.SetFillShading = &OnSetFillShading;
+  c.SetSoftMask = &OnSetSoftMask;
+  c.BeginPatternSpace = [](void* u) {
+    TDW_PdfGraphicsState* state = PdfImporterOf(u)->GetGraphicsState();
+    state->patternSpace = state->ctm;
+  };
 }
 
 void CDW_KoltPdfPageImporter::BeginPage() {
@@ -212,8 +324,14 @@ void CDW_KoltPdfPageImporter::MoveTo(double x, double y) {
   if (!Transform(x, y, tx, ty)) return;
   PdfImportTrace("MOVETO: %f, %f ------------------------------------\n", x, y);
   PdfImportTrace("Translated: %f, %f\n", tx, ty);
-  // The contour before stays as drawn until the paint operator says how it is painted.
-  ShapeForPath()->GetPathList()->MoveTo(tx, ty, 0);
+  // The contour before stays as drawn until the paint operator says how it is painted. A move
+  // right after a move replaces it: nothing remains of the first.
+  CDW_KoltPathList* list = ShapeForPath()->GetPathList();
+  if (list->currentPath != nullptr && list->currentPath->NodeCount() == 1) {
+    delete list->currentPath;
+    list->currentPath = nullptr;
+  }
+  list->MoveTo(tx, ty, 0);
 }
 
 void CDW_KoltPdfPageImporter::LineTo(double x, double y) {
@@ -254,6 +372,12 @@ CDW_KoltObjectShape* CDW_KoltPdfPageImporter::EndCurrentPath(bool closeWhereEnds
   CDW_KoltObjectShape* shape = currentShape_;
   if (shape == nullptr) return nullptr;
   CDW_KoltPathList* list = shape->GetPathList();
+  // A move after the last contour (cairo writes one after every close) draws nothing; kept, it
+  // would be a one-point contour, a plunge for a cutter. A path of nothing else keeps it.
+  if (list->currentPath != nullptr && list->currentPath->NodeCount() == 1 && list->PathCount() > 0) {
+    delete list->currentPath;
+    list->currentPath = nullptr;
+  }
   list->EndPath(0);
   // Filled and clipping contours close where their ends meet. A stroke keeps what the file
   // drew: the ends-meet tolerance is half a unit, here half a point, so a short open stroke
@@ -295,6 +419,15 @@ void CDW_KoltPdfPageImporter::EndPathUnpainted() {
 void CDW_KoltPdfPageImporter::FillStep(CDW_KoltObjectShape* shape, bool& replaced) {
   replaced = false;
   TDW_PdfGraphicsState* state = GetGraphicsState();
+  if (state->fillKind == TDW_PdfGraphicsState::kPaintShading) {
+    // The pattern's matrix places the shading in the content's default space.
+    TDW_Matrix3x3 toPage;
+    TDW_Matrix3x3::Multiply(state->fillShading->GetMatrix(), state->patternSpace, toPage);
+    if (!PaintShading(shape, *state->fillShading->GetShading(), toPage)) {
+      shape->SetFillType(kFillNone);
+    }
+    return;
+  }
   if (state->fillKind != TDW_PdfGraphicsState::kPaintPattern) {
     shape->SetFillType(kFillColor);
     shape->SetFillColor(state->fillColor);
@@ -434,35 +567,72 @@ void CDW_KoltPdfPageImporter::OnSetFillPattern(TDW_PdfTilingPattern* pattern, vo
 
 void CDW_KoltPdfPageImporter::OnShading(CDW_PDFParser_Gradient* shading, void* user) {
   CDW_KoltPdfPageImporter* self = PdfImporterOf(user);
-  TDW_PdfGraphicsState* state = self->GetGraphicsState();
-  if (state->gradient == nullptr) state->gradient.reset(CDW_KoltGradient::Create(CDW_KoltGradient::kLinear));
-  CDW_KoltGradient* gradient = state->gradient.get();
-  if (gradient == nullptr) return;
+  // The shading fills the clip in force; without one there is no outline to give it.
+  if (self->clipShape_ != nullptr) self->PaintShading(self->clipShape_, *shading, self->GetGraphicsState()->ctm);
+}
+
+void CDW_KoltPdfPageImporter::OnSetFillShading(TDW_PdfShadingPattern* pattern, void* user) {
+  TDW_PdfGraphicsState* state = PdfImporterOf(user)->GetGraphicsState();
+  state->fillShading.reset(pattern);
+  state->fillKind = pattern->GetShading() != nullptr ? TDW_PdfGraphicsState::kPaintShading
+                                                     : TDW_PdfGraphicsState::kPaintColor;
+}
+
+void CDW_KoltPdfPageImporter::OnSetSoftMask(TDW_PdfSoftMask* mask, void* user) {
+  TDW_PdfGraphicsState* state = PdfImporterOf(user)->GetGraphicsState();
+  std::shared_ptr<TDW_PdfSoftMask> owned(mask);
+  // The mask's group is placed in the user space of the gs that sets it.
+  if (owned != nullptr) TDW_Matrix3x3::Multiply(owned->matrix, state->ctm, owned->matrix);
+  state->softMask = std::move(owned);
+}
+
+bool CDW_KoltPdfPageImporter::PaintShading(CDW_KoltObject* target, const CDW_PDFParser_Gradient& shading,
+                                            const TDW_Matrix3x3& toPage) {
+  const int type = shading.GetShadingType();
+  const std::vector<TDW_PdfGradientStop>& stops = shading.GetStops();
+  // A gradient without colours paints nothing.
+  if ((type != 2 && type != 3) || stops.empty() || !PdfImportMatrixFinite(toPage)) return false;
+  PdfPageGradient geometry;
+  if (!PdfPageGeometry(type, type == 2 ? shading.GetAxialCoords() : shading.GetRadialCoords(), toPage, geometry))
+    return false;
+  // A soft mask painting the same shading geometry gives the stops their opacity (cairo writes a
+  // gradient with translucent stops so); another mask is not kept.
+  const TDW_PdfSoftMask* mask = GetGraphicsState()->softMask.get();
+  PdfPageGradient maskGeometry;
+  if (mask != nullptr && !(PdfPageGeometry(mask->shadingType, mask->coords, mask->matrix, maskGeometry) &&
+                           PdfSameGeometry(geometry, maskGeometry))) {
+    mask = nullptr;
+  }
+  std::vector<double> positions;
+  for (const TDW_PdfGradientStop& stop : stops) positions.push_back(stop.position);
+  if (mask != nullptr) {
+    for (const TDW_PdfGradientStop& stop : mask->stops) positions.push_back(stop.position);
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  }
+  std::vector<PdfPaintStop> paint;
+  for (double p : positions) {
+    const double opacity = mask != nullptr ? std::clamp(PdfLuminosity(PdfStopsColor(mask->stops, p)), 0.0, 1.0) : 1.0;
+    paint.push_back({p, PdfStopsColor(stops, p), opacity});
+  }
+  PdfLimitExtent(geometry, shading.ExtendsStart(), shading.ExtendsEnd(), target->GetBounds(), paint);
+
+  std::unique_ptr<CDW_KoltGradient> gradient(
+      CDW_KoltGradient::Create(type == 3 ? CDW_KoltGradient::kRadial : CDW_KoltGradient::kLinear));
+  if (gradient == nullptr) return false;
+  gradient->SetKind(type == 3 ? CDW_KoltGradient::kRadial : CDW_KoltGradient::kLinear);
   gradient->ClearStops();
-  const int type = shading->GetShadingType();
-  if (type == 3) gradient->SetKind(CDW_KoltGradient::kRadial);
-  if (type == 2) gradient->SetKind(CDW_KoltGradient::kLinear);
-  for (const TDW_PdfGradientStop& stop : shading->GetStops()) {
-    gradient->SetStop(static_cast<float>(stop.position), stop.color, 1.0f);
+  for (const PdfPaintStop& stop : paint) {
+    gradient->SetStop(static_cast<float>(stop.position), stop.color, static_cast<float>(stop.opacity));
   }
-  CDW_KoltObject* clip = self->clipShape_;
-  // A gradient without colours or a place to go paints nothing.
-  if (clip == nullptr || shading->GetStops().empty() || (type != 2 && type != 3) ||
-      !PdfImportMatrixFinite(state->ctm)) {
-    return;
-  }
-  const TDW_ObjectRect& b = clip->GetBounds();
-  gradient->FitToBounds(b.left, b.top, b.right, b.bottom);
   if (type == 3) {
-    const double* r = shading->GetRadialCoords();
-    gradient->SetRadialCircles(r[0], r[1], r[2], r[3], r[4], r[5]);
+    gradient->SetRadialCircles(geometry.x0, geometry.y0, geometry.r0, geometry.x1, geometry.y1, geometry.r1);
   } else {
-    const double* a = shading->GetAxialCoords();
-    gradient->SetLinearPoints(a[0], a[1], a[2], a[3]);
+    gradient->SetLinearPoints(geometry.x0, geometry.y0, geometry.x1, geometry.y1);
   }
-  gradient->ApplyGradientTransform(state->ctm, kTransformStore);
-  clip->SetFillType(kFillGradient);
-  clip->SetGradient(gradient, nullptr);
+  if (!target->SetGradient(gradient.get(), nullptr)) return false;
+  target->SetFillType(kFillGradient);
+  return true;
 }
 
 void CDW_KoltPdfPageImporter::OnImage(TDW_PdfImage* image, void* user) {

@@ -56,6 +56,8 @@ class CDW_KoltPdfPageImporter : public CDW_KoltObjectImporter {
   static void OnShading(CDW_PDFParser_Gradient* gradient, void* importer);
   static void OnSetFillPattern(TDW_PdfTilingPattern* pattern, void* importer);
   static void OnImage(TDW_PdfImage* image, void* importer);
+  static void OnSetFillShading(TDW_PdfShadingPattern* pattern, void* importer);
+  static void OnSetSoftMask(TDW_PdfSoftMask* mask, void* importer);
 
   // Fills a context with the importer's callbacks (the interpreter's tests and fuzzers drive
   // content through it without a file).
@@ -75,6 +77,9 @@ class CDW_KoltPdfPageImporter : public CDW_KoltObjectImporter {
   // Removes a pending child and deletes it.
   void DropChild(CDW_KoltObject* child);
   void FillStep(CDW_KoltObjectShape* shape, bool& replaced);
+  // Fills the object with the shading, whose space maps to page space by toPage, under the
+  // state's soft mask; false (object unchanged) when the shading gives no gradient.
+  bool PaintShading(CDW_KoltObject* target, const CDW_PDFParser_Gradient& shading, const TDW_Matrix3x3& toPage);
   bool Transform(double x, double y, double& outX, double& outY) const;
 
   std::vector<std::unique_ptr<TDW_PdfGraphicsState>> stateStack_;

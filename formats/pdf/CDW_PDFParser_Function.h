@@ -65,6 +65,8 @@ class CDW_PDFParser_FunctionExponential : public CDW_PDFParser_Function {
   bool Evaluate(const double* input, int inputCount, std::vector<double>& output) const override;
   bool Load(PoDoFo::PdfObject* function, const PoDoFo::PdfMemDocument* document, int depth) override;
 
+  double GetExponent() const { return exponent_; }
+
  private:
   double c0_[kMaxEntries] = {0};
   double c1_[kMaxEntries] = {1};

@@ -3,6 +3,7 @@
 #include <podofo/podofo.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "formats/pdf/PdfObjectAccess.h"
 
@@ -34,6 +35,13 @@ bool CDW_PDFParser_Gradient::LoadAxialOrRadial(PoDoFo::PdfObject* shading,
     domainStart_ = domain[0];
     domainEnd_ = domain[1];
   }
+  if (PoDoFo::PdfObject* extend = GetPdfEntry(shading, "Extend", document);
+      extend != nullptr && extend->IsArray() && extend->GetArray().GetSize() == 2) {
+    for (int i = 0; i < 2; ++i) {
+      const PoDoFo::PdfObject* flag = ResolvePdfObject(&extend->GetArray()[i], document);
+      extend_[i] = flag != nullptr && flag->IsBool() && flag->GetBool();
+    }
+  }
   PoDoFo::PdfObject* function = GetPdfEntry(shading, "Function", document);
   if (function == nullptr) return false;
   // One function, or one per colour component; each by reference or given directly.
@@ -55,14 +63,60 @@ bool CDW_PDFParser_Gradient::LoadAxialOrRadial(PoDoFo::PdfObject* shading,
   }
   if (functions_.empty()) return true;
 
-  // Stops where the colour is known exactly: every bound of a stitching function, else the
-  // domain ends.
-  std::vector<double> samples{domainStart_, domainEnd_};
-  if (functions_.size() == 1 && functions_[0]->GetType() == CDW_PDFParser_Function::kStitching) {
-    samples = static_cast<const CDW_PDFParser_FunctionStitching&>(*functions_[0]).GetBounds();
+  // Stops where the colour is known exactly and runs linearly between them (one function; with a
+  // function per component, the domain ends).
+  std::vector<double> samples;
+  if (functions_.size() == 1) {
+    CollectSamples(functions_[0].get(), std::min(domainStart_, domainEnd_), std::max(domainStart_, domainEnd_), 0.0,
+                   1.0, 0, samples);
+    std::sort(samples.begin(), samples.end());
+    samples.erase(std::unique(samples.begin(), samples.end()), samples.end());
   }
+  if (samples.size() < 2) samples = {domainStart_, domainEnd_};
   for (double t : samples) AddStop(t);
   return true;
+}
+
+void CDW_PDFParser_Gradient::CollectSamples(const CDW_PDFParser_Function* f, double from, double to, double offset,
+                                            double scale, int depth, std::vector<double>& out) {
+  // Enough for any gradient drawn; a hostile nesting stops here.
+  constexpr std::size_t kMaxSamples = 1024;
+  auto add = [&](double x) {
+    const double t = offset + scale * x;
+    if (!std::isfinite(t) || out.size() >= kMaxSamples) return;
+    out.push_back(t);
+  };
+  if (f == nullptr || !(from <= to) || !std::isfinite(from) || !std::isfinite(to)) return;
+  if (f->GetType() == CDW_PDFParser_Function::kStitching && depth < kPdfMaxFunctionDepth) {
+    const auto& s = static_cast<const CDW_PDFParser_FunctionStitching&>(*f);
+    const std::vector<double>& bounds = s.GetBounds();
+    const std::vector<double>& encode = s.GetEncode();
+    for (int i = 0; i < s.GetFunctionCount(); ++i) {
+      const double lo = std::max(from, bounds[i]), hi = std::min(to, bounds[i + 1]);
+      if (!(lo <= hi)) continue;
+      const double span = bounds[i + 1] - bounds[i];
+      if (span == 0.0) continue;
+      // x in this part maps to the part's input e0 + (x - b) * k; back again: x = b + (u - e0) / k.
+      const double k = (encode[2 * i + 1] - encode[2 * i]) / span;
+      const double u0 = encode[2 * i] + (lo - bounds[i]) * k, u1 = encode[2 * i] + (hi - bounds[i]) * k;
+      if (k == 0.0 || s.GetFunction(i) == nullptr) {
+        add(lo);
+        add(hi);
+        continue;
+      }
+      CollectSamples(s.GetFunction(i), std::min(u0, u1), std::max(u0, u1),
+                     offset + scale * (bounds[i] - encode[2 * i] / k), scale / k, depth + 1, out);
+    }
+    return;
+  }
+  if (f->GetType() == CDW_PDFParser_Function::kExponential &&
+      static_cast<const CDW_PDFParser_FunctionExponential&>(*f).GetExponent() != 1.0) {
+    constexpr int kSteps = 16;
+    for (int i = 0; i <= kSteps; ++i) add(from + (to - from) * i / kSteps);
+    return;
+  }
+  add(from);
+  add(to);
 }
 
 bool CDW_PDFParser_Gradient::EvaluateAt(double t, std::vector<double>& output) const {

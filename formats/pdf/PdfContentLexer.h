@@ -30,6 +30,14 @@ class PdfContentLexer {
   // After the keyword BI: the image it began. False when its dictionary could not be read.
   bool TakeInlineImage(PdfInlineImage& image);
 
+  // The read position as an offset from `data`, and a move onto other bytes (a buffer that a
+  // reader of a stream in pieces refilled), reading on from `position` there.
+  std::size_t Position(const char* data) const { return static_cast<std::size_t>(p_ - data); }
+  void Rebase(const char* data, std::size_t size, std::size_t position) {
+    p_ = data + position;
+    end_ = data + size;
+  }
+
  private:
   void SkipSpaceAndComments();
   bool ReadNumber(PoDoFo::PdfVariant& operand);

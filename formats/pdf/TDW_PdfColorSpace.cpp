@@ -11,6 +11,7 @@
 #include "formats/pdf/CDW_PDFParser_Function.h"
 #include "formats/pdf/PdfObjectAccess.h"
 #include "formats/pdf/TDW_PdfContentContext.h"
+#include "formats/pdf/TDW_PdfShadingPattern.h"
 #include "formats/pdf/TDW_PdfTilingPattern.h"
 
 namespace {
@@ -267,6 +268,16 @@ bool TDW_PdfColorSpace::TakePattern(std::vector<PoDoFo::PdfVariant>& stack) {
     if (context_ == nullptr) return false;
     PoDoFo::PdfObject* found = context_->resources.FindPattern(name.c_str());
     if (found == nullptr) return false;
+    const PoDoFo::PdfObject* resolved = ResolvePdfObject(found, context_->document);
+    double type = 0;
+    if (resolved != nullptr && resolved->IsDictionary() &&
+        ReadPdfNumber(GetPdfEntry(resolved, "PatternType", context_->document), type) && type == 2) {
+      auto shading = std::make_unique<TDW_PdfShadingPattern>(context_);
+      if (mode_ != kModeFill || context_->SetFillShading == nullptr) return false;
+      if (!shading->Load(found, context_->document)) return false;
+      context_->SetFillShading(shading.release(), context_->userData);
+      return true;
+    }
     auto pattern = std::make_unique<TDW_PdfTilingPattern>(context_);
     if (!pattern->Load(found, context_->document)) return false;
     if (mode_ != kModeFill || context_->SetFillPattern == nullptr) return false;

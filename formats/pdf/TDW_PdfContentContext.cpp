@@ -1,6 +1,7 @@
 #include "formats/pdf/TDW_PdfContentContext.h"
 
 #include <podofo/podofo.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "formats/pdf/PdfContentLexer.h"
 #include "formats/pdf/PdfObjectAccess.h"
 #include "formats/pdf/TDW_PdfImage.h"
+#include "formats/pdf/TDW_PdfShadingPattern.h"
 #include "formats/pdf/TDW_PdfXObject.h"
 
 namespace {
@@ -55,6 +57,7 @@ enum class PdfOp {
   kClip,
   kShowText,
   kInlineImage,
+  kExtGState,
 };
 
 PdfOp PdfOperatorOf(std::string_view k) {
@@ -127,6 +130,7 @@ PdfOp PdfOperatorOf(std::string_view k) {
   if (k == "cm") return PdfOp::kConcat;
   if (k == "sh") return PdfOp::kShading;
   if (k == "Do") return PdfOp::kDraw;
+  if (k == "gs") return PdfOp::kExtGState;
   if (k == "BI") return PdfOp::kInlineImage;
   return PdfOp::kNone;
 }
@@ -156,6 +160,7 @@ int PdfOperandCount(PdfOp op) {
     case PdfOp::kFillSpace:
     case PdfOp::kShading:
     case PdfOp::kDraw:
+    case PdfOp::kExtGState:
       return 1;
     default:
       return 0;
@@ -195,6 +200,18 @@ void PdfPaintShading(TDW_PdfContentContext& c, const char* name) {
   if (found == nullptr || !found->IsDictionary()) return;
   CDW_PDFParser_Gradient gradient(&c);
   if (gradient.Load(found, c.document) && c.Shading != nullptr) c.Shading(&gradient, c.userData);
+}
+
+// The soft mask of a graphics state parameter dictionary, when it names one.
+void PdfSetExtGState(TDW_PdfContentContext& c, const char* name) {
+  if (c.SetSoftMask == nullptr) return;
+  const PoDoFo::PdfObject* found = c.resources.Find("ExtGState", name);
+  if (found == nullptr || !found->IsDictionary()) return;
+  PoDoFo::PdfObject* mask = GetPdfEntry(found, "SMask", c.document);
+  if (mask == nullptr) return;
+  std::unique_ptr<TDW_PdfSoftMask> read;
+  if (!mask->IsName()) read = ReadPdfSoftMask(c, mask);
+  c.SetSoftMask(read.release(), c.userData);
 }
 
 void PdfDrawXObject(TDW_PdfContentContext& c, const char* name) {
@@ -269,20 +286,17 @@ bool RenderPdfPage(TDW_PdfContentContext& context, const CDW_FilePath& path, int
         std::copy(box, box + 4, context.pageBox);
         if (context.SetPageBox != nullptr) context.SetPageBox(box, context.userData);
         context.resources.Push(page->GetResources());
-        // The page's content streams, decoded and joined as one.
-        std::vector<unsigned char> content, part;
+        // The page's content streams, read one after the other as one.
+        std::vector<const PoDoFo::PdfObject*> streams;
         PoDoFo::PdfObject* contents = ResolvePdfObject(page->GetContents(), &document);
         if (contents != nullptr && contents->IsArray()) {
           for (PoDoFo::PdfObject& item : contents->GetArray()) {
-            if (DecodePdfStream(ResolvePdfObject(&item, &document), part)) {
-              content.insert(content.end(), part.begin(), part.end());
-              content.push_back('\n');
-            }
+            if (const PoDoFo::PdfObject* stream = ResolvePdfObject(&item, &document)) streams.push_back(stream);
           }
         } else if (contents != nullptr) {
-          DecodePdfStream(contents, content);
+          streams.push_back(contents);
         }
-        ok = RunPdfContentBytes(context, reinterpret_cast<const char*>(content.data()), content.size(), 0, 0);
+        ok = RunPdfContentStreams(context, streams, 0, 0);
       }
     }
   } catch (const PoDoFo::PdfError&) {
@@ -297,9 +311,165 @@ bool RenderPdfPage(TDW_PdfContentContext& context, const CDW_FilePath& path, int
   return ok;
 }
 
-bool RunNestedPdfContent(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner,
-                         const std::vector<unsigned char>& content, double ox, double oy) {
-  if (content.empty() || context.nestedRunBudget <= 0) return false;
+namespace {
+
+// The decoded bytes of content streams in order, handed out piece by piece (a newline between two
+// streams): a stream deflated without a predictor inflates as it is read, so the content of a
+// large page never sits decoded whole beside the objects made from it; other filters decode the
+// whole stream through the library. Deflate data the library would refuse raises its error.
+class PdfContentPieces {
+ public:
+  PdfContentPieces(std::vector<const PoDoFo::PdfObject*> streams, const PoDoFo::PdfMemDocument* document)
+      : streams_(std::move(streams)), document_(document) {}
+  ~PdfContentPieces() { EndInflate(); }
+  PdfContentPieces(const PdfContentPieces&) = delete;
+  PdfContentPieces& operator=(const PdfContentPieces&) = delete;
+
+  // Appends up to `want` more bytes (at least one); false, nothing appended, when all are read.
+  bool More(std::vector<char>& out, std::size_t want) {
+    std::size_t appended = 0;
+    while (appended == 0) {
+      if (!open_) {
+        if (next_ >= streams_.size()) return false;
+        if (next_ > 0) {
+          out.push_back('\n');
+          ++appended;
+        }
+        Open(streams_[next_++]);
+        continue;
+      }
+      if (inflating_) {
+        const std::size_t before = out.size();
+        const std::size_t room = std::min<std::size_t>(want, 1u << 30);
+        out.resize(before + room);
+        z_.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+        z_.avail_out = static_cast<uInt>(room);
+        const int result = inflate(&z_, Z_NO_FLUSH);
+        const std::size_t got = room - z_.avail_out;
+        out.resize(before + got);
+        appended += got;
+        if (result == Z_NEED_DICT || result == Z_DATA_ERROR || result == Z_MEM_ERROR) {
+          EndInflate();
+          PODOFO_RAISE_ERROR(PoDoFo::ePdfError_Flate);
+        }
+        // The end of the data, or of what there is of it: a cut stream gives what it holds.
+        if (result == Z_STREAM_END || result == Z_BUF_ERROR || (got == 0 && z_.avail_in == 0)) {
+          EndInflate();
+          open_ = false;
+        }
+        continue;
+      }
+      const std::size_t take = std::min(want, whole_.size() - wholeAt_);
+      out.insert(out.end(), whole_.begin() + static_cast<std::ptrdiff_t>(wholeAt_),
+                 whole_.begin() + static_cast<std::ptrdiff_t>(wholeAt_ + take));
+      wholeAt_ += take;
+      appended += take;
+      if (wholeAt_ >= whole_.size()) {
+        std::vector<unsigned char>().swap(whole_);
+        wholeAt_ = 0;
+        open_ = false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  // Deflate alone, without parameters that change the data after inflating.
+  bool InflatesAlone(const PoDoFo::PdfObject* stream) const {
+    const PoDoFo::PdfObject* filter = GetPdfEntry(stream, "Filter", document_);
+    if (filter != nullptr && filter->IsArray() && filter->GetArray().GetSize() == 1) {
+      filter = ResolvePdfObject(const_cast<PoDoFo::PdfObject*>(&filter->GetArray()[0]), document_);
+    }
+    if (filter == nullptr || !filter->IsName() || filter->GetName() != PoDoFo::PdfName("FlateDecode")) return false;
+    const PoDoFo::PdfObject* parms = GetPdfEntry(stream, "DecodeParms", document_);
+    if (parms != nullptr && parms->IsArray() && parms->GetArray().GetSize() == 1) {
+      parms = ResolvePdfObject(const_cast<PoDoFo::PdfObject*>(&parms->GetArray()[0]), document_);
+    }
+    if (parms != nullptr && !parms->IsNull()) {
+      if (!parms->IsDictionary()) return false;
+      double predictor = 1;
+      const PoDoFo::PdfObject* given = GetPdfEntry(parms, "Predictor", document_);
+      if (given != nullptr && (!ReadPdfNumber(given, predictor) || predictor > 1)) return false;
+    }
+    return true;
+  }
+
+  void Open(const PoDoFo::PdfObject* stream) {
+    if (stream == nullptr || !stream->HasStream()) return;
+    const auto* memory = dynamic_cast<const PoDoFo::PdfMemStream*>(stream->GetStream());
+    if (memory != nullptr && memory->Get() != nullptr && memory->GetLength() > 0 && InflatesAlone(stream) &&
+        static_cast<unsigned long long>(memory->GetLength()) < (1ull << 31)) {
+      z_ = z_stream{};
+      if (inflateInit(&z_) != Z_OK) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_Flate);
+      z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(memory->Get()));
+      z_.avail_in = static_cast<uInt>(memory->GetLength());
+      inflating_ = true;
+      open_ = true;
+      return;
+    }
+    DecodePdfStream(stream, whole_);
+    wholeAt_ = 0;
+    open_ = !whole_.empty();
+  }
+
+  void EndInflate() {
+    if (!inflating_) return;
+    inflateEnd(&z_);
+    inflating_ = false;
+  }
+
+  std::vector<const PoDoFo::PdfObject*> streams_;
+  const PoDoFo::PdfMemDocument* document_;
+  std::size_t next_ = 0;
+  bool open_ = false;
+  bool inflating_ = false;
+  z_stream z_{};
+  std::vector<unsigned char> whole_;
+  std::size_t wholeAt_ = 0;
+};
+
+// The fast lexer over content read in pieces: a window of decoded bytes refilled ahead of the
+// lexer, a token that reaches the window's end read again once more is decoded.
+class PdfPieceLexer {
+ public:
+  explicit PdfPieceLexer(PdfContentPieces& pieces) : pieces_(pieces), lexer_(nullptr, 0) {}
+
+  PdfContentLexer::Token Next(PoDoFo::PdfVariant& operand, std::string_view& keyword) {
+    for (;;) {
+      std::size_t at = lexer_.Position(window_.data());
+      if (more_ && window_.size() - at < kAhead) {
+        Refill(at, kPiece);
+        at = 0;
+      }
+      const PdfContentLexer::Token token = lexer_.Next(operand, keyword);
+      if (!more_ || lexer_.Position(window_.data()) < window_.size()) return token;
+      // The token may go on in what is not decoded yet.
+      Refill(at, std::max(kPiece, window_.size()));
+    }
+  }
+
+  bool TakeInlineImage(PdfInlineImage& image) { return lexer_.TakeInlineImage(image); }
+
+ private:
+  static constexpr std::size_t kPiece = 256 * 1024;
+  static constexpr std::size_t kAhead = 64 * 1024;
+
+  // Keeps the bytes from `from` on, appends about `want` more and reads on from the first kept.
+  void Refill(std::size_t from, std::size_t want) {
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(from));
+    more_ = pieces_.More(window_, want);
+    lexer_.Rebase(window_.data(), window_.size(), 0);
+  }
+
+  PdfContentPieces& pieces_;
+  std::vector<char> window_;
+  PdfContentLexer lexer_;
+  bool more_ = true;
+};
+
+// The nesting bounds of forms and pattern cells: false when they refuse another run of `owner`.
+bool PdfEnterNested(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner) {
+  if (context.nestedRunBudget <= 0) return false;
   if (static_cast<int>(context.activeContent.size()) >= kPdfMaxContentNesting) return false;
   if (owner != nullptr && std::find(context.activeContent.begin(), context.activeContent.end(), owner) !=
                               context.activeContent.end()) {
@@ -307,6 +477,14 @@ bool RunNestedPdfContent(TDW_PdfContentContext& context, const PoDoFo::PdfObject
   }
   --context.nestedRunBudget;
   context.activeContent.push_back(owner);
+  return true;
+}
+
+}  // namespace
+
+bool RunNestedPdfContent(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner,
+                         const std::vector<unsigned char>& content, double ox, double oy) {
+  if (content.empty() || !PdfEnterNested(context, owner)) return false;
   struct Leave {
     TDW_PdfContentContext& c;
     ~Leave() { c.activeContent.pop_back(); }
@@ -532,6 +710,15 @@ bool RunPdfOperators(TDW_PdfContentContext& c, Source& source, double ox, double
         stack.pop_back();
         break;
       }
+      case PdfOp::kExtGState: {
+        // Only the soft mask is read from a parameter dictionary: an operand of another kind
+        // is passed over as the rest of the parameters are.
+        const bool named = stack.back().IsName();
+        const std::string name = named ? stack.back().GetName().GetName() : std::string();
+        stack.pop_back();
+        if (named) PdfSetExtGState(c, name.c_str());
+        break;
+      }
       case PdfOp::kDraw: {
         // The name stays on the stack, as the operator leaves it.
         const std::string name = PdfNameOperand(stack.back());
@@ -571,4 +758,21 @@ bool RunPdfContentBytes(TDW_PdfContentContext& context, const char* data, std::s
                         double oy) {
   PdfContentLexer lexer(data, size);
   return RunPdfOperators(context, lexer, ox, oy);
+}
+
+bool RunPdfContentStreams(TDW_PdfContentContext& context, const std::vector<const PoDoFo::PdfObject*>& streams,
+                          double ox, double oy) {
+  PdfContentPieces pieces(streams, context.document);
+  PdfPieceLexer lexer(pieces);
+  return RunPdfOperators(context, lexer, ox, oy);
+}
+
+bool RunNestedPdfStream(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner,
+                        const PoDoFo::PdfObject* stream, double ox, double oy) {
+  if (stream == nullptr || !stream->HasStream() || !PdfEnterNested(context, owner)) return false;
+  struct Leave {
+    TDW_PdfContentContext& c;
+    ~Leave() { c.activeContent.pop_back(); }
+  } leave{context};
+  return RunPdfContentStreams(context, {stream}, ox, oy);
 }

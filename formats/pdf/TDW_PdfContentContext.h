@@ -16,7 +16,9 @@
 class CDW_FilePath;
 class CDW_PDFParser_Gradient;
 class TDW_PdfImage;
+class TDW_PdfShadingPattern;
 class TDW_PdfTilingPattern;
+struct TDW_PdfSoftMask;
 
 namespace PoDoFo {
 class PdfContentsTokenizer;
@@ -55,6 +57,13 @@ struct TDW_PdfContentContext {
   void (*SetFillPattern)(TDW_PdfTilingPattern* pattern, void* user) = nullptr;
   // The record lives for the call only; the receiver may take its picture.
   void (*Image)(TDW_PdfImage* image, void* user) = nullptr;
+  // A shading pattern as the fill (scn); the receiver owns the pattern from then on.
+  void (*SetFillShading)(TDW_PdfShadingPattern* pattern, void* user) = nullptr;
+  // A form starts: the user space in force now is the one its patterns are placed in.
+  void (*BeginPatternSpace)(void* user) = nullptr;
+  // gs with a soft mask: the mask's shading in the current user space, or null for none (SMask
+  // /None, or a mask that paints no shading); the receiver owns it.
+  void (*SetSoftMask)(TDW_PdfSoftMask* mask, void* user) = nullptr;
 
   // The loaded document while a page runs (not owned); references resolve through it.
   PoDoFo::PdfMemDocument* document = nullptr;
@@ -92,6 +101,12 @@ bool RunPdfContent(TDW_PdfContentContext& context, PoDoFo::PdfContentsTokenizer&
 // The same loop over decoded content bytes, read by the interpreter's own fast lexer.
 bool RunPdfContentBytes(TDW_PdfContentContext& context, const char* data, std::size_t size, double ox,
                         double oy);
+// The loop over content streams read one after the other as one, decoded as they are read.
+bool RunPdfContentStreams(TDW_PdfContentContext& context, const std::vector<const PoDoFo::PdfObject*>& streams,
+                          double ox, double oy);
+// Runs a nested content stream (a form's) unless the nesting bounds forbid it, as below.
+bool RunNestedPdfStream(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner,
+                        const PoDoFo::PdfObject* stream, double ox, double oy);
 // Runs nested content (a form or a pattern cell) unless the nesting bounds forbid it: `owner` is
 // the object whose content it is (a form drawing itself is refused). False when refused.
 bool RunNestedPdfContent(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner,

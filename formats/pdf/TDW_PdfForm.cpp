@@ -21,7 +21,8 @@ bool TDW_PdfForm::Run(PoDoFo::PdfObject* form, const PoDoFo::PdfMemDocument* doc
     matrix_ = std::make_unique<TDW_Matrix3x3>();
     matrix_->SetAffine(m[0], m[1], m[2], m[3], m[4], m[5]);
   }
-  if (!DecodePdfStream(form, content_) || content_.empty()) return false;
+  // The content is read as it runs; a form without any draws nothing.
+  if (!form->HasStream() || form->GetStream()->GetLength() <= 0) return false;
 
   TDW_PdfContentContext& c = *context_;
   const bool pushed = c.resources.Push(GetPdfEntry(form, "Resources", document));
@@ -29,6 +30,7 @@ bool TDW_PdfForm::Run(PoDoFo::PdfObject* form, const PoDoFo::PdfMemDocument* doc
   if (c.PushState != nullptr) c.PushState(c.userData);
   if (matrix_ != nullptr && c.ConcatMatrix != nullptr)
     c.ConcatMatrix(m[0], m[1], m[2], m[3], m[4], m[5], c.userData);
+  if (c.BeginPatternSpace != nullptr) c.BeginPatternSpace(c.userData);
   // The saved state and resources are restored also when the content raises an error.
   struct Restore {
     TDW_PdfContentContext& c;
@@ -39,5 +41,5 @@ bool TDW_PdfForm::Run(PoDoFo::PdfObject* form, const PoDoFo::PdfMemDocument* doc
       if (pushed) c.resources.Pop();
     }
   } restore{c, pushed};
-  return RunNestedPdfContent(c, form, content_, 0, 0);
+  return RunNestedPdfStream(c, form, form, 0, 0);
 }

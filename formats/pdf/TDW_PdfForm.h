@@ -31,5 +31,4 @@ class TDW_PdfForm {
   int formType_ = 0;
   double bbox_[4] = {0, 0, 0, 0};
   std::unique_ptr<TDW_Matrix3x3> matrix_;
-  std::vector<unsigned char> content_;
 };

@@ -92,6 +92,10 @@ std::vector<TracedPath> MutoolTrace(const std::string& pdf, int page, const std:
       continue;
     }
     if (line.find("</fill_path>") != std::string::npos || line.find("</stroke_path>") != std::string::npos) {
+      // The move cairo writes after a path's last close draws nothing; the import leaves it out.
+      if (open != nullptr && open->contours.size() > 1 && open->contours.back().size() == 1) {
+        open->contours.pop_back();
+      }
       open = nullptr;
       continue;
     }

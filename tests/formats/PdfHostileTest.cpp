@@ -138,6 +138,15 @@ TEST_F(PdfHostile, SelfReferencingStructures) {
                      Stream("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 1 /YStep 1 "
                             "/Resources 5 0 R",
                             "/Pattern cs /P0 scn 0 0 100 100 re f")}),
+      // A soft mask whose group sets that mask again and paints the page's shading.
+      SinglePagePdf("/G0 gs 0 0 10 10 re W n /Sh0 sh", "5 0 R",
+                    {"<< /ExtGState << /G0 << /SMask << /S /Luminosity /G 6 0 R >> >> >> /Shading << /Sh0 7 0 R >> >>",
+                     Stream("/Subtype /Form /BBox [0 0 10 10] /Resources 5 0 R", "/G0 gs /Sh0 sh"),
+                     "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 10 0] /Function << /FunctionType 2 "
+                     "/Domain [0 1] /N 1 >> >>"}),
+      // A shading pattern whose shading is the pattern.
+      SinglePagePdf("/Pattern cs /P0 scn 0 0 5 5 re f", "<< /Pattern << /P0 5 0 R >> >>",
+                    {"<< /PatternType 2 /Shading 5 0 R >>"}),
       // A stitching function built from itself.
       SinglePagePdf(
           "0 0 10 10 re W n /Sh0 sh", "<< /Shading << /Sh0 5 0 R >> >>",
@@ -145,6 +154,19 @@ TEST_F(PdfHostile, SelfReferencingStructures) {
            "<< /FunctionType 3 /Domain [0 1] /Functions [6 0 R 6 0 R] /Bounds [0.5] /Encode [0 1 0 1] >>"}),
   };
   for (const std::string& bytes : files) ExpectNoneOrSoundGroup(ImportPdfBytes(bytes));
+}
+
+// Graphics state parameters that name nothing usable leave the painting as it is.
+TEST_F(PdfHostile, GraphicsStateParametersOfTheWrongKind) {
+  const std::string resources =
+      "<< /ExtGState << /G0 << /SMask 3 >> /G1 << /SMask << /S /Luminosity /G 7 >> >> /G2 5 0 R >> >>";
+  for (const char* parameter : {"1 gs", "/Missing gs", "/G0 gs", "/G1 gs", "/G2 gs", "[/G0] gs"}) {
+    SCOPED_TRACE(parameter);
+    PdfObjectPtr group = ImportPdfBytes(
+        SinglePagePdf(std::string(parameter) + " 0 0 5 5 re f", resources, {"<< /SMask 6 0 R >>", "[1 2]"}));
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->GetChildCount(), 1);
+  }
 }
 
 TEST_F(PdfHostile, HugeImagesAndLongContent) {

@@ -348,15 +348,26 @@ TEST_F(PdfImport, SavedStatesShareTheFillPattern) {
   EXPECT_EQ(group->GetChildCount(), 2);
 }
 
-TEST_F(PdfImport, ShadingPatternIsNoTilingPattern) {
+TEST_F(PdfImport, ShadingPatternFillsWithItsGradient) {
   const std::string bytes = SinglePagePdf(
       "0 0 1 rg /Pattern cs /P0 scn 0 0 25 25 re f", "<< /Pattern << /P0 5 0 R >> >>",
       {"<< /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function "
-       "<< /FunctionType 2 /Domain [0 1] /N 1 >> >> >>"});
+       "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >> /Extend [true true] >> >>"});
   PdfObjectPtr group = ImportPdfBytes(bytes);
   ASSERT_NE(group, nullptr);
   ASSERT_EQ(group->GetChildCount(), 1);
-  EXPECT_EQ(FillColor(group->ChildAt(0)), 0xFFFF0000u);
+  std::int32_t fill = 0;
+  group->ChildAt(0)->GetFillType(fill);
+  EXPECT_EQ(fill, kFillGradient);
+  const CDW_KoltGradient* gradient = nullptr;
+  ASSERT_EQ(group->ChildAt(0)->GetGradient(gradient), 0);
+  ASSERT_NE(gradient, nullptr);
+  ASSERT_EQ(gradient->GetStopCount(), 2);
+  TDW_KoltGradientStop first, last;
+  gradient->GetStop(0, first);
+  gradient->GetStop(1, last);
+  EXPECT_EQ(first.colour & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(last.colour & 0xFFFFFF, 0xFFFFFFu);
 }
 
 // ---- images ------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -22,6 +23,8 @@
 
 #include "designtools/GradientFactory.h"
 #include "document/CDW_KoltObjectImage.h"
+#include "document/ObjectDrawing.h"
+#include "draw/CDW_DrawContext.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "tests/formats/PdfTestSupport.h"
@@ -114,7 +117,19 @@ std::vector<Box> MutoolPainted(const std::string& pdf, int page, const std::stri
     outY = m[1] * x + m[3] * y + m[5];
   };
   std::istringstream lines(kolt::test::ReadFileBytes(out));
+  int inMask = 0;
   for (std::string line; std::getline(lines, line);) {
+    // A soft mask's group paints nothing itself: it gives the opacity of what the clip it opens
+    // holds (closed by a pop_clip of its own).
+    if (line.find("<clip_mask") != std::string::npos) {
+      if (inMask++ == 0) clips.push_back(clips.empty() ? EmptyBox() : clips.back());
+      continue;
+    }
+    if (line.find("</clip_mask>") != std::string::npos) {
+      --inMask;
+      continue;
+    }
+    if (inMask > 0) continue;
     const bool fill = line.find("<fill_path") != std::string::npos;
     const bool stroke = line.find("<stroke_path") != std::string::npos;
     const bool clip = line.find("<clip_path") != std::string::npos || line.find("<clip_stroke_path") != std::string::npos;
@@ -361,6 +376,24 @@ INSTANTIATE_TEST_SUITE_P(
                     cairo_fill(cr);
                     cairo_pattern_destroy(radial);
                   }},
+        CairoPage{"TranslucentAndGroupedGradients",
+                  [](cairo_t* cr) {
+                    cairo_pattern_t* fading = cairo_pattern_create_linear(20, 0, 180, 0);
+                    cairo_pattern_add_color_stop_rgba(fading, 0, 1, 0, 0, 1);
+                    cairo_pattern_add_color_stop_rgba(fading, 1, 0, 0, 1, 0.2);
+                    cairo_set_source(cr, fading);
+                    cairo_rectangle(cr, 20, 20, 160, 60);
+                    cairo_fill(cr);
+                    cairo_pattern_destroy(fading);
+                    cairo_push_group(cr);
+                    cairo_pattern_t* linear = Linear();
+                    cairo_set_source(cr, linear);
+                    cairo_arc(cr, 280, 180, 50, 0, 2 * M_PI);
+                    cairo_fill(cr);
+                    cairo_pattern_destroy(linear);
+                    cairo_pop_group_to_source(cr);
+                    cairo_paint(cr);
+                  }},
         CairoPage{"TextBesideShapes",
                   [](cairo_t* cr) {
                     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -479,6 +512,54 @@ TEST(PdfOracleWritten, RulesAndBitmapGlyphsPaintWhatMutoolPaints) {
   ExpectSameAsMutool(path, 1);
 }
 
+// ---- long content ------------------------------------------------------------------------------
+
+// A page whose deflated content runs to about a megabyte in two streams, read as it is inflated:
+// rectangles on both sides of text with a long string, an inline picture with long data, a long
+// comment and the seam between the streams, so that tokens of every kind reach across the pieces
+// the content is read in.
+TEST(PdfOracleWritten, LongDeflatedContentPaintsWhatMutoolPaints) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  using kolt::test::pdf::BuildPdf;
+  using kolt::test::pdf::Deflate;
+  using kolt::test::pdf::Stream;
+  int made = 0;
+  auto rectangles = [&made](int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i, ++made) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%.4f %.4f %.3f %.3f re f\n", 5 + (made * 37 % 1800) / 10.0,
+                    5 + (made * 53 % 1850) / 10.0, 1 + made % 7 / 3.0, 1 + made % 5 / 2.0);
+      out += line;
+    }
+    return out;
+  };
+  // Text that reads as painting where a reader loses its place inside a string, a picture's data
+  // or a comment.
+  auto painting = [](std::size_t size) {
+    std::string out;
+    while (out.size() < size) out += "1 1 5 5 re f ";
+    return out.substr(0, size);
+  };
+  std::string first = "0.2 0.3 0.4 rg\n" + rectangles(3000);
+  first += "BT /F1 12 Tf 10 10 Td (" + painting(300000) + ") Tj ET\n" + rectangles(3000);
+  first += "q 50 0 0 40 60 60 cm BI /W 400 /H 400 /CS /G /BPC 8 ID\n" + painting(400 * 400);
+  first += "\nEI Q\n" + rectangles(1500);
+  std::string second = rectangles(1500) + "%" + painting(200000) + "\n" + rectangles(3000);
+  const std::string pdf = BuildPdf({
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << >> /Contents [4 0 R 5 0 R] >>",
+      Stream("/Filter /FlateDecode", Deflate(first)),
+      Stream("/Filter [/FlateDecode]", Deflate(second)),
+  });
+  kolt::test::TempDir dir;
+  const AssetsIn assets(dir);
+  const std::string path = dir.File("long.pdf");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(path, pdf));
+  ExpectSameAsMutool(path, 1);
+}
+
 // ---- image masks, pixel by pixel ---------------------------------------------------------------
 
 struct MaskPage {
@@ -522,7 +603,11 @@ TEST_P(PdfOracleMask, PaintsWhereMutoolPaints) {
       {kolt::test::pdf::Stream("/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true",
                                "\x35\xC2"),
        kolt::test::pdf::Stream(
-           "/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true /Decode [1 0]", "\x35\xC2")});
+           "/Type /XObject /Subtype /Image /Width 8 /Height 2 /ImageMask true /Decode [1 0]", "\x35\xC2"),
+       // A form that paints the second mask in a colour of its own.
+       kolt::test::pdf::Stream(
+           "/Type /XObject /Subtype /Form /BBox [0 0 1 1] /Resources << /XObject << /Im1 6 0 R >> >>",
+           "0.7 0.1 0.3 rg /Im1 Do")});
   ASSERT_TRUE(kolt::test::WriteFileBytes(pdf, page));
   const Raster theirs = MutoolRaster(pdf, dir.File("page.pnm"));
   ASSERT_EQ(theirs.width, 200);
@@ -567,6 +652,7 @@ INSTANTIATE_TEST_SUITE_P(
     Masks, PdfOracleMask,
     testing::Values(MaskPage{"XObject", "/Im0 Do", "<< /XObject << /Im0 5 0 R >> >>"},
                     MaskPage{"XObjectDecodedOnesPaint", "/Im1 Do", "<< /XObject << /Im1 6 0 R >> >>"},
+                    MaskPage{"InAFormInItsColour", "/Fm0 Do", "<< /XObject << /Fm0 7 0 R >> >>"},
                     MaskPage{"Inline", std::string("BI /IM true /W 8 /H 2 /BPC 1 ID \x35\xC2\nEI"), "<< >>"},
                     MaskPage{"InlineHexDecodedOnesPaint",
                              "BI /IM true /W 8 /H 2 /F /AHx /D [1 0] ID 35C2> EI", "<< >>"},
@@ -575,6 +661,219 @@ INSTANTIATE_TEST_SUITE_P(
                                  kolt::test::pdf::Deflate(std::string("\x35\xC2")) + "\nEI",
                              "<< >>"}),
     [](const testing::TestParamInfo<MaskPage>& info) { return std::string(info.param.name); });
+
+// ---- gradients, pixel by pixel -----------------------------------------------------------------
+
+// A page of gradient fills as cairo writes them (a fill and stroke through a shading pattern, a
+// plain fill as a shading in a clip, a group as a form, translucent stops as a soft mask), and
+// points on it, in page points from the top left, well inside the gradient-filled areas.
+struct GradientPage {
+  const char* name;
+  Draw draw;
+  std::vector<std::pair<double, double>> samples;
+};
+void PrintTo(const GradientPage& c, std::ostream* os) { *os << c.name; }
+
+class PdfOracleGradient : public testing::TestWithParam<GradientPage> {
+ protected:
+  static void SetUpTestSuite() { RegisterGradientFactory(); }
+};
+
+// Our drawing of the imported page at 72 dpi on white: the page's content starts at its top left
+// corner (each page marks it), as the import places it at the origin.
+Raster OurRaster(CDW_KoltObject& group, int width, int height) {
+  CDW_DrawContext page;
+  Raster r;
+  if (!page.Create(width, height, CDW_DrawContext::kKindImage)) return r;
+  page.FillAll(0xFFFFFF);
+  page.Save();
+  page.Scale(72.0 / 96.0, 72.0 / 96.0);
+  DrawOutline(group, page, kDrawFill | kDrawStroke | kDrawChildren, 0, 0);
+  page.Restore();
+  page.Flush();
+  bool flipped = false;
+  const unsigned char* pixels = page.GetPixels(flipped);
+  const int stride = cairo_image_surface_get_stride(page.GetSurface());
+  r.width = width, r.height = height;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      // Opaque on white: cairo's premultiplied 0xAARRGGBB is the colour itself.
+      r.rgb += static_cast<char>(row[x] >> 16 & 0xFF);
+      r.rgb += static_cast<char>(row[x] >> 8 & 0xFF);
+      r.rgb += static_cast<char>(row[x] & 0xFF);
+    }
+  }
+  return r;
+}
+
+// The imported page drawn by our canvas against mutool's picture of it at the sample points.
+void ExpectColoursOfMutool(const std::string& pdf, const kolt::test::TempDir& dir,
+                           const std::vector<std::pair<double, double>>& samples) {
+  const Raster theirs = MutoolRaster(pdf, dir.File("page.pnm"));
+  ASSERT_EQ(theirs.width, 200);
+  ASSERT_EQ(theirs.height, 200);
+  CDW_KoltObjectImporterPdf importer;
+  PdfObjectPtr group(importer.ImportPage(CDW_FilePath(pdf.c_str()), 0));
+  ASSERT_NE(group, nullptr);
+  const Raster ours = OurRaster(*group, 200, 200);
+  ASSERT_EQ(ours.width, 200);
+  for (const auto& [x, y] : samples) {
+    SCOPED_TRACE("at " + std::to_string(x) + ", " + std::to_string(y));
+    const std::size_t at = (static_cast<std::size_t>(y) * 200 + static_cast<std::size_t>(x)) * 3;
+    for (int channel = 0; channel < 3; ++channel) {
+      // The canvas draws a gradient fill at 80 % over what lies below: mutool's colour over white
+      // is taken the same way.
+      const double expected = 0.8 * static_cast<unsigned char>(theirs.rgb[at + channel]) + 0.2 * 255;
+      EXPECT_NEAR(static_cast<unsigned char>(ours.rgb[at + channel]), expected, 12) << "channel " << channel;
+    }
+  }
+}
+
+TEST_P(PdfOracleGradient, PaintsTheColoursMutoolPaints) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  kolt::test::TempDir dir;
+  const AssetsIn assets(dir);
+  const std::string pdf = dir.File("page.pdf");
+  cairo_surface_t* surface = cairo_pdf_surface_create(pdf.c_str(), 200, 200);
+  cairo_t* cr = cairo_create(surface);
+  // The mark at the page's top left corner.
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_rectangle(cr, 0, 0, 2, 2);
+  cairo_fill(cr);
+  GetParam().draw(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  ExpectColoursOfMutool(pdf, dir, GetParam().samples);
+}
+
+// cairo paints a radial gradient as a shading in a clip; as a pattern fill it comes from other
+// writers: here with the pattern's own matrix, a stitching function and no extent at the end.
+TEST(PdfOracleGradientWritten, RadialShadingPatternFill) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  RegisterGradientFactory();
+  kolt::test::TempDir dir;
+  const AssetsIn assets(dir);
+  const std::string pdf = dir.File("page.pdf");
+  const std::string page = kolt::test::pdf::SinglePagePdf(
+      "0 0 0 rg 0 198 2 2 re f /Pattern cs /P0 scn 20 20 160 160 re f", "<< /Pattern << /P0 5 0 R >> >>",
+      {"<< /Type /Pattern /PatternType 2 /Matrix [1.1 0 0 1.1 10 5] /Shading << /ShadingType 3 /ColorSpace "
+       "/DeviceRGB /Coords [70 100 0 70 100 60] /Extend [true false] /Function << /FunctionType 3 /Domain [0 1] "
+       "/Functions [6 0 R 7 0 R] /Bounds [0.4] /Encode [0 1 0 1] >> >> >>",
+       "<< /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0.8 0 0.4] /N 1 >>",
+       "<< /FunctionType 2 /Domain [0 1] /C0 [0.8 0 0.4] /C1 [0 0.3 0.9] /N 1 >>"});
+  ASSERT_TRUE(kolt::test::WriteFileBytes(pdf, page));
+  // Page points from the top: the centre lands at (87, 85), the end circle's radius is 66 points;
+  // beyond it the shading paints nothing.
+  ExpectColoursOfMutool(pdf, dir,
+                        {{87, 85}, {100, 85}, {120, 90}, {140, 80}, {87, 120}, {40, 60}, {30, 170}, {175, 30}});
+}
+
+// Three stops from red over green to blue along x from 20 to 180.
+cairo_pattern_t* ThreeStops(double x0, double x1) {
+  cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
+  cairo_pattern_add_color_stop_rgb(p, 0, 1, 0, 0);
+  cairo_pattern_add_color_stop_rgb(p, 0.3, 0, 0.8, 0);
+  cairo_pattern_add_color_stop_rgb(p, 1, 0, 0, 1);
+  return p;
+}
+
+// Fills the current path with the pattern and strokes it in black: cairo then fills through a
+// shading pattern (scn and B).
+void FillAndStroke(cairo_t* cr, cairo_pattern_t* pattern) {
+  cairo_set_source(cr, pattern);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  cairo_pattern_destroy(pattern);
+}
+
+std::vector<std::pair<double, double>> Row(double y, std::initializer_list<double> xs) {
+  std::vector<std::pair<double, double>> out;
+  for (double x : xs) out.emplace_back(x, y);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PdfOracleGradient,
+    testing::Values(
+        GradientPage{"LinearPatternFill",
+                     [](cairo_t* cr) {
+                       cairo_rectangle(cr, 20, 20, 160, 60);
+                       FillAndStroke(cr, ThreeStops(20, 180));
+                     },
+                     Row(50, {25, 45, 68, 90, 120, 150, 175})},
+        GradientPage{"RadialInAClip",
+                     [](cairo_t* cr) {
+                       cairo_pattern_t* radial = cairo_pattern_create_radial(100, 100, 5, 110, 90, 70);
+                       cairo_pattern_add_color_stop_rgb(radial, 0, 1, 1, 0);
+                       cairo_pattern_add_color_stop_rgb(radial, 0.6, 1, 0, 0.5);
+                       cairo_pattern_add_color_stop_rgb(radial, 1, 0, 0.5, 0);
+                       cairo_rectangle(cr, 20, 20, 160, 160);
+                       FillAndStroke(cr, radial);
+                     },
+                     {{100, 100}, {115, 100}, {130, 100}, {100, 140}, {60, 90}, {150, 60}, {40, 130}}},
+        GradientPage{"TurnedAndSquashedPattern",
+                     [](cairo_t* cr) {
+                       cairo_pattern_t* linear = ThreeStops(0, 100);
+                       cairo_matrix_t m;
+                       cairo_matrix_init(&m, 0.8, 0.6, -0.3, 1.2, -20, -10);
+                       cairo_pattern_set_matrix(linear, &m);
+                       cairo_rectangle(cr, 10, 10, 180, 180);
+                       FillAndStroke(cr, linear);
+                     },
+                     {{30, 30}, {60, 40}, {90, 60}, {120, 150}, {150, 90}, {170, 30}, {40, 170}}},
+        GradientPage{"ReflectedInAClip",
+                     [](cairo_t* cr) {
+                       cairo_pattern_t* linear = ThreeStops(20, 70);
+                       cairo_pattern_set_extend(linear, CAIRO_EXTEND_REFLECT);
+                       cairo_set_source(cr, linear);
+                       cairo_rectangle(cr, 10, 40, 180, 40);
+                       cairo_fill(cr);
+                       cairo_pattern_destroy(linear);
+                     },
+                     Row(60, {15, 30, 45, 60, 80, 95, 110, 130, 150, 175})},
+        GradientPage{"PatternFillInAGroup",
+                     [](cairo_t* cr) {
+                       cairo_push_group(cr);
+                       cairo_translate(cr, 30, 20);
+                       cairo_scale(cr, 0.8, 1.5);
+                       cairo_rectangle(cr, 0, 0, 160, 60);
+                       FillAndStroke(cr, ThreeStops(0, 160));
+                       cairo_pop_group_to_source(cr);
+                       cairo_paint(cr);
+                     },
+                     Row(60, {35, 50, 70, 90, 110, 130, 150})},
+        GradientPage{"TranslucentStops",
+                     [](cairo_t* cr) {
+                       cairo_pattern_t* linear = cairo_pattern_create_linear(20, 0, 180, 0);
+                       cairo_pattern_add_color_stop_rgba(linear, 0, 1, 0, 0, 1);
+                       cairo_pattern_add_color_stop_rgba(linear, 0.5, 0, 0.5, 0, 0.6);
+                       cairo_pattern_add_color_stop_rgba(linear, 1, 0, 0, 1, 0.1);
+                       cairo_set_source(cr, linear);
+                       cairo_rectangle(cr, 10, 100, 180, 60);
+                       cairo_fill(cr);
+                       cairo_pattern_destroy(linear);
+                     },
+                     Row(130, {15, 40, 70, 100, 130, 160, 185})},
+        GradientPage{"NotExtended",
+                     [](cairo_t* cr) {
+                       cairo_pattern_t* linear = ThreeStops(60, 140);
+                       cairo_pattern_set_extend(linear, CAIRO_EXTEND_NONE);
+                       cairo_rectangle(cr, 10, 20, 180, 50);
+                       FillAndStroke(cr, linear);
+                       cairo_pattern_t* radial = cairo_pattern_create_radial(100, 140, 10, 100, 140, 40);
+                       cairo_pattern_add_color_stop_rgb(radial, 0, 1, 1, 0);
+                       cairo_pattern_add_color_stop_rgb(radial, 1, 0, 0, 1);
+                       cairo_pattern_set_extend(radial, CAIRO_EXTEND_NONE);
+                       cairo_rectangle(cr, 40, 85, 120, 110);
+                       FillAndStroke(cr, radial);
+                     },
+                     {{20, 45}, {50, 45}, {70, 45}, {100, 45}, {130, 45}, {150, 45}, {180, 45},
+                      {100, 140}, {100, 147}, {120, 140}, {100, 170}, {50, 95}, {150, 190}}}),
+    [](const testing::TestParamInfo<GradientPage>& info) { return std::string(info.param.name); });
 
 // ---- installed documents ----------------------------------------------------------------------
 
