@@ -1,6 +1,8 @@
 #include "framework/CDW_KoltProgressDialog.h"
 
+#include <chrono>
 #include <memory>
+#include <utility>
 
 #include "document/TDW_Pen.h"
 #include "framework/InterfaceBundle.h"
@@ -24,6 +26,36 @@ void SetTitleFromId(CDW_Control& control, int stringId) {
   control.SetTitle(title.GetText());
 }
 }  // namespace
+
+bool CDW_KoltProgressThread::WaitFinished(double seconds) {
+  std::unique_lock<std::mutex> guard(lock_);
+  return finishedChanged_.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return finished_; });
+}
+
+bool CDW_KoltProgressThread::StartWorker(CDW_KoltProgress* progress) {
+  std::lock_guard<std::mutex> guard(lock_);
+  progress_ = progress;
+  if (finished_)
+    progress->SetFinished(true);
+  else
+    OnAttached(*progress);
+  return true;
+}
+
+void CDW_KoltProgressThread::Begin(std::function<void()> work) {
+  thread_ = std::thread([this, work = std::move(work)] {
+    work();
+    CDW_KoltProgress* progress = nullptr;
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      finished_ = true;
+      progress = progress_;
+    }
+    finishedChanged_.notify_all();
+    // Last: the window may end (and go) once it sees the work finished.
+    if (progress != nullptr) progress->SetFinished(true);
+  });
+}
 
 CDW_KoltProgressDialog::CDW_KoltProgressDialog(CDW_KoltProgressHost* host, void* runContext)
     : host_(host), runContext_(runContext) {}

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "devices/drivers/CDW_KoltProgress.h"
 #include "framework/CDW_Control.h"
@@ -38,6 +40,38 @@ class CDW_KoltProgressWorker {
  public:
   virtual ~CDW_KoltProgressWorker() = default;
   virtual bool StartWorker(CDW_KoltProgress* progress) = 0;
+};
+
+// Work on a thread of its own that a progress window may join once it has run for a while: the
+// window is attached when it starts and ends once the work has finished, whichever comes first.
+// A derived class joins the thread in its own destructor, before its members go.
+class CDW_KoltProgressThread : public CDW_KoltProgressWorker {
+ public:
+  ~CDW_KoltProgressThread() override { Join(); }
+
+  // True once the work is over, waiting at most seconds for it.
+  bool WaitFinished(double seconds);
+  // Waits for the thread; the progress window (if any) is not used after this.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // Main thread, from the progress window's start.
+  bool StartWorker(CDW_KoltProgress* progress) final;
+
+ protected:
+  void Begin(std::function<void()> work);
+  // Called with Lock() held when a window is attached before the work has finished.
+  virtual void OnAttached(CDW_KoltProgress& progress) { (void)progress; }
+  std::mutex& Lock() { return lock_; }
+  // With Lock() held: the window attached so far, or null.
+  CDW_KoltProgress* AttachedLocked() const { return progress_; }
+
+ private:
+  std::thread thread_;
+  std::mutex lock_;
+  std::condition_variable finishedChanged_;
+  bool finished_ = false;
+  CDW_KoltProgress* progress_ = nullptr;
 };
 
 // Worker event class and kinds.

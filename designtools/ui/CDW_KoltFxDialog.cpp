@@ -55,41 +55,34 @@ CDW_KoltFxDialog::StageEndGate CurrentStageEndGate() {
 // window that opens while it runs is attached to it (StartWorker): it shows the stage under way and
 // how far it got at once, then hears of each later stage and of each percent done; its Cancel
 // stops the work at the next unit (a source, a contour).
-class FxComputation : public CDW_KoltProgressWorker {
+class FxComputation : public CDW_KoltProgressThread {
  public:
   explicit FxComputation(CDW_KoltFx& effect) : effect_(effect), stageEnded_(CurrentStageEndGate()) {}
   ~FxComputation() override { Join(); }
 
   void Begin() {
     effect_.SetStepObserver([this](std::size_t done, std::size_t total) { return Step(done, total); });
-    thread_ = std::thread([this] { Work(); });
-  }
-  // True once the work is over, waiting at most seconds for it.
-  bool WaitFinished(double seconds) {
-    std::unique_lock<std::mutex> guard(lock_);
-    return finishedChanged_.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return finished_; });
-  }
-  // Main thread, from the progress window's start. A window that comes after its stage began would
-  // otherwise show nothing of it until the work moves on: it is told the stage under way and its
-  // percent done here, at once (on the main thread the window acts on it straight away).
-  bool StartWorker(CDW_KoltProgress* progress) override {
-    std::lock_guard<std::mutex> guard(lock_);
-    progress_ = progress;
-    if (finished_)
-      progress->SetFinished(true);
-    else if (stage_ != kNone)
-      ShowStage(*progress, stage_, percent_);
-    return true;
+    CDW_KoltProgressThread::Begin([this] {
+      RunStage(kApplying, [this] { effect_.Update(); });
+      if (!stopped_) RunStage(kSmoothing, [this] { effect_.SmoothResults(); });
+    });
   }
   // Waits for the thread; the progress window (if any) is not used after this.
   void Join() {
-    if (thread_.joinable()) thread_.join();
+    CDW_KoltProgressThread::Join();
     effect_.SetStepObserver(nullptr);
   }
   bool Stopped() const { return stopped_; }
 
  private:
   enum Stage { kNone, kApplying, kSmoothing };
+
+  // A window that comes after its stage began would otherwise show nothing of it until the work
+  // moves on: it is told the stage under way and its percent done at once (on the main thread the
+  // window acts on it straight away).
+  void OnAttached(CDW_KoltProgress& progress) override {
+    if (stage_ != kNone) ShowStage(progress, stage_, percent_);
+  }
 
   static int TextOf(int stage) {
     return stage == kApplying ? CDW_KoltFxDialog::kApplyingText : CDW_KoltFxDialog::kSmoothingText;
@@ -101,29 +94,16 @@ class FxComputation : public CDW_KoltProgressWorker {
     progress.SetStatusTextById(TextOf(stage));
   }
 
-  void Work() {
-    RunStage(kApplying, [this] { effect_.Update(); });
-    if (!stopped_) RunStage(kSmoothing, [this] { effect_.SmoothResults(); });
-    CDW_KoltProgress* progress = nullptr;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      finished_ = true;
-      progress = progress_;
-    }
-    finishedChanged_.notify_all();
-    // Last: the window may end (and go) once it sees the work finished.
-    if (progress != nullptr) progress->SetFinished(true);
-  }
   template <typename Task>
   void RunStage(Stage stage, Task work) {
     CDW_KoltProgress* progress = nullptr;
     {
       // Together with StartWorker's look at the stage: a window attached now or later hears of
       // the stage exactly once.
-      std::lock_guard<std::mutex> guard(lock_);
+      std::lock_guard<std::mutex> guard(Lock());
       stage_ = stage;
       percent_ = 0;
-      progress = progress_;
+      progress = AttachedLocked();
     }
     shownPercent_ = -1;
     if (progress != nullptr) {
@@ -138,9 +118,9 @@ class FxComputation : public CDW_KoltProgressWorker {
     const int percent = total > 0 ? int(std::min<std::size_t>(done, total) * 100 / total) : 100;
     CDW_KoltProgress* progress = nullptr;
     {
-      std::lock_guard<std::mutex> guard(lock_);
+      std::lock_guard<std::mutex> guard(Lock());
       percent_ = percent;
-      progress = progress_;
+      progress = AttachedLocked();
     }
     if (progress == nullptr) return true;
     if (progress->IsCancelled()) {
@@ -157,13 +137,8 @@ class FxComputation : public CDW_KoltProgressWorker {
 
   CDW_KoltFx& effect_;
   const CDW_KoltFxDialog::StageEndGate stageEnded_;
-  std::thread thread_;
-  std::mutex lock_;
-  std::condition_variable finishedChanged_;
-  bool finished_ = false;
-  CDW_KoltProgress* progress_ = nullptr;
   std::atomic<bool> stopped_{false};
-  // Under lock_: the stage under way and how far it got.
+  // Under Lock(): the stage under way and how far it got.
   int stage_ = kNone;
   int percent_ = 0;
   int shownPercent_ = -1;  // worker thread only

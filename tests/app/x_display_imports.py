@@ -117,7 +117,8 @@ def main():
     parser.add_argument("--source")
     parser.add_argument("--evidence", help="folder for the screen and the program's output at a failure")
     args = parser.parse_args()
-    try:
+
+    def body():
         for tool in ("Xvfb", "xdotool", "xwininfo"):
             if shutil.which(tool) is None:
                 raise Skipped(f"{tool} is not installed (scripts/install-deps.sh installs it)")
@@ -129,17 +130,9 @@ def main():
                 out.write(PLT)
             with open(eps, "w", encoding="ascii") as out:
                 out.write(SLOW_EPS)
-            try:
-                run_program(args, folder, plt, eps)
-            except Failed as failure:
-                drive.failures.append(str(failure))
-    except Skipped as skip:
-        print(f"SKIPPED: {skip}")
-        return drive.SKIPPED
-    for failure in drive.failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    return 1 if drive.failures else 0
+            run_program(args, folder, plt, eps)
 
+    return drive.verdict(body)
 
 if __name__ == "__main__":
     sys.exit(main())

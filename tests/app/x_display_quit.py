@@ -67,11 +67,6 @@ def trace(message):
     print(f"[{time.strftime('%H:%M:%S')}] {message}", flush=True)
 
 
-def new_dialog(program, before, what):
-    return program.poll(lambda: next(iter(w for w in menus_ui.open_dialogs(program) if w not in before), None),
-                        what, menus_ui.DIALOG_BOUND)
-
-
 def accessible_window_at(program, window):
     """The accessible window whose place on the screen is the X window's."""
     a = program.a11y
@@ -138,7 +133,7 @@ def choose_pattern_fill(program, menus, picture):
 
     item = program.poll(offered, f"the fill kind list offering {PATTERN_ITEM!r}")
     xs.click(program.display, *a.centre(item))
-    chooser = new_dialog(program, [], "the fill-pattern chooser after the fill kind Pattern")
+    chooser = mats.dialog_after(program, [], "the fill-pattern chooser after the fill kind Pattern")
     check(xs.window_name(program.display, chooser) == CHOOSER_TITLE,
           f"the window after the fill kind Pattern is {xs.window_name(program.display, chooser)!r}")
     geometry = program.poll(lambda: xs.window_geometry(program.display, chooser), "the chooser's place")
@@ -147,7 +142,7 @@ def choose_pattern_fill(program, menus, picture):
                           and a.find(w, role="push button", name=BROWSE, showing_only=True),
                           f"the chooser's Images tab with its {BROWSE!r} button")
     xs.click(program.display, *a.centre(browse))
-    files = new_dialog(program, [chooser], "the file dialog of Browse...")
+    files = mats.dialog_after(program, [chooser], "the file dialog of Browse...")
     menus_ui.focus_window(program, files, "the file dialog of Browse...")
     menus_ui.type_file_name(program, picture, "the file dialog of Browse...")
     xs.key(program.display, "Return")

@@ -37,6 +37,7 @@ import xsession as xs  # noqa: E402
 xs.ensure_gi()
 
 import x_display_cut as cutting  # noqa: E402  (starting the program, the keyboard's return, hp2xx)
+import x_display_cut_mats as mats  # noqa: E402  (a dialog's coming and its buttons)
 import x_display_drive as drive  # noqa: E402  (verdict, failures, evidence)
 import x_display_menus as menus_ui  # noqa: E402  (the menu bar and dialogs over the accessibility tree)
 
@@ -174,21 +175,9 @@ def resize_width(program, inches, square_width):
 
 # ---- the menus' dialogs ----
 
-def dialog_after(program, before, what):
-    return program.poll(lambda: next(iter(w for w in menus_ui.open_dialogs(program) if w not in before), None),
-                        what, menus_ui.DIALOG_BOUND)
-
-
-def press(program, window, name, what):
-    button = program.poll(lambda: menus_ui.dialog_button(program, window, (name,)), f"{what}'s {name} button")
-    xs.click(program.display, *program.a11y.centre(button))
-    program.poll(lambda: window not in menus_ui.open_dialogs(program), f"{what} closed by {name}",
-                 menus_ui.OK_CLOSE_BOUND)
-
-
 def import_file(program, menus, path):
     menus.choose(("File", "Import…"))
-    chooser = dialog_after(program, [], "the file dialog of Import")
+    chooser = mats.dialog_after(program, [], "the file dialog of Import")
     menus_ui.focus_window(program, chooser, "the file dialog of Import")
     menus_ui.type_file_name(program, path, "the file dialog of Import")
     xs.key(program.display, "Return")
@@ -202,7 +191,7 @@ def export_plt(program, menus, path):
     """File > Export... with the PLT type chosen, the path typed, Return, and the PLT options' OK;
     answers the units per inch the options dialog showed."""
     menus.choose(("File", "Export…"))
-    chooser = dialog_after(program, [], "the file dialog of Export")
+    chooser = mats.dialog_after(program, [], "the file dialog of Export")
     menus_ui.focus_window(program, chooser, "the file dialog of Export")
     a = program.a11y
     types = program.poll(lambda: next((c for w in a.showing_windows() if a.find(w, role="menu bar") is None
@@ -217,14 +206,14 @@ def export_plt(program, menus, path):
     xs.click(program.display, *a.centre(name_box))
     menus_ui.type_file_name(program, path, "the file dialog of Export")
     xs.key(program.display, "Return")
-    options = dialog_after(program, [chooser], "the PLT export options after the file dialog")
+    options = mats.dialog_after(program, [chooser], "the PLT export options after the file dialog")
     menus_ui.focus_window(program, options, "the PLT export options")
     units_box = program.poll(lambda: next((box_beside(program, w, "Units per inch:", "text")
                                            for w in a.showing_windows() if a.find(w, role="menu bar") is None
                                            and box_beside(program, w, "Units per inch:", "text") is not None), None),
                              "the PLT options' units per inch")
     units = float(text_of(program, units_box))
-    press(program, options, "OK", "the PLT export options")
+    mats.press(program, options, "OK", "the PLT export options")
     program.poll(lambda: os.path.isfile(path) and os.path.getsize(path) > 0, f"the exported file {path}")
     program.poll(lambda: not menus_ui.open_dialogs(program), "no window left after the export")
     cutting.keyboard_back(program, "the export")

@@ -75,4 +75,19 @@ inline std::vector<unsigned char> OracleRgbOf(const unsigned char* pixels, int w
   return rgb;
 }
 
+// The resolution identify reports for the file in dots per inch; 72 where the file states none.
+inline bool OracleResolution(const std::string& path, double& x, double& y) {
+  const std::string report = OracleRun("identify -verbose '" + path + "'");
+  if (report.empty()) return false;
+  x = y = 72.0;
+  const std::size_t at = report.find("\n  Resolution: ");
+  if (at == std::string::npos) return true;
+  if (std::sscanf(report.c_str() + at + 15, "%lfx%lf", &x, &y) != 2) return false;
+  if (report.find("\n  Units: PixelsPerCentimeter") != std::string::npos) {
+    x *= 2.54;
+    y *= 2.54;
+  }
+  return true;
+}
+
 }  // namespace kolt::test

@@ -27,23 +27,9 @@ namespace {
 
 using kolt::test::OracleParsePnm;
 using kolt::test::OraclePicture;
+using kolt::test::OracleResolution;
 using kolt::test::OracleRun;
 using kolt::test::TempDir;
-
-// The resolution identify reports for the file in dots per inch; 72 where the file states none.
-bool OracleResolution(const std::string& path, double& x, double& y) {
-  const std::string report = OracleRun("identify -verbose '" + path + "'");
-  if (report.empty()) return false;
-  x = y = 72.0;
-  const std::size_t at = report.find("\n  Resolution: ");
-  if (at == std::string::npos) return true;
-  if (std::sscanf(report.c_str() + at + 15, "%lfx%lf", &x, &y) != 2) return false;
-  if (report.find("\n  Units: PixelsPerCentimeter") != std::string::npos) {
-    x *= 2.54;
-    y *= 2.54;
-  }
-  return true;
-}
 
 // ImageMagick's decode: R, G, B of every pixel and, for a file with alpha, its alpha as grey.
 bool OraclePixels(const std::string& path, bool alpha, OraclePicture& rgb, OraclePicture& mask) {

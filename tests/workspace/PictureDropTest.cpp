@@ -21,21 +21,6 @@ namespace {
 
 using kolt::test::opening::OpeningWindowTest;
 
-// The resolution identify reads from the file, in dots per inch; 72 where it states none.
-bool IdentifiedResolution(const std::string& path, double& x, double& y) {
-  const std::string report = kolt::test::OracleRun("identify -verbose '" + path + "'");
-  if (report.empty()) return false;
-  x = y = 72.0;
-  const std::size_t at = report.find("\n  Resolution: ");
-  if (at == std::string::npos) return true;
-  if (std::sscanf(report.c_str() + at + 15, "%lfx%lf", &x, &y) != 2) return false;
-  if (report.find("\n  Units: PixelsPerCentimeter") != std::string::npos) {
-    x *= 2.54;
-    y *= 2.54;
-  }
-  return true;
-}
-
 class PictureDrops : public OpeningWindowTest {
  protected:
   void SetUp() override {
@@ -77,7 +62,7 @@ TEST_F(PictureDrops, EachComesInOneStepAtItsFilesResolution) {
     const std::string path = files.File(c.file);
     ASSERT_EQ(std::system(("convert '" + base + "' " + c.options + " '" + path + "'").c_str()), 0);
     double dpiX = 0, dpiY = 0;
-    ASSERT_TRUE(IdentifiedResolution(path, dpiX, dpiY));
+    ASSERT_TRUE(kolt::test::OracleResolution(path, dpiX, dpiY));
     const int steps = Steps(), objects = TopLevelCount();
     EXPECT_TRUE(TestDropOnWindow(window->GetWindow(), 30, 40, {"file://" + path}));
     EXPECT_EQ(Steps(), steps + 1);

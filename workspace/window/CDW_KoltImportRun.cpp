@@ -1,11 +1,8 @@
 #include "workspace/window/CDW_KoltImportRun.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
-#include <mutex>
-#include <thread>
 
 #include "document/CDW_KoltObject.h"
 #include "formats/CDW_KoltObjectImporter.h"
@@ -18,25 +15,17 @@ std::atomic<double> gImportQuietSeconds{0.5};
 // The reader on its thread. A progress window that opens while it runs is attached to it and
 // ends once the reader has finished; the reader's own cancel flag is the one the window's Cancel
 // sets, so that a reader that began before the window hears of it.
-class ImportReading : public CDW_KoltProgressWorker {
+class ImportReading : public CDW_KoltProgressThread {
  public:
   explicit ImportReading(const CDW_KoltImportRun::Reader& reader) : reader_(reader) {}
   ~ImportReading() override { Join(); }
 
-  void Begin() { thread_ = std::thread([this] { Work(); }); }
-  bool WaitFinished(double seconds) {
-    std::unique_lock<std::mutex> guard(lock_);
-    return finishedChanged_.wait_for(guard, std::chrono::duration<double>(seconds), [this] { return finished_; });
-  }
-  bool StartWorker(CDW_KoltProgress* progress) override {
-    progress->SetStatusTextById(CDW_KoltImportRun::kReadingText);
-    std::lock_guard<std::mutex> guard(lock_);
-    progress_ = progress;
-    if (finished_) progress->SetFinished(true);
-    return true;
-  }
-  void Join() {
-    if (thread_.joinable()) thread_.join();
+  void Begin() {
+    CDW_KoltProgressThread::Begin([this] {
+      TDW_ImportNoticeScope notices;
+      result_ = reader_(cancel_);
+      notices_ = notices.GetNotices();
+    });
   }
   void Cancel() { cancel_.store(true, std::memory_order_release); }
   bool Cancelled() const { return cancel_.load(std::memory_order_acquire); }
@@ -48,29 +37,11 @@ class ImportReading : public CDW_KoltProgressWorker {
   std::uint32_t Notices() const { return notices_; }
 
  private:
-  void Work() {
-    {
-      TDW_ImportNoticeScope notices;
-      result_ = reader_(cancel_);
-      notices_ = notices.GetNotices();
-    }
-    CDW_KoltProgress* progress = nullptr;
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      finished_ = true;
-      progress = progress_;
-    }
-    finishedChanged_.notify_all();
-    // Last: the window may end (and go) once it sees the reader finished.
-    if (progress != nullptr) progress->SetFinished(true);
+  void OnAttached(CDW_KoltProgress& progress) override {
+    progress.SetStatusTextById(CDW_KoltImportRun::kReadingText);
   }
 
   const CDW_KoltImportRun::Reader& reader_;
-  std::thread thread_;
-  std::mutex lock_;
-  std::condition_variable finishedChanged_;
-  bool finished_ = false;
-  CDW_KoltProgress* progress_ = nullptr;
   std::atomic<bool> cancel_{false};
   CDW_KoltObject* result_ = nullptr;  // the reader's thread until it has finished
   std::uint32_t notices_ = 0;
