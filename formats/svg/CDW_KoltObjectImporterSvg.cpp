@@ -455,6 +455,9 @@ void CDW_KoltObjectImporterSvg::BeginGroup(double /*opacity*/, const char* id, c
     open->group = new CDW_KoltObjectGroupFolder();
     // A root "kolt:dpi" says what its px are.
     if (parser_ != nullptr && parser_->GetRootDpi() > 0) dpi_ = parser_->GetRootDpi();
+    const double perPx = kSvgImportUnitsPerInch / dpi_;
+    const TDW_Matrix3x3 mapping = parser_ != nullptr ? TrueSizeMapping(*parser_) : SvgImportAffine(perPx, 0, 0, perPx, 0, 0);
+    rootDeterminant_ = mapping.m[0][0] * mapping.m[1][1] - mapping.m[0][1] * mapping.m[1][0];
   } else {
     open->group = new CDW_KoltObjectGroup();
   }
@@ -583,7 +586,7 @@ void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TD
     shape->DeleteSelf();
     return;
   }
-  ApplyPaint(*shape);
+  ApplyPaint(*shape, DashScale(m));
   list->UpdateBounds();
   shape->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
   if (!SvgImportAllFinite(*shape)) {
@@ -594,7 +597,17 @@ void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TD
   groups_.back()->children.push_back(shape);
 }
 
-void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
+// Document units per user unit of the ended element: its own matrix, those of the groups around
+// it and the root's mapping (the mean of a non-uniform scale).
+double CDW_KoltObjectImporterSvg::DashScale(const TDW_Matrix3x3& m) const {
+  auto det = [](const TDW_Matrix3x3& a) { return a.m[0][0] * a.m[1][1] - a.m[0][1] * a.m[1][0]; };
+  double product = det(m) * rootDeterminant_;
+  for (const TDW_Matrix3x3& around : matrices_) product *= det(around);
+  const double scale = std::sqrt(std::abs(product));
+  return std::isfinite(scale) ? scale : 0.0;
+}
+
+void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape, double dashScale) const {
   if (clipContent_ > 0) {
     // Clip outlines come in as unpainted shapes.
     shape.SetFillType(kFillNone);
@@ -646,9 +659,11 @@ void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
     shape.SetStrokeColor(0xFFFFFFFFu);
     shape.SetStrokeType(kStrokeNone);
   }
-  if (!state.dashLengths.empty() && !shape.HasCustomStroke()) {
-    if (const TDW_DashStyle* dash =
-            SvgImportDashStyle(state.dashLengths.data(), static_cast<int>(state.dashLengths.size()), true)) {
+  if (!state.dashLengths.empty() && !shape.HasCustomStroke() && dashScale > 0) {
+    // The dashes take the scale of the geometry they dash.
+    std::vector<double> lengths(state.dashLengths);
+    for (double& length : lengths) length *= dashScale;
+    if (const TDW_DashStyle* dash = SvgImportDashStyle(lengths.data(), static_cast<int>(lengths.size()), true)) {
       shape.SetCustomStroke(dash, true);
     }
   }
@@ -730,36 +745,21 @@ void CDW_KoltObjectImporterSvg::ClosePath() {
 
 // ---- Basic shapes ---------------------------------------------------------------------------------
 
-// A length in user units: absolute units at the import's SVG DPI, others by their number.
-double CDW_KoltObjectImporterSvg::UserUnits(const TDW_SvgLength& length) const {
-  const double v = length.value;
-  switch (length.unit) {
-    case SvgLengthUnit::Cm:
-      return dpi_ * v / 2.54;
-    case SvgLengthUnit::Mm:
-      return dpi_ * v / 25.4;
-    case SvgLengthUnit::In:
-      return dpi_ * v;
-    case SvgLengthUnit::Pt:
-      return dpi_ * v / 72.0;
-    case SvgLengthUnit::Pc:
-      return dpi_ * v / 6.0;
-    default:
-      return v;
-  }
-}
+// Lengths with units keep their CSS ratio to plain numbers (96 user units to the inch) whatever
+// the SVG DPI: that only sizes the drawing as a whole (TrueSizeMapping).
+using dwsvgparser::SvgUserUnits;
 
 void CDW_KoltObjectImporterSvg::RenderLine(const TDW_SvgLength& x1, const TDW_SvgLength& y1,
                                            const TDW_SvgLength& x2, const TDW_SvgLength& y2) {
   if (shape_ == nullptr) return;
-  MoveTo(UserUnits(x1), UserUnits(y1));
-  LineTo(UserUnits(x2), UserUnits(y2));
+  MoveTo(SvgUserUnits(x1), SvgUserUnits(y1));
+  LineTo(SvgUserUnits(x2), SvgUserUnits(y2));
 }
 
 void CDW_KoltObjectImporterSvg::RenderEllipse(const TDW_SvgLength& cxl, const TDW_SvgLength& cyl,
                                               const TDW_SvgLength& rxl, const TDW_SvgLength& ryl) {
   if (shape_ == nullptr) return;
-  const double cx = UserUnits(cxl), cy = UserUnits(cyl), rx = UserUnits(rxl), ry = UserUnits(ryl);
+  const double cx = SvgUserUnits(cxl), cy = SvgUserUnits(cyl), rx = SvgUserUnits(rxl), ry = SvgUserUnits(ryl);
   const double k = kSvgImportKappa * rx, m = kSvgImportKappa * ry;
   MoveTo(cx - rx, cy);
   CurveTo(cx - rx, cy - m, cx - k, cy - ry, cx, cy - ry);
@@ -773,14 +773,14 @@ void CDW_KoltObjectImporterSvg::RenderRect(const TDW_SvgLength& xl, const TDW_Sv
                                            const TDW_SvgLength& wl, const TDW_SvgLength& hl,
                                            const TDW_SvgLength& rxl, const TDW_SvgLength& ryl) {
   if (shape_ == nullptr) return;
-  double w = UserUnits(wl), h = UserUnits(hl);
+  double w = SvgUserUnits(wl), h = SvgUserUnits(hl);
   if (wl.unit == SvgLengthUnit::Percent && hasViewBox_) {
     w = w / 100.0 * rootBoxWidth_;
     h = h / 100.0 * rootBoxHeight_;
   }
   if (!(w > 0) || !(h > 0)) return;  // SVG draws nothing for an empty or negative size
-  const double x = UserUnits(xl), y = UserUnits(yl);
-  double rx = std::clamp(UserUnits(rxl), 0.0, w / 2), ry = std::clamp(UserUnits(ryl), 0.0, h / 2);
+  const double x = SvgUserUnits(xl), y = SvgUserUnits(yl);
+  double rx = std::clamp(SvgUserUnits(rxl), 0.0, w / 2), ry = std::clamp(SvgUserUnits(ryl), 0.0, h / 2);
   if (rx == 0 || ry == 0) {
     MoveTo(x, y);
     LineTo(x + w, y);
@@ -808,7 +808,7 @@ void CDW_KoltObjectImporterSvg::RenderImage(const std::uint8_t* pixels, unsigned
                                             const TDW_SvgLength& xl, const TDW_SvgLength& yl,
                                             const TDW_SvgLength& wl, const TDW_SvgLength& hl) {
   if (pixels == nullptr || pixelWidth == 0 || pixelHeight == 0 || groups_.empty() || clipContent_ > 0) return;
-  const double w = UserUnits(wl), h = UserUnits(hl);
+  const double w = SvgUserUnits(wl), h = SvgUserUnits(hl);
   if (!(w > 0) || !(h > 0)) return;
   CDW_Image picture;
   if (!picture.Create(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight), 32,
@@ -825,7 +825,8 @@ void CDW_KoltObjectImporterSvg::RenderImage(const std::uint8_t* pixels, unsigned
   }
   // The picture's rectangle onto (x, y, w, h), then the element's own transform.
   const double fx = w / bw, fy = h / bh;
-  TDW_Matrix3x3 place = SvgImportAffine(fx, 0, 0, fy, UserUnits(xl) - bounds.left * fx, UserUnits(yl) - bounds.top * fy);
+  TDW_Matrix3x3 place =
+      SvgImportAffine(fx, 0, 0, fy, SvgUserUnits(xl) - bounds.left * fx, SvgUserUnits(yl) - bounds.top * fy);
   if (!matrices_.empty()) TDW_Matrix3x3::Multiply(place, matrices_.back(), place);
   image->ApplyMatrixToPaths(place, kSvgImportBuildFlags);
   if (!groups_.back()->visible) image->SetVisible(false);

@@ -128,12 +128,12 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   CDW_KoltObject* Run(std::uint32_t flags, const std::string& folder, bool fromMemory, std::FILE* file,
                       const char* text, std::size_t length, dwsvgparser::TDW_SvgTracedPage* page = nullptr);
   void Reset();
-  void ApplyPaint(CDW_KoltObjectShape& shape) const;
+  void ApplyPaint(CDW_KoltObjectShape& shape, double dashScale) const;
+  double DashScale(const TDW_Matrix3x3& m) const;
   // Paints, places and keeps the ended element's shape, or deletes it when it drew nothing.
   void FinishShape(CDW_KoltObjectShape* shape, const TDW_Matrix3x3& m);
   void PopMatrix(TDW_Matrix3x3& out);
   void EnsureContour();
-  double UserUnits(const dwsvgparser::TDW_SvgLength& length) const;
   // The document-unit mapping of the root's user units.
   TDW_Matrix3x3 TrueSizeMapping(const dwsvgparser::CDW_SvgParser& parser) const;
   static bool IsInTree(const CDW_KoltObject* root, const CDW_KoltObject* object);
@@ -156,6 +156,7 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   const dwsvgparser::CDW_SvgParser* parser_ = nullptr;  // of the import that runs
   bool hasViewBox_ = false;
   double rootBoxWidth_ = 0, rootBoxHeight_ = 0;
+  double rootDeterminant_ = 1;  // of the root's mapping into document units
   bool pathOpen_ = false;     // a contour is under construction
   bool movePending_ = false;  // moved since the last contour; no segment yet
   double startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;

@@ -364,6 +364,24 @@ SvgStatus ReadLength(TDW_SvgLength& length, const char* text, SvgLengthUnit defa
   return Success;
 }
 
+double SvgUserUnits(const TDW_SvgLength& length) {
+  const double v = length.value;
+  switch (length.unit) {
+    case SvgLengthUnit::Cm:
+      return v * 96.0 / 2.54;
+    case SvgLengthUnit::Mm:
+      return v * 96.0 / 25.4;
+    case SvgLengthUnit::In:
+      return v * 96.0;
+    case SvgLengthUnit::Pt:
+      return v * 96.0 / 72.0;
+    case SvgLengthUnit::Pc:
+      return v * 16.0;
+    default:
+      return v;
+  }
+}
+
 SvgStatus ReadColor(TDW_SvgColor& color, const char* text) {
   if (text == nullptr || *text == '\0') {
     color.is_current_color = false;
@@ -618,6 +636,28 @@ SvgStatus ReadNumberList(const char* text, std::vector<double>& values) {
     if (*p == '\0' || !ReadNumber(p, value, &after)) return Success;
     values.push_back(value);
     p = after;
+  }
+}
+
+SvgStatus ReadLengthList(const char* text, std::vector<double>& values) {
+  values.clear();
+  const char* p = text == nullptr ? "" : text;
+  std::string item;
+  for (;;) {
+    p = SvgValuesSkipSpaceAndCommas(p);
+    const char* end = p;
+    while (*end != '\0' && *end != ',' && !IsSvgSpace(*end)) ++end;
+    if (end == p) return Success;
+    item.assign(p, end);
+    double value = 0.0;
+    const char* after = nullptr;
+    // A number with nothing after it but a unit this reader knows.
+    if (!ReadNumber(item.c_str(), value, &after)) return Success;
+    TDW_SvgLength length;
+    ReadLength(length, item.c_str());
+    if (*after != '\0' && length.unit == SvgLengthUnit::Px && std::strcmp(after, "px") != 0) return Success;
+    values.push_back(SvgUserUnits(length));
+    p = end;
   }
 }
 

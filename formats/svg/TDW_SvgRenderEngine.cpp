@@ -48,8 +48,8 @@ class SvgRenderWalk {
       }
       // x and y place an inner svg or a use; on the outermost svg they mean nothing.
       if ((element.kind == kSvgKindSvg && element.parent != nullptr) || element.kind == kSvgKindUse) {
-        const double x = element.x.value;
-        const double y = element.y.value;
+        const double x = SvgUserUnits(element.x);
+        const double y = SvgUserUnits(element.y);
         m[4] = x * m[0] + y * m[2] + m[4];
         m[5] = x * m[1] + y * m[3] + m[5];
       }

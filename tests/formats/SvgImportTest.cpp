@@ -273,7 +273,10 @@ TEST(SvgImportShapes, HiddenGroupsAndDashArrays) {
   EXPECT_EQ(one->ChildAt(0)->GetKind(), kKindShape);
   EXPECT_TRUE(one->ChildAt(0)->IsVisible());
 
-  // An odd list is repeated; lengths below 1 become 1; the style holds four pairs at most.
+  // An odd list is repeated; lengths below 1 become 1; the style holds four pairs at most. At 96
+  // DPI a user unit is a document unit, so the lengths come as written.
+  SvgImportDpiGuard guard;
+  SetSvgImportDpi(96);
   SvgObjectPtr dashed = ImportSvgText(
       dir, SvgImportText("", "<path stroke=\"black\" stroke-dasharray=\"5 3 0.5\" d=\"M0 0 L50 0\"/>"
                              "<path stroke=\"black\" stroke-dasharray=\"1 2 3 4 5 6 7 8 9 10\" d=\"M0 5 L50 5\"/>"));
