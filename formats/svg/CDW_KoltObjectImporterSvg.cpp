@@ -82,6 +82,17 @@ bool SvgImportDropNonFinite(CDW_KoltObject& object) {
   return object.GetChildCount() == 0;
 }
 
+// Every point of the list stays finite under m (a transform that overflows draws nothing).
+bool SvgImportPlacesFinite(const CDW_KoltPathList& list, const TDW_Matrix3x3& m) {
+  const double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1], e = m.m[2][0], f = m.m[2][1];
+  for (const CDW_KoltPath* contour : list.paths) {
+    for (const CDW_KoltPathNode* node : contour->nodes) {
+      if (!std::isfinite(node->x * a + node->y * c + e) || !std::isfinite(node->x * b + node->y * d + f)) return false;
+    }
+  }
+  return true;
+}
+
 // A contour draws something when it has two anchors, or one curve whose handles leave its
 // anchor (a closed loop of a single cubic returns to its start).
 bool SvgImportContourDraws(const CDW_KoltPath& contour) {
@@ -265,6 +276,7 @@ void CDW_KoltObjectImporterSvg::Reset() {
   if (root_ != nullptr) root_->DeleteSelf();
   root_ = nullptr;
   matrices_.clear();
+  rootMatrix_ = TDW_Matrix3x3();
   states_.clear();
   clipContent_ = 0;
   hasViewBox_ = false;
@@ -515,7 +527,8 @@ void CDW_KoltObjectImporterSvg::EndGroup(double /*opacity*/) {
   } else {
     // The tree is complete: its containers take their children, from the top.
     AdoptPending(group);
-    if (!identity && open->isRoot) group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
+    // Placed with the root's mapping, in the same pass.
+    if (open->isRoot) rootMatrix_ = m;
     if (!open->visible) group->SetVisible(false);
     if (root_ != nullptr) root_->DeleteSelf();
     root_ = group;
@@ -587,12 +600,13 @@ void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TD
     return;
   }
   ApplyPaint(*shape, DashScale(m));
-  list->UpdateBounds();
-  shape->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
-  if (!SvgImportAllFinite(*shape)) {
+  // Only the stored matrix takes the element's transform: the points and bounds are placed once,
+  // with every matrix above them, by the root's mapping in FinishImport.
+  if (!SvgImportPlacesFinite(*list, m)) {
     shape->DeleteSelf();
     return;
   }
+  shape->ComposeStoredMatrix(m);
   if (shapeIsRegMarks_) regMarksInTree_ = shape;
   groups_.back()->children.push_back(shape);
 }
@@ -922,18 +936,30 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::FinishImport(dwsvgparser::CDW_SvgPars
     root->DeleteSelf();
     return nullptr;
   }
-  root->ApplyMatrixToPaths(TrueSizeMapping(parser), kSvgImportBuildFlags);
+  TDW_Matrix3x3 mapping;
+  TDW_Matrix3x3::Multiply(rootMatrix_, TrueSizeMapping(parser), mapping);
+  rootMatrix_ = TDW_Matrix3x3();
+  root->ApplyMatrixToPaths(mapping, kSvgImportBuildFlags);
   root->RecomputeBounds(false);
   if (SvgImportDropNonFinite(*root)) {
     root->DeleteSelf();
     return nullptr;
   }
+  const bool regMarksInTree = regMarksInTree_ != nullptr && IsInTree(root, regMarksInTree_);
   if ((flags & kKeepPosition) == 0) {
     const TDW_ObjectRect bounds = root->GetBounds();
-    root->ApplyMatrixToPaths(SvgImportAffine(1, 0, 0, 1, -bounds.left, -bounds.top), kSvgImportBuildFlags);
-    root->RecomputeBounds(false);
+    const TDW_Matrix3x3 shift = SvgImportAffine(1, 0, 0, 1, -bounds.left, -bounds.top);
+    const int kept = root->GetChildCount() - (regMarksInTree && regMarksInTree_->GetParent() == root ? 1 : 0);
+    if (kept == 1) {
+      // The one child leaves the root below with the root's matrix baked in: that places its
+      // points once for both steps.
+      root->ComposeStoredMatrix(shift);
+    } else {
+      root->ApplyMatrixToPaths(shift, kSvgImportBuildFlags);
+      root->RecomputeBounds(false);
+    }
   }
-  if (regMarksInTree_ != nullptr && IsInTree(root, regMarksInTree_)) {
+  if (regMarksInTree) {
     // Kept apart from the result, in the result's units.
     regMarksInTree_->RemoveFromParent();
     regMarks_ = regMarksInTree_;

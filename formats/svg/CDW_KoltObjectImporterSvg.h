@@ -150,6 +150,7 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   CDW_KoltObject* root_ = nullptr;        // set when the outermost group ends; owned
   CDW_KoltObject* regMarks_ = nullptr;    // owned until taken
   std::vector<TDW_Matrix3x3> matrices_;
+  TDW_Matrix3x3 rootMatrix_;  // the root svg's own transform, applied with its mapping
   std::vector<TDW_SvgImportState> states_;
   int clipContent_ = 0;
   double dpi_ = 72.0;  // SVG DPI of the import that runs

@@ -537,14 +537,11 @@ void SvgReaderReadAll(TDW_SvgDocument& document) {
       if (e.hasId && found != document.ids.end() && found->second == &e) document.ids.erase(found);
     }
     if (e.kind == kSvgKindGradient) gradients.push_back(&e);
-    return true;
-  });
-  for (TDW_SvgElement* gradient : gradients) ResolveGradientReference(*gradient->gradient, document);
-  // The texts are no longer needed; copies made for use skip them.
-  SvgReaderPreOrder(document.root, [](TDW_SvgElement& e) {
+    // Read once: the texts (path data above all) go at once, not after the whole tree.
     std::vector<std::string>().swap(e.attributes);
     return true;
   });
+  for (TDW_SvgElement* gradient : gradients) ResolveGradientReference(*gradient->gradient, document);
 }
 
 // ---- use: copies of the referenced elements ---------------------------------------------------
