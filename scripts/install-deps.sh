@@ -11,7 +11,7 @@ packages=(
   libgif-dev libgdk-pixbuf-2.0-dev qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev libgeos-dev libpotrace-dev
   fonts-dejavu-core fonts-liberation2
   libxml2-utils xvfb xdotool unzip zip hp2xx python3 librsvg2-bin mupdf-tools ghostscript potrace netpbm libjpeg-turbo-progs libtiff-tools imagemagick python3-scipy
-  python3-fonttools poppler-utils pngcheck
+  python3-fonttools poppler-utils pngcheck time
   adwaita-icon-theme libtk8.6
   libcups2-dev libgsl-dev libbluetooth-dev libeigen3-dev
   libdbus-1-dev dbus-daemon
