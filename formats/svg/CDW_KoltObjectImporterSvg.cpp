@@ -82,15 +82,26 @@ bool SvgImportDropNonFinite(CDW_KoltObject& object) {
   return object.GetChildCount() == 0;
 }
 
-// Every point of the list stays finite under m (a transform that overflows draws nothing).
-bool SvgImportPlacesFinite(const CDW_KoltPathList& list, const TDW_Matrix3x3& m) {
+// Every point of the list stays finite under m (a transform that overflows draws nothing);
+// largest: the largest magnitude of a coordinate before it.
+bool SvgImportPlacesFinite(const CDW_KoltPathList& list, const TDW_Matrix3x3& m, double& largest) {
   const double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1], e = m.m[2][0], f = m.m[2][1];
+  largest = 0;
   for (const CDW_KoltPath* contour : list.paths) {
     for (const CDW_KoltPathNode* node : contour->nodes) {
       if (!std::isfinite(node->x * a + node->y * c + e) || !std::isfinite(node->x * b + node->y * d + f)) return false;
+      largest = std::max({largest, std::abs(node->x), std::abs(node->y)});
     }
   }
   return true;
+}
+
+// How much the matrix can grow a point's largest coordinate (at least 1): applied to points of
+// magnitude 1 or more, v·M is at most this times v's largest coordinate, and products of
+// matrices stay within the product of these.
+double SvgImportGrowth(const TDW_Matrix3x3& m) {
+  return std::max({1.0, std::abs(m.m[0][0]) + std::abs(m.m[1][0]) + std::abs(m.m[2][0]),
+                   std::abs(m.m[0][1]) + std::abs(m.m[1][1]) + std::abs(m.m[2][1])});
 }
 
 // A contour draws something when it has two anchors, or one curve whose handles leave its
@@ -277,6 +288,7 @@ void CDW_KoltObjectImporterSvg::Reset() {
   root_ = nullptr;
   matrices_.clear();
   rootMatrix_ = TDW_Matrix3x3();
+  mayOverflow_ = false;
   states_.clear();
   clipContent_ = 0;
   hasViewBox_ = false;
@@ -470,6 +482,7 @@ void CDW_KoltObjectImporterSvg::BeginGroup(double /*opacity*/, const char* id, c
     const double perPx = kSvgImportUnitsPerInch / dpi_;
     const TDW_Matrix3x3 mapping = parser_ != nullptr ? TrueSizeMapping(*parser_) : SvgImportAffine(perPx, 0, 0, perPx, 0, 0);
     rootDeterminant_ = mapping.m[0][0] * mapping.m[1][1] - mapping.m[0][1] * mapping.m[1][0];
+    rootGrowth_ = SvgImportGrowth(mapping);
   } else {
     open->group = new CDW_KoltObjectGroup();
   }
@@ -602,10 +615,16 @@ void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TD
   ApplyPaint(*shape, DashScale(m));
   // Only the stored matrix takes the element's transform: the points and bounds are placed once,
   // with every matrix above them, by the root's mapping in FinishImport.
-  if (!SvgImportPlacesFinite(*list, m)) {
+  double largest = 0;
+  if (!SvgImportPlacesFinite(*list, m, largest)) {
     shape->DeleteSelf();
     return;
   }
+  // Whether the points could leave the doubles once every matrix above them is applied: only
+  // then must the finished tree be searched for them.
+  double bound = std::max(largest, 1.0) * SvgImportGrowth(m) * rootGrowth_;
+  for (const TDW_Matrix3x3& around : matrices_) bound *= SvgImportGrowth(around);
+  if (!(bound < 1e300)) mayOverflow_ = true;
   shape->ComposeStoredMatrix(m);
   if (shapeIsRegMarks_) regMarksInTree_ = shape;
   groups_.back()->children.push_back(shape);
@@ -848,6 +867,7 @@ void CDW_KoltObjectImporterSvg::RenderImage(const std::uint8_t* pixels, unsigned
     image->DeleteSelf();
     return;
   }
+  mayOverflow_ = true;  // its placement is not bounded above
   groups_.back()->children.push_back(image);
 }
 
@@ -941,7 +961,7 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::FinishImport(dwsvgparser::CDW_SvgPars
   rootMatrix_ = TDW_Matrix3x3();
   root->ApplyMatrixToPaths(mapping, kSvgImportBuildFlags);
   root->RecomputeBounds(false);
-  if (SvgImportDropNonFinite(*root)) {
+  if (mayOverflow_ && SvgImportDropNonFinite(*root)) {
     root->DeleteSelf();
     return nullptr;
   }

@@ -158,6 +158,8 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   bool hasViewBox_ = false;
   double rootBoxWidth_ = 0, rootBoxHeight_ = 0;
   double rootDeterminant_ = 1;  // of the root's mapping into document units
+  double rootGrowth_ = 1;       // SvgImportGrowth of that mapping
+  bool mayOverflow_ = false;    // some point may not stay finite when placed
   bool pathOpen_ = false;     // a contour is under construction
   bool movePending_ = false;  // moved since the last contour; no segment yet
   double startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
