@@ -9,6 +9,7 @@
 #include "base/CDW_Base64.h"
 #include "base/image/CDW_Image.h"
 #include "base/image/CDW_ImagePng.h"
+#include "designtools/GradientFactory.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_DashStyle.h"
@@ -333,6 +334,34 @@ TEST(SvgImportClip, OutlineFollowsTheClippedElementsTransform) {
   ASSERT_EQ(leaves.size(), 2u);
   EXPECT_NEAR(NodeBounds(leaves[0]).left, 100, 1e-9);
   EXPECT_NEAR(NodeBounds(leaves[1]).left, 100, 1e-9);
+}
+
+// The reader frees each drawn element once it is reported: what later elements refer to is still
+// there for them (a clip path clipping two paths, a drawn path placed again by uses further down,
+// a gradient defined inside a group that has ended).
+TEST(SvgImportClip, ReferencesOutliveTheDrawnElements) {
+  RegisterGradientFactory();
+  SvgImportDpiGuard guard;
+  SetSvgImportDpi(96);
+  TempDir dir;
+  SvgObjectPtr result = ImportSvgText(
+      dir, SvgImportText("", "<clipPath id=\"c\"><rect width=\"10\" height=\"10\"/></clipPath>"
+                             "<g><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/>"
+                             "<stop offset=\"1\" stop-color=\"blue\"/></linearGradient>"
+                             "<path id=\"p\" clip-path=\"url(#c)\" d=\"M0 0 L5 0 L5 5 Z\"/></g>"
+                             "<path clip-path=\"url(#c)\" transform=\"translate(20 0)\" d=\"M0 0 L5 0 L5 5 Z\"/>"
+                             "<use xlink:href=\"#p\" x=\"40\"/><use xlink:href=\"#p\" x=\"60\"/>"
+                             "<rect x=\"80\" width=\"5\" height=\"5\" fill=\"url(#g)\"/>"),
+      CDW_KoltObjectImporterSvg::kKeepPosition);
+  ASSERT_NE(result, nullptr);
+  const auto leaves = Leaves(result.get());
+  // Each clipped path (the placed copies too) after its clip outline, then the gradient rectangle.
+  ASSERT_EQ(leaves.size(), 9u);
+  const double lefts[] = {0, 0, 20, 20, 40, 40, 60, 60, 80};
+  for (std::size_t i = 0; i < leaves.size(); ++i) EXPECT_NEAR(NodeBounds(leaves[i]).left, lefts[i], 1e-9) << i;
+  std::int32_t fill = 0;
+  leaves[8]->GetFillType(fill);
+  EXPECT_EQ(fill, kFillGradient);
 }
 
 // ---- Robustness -----------------------------------------------------------------------------------
