@@ -289,6 +289,8 @@ void CDW_KoltObjectImporterSvg::Reset() {
   matrices_.clear();
   rootMatrix_ = TDW_Matrix3x3();
   mayOverflow_ = false;
+  predicted_ = true;
+  anyPredicted_ = false;
   states_.clear();
   clipContent_ = 0;
   hasViewBox_ = false;
@@ -483,6 +485,7 @@ void CDW_KoltObjectImporterSvg::BeginGroup(double /*opacity*/, const char* id, c
     const TDW_Matrix3x3 mapping = parser_ != nullptr ? TrueSizeMapping(*parser_) : SvgImportAffine(perPx, 0, 0, perPx, 0, 0);
     rootDeterminant_ = mapping.m[0][0] * mapping.m[1][1] - mapping.m[0][1] * mapping.m[1][0];
     rootGrowth_ = SvgImportGrowth(mapping);
+    rootMapping_ = mapping;
   } else {
     open->group = new CDW_KoltObjectGroup();
   }
@@ -543,7 +546,10 @@ void CDW_KoltObjectImporterSvg::EndGroup(double /*opacity*/) {
     // Placed with the root's mapping, in the same pass.
     if (open->isRoot) rootMatrix_ = m;
     if (!open->visible) group->SetVisible(false);
-    if (root_ != nullptr) root_->DeleteSelf();
+    if (root_ != nullptr) {
+      root_->DeleteSelf();
+      predicted_ = false;
+    }
     root_ = group;
   }
 }
@@ -625,9 +631,41 @@ void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TD
   double bound = std::max(largest, 1.0) * SvgImportGrowth(m) * rootGrowth_;
   for (const TDW_Matrix3x3& around : matrices_) bound *= SvgImportGrowth(around);
   if (!(bound < 1e300)) mayOverflow_ = true;
+  if (predicted_) PredictBounds(*list, m);
   shape->ComposeStoredMatrix(m);
   if (shapeIsRegMarks_) regMarksInTree_ = shape;
   groups_.back()->children.push_back(shape);
+}
+
+// Where the ended element's points land once placed: its contours' exact bounds through every
+// matrix above them, while those only scale and move (then the bounds map exactly). The drawing's
+// bounds then need no pass over the placed points.
+void CDW_KoltObjectImporterSvg::PredictBounds(const CDW_KoltPathList& list, const TDW_Matrix3x3& m) {
+  TDW_Matrix3x3 c = m;
+  for (auto it = matrices_.rbegin(); it != matrices_.rend(); ++it) TDW_Matrix3x3::Multiply(c, *it, c);
+  TDW_Matrix3x3::Multiply(c, rootMapping_, c);
+  const double a = c.m[0][0], d = c.m[1][1], e = c.m[2][0], f = c.m[2][1];
+  bool usable = c.m[0][1] == 0 && c.m[1][0] == 0 && !list.paths.empty();
+  for (const CDW_KoltPath* contour : list.paths) {
+    if (!usable) break;
+    if (contour->AnchorCount() == 0) {
+      usable = false;
+      break;
+    }
+    const double* box = contour->curveBounds;
+    const double x0 = a * box[0] + e, x1 = a * box[2] + e, y0 = d * box[1] + f, y1 = d * box[3] + f;
+    const double placed[4] = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    if (!anyPredicted_) {
+      std::copy(placed, placed + 4, predictedBox_);
+      anyPredicted_ = true;
+    } else {
+      predictedBox_[0] = std::min(predictedBox_[0], placed[0]);
+      predictedBox_[1] = std::min(predictedBox_[1], placed[1]);
+      predictedBox_[2] = std::max(predictedBox_[2], placed[2]);
+      predictedBox_[3] = std::max(predictedBox_[3], placed[3]);
+    }
+  }
+  if (!usable) predicted_ = false;
 }
 
 // Document units per user unit of the ended element: its own matrix, those of the groups around
@@ -868,6 +906,7 @@ void CDW_KoltObjectImporterSvg::RenderImage(const std::uint8_t* pixels, unsigned
     return;
   }
   mayOverflow_ = true;  // its placement is not bounded above
+  predicted_ = false;
   groups_.back()->children.push_back(image);
 }
 
@@ -945,7 +984,8 @@ TDW_Matrix3x3 CDW_KoltObjectImporterSvg::TrueSizeMapping(const dwsvgparser::CDW_
 }
 
 CDW_KoltObject* CDW_KoltObjectImporterSvg::FinishImport(dwsvgparser::CDW_SvgParser& parser, std::uint32_t flags) {
-  // Anything still open (a walk that stopped early) is dropped.
+  // Anything still open (a walk that stopped early) is dropped, and with it what the walk saw.
+  if (!groups_.empty()) predicted_ = false;
   groups_.clear();
   if (shape_ != nullptr) shape_->DeleteSelf();
   shape_ = nullptr;
@@ -959,25 +999,29 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::FinishImport(dwsvgparser::CDW_SvgPars
   TDW_Matrix3x3 mapping;
   TDW_Matrix3x3::Multiply(rootMatrix_, TrueSizeMapping(parser), mapping);
   rootMatrix_ = TDW_Matrix3x3();
-  root->ApplyMatrixToPaths(mapping, kSvgImportBuildFlags);
-  root->RecomputeBounds(false);
-  if (mayOverflow_ && SvgImportDropNonFinite(*root)) {
-    root->DeleteSelf();
-    return nullptr;
-  }
   const bool regMarksInTree = regMarksInTree_ != nullptr && IsInTree(root, regMarksInTree_);
-  if ((flags & kKeepPosition) == 0) {
-    const TDW_ObjectRect bounds = root->GetBounds();
-    const TDW_Matrix3x3 shift = SvgImportAffine(1, 0, 0, 1, -bounds.left, -bounds.top);
-    const int kept = root->GetChildCount() - (regMarksInTree && regMarksInTree_->GetParent() == root ? 1 : 0);
-    if (kept == 1) {
-      // The one child leaves the root below with the root's matrix baked in: that places its
-      // points once for both steps.
-      root->ComposeStoredMatrix(shift);
-    } else {
-      root->ApplyMatrixToPaths(shift, kSvgImportBuildFlags);
-      root->RecomputeBounds(false);
+  const int kept = root->GetChildCount() - (regMarksInTree && regMarksInTree_->GetParent() == root ? 1 : 0);
+  const bool keepPosition = (flags & kKeepPosition) != 0;
+  const bool known = predicted_ && anyPredicted_;
+  if (!mayOverflow_ && kept == 1 && (keepPosition || known)) {
+    // The one child leaves the root below with the root's matrix baked in: its points are placed
+    // once, already at the origin when the drawing's bounds were known from the walk.
+    if (!keepPosition) {
+      TDW_Matrix3x3::Multiply(mapping, SvgImportAffine(1, 0, 0, 1, -predictedBox_[0], -predictedBox_[1]), mapping);
     }
+    root->ComposeStoredMatrix(mapping);
+  } else if (!mayOverflow_ && !keepPosition && known) {
+    TDW_Matrix3x3::Multiply(mapping, SvgImportAffine(1, 0, 0, 1, -predictedBox_[0], -predictedBox_[1]), mapping);
+    root->ApplyMatrixToPaths(mapping, kSvgImportBuildFlags);
+    root->RecomputeBounds(false);
+  } else {
+    root->ApplyMatrixToPaths(mapping, kSvgImportBuildFlags);
+    root->RecomputeBounds(false);
+    if (mayOverflow_ && SvgImportDropNonFinite(*root)) {
+      root->DeleteSelf();
+      return nullptr;
+    }
+    if (!keepPosition) ShiftToOrigin(*root, regMarksInTree);
   }
   if (regMarksInTree) {
     // Kept apart from the result, in the result's units.
@@ -998,6 +1042,21 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::FinishImport(dwsvgparser::CDW_SvgPars
     return child;
   }
   return root;
+}
+
+// Moves the placed tree so that the left and top of its bounds become 0.
+void CDW_KoltObjectImporterSvg::ShiftToOrigin(CDW_KoltObject& root, bool regMarksInTree) const {
+  const TDW_ObjectRect bounds = root.GetBounds();
+  const TDW_Matrix3x3 shift = SvgImportAffine(1, 0, 0, 1, -bounds.left, -bounds.top);
+  const int kept = root.GetChildCount() - (regMarksInTree && regMarksInTree_->GetParent() == &root ? 1 : 0);
+  if (kept == 1) {
+    // The one child leaves the root below with the root's matrix baked in: that places its
+    // points once for both steps.
+    root.ComposeStoredMatrix(shift);
+  } else {
+    root.ApplyMatrixToPaths(shift, kSvgImportBuildFlags);
+    root.RecomputeBounds(false);
+  }
 }
 
 // Compares pointers only: object may have been deleted with a dropped branch.

@@ -28,6 +28,7 @@
 
 class CDW_KoltObject;
 class CDW_KoltObjectShape;
+class CDW_KoltPathList;
 
 // Sets the SVG DPI (pixels per inch of SVG user units) for imports that start afterwards.
 // Values that are not positive and finite are ignored. Thread-safe.
@@ -130,6 +131,8 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   void Reset();
   void ApplyPaint(CDW_KoltObjectShape& shape, double dashScale) const;
   double DashScale(const TDW_Matrix3x3& m) const;
+  void PredictBounds(const CDW_KoltPathList& list, const TDW_Matrix3x3& m);
+  void ShiftToOrigin(CDW_KoltObject& root, bool regMarksInTree) const;
   // Paints, places and keeps the ended element's shape, or deletes it when it drew nothing.
   void FinishShape(CDW_KoltObjectShape* shape, const TDW_Matrix3x3& m);
   void PopMatrix(TDW_Matrix3x3& out);
@@ -160,6 +163,11 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   double rootDeterminant_ = 1;  // of the root's mapping into document units
   double rootGrowth_ = 1;       // SvgImportGrowth of that mapping
   bool mayOverflow_ = false;    // some point may not stay finite when placed
+  TDW_Matrix3x3 rootMapping_;   // TrueSizeMapping of the import that runs
+  // The drawing's bounds as placed, known from the walk while every element only scales and moves.
+  bool predicted_ = true;
+  bool anyPredicted_ = false;
+  double predictedBox_[4] = {0, 0, 0, 0};
   bool pathOpen_ = false;     // a contour is under construction
   bool movePending_ = false;  // moved since the last contour; no segment yet
   double startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;
