@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -110,6 +111,58 @@ TEST(SvgImportTrueSize, ViewBoxPlacementWithKeptPosition) {
     EXPECT_NEAR(box.top, c.top, 1e-9);
     EXPECT_NEAR(box.right, c.right, 1e-9);
     EXPECT_NEAR(box.bottom, c.bottom, 1e-9);
+  }
+}
+
+// Moved to the origin, a drawing is the drawing kept in place moved by the left and top of its
+// bounds (the curves' own extents, not their handles): through a flipping scale as potrace writes
+// it, a rotation, one child or several, a picture, and a registration mark beside the drawing.
+TEST(SvgImportTrueSize, MovedToTheOriginByItsBounds) {
+  SvgImportDpiGuard guard;
+  SetSvgImportDpi(72);
+  TempDir dir;
+  const std::string blob = "<path d=\"M 100 200 C 100 100 300 100 300 200 C 300 300 100 300 100 200 Z\"/>";
+  const std::string picture =
+      "<image x=\"5\" y=\"7\" width=\"20\" height=\"10\" xlink:href=\"data:image/png;base64,"
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==\"/>";
+  const std::string bodies[] = {
+      "<g transform=\"translate(0,1190) scale(0.1,-0.1)\">" + blob + "</g>",
+      "<g transform=\"translate(0,1190) scale(0.1,-0.1)\">" + blob + "</g><rect x=\"400\" y=\"30\" width=\"8\" height=\"8\"/>",
+      "<g transform=\"rotate(30) translate(40 0)\">" + blob + "</g><circle cx=\"50\" cy=\"60\" r=\"12\"/>",
+      blob + picture,
+      "<g>" + blob + "<rect id=\"m.REGMARKS\" x=\"-50\" y=\"-40\" width=\"5\" height=\"5\"/></g>",
+  };
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string text = SvgImportText("width=\"600\" height=\"400\" viewBox=\"0 0 300 200\"", body);
+    CDW_KoltObjectImporterSvg keeping, moving;
+    SvgObjectPtr kept = ImportSvgText(dir, text, CDW_KoltObjectImporterSvg::kKeepPosition, "drawing.svg", &keeping);
+    SvgObjectPtr moved = ImportSvgText(dir, text, 0, "drawing.svg", &moving);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(moved, nullptr);
+    // A registration mark kept apart still counts for where the drawing goes.
+    TDW_ObjectRect from = kept->GetBounds(), to = moved->GetBounds();
+    if (const CDW_KoltObject* mark = keeping.GetRegMarksShape()) {
+      ASSERT_NE(moving.GetRegMarksShape(), nullptr);
+      const TDW_ObjectRect a = mark->GetBounds(), b = moving.GetRegMarksShape()->GetBounds();
+      from.left = std::min(from.left, a.left), from.top = std::min(from.top, a.top);
+      to.left = std::min(to.left, b.left), to.top = std::min(to.top, b.top);
+      to.right = std::max(to.right, b.right), to.bottom = std::max(to.bottom, b.bottom);
+      from.right = std::max(from.right, a.right), from.bottom = std::max(from.bottom, a.bottom);
+    }
+    EXPECT_NEAR(to.left, 0, 1e-9);
+    EXPECT_NEAR(to.top, 0, 1e-9);
+    EXPECT_NEAR(to.right, from.right - from.left, 1e-9);
+    EXPECT_NEAR(to.bottom, from.bottom - from.top, 1e-9);
+    const auto keptLeaves = Leaves(kept.get()), movedLeaves = Leaves(moved.get());
+    ASSERT_EQ(movedLeaves.size(), keptLeaves.size());
+    for (std::size_t i = 0; i < keptLeaves.size(); ++i) {
+      const auto a = NodeBounds(keptLeaves[i]), b = NodeBounds(movedLeaves[i]);
+      EXPECT_NEAR(b.left, a.left - from.left, 1e-9) << i;
+      EXPECT_NEAR(b.top, a.top - from.top, 1e-9) << i;
+      EXPECT_NEAR(b.right, a.right - from.left, 1e-9) << i;
+      EXPECT_NEAR(b.bottom, a.bottom - from.top, 1e-9) << i;
+    }
   }
 }
 
