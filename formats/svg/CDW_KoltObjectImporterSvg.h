@@ -8,6 +8,8 @@
 //   the SVG DPI; % or absent: 1 px per unit), uniformly as preserveAspectRatio asks unless it is
 //   none, its origin shifting the drawing;
 // - a root "kolt:dpi" (our own exports) is the DPI of that file's px.
+// Inside the drawing, lengths in mm, cm, in, pt and pc keep their CSS ratio to plain numbers (96
+// user units to the inch) whatever the DPI, and dash lengths take the scale of what they dash.
 //
 // The SVG DPI is read once when an import starts; the import changes no process-wide state and
 // reads pictures relative to the SVG file's folder, so imports may run on worker threads (one
