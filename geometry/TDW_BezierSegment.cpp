@@ -19,13 +19,24 @@ int QuadraticRootsInUnitInterval(double a, double b, double c, double out[2]) {
   double d = b * b - 4 * a * c;
   if (d < 0) return 0;
   if (a != 0) {
-    double sq = std::sqrt(d);
-    double r1 = (sq - b) / (2 * a);
-    if (inUnit(r1)) out[added++] = r1;
-    if (d != 0) {
-      double r2 = (-sq - b) / (2 * a);
-      if (inUnit(r2)) out[added++] = r2;
+    if (d == 0) {
+      const double r = -b / (2 * a);
+      if (inUnit(r)) out[added++] = r;
+      return added;
     }
+    // The root whose formula would subtract nearly equal numbers (a next to nothing: a curve
+    // nearly symmetric on the axis) is taken from the product of the roots, c / a, instead.
+    const double sq = std::sqrt(d);
+    double plus = 0, minus = 0;  // (-b + sq) / 2a and (-b - sq) / 2a
+    if (b < 0) {
+      plus = (sq - b) / (2 * a);
+      minus = 2 * c / (sq - b);
+    } else {
+      minus = (-sq - b) / (2 * a);
+      plus = 2 * c / (-sq - b);
+    }
+    if (inUnit(plus)) out[added++] = plus;
+    if (inUnit(minus)) out[added++] = minus;
   } else if (b != 0) {
     double r = -c / b;
     if (inUnit(r)) out[added++] = r;

@@ -82,6 +82,28 @@ bool SvgImportDropNonFinite(CDW_KoltObject& object) {
   return object.GetChildCount() == 0;
 }
 
+// Every point of the list stays finite under m (a transform that overflows draws nothing);
+// largest: the largest magnitude of a coordinate before it.
+bool SvgImportPlacesFinite(const CDW_KoltPathList& list, const TDW_Matrix3x3& m, double& largest) {
+  const double a = m.m[0][0], b = m.m[0][1], c = m.m[1][0], d = m.m[1][1], e = m.m[2][0], f = m.m[2][1];
+  largest = 0;
+  for (const CDW_KoltPath* contour : list.paths) {
+    for (const CDW_KoltPathNode* node : contour->nodes) {
+      if (!std::isfinite(node->x * a + node->y * c + e) || !std::isfinite(node->x * b + node->y * d + f)) return false;
+      largest = std::max({largest, std::abs(node->x), std::abs(node->y)});
+    }
+  }
+  return true;
+}
+
+// How much the matrix can grow a point's largest coordinate (at least 1): applied to points of
+// magnitude 1 or more, v·M is at most this times v's largest coordinate, and products of
+// matrices stay within the product of these.
+double SvgImportGrowth(const TDW_Matrix3x3& m) {
+  return std::max({1.0, std::abs(m.m[0][0]) + std::abs(m.m[1][0]) + std::abs(m.m[2][0]),
+                   std::abs(m.m[0][1]) + std::abs(m.m[1][1]) + std::abs(m.m[2][1])});
+}
+
 // A contour draws something when it has two anchors, or one curve whose handles leave its
 // anchor (a closed loop of a single cubic returns to its start).
 bool SvgImportContourDraws(const CDW_KoltPath& contour) {
@@ -265,6 +287,10 @@ void CDW_KoltObjectImporterSvg::Reset() {
   if (root_ != nullptr) root_->DeleteSelf();
   root_ = nullptr;
   matrices_.clear();
+  rootMatrix_ = TDW_Matrix3x3();
+  mayOverflow_ = false;
+  predicted_ = true;
+  anyPredicted_ = false;
   states_.clear();
   clipContent_ = 0;
   hasViewBox_ = false;
@@ -457,6 +483,11 @@ void CDW_KoltObjectImporterSvg::BeginGroup(double /*opacity*/, const char* id, c
     open->group = new CDW_KoltObjectGroupFolder();
     // A root "kolt:dpi" says what its px are.
     if (parser_ != nullptr && parser_->GetRootDpi() > 0) dpi_ = parser_->GetRootDpi();
+    const double perPx = kSvgImportUnitsPerInch / dpi_;
+    const TDW_Matrix3x3 mapping = parser_ != nullptr ? TrueSizeMapping(*parser_) : SvgImportAffine(perPx, 0, 0, perPx, 0, 0);
+    rootDeterminant_ = mapping.m[0][0] * mapping.m[1][1] - mapping.m[0][1] * mapping.m[1][0];
+    rootGrowth_ = SvgImportGrowth(mapping);
+    rootMapping_ = mapping;
   } else {
     open->group = new CDW_KoltObjectGroup();
   }
@@ -514,9 +545,13 @@ void CDW_KoltObjectImporterSvg::EndGroup(double /*opacity*/) {
   } else {
     // The tree is complete: its containers take their children, from the top.
     AdoptPending(group);
-    if (!identity && open->isRoot) group->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
+    // Placed with the root's mapping, in the same pass.
+    if (open->isRoot) rootMatrix_ = m;
     if (!open->visible) group->SetVisible(false);
-    if (root_ != nullptr) root_->DeleteSelf();
+    if (root_ != nullptr) {
+      root_->DeleteSelf();
+      predicted_ = false;
+    }
     root_ = group;
   }
 }
@@ -585,18 +620,67 @@ void CDW_KoltObjectImporterSvg::FinishShape(CDW_KoltObjectShape* shape, const TD
     shape->DeleteSelf();
     return;
   }
-  ApplyPaint(*shape);
-  list->UpdateBounds();
-  shape->ApplyMatrixToPaths(m, kSvgImportBuildFlags);
-  if (!SvgImportAllFinite(*shape)) {
+  ApplyPaint(*shape, DashScale(m));
+  // Only the stored matrix takes the element's transform: the points and bounds are placed once,
+  // with every matrix above them, by the root's mapping in FinishImport.
+  double largest = 0;
+  if (!SvgImportPlacesFinite(*list, m, largest)) {
     shape->DeleteSelf();
     return;
   }
+  // Whether the points could leave the doubles once every matrix above them is applied: only
+  // then must the finished tree be searched for them.
+  double bound = std::max(largest, 1.0) * SvgImportGrowth(m) * rootGrowth_;
+  for (const TDW_Matrix3x3& around : matrices_) bound *= SvgImportGrowth(around);
+  if (!(bound < 1e300)) mayOverflow_ = true;
+  if (predicted_) PredictBounds(*list, m);
+  shape->ComposeStoredMatrix(m);
   if (shapeIsRegMarks_) regMarksInTree_ = shape;
   groups_.back()->children.push_back(shape);
 }
 
-void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
+// Where the ended element's points land once placed: its contours' exact bounds through every
+// matrix above them, while those only scale and move (then the bounds map exactly). The drawing's
+// bounds then need no pass over the placed points.
+void CDW_KoltObjectImporterSvg::PredictBounds(const CDW_KoltPathList& list, const TDW_Matrix3x3& m) {
+  TDW_Matrix3x3 c = m;
+  for (auto it = matrices_.rbegin(); it != matrices_.rend(); ++it) TDW_Matrix3x3::Multiply(c, *it, c);
+  TDW_Matrix3x3::Multiply(c, rootMapping_, c);
+  const double a = c.m[0][0], d = c.m[1][1], e = c.m[2][0], f = c.m[2][1];
+  bool usable = c.m[0][1] == 0 && c.m[1][0] == 0 && !list.paths.empty();
+  for (const CDW_KoltPath* contour : list.paths) {
+    if (!usable) break;
+    if (contour->AnchorCount() == 0) {
+      usable = false;
+      break;
+    }
+    const double* box = contour->curveBounds;
+    const double x0 = a * box[0] + e, x1 = a * box[2] + e, y0 = d * box[1] + f, y1 = d * box[3] + f;
+    const double placed[4] = {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    if (!anyPredicted_) {
+      std::copy(placed, placed + 4, predictedBox_);
+      anyPredicted_ = true;
+    } else {
+      predictedBox_[0] = std::min(predictedBox_[0], placed[0]);
+      predictedBox_[1] = std::min(predictedBox_[1], placed[1]);
+      predictedBox_[2] = std::max(predictedBox_[2], placed[2]);
+      predictedBox_[3] = std::max(predictedBox_[3], placed[3]);
+    }
+  }
+  if (!usable) predicted_ = false;
+}
+
+// Document units per user unit of the ended element: its own matrix, those of the groups around
+// it and the root's mapping (the mean of a non-uniform scale).
+double CDW_KoltObjectImporterSvg::DashScale(const TDW_Matrix3x3& m) const {
+  auto det = [](const TDW_Matrix3x3& a) { return a.m[0][0] * a.m[1][1] - a.m[0][1] * a.m[1][0]; };
+  double product = det(m) * rootDeterminant_;
+  for (const TDW_Matrix3x3& around : matrices_) product *= det(around);
+  const double scale = std::sqrt(std::abs(product));
+  return std::isfinite(scale) ? scale : 0.0;
+}
+
+void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape, double dashScale) const {
   if (clipContent_ > 0) {
     // Clip outlines come in as unpainted shapes.
     shape.SetFillType(kFillNone);
@@ -648,9 +732,11 @@ void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape) const {
     shape.SetStrokeColor(0xFFFFFFFFu);
     shape.SetStrokeType(kStrokeNone);
   }
-  if (!state.dashLengths.empty() && !shape.HasCustomStroke()) {
-    if (const TDW_DashStyle* dash =
-            SvgImportDashStyle(state.dashLengths.data(), static_cast<int>(state.dashLengths.size()), true)) {
+  if (!state.dashLengths.empty() && !shape.HasCustomStroke() && dashScale > 0) {
+    // The dashes take the scale of the geometry they dash.
+    std::vector<double> lengths(state.dashLengths);
+    for (double& length : lengths) length *= dashScale;
+    if (const TDW_DashStyle* dash = SvgImportDashStyle(lengths.data(), static_cast<int>(lengths.size()), true)) {
       shape.SetCustomStroke(dash, true);
     }
   }
@@ -732,36 +818,21 @@ void CDW_KoltObjectImporterSvg::ClosePath() {
 
 // ---- Basic shapes ---------------------------------------------------------------------------------
 
-// A length in user units: absolute units at the import's SVG DPI, others by their number.
-double CDW_KoltObjectImporterSvg::UserUnits(const TDW_SvgLength& length) const {
-  const double v = length.value;
-  switch (length.unit) {
-    case SvgLengthUnit::Cm:
-      return dpi_ * v / 2.54;
-    case SvgLengthUnit::Mm:
-      return dpi_ * v / 25.4;
-    case SvgLengthUnit::In:
-      return dpi_ * v;
-    case SvgLengthUnit::Pt:
-      return dpi_ * v / 72.0;
-    case SvgLengthUnit::Pc:
-      return dpi_ * v / 6.0;
-    default:
-      return v;
-  }
-}
+// Lengths with units keep their CSS ratio to plain numbers (96 user units to the inch) whatever
+// the SVG DPI: that only sizes the drawing as a whole (TrueSizeMapping).
+using dwsvgparser::SvgUserUnits;
 
 void CDW_KoltObjectImporterSvg::RenderLine(const TDW_SvgLength& x1, const TDW_SvgLength& y1,
                                            const TDW_SvgLength& x2, const TDW_SvgLength& y2) {
   if (shape_ == nullptr) return;
-  MoveTo(UserUnits(x1), UserUnits(y1));
-  LineTo(UserUnits(x2), UserUnits(y2));
+  MoveTo(SvgUserUnits(x1), SvgUserUnits(y1));
+  LineTo(SvgUserUnits(x2), SvgUserUnits(y2));
 }
 
 void CDW_KoltObjectImporterSvg::RenderEllipse(const TDW_SvgLength& cxl, const TDW_SvgLength& cyl,
                                               const TDW_SvgLength& rxl, const TDW_SvgLength& ryl) {
   if (shape_ == nullptr) return;
-  const double cx = UserUnits(cxl), cy = UserUnits(cyl), rx = UserUnits(rxl), ry = UserUnits(ryl);
+  const double cx = SvgUserUnits(cxl), cy = SvgUserUnits(cyl), rx = SvgUserUnits(rxl), ry = SvgUserUnits(ryl);
   const double k = kSvgImportKappa * rx, m = kSvgImportKappa * ry;
   MoveTo(cx - rx, cy);
   CurveTo(cx - rx, cy - m, cx - k, cy - ry, cx, cy - ry);
@@ -775,14 +846,14 @@ void CDW_KoltObjectImporterSvg::RenderRect(const TDW_SvgLength& xl, const TDW_Sv
                                            const TDW_SvgLength& wl, const TDW_SvgLength& hl,
                                            const TDW_SvgLength& rxl, const TDW_SvgLength& ryl) {
   if (shape_ == nullptr) return;
-  double w = UserUnits(wl), h = UserUnits(hl);
+  double w = SvgUserUnits(wl), h = SvgUserUnits(hl);
   if (wl.unit == SvgLengthUnit::Percent && hasViewBox_) {
     w = w / 100.0 * rootBoxWidth_;
     h = h / 100.0 * rootBoxHeight_;
   }
   if (!(w > 0) || !(h > 0)) return;  // SVG draws nothing for an empty or negative size
-  const double x = UserUnits(xl), y = UserUnits(yl);
-  double rx = std::clamp(UserUnits(rxl), 0.0, w / 2), ry = std::clamp(UserUnits(ryl), 0.0, h / 2);
+  const double x = SvgUserUnits(xl), y = SvgUserUnits(yl);
+  double rx = std::clamp(SvgUserUnits(rxl), 0.0, w / 2), ry = std::clamp(SvgUserUnits(ryl), 0.0, h / 2);
   if (rx == 0 || ry == 0) {
     MoveTo(x, y);
     LineTo(x + w, y);
@@ -810,7 +881,7 @@ void CDW_KoltObjectImporterSvg::RenderImage(const std::uint8_t* pixels, unsigned
                                             const TDW_SvgLength& xl, const TDW_SvgLength& yl,
                                             const TDW_SvgLength& wl, const TDW_SvgLength& hl) {
   if (pixels == nullptr || pixelWidth == 0 || pixelHeight == 0 || groups_.empty() || clipContent_ > 0) return;
-  const double w = UserUnits(wl), h = UserUnits(hl);
+  const double w = SvgUserUnits(wl), h = SvgUserUnits(hl);
   if (!(w > 0) || !(h > 0)) return;
   CDW_Image picture;
   if (!picture.Create(static_cast<int>(pixelWidth), static_cast<int>(pixelHeight), 32,
@@ -827,7 +898,8 @@ void CDW_KoltObjectImporterSvg::RenderImage(const std::uint8_t* pixels, unsigned
   }
   // The picture's rectangle onto (x, y, w, h), then the element's own transform.
   const double fx = w / bw, fy = h / bh;
-  TDW_Matrix3x3 place = SvgImportAffine(fx, 0, 0, fy, UserUnits(xl) - bounds.left * fx, UserUnits(yl) - bounds.top * fy);
+  TDW_Matrix3x3 place =
+      SvgImportAffine(fx, 0, 0, fy, SvgUserUnits(xl) - bounds.left * fx, SvgUserUnits(yl) - bounds.top * fy);
   if (!matrices_.empty()) TDW_Matrix3x3::Multiply(place, matrices_.back(), place);
   image->ApplyMatrixToPaths(place, kSvgImportBuildFlags);
   if (!groups_.back()->visible) image->SetVisible(false);
@@ -835,6 +907,8 @@ void CDW_KoltObjectImporterSvg::RenderImage(const std::uint8_t* pixels, unsigned
     image->DeleteSelf();
     return;
   }
+  mayOverflow_ = true;  // its placement is not bounded above
+  predicted_ = false;
   groups_.back()->children.push_back(image);
 }
 
@@ -912,7 +986,8 @@ TDW_Matrix3x3 CDW_KoltObjectImporterSvg::TrueSizeMapping(const dwsvgparser::CDW_
 }
 
 CDW_KoltObject* CDW_KoltObjectImporterSvg::FinishImport(dwsvgparser::CDW_SvgParser& parser, std::uint32_t flags) {
-  // Anything still open (a walk that stopped early) is dropped.
+  // Anything still open (a walk that stopped early) is dropped, and with it what the walk saw.
+  if (!groups_.empty()) predicted_ = false;
   groups_.clear();
   if (shape_ != nullptr) shape_->DeleteSelf();
   shape_ = nullptr;
@@ -923,18 +998,34 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::FinishImport(dwsvgparser::CDW_SvgPars
     root->DeleteSelf();
     return nullptr;
   }
-  root->ApplyMatrixToPaths(TrueSizeMapping(parser), kSvgImportBuildFlags);
-  root->RecomputeBounds(false);
-  if (SvgImportDropNonFinite(*root)) {
-    root->DeleteSelf();
-    return nullptr;
-  }
-  if ((flags & kKeepPosition) == 0) {
-    const TDW_ObjectRect bounds = root->GetBounds();
-    root->ApplyMatrixToPaths(SvgImportAffine(1, 0, 0, 1, -bounds.left, -bounds.top), kSvgImportBuildFlags);
+  TDW_Matrix3x3 mapping;
+  TDW_Matrix3x3::Multiply(rootMatrix_, TrueSizeMapping(parser), mapping);
+  rootMatrix_ = TDW_Matrix3x3();
+  const bool regMarksInTree = regMarksInTree_ != nullptr && IsInTree(root, regMarksInTree_);
+  const int kept = root->GetChildCount() - (regMarksInTree && regMarksInTree_->GetParent() == root ? 1 : 0);
+  const bool keepPosition = (flags & kKeepPosition) != 0;
+  const bool known = predicted_ && anyPredicted_;
+  if (!mayOverflow_ && kept == 1 && (keepPosition || known)) {
+    // The one child leaves the root below with the root's matrix baked in: its points are placed
+    // once, already at the origin when the drawing's bounds were known from the walk.
+    if (!keepPosition) {
+      TDW_Matrix3x3::Multiply(mapping, SvgImportAffine(1, 0, 0, 1, -predictedBox_[0], -predictedBox_[1]), mapping);
+    }
+    root->ComposeStoredMatrix(mapping);
+  } else if (!mayOverflow_ && !keepPosition && known) {
+    TDW_Matrix3x3::Multiply(mapping, SvgImportAffine(1, 0, 0, 1, -predictedBox_[0], -predictedBox_[1]), mapping);
+    root->ApplyMatrixToPaths(mapping, kSvgImportBuildFlags);
     root->RecomputeBounds(false);
+  } else {
+    root->ApplyMatrixToPaths(mapping, kSvgImportBuildFlags);
+    root->RecomputeBounds(false);
+    if (mayOverflow_ && SvgImportDropNonFinite(*root)) {
+      root->DeleteSelf();
+      return nullptr;
+    }
+    if (!keepPosition) ShiftToOrigin(*root, regMarksInTree);
   }
-  if (regMarksInTree_ != nullptr && IsInTree(root, regMarksInTree_)) {
+  if (regMarksInTree) {
     // Kept apart from the result, in the result's units.
     regMarksInTree_->RemoveFromParent();
     regMarks_ = regMarksInTree_;
@@ -953,6 +1044,21 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::FinishImport(dwsvgparser::CDW_SvgPars
     return child;
   }
   return root;
+}
+
+// Moves the placed tree so that the left and top of its bounds become 0.
+void CDW_KoltObjectImporterSvg::ShiftToOrigin(CDW_KoltObject& root, bool regMarksInTree) const {
+  const TDW_ObjectRect bounds = root.GetBounds();
+  const TDW_Matrix3x3 shift = SvgImportAffine(1, 0, 0, 1, -bounds.left, -bounds.top);
+  const int kept = root.GetChildCount() - (regMarksInTree && regMarksInTree_->GetParent() == &root ? 1 : 0);
+  if (kept == 1) {
+    // The one child leaves the root below with the root's matrix baked in: that places its
+    // points once for both steps.
+    root.ComposeStoredMatrix(shift);
+  } else {
+    root.ApplyMatrixToPaths(shift, kSvgImportBuildFlags);
+    root.RecomputeBounds(false);
+  }
 }
 
 // Compares pointers only: object may have been deleted with a dropped branch.

@@ -8,6 +8,8 @@
 //   the SVG DPI; % or absent: 1 px per unit), uniformly as preserveAspectRatio asks unless it is
 //   none, its origin shifting the drawing;
 // - a root "kolt:dpi" (our own exports) is the DPI of that file's px.
+// Inside the drawing, lengths in mm, cm, in, pt and pc keep their CSS ratio to plain numbers (96
+// user units to the inch) whatever the DPI, and dash lengths take the scale of what they dash.
 //
 // The SVG DPI is read once when an import starts; the import changes no process-wide state and
 // reads pictures relative to the SVG file's folder, so imports may run on worker threads (one
@@ -28,6 +30,7 @@
 
 class CDW_KoltObject;
 class CDW_KoltObjectShape;
+class CDW_KoltPathList;
 
 // Sets the SVG DPI (pixels per inch of SVG user units) for imports that start afterwards.
 // Values that are not positive and finite are ignored. Thread-safe.
@@ -128,12 +131,14 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   CDW_KoltObject* Run(std::uint32_t flags, const std::string& folder, bool fromMemory, std::FILE* file,
                       const char* text, std::size_t length, dwsvgparser::TDW_SvgTracedPage* page = nullptr);
   void Reset();
-  void ApplyPaint(CDW_KoltObjectShape& shape) const;
+  void ApplyPaint(CDW_KoltObjectShape& shape, double dashScale) const;
+  double DashScale(const TDW_Matrix3x3& m) const;
+  void PredictBounds(const CDW_KoltPathList& list, const TDW_Matrix3x3& m);
+  void ShiftToOrigin(CDW_KoltObject& root, bool regMarksInTree) const;
   // Paints, places and keeps the ended element's shape, or deletes it when it drew nothing.
   void FinishShape(CDW_KoltObjectShape* shape, const TDW_Matrix3x3& m);
   void PopMatrix(TDW_Matrix3x3& out);
   void EnsureContour();
-  double UserUnits(const dwsvgparser::TDW_SvgLength& length) const;
   // The document-unit mapping of the root's user units.
   TDW_Matrix3x3 TrueSizeMapping(const dwsvgparser::CDW_SvgParser& parser) const;
   static bool IsInTree(const CDW_KoltObject* root, const CDW_KoltObject* object);
@@ -150,12 +155,21 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   CDW_KoltObject* root_ = nullptr;        // set when the outermost group ends; owned
   CDW_KoltObject* regMarks_ = nullptr;    // owned until taken
   std::vector<TDW_Matrix3x3> matrices_;
+  TDW_Matrix3x3 rootMatrix_;  // the root svg's own transform, applied with its mapping
   std::vector<TDW_SvgImportState> states_;
   int clipContent_ = 0;
   double dpi_ = 72.0;  // SVG DPI of the import that runs
   const dwsvgparser::CDW_SvgParser* parser_ = nullptr;  // of the import that runs
   bool hasViewBox_ = false;
   double rootBoxWidth_ = 0, rootBoxHeight_ = 0;
+  double rootDeterminant_ = 1;  // of the root's mapping into document units
+  double rootGrowth_ = 1;       // SvgImportGrowth of that mapping
+  bool mayOverflow_ = false;    // some point may not stay finite when placed
+  TDW_Matrix3x3 rootMapping_;   // TrueSizeMapping of the import that runs
+  // The drawing's bounds as placed, known from the walk while every element only scales and moves.
+  bool predicted_ = true;
+  bool anyPredicted_ = false;
+  double predictedBox_[4] = {0, 0, 0, 0};
   bool pathOpen_ = false;     // a contour is under construction
   bool movePending_ = false;  // moved since the last contour; no segment yet
   double startX_ = 0, startY_ = 0, curX_ = 0, curY_ = 0;

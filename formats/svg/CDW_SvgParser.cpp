@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -88,7 +89,7 @@ constexpr SvgReaderTag kSvgReaderTags[] = {
     {"style", kSvgRowElement, kSvgKindStyle, true},
 };
 
-const SvgReaderTag* SvgReaderFindTag(const std::string& name) {
+const SvgReaderTag* SvgReaderFindTag(std::string_view name) {
   for (const SvgReaderTag& tag : kSvgReaderTags) {
     if (name == tag.name) return &tag;
   }
@@ -118,21 +119,20 @@ struct SvgReaderState {
   std::size_t events = 0;
 };
 
-// Splits an expat name "uri<sep>local[<sep>prefix]" into its parts.
-void SvgReaderSplitName(const char* name, std::string& uri, std::string& local, std::string& prefix) {
-  uri.clear();
-  prefix.clear();
+// Splits an expat name "uri<sep>local[<sep>prefix]" into its parts (views into name).
+void SvgReaderSplitName(const char* name, std::string_view& uri, std::string_view& local, std::string_view& prefix) {
+  uri = prefix = std::string_view();
   const char* first = std::strchr(name, kSvgReaderNamespaceSeparator);
   if (first == nullptr) {
     local = name;
     return;
   }
-  uri.assign(name, first);
+  uri = std::string_view(name, static_cast<std::size_t>(first - name));
   const char* second = std::strchr(first + 1, kSvgReaderNamespaceSeparator);
   if (second == nullptr) {
     local = first + 1;
   } else {
-    local.assign(first + 1, second);
+    local = std::string_view(first + 1, static_cast<std::size_t>(second - first - 1));
     prefix = second + 1;
   }
 }
@@ -142,7 +142,7 @@ void SvgReaderSplitName(const char* name, std::string& uri, std::string& local, 
 // href stands for xlink:href. Attributes of other namespaces are dropped.
 std::vector<std::string> SvgReaderAttributes(const XML_Char** atts) {
   std::vector<std::string> out;
-  std::string uri, local, prefix;
+  std::string_view uri, local, prefix;
   const char* plainHref = nullptr;
   for (int i = 0; atts != nullptr && atts[i] != nullptr && atts[i + 1] != nullptr; i += 2) {
     SvgReaderSplitName(atts[i], uri, local, prefix);
@@ -154,10 +154,12 @@ std::vector<std::string> SvgReaderAttributes(const XML_Char** atts) {
       }
       name = local;
     } else if (uri == kSvgReaderXlinkNamespace) {
-      name = "xlink:" + local;
+      name = "xlink:";
+      name += local;
     } else if (uri == kSvgReaderXmlNamespace) {
-      name = "xml:" + local;
-    } else if (local == "dpi" && (prefix == "kolt" || uri.find("kolt") != std::string::npos)) {
+      name = "xml:";
+      name += local;
+    } else if (local == "dpi" && (prefix == "kolt" || uri.find("kolt") != std::string_view::npos)) {
       name = "kolt:dpi";
     } else {
       continue;
@@ -222,7 +224,7 @@ void SvgReaderStop(SvgReaderState& state) {
 void XMLCALL SvgReaderStart(void* data, const XML_Char* name, const XML_Char** atts) {
   auto& state = *static_cast<SvgReaderState*>(data);
   ++state.events;
-  std::string uri, local, prefix;
+  std::string_view uri, local, prefix;
   SvgReaderSplitName(name != nullptr ? name : "", uri, local, prefix);
   state.elementName = local;
   if (state.skipDepth != 0) {
@@ -296,6 +298,10 @@ void XMLCALL SvgReaderCharacters(void* data, const XML_Char* text, int length) {
   auto& state = *static_cast<SvgReaderState*>(data);
   ++state.events;
   if (length <= 0) return;
+  const bool sheet = state.textMode == kSvgTextPlainSheet || state.textMode == kSvgTextCdataSheet;
+  const bool forText = !state.stack.empty() && state.stack.back().tag->kind == kSvgKindText &&
+                       state.stack.back().text != nullptr;
+  if (!sheet && !forText) return;  // white space between elements, mostly
   std::string copy;
   copy.reserve(static_cast<std::size_t>(length));
   for (int i = 0; i < length; ++i) {
@@ -537,14 +543,11 @@ void SvgReaderReadAll(TDW_SvgDocument& document) {
       if (e.hasId && found != document.ids.end() && found->second == &e) document.ids.erase(found);
     }
     if (e.kind == kSvgKindGradient) gradients.push_back(&e);
-    return true;
-  });
-  for (TDW_SvgElement* gradient : gradients) ResolveGradientReference(*gradient->gradient, document);
-  // The texts are no longer needed; copies made for use skip them.
-  SvgReaderPreOrder(document.root, [](TDW_SvgElement& e) {
+    // Read once: the texts (path data above all) go at once, not after the whole tree.
     std::vector<std::string>().swap(e.attributes);
     return true;
   });
+  for (TDW_SvgElement* gradient : gradients) ResolveGradientReference(*gradient->gradient, document);
 }
 
 // ---- use: copies of the referenced elements ---------------------------------------------------

@@ -62,7 +62,8 @@ class CDW_SvgParser {
   // Folder that relative picture references are read from; set before parsing.
   void SetBaseFolder(const std::string& folder) { baseFolder_ = folder; }
 
-  // The document of the last parse (null before one); stays until the next parse.
+  // The document of the last parse (null before one); stays until the next parse, without the
+  // drawn leaves a render has freed.
   const TDW_SvgDocument* GetDocument() const { return document_.get(); }
 
   TDW_SvgRenderEngine engine;

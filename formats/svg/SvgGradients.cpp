@@ -244,11 +244,12 @@ CDW_KoltGradient* MakeKoltGradient(const TDW_SvgGradient& gradient) {
   if (result == nullptr) return nullptr;
   result->ClearStops();
   if (gradient.type == kSvgGradientRadial) {
-    result->SetRadialCircles(gradient.fx.value, gradient.fy.value, 0.0, gradient.cx.value, gradient.cy.value,
-                             gradient.r.value);
+    result->SetRadialCircles(SvgUserUnits(gradient.fx), SvgUserUnits(gradient.fy), 0.0, SvgUserUnits(gradient.cx),
+                             SvgUserUnits(gradient.cy), SvgUserUnits(gradient.r));
     result->SetKind(CDW_KoltGradient::kRadial);
   } else {
-    result->SetLinearPoints(gradient.x1.value, gradient.y1.value, gradient.x2.value, gradient.y2.value);
+    result->SetLinearPoints(SvgUserUnits(gradient.x1), SvgUserUnits(gradient.y1), SvgUserUnits(gradient.x2),
+                            SvgUserUnits(gradient.y2));
   }
   for (const TDW_SvgGradientStop& stop : gradient.stops) {
     const std::uint32_t rgb = stop.color.rgb;

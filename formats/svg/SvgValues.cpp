@@ -272,12 +272,20 @@ bool ReadNumber(const char* text, double& value, const char** end) {
   int leadingFraction = 0;   // zeros after the point before the first significant digit
   bool seenSignificant = false;
   bool anyDigit = false;
+  // The digits as a whole number (while it holds them) and how many stand after the point.
+  std::uint64_t digits = 0;
+  int significant = 0, fraction = 0;
+  auto take = [&](char c) {
+    if (significant < 19) digits = digits * 10 + static_cast<unsigned>(c - '0');
+    if (seenSignificant) ++significant;
+  };
   while (SvgValuesIsDigit(*p)) {
     anyDigit = true;
     if (*p != '0' || seenSignificant) {
       seenSignificant = true;
       ++integerDigits;
     }
+    take(*p);
     ++p;
   }
   if (*p == '.') {
@@ -293,6 +301,8 @@ bool ReadNumber(const char* text, double& value, const char** end) {
             seenSignificant = true;
           }
         }
+        take(*p);
+        ++fraction;
         ++p;
       }
     }
@@ -317,6 +327,18 @@ bool ReadNumber(const char* text, double& value, const char** end) {
       if (expNegative) exponent = -exponent;
       p = q;
     }
+  }
+  // Up to 15 significant digits scaled by at most 10^22: both are exact doubles, and one IEEE
+  // division or multiplication rounds correctly, so this is what from_chars gives, sooner.
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const long long scale = fraction - exponent;
+  if (significant <= 15 && scale >= -22 && scale <= 22) {
+    const double whole = static_cast<double>(digits);
+    const double fast = scale >= 0 ? whole / kPowersOfTen[scale] : whole * kPowersOfTen[-scale];
+    value = negative ? -fast : fast;
+    if (end != nullptr) *end = p;
+    return true;
   }
   double parsed = 0.0;
   const auto result = std::from_chars(mantissa, p, parsed, std::chars_format::general);
@@ -362,6 +384,24 @@ SvgStatus ReadLength(TDW_SvgLength& length, const char* text, SvgLengthUnit defa
   length.value = value;
   length.unit = unit;
   return Success;
+}
+
+double SvgUserUnits(const TDW_SvgLength& length) {
+  const double v = length.value;
+  switch (length.unit) {
+    case SvgLengthUnit::Cm:
+      return v * 96.0 / 2.54;
+    case SvgLengthUnit::Mm:
+      return v * 96.0 / 25.4;
+    case SvgLengthUnit::In:
+      return v * 96.0;
+    case SvgLengthUnit::Pt:
+      return v * 96.0 / 72.0;
+    case SvgLengthUnit::Pc:
+      return v * 16.0;
+    default:
+      return v;
+  }
 }
 
 SvgStatus ReadColor(TDW_SvgColor& color, const char* text) {
@@ -618,6 +658,28 @@ SvgStatus ReadNumberList(const char* text, std::vector<double>& values) {
     if (*p == '\0' || !ReadNumber(p, value, &after)) return Success;
     values.push_back(value);
     p = after;
+  }
+}
+
+SvgStatus ReadLengthList(const char* text, std::vector<double>& values) {
+  values.clear();
+  const char* p = text == nullptr ? "" : text;
+  std::string item;
+  for (;;) {
+    p = SvgValuesSkipSpaceAndCommas(p);
+    const char* end = p;
+    while (*end != '\0' && *end != ',' && !IsSvgSpace(*end)) ++end;
+    if (end == p) return Success;
+    item.assign(p, end);
+    double value = 0.0;
+    const char* after = nullptr;
+    // A number with nothing after it but a unit this reader knows.
+    if (!ReadNumber(item.c_str(), value, &after)) return Success;
+    TDW_SvgLength length;
+    ReadLength(length, item.c_str());
+    if (*after != '\0' && length.unit == SvgLengthUnit::Px && std::strcmp(after, "px") != 0) return Success;
+    values.push_back(SvgUserUnits(length));
+    p = end;
   }
 }
 

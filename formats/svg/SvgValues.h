@@ -125,6 +125,10 @@ bool ReadNumber(const char* text, double& value, const char** end);
 // The orientation is left as it is.
 SvgStatus ReadLength(TDW_SvgLength& length, const char* text, SvgLengthUnit defaultUnit = SvgLengthUnit::Px);
 
+// The length in user units by the CSS ratios: 96 px to the inch (1 mm = 96 / 25.4, 1 pt = 96 / 72,
+// 1 pc = 16); px, %, em and ex keep their number.
+double SvgUserUnits(const TDW_SvgLength& length);
+
 // "#rgb", "#rrggbb", "rgb(r, g, b)" (numbers or percentages), "currentColor" or one of the 147
 // colour keywords (any letter case). Unknown names are black. ParseError only for a malformed rgb().
 SvgStatus ReadColor(TDW_SvgColor& color, const char* text);
@@ -156,6 +160,10 @@ SvgStatus ReadNumbers(const char* text, double* values, int count, const char** 
 // Any number of numbers separated by commas and white space, up to the first thing that is not a
 // number. Never fails.
 SvgStatus ReadNumberList(const char* text, std::vector<double>& values);
+
+// As ReadNumberList for lengths: each number may carry a unit, and the values are in user units
+// (SvgUserUnits). Stops at the first item that is not a length. Never fails.
+SvgStatus ReadLengthList(const char* text, std::vector<double>& values);
 
 // Attribute helpers: AttributeNotFound, after storing the default, for an absent attribute.
 SvgStatus GetAttributeText(const TDW_SvgAttributes& attributes, std::string_view name, const char* defaultText,

@@ -178,6 +178,11 @@ SvgStatus SvgPathReadArcSet(const char* text, double* numbers, const char** end)
 SvgStatus ParsePathData(TDW_SvgPathData& path, const char* text) {
   if (text == nullptr) return ParseError;
   const char* p = text;
+  // A guess from the text's length (written numbers take a few characters each), so that long
+  // path data is not copied over and over while it grows.
+  const std::size_t length = std::strlen(text);
+  path.args.reserve(path.args.size() + length / 4);
+  path.ops.reserve(path.ops.size() + length / 16);
   for (;;) {
     p = SkipSvgSpace(p);
     if (*p == '\0') return Success;

@@ -1,5 +1,7 @@
 #include "formats/svg/TDW_SvgRenderEngine.h"
 
+#include <malloc.h>
+
 #include <string_view>
 
 #include "formats/svg/TDW_SvgDocument.h"
@@ -10,6 +12,22 @@ namespace {
 
 bool SvgWalkIsGroupKind(SvgElementKind kind) {
   return kind == kSvgKindSvg || kind == kSvgKindGroup || kind == kSvgKindUse;
+}
+
+// Drawn leaves that nothing refers to once reported: no paint or clip path names them, and the
+// copies of `use` were made before the walk. Pictures stay (the client may keep their pixels).
+bool SvgWalkIsConsumedKind(SvgElementKind kind) {
+  switch (kind) {
+    case kSvgKindPath:
+    case kSvgKindCircle:
+    case kSvgKindEllipse:
+    case kSvgKindLine:
+    case kSvgKindRect:
+    case kSvgKindText:
+      return true;
+    default:
+      return false;
+  }
 }
 
 class SvgRenderWalk {
@@ -49,8 +67,8 @@ class SvgRenderWalk {
       }
       // x and y place an inner svg or a use; on the outermost svg they mean nothing.
       if ((element.kind == kSvgKindSvg && element.parent != nullptr) || element.kind == kSvgKindUse) {
-        const double x = element.x.value;
-        const double y = element.y.value;
+        const double x = SvgUserUnits(element.x);
+        const double y = SvgUserUnits(element.y);
         m[4] = x * m[0] + y * m[2] + m[4];
         m[5] = x * m[1] + y * m[3] + m[5];
       }
@@ -139,8 +157,13 @@ class SvgRenderWalk {
       case kSvgKindUse: {
         SvgStatus result = Success;
         for (auto& child : element.children) {
+          if (child == nullptr) continue;
           const SvgStatus status = Render(*child, depth + 1, nullptr);
           if (result == Success && status != Success) result = status;
+          // A drawn leaf is freed as soon as it is reported, so that the tree and its path data
+          // shrink while the client's objects grow. Clip path content is reported once per use
+          // and stays.
+          if (clipDepth_ == 0 && SvgWalkIsConsumedKind(child->kind)) Release(child);
         }
         return result;
       }
@@ -183,10 +206,24 @@ class SvgRenderWalk {
     }
   }
 
+  void Release(std::unique_ptr<TDW_SvgElement>& element) {
+    if (element->hasId && element->document != nullptr) {
+      auto found = element->document->ids.find(element->id);
+      if (found != element->document->ids.end() && found->second == element.get()) {
+        element->document->ids.erase(found);
+      }
+    }
+    element.reset();
+    // The freed records lie between the client's objects; given back now and then, their pages
+    // do not add to the import's peak.
+    if (++released_ % 2048 == 0) malloc_trim(0);
+  }
+
   const TDW_SvgRenderEngine& e_;
   std::string_view baseFolder_;
   int clipDepth_ = 0;
   long reported_ = 0;
+  long released_ = 0;
 };
 
 }  // namespace

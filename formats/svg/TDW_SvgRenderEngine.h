@@ -1,8 +1,8 @@
 // The callback table through which the SVG reader reports a document it has read: group and
 // element brackets, each element's own transform and style, and its geometry. The client (the
 // SVG importer) fills it before a parse; every callback receives `context` first. A null entry
-// is skipped. Lengths arrive as the reader keeps them (number and unit); the walk never changes
-// the tree.
+// is skipped. Lengths arrive as the reader keeps them (number and unit); the walk frees each drawn
+// leaf (path, basic shape, text) outside clip paths once it is reported, and changes nothing else.
 #pragma once
 
 #include <atomic>
@@ -80,7 +80,8 @@ struct TDW_SvgRenderEngine {
 // Walks the element tree from `element` (pictures are decoded on the way, relative references
 // against baseFolder), reporting it through the table. The walk never goes deeper than
 // kMaxRenderDepth levels and reports at most kMaxRenderedElements elements (clip paths are
-// reported once per use); what lies beyond is left out.
+// reported once per use); what lies beyond is left out. Walks a tree once: its drawn leaves are
+// gone afterwards.
 inline constexpr int kMaxRenderDepth = 600;
 inline constexpr long kMaxRenderedElements = 1000000;
 SvgStatus RenderElement(const TDW_SvgRenderEngine& engine, TDW_SvgElement* element, const char* baseFolder);

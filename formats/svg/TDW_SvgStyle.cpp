@@ -168,7 +168,7 @@ SvgStatus SvgStyleOpacity(TDW_SvgStyle& style, const char* text, const TDW_SvgId
 SvgStatus SvgStyleDashArray(TDW_SvgStyle& style, const char* text, const TDW_SvgIdLookup*) {
   std::vector<double> values;
   if (std::strcmp(text, "none") != 0) {
-    ReadNumberList(text, values);
+    ReadLengthList(text, values);
     if (values.size() % 2 == 1) values.insert(values.end(), values.begin(), values.end());
   }
   style.dash_array = std::move(values);

@@ -57,7 +57,7 @@ struct TDW_SvgStyle {
   int font_style = 0;         // 0 normal, 1 italic, 2 oblique
   unsigned font_weight = 400;  // 100..900
   double opacity = 1.0;       // also stop-opacity
-  std::vector<double> dash_array;  // empty for "none"; an odd count is doubled
+  std::vector<double> dash_array;  // in user units; empty for "none"; an odd count is doubled
   TDW_SvgLength dash_offset;
   int line_cap = 0;   // 0 butt, 1 round, 2 square
   int line_join = 1;  // 1 miter, 2 round, 0 bevel

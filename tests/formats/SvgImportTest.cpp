@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "base/CDW_Base64.h"
 #include "base/image/CDW_Image.h"
 #include "base/image/CDW_ImagePng.h"
+#include "designtools/GradientFactory.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_DashStyle.h"
@@ -109,6 +111,58 @@ TEST(SvgImportTrueSize, ViewBoxPlacementWithKeptPosition) {
     EXPECT_NEAR(box.top, c.top, 1e-9);
     EXPECT_NEAR(box.right, c.right, 1e-9);
     EXPECT_NEAR(box.bottom, c.bottom, 1e-9);
+  }
+}
+
+// Moved to the origin, a drawing is the drawing kept in place moved by the left and top of its
+// bounds (the curves' own extents, not their handles): through a flipping scale as potrace writes
+// it, a rotation, one child or several, a picture, and a registration mark beside the drawing.
+TEST(SvgImportTrueSize, MovedToTheOriginByItsBounds) {
+  SvgImportDpiGuard guard;
+  SetSvgImportDpi(72);
+  TempDir dir;
+  const std::string blob = "<path d=\"M 100 200 C 100 100 300 100 300 200 C 300 300 100 300 100 200 Z\"/>";
+  const std::string picture =
+      "<image x=\"5\" y=\"7\" width=\"20\" height=\"10\" xlink:href=\"data:image/png;base64,"
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==\"/>";
+  const std::string bodies[] = {
+      "<g transform=\"translate(0,1190) scale(0.1,-0.1)\">" + blob + "</g>",
+      "<g transform=\"translate(0,1190) scale(0.1,-0.1)\">" + blob + "</g><rect x=\"400\" y=\"30\" width=\"8\" height=\"8\"/>",
+      "<g transform=\"rotate(30) translate(40 0)\">" + blob + "</g><circle cx=\"50\" cy=\"60\" r=\"12\"/>",
+      blob + picture,
+      "<g>" + blob + "<rect id=\"m.REGMARKS\" x=\"-50\" y=\"-40\" width=\"5\" height=\"5\"/></g>",
+  };
+  for (const std::string& body : bodies) {
+    SCOPED_TRACE(body);
+    const std::string text = SvgImportText("width=\"600\" height=\"400\" viewBox=\"0 0 300 200\"", body);
+    CDW_KoltObjectImporterSvg keeping, moving;
+    SvgObjectPtr kept = ImportSvgText(dir, text, CDW_KoltObjectImporterSvg::kKeepPosition, "drawing.svg", &keeping);
+    SvgObjectPtr moved = ImportSvgText(dir, text, 0, "drawing.svg", &moving);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(moved, nullptr);
+    // A registration mark kept apart still counts for where the drawing goes.
+    TDW_ObjectRect from = kept->GetBounds(), to = moved->GetBounds();
+    if (const CDW_KoltObject* mark = keeping.GetRegMarksShape()) {
+      ASSERT_NE(moving.GetRegMarksShape(), nullptr);
+      const TDW_ObjectRect a = mark->GetBounds(), b = moving.GetRegMarksShape()->GetBounds();
+      from.left = std::min(from.left, a.left), from.top = std::min(from.top, a.top);
+      to.left = std::min(to.left, b.left), to.top = std::min(to.top, b.top);
+      to.right = std::max(to.right, b.right), to.bottom = std::max(to.bottom, b.bottom);
+      from.right = std::max(from.right, a.right), from.bottom = std::max(from.bottom, a.bottom);
+    }
+    EXPECT_NEAR(to.left, 0, 1e-9);
+    EXPECT_NEAR(to.top, 0, 1e-9);
+    EXPECT_NEAR(to.right, from.right - from.left, 1e-9);
+    EXPECT_NEAR(to.bottom, from.bottom - from.top, 1e-9);
+    const auto keptLeaves = Leaves(kept.get()), movedLeaves = Leaves(moved.get());
+    ASSERT_EQ(movedLeaves.size(), keptLeaves.size());
+    for (std::size_t i = 0; i < keptLeaves.size(); ++i) {
+      const auto a = NodeBounds(keptLeaves[i]), b = NodeBounds(movedLeaves[i]);
+      EXPECT_NEAR(b.left, a.left - from.left, 1e-9) << i;
+      EXPECT_NEAR(b.top, a.top - from.top, 1e-9) << i;
+      EXPECT_NEAR(b.right, a.right - from.left, 1e-9) << i;
+      EXPECT_NEAR(b.bottom, a.bottom - from.top, 1e-9) << i;
+    }
   }
 }
 
@@ -273,7 +327,10 @@ TEST(SvgImportShapes, HiddenGroupsAndDashArrays) {
   EXPECT_EQ(one->ChildAt(0)->GetKind(), kKindShape);
   EXPECT_TRUE(one->ChildAt(0)->IsVisible());
 
-  // An odd list is repeated; lengths below 1 become 1; the style holds four pairs at most.
+  // An odd list is repeated; lengths below 1 become 1; the style holds four pairs at most. At 96
+  // DPI a user unit is a document unit, so the lengths come as written.
+  SvgImportDpiGuard guard;
+  SetSvgImportDpi(96);
   SvgObjectPtr dashed = ImportSvgText(
       dir, SvgImportText("", "<path stroke=\"black\" stroke-dasharray=\"5 3 0.5\" d=\"M0 0 L50 0\"/>"
                              "<path stroke=\"black\" stroke-dasharray=\"1 2 3 4 5 6 7 8 9 10\" d=\"M0 5 L50 5\"/>"));
@@ -330,6 +387,34 @@ TEST(SvgImportClip, OutlineFollowsTheClippedElementsTransform) {
   ASSERT_EQ(leaves.size(), 2u);
   EXPECT_NEAR(NodeBounds(leaves[0]).left, 100, 1e-9);
   EXPECT_NEAR(NodeBounds(leaves[1]).left, 100, 1e-9);
+}
+
+// The reader frees each drawn element once it is reported: what later elements refer to is still
+// there for them (a clip path clipping two paths, a drawn path placed again by uses further down,
+// a gradient defined inside a group that has ended).
+TEST(SvgImportClip, ReferencesOutliveTheDrawnElements) {
+  RegisterGradientFactory();
+  SvgImportDpiGuard guard;
+  SetSvgImportDpi(96);
+  TempDir dir;
+  SvgObjectPtr result = ImportSvgText(
+      dir, SvgImportText("", "<clipPath id=\"c\"><rect width=\"10\" height=\"10\"/></clipPath>"
+                             "<g><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"red\"/>"
+                             "<stop offset=\"1\" stop-color=\"blue\"/></linearGradient>"
+                             "<path id=\"p\" clip-path=\"url(#c)\" d=\"M0 0 L5 0 L5 5 Z\"/></g>"
+                             "<path clip-path=\"url(#c)\" transform=\"translate(20 0)\" d=\"M0 0 L5 0 L5 5 Z\"/>"
+                             "<use xlink:href=\"#p\" x=\"40\"/><use xlink:href=\"#p\" x=\"60\"/>"
+                             "<rect x=\"80\" width=\"5\" height=\"5\" fill=\"url(#g)\"/>"),
+      CDW_KoltObjectImporterSvg::kKeepPosition);
+  ASSERT_NE(result, nullptr);
+  const auto leaves = Leaves(result.get());
+  // Each clipped path (the placed copies too) after its clip outline, then the gradient rectangle.
+  ASSERT_EQ(leaves.size(), 9u);
+  const double lefts[] = {0, 0, 20, 20, 40, 40, 60, 60, 80};
+  for (std::size_t i = 0; i < leaves.size(); ++i) EXPECT_NEAR(NodeBounds(leaves[i]).left, lefts[i], 1e-9) << i;
+  std::int32_t fill = 0;
+  leaves[8]->GetFillType(fill);
+  EXPECT_EQ(fill, kFillGradient);
 }
 
 // ---- Robustness -----------------------------------------------------------------------------------

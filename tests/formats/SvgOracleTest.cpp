@@ -12,9 +12,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_DashStyle.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
 #include "tests/formats/SvgImportSupport.h"
 
@@ -127,17 +129,23 @@ void SvgOracleSort(std::vector<NodeBox>& boxes) {
   });
 }
 
-// Imports the file at 96 DPI, keeping its position, and compares with the oracle's drawing.
-void SvgOracleCompare(const TempDir& dir, const std::string& name, const std::string& text, double tolerance = 0.01) {
-  SCOPED_TRACE(name);
+// Imports the file at the SVG DPI (96 unless given), keeping its position, and compares with the
+// oracle's drawing. pageScale: what the DPI makes of the whole drawing (96 / DPI for a root in px
+// without a view box; 1 when the root's units and view box fix its size).
+void SvgOracleCompare(const TempDir& dir, const std::string& name, const std::string& text, double tolerance = 0.01,
+                      double dpi = 96, double pageScale = 1) {
+  SCOPED_TRACE(name + " at " + std::to_string(dpi) + " DPI");
   const std::string svg = dir.File(name + ".svg"), pdf = dir.File(name + ".pdf");
   kolt::test::WriteFileBytes(svg, text);
   SvgOracleRun("rsvg-convert -f pdf -o '" + pdf + "' '" + svg + "' 2>/dev/null");
   std::vector<NodeBox> expected = SvgOraclePaintedPaths(SvgOracleRun("mutool draw -F trace -o - '" + pdf + "' 2>/dev/null"));
   ASSERT_FALSE(expected.empty()) << "the oracle drew nothing for " << text;
+  for (NodeBox& box : expected) {
+    box.left *= pageScale, box.top *= pageScale, box.right *= pageScale, box.bottom *= pageScale;
+  }
 
   const double saved = GetSvgImportDpi();
-  SetSvgImportDpi(96);
+  SetSvgImportDpi(dpi);
   CDW_KoltObjectImporterSvg importer;
   SvgObjectPtr result(importer.Import(CDW_FilePath(svg.c_str()), CDW_KoltObjectImporterSvg::kKeepPosition));
   SetSvgImportDpi(saved);
@@ -213,6 +221,161 @@ TEST(SvgOracle, HandMadeFixtures) {
                          "<rect fill=\"none\" x=\"10\" y=\"50\" width=\"30\" height=\"30\"/>")},
   };
   for (const Case& c : cases) SvgOracleCompare(dir, c.name, c.text);
+}
+
+// Lengths in mm, cm, in, pt, pc and px keep their CSS ratio to plain user units (96 to the inch)
+// at every SVG DPI: a flag whose band and emblem are placed in millimetres and inches over a field
+// in user units, under a scale, and an editor's drawing in millimetres on a page in millimetres.
+TEST(SvgOracle, LengthsWithUnitsAtEveryDpi) {
+  if (!SvgOracleToolsPresent()) GTEST_SKIP() << "rsvg-convert or mutool missing";
+  TempDir dir;
+  const std::string flag = SvgOracleDocument(
+      "width=\"996\" height=\"499\"",
+      "<g id=\"flag\" transform=\"scale(0.8)\">"
+      "<rect id=\"field\" width=\"996\" height=\"499\" fill=\"#006aa7\"/>"
+      "<rect id=\"band\" x=\"100mm\" width=\"100mm\" height=\"499\" fill=\"#fecc00\"/>"
+      "<rect id=\"bar\" y=\"2.5in\" width=\"996\" height=\"72pt\" fill=\"#fecc00\"/>"
+      "<circle id=\"emblem\" cx=\"15cm\" cy=\"3in\" r=\"4pc\" fill=\"#c8102e\" stroke=\"#ffffff\" "
+      "stroke-width=\"1.5mm\"/>"
+      "</g>");
+  const std::string drawing =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+      "<svg width=\"210mm\" height=\"148mm\" viewBox=\"0 0 793.70079 559.37008\" version=\"1.1\" id=\"svg8\"\n"
+      "   xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\"\n"
+      "   xmlns:sodipodi=\"http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd\"\n"
+      "   xmlns:xlink=\"http://www.w3.org/1999/xlink\" xmlns=\"http://www.w3.org/2000/svg\">\n"
+      "  <sodipodi:namedview id=\"base\" pagecolor=\"#ffffff\" inkscape:document-units=\"mm\"/>\n"
+      "  <defs id=\"defs2\"><path id=\"star\" d=\"M 0,-20 L 6,-6 20,-6 9,3 13,18 0,9 -13,18 -9,3 -20,-6 -6,-6 Z\"/>"
+      "</defs>\n"
+      "  <g inkscape:label=\"Layer 1\" inkscape:groupmode=\"layer\" id=\"layer1\" transform=\"translate(12,8)\">\n"
+      "    <rect style=\"fill:#e6e6e6;stroke:#000000;stroke-width:0.5mm\" id=\"card\" x=\"1cm\" y=\"0.5in\"\n"
+      "       width=\"120mm\" height=\"216pt\" rx=\"3mm\" ry=\"3mm\"/>\n"
+      "    <circle style=\"fill:#ff6600\" id=\"sun\" cx=\"150mm\" cy=\"3cm\" r=\"6pc\"/>\n"
+      "    <ellipse style=\"fill:none;stroke:#0000ff;stroke-width:1pt\" id=\"lake\" cx=\"60mm\" cy=\"90mm\"\n"
+      "       rx=\"1in\" ry=\"10mm\"/>\n"
+      "    <line style=\"stroke:#008000;stroke-width:2px\" id=\"rule\" x1=\"10px\" y1=\"120mm\" x2=\"18cm\"\n"
+      "       y2=\"120mm\"/>\n"
+      "    <use xlink:href=\"#star\" id=\"use1\" x=\"170mm\" y=\"1in\" style=\"fill:#aa0000\"/>\n"
+      "  </g>\n"
+      "</svg>\n";
+  for (const double dpi : {72.0, 96.0, 300.0}) {
+    SvgOracleCompare(dir, "flag", flag, 0.01, dpi, 96.0 / dpi);
+    SvgOracleCompare(dir, "drawing in millimetres", drawing, 0.01, dpi, 1.0);
+  }
+}
+
+// The dash lengths of each dashed painted path of the traced PDF, in px (96 per inch), with the
+// control-point bounds of its path.
+struct SvgOracleDashed {
+  NodeBox box;
+  std::vector<double> lengths;
+};
+
+std::vector<SvgOracleDashed> SvgOracleDrawnDashes(const std::string& trace) {
+  std::vector<SvgOracleDashed> out;
+  std::istringstream lines(trace);
+  std::string line;
+  bool inPath = false;
+  double t[6] = {1, 0, 0, 1, 0, 0};
+  while (std::getline(lines, line)) {
+    if (line.find("<stroke_path") != std::string::npos) {
+      const std::size_t dash = line.find(" dash=\"");
+      inPath = dash != std::string::npos;
+      if (!inPath) continue;
+      const std::size_t at = line.find(" transform=\"");
+      if (at != std::string::npos) {
+        std::sscanf(line.c_str() + at + 12, "%lf %lf %lf %lf %lf %lf", &t[0], &t[1], &t[2], &t[3], &t[4], &t[5]);
+      }
+      const double scale = std::sqrt(std::abs(t[0] * t[3] - t[1] * t[2])) * 96.0 / 72.0;
+      SvgOracleDashed entry;
+      std::istringstream values(line.substr(dash + 7, line.find('"', dash + 7) - dash - 7));
+      for (double v = 0; values >> v;) entry.lengths.push_back(v * scale);
+      out.push_back(entry);
+      continue;
+    }
+    if (line.find("</stroke_path>") != std::string::npos) {
+      inPath = false;
+      continue;
+    }
+    if (!inPath) continue;
+    for (const auto& [xn, yn] : {std::pair{"x", "y"}, {"x1", "y1"}, {"x2", "y2"}, {"x3", "y3"}}) {
+      const double x = SvgOracleAttribute(line, xn, 1e300), y = SvgOracleAttribute(line, yn, 1e300);
+      if (x == 1e300 || y == 1e300) continue;
+      out.back().box.Add((t[0] * x + t[2] * y + t[4]) * 96.0 / 72.0, (t[1] * x + t[3] * y + t[5]) * 96.0 / 72.0);
+    }
+  }
+  return out;
+}
+
+// Dash lengths go through the scale of the geometry they dash (view box, groups, the element's
+// own transform): a folding template of 4 inches on a view box of 40 units, with dashed fold lines
+// in user units and in millimetres, and a drawing in px with a rotated, scaled dashed path.
+TEST(SvgOracle, DashesScaleWithTheirGeometry) {
+  if (!SvgOracleToolsPresent()) GTEST_SKIP() << "rsvg-convert or mutool missing";
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string text;
+    double dpi;
+  } cases[] = {
+      {"folding template",
+       SvgOracleDocument("width=\"4in\" height=\"4in\" viewBox=\"0 0 40 40\"",
+                         "<rect id=\"cut\" x=\"5\" y=\"5\" width=\"30\" height=\"30\" fill=\"none\" stroke=\"#000\" "
+                         "stroke-width=\"0.2\"/>"
+                         "<g id=\"folds\" stroke=\"#000\" stroke-width=\"0.2\" fill=\"none\">"
+                         "<line id=\"fold1\" x1=\"5\" y1=\"15\" x2=\"35\" y2=\"15\" stroke-dasharray=\"2,1\"/>"
+                         "<line id=\"fold2\" x1=\"5\" y1=\"25\" x2=\"35\" y2=\"25\" stroke-dasharray=\"1mm, 0.5mm\"/>"
+                         "<path id=\"fold3\" transform=\"scale(0.5)\" d=\"M 20,60 H 50 V 66\" "
+                         "style=\"stroke-dasharray:3 1.5 0.75 1.5\"/>"
+                         "</g>"),
+       72},
+      {"drawing in px",
+       SvgOracleDocument("width=\"400\" height=\"300\"",
+                         "<g transform=\"translate(200 40) rotate(30) scale(2)\">"
+                         "<path d=\"M 0,0 C 20,10 40,10 60,0\" fill=\"none\" stroke=\"#336699\" "
+                         "stroke-dasharray=\"5 3 1\"/></g>"),
+       96},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = dir.File("dashes.svg"), pdf = dir.File("dashes.pdf");
+    kolt::test::WriteFileBytes(svg, c.text);
+    SvgOracleRun("rsvg-convert -f pdf -o '" + pdf + "' '" + svg + "' 2>/dev/null");
+    std::vector<SvgOracleDashed> expected =
+        SvgOracleDrawnDashes(SvgOracleRun("mutool draw -F trace -o - '" + pdf + "' 2>/dev/null"));
+    ASSERT_FALSE(expected.empty()) << "the oracle drew no dashes";
+
+    const double saved = GetSvgImportDpi();
+    SetSvgImportDpi(c.dpi);
+    CDW_KoltObjectImporterSvg importer;
+    SvgObjectPtr result(importer.Import(CDW_FilePath(svg.c_str()), CDW_KoltObjectImporterSvg::kKeepPosition));
+    SetSvgImportDpi(saved);
+    ASSERT_NE(result, nullptr);
+    std::vector<SvgOracleDashed> actual;
+    for (const CDW_KoltObject* leaf : kolt::test::svgimport::Leaves(result.get())) {
+      const TDW_DashStyle* dash = leaf->GetCustomStroke();
+      if (dash == nullptr) continue;
+      SvgOracleDashed entry{kolt::test::svgimport::NodeBounds(leaf), {}};
+      for (int i = 0; i < dash->GetCount(); ++i) entry.lengths.push_back(dash->GetLength(i));
+      actual.push_back(entry);
+    }
+    auto byBox = [](const SvgOracleDashed& a, const SvgOracleDashed& b) {
+      if (std::abs(a.box.left - b.box.left) > 0.05) return a.box.left < b.box.left;
+      return a.box.top < b.box.top;
+    };
+    std::sort(expected.begin(), expected.end(), byBox);
+    std::sort(actual.begin(), actual.end(), byBox);
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+      SCOPED_TRACE("dashed path " + std::to_string(i));
+      EXPECT_NEAR(actual[i].box.left, expected[i].box.left, 0.01);
+      EXPECT_NEAR(actual[i].box.top, expected[i].box.top, 0.01);
+      ASSERT_EQ(actual[i].lengths.size(), expected[i].lengths.size());
+      for (std::size_t k = 0; k < actual[i].lengths.size(); ++k) {
+        EXPECT_NEAR(actual[i].lengths[k], expected[i].lengths[k], 0.01) << "length " << k;
+      }
+    }
+  }
 }
 
 cairo_status_t SvgOracleAppend(void* closure, const unsigned char* data, unsigned int length) {

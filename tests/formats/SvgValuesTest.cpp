@@ -3,9 +3,11 @@
 #include <png.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -79,6 +81,28 @@ TEST(SvgValuesTest, NumbersAreDecimalAndFinite) {
     if (!ok || !c.ok) continue;
     EXPECT_DOUBLE_EQ(value, c.value) << Describe(c.text);
     EXPECT_STREQ(end, c.rest) << Describe(c.text);
+  }
+}
+
+// Every number reads to the double nearest to it, as the standard library's correctly rounded
+// conversion gives it, on both sides of where a short number's shortcut ends (15 and 16
+// significant digits, scales of 10^22 and 10^23).
+TEST(SvgValuesTest, NumbersRoundToTheNearestDouble) {
+  const char* const texts[] = {
+      "0.1",  "0.3",  "4.35", "-2.675", "123456789012345", "1234567890123456", "0.000123456789012345",
+      "9007199254740993", "99999999999999.99", "1e22", "1e23", "1.5e-22", "3e-23", "123.456e-20", "7e21",
+      "0.0000000000000000000001", "12345678901234.5e8", "8.98846567431158e307", "2.2250738585072014e-308",
+      "29007.5", "-4507", "1190.520000",
+  };
+  for (const char* text : texts) {
+    double value = 0, expected = 0;
+    const char* end = nullptr;
+    ASSERT_TRUE(ReadNumber(text, value, &end)) << text;
+    const char* digits = text[0] == '-' ? text + 1 : text;
+    std::from_chars(digits, digits + std::strlen(digits), expected);
+    if (text[0] == '-') expected = -expected;
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text << ": " << value << " and " << expected;
+    EXPECT_STREQ(end, "") << text;
   }
 }
 

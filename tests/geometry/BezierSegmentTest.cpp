@@ -95,7 +95,9 @@ TEST(BezierSegment, SolveQuadratic) {
     double a, b, c;
     std::vector<double> roots;
   };
-  const Case cases[] = {{1, -1, 0.25, {0.5}}, {0, 2, -1, {0.5}}, {1, 0, 1, {}}, {1, -1, 0, {1, 0}}, {0, 0, 1, {}}};
+  // The last: all but linear (a curve nearly symmetric on its axis), its root still in the middle.
+  const Case cases[] = {{1, -1, 0.25, {0.5}}, {0, 2, -1, {0.5}}, {1, 0, 1, {}},
+                        {1, -1, 0, {1, 0}},   {0, 0, 1, {}},     {1e-20, -160, 80, {0.5}}};
   for (const Case& c : cases) {
     std::vector<double> roots = {42};
     EXPECT_EQ(SolveQuadraticInUnitInterval(c.a, c.b, c.c, roots), static_cast<int>(c.roots.size()));
