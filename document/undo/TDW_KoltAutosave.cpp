@@ -279,6 +279,11 @@ bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& inde
   return true;
 }
 
+bool TDW_KoltAutosave::IsInOrphanedFolder(const CDW_FilePath& path) const {
+  std::string name;
+  return InstanceFolderOf(path, name) && !kolt_undo_folders::IsLiveInstanceFolder(name);
+}
+
 bool TDW_KoltAutosave::RemoveOrphanedFolder(const CDW_FilePath& indexPath) {
   std::string name;
   if (!InstanceFolderOf(indexPath, name) || kolt_undo_folders::IsLiveInstanceFolder(name)) return false;

@@ -66,6 +66,8 @@ class TDW_KoltAutosave {
   // The folder of the root that holds path (its first component below the root), by name;
   // false when path does not lie inside a folder of the root.
   bool InstanceFolderOf(const CDW_FilePath& path, std::string& name) const;
+  // True when path lies in the folder of a gone instance: what FindOrphanedAutosaves offers.
+  bool IsInOrphanedFolder(const CDW_FilePath& path) const;
 
   const CDW_FilePath& GetIndexFile() const { return indexFile; }
   std::int32_t GetPagesWritten() const { return pagesWritten; }

@@ -354,6 +354,61 @@ TEST_F(WorkspaceStartupMarkers, RecoveryRemovesOnlyEndedRunsFoldersWhateverTheAn
   }
 }
 
+// An ended run whose page file a kill cut short: Yes to the recovery brings back what can be read
+// and says what could not; the folder with the damaged file stays until the user has answered,
+// and goes only on Yes to discarding it. A whole autosave beside it is recovered and removed.
+TEST_F(WorkspaceStartupMarkers, ADamagedAutosaveIsToldAndKeptUntilTheUserDiscardsIt) {
+  for (const char* discard : {"ok  ", "not!"}) {
+    SCOPED_TRACE(discard);
+    window.reset();
+    TestDisposeAllWindows();
+    window = std::make_unique<StartupWindow>();
+    const std::string root = window->GetUndoManager()->GetRootFolder().GetPosixText();
+    const std::string whole = root + std::to_string(kolt::test::EndedProcessId()) + "_1";
+    const std::string damaged = root + std::to_string(kolt::test::EndedProcessId()) + "_2";
+    for (const std::string& folder : {whole, whole + "/doc1", damaged, damaged + "/doc1"})
+      ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(folder));
+    kolt::test::LeaveCrashedAutosave(whole + "/doc1", 2);
+    kolt::test::LeaveCrashedAutosave(damaged + "/doc1", 3);
+    std::vector<std::string> pageFiles;
+    for (const auto& item : std::filesystem::directory_iterator(damaged + "/doc1"))
+      if (item.path().filename().string().rfind("_sa_", 0) == 0) pageFiles.push_back(item.path().string());
+    ASSERT_EQ(pageFiles.size(), 1u);
+    const std::string bytes = ReadFileBytes(pageFiles[0]);
+    ASSERT_TRUE(WriteFileBytes(pageFiles[0], bytes.substr(0, bytes.size() / 2)));
+    bool keptWhileAsked = false;
+    TestQueueModalAnswer([&](WindowRef w) {
+      alerts.push_back(Joined(TestWindowTexts(w)));
+      TestHitControlByID(w, FourCC("ok  "));
+    });
+    TestQueueModalAnswer([&, discard](WindowRef w) {
+      alerts.push_back(Joined(TestWindowTexts(w)));
+      keptWhileAsked = PathExists(pageFiles[0]);
+      TestHitControlByID(w, CodeOf(discard));
+    });
+    alerts.clear();
+    ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
+    TestClearModalAnswers();
+
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_NE(alerts[1].find("Not everything could be recovered"), std::string::npos) << alerts[1];
+    EXPECT_NE(alerts[1].find("Nothing could be recovered: the autosave files are missing or damaged."),
+              std::string::npos)
+        << alerts[1];
+    EXPECT_TRUE(keptWhileAsked);
+    const bool discarded = std::string(discard) == "ok  ";
+    EXPECT_EQ(PathExists(pageFiles[0]), !discarded);
+    EXPECT_FALSE(PathExists(whole));
+    TDW_KoltWorkspace* entry = window->GetDocumentEntry();
+    ASSERT_NE(entry, nullptr);
+    int objects = 0;
+    for (int i = 0; i < entry->DocumentCount(); ++i) objects += ObjectCount(entry->DocumentAt(i));
+    EXPECT_EQ(objects, 2);
+    std::error_code error;
+    std::filesystem::remove_all(damaged, error);
+  }
+}
+
 TEST_F(WorkspaceStartupMarkers, WithoutAutosavesOfEndedRunsNothingIsAsked) {
   Start();
   EXPECT_TRUE(alerts.empty());

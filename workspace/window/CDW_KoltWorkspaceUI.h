@@ -844,6 +844,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // is freed; NewDocument (2). A folder whose autosave did not come back whole stays until the
   // user has answered what AnswerKeepUnrecovered gets (3101, 3102 or 3103).
   virtual void AnswerRecoverDocuments(std::int32_t answer, FilePathList* list);
+  // Removes the stale temporaries that killed saves left beside the recent projects.
+  void RemoveStaleSaveTemporaries();
   // 'ok  ' removes the folders of the list (autosaves that could not be read whole); any other
   // answer keeps them for the next start. The list is freed.
   void AnswerKeepUnrecovered(std::int32_t answer, FilePathList* list);

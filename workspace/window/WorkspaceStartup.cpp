@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
@@ -32,6 +33,7 @@
 #include "framework/TDW_AppSettings.h"
 #include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
 #include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
+#include "project/SafeProjectFile.h"
 #include "printcut/ui/CDW_KoltCutColorJobDialog.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "text/CDW_KoltFont.h"
@@ -331,7 +333,8 @@ void CDW_KoltWorkspaceUI::AnswerRecoverDocuments(std::int32_t answer, FilePathLi
       }
       // No document to read it into: it stays for a later try.
       if (full) {
-        AddToFilePathList(*unrecovered, index);
+        if (remover != nullptr && remover->GetAutosave().IsInOrphanedFolder(index))
+          AddToFilePathList(*unrecovered, index);
         continue;
       }
       CDW_UndoManager_Kolt* manager = document->GetUndoManager();
@@ -344,7 +347,8 @@ void CDW_KoltWorkspaceUI::AnswerRecoverDocuments(std::int32_t answer, FilePathLi
       } else if (created) {
         entry->RemoveDocument(document->GetDocumentId());
       }
-      if (!report.Complete()) {
+      // Paths that are no ended run's autosave are not this question's.
+      if (!report.Complete() && remover != nullptr && remover->GetAutosave().IsInOrphanedFolder(index)) {
         AddToFilePathList(*unrecovered, index);
         listed += report.pagesListed;
         missing += std::max(report.pagesListed - report.pagesRead, 0);
@@ -379,6 +383,18 @@ void CDW_KoltWorkspaceUI::AnswerRecoverDocuments(std::int32_t answer, FilePathLi
     MessageBoxById(request, kStartupUnrecoveredTitle, kStartupSomeUnrecoveredText, int(missing), int(listed));
   else
     MessageBoxById(request, kStartupUnrecoveredTitle, kStartupNothingRecoveredText);
+}
+
+void CDW_KoltWorkspaceUI::RemoveStaleSaveTemporaries() {
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < recentList_.GetCount(); ++i) {
+    const CDW_FilePath* project = recentList_.GetAt(i);
+    if (project == nullptr) continue;
+    const std::string folder = project->GetParentPathText(false);
+    if (folder.empty() || std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    TDW_SafeProjectFile::RemoveStaleTemporaries(folder);
+  }
 }
 
 void CDW_KoltWorkspaceUI::AnswerKeepUnrecovered(std::int32_t answer, FilePathList* list) {
@@ -481,6 +497,7 @@ void CDW_KoltWorkspaceUI::FinishStart() {
   LoadFontMenu();
   NewDocument(1);
   OfferRecovery();
+  RemoveStaleSaveTemporaries();
   if (!ApplyCurrentWorkspaceLayout()) ApplyRememberedMat();
   UpdateSnapMenu();
   UpdateMaterialSizeMenu();
