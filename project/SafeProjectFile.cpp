@@ -51,9 +51,21 @@ bool TDW_SafeProjectFile::Begin(const CDW_FilePath& target) {
     Fail(kFailureCreate, errno);
     return false;
   }
+  ::close(fd);
+  temporary_ = name.data();
+  TDW_XmlFileOptions options;
+  InitXmlFileOptions(options);
+  errno = 0;
+  // The writer makes the file afresh under the name mkostemp reserved.
+  if (!writer_.Open(CDW_FilePath(temporary_.c_str()), options, true)) {
+    Fail(kFailureCreate, errno);
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return false;
+  }
   // Held until the rename: the mark of a save in progress for anyone cleaning up stale files.
-  ::flock(fd, LOCK_EX | LOCK_NB);
-  lockFd_ = fd;
+  lockFd_ = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX | LOCK_NB);
   // The new file gets the target's permissions, or those of a new file under the umask.
   struct stat info {};
   mode_t mode;
@@ -64,17 +76,7 @@ bool TDW_SafeProjectFile::Begin(const CDW_FilePath& target) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  ::fchmod(fd, mode);
-  temporary_ = name.data();
-  TDW_XmlFileOptions options;
-  InitXmlFileOptions(options);
-  errno = 0;
-  if (!writer_.Open(CDW_FilePath(temporary_.c_str()), options, true)) {
-    Fail(kFailureCreate, errno);
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-    return false;
-  }
+  ::chmod(temporary_.c_str(), mode);
   // What fails from here on is the writing of this file.
   errno = 0;
   return true;
@@ -87,11 +89,17 @@ bool TDW_SafeProjectFile::Commit() {
     int error = errno;
     // A stream that failed long before may have lost the number: a disk without room says it.
     struct statvfs disk {};
-    if (error == 0 && ::fstatvfs(lockFd_, &disk) == 0 && disk.f_bavail == 0) error = ENOSPC;
+    if (error == 0 && ::statvfs(target_.GetParentPathText(true).c_str(), &disk) == 0 && disk.f_bavail == 0)
+      error = ENOSPC;
     Fail(kFailureWrite, error);
     return false;
   }
-  if (::fsync(lockFd_) != 0) {
+  const int fd = lockFd_ >= 0 ? lockFd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  const int syncError = errno;
+  if (fd != lockFd_ && fd >= 0) ::close(fd);
+  if (!synced) {
+    errno = syncError;
     Fail(kFailureWrite, errno);
     return false;
   }
@@ -100,7 +108,7 @@ bool TDW_SafeProjectFile::Commit() {
     return false;
   }
   committed_ = true;
-  ::close(lockFd_);
+  if (lockFd_ >= 0) ::close(lockFd_);
   lockFd_ = -1;
   return true;
 }

@@ -2,8 +2,8 @@
 // the XML goes into a new temporary file in the target's folder, which replaces the target by a
 // rename only after everything was written and flushed.
 //
-// The temporary is named ".<target name>.saving-XXXXXX" and carries an exclusive flock from its
-// creation to its rename, so a save in progress (of this or another running instance) is told
+// The temporary is named ".<target name>.saving-XXXXXX" and carries an exclusive flock from just
+// after its creation to its rename, so a save in progress (of this or another running instance) is told
 // from the temporary of a save that was killed. A temporary counts as stale when no one holds its
 // lock and it has not been written for kStaleSeconds (the grace covers the moment between its
 // creation and the lock of the save that made it).

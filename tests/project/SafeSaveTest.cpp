@@ -101,6 +101,38 @@ TEST(SafeSave, ASaveRemovesTheStaleTemporariesOfKilledSaves) {
   EXPECT_TRUE(Exists(dir.File("card.vrun4")));
 }
 
+// The file being written is the one that carries the lock, for as long as the save runs, and it
+// keeps the permissions of the file it replaces.
+TEST(SafeSave, ASaveInProgressHoldsItsTemporaryAndTheTargetsPermissions) {
+  TempDir dir;
+  const std::string target = dir.File("card.vrun4");
+  ASSERT_TRUE(WriteFileBytes(target, "the previous project"));
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  TDW_SafeProjectFile file;
+  ASSERT_TRUE(file.Begin(CDW_FilePath(target.c_str())));
+  file.GetWriter().WriteRaw("<koltwerk>\n");
+  std::string temporary;
+  DIR* listing = ::opendir(dir.path().c_str());
+  ASSERT_NE(listing, nullptr);
+  while (const dirent* entry = ::readdir(listing))
+    if (TDW_SafeProjectFile::IsTemporaryName(entry->d_name)) temporary = dir.File(entry->d_name);
+  ::closedir(listing);
+  ASSERT_FALSE(temporary.empty());
+  const int other = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+  Age(temporary, 3600);
+  EXPECT_EQ(TDW_SafeProjectFile::RemoveStaleTemporaries(dir.path()), 0);
+  file.GetWriter().WriteRaw("</koltwerk>\n");
+  ASSERT_TRUE(file.Commit());
+  EXPECT_FALSE(Exists(temporary));
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_NE(ReadFileBytes(target).find("<koltwerk>"), std::string::npos);
+}
+
 // Takes the capabilities that pass over file permissions off this thread (a test run as root would
 // write into a read-only folder otherwise) and gives them back at the end.
 class WithoutPermissionOverride {
