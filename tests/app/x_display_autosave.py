@@ -142,6 +142,19 @@ def whole_autosave(home, pid, minimum):
     return (pages[0], size) if size >= minimum else None
 
 
+def bytes_being_written(page_file, size):
+    """The bytes the write of the page file has put down: its temporary's, or the file's own when it
+    is rewritten in place (shorter than the whole page of size bytes); None while neither."""
+    written = temporary_bytes(page_file)
+    if written is None:
+        try:
+            own = os.path.getsize(page_file)
+        except FileNotFoundError:
+            return 0
+        written = own if own < size else None
+    return written
+
+
 def temporary_bytes(page_file):
     """The size of the page file's temporary while it is written, else None."""
     folder, name = os.path.split(page_file)
@@ -279,11 +292,11 @@ def kill_during_write(program, page_file, size, share, what):
     deadline = time.monotonic() + xs.STEP_BOUND_SECONDS
     want = int(share * size)
     while time.monotonic() < deadline:
-        written = temporary_bytes(page_file)
+        written = bytes_being_written(page_file, size)
         if written is not None and written >= want:
             program.process.send_signal(signal.SIGKILL)
             program.process.wait()
-            during = temporary_bytes(page_file) is not None
+            during = bytes_being_written(page_file, size) is not None
             trace(f"killed {what} at {written} of {size} bytes ({'during' if during else 'after'} the write)")
             return during
         if program.process.poll() is not None:
