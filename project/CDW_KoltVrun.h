@@ -164,6 +164,14 @@ class CDW_KoltVrun {
   // ---- state -----------------------------------------------------------------------------------
   std::int32_t GetStatus() const { return status_; }
   void SetStatus(std::int32_t status) { status_ = status; }
+  // Why the file of the last Write could not be made or replaced (a TDW_SaveFailureReason; 0 when
+  // it was, or the write failed for another reason), and the system's error number.
+  std::int32_t GetSaveFailureReason() const { return saveFailureReason_; }
+  int GetSaveSystemError() const { return saveSystemError_; }
+  void SetSaveFailure(std::int32_t reason, int systemError) {
+    saveFailureReason_ = reason;
+    saveSystemError_ = systemError;
+  }
   std::int32_t GetLayoutVariant() const { return layoutVariant_; }
   bool GetProbeFlag() const { return probeFlag_; }
   TDW_VrunLoadContext& GetLoadContext() { return loadContext; }
@@ -184,4 +192,6 @@ class CDW_KoltVrun {
   bool probeFlag_ = false;
   std::int32_t status_ = kStatusOk;
   std::int32_t layoutVariant_ = -1;
+  std::int32_t saveFailureReason_ = 0;
+  int saveSystemError_ = 0;
 };

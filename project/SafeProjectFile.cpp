@@ -1,29 +1,71 @@
 #include "project/SafeProjectFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <vector>
+
+namespace {
+
+constexpr char kSavingMark[] = ".saving-";
+constexpr std::size_t kSavingMarkLength = sizeof kSavingMark - 1;
+constexpr std::size_t kRandomLength = 6;  // mkstemp's XXXXXX
+
+bool IsRandomLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+}  // namespace
 
 TDW_SafeProjectFile::~TDW_SafeProjectFile() {
   if (!committed_ && !temporary_.empty()) {
     writer_.Close();
     ::unlink(temporary_.c_str());
   }
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void TDW_SafeProjectFile::Fail(Failure failure, int error) {
+  failure_ = failure;
+  systemError_ = error;
 }
 
 bool TDW_SafeProjectFile::Begin(const CDW_FilePath& target) {
   target_ = target;
   const std::string& text = target.GetPosixText();
-  if (text.empty() || text.back() == '/') return false;
+  if (text.empty() || text.back() == '/') {
+    Fail(kFailureCreate, ENOENT);
+    return false;
+  }
   const std::string folder = target.GetParentPathText(true);
-  std::string pattern = folder + "." + target.GetFileNameText(false) + ".saving-XXXXXX";
+  std::string pattern = folder + "." + target.GetFileNameText(false) + kSavingMark + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return false;
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    Fail(kFailureCreate, errno);
+    return false;
+  }
+  ::close(fd);
+  temporary_ = name.data();
+  TDW_XmlFileOptions options;
+  InitXmlFileOptions(options);
+  errno = 0;
+  // The writer makes the file afresh under the name mkostemp reserved.
+  if (!writer_.Open(CDW_FilePath(temporary_.c_str()), options, true)) {
+    Fail(kFailureCreate, errno);
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return false;
+  }
+  // Held until the rename: the mark of a save in progress for anyone cleaning up stale files.
+  lockFd_ = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (lockFd_ >= 0) ::flock(lockFd_, LOCK_EX | LOCK_NB);
   // The new file gets the target's permissions, or those of a new file under the umask.
   struct stat info {};
   mode_t mode;
@@ -34,28 +76,109 @@ bool TDW_SafeProjectFile::Begin(const CDW_FilePath& target) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  ::fchmod(fd, mode);
-  ::close(fd);
-  temporary_ = name.data();
-  TDW_XmlFileOptions options;
-  InitXmlFileOptions(options);
-  if (!writer_.Open(CDW_FilePath(temporary_.c_str()), options, true)) {
-    ::unlink(temporary_.c_str());
-    temporary_.clear();
-    return false;
-  }
+  ::chmod(temporary_.c_str(), mode);
+  // What fails from here on is the writing of this file.
+  errno = 0;
   return true;
 }
 
 bool TDW_SafeProjectFile::Commit() {
   if (temporary_.empty()) return false;
-  if (!writer_.Close()) return false;
-  const int fd = ::open(temporary_.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (!synced) return false;
-  if (std::rename(temporary_.c_str(), target_.GetPosixText().c_str()) != 0) return false;
+  // A write that failed on the way left its error number; the stream keeps only its fail state.
+  if (!writer_.Close()) {
+    int error = errno;
+    // A stream that failed long before may have lost the number: a disk without room says it.
+    struct statvfs disk {};
+    if (error == 0 && ::statvfs(target_.GetParentPathText(true).c_str(), &disk) == 0 && disk.f_bavail == 0)
+      error = ENOSPC;
+    Fail(kFailureWrite, error);
+    return false;
+  }
+  const int fd = lockFd_ >= 0 ? lockFd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  const int syncError = errno;
+  if (fd != lockFd_ && fd >= 0) ::close(fd);
+  if (!synced) {
+    errno = syncError;
+    Fail(kFailureWrite, errno);
+    return false;
+  }
+  if (std::rename(temporary_.c_str(), target_.GetPosixText().c_str()) != 0) {
+    Fail(kFailureReplace, errno);
+    return false;
+  }
   committed_ = true;
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
   return true;
+}
+
+bool TDW_SafeProjectFile::IsTemporaryName(const std::string& name) {
+  // "." + at least one character + ".saving-" + six letters or digits.
+  if (name.size() < 2 + kSavingMarkLength + kRandomLength || name[0] != '.') return false;
+  const std::size_t mark = name.size() - kRandomLength - kSavingMarkLength;
+  if (mark < 2 || name.compare(mark, kSavingMarkLength, kSavingMark) != 0) return false;
+  for (std::size_t i = name.size() - kRandomLength; i < name.size(); ++i)
+    if (!IsRandomLetter(name[i])) return false;
+  return true;
+}
+
+int TDW_SafeProjectFile::RemoveStaleTemporaries(const std::string& folderIn) {
+  std::string folder = folderIn;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (folder.empty()) return 0;
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return 0;
+  std::vector<std::string> candidates;
+  while (const dirent* entry = ::readdir(listing))
+    if (IsTemporaryName(entry->d_name)) candidates.emplace_back(entry->d_name);
+  ::closedir(listing);
+
+  int removed = 0;
+  const std::time_t now = std::time(nullptr);
+  for (const std::string& name : candidates) {
+    const std::string path = folder + "/" + name;
+    struct stat before {};
+    if (::lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) || before.st_uid != ::geteuid()) continue;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {};
+    // Locked: a save is writing it. Recently written: a save may be about to lock it.
+    const bool stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 &&
+                       opened.st_ino == before.st_ino && opened.st_dev == before.st_dev &&
+                       opened.st_mtime + kStaleSeconds <= now;
+    struct stat still {};
+    // Removed while the lock is held, and only when the name still is that file.
+    if (stale && ::lstat(path.c_str(), &still) == 0 && still.st_ino == opened.st_ino &&
+        still.st_dev == opened.st_dev && ::unlink(path.c_str()) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
+TDW_SaveFailureReason ClassifySaveFailure(TDW_SafeProjectFile::Failure failure, int systemError) {
+  using Reason = TDW_SaveFailureReason;
+  if (failure == TDW_SafeProjectFile::kFailureNone) return Reason::kNone;
+  switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+      return Reason::kDiskFull;
+    case EFBIG:
+      return Reason::kFileTooLarge;
+    case EROFS:
+      return Reason::kFolderNotWritable;
+    case ENOENT:
+    case ENOTDIR:
+      return failure == TDW_SafeProjectFile::kFailureCreate ? Reason::kFolderMissing : Reason::kDiskError;
+    case EACCES:
+    case EPERM:
+      // The temporary was made in the folder, so what refuses is the file there.
+      return failure == TDW_SafeProjectFile::kFailureReplace ? Reason::kFileLocked : Reason::kFolderNotWritable;
+    case EBUSY:
+    case ETXTBSY:
+      return Reason::kFileLocked;
+    default:
+      return Reason::kDiskError;
+  }
 }

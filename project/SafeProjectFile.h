@@ -1,6 +1,12 @@
 // Writes a project file so that a failed or interrupted save never destroys the previous file:
 // the XML goes into a new temporary file in the target's folder, which replaces the target by a
 // rename only after everything was written and flushed.
+//
+// The temporary is named ".<target name>.saving-XXXXXX" and carries an exclusive flock from just
+// after its creation to its rename, so a save in progress (of this or another running instance) is told
+// from the temporary of a save that was killed. A temporary counts as stale when no one holds its
+// lock and it has not been written for kStaleSeconds (the grace covers the moment between its
+// creation and the lock of the save that made it).
 #pragma once
 
 #include <string>
@@ -10,6 +16,15 @@
 
 class TDW_SafeProjectFile {
  public:
+  // The step that failed.
+  enum Failure : int {
+    kFailureNone = 0,
+    kFailureCreate = 1,   // the temporary could not be made in the folder
+    kFailureWrite = 2,    // writing or flushing the temporary failed
+    kFailureReplace = 3,  // the temporary could not be renamed over the target
+  };
+  static constexpr int kStaleSeconds = 10;
+
   TDW_SafeProjectFile() = default;
   TDW_SafeProjectFile(const TDW_SafeProjectFile&) = delete;
   TDW_SafeProjectFile& operator=(const TDW_SafeProjectFile&) = delete;
@@ -24,9 +39,39 @@ class TDW_SafeProjectFile {
   // target's permission bits). False, with the target untouched, when any step failed.
   bool Commit();
 
+  Failure GetFailure() const { return failure_; }
+  // The system's error number of the failed step (0 when it gave none).
+  int GetSystemError() const { return systemError_; }
+
+  // True for a name of the temporaries this class makes (".<name>.saving-" and six letters or
+  // digits, the name not empty).
+  static bool IsTemporaryName(const std::string& name);
+  // Removes the stale temporaries of this class in folder: regular files of this user, not links.
+  // Answers how many went.
+  static int RemoveStaleTemporaries(const std::string& folder);
+
  private:
+  void Fail(Failure failure, int error);
+
   CDW_XmlWriter writer_;
   CDW_FilePath target_;
   std::string temporary_;
+  int lockFd_ = -1;
   bool committed_ = false;
+  Failure failure_ = kFailureNone;
+  int systemError_ = 0;
 };
+
+// Why a save failed, in the terms the user is told.
+enum class TDW_SaveFailureReason : int {
+  kNone = 0,
+  kDiskFull,           // no room left on the disk (or the user's quota)
+  kFileTooLarge,       // the file is larger than the disk or the system takes
+  kFolderNotWritable,  // no new file can be made in the folder (permissions, a read-only disk)
+  kFolderMissing,      // the folder is not there
+  kFileLocked,         // the folder takes new files but the file there cannot be replaced
+  kDiskError,          // any other error the system reported
+};
+
+// The reason of a failed step with the system's error number.
+TDW_SaveFailureReason ClassifySaveFailure(TDW_SafeProjectFile::Failure failure, int systemError);

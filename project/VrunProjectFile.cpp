@@ -182,11 +182,17 @@ bool WriteVrunRootFile(CDW_KoltVrun& format, const CDW_FilePath& path, std::int3
                        std::int32_t versionMinor, const char* product,
                        const std::function<bool(CDW_XmlWriter& writer)>& body) {
   using namespace vrunxml;
+  format.SetSaveFailure(0, 0);
+  // What saves killed half-way left beside the target goes before this one adds its own.
+  TDW_SafeProjectFile::RemoveStaleTemporaries(path.GetParentPathText(true));
   TDW_SafeProjectFile file;
-  if (!file.Begin(path)) {
-    format.SetStatus(CDW_KoltVrun::kStatusCannotCreate);
+  auto failed = [&](std::int32_t status) {
+    format.SetStatus(status);
+    format.SetSaveFailure(static_cast<std::int32_t>(ClassifySaveFailure(file.GetFailure(), file.GetSystemError())),
+                          file.GetSystemError());
     return false;
-  }
+  };
+  if (!file.Begin(path)) return failed(CDW_KoltVrun::kStatusCannotCreate);
   CDW_XmlWriter& writer = file.GetWriter();
   writer.WriteRaw("<koltwerk");
   AttrInt(writer, "version_major", versionMajor);
@@ -195,10 +201,7 @@ bool WriteVrunRootFile(CDW_KoltVrun& format, const CDW_FilePath& path, std::int3
   writer.WriteRaw(">\n");
   if (!body(writer)) return false;
   writer.WriteRaw("</koltwerk>\n");
-  if (!file.Commit()) {
-    format.SetStatus(CDW_KoltVrun::kStatusWriteFailed);
-    return false;
-  }
+  if (!file.Commit()) return failed(CDW_KoltVrun::kStatusWriteFailed);
   return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "windowing/Appearance.h"
 #include "windowing/QtApplication.h"
+#include "windowing/QtObjects.h"
 #include "windowing/QtWindowWidget.h"
 
 void CancelMouseTracking();  // QtEventLoop.cpp
@@ -517,7 +518,12 @@ OSStatus ShowSheetWindow(WindowRef sheet, WindowRef parent) {
 
 OSStatus HideSheetWindow(WindowRef sheet) {
   if (!IsLive(sheet)) return errInvalidWindowRef;
+  const bool hadKeyboard = sheet->widget->isActiveWindow();
   sheet->widget->hide();
+  // The keyboard goes back to the window the sheet came down on: without a window manager
+  // nobody else would give it.
+  if ((hadKeyboard || QApplication::activeWindow() == nullptr) && IsLive(sheet->sheetParent))
+    HandKeyboardBack(sheet->sheetParent->widget, false);
   return noErr;
 }
 

@@ -1,6 +1,8 @@
 #include "document/undo/TDW_KoltAutosave.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "document/undo/UndoXml.h"
 #include "platform/ProcessList.h"
 #include "project/CDW_KoltVrunV4.h"
+#include "project/SafeProjectFile.h"
 
 namespace {
 
@@ -75,10 +78,10 @@ bool TDW_KoltAutosave::Write(TDW_KoltDocument* document, int flags) {
   if (document == nullptr || manager == nullptr || !manager->HasFolders()) return false;
   bool complete = true;
   const std::int32_t count = document->PageCount();
-  if (count != pagesWritten) {
-    complete = WriteIndex(document);
-    pagesWritten = count;
-  }
+  const bool newIndex = count != pagesWritten;
+  if (newIndex) ListPageFiles(document);
+  // Every file is replaced whole by a rename, the page files before the index that names them:
+  // whenever the program ends, the folder holds the previous autosave or the new one.
   if ((flags & kWriteCurrentPage) != 0) {
     TDW_KoltPage* page = document->GetCurrentPage();
     CDW_FilePath* path =
@@ -90,35 +93,46 @@ bool TDW_KoltAutosave::Write(TDW_KoltDocument* document, int flags) {
       if (path != nullptr && !WritePageFile(document->PageAt(i), document, *path)) complete = false;
     }
   }
+  if (newIndex) {
+    // An index that could not be written is tried again by the next write.
+    if (WriteIndex(document)) pagesWritten = count;
+    else complete = false;
+  }
   return complete;
 }
 
-bool TDW_KoltAutosave::WriteIndex(TDW_KoltDocument* document) {
+void TDW_KoltAutosave::ListPageFiles(TDW_KoltDocument* document) {
   ClearFilePathList(pageFiles);
-  CDW_XmlWriter writer;
-  if (!kolt_undo_xml::OpenForWriting(writer, indexFile)) return false;
+  for (int i = 0; i < document->PageCount(); ++i) {
+    CDW_FilePath path;
+    path.SetToFolderItem(PageFileName(document->PageAt(i)->GetId()).c_str(), manager->GetProcessFolder());
+    AddToFilePathList(pageFiles, path);
+  }
+}
+
+bool TDW_KoltAutosave::WriteIndex(TDW_KoltDocument* document) {
+  TDW_SafeProjectFile file;
+  if (!file.Begin(indexFile)) return false;
+  CDW_XmlWriter& writer = file.GetWriter();
   writer.WriteRaw("<kolt_auto p=\"");
   writer << document->PageCount();
   writer.WriteRaw("\">\n");
   for (int i = 0; i < document->PageCount(); ++i) {
     TDW_KoltPage* page = document->PageAt(i);
-    const std::string name = PageFileName(page->GetId());
-    CDW_FilePath path;
-    path.SetToFolderItem(name.c_str(), manager->GetProcessFolder());
-    AddToFilePathList(pageFiles, path);
     writer.WriteRaw("<page f=\"");
-    writer.WriteEscapedText(name.c_str(), true);
+    writer.WriteEscapedText(PageFileName(page->GetId()).c_str(), true);
     writer.WriteRaw(page == document->GetCurrentPage() ? "\" current=\"true\"/>\n" : "\"/>\n");
   }
   writer.WriteRaw("</kolt_auto>\n");
-  return writer.Close();
+  return file.Commit();
 }
 
 bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document,
                                      const CDW_FilePath& path) {
   if (page == nullptr) return false;
-  CDW_XmlWriter writer;
-  if (!kolt_undo_xml::OpenForWriting(writer, path)) return false;
+  TDW_SafeProjectFile file;
+  if (!file.Begin(path)) return false;
+  CDW_XmlWriter& writer = file.GetWriter();
   CDW_KoltVrunV4 vrun(-1);
   vrun.document = document;
   vrun.WriteOptions() = 3;
@@ -127,7 +141,7 @@ bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* docum
   writer.WriteRaw("\">\n");
   vrun.WritePage(page, writer);
   writer.WriteRaw("\n</kolt_auto_page>\n");
-  return writer.Close();
+  return file.Commit();
 }
 
 // ---- recovery -----------------------------------------------------------------------------------
@@ -189,7 +203,11 @@ bool TDW_KoltAutosave::InstanceFolderOf(const CDW_FilePath& path, std::string& n
   return kolt_undo_folders::ParseInstanceFolderName(name, pid, startTime) && pid != 0;
 }
 
-bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& indexPath) {
+bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& indexPath,
+                            TDW_AutosaveReadReport* reportOut) {
+  TDW_AutosaveReadReport local;
+  TDW_AutosaveReadReport& report = reportOut != nullptr ? *reportOut : local;
+  report = TDW_AutosaveReadReport();
   std::string instance;
   if (document == nullptr || !InstanceFolderOf(indexPath, instance) || indexPath.IsAlias()) return false;
   CDW_XmlReader index;
@@ -197,21 +215,43 @@ bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& inde
   indexPath.GetParentFolder(recoveredFolder);
   CDW_XmlNode record;
   if (!kolt_undo_xml::FirstChildOfRoot(index, "kolt_auto", record)) return false;
+  report.indexRead = true;
+  {
+    CDW_XmlAttributes attributes;
+    CDW_XmlNode count;
+    CDW_String text;
+    if (record.GetAttributes(attributes) && attributes.Get("p", count) && count.GetText(text, nullptr)) {
+      const long listed = std::strtol(text.GetText(), nullptr, 10);
+      if (listed > 0 && listed < 1000000) report.pagesListed = static_cast<std::int32_t>(listed);
+    }
+  }
 
   std::vector<TDW_KoltPage*> recovered;
+  std::int32_t entries = 0;
   kolt_undo_xml::ForEachChildElement(record, [&](const CDW_XmlNode& entry, const char* name) {
     if (std::strcmp(name, "page") != 0) return true;
+    ++entries;
     CDW_XmlAttributes attributes;
     CDW_XmlNode file;
     CDW_String fileName;
-    if (!entry.GetAttributes(attributes) || !attributes.Get("f", file) || !file.GetText(fileName, nullptr))
+    if (!entry.GetAttributes(attributes) || !attributes.Get("f", file) || !file.GetText(fileName, nullptr)) {
+      report.unreadFiles.emplace_back();
       return true;
-    if (!IsPageFileName(fileName.GetText())) return true;
+    }
+    const std::string given = fileName.GetText();
+    if (!IsPageFileName(given)) {
+      report.unreadFiles.push_back(given);
+      return true;
+    }
     CDW_FilePath pagePath;
     pagePath.SetToFolderItem(fileName.GetText(), recoveredFolder);
     kolt_undo_xml::WorkingFileReader pageFile;
     CDW_XmlNode pageRecord;
-    if (pagePath.IsAlias() || !pageFile.LoadRecord(pagePath, "kolt_auto_page", pageRecord)) return true;
+    if (pagePath.IsAlias() || !pageFile.LoadRecord(pagePath, "kolt_auto_page", pageRecord)) {
+      report.unreadFiles.push_back(given);
+      return true;
+    }
+    bool read = false;
     kolt_undo_xml::ForEachChildElement(pageRecord,
                                        [&](const CDW_XmlNode& pageElement, const char* elementName) {
                                          if (std::strcmp(elementName, "page") != 0) return true;
@@ -220,19 +260,28 @@ bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& inde
                                          vrun.document = document;
                                          if (vrun.ReadPage(page, pageElement)) {
                                            recovered.push_back(page);
+                                           read = true;
                                            return false;
                                          }
                                          delete page;
                                          return true;
                                        });
+    if (!read) report.unreadFiles.push_back(given);
     return true;
   });
+  report.pagesListed = std::max(report.pagesListed, entries);
+  report.pagesRead = static_cast<std::int32_t>(recovered.size());
   if (recovered.empty()) return false;
   document->DeleteAllPages();
   for (TDW_KoltPage* page : recovered) document->AddPage(page);
   // What a crashed run left was never saved: closing or replacing it must ask first.
   if (CDW_UndoManager_Kolt* owner = document->GetUndoManager()) owner->MarkModifiedWithoutStep();
   return true;
+}
+
+bool TDW_KoltAutosave::IsInOrphanedFolder(const CDW_FilePath& path) const {
+  std::string name;
+  return InstanceFolderOf(path, name) && !kolt_undo_folders::IsLiveInstanceFolder(name);
 }
 
 bool TDW_KoltAutosave::RemoveOrphanedFolder(const CDW_FilePath& indexPath) {

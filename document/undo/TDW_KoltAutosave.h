@@ -11,12 +11,24 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/CDW_FilePath.h"
 
 class CDW_UndoManager_Kolt;
 class TDW_KoltDocument;
 class TDW_KoltPage;
+
+// What a recovery read found: how many pages the index names, how many came back, and the page
+// files (as the index names them) that could not be read.
+struct TDW_AutosaveReadReport {
+  bool indexRead = false;
+  std::int32_t pagesListed = 0;
+  std::int32_t pagesRead = 0;
+  std::vector<std::string> unreadFiles;
+  bool Complete() const { return indexRead && pagesRead >= pagesListed; }
+};
 
 class TDW_KoltAutosave {
  public:
@@ -31,9 +43,9 @@ class TDW_KoltAutosave {
   // The next Write rewrites the index.
   void ResetPageCount() { pagesWritten = 0; }
 
-  // Rewrites the index when the number of pages changed, then the current page's file
-  // (kWriteCurrentPage) or every page's file (kWriteAllPages). False when a file could not be
-  // written completely.
+  // Writes the current page's file (kWriteCurrentPage) or every page's file (kWriteAllPages), then
+  // the index when the number of pages changed. Each file goes through a temporary that replaces
+  // it whole. False when a file could not be written completely (the one before it stays).
   bool Write(TDW_KoltDocument* document, int flags);
   bool WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document, const CDW_FilePath& path);
 
@@ -45,11 +57,17 @@ class TDW_KoltAutosave {
   // names this program gives them. The document is left untouched unless at least one page was
   // read; then its old pages are deleted and the recovered pages appended in index order (the
   // last one current) and the document's manager counts it as modified. False when nothing was
-  // recovered.
-  bool Read(TDW_KoltDocument* document, const CDW_FilePath& indexPath);
+  // recovered. report, when given, says what was found and what could not be read.
+  bool Read(TDW_KoltDocument* document, const CDW_FilePath& indexPath, TDW_AutosaveReadReport* report = nullptr);
   // Removes, with its contents, the gone instance's folder that holds the index (after recovery
   // or when recovery is refused). Never the root, nor the folder of a running instance.
   bool RemoveOrphanedFolder(const CDW_FilePath& indexPath);
+
+  // The folder of the root that holds path (its first component below the root), by name;
+  // false when path does not lie inside a folder of the root.
+  bool InstanceFolderOf(const CDW_FilePath& path, std::string& name) const;
+  // True when path lies in the folder of a gone instance: what FindOrphanedAutosaves offers.
+  bool IsInOrphanedFolder(const CDW_FilePath& path) const;
 
   const CDW_FilePath& GetIndexFile() const { return indexFile; }
   std::int32_t GetPagesWritten() const { return pagesWritten; }
@@ -63,8 +81,7 @@ class TDW_KoltAutosave {
 
  private:
   bool WriteIndex(TDW_KoltDocument* document);
-  // The folder of the root that holds path (its first component below the root), by name;
-  // false when path does not lie inside a folder of the root.
-  bool InstanceFolderOf(const CDW_FilePath& path, std::string& name) const;
+  // pageFiles := the page files of the document's pages, in page order.
+  void ListPageFiles(TDW_KoltDocument* document);
   void SearchIndexFiles(const CDW_FilePath& folder, FilePathList& list, int depth, bool& found);
 };

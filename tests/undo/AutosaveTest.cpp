@@ -1,7 +1,12 @@
 // Autosave cadence, the index cache, and recovery from the folders of gone instances.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <functional>
 
 #include "base/FilePathList.h"
 #include "document/undo/CDW_UndoActionItem_Kolt.h"
@@ -260,6 +265,168 @@ TEST_F(Autosave, RecoveryReadsOnlyPageFilesBesideTheIndex) {
 
   EXPECT_TRUE(reader.RemoveOrphanedFolder(*found.items[0]));
   EXPECT_FALSE(CDW_FilePath((RootPath() + "/999999999_5").c_str()).Exists());
+}
+
+// The parent's view of a child instance that autosaves a large page, adds a shape and autosaves
+// it again: the dumps of both states and the page file, said through files before the second write.
+struct LargePageInstance {
+  std::string previousDump, newDump, pageFile;
+  std::size_t pageFileSize = 0;
+};
+
+pid_t StartLargePageInstance(const std::string& folder, int shapes) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  auto* document = new TDW_KoltDocument;  // never destroyed: the instance is killed
+  auto* page = new TDW_KoltPage(document);
+  document->AddPage(page);
+  for (int i = 0; i < shapes; ++i)
+    page->AddObject(MakeRectShape(i % 100 * 3.0, i / 100 * 3.0, i % 100 * 3.0 + 2, i / 100 * 3.0 + 2), 1, nullptr);
+  TDW_KoltAutosave& autosave = document->GetUndoManager()->GetAutosave();
+  if (!autosave.Write(document, TDW_KoltAutosave::kWriteAllPages)) _exit(3);
+  const std::string pageFile = autosave.GetPageFiles().items[0]->GetPosixText();
+  WriteFileBytes(folder + "/previous", DumpPage(page));
+  page->AddObject(MakeRectShape(500, 500, 520, 530), 1, nullptr);
+  WriteFileBytes(folder + "/new", DumpPage(page));
+  // Whole once it has its name: the parent starts watching then.
+  WriteFileBytes(folder + "/ready.part", pageFile + "\n" + std::to_string(ReadFileBytes(pageFile).size()));
+  std::rename((folder + "/ready.part").c_str(), (folder + "/ready").c_str());
+  autosave.Write(document, TDW_KoltAutosave::kWriteCurrentPage);
+  _exit(0);
+}
+
+// The bytes the write of the page file has put down so far: its temporary beside it, or the file
+// itself when it is rewritten in place (shorter than the whole page, or gone). -1 while neither.
+long long BytesBeingWritten(const std::string& pageFile, std::size_t wholeSize) {
+  const std::size_t slash = pageFile.rfind('/');
+  const std::string folder = pageFile.substr(0, slash);
+  const std::string prefix = "." + pageFile.substr(slash + 1) + ".saving-";
+  FilePathList items;
+  CDW_FilePath(folder.c_str()).ListFolder(items);
+  for (CDW_FilePath* item : items.items)
+    if (item->GetFileNameText(false).compare(0, prefix.size(), prefix) == 0)
+      return static_cast<long long>(ReadFileBytes(item->GetPosixText()).size());
+  struct stat info {};
+  if (::stat(pageFile.c_str(), &info) != 0) return 0;
+  return static_cast<std::size_t>(info.st_size) < wholeSize ? info.st_size : -1;
+}
+
+TEST_F(Autosave, AKillDuringTheWriteLeavesThePreviousOrTheNewPageWhole) {
+  struct Point {
+    const char* name;
+    double fraction;  // of the page file's size written when the instance is killed
+  };
+  const Point points[] = {{"as the write starts", 0.0}, {"half-way", 0.5}, {"near the end", 0.9}};
+  for (const Point& point : points) {
+    SCOPED_TRACE(point.name);
+    bool killedMidWrite = false;
+    // A write that ends before the poll sees its point is tried again.
+    for (int attempt = 0; attempt < 5 && !killedMidWrite; ++attempt) {
+      const std::string folder = temp_.File("instance" + std::to_string(attempt) + point.name);
+      ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+      const pid_t child = StartLargePageInstance(folder, 3000);
+      LargePageInstance seen;
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+      std::string ready;
+      while ((ready = ReadFileBytes(folder + "/ready")).empty() && std::chrono::steady_clock::now() < deadline)
+        usleep(1000);  // polling interval
+      ASSERT_FALSE(ready.empty()) << "the instance never wrote its first autosave";
+      seen.pageFile = ready.substr(0, ready.find('\n'));
+      seen.pageFileSize = std::stoul(ready.substr(ready.find('\n') + 1));
+      const long long killAt = static_cast<long long>(point.fraction * static_cast<double>(seen.pageFileSize));
+      int status = 0;
+      bool ended = false;
+      while (!ended && std::chrono::steady_clock::now() < deadline) {
+        if (BytesBeingWritten(seen.pageFile, seen.pageFileSize) >= killAt) {
+          kill(child, SIGKILL);
+          killedMidWrite = true;
+          break;
+        }
+        ended = waitpid(child, &status, WNOHANG) == child;
+        usleep(100);  // polling interval
+      }
+      if (!ended) waitpid(child, &status, 0);
+      ASSERT_TRUE(killedMidWrite || ended) << "the second write neither started nor ended";
+      seen.previousDump = ReadFileBytes(folder + "/previous");
+      seen.newDump = ReadFileBytes(folder + "/new");
+
+      TDW_KoltDocument document;
+      AddPage(document, 1);
+      TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
+      FilePathList found;
+      ASSERT_TRUE(autosave.FindOrphanedAutosaves(found));
+      ASSERT_EQ(1, found.GetCount());
+      TDW_AutosaveReadReport report;
+      EXPECT_TRUE(autosave.Read(&document, *found.items[0], &report));
+      EXPECT_TRUE(report.Complete());
+      ASSERT_EQ(1, document.PageCount());
+      const std::string recovered = DumpPage(document.PageAt(0));
+      EXPECT_TRUE(recovered == seen.previousDump || recovered == seen.newDump)
+          << "killed at " << killAt << " of " << seen.pageFileSize << " bytes: the page came back neither as it was nor as it became";
+      EXPECT_TRUE(autosave.RemoveOrphanedFolder(*found.items[0]));
+    }
+    EXPECT_TRUE(killedMidWrite) << "every write ended before the kill point";
+  }
+}
+
+// What a recovery read says it found, for page files cut short as a kill during an in-place write
+// leaves them, missing ones, and an index cut short.
+TEST_F(Autosave, RecoverySaysWhatCouldNotBeRead) {
+  TDW_KoltDocument source;
+  AddPage(source, 3);
+  AddPage(source, 5);
+  TDW_KoltAutosave& writer = source.GetUndoManager()->GetAutosave();
+  ASSERT_TRUE(writer.Write(&source, TDW_KoltAutosave::kWriteAllPages));
+  const std::string index = ReadFileBytes(writer.GetIndexFile().GetPosixText());
+  std::vector<std::string> names, pages;
+  for (CDW_FilePath* file : writer.GetPageFiles().items) {
+    names.push_back(file->GetFileNameText());
+    pages.push_back(ReadFileBytes(file->GetPosixText()));
+  }
+  struct Case {
+    const char* name;
+    std::function<void(std::string& index, std::vector<std::string>& pages)> spoil;
+    bool read;
+    std::int32_t listed, recovered;
+    std::vector<std::string> unread;
+  };
+  const Case cases[] = {
+      {"whole", [](std::string&, std::vector<std::string>&) {}, true, 2, 2, {}},
+      {"second page file cut short", [](std::string&, std::vector<std::string>& p) { p[1].resize(p[1].size() / 2); },
+       true, 2, 1, {names[1]}},
+      {"first page file missing", [](std::string&, std::vector<std::string>& p) { p[0].clear(); }, true, 2, 1,
+       {names[0]}},
+      {"both cut short",
+       [](std::string&, std::vector<std::string>& p) {
+         p[0].resize(40);
+         p[1].resize(p[1].size() - 30);
+       },
+       false, 2, 0, {names[0], names[1]}},
+      {"index cut short", [](std::string& i, std::vector<std::string>&) { i.resize(i.size() / 2); }, false, 0, 0, {}},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = RootPath() + "/99999999" + std::to_string(run++) + "_5";
+    ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(folder));
+    std::string spoiltIndex = index;
+    std::vector<std::string> spoiltPages = pages;
+    c.spoil(spoiltIndex, spoiltPages);
+    ASSERT_TRUE(WriteFileBytes(folder + "/_koltauto_1", spoiltIndex));
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (!spoiltPages[i].empty()) ASSERT_TRUE(WriteFileBytes(folder + "/" + names[i], spoiltPages[i]));
+    TDW_KoltDocument target;
+    AddPage(target, 1);
+    TDW_AutosaveReadReport report;
+    const CDW_FilePath indexPath((folder + "/_koltauto_1").c_str());
+    EXPECT_EQ(c.read, target.GetUndoManager()->GetAutosave().Read(&target, indexPath, &report));
+    EXPECT_EQ(c.listed, report.pagesListed);
+    EXPECT_EQ(c.recovered, report.pagesRead);
+    EXPECT_EQ(c.unread, report.unreadFiles);
+    EXPECT_EQ(c.listed > 0 && c.recovered == c.listed, report.Complete());
+    EXPECT_EQ(c.read ? c.recovered : 1, target.PageCount());
+    EXPECT_TRUE(target.GetUndoManager()->GetAutosave().RemoveOrphanedFolder(indexPath));
+  }
 }
 
 TEST(ProcessList, TellsLiveInstancesFromGoneOnesAndOtherPrograms) {

@@ -348,11 +348,14 @@ TEST_F(WorkspaceDocuments, AFailedSaveKeepsWhatWasThereShowsTheErrorAndStaysModi
   struct FailedSave {
     const char* name;
     std::string path;
+    const char* said;
   };
   const FailedSave cases[] = {
-      {"folder that does not exist", files.File("nowhere/card.vrun4")},
-      {"a folder in the way", blocked},
-      {"extension that is not written", files.File("card.vrun")},
+      {"folder that does not exist", files.File("nowhere/card.vrun4"),
+       "could not be saved: the folder \"nowhere\" does not exist."},
+      {"a folder in the way", blocked, "could not be saved: the system reported \"Is a directory\"."},
+      {"extension that is not written", files.File("card.vrun"),
+       "could not be saved: files of this kind are opened but never saved."},
   };
   Edit(0);
   for (const FailedSave& c : cases) {
@@ -360,7 +363,7 @@ TEST_F(WorkspaceDocuments, AFailedSaveKeepsWhatWasThereShowsTheErrorAndStaysModi
     bool answer = true;
     const std::string shown = ErrorTextShownBy([&] { answer = window->WriteProject(CDW_FilePath(c.path.c_str()), 0); });
     EXPECT_FALSE(answer);
-    EXPECT_NE(shown.find("could not be saved (error "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
     EXPECT_TRUE(window->IsDocumentModified());
     EXPECT_TRUE(document->filePath.GetPosixText().empty());
     EXPECT_EQ(window->GetRecentList().GetCount(), 0u);

@@ -354,6 +354,85 @@ TEST_F(WorkspaceStartupMarkers, RecoveryRemovesOnlyEndedRunsFoldersWhateverTheAn
   }
 }
 
+// An ended run whose autosave did not come back whole (its page file cut short by a kill, or one of
+// its pages missing): Yes to the recovery brings back what can be read and says what could not;
+// the folder stays until the user has answered, and goes only on Yes to discarding it. A whole
+// autosave beside it is recovered and removed.
+TEST_F(WorkspaceStartupMarkers, ADamagedAutosaveIsToldAndKeptUntilTheUserDiscardsIt) {
+  struct Case {
+    const char* name;
+    bool cutShort;  // else the index names a second page whose file is missing
+    const char* discard;
+    const char* said;
+    int objects;
+  };
+  const Case cases[] = {
+      {"page file cut short, discarded", true, "ok  ",
+       "Nothing could be recovered: the autosave files are missing or damaged.", 2},
+      {"page file cut short, kept", true, "not!",
+       "Nothing could be recovered: the autosave files are missing or damaged.", 2},
+      {"a page missing, kept", false, "not!",
+       "1 of 2 pages could not be recovered: their autosave files are missing or damaged.", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.reset();
+    TestDisposeAllWindows();
+    window = std::make_unique<StartupWindow>();
+    const std::string root = window->GetUndoManager()->GetRootFolder().GetPosixText();
+    const std::string whole = root + std::to_string(kolt::test::EndedProcessId()) + "_1";
+    const std::string damaged = root + std::to_string(kolt::test::EndedProcessId()) + "_2";
+    for (const std::string& folder : {whole, whole + "/doc1", damaged, damaged + "/doc1"})
+      ASSERT_TRUE(kolt_undo_folders::MakePrivateFolder(folder));
+    kolt::test::LeaveCrashedAutosave(whole + "/doc1", 2);
+    kolt::test::LeaveCrashedAutosave(damaged + "/doc1", 3);
+    std::string pageFile, indexFile;
+    for (const auto& item : std::filesystem::directory_iterator(damaged + "/doc1")) {
+      const std::string name = item.path().filename().string();
+      if (name.rfind("_sa_", 0) == 0) pageFile = item.path().string();
+      if (name.rfind("_koltauto_", 0) == 0) indexFile = item.path().string();
+    }
+    ASSERT_FALSE(pageFile.empty());
+    ASSERT_FALSE(indexFile.empty());
+    if (c.cutShort) {
+      const std::string bytes = ReadFileBytes(pageFile);
+      ASSERT_TRUE(WriteFileBytes(pageFile, bytes.substr(0, bytes.size() / 2)));
+    } else {
+      std::string index = ReadFileBytes(indexFile);
+      index.replace(index.find("</kolt_auto>"), 0, "<page f=\"_sa_77_1\"/>\n");
+      ASSERT_TRUE(WriteFileBytes(indexFile, index));
+    }
+    bool keptWhileAsked = false;
+    TestQueueModalAnswer([&](WindowRef w) {
+      alerts.push_back(Joined(TestWindowTexts(w)));
+      TestHitControlByID(w, FourCC("ok  "));
+    });
+    TestQueueModalAnswer([&](WindowRef w) {
+      alerts.push_back(Joined(TestWindowTexts(w)));
+      keptWhileAsked = PathExists(pageFile) && PathExists(indexFile);
+      TestHitControlByID(w, CodeOf(c.discard));
+    });
+    alerts.clear();
+    ASSERT_TRUE(window->CreateFromNib(GetMainNibRef(), "IDD_WORKSPACE4", nullptr, 0) || window->GetWindow());
+    TestClearModalAnswers();
+
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_NE(alerts[1].find("Not everything could be recovered"), std::string::npos) << alerts[1];
+    EXPECT_NE(alerts[1].find(c.said), std::string::npos) << alerts[1];
+    EXPECT_TRUE(keptWhileAsked);
+    const bool discarded = std::string(c.discard) == "ok  ";
+    EXPECT_EQ(PathExists(pageFile), !discarded);
+    EXPECT_FALSE(PathExists(whole));
+    TDW_KoltWorkspace* entry = window->GetDocumentEntry();
+    ASSERT_NE(entry, nullptr);
+    int objects = 0;
+    for (int i = 0; i < entry->DocumentCount(); ++i) objects += ObjectCount(entry->DocumentAt(i));
+    EXPECT_EQ(objects, c.objects);
+    std::error_code error;
+    std::filesystem::remove_all(damaged, error);
+  }
+}
+
 TEST_F(WorkspaceStartupMarkers, WithoutAutosavesOfEndedRunsNothingIsAsked) {
   Start();
   EXPECT_TRUE(alerts.empty());

@@ -136,6 +136,7 @@ bool CDW_KoltWorkspaceDialog::OnInitDialog() {
   NewDocument(1);
   WriteStartupStep(log, "Recovery");
   OfferRecovery();
+  RemoveStaleSaveTemporaries();
   // The layout and the remembered mat.
   WriteStartupStep(log, "Show Workspace");
   SetSplashStatus(kSplashWorkspaceText);

@@ -848,8 +848,14 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   virtual void OfferRecovery();
   // 'ok  ' loads file i into document i (appending documents as needed); every answer then
   // removes the ended runs' folders of the list, never the root nor a live run's folder. The list
-  // is freed; NewDocument (2).
+  // is freed; NewDocument (2). A folder whose autosave did not come back whole stays until the
+  // user has answered what AnswerKeepUnrecovered gets (3101, 3102 or 3103).
   virtual void AnswerRecoverDocuments(std::int32_t answer, FilePathList* list);
+  // Removes the stale temporaries that killed saves left beside the recent projects.
+  void RemoveStaleSaveTemporaries();
+  // 'ok  ' removes the folders of the list (autosaves that could not be read whole); any other
+  // answer keeps them for the next start. The list is freed.
+  void AnswerKeepUnrecovered(std::int32_t answer, FilePathList* list);
   // The layout the settings name and, for the standard layouts, the remembered mat.
   virtual void ShowWorkspace();
   // Applies the settings' current workspace layout; true when it was a saved one.

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "project/CDW_KoltVrunReader.h"
 #include "project/CDW_KoltVrunV2.h"
 #include "project/CDW_KoltVrunWriter.h"
+#include "project/SafeProjectFile.h"
 #include "windowing/Appearance.h"
 #include "windowing/CarbonEvents.h"
 #include "windowing/MacWindows.h"
@@ -34,6 +36,52 @@ namespace {
 // The sheet's answer comes back to the window that asked.
 void DocumentsSaveChangesAnswered(std::int32_t code, void* window) {
   if (window != nullptr) static_cast<CDW_KoltWorkspaceUI*>(window)->AnswerSaveChanges(std::uint32_t(code));
+}
+
+// What went wrong with a project save, in words, and that the file there is kept when there was one.
+std::string DocumentsSaveFailureText(const CDW_KoltVrun* format, const CDW_FilePath& path, bool existed) {
+  enum : int {
+    kSaveFailedSystemText = 10507,
+    kSaveDiskFullText = 10513,
+    kSaveTooLargeText = 10514,
+    kSaveFolderNotWritableText = 10515,
+    kSaveFolderMissingText = 10516,
+    kSaveFileLockedText = 10517,
+    kSaveOldFileKeptText = 10518,
+    kSavePictureTooLargeText = 10519,
+    kSaveNotWrittenText = 10520,
+    kSaveKindNotWrittenText = 10521,
+  };
+  const std::string folder = CDW_FilePath(path.GetParentPathText(false).c_str()).GetFileNameText(true);
+  const std::string name = path.GetFileNameText(true);
+  CDW_String text;
+  const auto reason = static_cast<TDW_SaveFailureReason>(format != nullptr ? format->GetSaveFailureReason() : 0);
+  switch (reason) {
+    case TDW_SaveFailureReason::kDiskFull: text = CDW_String(kSaveDiskFullText); break;
+    case TDW_SaveFailureReason::kFileTooLarge: text = CDW_String(kSaveTooLargeText); break;
+    case TDW_SaveFailureReason::kFolderNotWritable:
+      text.Format(CDW_String(kSaveFolderNotWritableText).GetText(), folder.c_str());
+      break;
+    case TDW_SaveFailureReason::kFolderMissing:
+      text.Format(CDW_String(kSaveFolderMissingText).GetText(), folder.c_str());
+      break;
+    case TDW_SaveFailureReason::kFileLocked:
+      text.Format(CDW_String(kSaveFileLockedText).GetText(), name.c_str());
+      break;
+    case TDW_SaveFailureReason::kDiskError:
+      text.Format(CDW_String(kSaveFailedSystemText).GetText(), std::strerror(format->GetSaveSystemError()));
+      break;
+    case TDW_SaveFailureReason::kNone: {
+      const std::int32_t status = format != nullptr ? format->GetStatus() : CDW_KoltVrun::kStatusUnsupported;
+      text = CDW_String(status == CDW_KoltVrun::kStatusRefused       ? kSavePictureTooLargeText
+                        : status == CDW_KoltVrun::kStatusUnsupported ? kSaveKindNotWrittenText
+                                                                     : kSaveNotWrittenText);
+      break;
+    }
+  }
+  std::string said = text.ToStdString();
+  if (existed) said += " " + CDW_String(kSaveOldFileKeptText).ToStdString();
+  return said;
 }
 
 // The watch while a project loads; the arrow again on every way out.
@@ -229,12 +277,12 @@ bool CDW_KoltWorkspaceUI::WriteProject(const CDW_FilePath& pathIn, std::int32_t 
   int mode = (flags & kWriteStateCopy) != 0 ? 7 : 1;
   if ((flags & kWriteNoPreview) != 0) mode |= 4;
   CDW_KoltVrunWriter writer;
+  const bool existed = path.Exists();
   // The writer goes through a temporary file beside the target, so a failed write keeps the file
   // that was there.
   if (document == nullptr || !writer.Write(path, document, mode)) {
-    const std::int32_t code =
-        writer.GetFormat() != nullptr ? writer.GetFormat()->GetStatus() : std::int32_t(CDW_KoltVrun::kStatusUnsupported);
-    ErrorAlertById(GetWindow(), kErrorTitleText, kSaveFailedText, int(code));
+    const std::string said = DocumentsSaveFailureText(writer.GetFormat(), path, existed);
+    StandardAlertFormat(GetWindow(), kAlertFlagsError, CDW_String(kErrorTitleText).GetText(), "%s", said.c_str());
     return false;
   }
   // The file is there: now say what version 2 keeps of the page only as outlines.

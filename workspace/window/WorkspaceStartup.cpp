@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
@@ -33,6 +34,7 @@
 #include "library/managers/CDW_KoltMyLibraryManager_Fonts.h"
 #include "printcut/ui/CDW_KoltControlCutPreview_Cutter.h"
 #include "printcut/ui/CDW_KoltCutColorJobDialog.h"
+#include "project/SafeProjectFile.h"
 #include "raster/importers/TDW_MediaImporterRegistry.h"
 #include "text/CDW_KoltFont.h"
 #include "text/CDW_KoltFontManager.h"
@@ -58,6 +60,9 @@ enum : int {
 enum : int {
   kStartupRecoverTitle = 3098,
   kStartupRecoverText = 3099,
+  kStartupUnrecoveredTitle = 3101,
+  kStartupSomeUnrecoveredText = 3102,
+  kStartupNothingRecoveredText = 3103,
   kStartupReportTitle = 3048,
   kStartupReportText = 3049,
   kStartupReportFailedText = 3050,
@@ -90,6 +95,12 @@ struct StartupRecoveryRequest {
 void StartupRecoveryAnswered(std::int32_t answer, void* userData) {
   auto* request = static_cast<StartupRecoveryRequest*>(userData);
   request->window->AnswerRecoverDocuments(answer, request->found);
+  delete request;
+}
+
+void StartupUnrecoveredAnswered(std::int32_t answer, void* userData) {
+  auto* request = static_cast<StartupRecoveryRequest*>(userData);
+  request->window->AnswerKeepUnrecovered(answer, request->found);
   delete request;
 }
 
@@ -303,35 +314,94 @@ void CDW_KoltWorkspaceUI::OfferRecovery() {
 void CDW_KoltWorkspaceUI::AnswerRecoverDocuments(std::int32_t answer, FilePathList* list) {
   TDW_KoltWorkspace* entry = GetDocumentEntry();
   CDW_UndoManager_Kolt* remover = GetUndoManager();
+  // The autosaves that did not come back whole, and their page counts.
+  auto* unrecovered = new FilePathList;
+  std::int32_t listed = 0, missing = 0, read = 0;
   if (list != nullptr && entry != nullptr && answer == kAlertResultOk) {
     // Every file is read before any folder goes: two documents of one run share its folder.
+    bool full = false;
     for (int i = 0; i < list->GetCount(); ++i) {
-      TDW_KoltDocument* document = entry->DocumentAt(i);
+      const CDW_FilePath& index = *list->items[std::size_t(i)];
+      TDW_KoltDocument* document = full ? nullptr : entry->DocumentAt(i);
       const bool created = document == nullptr;
-      if (created) {
+      if (created && !full) {
         document = new TDW_KoltDocument();
         if (!entry->AddDocument(document)) {
           delete document;
-          break;
+          full = true;
         }
       }
+      // No document to read it into: it stays for a later try.
+      if (full) {
+        if (remover != nullptr && remover->GetAutosave().IsInOrphanedFolder(index))
+          AddToFilePathList(*unrecovered, index);
+        continue;
+      }
       CDW_UndoManager_Kolt* manager = document->GetUndoManager();
-      const bool read = manager != nullptr && manager->GetAutosave().Read(document, *list->items[std::size_t(i)]);
-      if (read) {
+      TDW_AutosaveReadReport report;
+      const bool recovered = manager != nullptr && manager->GetAutosave().Read(document, index, &report);
+      if (recovered) {
         manager->SetLimit(kUndoMaximum);
         // This run's autosave holds the recovered state from now on.
         manager->GetAutosave().Write(document, TDW_KoltAutosave::kWriteAllPages);
       } else if (created) {
         entry->RemoveDocument(document->GetDocumentId());
       }
+      // Paths that are no ended run's autosave are not this question's.
+      if (!report.Complete() && remover != nullptr && remover->GetAutosave().IsInOrphanedFolder(index)) {
+        AddToFilePathList(*unrecovered, index);
+        listed += report.pagesListed;
+        missing += std::max(report.pagesListed - report.pagesRead, 0);
+        read += report.pagesRead;
+      }
     }
   }
-  // The ended runs' folders go whatever the answer; RemoveOrphanedFolder refuses the root, paths
-  // outside it and the folders of running instances.
-  if (list != nullptr && remover != nullptr)
-    for (CDW_FilePath* path : list->items) remover->GetAutosave().RemoveOrphanedFolder(*path);
+  // The ended runs' folders go whatever the answer, except those that hold an autosave that did
+  // not come back whole; RemoveOrphanedFolder refuses the root, paths outside it and the folders
+  // of running instances.
+  if (list != nullptr && remover != nullptr) {
+    TDW_KoltAutosave& autosave = remover->GetAutosave();
+    for (CDW_FilePath* path : list->items) {
+      std::string folder, other;
+      bool keep = false;
+      for (CDW_FilePath* kept : unrecovered->items)
+        keep = keep || (autosave.InstanceFolderOf(*path, folder) && autosave.InstanceFolderOf(*kept, other) &&
+                        folder == other);
+      if (!keep) autosave.RemoveOrphanedFolder(*path);
+    }
+  }
   delete list;
   NewDocument(2);
+  if (unrecovered->GetCount() == 0) {
+    delete unrecovered;
+    return;
+  }
+  // Said before anything of it goes: the user chooses whether the files stay for a later try.
+  auto* request = new CDW_AlertRequest(GetWindow(), kStartupQuestionFlags, StartupUnrecoveredAnswered,
+                                       new StartupRecoveryRequest{this, unrecovered});
+  if (read > 0)
+    MessageBoxById(request, kStartupUnrecoveredTitle, kStartupSomeUnrecoveredText, int(missing), int(listed));
+  else
+    MessageBoxById(request, kStartupUnrecoveredTitle, kStartupNothingRecoveredText);
+}
+
+void CDW_KoltWorkspaceUI::RemoveStaleSaveTemporaries() {
+  std::vector<std::string> folders;
+  for (std::size_t i = 0; i < recentList_.GetCount(); ++i) {
+    const CDW_FilePath* project = recentList_.GetAt(i);
+    if (project == nullptr) continue;
+    const std::string folder = project->GetParentPathText(false);
+    if (folder.empty() || std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+    folders.push_back(folder);
+    TDW_SafeProjectFile::RemoveStaleTemporaries(folder);
+  }
+}
+
+void CDW_KoltWorkspaceUI::AnswerKeepUnrecovered(std::int32_t answer, FilePathList* list) {
+  CDW_UndoManager_Kolt* remover = GetUndoManager();
+  if (list != nullptr && remover != nullptr && answer == kAlertResultOk)
+    for (CDW_FilePath* path : list->items) remover->GetAutosave().RemoveOrphanedFolder(*path);
+  delete list;
 }
 
 void CDW_KoltWorkspaceUI::ApplyRememberedMat() {
@@ -427,6 +497,7 @@ void CDW_KoltWorkspaceUI::FinishStart() {
   LoadFontMenu();
   NewDocument(1);
   OfferRecovery();
+  RemoveStaleSaveTemporaries();
   if (!ApplyCurrentWorkspaceLayout()) ApplyRememberedMat();
   UpdateSnapMenu();
   UpdateMaterialSizeMenu();
