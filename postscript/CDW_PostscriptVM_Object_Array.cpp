@@ -1,6 +1,8 @@
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <typeinfo>
@@ -15,7 +17,7 @@
 
 namespace {
 
-TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKindOfClass(const CDW_PostscriptVM_Object& element) {
+[[gnu::noinline]] TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKindOfClass(const CDW_PostscriptVM_Object& element) {
   const std::type_info& type = typeid(element);
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Add)) return TDW_PostscriptVM_CodeSlot::kAdd;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Sub)) return TDW_PostscriptVM_CodeSlot::kSub;
@@ -38,7 +40,7 @@ TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKindOfClass(const CDW_PostscriptVM_
 }
 
 // The kind of an operator (a value of type kPsTypeOperator), kept on the operator.
-TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKind(CDW_PostscriptVM_Object* element) {
+inline TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKind(CDW_PostscriptVM_Object* element) {
   auto* op = static_cast<CDW_PostscriptVM_Object_Operator*>(element);
   if (op->runKind < 0) op->runKind = ArrayOperatorKindOfClass(*op);
   return static_cast<TDW_PostscriptVM_CodeSlot::Kind>(op->runKind);
@@ -120,6 +122,13 @@ bool ArrayNumericInPlace(CDW_PostscriptVM_Stack& stack, TDW_PostscriptVM_CodeSlo
   return true;
 }
 
+// A name slot's memory of the value it found (TDW_PostscriptVM_CodeSlot::integer): an operator's
+// kind, or the kind of the one operator a procedure runs in place and whether it is a procedure;
+// 0 when unknown.
+constexpr std::int32_t kSoleKindMask = 0xff;
+constexpr std::int32_t kSoleStops = 0x100;
+constexpr std::int32_t kKnownOperator = 0x200;  // the value itself is the operator
+
 // The execution step of an operator element.
 bool ArrayRunOperator(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* element) {
   element->Retain();  // the operator may replace itself in its procedure
@@ -173,8 +182,28 @@ bool TDW_PostscriptVM_ArrayStore::BuildCode() {
   code.clear();
   code.reserve(items.capacity());
   for (CDW_PostscriptVM_Object* item : items) code.push_back(TDW_PostscriptVM_CodeSlot::Of(item));
+  MarkIntegers(0, code.size());
   coded = true;
   return true;
+}
+
+void TDW_PostscriptVM_ArrayStore::MarkIntegers(std::size_t from, std::size_t to) {
+  using Slot = TDW_PostscriptVM_CodeSlot;
+  const auto isInt = [](Slot::Kind kind) {
+    return kind == Slot::kInt || kind == Slot::kIntThenName || kind == Slot::kIntIntThenName;
+  };
+  to = std::min(to, code.size());
+  for (std::size_t k = from; k < to; ++k) {
+    if (!isInt(code[k].kind)) continue;
+    const std::size_t size = code.size();
+    if (k + 2 < size && isInt(code[k + 1].kind) && code[k + 2].kind == Slot::kName) {
+      code[k].kind = Slot::kIntIntThenName;
+    } else if (k + 1 < size && code[k + 1].kind == Slot::kName) {
+      code[k].kind = Slot::kIntThenName;
+    } else {
+      code[k].kind = Slot::kInt;
+    }
+  }
 }
 
 void TDW_PostscriptVM_ArrayStore::DropCode() {
@@ -244,7 +273,12 @@ bool CDW_PostscriptVM_Object_Array::SetElement(std::int32_t index, CDW_Postscrip
   CDW_PostscriptVM_Object*& slot = store_->items[offset_ + index];
   CDW_PostscriptVM_Object* old = slot;
   slot = object;
-  if (store_->coded) store_->code[offset_ + index] = TDW_PostscriptVM_CodeSlot::Of(object);
+  if (store_->coded) {
+    const std::size_t at = static_cast<std::size_t>(offset_ + index);
+    store_->code[at] = TDW_PostscriptVM_CodeSlot::Of(object);
+    store_->MarkIntegers(at >= 2 ? at - 2 : 0, at + 1);
+    CDW_PostscriptVM_Object_Dict::EntriesChanged();
+  }
   if (old != nullptr) old->Release();
   return true;
 }
@@ -260,6 +294,7 @@ double CDW_PostscriptVM_Object_Array::RealAt(std::int32_t index) const {
 }
 
 bool CDW_PostscriptVM_Object_Array::Detach() {
+  if (store_->coded) CDW_PostscriptVM_Object_Dict::EntriesChanged();
   auto* own = new TDW_PostscriptVM_ArrayStore();
   if (!own->Grow(static_cast<std::size_t>(length_) * kSlotBytes)) {
     delete own;
@@ -284,6 +319,7 @@ bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, st
   if (object == nullptr) return false;
   if (index < 0) index = 0;
   if (index > length_) index = length_;
+  if (store_->coded) CDW_PostscriptVM_Object_Dict::EntriesChanged();
   // Other holders of the storage must not see elements shift or appear: growing anywhere but at
   // the storage's end takes a copy first.
   const bool atEnd = offset_ + length_ == static_cast<std::int32_t>(store_->items.size());
@@ -291,8 +327,11 @@ bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, st
   if (!store_->Grow(kSlotBytes)) return false;
   if (store_->coded && !store_->TryGrow(sizeof(TDW_PostscriptVM_CodeSlot))) store_->DropCode();
   store_->items.insert(store_->items.begin() + offset_ + index, object);
-  if (store_->coded)
-    store_->code.insert(store_->code.begin() + offset_ + index, TDW_PostscriptVM_CodeSlot::Of(object));
+  if (store_->coded) {
+    const std::size_t at = static_cast<std::size_t>(offset_ + index);
+    store_->code.insert(store_->code.begin() + static_cast<std::ptrdiff_t>(at), TDW_PostscriptVM_CodeSlot::Of(object));
+    store_->MarkIntegers(at >= 2 ? at - 2 : 0, at + 1);
+  }
   ++length_;
   return true;
 }
@@ -309,6 +348,7 @@ CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Object_Array::SubArray(std::int3
 }
 
 void CDW_PostscriptVM_Object_Array::Clear() {
+  if (store_->coded) CDW_PostscriptVM_Object_Dict::EntriesChanged();
   std::vector<CDW_PostscriptVM_Object*> orphans;
   if (store_->shares == 1) {
     store_->HandOverContents(orphans);
@@ -366,6 +406,62 @@ inline CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleInPlaceOperat
   return kind >= TDW_PostscriptVM_CodeSlot::kAdd && kind <= TDW_PostscriptVM_CodeSlot::kRoll ? op : nullptr;
 }
 
+CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleOperatorForRun() const { return SoleInPlaceOperator(); }
+
+namespace {
+
+// An integer slot's steps and those of the name after it (kIntThenName: `n K`) or of the integer
+// and name after it (kIntIntThenName: `n j R`) done as one, when the name calls copy (roll), as
+// an operator or as the one operator of a procedure, and every step would succeed in place:
+// the integers are that operator's operands and are never pushed. `rest` is the count of slots
+// after this one in the running array. The slots passed over besides this one; 0 (nothing done)
+// when the steps are to be done one by one.
+inline std::int32_t ArrayFusedSteps(CDW_PostscriptVM_Context& context, const TDW_PostscriptVM_CodeSlot* slot,
+                                    std::int32_t rest) {
+  const bool two = slot->kind == TDW_PostscriptVM_CodeSlot::kIntIntThenName;
+  const std::int32_t skipped = two ? 2 : 1;
+  if (rest < skipped) return 0;
+  const TDW_PostscriptVM_CodeSlot& call = slot[skipped];
+  if (!RememberedLookupHolds(call)) return 0;
+  std::int32_t kind;
+  std::int32_t steps = skipped + 1;  // the integers and the operator
+  const std::int32_t known = call.integer;
+  if (known == 0) return 0;
+  kind = known & kSoleKindMask;
+  if ((known & kKnownOperator) == 0) {
+    // A one-operator procedure: its call is a step too, and takes a level of nesting.
+    ++steps;
+    if (!context.CanNest()) return 0;
+  }
+  if (!context.StepsPass(steps)) return 0;
+  CDW_PostscriptVM_Stack& stack = context.operandStack;
+  if (two) {
+    // The pushes of n and j would have fitted.
+    if (kind != TDW_PostscriptVM_CodeSlot::kRoll || !stack.HasRoom(2) || !stack.RollSmall(slot->integer, slot[1].integer))
+      return 0;
+  } else {
+    const std::int32_t n = slot->integer;
+    // The push of n and the copies fit: none is refused.
+    if (kind != TDW_PostscriptVM_CodeSlot::kCopy || n < 0 || n > stack.Size() || !stack.HasRoom(std::max(n, 1)))
+      return 0;
+    stack.CopyTop(n);
+  }
+  context.PassSteps(steps);
+  return skipped;
+}
+
+// The operator's own execution step, for the cases RunElements does not do in place: `op`, or
+// the operator of the one-operator procedure `soleCallee` (the whole call if it no longer is one,
+// which its remembered kind rules out).
+[[gnu::noinline]] bool ArrayRunOperatorStep(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* op,
+                                            CDW_PostscriptVM_Object_Array* soleCallee) {
+  if (op == nullptr) op = soleCallee->SoleOperatorForRun();
+  if (op == nullptr) return soleCallee->Execute(context);
+  return ArrayRunOperator(context, op);
+}
+
+}  // namespace
+
 bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure) {
   if (!context.EnterNested()) return false;
   Retain();  // the body may drop the last other reference to it
@@ -383,10 +479,21 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
   std::int32_t depth = 0;
   CDW_PostscriptVM_Object_Array* array = this;
   bool stop = stopOnFailure;
-  // The body may change the array: its length and storage are read again for every element.
+  // The body may change the array: its length and code are read again after every step that ran
+  // anything but what this loop does in place (which changes no array), and on every change of
+  // frame.
+  std::int32_t length = 0;
+  TDW_PostscriptVM_CodeSlot* code = nullptr;  // none: the elements are read one by one
+  bool reread = true;
   for (std::int32_t i = 0;; ++i) {
+    if (reread) {
+      reread = false;
+      length = array->length_;
+      TDW_PostscriptVM_ArrayStore* store = array->store_;
+      code = store->coded ? store->code.data() + array->offset_ : nullptr;
+    }
     bool stepped = false;
-    if (i >= array->length_) {
+    if (i >= length) {
       if (depth == 0) break;
       // The called procedure ran to its end: its step succeeded.
       array->Release();
@@ -395,18 +502,20 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       array = frames[depth].array;
       i = frames[depth].index;
       stop = frames[depth].stopOnFailure;
+      reread = true;
       continue;
     }
-    TDW_PostscriptVM_ArrayStore* store = array->store_;
     TDW_PostscriptVM_CodeSlot read;
     TDW_PostscriptVM_CodeSlot* slot;
-    if (store->coded) [[likely]] {
-      slot = &store->code[array->offset_ + i];
+    if (code != nullptr) [[likely]] {
+      slot = code + i;
     } else {
       // An array's first run reads its elements one by one (as does a run whose memory refused
       // the code); the second makes the code.
+      TDW_PostscriptVM_ArrayStore* store = array->store_;
       if (i == 0 && std::exchange(store->ranOnce, true) && store->BuildCode()) {
         --i;
+        reread = true;
         continue;
       }
       read = TDW_PostscriptVM_CodeSlot::Of(store->items[array->offset_ + i]);
@@ -415,10 +524,13 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     // Tested by likelihood: names and operators are most steps of a procedure set.
     const TDW_PostscriptVM_CodeSlot::Kind kind = slot->kind;
     CDW_PostscriptVM_Object* op = nullptr;  // an operator to run as this step
+    // Or the procedure of one operator whose operator (of kind opKind) is this step's; the
+    // operator itself is looked at only when its call is needed.
+    CDW_PostscriptVM_Object_Array* soleCallee = nullptr;
     TDW_PostscriptVM_CodeSlot::Kind opKind = TDW_PostscriptVM_CodeSlot::kOperator;
-    // Set when `op` is the only element of a procedure called by name, run without a frame:
-    // whether a failure of it fails this step (a procedure) or is passed over (an executable
-    // array that goes on after a failing step, as its run would to its end).
+    // Set when the operator is the only element of a procedure called by name, run without a
+    // frame: whether a failure of it fails this step (a procedure) or is passed over (an
+    // executable array that goes on after a failing step, as its run would to its end).
     enum : std::uint8_t { kNoCall, kCallStops, kCallGoesOn } soleCall = kNoCall;
     if (kind == TDW_PostscriptVM_CodeSlot::kName) {
       // ExecuteHeldName's paths for a name whose lookup still holds, without the call. The
@@ -431,24 +543,44 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         slot->entry = name->lookupEntry;
         slot->serial = name->lookupSerial;
         slot->found = found;
+        slot->integer = 0;
       }
-      if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
+      // What the slot remembers of the value while its lookup holds (0: nothing yet): an
+      // operator's kind, or the kind of the one operator of a procedure run in place (`/R { roll }
+      // def`, the commonest call of procedure sets), whose operator is then this step's, inside
+      // the call's level of nesting. Whatever could change what the procedure runs (its
+      // elements, the operator's entry) changes the lookup serial.
+      std::int32_t known = slot->integer;
+      if (known == 0 && found != nullptr) {
+        if (found->type == kPsTypeOperator) {
+          known = ArrayOperatorKind(found) | kKnownOperator;
+        } else if (found->type == kPsTypeArray && found->executable == 1) {
+          auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
+          if (called->length_ == 1) {
+            if (CDW_PostscriptVM_Object* first = called->SoleInPlaceOperator())
+              known = ArrayOperatorKind(first) | (called->stopsOnFailure_ ? kSoleStops : 0);
+          }
+        }
+        if (slot != &read) slot->integer = known;
+      }
+      if ((known & kKnownOperator) != 0) {
+        op = found;
+        opKind = static_cast<TDW_PostscriptVM_CodeSlot::Kind>(known & kSoleKindMask);
+      } else if (known != 0) {
+        if (!context.CountStep() || !context.EnterNested()) {
+          stepped = false;
+        } else {
+          soleCallee = static_cast<CDW_PostscriptVM_Object_Array*>(found);
+          opKind = static_cast<TDW_PostscriptVM_CodeSlot::Kind>(known & kSoleKindMask);
+          soleCall = (known & kSoleStops) != 0 ? kCallStops : kCallGoesOn;
+        }
+      } else if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
         auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
-        // A procedure of one operator run in place (`/R { roll } def`, the commonest call of
-        // procedure sets): its operator is this step's, inside the call's level of nesting.
-        CDW_PostscriptVM_Object* sole = called->length_ == 1 ? called->SoleInPlaceOperator() : nullptr;
         if (!context.CountStep()) {
           stepped = false;
-        } else if (sole != nullptr) {
-          if (!context.EnterNested()) {
-            stepped = false;
-          } else {
-            op = sole;
-            opKind = ArrayOperatorKind(sole);
-            soleCall = called->stopsOnFailure_ ? kCallStops : kCallGoesOn;
-          }
         } else if (depth == kFrames) {
           stepped = found->Execute(context);
+          reread = true;
         } else if (!context.EnterNested()) {
           stepped = false;
         } else {
@@ -457,6 +589,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           array = called;
           stop = called->stopsOnFailure_;
           i = -1;
+          reread = true;
           continue;
         }
       } else if (found != nullptr && found->type == kPsTypeOperator) {
@@ -464,12 +597,19 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         opKind = ArrayOperatorKind(found);
       } else {
         stepped = context.ExecuteHeldName(array->store_->items[array->offset_ + i]);
+        reread = true;
       }
     } else if (kind >= TDW_PostscriptVM_CodeSlot::kOperator && kind != TDW_PostscriptVM_CodeSlot::kOther) {
       // An operator element (as bind leaves them, or put there).
       op = slot->object;
       opKind = kind;
-    } else if (kind == TDW_PostscriptVM_CodeSlot::kInt) {
+    } else if (kind >= TDW_PostscriptVM_CodeSlot::kInt && kind <= TDW_PostscriptVM_CodeSlot::kIntIntThenName) {
+      if (kind != TDW_PostscriptVM_CodeSlot::kInt) {
+        if (const std::int32_t fused = ArrayFusedSteps(context, slot, length - i - 1)) {
+          i += fused;
+          continue;
+        }
+      }
       // Literal numbers are pushed by value.
       stepped = context.CountStep();
       if (stepped) {
@@ -484,11 +624,14 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       }
     } else if (kind == TDW_PostscriptVM_CodeSlot::kOther) {
       stepped = context.ExecuteToken(slot->object->Retain());
+      reread = true;
     } else {
       continue;  // no element
     }
-    if (op != nullptr) {
+    if (op != nullptr || soleCallee != nullptr) {
       // The execution step of an operator, without its call where the usual case is done here.
+      // `general` asks for the operator's own step.
+      bool general = false;
       if (!context.CountStep()) {
         stepped = false;
       } else {
@@ -497,7 +640,8 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           case TDW_PostscriptVM_CodeSlot::kAdd:
           case TDW_PostscriptVM_CodeSlot::kSub:
           case TDW_PostscriptVM_CodeSlot::kMul:
-            stepped = ArrayArithmeticInPlace(stack, opKind) || ArrayRunOperator(context, op);
+            stepped = ArrayArithmeticInPlace(stack, opKind);
+            general = !stepped;
             break;
           case TDW_PostscriptVM_CodeSlot::kDiv:
           case TDW_PostscriptVM_CodeSlot::kAbs:
@@ -506,7 +650,8 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           case TDW_PostscriptVM_CodeSlot::kLe:
           case TDW_PostscriptVM_CodeSlot::kGt:
           case TDW_PostscriptVM_CodeSlot::kGe:
-            stepped = ArrayNumericInPlace(stack, opKind) || ArrayRunOperator(context, op);
+            stepped = ArrayNumericInPlace(stack, opKind);
+            general = !stepped;
             break;
           case TDW_PostscriptVM_CodeSlot::kDup:
           case TDW_PostscriptVM_CodeSlot::kCopy: {
@@ -516,12 +661,12 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             if (opKind == TDW_PostscriptVM_CodeSlot::kDup && top != nullptr && top->type != 0) {
               stack.PushSlot(TDW_PostscriptVM_Slot(*top));
             } else if (opKind == TDW_PostscriptVM_CodeSlot::kCopy && top != nullptr && top->type == kPsTypeInt &&
-                       top->integer >= 0 && top->integer < stack.Count()) {
+                       top->integer >= 0 && top->integer < stack.Size()) {
               const std::int32_t n = top->integer;
               stack.DropValues(1);
               stack.CopyTop(n);
             } else {
-              stepped = ArrayRunOperator(context, op);
+              general = true;
               break;
             }
             stepped = !stack.Overflowed();
@@ -529,23 +674,24 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             break;
           }
           case TDW_PostscriptVM_CodeSlot::kExch:
-            if (stack.Count() >= 2) {
+            if (stack.Size() >= 2) {
               std::swap(*stack.PeekSlot(0), *stack.PeekSlot(1));
               stepped = true;
             } else {
-              stepped = ArrayRunOperator(context, op);
+              general = true;
             }
             break;
           case TDW_PostscriptVM_CodeSlot::kPop:
-            if (stack.Count() >= 1) {
+            if (stack.Size() >= 1) {
               stack.Drop();
               stepped = true;
             } else {
-              stepped = ArrayRunOperator(context, op);
+              general = true;
             }
             break;
           case TDW_PostscriptVM_CodeSlot::kRoll:
-            stepped = stack.RollSmallOnTop() || ArrayRunOperator(context, op);
+            stepped = stack.RollSmallOnTop();
+            general = !stepped;
             break;
           case TDW_PostscriptVM_CodeSlot::kIf:
           case TDW_PostscriptVM_CodeSlot::kIfElse: {
@@ -559,7 +705,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
                 top->object->type != kPsTypeArray || top->object->executable != 1 ||
                 (procedures == 2 && (second->type != 0 || second->object->type != kPsTypeArray ||
                                      second->object->executable != 1))) {
-              stepped = ArrayRunOperator(context, op);
+              general = true;
               break;
             }
             const bool condition = below->integer != 0;
@@ -577,6 +723,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             } else if (depth == kFrames) {
               stepped = chosen->Execute(context);
               chosen->Release();
+              reread = true;
             } else if (!context.EnterNested()) {
               chosen->Release();
               stepped = false;
@@ -587,14 +734,19 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
               array = called;
               stop = called->stopsOnFailure_;
               i = -1;
+              reread = true;
               continue;
             }
             break;
           }
           default:
-            stepped = ArrayRunOperator(context, op);
+            general = true;
             break;
         }
+      }
+      if (general) {
+        stepped = ArrayRunOperatorStep(context, op, soleCallee);
+        reread = true;
       }
       if (soleCall != kNoCall) {
         context.LeaveNested();
@@ -614,6 +766,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       array = frames[depth].array;
       i = frames[depth].index;
       stop = frames[depth].stopOnFailure;
+      reread = true;
     }
   }
   Release();

@@ -16,6 +16,10 @@ struct TDW_PostscriptVM_CodeSlot {
   enum Kind : std::int32_t {
     kEmpty,     // no element
     kInt,       // a literal integer of unlimited access: pushed by value
+    // kInt followed by a name, or by kInt and a name: when the name calls copy (roll), with the
+    // integers as its operands, the run does the steps as one.
+    kIntThenName,
+    kIntIntThenName,
     kReal,      // the same for a real
     kName,      // an executable name: looked up through the slot's own memory of its lookup
     kOperator,  // an executable operator
@@ -41,6 +45,7 @@ struct TDW_PostscriptVM_CodeSlot {
     kIfElse,
   };
   Kind kind;
+  // Integers: the value. Names: what the run remembers of the procedure the lookup found.
   std::int32_t integer;
   union {
     double real;
@@ -79,6 +84,9 @@ struct TDW_PostscriptVM_ArrayStore final : TDW_PostscriptVM_Block {
   bool BuildCode();
   // Drops `code` and its charge.
   void DropCode();
+  // Gives the integer slots from `from` to before `to` (clamped to the code) the kind their
+  // followers make them.
+  void MarkIntegers(std::size_t from, std::size_t to);
 };
 
 class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
@@ -139,6 +147,12 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   // remembered lookup still holds, when it is one RunElements does in place (add to roll); none
   // otherwise.
   CDW_PostscriptVM_Object* SoleInPlaceOperator() const;
+
+ public:
+  // SoleInPlaceOperator for the run's own helpers.
+  CDW_PostscriptVM_Object* SoleOperatorForRun() const;
+
+ protected:
 
  private:
   // A literal array on storage whose share the caller has counted.

@@ -195,6 +195,8 @@ bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_
   if (TDW_PostscriptVM_DictStore::Entry* found = store_.Find(key, hash)) {
     CDW_PostscriptVM_Object* old = found->second;
     found->second = object;
+    // Procedures remember which operator a one-operator procedure they call runs.
+    if (old->type == kPsTypeOperator) EntriesChanged();
     old->Release();
     return true;
   }
@@ -237,6 +239,7 @@ bool CDW_PostscriptVM_Object_Dict::Replace(const std::string& key, CDW_Postscrip
   if (found == nullptr || object == nullptr) return false;
   CDW_PostscriptVM_Object* old = found->second;
   found->second = object;
+  if (old->type == kPsTypeOperator) EntriesChanged();
   old->Release();
   return true;
 }

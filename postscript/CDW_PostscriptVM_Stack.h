@@ -216,6 +216,13 @@ class CDW_PostscriptVM_Stack {
   // roll's usual case done in place: n and j are integers on top, 1 <= n <= 16 and the n entries
   // are there below them. Pops both and turns the window; false, with nothing changed, otherwise.
   bool RollSmallOnTop();
+  // roll of the top n entries by j with n and j given (not on the stack), when 1 <= n <= 16 and
+  // the n entries are there; false, with nothing changed, otherwise.
+  bool RollSmall(std::int32_t n, std::int32_t j);
+  // Count without the call, for the run's own steps.
+  std::int32_t Size() const { return static_cast<std::int32_t>(entries_.size()); }
+  // True when n more entries fit without growing the storage or reaching the limit.
+  bool HasRoom(std::int32_t n) const { return roomEnd_ - entries_.end() >= n; }
   virtual void Changed() {}
 
   // True once a push was dropped for the limit; cleared by Clear.
