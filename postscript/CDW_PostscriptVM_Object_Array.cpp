@@ -444,7 +444,7 @@ inline std::int32_t ArrayFusedSteps(CDW_PostscriptVM_Context& context, const TDW
     // The push of n and the copies fit: none is refused.
     if (kind != TDW_PostscriptVM_CodeSlot::kCopy || n < 0 || n > stack.Size() || !stack.HasRoom(std::max(n, 1)))
       return 0;
-    stack.CopyTop(n);
+    stack.CopyTopInRoom(n);
   }
   context.PassSteps(steps);
   return skipped;
@@ -664,7 +664,11 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
                        top->integer >= 0 && top->integer < stack.Size()) {
               const std::int32_t n = top->integer;
               stack.DropValues(1);
-              stack.CopyTop(n);
+              if (stack.HasRoom(n)) {
+                stack.CopyTopInRoom(n);
+              } else {
+                stack.CopyTop(n);
+              }
             } else {
               general = true;
               break;

@@ -223,6 +223,11 @@ class CDW_PostscriptVM_Stack {
   std::int32_t Size() const { return static_cast<std::int32_t>(entries_.size()); }
   // True when n more entries fit without growing the storage or reaching the limit.
   bool HasRoom(std::int32_t n) const { return roomEnd_ - entries_.end() >= n; }
+  // CopyTop without the call, for 0 <= n <= Size() when HasRoom(n).
+  void CopyTopInRoom(std::int32_t n) {
+    const TDW_PostscriptVM_Slot* from = entries_.end() - n;
+    for (std::int32_t i = 0; i < n; ++i) entries_.PushUnchecked(from[i].Copy());
+  }
   virtual void Changed() {}
 
   // True once a push was dropped for the limit; cleared by Clear.
