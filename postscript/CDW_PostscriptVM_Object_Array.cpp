@@ -14,6 +14,7 @@
 #include "postscript/operators/PsControlOperators.h"
 #include "postscript/operators/PsRelationalOperators.h"
 #include "postscript/operators/PsStackOperators.h"
+#include "postscript/operators/PsTypeOperators.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ namespace {
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Roll)) return TDW_PostscriptVM_CodeSlot::kRoll;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_If)) return TDW_PostscriptVM_CodeSlot::kIf;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_IfElse)) return TDW_PostscriptVM_CodeSlot::kIfElse;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Cvx)) return TDW_PostscriptVM_CodeSlot::kCvx;
   return TDW_PostscriptVM_CodeSlot::kOperator;
 }
 
@@ -386,6 +388,13 @@ inline bool RememberedLookupHolds(const TDW_PostscriptVM_CodeSlot& slot) {
          static_cast<const TDW_PostscriptVM_DictStore::Entry*>(slot.entry)->second == slot.found;
 }
 
+// True while a name slot that remembers what its value runs (an operator, or a procedure of one
+// operator) still finds that value: replacing such a value under its key changes the serial too
+// (CDW_PostscriptVM_Object_Dict::Put), so the serial alone tells.
+inline bool KnownLookupHolds(const TDW_PostscriptVM_CodeSlot& slot) {
+  return slot.integer != 0 && slot.serial == CDW_PostscriptVM_Object_Dict::EntriesSerial();
+}
+
 }  // namespace
 
 // Inline: it is asked at every call of a procedure by name.
@@ -422,7 +431,7 @@ inline std::int32_t ArrayFusedSteps(CDW_PostscriptVM_Context& context, const TDW
   const std::int32_t skipped = two ? 2 : 1;
   if (rest < skipped) return 0;
   const TDW_PostscriptVM_CodeSlot& call = slot[skipped];
-  if (!RememberedLookupHolds(call)) return 0;
+  if (!KnownLookupHolds(call)) return 0;
   std::int32_t kind;
   std::int32_t steps = skipped + 1;  // the integers and the operator
   const std::int32_t known = call.integer;
@@ -536,7 +545,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       // ExecuteHeldName's paths for a name whose lookup still holds, without the call. The
       // value remembered in the slot is the entry's value while the entry still holds it.
       CDW_PostscriptVM_Object* found = slot->found;
-      if (!RememberedLookupHolds(*slot)) [[unlikely]] {
+      if (!KnownLookupHolds(*slot) && !RememberedLookupHolds(*slot)) [[unlikely]] {
         CDW_PostscriptVM_Object* element = array->store_->items[array->offset_ + i];
         found = context.dictStack.LookupName(element);
         const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
@@ -623,8 +632,18 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         context.operandStack.Changed();
       }
     } else if (kind == TDW_PostscriptVM_CodeSlot::kOther) {
-      stepped = context.ExecuteToken(slot->object->Retain());
-      reread = true;
+      CDW_PostscriptVM_Object* object = slot->object;
+      if (object->type == kPsTypeMark && object->text.size() == 1 && object->text[0] == '[') {
+        // ExecuteToken's step for "[": the mark is pushed.
+        stepped = context.CountStep();
+        if (stepped) {
+          context.operandStack.Push(object->Retain());
+          context.operandStack.Changed();
+        }
+      } else {
+        stepped = context.ExecuteToken(object->Retain());
+        reread = true;
+      }
     } else {
       continue;  // no element
     }
@@ -740,6 +759,19 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
               i = -1;
               reread = true;
               continue;
+            }
+            break;
+          }
+          case TDW_PostscriptVM_CodeSlot::kCvx: {
+            // An array that only the stack holds (as "[ ... ] cvx" makes) changes its flag in
+            // place, as the operator does it.
+            TDW_PostscriptVM_Slot* top = stack.PeekSlot(0);
+            if (top != nullptr && top->type == 0 && top->object->type == kPsTypeArray && top->object->references == 1 &&
+                top->object->access == 0 && typeid(*top->object) == typeid(CDW_PostscriptVM_Object_Array)) {
+              top->object->executable = 1;
+              stepped = true;
+            } else {
+              general = true;
             }
             break;
           }

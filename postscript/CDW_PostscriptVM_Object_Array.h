@@ -43,6 +43,7 @@ struct TDW_PostscriptVM_CodeSlot {
     kRoll,
     kIf,
     kIfElse,
+    kCvx,
   };
   Kind kind;
   // Integers: the value. Names: what the run remembers of the procedure the lookup found.

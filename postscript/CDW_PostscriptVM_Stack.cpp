@@ -131,7 +131,7 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::At(std::int32_t i) const {
 }
 
 CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
-  std::int32_t mark = Count() - 1;
+  std::int32_t mark = Size() - 1;
   while (mark >= 0 && !(StackIsMark(entries_[mark]) && entries_[mark].object->text == "[")) --mark;
   if (mark < 0) {
     Clear();
@@ -139,27 +139,27 @@ CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
   }
   auto* array = new CDW_PostscriptVM_Object_Array();
   std::int32_t i = mark + 1;
-  if (array->ChargeForAppends(Count() - mark - 1)) {
-    for (; i < Count(); ++i) array->AppendCharged(ObjectIn(entries_[i]));
+  if (array->ChargeForAppends(Size() - mark - 1)) {
+    for (; i < Size(); ++i) array->AppendCharged(ObjectIn(entries_[i]));
   } else {
     // Element by element, so that the array holds what the memory took.
-    array->Reserve(Count() - mark - 1);
-    for (; i < Count(); ++i) {
+    array->Reserve(Size() - mark - 1);
+    for (; i < Size(); ++i) {
       CDW_PostscriptVM_Object* element = ObjectIn(entries_[i]);
       if (!array->Append(element)) break;
     }
   }
   // Whatever the run's memory refused is released with the rest.
-  for (std::int32_t j = i; j < Count(); ++j) entries_[j].Drop();
+  for (std::int32_t j = i; j < Size(); ++j) entries_[j].Drop();
   entries_[mark].Drop();
   entries_.resize(mark);
   return array;
 }
 
 std::int32_t CDW_PostscriptVM_Stack::CountToMark() const {
-  for (std::int32_t i = Count() - 1; i >= 0; --i)
-    if (StackIsMark(entries_[i])) return Count() - 1 - i;
-  return Count();
+  for (std::int32_t i = Size() - 1; i >= 0; --i)
+    if (StackIsMark(entries_[i])) return Size() - 1 - i;
+  return Size();
 }
 
 void CDW_PostscriptVM_Stack::Clear() {
