@@ -130,6 +130,9 @@ bool ArrayNumericInPlace(CDW_PostscriptVM_Stack& stack, TDW_PostscriptVM_CodeSlo
 constexpr std::int32_t kSoleKindMask = 0xff;
 constexpr std::int32_t kSoleStops = 0x100;
 constexpr std::int32_t kKnownOperator = 0x200;  // the value itself is the operator
+// Procedures run on a frame: one whose lookup also checks its entry, and one not remembered.
+constexpr std::int32_t kKnownFrame = -1;
+constexpr std::int32_t kKnownFrameOnce = -2;
 
 // The execution step of an operator element.
 bool ArrayRunOperator(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* element) {
@@ -392,7 +395,7 @@ inline bool RememberedLookupHolds(const TDW_PostscriptVM_CodeSlot& slot) {
 // operator) still finds that value: replacing such a value under its key changes the serial too
 // (CDW_PostscriptVM_Object_Dict::Put), so the serial alone tells.
 inline bool KnownLookupHolds(const TDW_PostscriptVM_CodeSlot& slot) {
-  return slot.integer != 0 && slot.serial == CDW_PostscriptVM_Object_Dict::EntriesSerial();
+  return slot.integer > 0 && slot.serial == CDW_PostscriptVM_Object_Dict::EntriesSerial();
 }
 
 }  // namespace
@@ -417,6 +420,21 @@ inline CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleInPlaceOperat
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleOperatorForRun() const { return SoleInPlaceOperator(); }
 
+// A procedure whose one element is exch by a name that remembers it, where its run would take
+// a level of nesting and two steps and swap the top two entries: the caller may do that, and
+// count the steps, instead of running it. The steps are counted here when it answers true.
+inline bool CDW_PostscriptVM_Object_Array::ExchangesInPlace(CDW_PostscriptVM_Context& context) const {
+  if (length_ != 1 || !store_->coded) return false;
+  const TDW_PostscriptVM_CodeSlot& slot = store_->code[offset_];
+  if (slot.kind != TDW_PostscriptVM_CodeSlot::kName || !KnownLookupHolds(slot) ||
+      slot.integer != (TDW_PostscriptVM_CodeSlot::kExch | kKnownOperator))
+    return false;
+  // The call's step is the if's own; the procedure's run counts its exch.
+  if (!context.CanNest() || context.operandStack.Size() < 2 || !context.StepsPass(1)) return false;
+  context.PassSteps(1);
+  return true;
+}
+
 namespace {
 
 // An integer slot's steps and those of the name after it (kIntThenName: `n K`) or of the integer
@@ -435,7 +453,6 @@ inline std::int32_t ArrayFusedSteps(CDW_PostscriptVM_Context& context, const TDW
   std::int32_t kind;
   std::int32_t steps = skipped + 1;  // the integers and the operator
   const std::int32_t known = call.integer;
-  if (known == 0) return 0;
   kind = known & kSoleKindMask;
   if ((known & kKnownOperator) == 0) {
     // A one-operator procedure: its call is a step too, and takes a level of nesting.
@@ -557,25 +574,33 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       // What the slot remembers of the value while its lookup holds (0: nothing yet): an
       // operator's kind, or the kind of the one operator of a procedure run in place (`/R { roll }
       // def`, the commonest call of procedure sets), whose operator is then this step's, inside
-      // the call's level of nesting. Whatever could change what the procedure runs (its
-      // elements, the operator's entry) changes the lookup serial.
+      // the call's level of nesting; whatever could change what either runs (the procedure's
+      // elements, the operator's entry) changes the lookup serial. kKnownFrame: another
+      // procedure, run on a frame.
       std::int32_t known = slot->integer;
       if (known == 0 && found != nullptr) {
         if (found->type == kPsTypeOperator) {
           known = ArrayOperatorKind(found) | kKnownOperator;
         } else if (found->type == kPsTypeArray && found->executable == 1) {
           auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
+          known = kKnownFrame;
           if (called->length_ == 1) {
             if (CDW_PostscriptVM_Object* first = called->SoleInPlaceOperator())
               known = ArrayOperatorKind(first) | (called->stopsOnFailure_ ? kSoleStops : 0);
           }
+          // A procedure of one element not run in place yet may be by its next call (once it
+          // has its code): it is looked at again then.
+          if (known == kKnownFrame && called->length_ == 1) {
+            if (slot != &read) slot->integer = 0;
+            known = kKnownFrameOnce;
+          }
         }
-        if (slot != &read) slot->integer = known;
+        if (slot != &read && known != kKnownFrameOnce) slot->integer = known;
       }
-      if ((known & kKnownOperator) != 0) {
+      if (known > 0 && (known & kKnownOperator) != 0) {
         op = found;
         opKind = static_cast<TDW_PostscriptVM_CodeSlot::Kind>(known & kSoleKindMask);
-      } else if (known != 0) {
+      } else if (known > 0) {
         if (!context.CountStep() || !context.EnterNested()) {
           stepped = false;
         } else {
@@ -583,7 +608,8 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           opKind = static_cast<TDW_PostscriptVM_CodeSlot::Kind>(known & kSoleKindMask);
           soleCall = (known & kSoleStops) != 0 ? kCallStops : kCallGoesOn;
         }
-      } else if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
+      } else if (known < 0) {
+        // An executable array (the entry still holds it, so its type and flag stand).
         auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
         if (!context.CountStep()) {
           stepped = false;
@@ -742,6 +768,11 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             }
             stack.DropValues(procedures + 1);
             if (chosen == nullptr) {
+              stepped = true;
+            } else if (static_cast<CDW_PostscriptVM_Object_Array*>(chosen)->ExchangesInPlace(context)) {
+              // `{ exch }`, the usual body of a comparison: its run, without a frame.
+              std::swap(*stack.PeekSlot(0), *stack.PeekSlot(1));
+              chosen->Release();
               stepped = true;
             } else if (depth == kFrames) {
               stepped = chosen->Execute(context);

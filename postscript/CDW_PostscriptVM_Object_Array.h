@@ -152,6 +152,9 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
  public:
   // SoleInPlaceOperator for the run's own helpers.
   CDW_PostscriptVM_Object* SoleOperatorForRun() const;
+  // For RunElements: true, with the steps of its run counted, when running this array would
+  // only exchange the top two entries (see the definition).
+  bool ExchangesInPlace(CDW_PostscriptVM_Context& context) const;
 
  protected:
 
