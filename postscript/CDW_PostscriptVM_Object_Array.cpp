@@ -203,6 +203,7 @@ void TDW_PostscriptVM_ArrayStore::MarkIntegers(std::size_t from, std::size_t to)
     const std::size_t size = code.size();
     if (k + 2 < size && isInt(code[k + 1].kind) && code[k + 2].kind == Slot::kName) {
       code[k].kind = Slot::kIntIntThenName;
+      code[k].turn = CDW_PostscriptVM_Stack::TurnFor(code[k].integer, code[k + 1].integer);
     } else if (k + 1 < size && code[k + 1].kind == Slot::kName) {
       code[k].kind = Slot::kIntThenName;
     } else {
@@ -463,8 +464,10 @@ inline std::int32_t ArrayFusedSteps(CDW_PostscriptVM_Context& context, const TDW
   CDW_PostscriptVM_Stack& stack = context.operandStack;
   if (two) {
     // The pushes of n and j would have fitted.
-    if (kind != TDW_PostscriptVM_CodeSlot::kRoll || !stack.HasRoom(2) || !stack.RollSmall(slot->integer, slot[1].integer))
+    const std::int32_t n = slot->integer;
+    if (kind != TDW_PostscriptVM_CodeSlot::kRoll || !stack.HasRoom(2) || n < 1 || n > 16 || n > stack.Size())
       return 0;
+    if (slot->turn != nullptr) slot->turn(stack.TopWindow(n));
   } else {
     const std::int32_t n = slot->integer;
     // The push of n and the copies fit: none is refused.

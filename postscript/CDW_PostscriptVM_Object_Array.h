@@ -9,6 +9,8 @@
 #include "postscript/CDW_PostscriptVM_Memory.h"
 #include "postscript/CDW_PostscriptVM_Object.h"
 
+struct TDW_PostscriptVM_Slot;
+
 // One element as a procedure's run reads it: what the step does and what it needs, in the slot
 // itself, so that a step reads one contiguous slot instead of following the element pointer to
 // its object and then to its type. The element object stays the owner; the slot borrows it.
@@ -57,7 +59,12 @@ struct TDW_PostscriptVM_CodeSlot {
   };
   // Names: the dictionary entry found then and the value it held. The value is used only while
   // the entry still holds it, so a redefinition under the same key is seen.
-  const void* entry;
+  union {
+    const void* entry;
+    // kIntIntThenName: what roll does to the top entries with this integer and the next as its
+    // operands (none: nothing moves, or they are no operands of a small roll).
+    void (*turn)(TDW_PostscriptVM_Slot* window);
+  };
   CDW_PostscriptVM_Object* found;
 
   static TDW_PostscriptVM_CodeSlot Of(CDW_PostscriptVM_Object* element);

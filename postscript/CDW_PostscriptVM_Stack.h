@@ -219,6 +219,12 @@ class CDW_PostscriptVM_Stack {
   // roll of the top n entries by j with n and j given (not on the stack), when 1 <= n <= 16 and
   // the n entries are there; false, with nothing changed, otherwise.
   bool RollSmall(std::int32_t n, std::int32_t j);
+  // The window of the top n entries (n <= Size()), as roll turns it.
+  TDW_PostscriptVM_Slot* TopWindow(std::int32_t n) { return entries_.end() - n; }
+  // What roll with operands n and j does to the window of the top n entries, for 1 <= n <= 16;
+  // none when nothing moves (or n is out of that range).
+  using TurnFunction = void (*)(TDW_PostscriptVM_Slot* window);
+  static TurnFunction TurnFor(std::int32_t n, std::int32_t j);
   // Count without the call, for the run's own steps.
   std::int32_t Size() const { return static_cast<std::int32_t>(entries_.size()); }
   // True when n more entries fit without growing the storage or reaching the limit.
