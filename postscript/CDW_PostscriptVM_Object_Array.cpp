@@ -419,11 +419,9 @@ inline CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleInPlaceOperat
   return kind >= TDW_PostscriptVM_CodeSlot::kAdd && kind <= TDW_PostscriptVM_CodeSlot::kRoll ? op : nullptr;
 }
 
-CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleOperatorForRun() const { return SoleInPlaceOperator(); }
-
 // A procedure whose one element is exch by a name that remembers it, where its run would take
-// a level of nesting and two steps and swap the top two entries: the caller may do that, and
-// count the steps, instead of running it. The steps are counted here when it answers true.
+// a level of nesting and a step and swap the top two entries: the caller may do that instead of
+// running it. The step is counted here when it answers true.
 inline bool CDW_PostscriptVM_Object_Array::ExchangesInPlace(CDW_PostscriptVM_Context& context) const {
   if (length_ != 1 || !store_->coded) return false;
   const TDW_PostscriptVM_CodeSlot& slot = store_->code[offset_];
@@ -451,10 +449,9 @@ inline std::int32_t ArrayFusedSteps(CDW_PostscriptVM_Context& context, const TDW
   if (rest < skipped) return 0;
   const TDW_PostscriptVM_CodeSlot& call = slot[skipped];
   if (!KnownLookupHolds(call)) return 0;
-  std::int32_t kind;
-  std::int32_t steps = skipped + 1;  // the integers and the operator
   const std::int32_t known = call.integer;
-  kind = known & kSoleKindMask;
+  const std::int32_t kind = known & kSoleKindMask;
+  std::int32_t steps = skipped + 1;  // the integers and the operator
   if ((known & kKnownOperator) == 0) {
     // A one-operator procedure: its call is a step too, and takes a level of nesting.
     ++steps;
@@ -479,17 +476,17 @@ inline std::int32_t ArrayFusedSteps(CDW_PostscriptVM_Context& context, const TDW
   return skipped;
 }
 
-// The operator's own execution step, for the cases RunElements does not do in place: `op`, or
-// the operator of the one-operator procedure `soleCallee` (the whole call if it no longer is one,
-// which its remembered kind rules out).
-[[gnu::noinline]] bool ArrayRunOperatorStep(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* op,
-                                            CDW_PostscriptVM_Object_Array* soleCallee) {
-  if (op == nullptr) op = soleCallee->SoleOperatorForRun();
+}  // namespace
+
+[[gnu::noinline]] bool CDW_PostscriptVM_Object_Array::RunOperatorStep(CDW_PostscriptVM_Context& context,
+                                                                     CDW_PostscriptVM_Object* op,
+                                                                     CDW_PostscriptVM_Object_Array* soleCallee) {
+  // The whole call if the procedure no longer runs one operator, which its remembered kind rules
+  // out.
+  if (op == nullptr) op = soleCallee->SoleInPlaceOperator();
   if (op == nullptr) return soleCallee->Execute(context);
   return ArrayRunOperator(context, op);
 }
-
-}  // namespace
 
 bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure) {
   if (!context.EnterNested()) return false;
@@ -815,7 +812,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         }
       }
       if (general) {
-        stepped = ArrayRunOperatorStep(context, op, soleCallee);
+        stepped = RunOperatorStep(context, op, soleCallee);
         reread = true;
       }
       if (soleCall != kNoCall) {

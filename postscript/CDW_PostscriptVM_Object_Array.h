@@ -48,7 +48,7 @@ struct TDW_PostscriptVM_CodeSlot {
     kCvx,
   };
   Kind kind;
-  // Integers: the value. Names: what the run remembers of the procedure the lookup found.
+  // Integers: the value. Names: what the run remembers of the value its lookup found.
   std::int32_t integer;
   union {
     double real;
@@ -156,16 +156,14 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   // otherwise.
   CDW_PostscriptVM_Object* SoleInPlaceOperator() const;
 
- public:
-  // SoleInPlaceOperator for the run's own helpers.
-  CDW_PostscriptVM_Object* SoleOperatorForRun() const;
-  // For RunElements: true, with the steps of its run counted, when running this array would
-  // only exchange the top two entries (see the definition).
-  bool ExchangesInPlace(CDW_PostscriptVM_Context& context) const;
-
- protected:
-
  private:
+  // The operator's own execution step, for the cases RunElements does not do in place: `op`, or
+  // the operator of the one-operator procedure `soleCallee`.
+  static bool RunOperatorStep(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* op,
+                              CDW_PostscriptVM_Object_Array* soleCallee);
+  // True, with the steps of its run counted, when running this array would only exchange the
+  // top two entries (`{ exch }`, the usual body of a comparison).
+  bool ExchangesInPlace(CDW_PostscriptVM_Context& context) const;
   // A literal array on storage whose share the caller has counted.
   explicit CDW_PostscriptVM_Object_Array(TDW_PostscriptVM_ArrayStore* shared);
   // Gives this array storage of its own holding its elements; false when memory refuses it.

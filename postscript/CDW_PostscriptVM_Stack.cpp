@@ -271,13 +271,6 @@ bool CDW_PostscriptVM_Stack::RollSmallOnTop() {
   return true;
 }
 
-bool CDW_PostscriptVM_Stack::RollSmall(std::int32_t n, std::int32_t j) {
-  if (n < 1 || n > 16 || static_cast<std::size_t>(n) > entries_.size()) return false;
-  const std::int32_t shift = RollShift(n, j);
-  if (shift != 0) kStackSmallRolls[n](entries_.end() - n, shift);
-  return true;
-}
-
 namespace {
 
 constexpr const char* kDictStackAliases[][2] = {

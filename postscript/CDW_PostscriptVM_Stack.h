@@ -216,9 +216,6 @@ class CDW_PostscriptVM_Stack {
   // roll's usual case done in place: n and j are integers on top, 1 <= n <= 16 and the n entries
   // are there below them. Pops both and turns the window; false, with nothing changed, otherwise.
   bool RollSmallOnTop();
-  // roll of the top n entries by j with n and j given (not on the stack), when 1 <= n <= 16 and
-  // the n entries are there; false, with nothing changed, otherwise.
-  bool RollSmall(std::int32_t n, std::int32_t j);
   // The window of the top n entries (n <= Size()), as roll turns it.
   TDW_PostscriptVM_Slot* TopWindow(std::int32_t n) { return entries_.end() - n; }
   // What roll with operands n and j does to the window of the top n entries, for 1 <= n <= 16;
