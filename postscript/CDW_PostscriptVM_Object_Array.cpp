@@ -666,6 +666,26 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           context.operandStack.Push(object->Retain());
           context.operandStack.Changed();
         }
+      } else if (object->type == kPsTypeMark && object->text.size() == 1 && object->text[0] == ']') {
+        // And for "]": the entries down to the mark become an array.
+        stepped = context.CountStep();
+        if (stepped) {
+          CDW_PostscriptVM_Object_Array* made = context.operandStack.CollectToMark();
+          if (made == nullptr) {
+            context.SetError(kPsErrorType);
+            stepped = false;
+          } else {
+            context.operandStack.Push(made);
+            context.operandStack.Changed();
+          }
+        }
+      } else if (object->type == kPsTypeName && object->executable == 0) {
+        // And for a literal name: a copy is pushed, the procedure keeping its own.
+        stepped = context.CountStep();
+        if (stepped) {
+          context.operandStack.Push(object->Share());
+          context.operandStack.Changed();
+        }
       } else {
         stepped = context.ExecuteToken(object->Retain());
         reread = true;

@@ -12,7 +12,8 @@ namespace {
 // Procedures remember what a name's value runs when it is an operator or an executable array of
 // one element, for as long as the serial stays: replacing such a value changes it.
 bool DictValueIsRemembered(const CDW_PostscriptVM_Object* value) {
-  return value->type == kPsTypeOperator || (value->type == kPsTypeArray && value->executable == 1 && value->Length() == 1);
+  return value->type == kPsTypeOperator ||
+         (value->type == kPsTypeArray && value->executable == 1 && value->Length() == 1);
 }
 
 }  // namespace

@@ -157,7 +157,9 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::At(std::int32_t i) const {
 
 CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
   std::int32_t mark = Size() - 1;
-  while (mark >= 0 && !(StackIsMark(entries_[mark]) && entries_[mark].object->text == "[")) --mark;
+  while (mark >= 0 && !(StackIsMark(entries_[mark]) && entries_[mark].object->text.size() == 1 &&
+                        entries_[mark].object->text[0] == '['))
+    --mark;
   if (mark < 0) {
     Clear();
     return nullptr;

@@ -202,6 +202,9 @@ const PsOperatorCase kOperatorsInProcedureCases[] = {
     // Executable arrays that are not procedures as the bodies of if and ifelse.
     {"/t { true [ 1 /dup cvx ] cvx if false { 0 } [ 2 /dup cvx ] cvx ifelse } def t t", "[1 1 2 2 1 1 2 2]"},
     {"/t { 1 2 lt { (y) } { (n) } ifelse } bind def t t", "[(y) (y)]"},
+    // Marks, arrays and literal names as procedures run them.
+    {"/t { [ 1 2 ] /a [ ] } def t t t", "[[1 2] /a [] [1 2] /a [] [1 2] /a []]"},
+    {"/t { 1 ] } def t t", "error 2", "error /unmatchedmark"},
 };
 
 std::int32_t RunErrorCode(const std::string& program, std::int64_t stepLimit, bool* ok = nullptr) {
