@@ -133,6 +133,10 @@ class CDW_PostscriptVM_Context {
     if (++steps_ < stepCeiling_) return true;
     return CountStepSlow();
   }
+  // True when n more steps would all pass CountStep without a look at the limits; PassSteps
+  // then counts them at once.
+  bool StepsPass(std::int64_t n) const { return steps_ + n < stepCeiling_; }
+  void PassSteps(std::int64_t n) { steps_ += n; }
   // Painting operators report the points they hand over; each widens the step budget.
   void CountPaintedPoints(std::size_t points) { paintedPoints_ += static_cast<std::int64_t>(points); }
   // True when the run was ended by one of its limits (steps, time, memory, stack depth, the
@@ -148,6 +152,8 @@ class CDW_PostscriptVM_Context {
   // call is paired with LeaveNested.
   bool EnterNested();
   void LeaveNested() { --nesting_; }
+  // True when EnterNested would succeed.
+  bool CanNest() const { return nesting_ < kMaxNesting; }
 
   // A new unnamed (or named) dictionary numbered within this run.
   CDW_PostscriptVM_Object_Dict* NewDict(const std::string& name = std::string());

@@ -118,7 +118,15 @@ void CDW_PostscriptVM_Object::Destroy() {
     while (doomed == nullptr && !orphans.empty()) {
       CDW_PostscriptVM_Object* next = orphans.back();
       orphans.pop_back();
-      if (--next->references <= 0) doomed = next;
+      if (--next->references > 0) continue;
+      // The numbers of an array, the commonest orphans, hold nothing: freed at once.
+      if (next->type == kPsTypeInt) {
+        delete static_cast<CDW_PostscriptVM_Object_Int*>(next);
+      } else if (next->type == kPsTypeReal) {
+        delete static_cast<CDW_PostscriptVM_Object_Real*>(next);
+      } else {
+        doomed = next;
+      }
     }
   }
   if (keep) {

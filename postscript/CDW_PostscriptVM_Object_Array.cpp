@@ -1,6 +1,8 @@
 #include "postscript/CDW_PostscriptVM_Object_Array.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <typeinfo>
@@ -12,10 +14,11 @@
 #include "postscript/operators/PsControlOperators.h"
 #include "postscript/operators/PsRelationalOperators.h"
 #include "postscript/operators/PsStackOperators.h"
+#include "postscript/operators/PsTypeOperators.h"
 
 namespace {
 
-TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKindOfClass(const CDW_PostscriptVM_Object& element) {
+[[gnu::noinline]] TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKindOfClass(const CDW_PostscriptVM_Object& element) {
   const std::type_info& type = typeid(element);
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Add)) return TDW_PostscriptVM_CodeSlot::kAdd;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Sub)) return TDW_PostscriptVM_CodeSlot::kSub;
@@ -34,11 +37,12 @@ TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKindOfClass(const CDW_PostscriptVM_
   if (type == typeid(CDW_PostscriptVM_Object_Operator_Roll)) return TDW_PostscriptVM_CodeSlot::kRoll;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_If)) return TDW_PostscriptVM_CodeSlot::kIf;
   if (type == typeid(CDW_PostscriptVM_Object_Operator_IfElse)) return TDW_PostscriptVM_CodeSlot::kIfElse;
+  if (type == typeid(CDW_PostscriptVM_Object_Operator_Cvx)) return TDW_PostscriptVM_CodeSlot::kCvx;
   return TDW_PostscriptVM_CodeSlot::kOperator;
 }
 
 // The kind of an operator (a value of type kPsTypeOperator), kept on the operator.
-TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKind(CDW_PostscriptVM_Object* element) {
+inline TDW_PostscriptVM_CodeSlot::Kind ArrayOperatorKind(CDW_PostscriptVM_Object* element) {
   auto* op = static_cast<CDW_PostscriptVM_Object_Operator*>(element);
   if (op->runKind < 0) op->runKind = ArrayOperatorKindOfClass(*op);
   return static_cast<TDW_PostscriptVM_CodeSlot::Kind>(op->runKind);
@@ -120,6 +124,16 @@ bool ArrayNumericInPlace(CDW_PostscriptVM_Stack& stack, TDW_PostscriptVM_CodeSlo
   return true;
 }
 
+// A name slot's memory of the value it found (TDW_PostscriptVM_CodeSlot::integer): an operator's
+// kind, or the kind of the one operator a procedure runs in place and whether it is a procedure;
+// 0 when unknown.
+constexpr std::int32_t kSoleKindMask = 0xff;
+constexpr std::int32_t kSoleStops = 0x100;
+constexpr std::int32_t kKnownOperator = 0x200;  // the value itself is the operator
+// Procedures run on a frame: one whose lookup also checks its entry, and one not remembered.
+constexpr std::int32_t kKnownFrame = -1;
+constexpr std::int32_t kKnownFrameOnce = -2;
+
 // The execution step of an operator element.
 bool ArrayRunOperator(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* element) {
   element->Retain();  // the operator may replace itself in its procedure
@@ -173,8 +187,29 @@ bool TDW_PostscriptVM_ArrayStore::BuildCode() {
   code.clear();
   code.reserve(items.capacity());
   for (CDW_PostscriptVM_Object* item : items) code.push_back(TDW_PostscriptVM_CodeSlot::Of(item));
+  MarkIntegers(0, code.size());
   coded = true;
   return true;
+}
+
+void TDW_PostscriptVM_ArrayStore::MarkIntegers(std::size_t from, std::size_t to) {
+  using Slot = TDW_PostscriptVM_CodeSlot;
+  const auto isInt = [](Slot::Kind kind) {
+    return kind == Slot::kInt || kind == Slot::kIntThenName || kind == Slot::kIntIntThenName;
+  };
+  to = std::min(to, code.size());
+  for (std::size_t k = from; k < to; ++k) {
+    if (!isInt(code[k].kind)) continue;
+    const std::size_t size = code.size();
+    if (k + 2 < size && isInt(code[k + 1].kind) && code[k + 2].kind == Slot::kName) {
+      code[k].kind = Slot::kIntIntThenName;
+      code[k].turn = CDW_PostscriptVM_Stack::TurnFor(code[k].integer, code[k + 1].integer);
+    } else if (k + 1 < size && code[k + 1].kind == Slot::kName) {
+      code[k].kind = Slot::kIntThenName;
+    } else {
+      code[k].kind = Slot::kInt;
+    }
+  }
 }
 
 void TDW_PostscriptVM_ArrayStore::DropCode() {
@@ -244,7 +279,12 @@ bool CDW_PostscriptVM_Object_Array::SetElement(std::int32_t index, CDW_Postscrip
   CDW_PostscriptVM_Object*& slot = store_->items[offset_ + index];
   CDW_PostscriptVM_Object* old = slot;
   slot = object;
-  if (store_->coded) store_->code[offset_ + index] = TDW_PostscriptVM_CodeSlot::Of(object);
+  if (store_->coded) {
+    const std::size_t at = static_cast<std::size_t>(offset_ + index);
+    store_->code[at] = TDW_PostscriptVM_CodeSlot::Of(object);
+    store_->MarkIntegers(at >= 2 ? at - 2 : 0, at + 1);
+    CDW_PostscriptVM_Object_Dict::EntriesChanged();
+  }
   if (old != nullptr) old->Release();
   return true;
 }
@@ -260,6 +300,7 @@ double CDW_PostscriptVM_Object_Array::RealAt(std::int32_t index) const {
 }
 
 bool CDW_PostscriptVM_Object_Array::Detach() {
+  if (store_->coded) CDW_PostscriptVM_Object_Dict::EntriesChanged();
   auto* own = new TDW_PostscriptVM_ArrayStore();
   if (!own->Grow(static_cast<std::size_t>(length_) * kSlotBytes)) {
     delete own;
@@ -284,6 +325,7 @@ bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, st
   if (object == nullptr) return false;
   if (index < 0) index = 0;
   if (index > length_) index = length_;
+  if (store_->coded) CDW_PostscriptVM_Object_Dict::EntriesChanged();
   // Other holders of the storage must not see elements shift or appear: growing anywhere but at
   // the storage's end takes a copy first.
   const bool atEnd = offset_ + length_ == static_cast<std::int32_t>(store_->items.size());
@@ -291,8 +333,11 @@ bool CDW_PostscriptVM_Object_Array::InsertAt(CDW_PostscriptVM_Object* object, st
   if (!store_->Grow(kSlotBytes)) return false;
   if (store_->coded && !store_->TryGrow(sizeof(TDW_PostscriptVM_CodeSlot))) store_->DropCode();
   store_->items.insert(store_->items.begin() + offset_ + index, object);
-  if (store_->coded)
-    store_->code.insert(store_->code.begin() + offset_ + index, TDW_PostscriptVM_CodeSlot::Of(object));
+  if (store_->coded) {
+    const std::size_t at = static_cast<std::size_t>(offset_ + index);
+    store_->code.insert(store_->code.begin() + static_cast<std::ptrdiff_t>(at), TDW_PostscriptVM_CodeSlot::Of(object));
+    store_->MarkIntegers(at >= 2 ? at - 2 : 0, at + 1);
+  }
   ++length_;
   return true;
 }
@@ -309,6 +354,7 @@ CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Object_Array::SubArray(std::int3
 }
 
 void CDW_PostscriptVM_Object_Array::Clear() {
+  if (store_->coded) CDW_PostscriptVM_Object_Dict::EntriesChanged();
   std::vector<CDW_PostscriptVM_Object*> orphans;
   if (store_->shares == 1) {
     store_->HandOverContents(orphans);
@@ -346,6 +392,13 @@ inline bool RememberedLookupHolds(const TDW_PostscriptVM_CodeSlot& slot) {
          static_cast<const TDW_PostscriptVM_DictStore::Entry*>(slot.entry)->second == slot.found;
 }
 
+// True while a name slot that remembers what its value runs (an operator, or a procedure of one
+// operator) still finds that value: replacing such a value under its key changes the serial too
+// (CDW_PostscriptVM_Object_Dict::Put), so the serial alone tells.
+inline bool KnownLookupHolds(const TDW_PostscriptVM_CodeSlot& slot) {
+  return slot.integer > 0 && slot.serial == CDW_PostscriptVM_Object_Dict::EntriesSerial();
+}
+
 }  // namespace
 
 // Inline: it is asked at every call of a procedure by name.
@@ -366,6 +419,75 @@ inline CDW_PostscriptVM_Object* CDW_PostscriptVM_Object_Array::SoleInPlaceOperat
   return kind >= TDW_PostscriptVM_CodeSlot::kAdd && kind <= TDW_PostscriptVM_CodeSlot::kRoll ? op : nullptr;
 }
 
+// A procedure whose one element is exch by a name that remembers it, where its run would take
+// a level of nesting and a step and swap the top two entries: the caller may do that instead of
+// running it. The step is counted here when it answers true.
+inline bool CDW_PostscriptVM_Object_Array::ExchangesInPlace(CDW_PostscriptVM_Context& context) const {
+  if (length_ != 1 || !store_->coded) return false;
+  const TDW_PostscriptVM_CodeSlot& slot = store_->code[offset_];
+  if (slot.kind != TDW_PostscriptVM_CodeSlot::kName || !KnownLookupHolds(slot) ||
+      slot.integer != (TDW_PostscriptVM_CodeSlot::kExch | kKnownOperator))
+    return false;
+  // The call's step is the if's own; the procedure's run counts its exch.
+  if (!context.CanNest() || context.operandStack.Size() < 2 || !context.StepsPass(1)) return false;
+  context.PassSteps(1);
+  return true;
+}
+
+namespace {
+
+// An integer slot's steps and those of the name after it (kIntThenName: `n K`) or of the integer
+// and name after it (kIntIntThenName: `n j R`) done as one, when the name calls copy (roll), as
+// an operator or as the one operator of a procedure, and every step would succeed in place:
+// the integers are that operator's operands and are never pushed. `rest` is the count of slots
+// after this one in the running array. The slots passed over besides this one; 0 (nothing done)
+// when the steps are to be done one by one.
+inline std::int32_t ArrayFusedSteps(CDW_PostscriptVM_Context& context, const TDW_PostscriptVM_CodeSlot* slot,
+                                    std::int32_t rest) {
+  const bool two = slot->kind == TDW_PostscriptVM_CodeSlot::kIntIntThenName;
+  const std::int32_t skipped = two ? 2 : 1;
+  if (rest < skipped) return 0;
+  const TDW_PostscriptVM_CodeSlot& call = slot[skipped];
+  if (!KnownLookupHolds(call)) return 0;
+  const std::int32_t known = call.integer;
+  const std::int32_t kind = known & kSoleKindMask;
+  std::int32_t steps = skipped + 1;  // the integers and the operator
+  if ((known & kKnownOperator) == 0) {
+    // A one-operator procedure: its call is a step too, and takes a level of nesting.
+    ++steps;
+    if (!context.CanNest()) return 0;
+  }
+  if (!context.StepsPass(steps)) return 0;
+  CDW_PostscriptVM_Stack& stack = context.operandStack;
+  if (two) {
+    // The pushes of n and j would have fitted.
+    const std::int32_t n = slot->integer;
+    if (kind != TDW_PostscriptVM_CodeSlot::kRoll || !stack.HasRoom(2) || n < 1 || n > 16 || n > stack.Size())
+      return 0;
+    if (slot->turn != nullptr) slot->turn(stack.TopWindow(n));
+  } else {
+    const std::int32_t n = slot->integer;
+    // The push of n and the copies fit: none is refused.
+    if (kind != TDW_PostscriptVM_CodeSlot::kCopy || n < 0 || n > stack.Size() || !stack.HasRoom(std::max(n, 1)))
+      return 0;
+    stack.CopyTopInRoom(n);
+  }
+  context.PassSteps(steps);
+  return skipped;
+}
+
+}  // namespace
+
+[[gnu::noinline]] bool CDW_PostscriptVM_Object_Array::RunOperatorStep(CDW_PostscriptVM_Context& context,
+                                                                     CDW_PostscriptVM_Object* op,
+                                                                     CDW_PostscriptVM_Object_Array* soleCallee) {
+  // The whole call if the procedure no longer runs one operator, which its remembered kind rules
+  // out.
+  if (op == nullptr) op = soleCallee->SoleInPlaceOperator();
+  if (op == nullptr) return soleCallee->Execute(context);
+  return ArrayRunOperator(context, op);
+}
+
 bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& context, bool stopOnFailure) {
   if (!context.EnterNested()) return false;
   Retain();  // the body may drop the last other reference to it
@@ -383,10 +505,21 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
   std::int32_t depth = 0;
   CDW_PostscriptVM_Object_Array* array = this;
   bool stop = stopOnFailure;
-  // The body may change the array: its length and storage are read again for every element.
+  // The body may change the array: its length and code are read again after every step that ran
+  // anything but what this loop does in place (which changes no array), and on every change of
+  // frame.
+  std::int32_t length = 0;
+  TDW_PostscriptVM_CodeSlot* code = nullptr;  // none: the elements are read one by one
+  bool reread = true;
   for (std::int32_t i = 0;; ++i) {
+    if (reread) {
+      reread = false;
+      length = array->length_;
+      TDW_PostscriptVM_ArrayStore* store = array->store_;
+      code = store->coded ? store->code.data() + array->offset_ : nullptr;
+    }
     bool stepped = false;
-    if (i >= array->length_) {
+    if (i >= length) {
       if (depth == 0) break;
       // The called procedure ran to its end: its step succeeded.
       array->Release();
@@ -395,18 +528,20 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       array = frames[depth].array;
       i = frames[depth].index;
       stop = frames[depth].stopOnFailure;
+      reread = true;
       continue;
     }
-    TDW_PostscriptVM_ArrayStore* store = array->store_;
     TDW_PostscriptVM_CodeSlot read;
     TDW_PostscriptVM_CodeSlot* slot;
-    if (store->coded) [[likely]] {
-      slot = &store->code[array->offset_ + i];
+    if (code != nullptr) [[likely]] {
+      slot = code + i;
     } else {
       // An array's first run reads its elements one by one (as does a run whose memory refused
       // the code); the second makes the code.
+      TDW_PostscriptVM_ArrayStore* store = array->store_;
       if (i == 0 && std::exchange(store->ranOnce, true) && store->BuildCode()) {
         --i;
+        reread = true;
         continue;
       }
       read = TDW_PostscriptVM_CodeSlot::Of(store->items[array->offset_ + i]);
@@ -415,40 +550,72 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     // Tested by likelihood: names and operators are most steps of a procedure set.
     const TDW_PostscriptVM_CodeSlot::Kind kind = slot->kind;
     CDW_PostscriptVM_Object* op = nullptr;  // an operator to run as this step
+    // Or the procedure of one operator whose operator (of kind opKind) is this step's; the
+    // operator itself is looked at only when its call is needed.
+    CDW_PostscriptVM_Object_Array* soleCallee = nullptr;
     TDW_PostscriptVM_CodeSlot::Kind opKind = TDW_PostscriptVM_CodeSlot::kOperator;
-    // Set when `op` is the only element of a procedure called by name, run without a frame:
-    // whether a failure of it fails this step (a procedure) or is passed over (an executable
-    // array that goes on after a failing step, as its run would to its end).
+    // Set when the operator is the only element of a procedure called by name, run without a
+    // frame: whether a failure of it fails this step (a procedure) or is passed over (an
+    // executable array that goes on after a failing step, as its run would to its end).
     enum : std::uint8_t { kNoCall, kCallStops, kCallGoesOn } soleCall = kNoCall;
     if (kind == TDW_PostscriptVM_CodeSlot::kName) {
       // ExecuteHeldName's paths for a name whose lookup still holds, without the call. The
       // value remembered in the slot is the entry's value while the entry still holds it.
       CDW_PostscriptVM_Object* found = slot->found;
-      if (!RememberedLookupHolds(*slot)) [[unlikely]] {
+      if (!KnownLookupHolds(*slot) && !RememberedLookupHolds(*slot)) [[unlikely]] {
         CDW_PostscriptVM_Object* element = array->store_->items[array->offset_ + i];
         found = context.dictStack.LookupName(element);
         const auto* name = static_cast<const CDW_PostscriptVM_Object_Name*>(element);
         slot->entry = name->lookupEntry;
         slot->serial = name->lookupSerial;
         slot->found = found;
+        slot->integer = 0;
       }
-      if (found != nullptr && found->type == kPsTypeArray && found->executable == 1) {
+      // What the slot remembers of the value while its lookup holds (0: nothing yet): an
+      // operator's kind, or the kind of the one operator of a procedure run in place (`/R { roll }
+      // def`, the commonest call of procedure sets), whose operator is then this step's, inside
+      // the call's level of nesting; whatever could change what either runs (the procedure's
+      // elements, the operator's entry) changes the lookup serial. kKnownFrame: another
+      // procedure, run on a frame.
+      std::int32_t known = slot->integer;
+      if (known == 0 && found != nullptr) {
+        if (found->type == kPsTypeOperator) {
+          known = ArrayOperatorKind(found) | kKnownOperator;
+        } else if (found->type == kPsTypeArray && found->executable == 1) {
+          auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
+          known = kKnownFrame;
+          if (called->length_ == 1) {
+            if (CDW_PostscriptVM_Object* first = called->SoleInPlaceOperator())
+              known = ArrayOperatorKind(first) | (called->stopsOnFailure_ ? kSoleStops : 0);
+          }
+          // A procedure of one element not run in place yet may be by its next call (once it
+          // has its code): it is looked at again then.
+          if (known == kKnownFrame && called->length_ == 1) {
+            if (slot != &read) slot->integer = 0;
+            known = kKnownFrameOnce;
+          }
+        }
+        if (slot != &read && known != kKnownFrameOnce) slot->integer = known;
+      }
+      if (known > 0 && (known & kKnownOperator) != 0) {
+        op = found;
+        opKind = static_cast<TDW_PostscriptVM_CodeSlot::Kind>(known & kSoleKindMask);
+      } else if (known > 0) {
+        if (!context.CountStep() || !context.EnterNested()) {
+          stepped = false;
+        } else {
+          soleCallee = static_cast<CDW_PostscriptVM_Object_Array*>(found);
+          opKind = static_cast<TDW_PostscriptVM_CodeSlot::Kind>(known & kSoleKindMask);
+          soleCall = (known & kSoleStops) != 0 ? kCallStops : kCallGoesOn;
+        }
+      } else if (known < 0) {
+        // An executable array (the entry still holds it, so its type and flag stand).
         auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(found);
-        // A procedure of one operator run in place (`/R { roll } def`, the commonest call of
-        // procedure sets): its operator is this step's, inside the call's level of nesting.
-        CDW_PostscriptVM_Object* sole = called->length_ == 1 ? called->SoleInPlaceOperator() : nullptr;
         if (!context.CountStep()) {
           stepped = false;
-        } else if (sole != nullptr) {
-          if (!context.EnterNested()) {
-            stepped = false;
-          } else {
-            op = sole;
-            opKind = ArrayOperatorKind(sole);
-            soleCall = called->stopsOnFailure_ ? kCallStops : kCallGoesOn;
-          }
         } else if (depth == kFrames) {
           stepped = found->Execute(context);
+          reread = true;
         } else if (!context.EnterNested()) {
           stepped = false;
         } else {
@@ -457,6 +624,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           array = called;
           stop = called->stopsOnFailure_;
           i = -1;
+          reread = true;
           continue;
         }
       } else if (found != nullptr && found->type == kPsTypeOperator) {
@@ -464,12 +632,19 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         opKind = ArrayOperatorKind(found);
       } else {
         stepped = context.ExecuteHeldName(array->store_->items[array->offset_ + i]);
+        reread = true;
       }
     } else if (kind >= TDW_PostscriptVM_CodeSlot::kOperator && kind != TDW_PostscriptVM_CodeSlot::kOther) {
       // An operator element (as bind leaves them, or put there).
       op = slot->object;
       opKind = kind;
-    } else if (kind == TDW_PostscriptVM_CodeSlot::kInt) {
+    } else if (kind >= TDW_PostscriptVM_CodeSlot::kInt && kind <= TDW_PostscriptVM_CodeSlot::kIntIntThenName) {
+      if (kind != TDW_PostscriptVM_CodeSlot::kInt) {
+        if (const std::int32_t fused = ArrayFusedSteps(context, slot, length - i - 1)) {
+          i += fused;
+          continue;
+        }
+      }
       // Literal numbers are pushed by value.
       stepped = context.CountStep();
       if (stepped) {
@@ -483,12 +658,45 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         context.operandStack.Changed();
       }
     } else if (kind == TDW_PostscriptVM_CodeSlot::kOther) {
-      stepped = context.ExecuteToken(slot->object->Retain());
+      CDW_PostscriptVM_Object* object = slot->object;
+      if (object->type == kPsTypeMark && object->text.size() == 1 && object->text[0] == '[') {
+        // ExecuteToken's step for "[": the mark is pushed.
+        stepped = context.CountStep();
+        if (stepped) {
+          context.operandStack.Push(object->Retain());
+          context.operandStack.Changed();
+        }
+      } else if (object->type == kPsTypeMark && object->text.size() == 1 && object->text[0] == ']') {
+        // And for "]": the entries down to the mark become an array.
+        stepped = context.CountStep();
+        if (stepped) {
+          CDW_PostscriptVM_Object_Array* made = context.operandStack.CollectToMark();
+          if (made == nullptr) {
+            context.SetError(kPsErrorType);
+            stepped = false;
+          } else {
+            context.operandStack.Push(made);
+            context.operandStack.Changed();
+          }
+        }
+      } else if (object->type == kPsTypeName && object->executable == 0) {
+        // And for a literal name: a copy is pushed, the procedure keeping its own.
+        stepped = context.CountStep();
+        if (stepped) {
+          context.operandStack.Push(object->Share());
+          context.operandStack.Changed();
+        }
+      } else {
+        stepped = context.ExecuteToken(object->Retain());
+        reread = true;
+      }
     } else {
       continue;  // no element
     }
-    if (op != nullptr) {
+    if (op != nullptr || soleCallee != nullptr) {
       // The execution step of an operator, without its call where the usual case is done here.
+      // `general` asks for the operator's own step.
+      bool general = false;
       if (!context.CountStep()) {
         stepped = false;
       } else {
@@ -497,7 +705,8 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           case TDW_PostscriptVM_CodeSlot::kAdd:
           case TDW_PostscriptVM_CodeSlot::kSub:
           case TDW_PostscriptVM_CodeSlot::kMul:
-            stepped = ArrayArithmeticInPlace(stack, opKind) || ArrayRunOperator(context, op);
+            stepped = ArrayArithmeticInPlace(stack, opKind);
+            general = !stepped;
             break;
           case TDW_PostscriptVM_CodeSlot::kDiv:
           case TDW_PostscriptVM_CodeSlot::kAbs:
@@ -506,7 +715,8 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           case TDW_PostscriptVM_CodeSlot::kLe:
           case TDW_PostscriptVM_CodeSlot::kGt:
           case TDW_PostscriptVM_CodeSlot::kGe:
-            stepped = ArrayNumericInPlace(stack, opKind) || ArrayRunOperator(context, op);
+            stepped = ArrayNumericInPlace(stack, opKind);
+            general = !stepped;
             break;
           case TDW_PostscriptVM_CodeSlot::kDup:
           case TDW_PostscriptVM_CodeSlot::kCopy: {
@@ -516,12 +726,16 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             if (opKind == TDW_PostscriptVM_CodeSlot::kDup && top != nullptr && top->type != 0) {
               stack.PushSlot(TDW_PostscriptVM_Slot(*top));
             } else if (opKind == TDW_PostscriptVM_CodeSlot::kCopy && top != nullptr && top->type == kPsTypeInt &&
-                       top->integer >= 0 && top->integer < stack.Count()) {
+                       top->integer >= 0 && top->integer < stack.Size()) {
               const std::int32_t n = top->integer;
               stack.DropValues(1);
-              stack.CopyTop(n);
+              if (stack.HasRoom(n)) {
+                stack.CopyTopInRoom(n);
+              } else {
+                stack.CopyTop(n);
+              }
             } else {
-              stepped = ArrayRunOperator(context, op);
+              general = true;
               break;
             }
             stepped = !stack.Overflowed();
@@ -529,23 +743,24 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             break;
           }
           case TDW_PostscriptVM_CodeSlot::kExch:
-            if (stack.Count() >= 2) {
+            if (stack.Size() >= 2) {
               std::swap(*stack.PeekSlot(0), *stack.PeekSlot(1));
               stepped = true;
             } else {
-              stepped = ArrayRunOperator(context, op);
+              general = true;
             }
             break;
           case TDW_PostscriptVM_CodeSlot::kPop:
-            if (stack.Count() >= 1) {
+            if (stack.Size() >= 1) {
               stack.Drop();
               stepped = true;
             } else {
-              stepped = ArrayRunOperator(context, op);
+              general = true;
             }
             break;
           case TDW_PostscriptVM_CodeSlot::kRoll:
-            stepped = stack.RollSmallOnTop() || ArrayRunOperator(context, op);
+            stepped = stack.RollSmallOnTop();
+            general = !stepped;
             break;
           case TDW_PostscriptVM_CodeSlot::kIf:
           case TDW_PostscriptVM_CodeSlot::kIfElse: {
@@ -559,7 +774,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
                 top->object->type != kPsTypeArray || top->object->executable != 1 ||
                 (procedures == 2 && (second->type != 0 || second->object->type != kPsTypeArray ||
                                      second->object->executable != 1))) {
-              stepped = ArrayRunOperator(context, op);
+              general = true;
               break;
             }
             const bool condition = below->integer != 0;
@@ -574,9 +789,15 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             stack.DropValues(procedures + 1);
             if (chosen == nullptr) {
               stepped = true;
+            } else if (static_cast<CDW_PostscriptVM_Object_Array*>(chosen)->ExchangesInPlace(context)) {
+              // `{ exch }`, the usual body of a comparison: its run, without a frame.
+              std::swap(*stack.PeekSlot(0), *stack.PeekSlot(1));
+              chosen->Release();
+              stepped = true;
             } else if (depth == kFrames) {
               stepped = chosen->Execute(context);
               chosen->Release();
+              reread = true;
             } else if (!context.EnterNested()) {
               chosen->Release();
               stepped = false;
@@ -587,14 +808,32 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
               array = called;
               stop = called->stopsOnFailure_;
               i = -1;
+              reread = true;
               continue;
             }
             break;
           }
+          case TDW_PostscriptVM_CodeSlot::kCvx: {
+            // An array that only the stack holds (as "[ ... ] cvx" makes) changes its flag in
+            // place, as the operator does it.
+            TDW_PostscriptVM_Slot* top = stack.PeekSlot(0);
+            if (top != nullptr && top->type == 0 && top->object->type == kPsTypeArray && top->object->references == 1 &&
+                top->object->access == 0 && typeid(*top->object) == typeid(CDW_PostscriptVM_Object_Array)) {
+              top->object->executable = 1;
+              stepped = true;
+            } else {
+              general = true;
+            }
+            break;
+          }
           default:
-            stepped = ArrayRunOperator(context, op);
+            general = true;
             break;
         }
+      }
+      if (general) {
+        stepped = RunOperatorStep(context, op, soleCallee);
+        reread = true;
       }
       if (soleCall != kNoCall) {
         context.LeaveNested();
@@ -614,6 +853,7 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       array = frames[depth].array;
       i = frames[depth].index;
       stop = frames[depth].stopOnFailure;
+      reread = true;
     }
   }
   Release();

@@ -9,6 +9,8 @@
 #include "postscript/CDW_PostscriptVM_Memory.h"
 #include "postscript/CDW_PostscriptVM_Object.h"
 
+struct TDW_PostscriptVM_Slot;
+
 // One element as a procedure's run reads it: what the step does and what it needs, in the slot
 // itself, so that a step reads one contiguous slot instead of following the element pointer to
 // its object and then to its type. The element object stays the owner; the slot borrows it.
@@ -16,6 +18,10 @@ struct TDW_PostscriptVM_CodeSlot {
   enum Kind : std::int32_t {
     kEmpty,     // no element
     kInt,       // a literal integer of unlimited access: pushed by value
+    // kInt followed by a name, or by kInt and a name: when the name calls copy (roll), with the
+    // integers as its operands, the run does the steps as one.
+    kIntThenName,
+    kIntIntThenName,
     kReal,      // the same for a real
     kName,      // an executable name: looked up through the slot's own memory of its lookup
     kOperator,  // an executable operator
@@ -39,8 +45,10 @@ struct TDW_PostscriptVM_CodeSlot {
     kRoll,
     kIf,
     kIfElse,
+    kCvx,
   };
   Kind kind;
+  // Integers: the value. Names: what the run remembers of the value its lookup found.
   std::int32_t integer;
   union {
     double real;
@@ -51,7 +59,12 @@ struct TDW_PostscriptVM_CodeSlot {
   };
   // Names: the dictionary entry found then and the value it held. The value is used only while
   // the entry still holds it, so a redefinition under the same key is seen.
-  const void* entry;
+  union {
+    const void* entry;
+    // kIntIntThenName: what roll does to the top entries with this integer and the next as its
+    // operands (none: nothing moves, or they are no operands of a small roll).
+    void (*turn)(TDW_PostscriptVM_Slot* window);
+  };
   CDW_PostscriptVM_Object* found;
 
   static TDW_PostscriptVM_CodeSlot Of(CDW_PostscriptVM_Object* element);
@@ -79,6 +92,9 @@ struct TDW_PostscriptVM_ArrayStore final : TDW_PostscriptVM_Block {
   bool BuildCode();
   // Drops `code` and its charge.
   void DropCode();
+  // Gives the integer slots from `from` to before `to` (clamped to the code) the kind their
+  // followers make them.
+  void MarkIntegers(std::size_t from, std::size_t to);
 };
 
 class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
@@ -141,6 +157,13 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   CDW_PostscriptVM_Object* SoleInPlaceOperator() const;
 
  private:
+  // The operator's own execution step, for the cases RunElements does not do in place: `op`, or
+  // the operator of the one-operator procedure `soleCallee`.
+  static bool RunOperatorStep(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* op,
+                              CDW_PostscriptVM_Object_Array* soleCallee);
+  // True, with the steps of its run counted, when running this array would only exchange the
+  // top two entries (`{ exch }`, the usual body of a comparison).
+  bool ExchangesInPlace(CDW_PostscriptVM_Context& context) const;
   // A literal array on storage whose share the caller has counted.
   explicit CDW_PostscriptVM_Object_Array(TDW_PostscriptVM_ArrayStore* shared);
   // Gives this array storage of its own holding its elements; false when memory refuses it.

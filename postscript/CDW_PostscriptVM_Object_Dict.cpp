@@ -7,6 +7,17 @@
 #include <cstdio>
 #include <iterator>
 
+namespace {
+
+// Procedures remember what a name's value runs when it is an operator or an executable array of
+// one element, for as long as the serial stays: replacing such a value changes it.
+bool DictValueIsRemembered(const CDW_PostscriptVM_Object* value) {
+  return value->type == kPsTypeOperator ||
+         (value->type == kPsTypeArray && value->executable == 1 && value->Length() == 1);
+}
+
+}  // namespace
+
 TDW_PostscriptVM_DictStore::~TDW_PostscriptVM_DictStore() {
   // Names may remember these entries.
   CDW_PostscriptVM_Object_Dict::EntriesChanged();
@@ -195,6 +206,7 @@ bool CDW_PostscriptVM_Object_Dict::Put(const std::string& key, CDW_PostscriptVM_
   if (TDW_PostscriptVM_DictStore::Entry* found = store_.Find(key, hash)) {
     CDW_PostscriptVM_Object* old = found->second;
     found->second = object;
+    if (DictValueIsRemembered(old)) EntriesChanged();
     old->Release();
     return true;
   }
@@ -237,6 +249,7 @@ bool CDW_PostscriptVM_Object_Dict::Replace(const std::string& key, CDW_Postscrip
   if (found == nullptr || object == nullptr) return false;
   CDW_PostscriptVM_Object* old = found->second;
   found->second = object;
+  if (DictValueIsRemembered(old)) EntriesChanged();
   old->Release();
   return true;
 }

@@ -45,8 +45,10 @@ struct TDW_PostscriptVM_DictStore final : TDW_PostscriptVM_Block {
 
 class CDW_PostscriptVM_Object_Dict : public CDW_PostscriptVM_Object {
  public:
-  // Changes whenever any dictionary of this thread gains or loses an entry, or the dictionary
-  // stack changes (a value replaced under its key keeps its entry); never 0.
+  // Changes whenever any dictionary of this thread gains or loses an entry, the dictionary stack
+  // changes, an operator or an executable array of one element under a key is replaced, or the
+  // elements of a procedure that has run change (any other value replaced under its key keeps
+  // its entry); never 0.
   static std::uint64_t EntriesSerial() { return entriesSerial_; }
   static void EntriesChanged() { ++entriesSerial_; }
 

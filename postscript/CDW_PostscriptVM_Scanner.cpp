@@ -112,6 +112,9 @@ bool CDW_PostscriptVM_Scanner::FillChunk() {
 
 CDW_PostscriptVM_Scanner::~CDW_PostscriptVM_Scanner() {
   if (putBack_ != nullptr) putBack_->Release();
+  for (CDW_PostscriptVM_Object* name : keptNames_)
+    if (name != nullptr) name->Release();
+  if (keptInteger_ != nullptr) keptInteger_->Release();
 }
 
 void CDW_PostscriptVM_Scanner::Attach(std::FILE* file) {
@@ -345,7 +348,37 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Scanner::ReadPlain(bool nameMode) {
   if (remaining_ > 0 && ScannerIsWhitespace(Peek())) Take();
   SkipLineWhitespace();
   if (nameMode) return new CDW_PostscriptVM_Object_Name(std::string(text), true);
-  return ParseNumberOrName(text);
+  if (depth_ != 1 || text.empty()) return ParseNumberOrName(text);
+  const std::size_t sign = text.front() == '-' || text.front() == '+' ? 1 : 0;
+  if (text.size() > sign && text.size() - sign <= 9 && keptInteger_ != nullptr && keptInteger_->references == 1 &&
+      keptInteger_->executable == 0 && keptInteger_->access == 0) {
+    // Up to nine digits: an integer, as ParseNumberOrName reads it.
+    std::int32_t value = 0;
+    std::size_t k = sign;
+    while (k < text.size() && ScannerIsDigit(text[k])) value = value * 10 + (text[k++] - '0');
+    if (k == text.size()) {
+      static_cast<CDW_PostscriptVM_Object_Int*>(keptInteger_)->value = text.front() == '-' ? -value : value;
+      return keptInteger_->Retain();
+    }
+  }
+  // Outside procedures: a kept name of these bytes that only this scanner holds, unchanged since
+  // it was read, is as good as a new one.
+  CDW_PostscriptVM_Object*& kept =
+      keptNames_[(text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
+                  static_cast<unsigned char>(text.back())) %
+                 kKeptNames];
+  if (kept != nullptr && kept->references == 1 && kept->executable == 1 && kept->access == 0 &&
+      kept->text == text)
+    return kept->Retain();
+  CDW_PostscriptVM_Object* token = ParseNumberOrName(text);
+  if (token->type == kPsTypeName && token->executable == 1) {
+    if (kept != nullptr) kept->Release();
+    kept = token->Retain();
+  } else if (token->type == kPsTypeInt && (keptInteger_ == nullptr || keptInteger_->references > 1)) {
+    if (keptInteger_ != nullptr) keptInteger_->Release();
+    keptInteger_ = token->Retain();
+  }
+  return token;
 }
 
 CDW_PostscriptVM_Object* CDW_PostscriptVM_Scanner::ParseNumberOrName(std::string_view text) {

@@ -3,6 +3,7 @@
 // comments read their arguments from their own line only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -98,6 +99,13 @@ class CDW_PostscriptVM_Scanner {
   std::size_t remaining_ = 0;
   int lineEnd_ = -1;  // the byte that ended the current line in the file, -1 for the file's end
   CDW_PostscriptVM_Object* putBack_ = nullptr;
+  // Executable names read outside procedures, kept (one reference each) by their text: a program
+  // body calls the same few procedures by name on every line, and a name handed out again while
+  // nobody else holds it keeps its memory of its lookup and costs no new object.
+  static constexpr std::size_t kKeptNames = 64;
+  std::array<CDW_PostscriptVM_Object*, kKeptNames> keptNames_{};
+  // The same for the integer read last outside procedures, given its new value.
+  CDW_PostscriptVM_Object* keptInteger_ = nullptr;
   std::int32_t depth_ = 0;
   std::int64_t tokensRead_ = 0;
   bool lineOnly_ = false;  // reading a comment's arguments: no further lines

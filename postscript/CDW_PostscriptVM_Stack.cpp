@@ -48,6 +48,31 @@ constexpr std::array<void (*)(TDW_PostscriptVM_Slot*, std::int32_t), sizeof...(N
 // Entry n rolls a window of n entries.
 constexpr auto kStackSmallRolls = StackSmallRolls(std::make_integer_sequence<std::int32_t, 16>());
 
+// A window of N entries turned by Shift places, each move fixed.
+template <std::int32_t N, std::int32_t Shift>
+void StackTurnFixed(TDW_PostscriptVM_Slot* window) {
+  TDW_PostscriptVM_Slot turned[N];
+  for (std::int32_t k = 0; k < N; ++k) turned[k] = window[k];
+  for (std::int32_t k = 0; k < N; ++k) window[(k + Shift) % N] = turned[k];
+}
+
+template <std::int32_t N, std::int32_t... Shift>
+constexpr std::array<CDW_PostscriptVM_Stack::TurnFunction, 16> StackTurnsOf(
+    std::integer_sequence<std::int32_t, Shift...>) {
+  // Shift 0 moves nothing; shifts of N and beyond do not occur.
+  return {(Shift == 0 || Shift >= N ? nullptr : &StackTurnFixed<N, (Shift < N ? Shift : 0)>)...};
+}
+
+template <std::int32_t... N>
+constexpr std::array<std::array<CDW_PostscriptVM_Stack::TurnFunction, 16>, 17> StackTurnTable(
+    std::integer_sequence<std::int32_t, N...>) {
+  return {std::array<CDW_PostscriptVM_Stack::TurnFunction, 16>{},
+          StackTurnsOf<N + 1>(std::make_integer_sequence<std::int32_t, 16>())...};
+}
+
+// Entry [n][shift] turns a window of n entries by shift places.
+constexpr auto kStackTurns = StackTurnTable(std::make_integer_sequence<std::int32_t, 16>());
+
 // j modulo n in 0..n-1 (n > 0), without a division for the shifts rolls usually take.
 std::int32_t RollShift(std::int32_t n, std::int32_t j) {
   if (j >= 0 && j < n) return j;
@@ -131,35 +156,37 @@ CDW_PostscriptVM_Object* CDW_PostscriptVM_Stack::At(std::int32_t i) const {
 }
 
 CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
-  std::int32_t mark = Count() - 1;
-  while (mark >= 0 && !(StackIsMark(entries_[mark]) && entries_[mark].object->text == "[")) --mark;
+  std::int32_t mark = Size() - 1;
+  while (mark >= 0 && !(StackIsMark(entries_[mark]) && entries_[mark].object->text.size() == 1 &&
+                        entries_[mark].object->text[0] == '['))
+    --mark;
   if (mark < 0) {
     Clear();
     return nullptr;
   }
   auto* array = new CDW_PostscriptVM_Object_Array();
   std::int32_t i = mark + 1;
-  if (array->ChargeForAppends(Count() - mark - 1)) {
-    for (; i < Count(); ++i) array->AppendCharged(ObjectIn(entries_[i]));
+  if (array->ChargeForAppends(Size() - mark - 1)) {
+    for (; i < Size(); ++i) array->AppendCharged(ObjectIn(entries_[i]));
   } else {
     // Element by element, so that the array holds what the memory took.
-    array->Reserve(Count() - mark - 1);
-    for (; i < Count(); ++i) {
+    array->Reserve(Size() - mark - 1);
+    for (; i < Size(); ++i) {
       CDW_PostscriptVM_Object* element = ObjectIn(entries_[i]);
       if (!array->Append(element)) break;
     }
   }
   // Whatever the run's memory refused is released with the rest.
-  for (std::int32_t j = i; j < Count(); ++j) entries_[j].Drop();
+  for (std::int32_t j = i; j < Size(); ++j) entries_[j].Drop();
   entries_[mark].Drop();
   entries_.resize(mark);
   return array;
 }
 
 std::int32_t CDW_PostscriptVM_Stack::CountToMark() const {
-  for (std::int32_t i = Count() - 1; i >= 0; --i)
-    if (StackIsMark(entries_[i])) return Count() - 1 - i;
-  return Count();
+  for (std::int32_t i = Size() - 1; i >= 0; --i)
+    if (StackIsMark(entries_[i])) return Size() - 1 - i;
+  return Size();
 }
 
 void CDW_PostscriptVM_Stack::Clear() {
@@ -226,6 +253,11 @@ bool CDW_PostscriptVM_Stack::Roll(std::int32_t n, std::int32_t j) {
   }
   std::rotate(first, entries_.end() - shift, entries_.end());
   return true;
+}
+
+CDW_PostscriptVM_Stack::TurnFunction CDW_PostscriptVM_Stack::TurnFor(std::int32_t n, std::int32_t j) {
+  if (n < 1 || n > 16) return nullptr;
+  return kStackTurns[n][RollShift(n, j)];
 }
 
 bool CDW_PostscriptVM_Stack::RollSmallOnTop() {

@@ -216,6 +216,21 @@ class CDW_PostscriptVM_Stack {
   // roll's usual case done in place: n and j are integers on top, 1 <= n <= 16 and the n entries
   // are there below them. Pops both and turns the window; false, with nothing changed, otherwise.
   bool RollSmallOnTop();
+  // The window of the top n entries (n <= Size()), as roll turns it.
+  TDW_PostscriptVM_Slot* TopWindow(std::int32_t n) { return entries_.end() - n; }
+  // What roll with operands n and j does to the window of the top n entries, for 1 <= n <= 16;
+  // none when nothing moves (or n is out of that range).
+  using TurnFunction = void (*)(TDW_PostscriptVM_Slot* window);
+  static TurnFunction TurnFor(std::int32_t n, std::int32_t j);
+  // Count without the call, for the run's own steps.
+  std::int32_t Size() const { return static_cast<std::int32_t>(entries_.size()); }
+  // True when n more entries fit without growing the storage or reaching the limit.
+  bool HasRoom(std::int32_t n) const { return roomEnd_ - entries_.end() >= n; }
+  // CopyTop without the call, for 0 <= n <= Size() when HasRoom(n).
+  void CopyTopInRoom(std::int32_t n) {
+    const TDW_PostscriptVM_Slot* from = entries_.end() - n;
+    for (std::int32_t i = 0; i < n; ++i) entries_.PushUnchecked(from[i].Copy());
+  }
   virtual void Changed() {}
 
   // True once a push was dropped for the limit; cleared by Clear.

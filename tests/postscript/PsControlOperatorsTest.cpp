@@ -111,6 +111,26 @@ const PsOperatorCase kCallCases[] = {
      "[6 -1]"},
     {"/F { o } def /o /add load def /t { 2 3 F } def t t t clear 1 dict begin /o /sub load def t end t",
      "[-1 5]"},
+    // Integers before a call of roll or copy, by the operator's name or a procedure of one, done
+    // with the call as one step once the procedure's elements are read from slots (its third
+    // run): the results, and the failures with the operands the operators leave, of the steps
+    // done one by one.
+    {"/R { roll } def /K { copy } def /t { 1 2 3 3 1 R 2 K 1 K 4 -1 roll 3 copy } def t t t clear t",
+     "[3 1 1 2 2 2 2 2 2]"},
+    {"/t { 1 2 3 3 1 roll 2 copy } def t t t clear t", "[3 1 2 1 2]"},
+    {"/R { roll } def /t { 1 5 1 R } def { t } stopped clear { t } stopped clear { t } stopped", "[1 true]",
+     "[1 5 1 true]"},
+    {"/K { copy } def /t { 1 3 K } def { t } stopped clear { t } stopped clear { t } stopped", "[1 true]",
+     "[1 3 true]"},
+    {"/t { 1 2 3 -1 copy } def { t } stopped clear { t } stopped clear { t } stopped", "[1 2 3 true]",
+     "[1 2 3 -1 true]"},
+    // What a remembered call runs changes with the value under its name: an operator replaced by
+    // another, a procedure of one operator by another procedure.
+    {"/o /roll load def /R { o } def /t { 1 2 3 3 1 R } def t t t clear /o /exch load def t", "[1 2 3 1 3]"},
+    {"/R { roll } def /t { 1 2 3 3 1 R } def t t t clear /R { exch } def t", "[1 2 3 1 3]"},
+    {"/x /add load def /t { 1 2 x } def t t t /x /sub load def t", "[3 3 3 -1]"},
+    // Names read outside procedures follow their definitions.
+    {"/a { 1 } def a a /a { 2 } def a a", "[1 1 2 2]"},
 };
 
 // Procedures changed after they ran (each runs twice first, as a procedure set's would): a run
@@ -182,6 +202,9 @@ const PsOperatorCase kOperatorsInProcedureCases[] = {
     // Executable arrays that are not procedures as the bodies of if and ifelse.
     {"/t { true [ 1 /dup cvx ] cvx if false { 0 } [ 2 /dup cvx ] cvx ifelse } def t t", "[1 1 2 2 1 1 2 2]"},
     {"/t { 1 2 lt { (y) } { (n) } ifelse } bind def t t", "[(y) (y)]"},
+    // Marks, arrays and literal names as procedures run them.
+    {"/t { [ 1 2 ] /a [ ] } def t t t", "[[1 2] /a [] [1 2] /a [] [1 2] /a []]"},
+    {"/t { 1 ] } def t t", "error 2", "error /unmatchedmark"},
 };
 
 std::int32_t RunErrorCode(const std::string& program, std::int64_t stepLimit, bool* ok = nullptr) {
