@@ -317,7 +317,12 @@ TEST(TcpTransport, DeadPrintServerEndsTheJobWithAnError) {
   const std::unique_ptr<Listener> listener = ListenOnPrintServerPort();
   if (listener->Port() != 9202) GTEST_SKIP() << "port 9202 is in use here";
   Listener& server = *listener;
-  server.Serve([](int client) {
+  // The server dies once the connection is open: a reset that came while the connect was still
+  // being looked at would fail the open instead.
+  std::promise<void> opened;
+  std::shared_future<void> openedSeen = opened.get_future().share();
+  server.Serve([openedSeen](int client) {
+    openedSeen.wait_for(std::chrono::seconds(30));
     linger hardClose{1, 0};
     ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hardClose, sizeof hardClose);
     ::close(client);
@@ -327,7 +332,9 @@ TEST(TcpTransport, DeadPrintServerEndsTheJobWithAnError) {
   TDW_DevicePort port;
   port.path = "Shop Print Server";
   device.SetPort(&port);
-  ASSERT_TRUE(device.Open(TDW_ConnectionSettings{}));
+  const bool open = device.Open(TDW_ConnectionSettings{});
+  opened.set_value();
+  ASSERT_TRUE(open);
   server.Join();
   const std::string job = MakeTcpJob(1 << 20);
   int written = 0;

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "base/CDW_FilePath.h"
@@ -65,6 +67,27 @@ TEST(ProgramResources, TheBuiltProgramFindsEveryShippedResourceWithoutHelp) {
   }
   // Every stone of the shipped folder, none of them beside the test program.
   EXPECT_EQ(StonesFromTheResources(), 4);
+}
+
+// A key given twice shows one of its texts where the other was meant, without a word.
+TEST(ProgramResources, TheStringTableGivesEachKeyOnce) {
+  ResourceVariable none(nullptr);
+  std::ifstream table(KoltResourcesPath() + "/English.lproj/Localizable.strings");
+  ASSERT_TRUE(table.is_open());
+  std::map<std::string, int> lines;
+  std::string line;
+  int number = 0, keys = 0;
+  while (std::getline(table, line)) {
+    ++number;
+    if (line.size() < 2 || line[0] != '"') continue;
+    const std::size_t end = line.find('"', 1);
+    if (end == std::string::npos) continue;
+    const std::string key = line.substr(1, end - 1);
+    ++keys;
+    const auto [at, added] = lines.emplace(key, number);
+    EXPECT_TRUE(added) << "key \"" << key << "\" on lines " << at->second << " and " << number;
+  }
+  EXPECT_GT(keys, 100);
 }
 
 TEST(ProgramResources, AnotherResourcesFolderIsTheOneRead) {

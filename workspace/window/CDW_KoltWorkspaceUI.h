@@ -849,7 +849,7 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // 'ok  ' loads file i into document i (appending documents as needed); every answer then
   // removes the ended runs' folders of the list, never the root nor a live run's folder. The list
   // is freed; NewDocument (2). A folder whose autosave did not come back whole stays until the
-  // user has answered what AnswerKeepUnrecovered gets (3101, 3102 or 3103).
+  // user has answered what AnswerKeepUnrecovered gets (3104, 3105 or 3106).
   virtual void AnswerRecoverDocuments(std::int32_t answer, FilePathList* list);
   // Removes the stale temporaries that killed saves left beside the recent projects.
   void RemoveStaleSaveTemporaries();

@@ -60,9 +60,9 @@ enum : int {
 enum : int {
   kStartupRecoverTitle = 3098,
   kStartupRecoverText = 3099,
-  kStartupUnrecoveredTitle = 3101,
-  kStartupSomeUnrecoveredText = 3102,
-  kStartupNothingRecoveredText = 3103,
+  kStartupUnrecoveredTitle = 3104,
+  kStartupSomeUnrecoveredText = 3105,
+  kStartupNothingRecoveredText = 3106,
   kStartupReportTitle = 3048,
   kStartupReportText = 3049,
   kStartupReportFailedText = 3050,
