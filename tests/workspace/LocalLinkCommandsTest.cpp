@@ -129,9 +129,12 @@ class LocalLinkCommands : public ::testing::Test {
   }
 
   CDW_LocalNetworkServer* Server() { return GetLocalNetworkServers().mobileLink.server.get(); }
-  // Pumps the link until the condition holds (10 seconds at most).
+  // Pumps the link until the condition holds, for 30 seconds at most: a pump returns early when
+  // something happens, so the bound is the clock's, not a count of pumps (a peer held back after
+  // four failed pairings waits 4 s).
   bool PumpUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 400 && !done(); ++i) local_link::Pump(25);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) local_link::Pump(25);
     return done();
   }
   // Sends the blocks and pumps until the receiver has taken them all.
