@@ -103,10 +103,16 @@ class LivarotGraph {
     kOk = 0,
     kResultUnbalanced = 4,
     kBadInput = 5,           // unbalanced, raw or missing input
-    kStorageFailed = 6,      // an array could not grow or a count would pass 32 bits
+    kStorageFailed = 6,      // an array could not grow, a count would pass 32 bits or the
+                             // sweep's level records would pass kMaxSweepChanges
     kBadCoordinates = 7,     // non-finite, or beyond what the grid snap holds exactly
-    kTooManyCrossings = 8,   // more crossings than the inputs' edges can make: a damaged sweep
+    kTooManyCrossings = 8,   // more crossings than the inputs' edges can make (a damaged sweep)
+                             // or than kMaxSweepCrossings
   };
+  // Bounds of one sweep, checked as it goes: beyond them the work would take gigabytes (each
+  // crossing becomes a point, each record ~90 bytes) and the sweep gives up with a result code.
+  static constexpr int64_t kMaxSweepCrossings = int64_t{1} << 20;
+  static constexpr int32_t kMaxSweepChanges = int32_t{1} << 21;
   // Coordinates the 1/32 single-precision grid holds exactly, with room for the sweep's products.
   static constexpr double kMaxCoordinate = 262144.0;
 

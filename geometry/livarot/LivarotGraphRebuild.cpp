@@ -352,7 +352,7 @@ int32_t LivarotGraph::Sweep(LivarotGraph* first, LivarotGraph* second, int32_t o
   levelY_ -= 1.0;
   // Exact arithmetic lets each pair of edges cross once between point events; far more means
   // the sweep went round in circles.
-  const int64_t crossingLimit = inputEdges * (inputEdges + inputPoints) + 1024;
+  const int64_t crossingLimit = std::min<int64_t>(inputEdges * (inputEdges + inputPoints) + 1024, kMaxSweepCrossings);
   int64_t crossings = 0;
 
   for (;;) {
@@ -531,7 +531,7 @@ void LivarotGraph::RecordChange(int32_t point, int32_t levelStart, LivarotGraph*
                                 int32_t firstEdge, LivarotGraph* secondGraph, int32_t secondEdge) {
   if (changeCount_ >= static_cast<int32_t>(changes_.size())) {
     const int64_t grown = 2 * static_cast<int64_t>(changeCount_) + 1;
-    if (grown >= std::numeric_limits<int32_t>::max()) {
+    if (grown >= std::numeric_limits<int32_t>::max() || changeCount_ >= kMaxSweepChanges) {
       storageFailed_ = true;
       return;
     }

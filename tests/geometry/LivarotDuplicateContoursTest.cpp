@@ -138,3 +138,30 @@ TEST(LivarotDuplicateContours, RebuildUnionAndOffsetOfManyCopiesAgreeWithGeosWit
   }
 }
 }  // namespace livarotduplicatetest
+
+namespace livarotduplicatetest {
+
+// A lattice of thin bars whose crossings pass the sweep's bound: the rebuild gives up with a
+// result code inside the memory cap instead of taking gigabytes.
+TEST(LivarotSweepBound, CrossingsPastTheBoundAreRefusedWithinAMemoryCap) {
+  constexpr int kBars = 540;  // 4 crossings a pair: far past the bound
+  static_assert(int64_t{4} * kBars * kBars > LivarotGraph::kMaxSweepCrossings);
+  const cliptest::ChildOutcome outcome = cliptest::RunWithMemoryCap(kCap, [&] {
+    alarm(kChildSeconds);
+    LivarotTestRings rings;
+    for (int i = 0; i < kBars; ++i) {
+      const double at = 1.0 * i;
+      rings.push_back(LivarotTestRect(0, at, 2000, at + 0.5));
+      rings.push_back(LivarotTestRect(at, 0, at + 0.5, 2000));
+    }
+    LivarotGraph raw, clean;
+    LivarotTestAddRings(raw, rings);
+    return std::to_string(clean.BuildFromRaw(raw, LivarotGraph::kFillNonZero, false)) + " " +
+           std::to_string(clean.EdgeCount());
+  });
+  ASSERT_TRUE(outcome.finished) << "over the cap " << outcome.overCap << ", status " << outcome.status;
+  const int code = std::atoi(outcome.bytes.c_str());
+  EXPECT_TRUE(code == LivarotGraph::kTooManyCrossings || code == LivarotGraph::kStorageFailed) << outcome.bytes;
+}
+
+}  // namespace livarotduplicatetest
