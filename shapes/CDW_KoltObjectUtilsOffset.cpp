@@ -138,8 +138,9 @@ void CDW_KoltObjectUtilsOffset::RebuildTable() {
     record->key = key;
     // Holes must wind against their outer contour for the offset to shrink them: the contours are
     // made simple under even-odd first, as the objects are drawn.
-    record->refused = !ClipperSplitContours(target, record->closed, record->open, split) ||
-                      kolt_clipper::TooManyCrossings({&record->closed}, {}) ||
+    const bool splitOk = ClipperSplitContours(target, record->closed, record->open, split);
+    if (splitOk) kolt_clipper::CollapseDuplicateContours(record->closed);
+    record->refused = !splitOk || kolt_clipper::TooManyCrossings({&record->closed}, {}) ||
                       !OffsetEvenOddRegion(record->closed);
     if (record->refused) {
       record->closed.clear();

@@ -89,6 +89,7 @@ CDW_KoltObjectShape* ClipperOffsetObject(const CDW_KoltObject* object, const TDW
   if (object == nullptr) return nullptr;
   Paths closed, open;
   if (!ClipperSplitContours(object, closed, open, options)) return nullptr;
+  kolt_clipper::CollapseDuplicateContours(closed);
   if (kolt_clipper::TooManyCrossings({&closed}, {})) return nullptr;
   if (!kolt_clipper::SimplifyAndClean(closed)) return nullptr;
   const double delta = options.distance * kolt_clipper::kScale;

@@ -665,6 +665,53 @@ bool TooCrossedToHold(const std::vector<const ClipperLib::Paths*>& closedSets,
   return SupportTooCrossed(closedSets, openSets);
 }
 
+void CollapseDuplicateContours(Paths& paths) {
+  if (paths.size() < 2) return;
+  // Each path read from its least point, in the direction whose second point is the lesser.
+  const auto canonical = [](const Path& path) {
+    const std::size_t n = path.size();
+    Path out;
+    if (n == 0) return out;
+    const auto less = [](const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+      return std::tie(a.X, a.Y) < std::tie(b.X, b.Y);
+    };
+    const std::size_t start =
+        static_cast<std::size_t>(std::min_element(path.begin(), path.end(), less) - path.begin());
+    out.reserve(n);
+    const bool forward = !less(path[(start + n - 1) % n], path[(start + 1) % n]);
+    for (std::size_t i = 0; i < n; ++i) out.push_back(path[forward ? (start + i) % n : (start + n - i) % n]);
+    return out;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Path& path) const {
+      std::size_t h = path.size();
+      for (const ClipperLib::IntPoint& p : path)
+        h = (h ^ static_cast<std::size_t>(p.X)) * 1099511628211u ^ static_cast<std::size_t>(p.Y) * 31u;
+      return h;
+    }
+  };
+  struct KeyEqual {
+    bool operator()(const Path& a, const Path& b) const {
+      if (a.size() != b.size()) return false;
+      for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].X != b[i].X || a[i].Y != b[i].Y) return false;
+      return true;
+    }
+  };
+  std::unordered_map<Path, std::size_t, KeyHash, KeyEqual> seen;
+  seen.reserve(paths.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    // A closing point repeating the start is no vertex of its own.
+    Path& path = paths[i];
+    while (path.size() > 1 && path.back() == path.front()) path.pop_back();
+    if (!seen.emplace(canonical(path), i).second) continue;
+    if (kept != i) paths[kept] = std::move(path);
+    ++kept;
+  }
+  paths.resize(kept);
+}
+
 bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,
                       const std::vector<const ClipperLib::Paths*>& openSets) {
   try {

@@ -50,6 +50,11 @@ bool ExecuteTree(ClipperLib::Clipper& clipper, ClipperLib::ClipType type, Clippe
 // by Clipper itself).
 bool AddPathsSafely(ClipperLib::Clipper& clipper, const ClipperLib::Paths& paths, ClipperLib::PolyType type,
                     bool closed);
+// Drops every closed path that repeats an earlier one, from any start and in either direction
+// (on Clipper's grid: points within half a grid step of each other are one). Traced and imported
+// art stacks copies of a contour by the thousand; an offset takes them as one, where the crossings
+// of the copies would otherwise take gigabytes. The first copy keeps its place.
+void CollapseDuplicateContours(ClipperLib::Paths& paths);
 // Whether the edges of the sets cross each other so often, or a sweep would walk so many active
 // edges, that it would not finish in reasonable time. Closed sets include each path's closing edge.
 bool TooManyCrossings(const std::vector<const ClipperLib::Paths*>& closedSets,

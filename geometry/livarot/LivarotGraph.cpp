@@ -75,6 +75,7 @@ bool LivarotGraph::GrowEdges(int32_t capacity) {
 
 bool LivarotGraph::Clear(int32_t capacity) {
   pointCount_ = edgeCount_ = 0;
+  copies_.clear();
   clean_ = 1;
   SetFlag(kFlagStaleOrder, false);
   if (capacity < 0) capacity = 0;
@@ -119,6 +120,7 @@ int32_t LivarotGraph::AppendEdge(int32_t start, int32_t end) {
   const int32_t e = edgeCount_++;
   LivarotGraphEdge& r = edges_[e];
   r = LivarotGraphEdge();
+  if (e < static_cast<int32_t>(copies_.size())) copies_[e] = 1;
   r.dx = points_[end].x - points_[start].x;
   r.dy = points_[end].y - points_[start].y;
   AttachStart(start, e);
@@ -251,6 +253,8 @@ void LivarotGraph::ExchangeEdges(int32_t a, int32_t b) {
   }
   std::swap(edges_[a], edges_[b]);
   if (HasFlag(kFlagEdgeGeometry)) std::swap(geometry_[a], geometry_[b]);
+  if (a < static_cast<int32_t>(copies_.size()) && b < static_cast<int32_t>(copies_.size()))
+    std::swap(copies_[a], copies_[b]);
   if (HasFlag(kFlagEdgeSweepData)) std::swap(edgeSweep_[a], edgeSweep_[b]);
   if (HasFlag(kFlagEdgeWindings)) std::swap(windings_[a], windings_[b]);
   if (HasFlag(kFlagEdgeSources)) std::swap(sources_[a], sources_[b]);

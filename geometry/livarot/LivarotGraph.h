@@ -103,10 +103,16 @@ class LivarotGraph {
     kOk = 0,
     kResultUnbalanced = 4,
     kBadInput = 5,           // unbalanced, raw or missing input
-    kStorageFailed = 6,      // an array could not grow or a count would pass 32 bits
+    kStorageFailed = 6,      // an array could not grow, a count would pass 32 bits or the
+                             // sweep's level records would pass kMaxSweepChanges
     kBadCoordinates = 7,     // non-finite, or beyond what the grid snap holds exactly
-    kTooManyCrossings = 8,   // more crossings than the inputs' edges can make: a damaged sweep
+    kTooManyCrossings = 8,   // more crossings than the inputs' edges can make (a damaged sweep)
+                             // or than kMaxSweepCrossings
   };
+  // Bounds of one sweep, checked as it goes: beyond them the work would take gigabytes (each
+  // crossing becomes a point, each record ~90 bytes) and the sweep gives up with a result code.
+  static constexpr int64_t kMaxSweepCrossings = int64_t{1} << 20;
+  static constexpr int32_t kMaxSweepChanges = int32_t{1} << 21;
   // Coordinates the 1/32 single-precision grid holds exactly, with room for the sweep's products.
   static constexpr double kMaxCoordinate = 262144.0;
 
@@ -166,7 +172,10 @@ class LivarotGraph {
   void EndSweepInput();
 
   // Clean outline of a raw source (another graph) under a fill rule; the source's points are
-  // reordered. Where snapping moves a crossing of edges that meet at a small angle, a copy of
+  // reordered, and a contour that repeats another (from any start, in either direction, on the
+  // 1/32 grid) is folded into it first, the first copy's edges counting every copy (the winding
+  // stays): traced and imported art stacks copies of one contour by the thousand, and the sweep
+  // would record every copy at every level. Where snapping moves a crossing of edges that meet at a small angle, a copy of
   // the source is split there and rebuilt again. Result codes above.
   int32_t BuildFromRaw(LivarotGraph& source, int32_t fillRule, bool invert);
   // Union, intersection, difference or symmetric difference of two clean graphs.
@@ -234,6 +243,12 @@ class LivarotGraph {
   void HandleInputPoint(SweepState& state, LivarotGraph* input, int32_t p, int32_t n);
   void HandleCrossing(SweepState& state, const LivarotCrossing& crossing, int32_t n);
   bool CoordinatesUsable() const;
+  // Folds every contour (a cycle through points with one edge in and one out) whose snapped
+  // points repeat an earlier contour's into that one: its edges go, the earlier one's count it.
+  // False when the working sets cannot be had.
+  bool RemoveRepeatedContours();
+  // How many edges, signed by direction, an edge stands for.
+  int32_t CopiesOf(int32_t e) const { return e < static_cast<int32_t>(copies_.size()) ? copies_[e] : 1; }
   // This graph becomes a copy of the source's points and edges (no optional data).
   bool CopyRecords(const LivarotGraph& source);
   int32_t MergeEdgeInto(int32_t keep, int32_t merged);
@@ -272,6 +287,7 @@ class LivarotGraph {
   std::vector<LivarotEdgeWindings> windings_;
   std::vector<LivarotPointSweepData> pointSweep_;
   std::vector<LivarotEdgeSource> sources_;
+  std::vector<int32_t> copies_;  // of folded contours; empty while every edge stands for one
   int32_t changeCount_ = 0;
   std::vector<LivarotLevelChange> changes_;
   LivarotSweepStatus status_;

@@ -2,9 +2,12 @@
 // result points, edge emission, merging of parallel edges and winding numbers.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -52,7 +55,7 @@ bool LivarotGraph::PrepareSweepInput() {
   for (int32_t i = 0; i < edgeCount_; ++i) {
     const LivarotGraphEdge& e = edges_[i];
     LivarotEdgeGeometry& g = geometry_[i];
-    g.weight = 1;
+    g.weight = CopiesOf(i);
     g.dx = pointSweep_[e.end].snappedX - pointSweep_[e.start].snappedX;
     g.dy = pointSweep_[e.end].snappedY - pointSweep_[e.start].snappedY;
     g.squaredLength = g.dx * g.dx + g.dy * g.dy;
@@ -78,6 +81,7 @@ int32_t LivarotGraph::BuildFromRaw(LivarotGraph& source, int32_t fillRule, bool 
   if (source.pointCount_ < 2 || source.edgeCount_ < 2) return kOk;
   if (!source.IsBalanced(true)) return kBadInput;
   if (!source.CoordinatesUsable()) return kBadCoordinates;
+  if (!source.RemoveRepeatedContours()) return kStorageFailed;
   splits_.clear();
   noteSplits_ = true;
   int32_t code = Sweep(&source, nullptr, 0, fillRule, invert);
@@ -103,6 +107,101 @@ int32_t LivarotGraph::BuildFromRaw(LivarotGraph& source, int32_t fillRule, bool 
     base = std::move(split);
   }
   return code;
+}
+
+bool LivarotGraph::RemoveRepeatedContours() {
+  if (edgeCount_ < 2) return true;
+  struct KeyHash {
+    std::size_t operator()(const std::vector<int64_t>& key) const {
+      std::size_t h = key.size();
+      for (int64_t v : key) h = (h ^ static_cast<std::size_t>(v)) * 1099511628211u;
+      return h;
+    }
+  };
+  try {
+    // The one outgoing edge of each point that has one edge in and one out.
+    std::vector<int32_t> next(static_cast<std::size_t>(pointCount_), -1);
+    for (int32_t p = 0; p < pointCount_; ++p) {
+      if (points_[p].incoming != 1 || points_[p].outgoing != 1) continue;
+      for (int32_t e = points_[p].firstEdge; e >= 0;
+           e = edges_[e].start == p ? edges_[e].nextAtStart : edges_[e].nextAtEnd)
+        if (edges_[e].start == p) next[static_cast<std::size_t>(p)] = e;
+    }
+    std::vector<char> seenEdge(static_cast<std::size_t>(edgeCount_), 0);
+    // Each first copy: its edges, whether its key reads them forward, and the first copy that
+    // runs against it.
+    struct Kept {
+      std::vector<int32_t> edges;
+      bool forward;
+      std::vector<int32_t> against;
+    };
+    std::vector<Kept> kept;
+    std::unordered_map<std::vector<int64_t>, std::size_t, KeyHash> contours;
+    std::vector<int32_t> repeated, cycle;
+    std::vector<int64_t> grid, key;
+    for (int32_t first = 0; first < edgeCount_; ++first) {
+      if (seenEdge[static_cast<std::size_t>(first)] != 0) continue;
+      cycle.clear();
+      bool closed = false;
+      for (int32_t e = first; e >= 0 && seenEdge[static_cast<std::size_t>(e)] == 0;) {
+        seenEdge[static_cast<std::size_t>(e)] = 1;
+        cycle.push_back(e);
+        e = next[static_cast<std::size_t>(edges_[e].end)];
+        if (e == first) closed = true;
+      }
+      if (!closed || cycle.size() < 2) continue;
+      const std::size_t n = cycle.size();
+      grid.clear();
+      for (int32_t e : cycle) {
+        const LivarotGraphPoint& p = points_[edges_[e].start];
+        grid.push_back(static_cast<int64_t>(SnapToGrid(p.x) * 32.0));
+        grid.push_back(static_cast<int64_t>(SnapToGrid(p.y) * 32.0));
+      }
+      // Read from the least point, towards the lesser of its two neighbours.
+      const auto at = [&](std::size_t i) { return std::make_pair(grid[2 * i], grid[2 * i + 1]); };
+      std::size_t start = 0;
+      for (std::size_t i = 1; i < n; ++i)
+        if (at(i) < at(start)) start = i;
+      const bool forward = !(at((start + n - 1) % n) < at((start + 1) % n));
+      key.clear();
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t k = forward ? (start + i) % n : (start + n - i) % n;
+        key.push_back(grid[2 * k]);
+        key.push_back(grid[2 * k + 1]);
+      }
+      const auto found = contours.emplace(key, kept.size());
+      if (found.second) {
+        kept.push_back({cycle, forward, {}});
+        continue;
+      }
+      if (copies_.empty()) copies_.assign(static_cast<std::size_t>(edgeCount_), 1);
+      Kept& original = kept[found.first->second];
+      const bool same = original.forward == forward;
+      for (int32_t e : original.edges) copies_[static_cast<std::size_t>(e)] += same ? 1 : -1;
+      if (!same && original.against.empty()) {
+        original.against = cycle;
+        continue;
+      }
+      repeated.insert(repeated.end(), cycle.begin(), cycle.end());
+    }
+    if (copies_.empty()) return true;
+    for (Kept& k : kept) {
+      if (k.against.empty()) continue;
+      // Copies that run both ways in equal numbers stay as one pair, which winds nothing but
+      // keeps its points in the result; otherwise the opposite copy is folded as well.
+      if (copies_[static_cast<std::size_t>(k.edges.front())] == 0) {
+        for (int32_t e : k.edges) copies_[static_cast<std::size_t>(e)] = 1;
+      } else {
+        repeated.insert(repeated.end(), k.against.begin(), k.against.end());
+      }
+    }
+    // From the highest index down: a removal moves the last edge into the freed slot.
+    std::sort(repeated.begin(), repeated.end(), std::greater<int32_t>());
+    for (int32_t e : repeated) RemoveEdge(e);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 bool LivarotGraph::CopySplitting(const LivarotGraph& source, const std::vector<ExactSplit>& splits) {
@@ -156,6 +255,14 @@ bool LivarotGraph::CopySplitting(const LivarotGraph& source, const std::vector<E
     auto piece = [&](int32_t to, double toT) {
       const int32_t made = AppendEdge(from, to);
       if (made < 0) return from == to;
+      if (const int32_t copies = source.CopiesOf(e); copies != 1) {
+        try {
+          if (copies_.size() < static_cast<std::size_t>(edgeCount_)) copies_.resize(static_cast<std::size_t>(edgeCount_), 1);
+        } catch (const std::bad_alloc&) {
+          return false;
+        }
+        copies_[static_cast<std::size_t>(made)] = copies;
+      }
       if (sources) {
         const LivarotEdgeSource& o = source.sources_[e];
         LivarotEdgeSource& d = sources_[made];
@@ -245,7 +352,7 @@ int32_t LivarotGraph::Sweep(LivarotGraph* first, LivarotGraph* second, int32_t o
   levelY_ -= 1.0;
   // Exact arithmetic lets each pair of edges cross once between point events; far more means
   // the sweep went round in circles.
-  const int64_t crossingLimit = inputEdges * (inputEdges + inputPoints) + 1024;
+  const int64_t crossingLimit = std::min<int64_t>(inputEdges * (inputEdges + inputPoints) + 1024, kMaxSweepCrossings);
   int64_t crossings = 0;
 
   for (;;) {
@@ -424,7 +531,7 @@ void LivarotGraph::RecordChange(int32_t point, int32_t levelStart, LivarotGraph*
                                 int32_t firstEdge, LivarotGraph* secondGraph, int32_t secondEdge) {
   if (changeCount_ >= static_cast<int32_t>(changes_.size())) {
     const int64_t grown = 2 * static_cast<int64_t>(changeCount_) + 1;
-    if (grown >= std::numeric_limits<int32_t>::max()) {
+    if (grown >= std::numeric_limits<int32_t>::max() || changeCount_ >= kMaxSweepChanges) {
       storageFailed_ = true;
       return;
     }
@@ -692,6 +799,8 @@ void LivarotGraph::EmitEdgePiece(LivarotGraph* graph, int32_t edge, int32_t poin
     s.lastEmittedPoint = point;
     return;
   }
+  // A folded contour's edge winds as all its copies.
+  if (const int32_t copies = graph->CopiesOf(edge); copies != 1) geometry_[made].weight = copies;
   if (HasFlag(kFlagEdgeSources) && graph->HasFlag(kFlagEdgeSources)) {
     const LivarotEdgeSource& from = graph->sources_[edge];
     LivarotEdgeSource& to = sources_[made];
