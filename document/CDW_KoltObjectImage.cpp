@@ -187,6 +187,7 @@ void CDW_KoltObjectImage::Construct() {
   horizontalResolution_ = verticalResolution_ = 72;
   thumbnailLimit_ = 10.0;
   refreshCount_ = 0;
+  blank_ = false;
 }
 
 void CDW_KoltObjectImage::ReleaseFiles() {
@@ -250,6 +251,7 @@ bool CDW_KoltObjectImage::ImportImageFile(const CDW_FilePath& path, CDW_Image& i
 
 bool CDW_KoltObjectImage::StoreData(const unsigned char* data, std::size_t length, bool withImportCopy, bool jpeg) {
   if (data == nullptr) return false;
+  blank_ = false;
   imagePath_ = AssetPath(jpeg ? "img_%d_%d.jpg" : "img_%d_%d.png");
   WriteFile(imagePath_, data, length, true);
   if (withImportCopy) {
@@ -394,6 +396,19 @@ void CDW_KoltObjectImage::SetFilePaths(const CDW_FilePath& importPath, const CDW
   importPath_ = importPath;
   thumbnailPath_ = thumbnailPath;
   imagePath_ = imagePath;
+  if (!imagePath_.GetPosixText().empty()) blank_ = false;
+}
+
+void CDW_KoltObjectImage::SetBlankPicture(double width, double height) {
+  ReleaseFiles();
+  ClearPaths();
+  preview_->Release();
+  imageType_ = kImageTypePng;
+  thumbnailWidth_ = thumbnailHeight_ = 1;
+  pixelWidth_ = width;
+  pixelHeight_ = height;
+  refreshCount_ = 0;
+  blank_ = true;
 }
 
 void CDW_KoltObjectImage::SetPixelSize(double width, double height) {
@@ -487,6 +502,7 @@ CDW_KoltObject* CDW_KoltObjectImage::Clone(int flags, int attrFlags) const {
   copy->importPath_ = importPath_;
   copy->thumbnailPath_ = thumbnailPath_;
   copy->imagePath_ = imagePath_;
+  copy->blank_ = blank_;
   copy->cutDrawType_ = kCutDrawPrintCutPrint;
   if ((flags & kCloneGeometry) != 0) {
     copy->paths_->AppendCopiesOf(paths_, 0);

@@ -72,6 +72,10 @@ class CDW_KoltObjectImage : public CDW_KoltObject {
   void RefreshPreview();
   // The outline becomes the pixel-size rectangle, mapped by the matrix.
   void RebuildOutline();
+  // A blank picture of the given pixel size: no files and no pixels are kept, however large the
+  // size, and drawing and export leave it empty (transparent). Any later picture clears it.
+  void SetBlankPicture(double width, double height);
+  bool IsBlankPicture() const { return blank_; }
 
   // ---- Project files -------------------------------------------------------------------------
   // The project readers restore these fields as an element names them. They release the files'
@@ -182,6 +186,7 @@ class CDW_KoltObjectImage : public CDW_KoltObject {
   std::int32_t verticalResolution_ = 72;
   double thumbnailLimit_ = 10.0;  // inches
   std::int32_t refreshCount_ = 0;
+  bool blank_ = false;
 };
 
 // Makes object streams create image objects for kind 13 (ObjectServices().createImageObject).

@@ -84,6 +84,8 @@ class TDW_VrunLoadContext {
   bool projectFileRead = false;
   // Set by a writer that met embedded data over the readers' cap; the format's Write refuses.
   bool embeddedDataTooLarge = false;
+  // Images whose picture could not be read and stand in as blank pictures (the user is told).
+  std::int32_t blankPictures = 0;
   // First reason given with MarkDamaged or Refuse (for logs and error messages).
   std::string readProblem;
   // Elements of kinds this build does not read yet (text, rhinestone objects, effects),

@@ -230,6 +230,7 @@ void ImageReadData(TDW_VrunLoadContext& context, CDW_KoltObjectImage* image, con
   }
   if (!stored) {
     context.MarkDamaged("an image's picture could not be read; a blank picture stands in");
+    ++context.blankPictures;
     image->SetFilePaths(CDW_FilePath(), CDW_FilePath(), CDW_FilePath());
     ImageStoreBlank(image);
   }
@@ -352,19 +353,21 @@ bool ReadVrunImageLegacy(CDW_KoltVrun& format, CDW_KoltObject* object, const CDW
     if (text.size() <= kImageMaxBase64 && codec.Decode(text.data(), static_cast<int>(text.size())))
       data.assign(reinterpret_cast<const char*>(codec.GetData()), static_cast<std::size_t>(codec.GetLength()));
   }
-  if (!ImageFromRawPixels(data, width, height, depth, picture)) {
+  if (ImageFromRawPixels(data, width, height, depth, picture)) {
+    image->SetPixelSize(picture.GetWidth(), picture.GetHeight());
+    std::size_t length = 0;
+    std::unique_ptr<unsigned char[]> png(EncodePng(picture, length));
+    if (png) {
+      image->StorePngData(png.get(), length, true);
+      ImageMakeThumbnail(image);
+    }
+  } else {
     context.MarkDamaged("an image's pixels do not match its size; a blank picture stands in");
-    // The stated size when it can be held, else a single pixel.
-    const bool sizeOk = IsImageSizeAllowed(width, height, 32);
-    if (!picture.Create(sizeOk ? width : 1, sizeOk ? height : 1, 32, nullptr, false)) return false;
-    std::memset(picture.GetPixels(), 0, static_cast<std::size_t>(picture.GetWidth()) * picture.GetHeight() * 4);
-  }
-  image->SetPixelSize(picture.GetWidth(), picture.GetHeight());
-  std::size_t length = 0;
-  std::unique_ptr<unsigned char[]> png(EncodePng(picture, length));
-  if (png) {
-    image->StorePngData(png.get(), length, true);
-    ImageMakeThumbnail(image);
+    ++context.blankPictures;
+    // A blank picture holds no pixels, so the stated size costs nothing; only an impossible one
+    // becomes a single pixel.
+    const bool sizeOk = width >= 1 && width <= kMaxImageDimension && height >= 1 && height <= kMaxImageDimension;
+    image->SetBlankPicture(sizeOk ? width : 1, sizeOk ? height : 1);
   }
   image->AddFileUse();
   format.ReadObjectAttributes(object, element, attributes);

@@ -1,7 +1,9 @@
 // The image element in project files: embedded pictures save and reopen equal, every read makes
 // its own working files, and hostile elements give a clear status without touching outside files.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -331,17 +333,74 @@ TEST_F(ImageElementTest, LegacyRawPixelsNeedTheirExactByteCount) {
     EXPECT_EQ(outcome.readStatus, c.damaged ? kVrunReadDamaged : kVrunReadClean) << outcome.problem;
     const std::vector<CDW_KoltObjectImage*> images = ElementImagesOf(document);
     ASSERT_EQ(images.size(), 1u);
-    CDW_Image picture;
-    ASSERT_TRUE(images[0]->LoadImage(picture));
     const bool held = c.w <= 65535;
-    EXPECT_EQ(picture.GetWidth(), held ? c.w : 1);
+    EXPECT_EQ(images[0]->GetPixelWidth(), held ? c.w : 1);
     EXPECT_EQ(images[0]->GetPixelHeight(), held ? c.h : 1);
+    // A damaged picture stands in blank: no working file, nothing decoded.
+    EXPECT_EQ(images[0]->IsBlankPicture(), c.damaged);
+    CDW_Image picture;
+    ASSERT_EQ(images[0]->LoadImage(picture), !c.damaged);
+    if (!c.damaged) EXPECT_EQ(picture.GetWidth(), c.w);
     if (c.depth == 1 && !c.damaged) {
       // The first bit is set (black), the next one clear (white).
       EXPECT_EQ(picture.GetPixels()[0], 0);
       EXPECT_EQ(picture.GetPixels()[4], 255);
     }
   }
+}
+
+// An older image element that states a huge size over a few bytes: the blank stand-in keeps the
+// stated size but holds no pixels, no files and no preview, and a save keeps the size.
+TEST_F(ImageElementTest, LegacyBlankStandInKeepsItsSizeWithoutPixels) {
+  namespace fs = std::filesystem;
+  const std::string element = "<image img_src=\"old.pict\" img_w=\"16384\" img_h=\"16384\" img_d=\"24\" img_data=\"" +
+                              ElementBase64(std::string(12, '\x7f')) + "\" id=\"3\"><outlines /></image>\n";
+  const std::string file = sources_.File("blank.vrun4");
+  WriteFileBytes(file, ElementWrap(element));
+  TDW_KoltDocument document;
+  {
+    CDW_KoltVrunV4 reader;
+    ASSERT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &document, 0));
+    EXPECT_EQ(reader.GetLoadContext().readStatus, kVrunReadDamaged);
+    EXPECT_EQ(reader.GetLoadContext().blankPictures, 1);
+  }
+  std::vector<CDW_KoltObjectImage*> images = ElementImagesOf(document);
+  ASSERT_EQ(images.size(), 1u);
+  CDW_KoltObjectImage* image = images[0];
+  EXPECT_TRUE(image->IsBlankPicture());
+  EXPECT_EQ(image->GetPixelWidth(), 16384);
+  EXPECT_EQ(image->GetPixelHeight(), 16384);
+  EXPECT_TRUE(image->GetImagePath().GetPosixText().empty());
+  EXPECT_TRUE(image->GetThumbnailPath().GetPosixText().empty());
+  EXPECT_TRUE(fs::is_empty(assets_.path())) << "no picture file is written for a blank picture";
+  EXPECT_EQ(image->GetPreview()->GetSurface(), nullptr);
+  CDW_Image picture;
+  EXPECT_FALSE(image->LoadImage(picture));
+  // Drawing leaves the target as it was (transparent).
+  CDW_DrawContext target;
+  ASSERT_TRUE(target.Create(8, 8, CDW_DrawContext::kKindImage));
+  image->DrawPicture(target, true);
+  image->DrawPicture(target, false);
+  cairo_surface_flush(target.GetSurface());
+  const unsigned char* drawn = cairo_image_surface_get_data(target.GetSurface());
+  ASSERT_NE(drawn, nullptr);
+  const int stride = cairo_image_surface_get_stride(target.GetSurface());
+  EXPECT_EQ(std::count(drawn, drawn + 8 * stride, 0), 8 * stride);
+  CDW_KoltObjectImage* copy = static_cast<CDW_KoltObjectImage*>(image->Clone(0, 0));
+  EXPECT_TRUE(copy->IsBlankPicture());
+  EXPECT_EQ(copy->GetPixelWidth(), 16384);
+  copy->DeleteSelf();
+
+  const std::string saved = sources_.File("saved.vrun4");
+  ASSERT_TRUE(ElementWrite(saved, document));
+  const std::string text = ReadFileBytes(saved);
+  EXPECT_NE(text.find("img_w=\"16384\""), std::string::npos);
+  TDW_KoltDocument reread;
+  ASSERT_TRUE(ElementReadProject(saved, reread).ok);
+  images = ElementImagesOf(reread);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0]->GetPixelWidth(), 16384);
+  EXPECT_EQ(images[0]->GetPixelHeight(), 16384);
 }
 
 }  // namespace

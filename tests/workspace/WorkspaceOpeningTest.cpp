@@ -143,11 +143,16 @@ TEST_F(WorkspaceOpening, EachKindOfFileBecomesOneSelectedStepAtThePlacementPoint
     return w.OpenFileByExtension(p);
   };
   const auto images = [](CDW_KoltWorkspaceUI& w, const CDW_FilePath& p) { return w.ImportImageFiles(p); };
+  // File > Open and the command line name drawings too: they are placed, not read as projects.
+  const auto opened = [](CDW_KoltWorkspaceUI& w, const CDW_FilePath& p) { return w.OpenFile(p, 0); };
   const PlacedFileCase cases[] = {
       {"svg by extension", "drawing.svg", fixtures::SvgDrawing, byExtension},
       {"svg written in capitals", "DRAWING.SVG", fixtures::SvgDrawing, byExtension},
       {"pdf by extension", "page.pdf", fixtures::OnePagePdf, byExtension},
       {"eps by extension", "art.eps", fixtures::Eps, byExtension},
+      {"eps opened", "opened.eps", fixtures::Eps, opened},
+      {"pdf opened", "opened.PDF", fixtures::OnePagePdf, opened},
+      {"svg opened", "opened.svg", fixtures::SvgDrawing, opened},
       {"one-page pdf", "page.Pdf", fixtures::OnePagePdf,
        [](CDW_KoltWorkspaceUI& w, const CDW_FilePath& p) { return w.ImportPdfFile(p); }},
       {"postscript", "art.ps", fixtures::Eps,
@@ -224,6 +229,10 @@ TEST_F(WorkspaceOpening, OpenFileByExtensionTakesTheRouteOfTheExtensionIgnoringC
     EXPECT_EQ(Steps(), steps);
     EXPECT_EQ(TopLevelCount(), objects);
   }
+  // Opened by name (File > Open, the command line), a picture takes the same road.
+  recording->routes.clear();
+  EXPECT_TRUE(window->OpenFile(CDW_FilePath(files.File("pic.png").c_str()), 0));
+  EXPECT_EQ(recording->routes, std::vector<std::string>{"trace 1 pic.png"});
 }
 
 TEST_F(WorkspaceOpening, AnSvgPageRectangleFramesThePageAndItsAbsenceOnlyClearsTheFlag) {

@@ -30,6 +30,7 @@
 #include "windowing/MacWindows.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
+#include "workspace/window/TDW_FileKinds.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ constexpr const char* kDocumentsUntitledProject = "Untitled.vrun4";
 // The note after a version-2 save that made part of the page into plain outlines.
 constexpr int kDocumentsVersion2TitleText = 10511;
 constexpr int kDocumentsVersion2OutlinesText = 10512;
+// After an open in which a picture stands in blank.
+constexpr int kDocumentsBlankPictureText = 10522;
 
 }  // namespace
 
@@ -181,6 +184,11 @@ bool CDW_KoltWorkspaceUI::OnClose() {
 // ---- opening ----
 
 bool CDW_KoltWorkspaceUI::OpenFile(const CDW_FilePath& path, std::int32_t flags) {
+  // A picture or drawing named for opening is placed as its importer places it; only projects
+  // (and files whose extension names no kind, which may hold one) go to the project reader.
+  const TDW_FileKind kind = FileKindOfPath(path, TDW_FileRoad::kOpen);
+  if ((flags & kOpenMerge) == 0 && kind != TDW_FileKind::kProject && kind != TDW_FileKind::kNone)
+    return OpenFileByExtension(path);
   if ((flags & kOpenAsk) != 0) {
     RequestDocumentAction(kActionOpenPath, &path, flags);
     return true;
@@ -266,6 +274,9 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
   RefreshPropertiesPanel();
   if (GetAppSettings().autoScaleMatToFitWindow) ZoomToFit();
   RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
+  // Told once the project is on screen: the object is there, its picture is not.
+  if (reader.GetFormat() != nullptr && reader.GetFormat()->GetLoadContext().blankPictures > 0)
+    NoteAlertById(GetWindow(), kImportTitleText, kDocumentsBlankPictureText, name.c_str());
   return true;
 }
 
