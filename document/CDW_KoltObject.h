@@ -181,6 +181,31 @@ class TDW_LayoutMatrices {
   std::unique_ptr<Four> own_;
 };
 
+// What only some objects use: the matrix a transform started from, the placement a shadow outline
+// was made for and a group's extent. A traced page's shapes come by the ten thousand and never set
+// them, so the room is made on the first write; until then reads give the defaults.
+struct TDW_ObjectRareState {
+  TDW_Matrix3x3 savedMatrix;
+  TDW_Matrix3x3 shadowPlacement;
+  double groupExtent[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
+};
+
+class TDW_ObjectRareStateBox {
+ public:
+  const TDW_ObjectRareState& Get() const { return own_ != nullptr ? *own_ : Defaults(); }
+  TDW_ObjectRareState& Own() {
+    if (own_ == nullptr) own_ = std::make_unique<TDW_ObjectRareState>();
+    return *own_;
+  }
+
+ private:
+  static const TDW_ObjectRareState& Defaults() {
+    static const TDW_ObjectRareState defaults{};
+    return defaults;
+  }
+  std::unique_ptr<TDW_ObjectRareState> own_;
+};
+
 class CDW_KoltObject : public CDW_KoltPathListOwner {
  public:
   CDW_KoltObject();
@@ -270,7 +295,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   void SetLayoutMatrix(int index, const TDW_Matrix3x3& m) { layoutMatrices_[index & 3] = m; }
   double GetLayoutValue() const { return layoutValue_; }
   void SetLayoutValue(double v) { layoutValue_ = v; }
-  const TDW_Matrix3x3& GetSavedMatrix() const { return savedMatrix_; }
+  const TDW_Matrix3x3& GetSavedMatrix() const { return rare_.Get().savedMatrix; }
   const TDW_ObjectRect& GetBounds() const { return bounds_; }
   const TDW_ObjectRect& GetControlBounds() const { return controlBounds_; }
   void SetBoundsRects(const TDW_ObjectRect& bounds, const TDW_ObjectRect& control);
@@ -796,7 +821,6 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   TDW_Matrix3x3 matrix_;
   TDW_LayoutMatrices layoutMatrices_;
   double layoutValue_ = 0.0;
-  TDW_Matrix3x3 savedMatrix_;
   double streamValues_[4] = {1.0, 1.0, 1.0, 1.0};  // raw pair, scaled pair
   std::int32_t rotateType_ = kRotateAngle;
   bool keepAspectRatio_ = false;
@@ -804,7 +828,6 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   double unitFactor_ = 1.0;
   std::int32_t tool_ = 0;
   bool blackoutDone_ = false;
-  TDW_Matrix3x3 shadowPlacement_;  // the placement the shadow outline was made for
   bool selected_ = false;
   bool visible_ = true;
   bool locked_ = false;
@@ -842,7 +865,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   double outsideExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
   std::vector<CDW_KoltObject*> children_;
   std::int32_t id_ = 0;
-  double groupExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
+  TDW_ObjectRareStateBox rare_;
   CDW_KoltObject* weldPartner_ = nullptr;
   CDW_KoltObject* weldResult_ = nullptr;
   CDW_KoltObject* outputReplacement_ = nullptr;

@@ -254,7 +254,7 @@ bool CDW_KoltObject::BuildShadow() {
   shadow->ApplyMatrixToPaths(product, kTransformKeepPoints);
   shadow->SetSource(this);
   SetShadowObject(shadow);
-  GetPlacementMatrix(shadowPlacement_);
+  GetPlacementMatrix(rare_.Own().shadowPlacement);
   return true;
 }
 
@@ -278,7 +278,7 @@ bool CDW_KoltObject::RefreshShadowPlacement() {
   if (shadowObject_ == nullptr || !IsShadowStyle(style_)) return false;
   TDW_Matrix3x3 placement;
   GetPlacementMatrix(placement);
-  if (AttributesSameLinearPart(placement, shadowPlacement_)) return false;
+  if (AttributesSameLinearPart(placement, rare_.Get().shadowPlacement)) return false;
   SetShadowObject(nullptr);
   BuildShadow();
   if (shadowObject_ != nullptr) {

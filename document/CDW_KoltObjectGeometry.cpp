@@ -330,13 +330,13 @@ void CDW_KoltObject::CommitPoints() {
 }
 
 void CDW_KoltObject::SaveTransformState() {
-  savedMatrix_ = matrix_;
+  rare_.Own().savedMatrix = matrix_;
   for (CDW_KoltObject* child : children_) child->SaveTransformState();
   if (gradient_ != nullptr) gradient_->SaveGeometry();
 }
 
 void CDW_KoltObject::RestoreTransformState() {
-  SetMatrix(savedMatrix_, kTransformStore);
+  SetMatrix(rare_.Get().savedMatrix, kTransformStore);
   UpdateBounds();
   if (gradient_ != nullptr) gradient_->RestoreGeometry();
 }
@@ -697,15 +697,17 @@ bool CDW_KoltObject::GetContentBounds(double rect[4]) {
 bool CDW_KoltObject::ComputeContentBounds(double /*rect*/[4]) { return false; }
 
 void CDW_KoltObject::GetExtraRect(double& minX, double& maxX, double& minY, double& maxY) const {
-  minX = groupExtent_[0];
-  maxX = groupExtent_[1];
-  minY = groupExtent_[2];
-  maxY = groupExtent_[3];
+  const double* extent = rare_.Get().groupExtent;
+  minX = extent[0];
+  maxX = extent[1];
+  minY = extent[2];
+  maxY = extent[3];
 }
 
 void CDW_KoltObject::InitGroupExtent() {
-  groupExtent_[0] = groupExtent_[2] = 99999999.0;
-  groupExtent_[1] = groupExtent_[3] = -99999999.0;
+  double* extent = rare_.Own().groupExtent;
+  extent[0] = extent[2] = 99999999.0;
+  extent[1] = extent[3] = -99999999.0;
 }
 
 // A group laid along a path rebuilds its guide in the path-object library, which overrides this

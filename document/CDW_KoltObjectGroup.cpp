@@ -187,7 +187,8 @@ void CDW_KoltObjectGroup::ComputeGroupExtent(double sx, double sy) {
   TDW_Matrix3x3::Multiply(groupMatrix_, scale, groupMatrix_);
   for (CDW_KoltObject* c : children_) {
     c->ApplyGroupMatrix(groupMatrix_);
-    WidenExtent(*c, groupExtent_[0], groupExtent_[1], groupExtent_[2], groupExtent_[3]);
+    double* extent = rare_.Own().groupExtent;
+    WidenExtent(*c, extent[0], extent[1], extent[2], extent[3]);
   }
 }
 
@@ -205,7 +206,8 @@ void CDW_KoltObjectGroup::ApplyGroupMatrix(const TDW_Matrix3x3& matrix) {
   TDW_Matrix3x3::Multiply(matrix_, matrix, m);
   for (CDW_KoltObject* c : children_) {
     c->ApplyGroupMatrix(m);
-    WidenExtent(*c, groupExtent_[0], groupExtent_[1], groupExtent_[2], groupExtent_[3]);
+    double* extent = rare_.Own().groupExtent;
+    WidenExtent(*c, extent[0], extent[1], extent[2], extent[3]);
   }
 }
 

@@ -86,7 +86,7 @@ void CDW_KoltObjectGroupPath::Transform(const TDW_Matrix3x3& t, int flags) {
   for (int i = 0; i < 3; ++i) layoutMatrices_.SetIdentity(i);
 }
 
-void CDW_KoltObjectGroupPath::RestoreTransformState() { SetMatrix(savedMatrix_, kTransformStore); }
+void CDW_KoltObjectGroupPath::RestoreTransformState() { SetMatrix(rare_.Get().savedMatrix, kTransformStore); }
 
 void CDW_KoltObjectGroupPath::LeafMatrixHook() {
   if (GetChildCount() != 2) return;

@@ -24,7 +24,7 @@ void PrefetchBytes(const void* start, std::size_t size) {
 void PrefetchObject(const CDW_KoltObject& object) {
   const char* start = reinterpret_cast<const char*>(&object);
   const char* headEnd = reinterpret_cast<const char*>(&object.GetBounds() + 1);
-  const char* linksStart = reinterpret_cast<const char*>(&object.GetSavedMatrix() + 1);
+  const char* linksStart = reinterpret_cast<const char*>(&object.GetObjectMatrix() + 1);
   const char* linksEnd = reinterpret_cast<const char*>(&object.GetChildren() + 1);
   const char* end = start + sizeof(CDW_KoltObject);
   // Another layout than the expected one warms the whole object.

@@ -188,12 +188,12 @@ void CDW_KoltObjectGroupText::RemoveAllChildren(bool deleteThem) {
 }
 
 void CDW_KoltObjectGroupText::SaveTransformState() {
-  savedMatrix_ = matrix_;
+  rare_.Own().savedMatrix = matrix_;
   for (CDW_KoltObject* child : children_) child->SaveTransformState();
 }
 
 void CDW_KoltObjectGroupText::RestoreTransformState() {
-  matrix_ = savedMatrix_;
+  matrix_ = rare_.Get().savedMatrix;
   RecomputeGlyphs();
   for (CDW_KoltObject* child : children_) {
     if (CDW_KoltGradient* gradient = TextFormatGradient(child)) gradient->RestoreGeometry();
