@@ -52,6 +52,8 @@ COLUMNS = 60
 CELL = 0.18
 SIDE = 0.1
 NUDGE = 0.1  # inches: the arrow key's step at a first start
+# How often a kill point is tried when the kill comes after the write.
+KILL_ATTEMPTS = 4
 # The kill points: the share of the page file's previous size its temporary has reached.
 KILL_POINTS = (("as the write starts", 0.0), ("half-way", 0.5), ("near the end", 0.9))
 # An empty part of the desk, right of the mat, from the main window's top-left corner.
@@ -347,13 +349,19 @@ def scenario_kill(session):
     program = session.start([project])
     window = main_window(program)
     nudges = 0
-    for index, (what, share) in enumerate(KILL_POINTS):
+    # A kill that a loaded machine delivers only after the write has ended proves nothing of the
+    # kill point: the page is checked all the same and the point tried again, a few times.
+    attempts = [(what, share) for what, share in KILL_POINTS for _ in range(KILL_ATTEMPTS)]
+    landed = set()
+    for index, (what, share) in enumerate(attempts):
+        if what in landed:
+            continue
         page_file, size = program.poll(lambda: whole_autosave(session.home, program.process.pid, 100 * LARGE_PAGE),
                                        "the autosave of the large page at rest", xs.START_BOUND_SECONDS)
         nudge_all(program, window)
         nudges += 1
-        during = kill_during_write(program, page_file, size, share, what)
-        check(during, f"{what}: the write of the autosave ended before the program was killed")
+        if kill_during_write(program, page_file, size, share, what):
+            landed.add(what)
         program, window = recover(session, f"after the kill {what}")
         saved = os.path.join(session.folder, f"recovered-{index + 1}.vrun4")
         save_as(program, window, saved)
@@ -365,6 +373,9 @@ def scenario_kill(session):
         trace(f"{what}: the page came back {'moved' if steps == nudges else 'as before the move'} ({steps} moves)")
         nudges = steps
     quit_program(program)
+    missed = [what for what, _ in KILL_POINTS if what not in landed]
+    check(not missed, f"the write of the autosave ended before the program was killed, {KILL_ATTEMPTS} times "
+                      f"each, {missed}")
 
 
 def scenario_damaged(session):
