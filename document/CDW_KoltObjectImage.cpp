@@ -18,6 +18,7 @@
 #include "base/CDW_BitReader.h"
 #include "base/CDW_BitStream.h"
 #include "base/image/CDW_ImageJpg.h"
+#include "base/image/PictureReadCancel.h"
 #include "base/image/CDW_ImagePng.h"
 #include "base/image/TDW_GifDecoder.h"
 #include "base/image/ImageLimits.h"
@@ -233,6 +234,8 @@ bool CDW_KoltObjectImage::ImportImageFile(const CDW_FilePath& path, CDW_Image& i
     if (!data || !ImageDecodeBytes(data.get(), length, ImageSniffKind(data.get(), length), image)) return false;
     if (rect != nullptr && !ImageCrop(image, *rect)) return false;
   }
+  // The picture is stored only for a reading that goes on: encoding it takes longer than reading.
+  if (kolt_picture_cancel::Requested()) return false;
   if (!store) return true;
   // The JPEG bytes are kept as they are when they hold the whole picture.
   if (rect == nullptr && (ImageExtensionIs(path, "jpg", true) || ImageExtensionIs(path, "jpeg", true))) {

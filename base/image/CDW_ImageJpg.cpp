@@ -14,6 +14,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/image/ImageLimits.h"
+#include "base/image/PictureReadCancel.h"
 #include "base/image/JpegErrorManager.h"
 #include "base/image/JpegIccMarkers.h"
 #include "base/image/TDW_IccTransform.h"
@@ -182,6 +183,7 @@ bool CDW_ImageJpg::ReadRows(JpegDecodeState& state) {
   }
   while (decompressor->output_scanline < decompressor->output_height) {
     const JDIMENSION row = decompressor->output_scanline;
+    if (kolt_picture_cancel::Requested()) return false;
     if (jpeg_read_scanlines(decompressor, samples, 1) != 1) return false;
     const unsigned char* in = samples[0];
     unsigned char* out = pixels_ + static_cast<std::size_t>(row) * static_cast<std::size_t>(GetRowBytes());

@@ -11,6 +11,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/image/ImageLimits.h"
+#include "base/image/PictureReadCancel.h"
 
 // libpng reads from here; a read beyond the data is a libpng error, so a truncated file fails.
 struct PngMemoryReader {
@@ -125,7 +126,7 @@ void CDW_ImagePng::ReadHeader(PngDecodeState& state) {
   }
   double gamma = 0.0;
   if (png_get_gAMA(state.png, state.info, &gamma)) png_set_gamma(state.png, 2.2, gamma);
-  png_set_interlace_handling(state.png);
+  passes_ = png_set_interlace_handling(state.png);
   png_read_update_info(state.png, state.info);
 }
 
@@ -152,7 +153,13 @@ bool CDW_ImagePng::RunDecode(PngDecodeState& state) {
   state.rows = new (std::nothrow) png_bytep[static_cast<std::size_t>(height_)];
   if (!state.rowData || !state.rows) return false;
   for (int row = 0; row < height_; ++row) state.rows[row] = state.rowData + rowBytes * static_cast<std::size_t>(row);
-  png_read_image(state.png, state.rows);
+  // Row by row, so that a cancelled reading stops within a row.
+  for (int pass = 0; pass < passes_; ++pass) {
+    for (int row = 0; row < height_; ++row) {
+      if (kolt_picture_cancel::Requested()) return false;
+      png_read_row(state.png, state.rows[row], nullptr);
+    }
+  }
   png_read_end(state.png, nullptr);
   channels_ = channels;
   return StoreRows(state.rows, channels);

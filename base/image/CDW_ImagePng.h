@@ -63,6 +63,7 @@ class CDW_ImagePng : public CDW_Image {
 
   int colorType_ = 0;
   int interlaceMethod_ = 0;
+  int passes_ = 1;  // of the interlaced decode
   int compressionMethod_ = 0;
   int filterMethod_ = 0;
   int channels_ = 0;

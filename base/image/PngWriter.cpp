@@ -15,6 +15,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_ImagePng.h"
 #include "base/image/ImageLimits.h"
+#include "base/image/PictureReadCancel.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ bool RunPngEncode(PngWriteState& state, int width, int height, int bitsPerPixel,
   png_write_info(state.png, state.info);
   const std::size_t rowBytes = static_cast<std::size_t>(width) * (bitsPerPixel / 8);
   for (int y = 0; y < height; ++y) {
+    if (kolt_picture_cancel::Requested()) return false;
     const unsigned char* in = pixels + rowBytes * static_cast<std::size_t>(y);
     if (bitsPerPixel == 8) {
       for (int x = 0; x < width; ++x) std::memset(state.row + static_cast<std::size_t>(x) * 3, in[x], 3);

@@ -61,7 +61,12 @@ void CDW_KoltImportPdfDialog::GoToPage(int page) {
 
 CDW_KoltObject* CDW_KoltImportPdfDialog::ImportPage(int pageIndex) {
   CDW_KoltObjectImporterPdf importer;
-  return importer.ImportPage(path_, pageIndex);
+  const CDW_KoltImportPdfHost::PageReader read = [&](const std::atomic<bool>& cancel) {
+    importer.SetCancelFlag(&cancel);
+    return importer.ImportPage(path_, pageIndex);
+  };
+  if (host_ == nullptr) return read(std::atomic<bool>{false});
+  return host_->ReadPage(read);
 }
 
 void CDW_KoltImportPdfDialog::ShowPreview() {

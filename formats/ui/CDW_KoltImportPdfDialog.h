@@ -5,7 +5,9 @@
 // imported once per page and owned by the dialog until it goes. Main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include "base/CDW_FilePath.h"
@@ -25,6 +27,13 @@ class CDW_KoltImportPdfHost {
   // on. False when it was not placed (the caller then still owns it).
   virtual bool AddImportedObject(CDW_KoltObject* object, std::uint32_t flags) = 0;
   virtual void RefreshCanvas() = 0;
+  // Runs the reader of a page; the window runs it off the interface thread, with Cancel. Null when
+  // the page gives nothing or the reading was cancelled. Here it runs at once, never cancelled.
+  using PageReader = std::function<CDW_KoltObject*(const std::atomic<bool>& cancel)>;
+  virtual CDW_KoltObject* ReadPage(const PageReader& reader) {
+    const std::atomic<bool> never{false};
+    return reader(never);
+  }
 };
 
 class CDW_KoltImportPdfDialog : public CDW_Dialog {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "base/image/ImageLimits.h"
+#include "base/image/PictureReadCancel.h"
 #include "raster/importers/CDW_ImageBmp.h"
 
 namespace {
@@ -184,6 +185,7 @@ bool BmpReaderRows(std::FILE* file, TDW_BmpPicture& picture, const BmpReaderLayo
   const std::size_t stride = (pixelBytes + 3) / 4 * 4;
   std::vector<unsigned char> line(stride);
   for (std::size_t row = 0; row < rows; ++row) {
+    if (kolt_picture_cancel::Requested()) return true;  // true: not read
     const std::size_t want = std::min<std::int64_t>(static_cast<std::int64_t>(stride), available);
     const std::size_t got = std::fread(line.data(), 1, want, file);
     available -= static_cast<std::int64_t>(got);

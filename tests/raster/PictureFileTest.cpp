@@ -4,6 +4,7 @@
 // oracles.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
+#include "base/image/PictureReadCancel.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/ObjectServices.h"
 #include "document/TDW_KoltLayerAttributes.h"
@@ -199,3 +201,45 @@ TEST_F(PictureFiles, ReadsARectangleAndRefusesWhatNoImporterReads) {
 }
 
 }  // namespace
+
+// A reading the user cancelled stops in the decoder's rows and stores nothing; the same reading
+// not cancelled gives the picture. Interlaced PNG and progressive JPEG decode in passes.
+TEST_F(PictureFiles, ACancelledReadingStopsDecodingAndStoresNothing) {
+  if (!kolt::test::OracleToolExists("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  struct Case {
+    const char* file;
+    const char* options;
+    bool decoderStops;  // libtiff decodes in one call: the stop comes after it
+  };
+  const Case cases[] = {
+      {"plain.png", "", true},          {"interlaced.png", "-interlace PNG", true},
+      {"plain.jpg", "", true},          {"progressive.jpg", "-interlace JPEG", true},
+      {"plain.bmp", "", true},          {"plain.tif", "-compress lzw", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = files_.File(c.file);
+    ASSERT_EQ(std::system(("convert -seed 5 -size 300x200 plasma:fractal " + std::string(c.options) + " '" +
+                           path + "'").c_str()),
+              0);
+    const CDW_FilePath file(path.c_str());
+    std::atomic<bool> cancel{true};
+    {
+      const kolt_picture_cancel::Scope scope(&cancel);
+      CDW_Image image;
+      EXPECT_EQ(ReadPictureFile(file, image, nullptr, 32), !c.decoderStops);
+      CDW_KoltObjectImage object;
+      EXPECT_FALSE(object.LoadFromFile(file, nullptr));
+    }
+    cancel = false;
+    const kolt_picture_cancel::Scope scope(&cancel);
+    CDW_Image image;
+    EXPECT_TRUE(ReadPictureFile(file, image, nullptr, 32));
+    EXPECT_EQ(image.GetWidth(), 300);
+    CDW_KoltObjectImage object;
+    EXPECT_TRUE(object.LoadFromFile(file, nullptr));
+  }
+  // Outside a scope nothing is cancelled.
+  CDW_KoltObjectImage object;
+  EXPECT_TRUE(object.LoadFromFile(CDW_FilePath(files_.File("plain.png").c_str()), nullptr));
+}

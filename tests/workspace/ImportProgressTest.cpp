@@ -102,3 +102,40 @@ TEST_F(ImportProgress, AQuickReadShowsNoWindow) {
   EXPECT_EQ(Steps(), 1);
   EXPECT_EQ(TopLevelCount(), 1);
 }
+
+// The page chooser reads each page (its preview, then the page it places) off the interface
+// thread too: a slow page shows the progress window, and OK places the page as one step.
+TEST_F(ImportProgress, ThePdfPageChooserReadsOffTheInterfaceThread) {
+  std::string squares;
+  for (int i = 0; i < 20000; ++i) squares += std::to_string(i % 190) + " " + std::to_string(i / 190 % 190) + " 4 4 re f\n";
+  using kolt::test::pdf::Stream;
+  const std::string pdf = Write("pages.pdf", kolt::test::pdf::BuildPdf({
+                                                 "<< /Type /Catalog /Pages 2 0 R >>",
+                                                 "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+                                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                                                 "/Resources << >> /Contents 5 0 R >>",
+                                                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
+                                                 "/Resources << >> /Contents 5 0 R >>",
+                                                 Stream("", squares),
+                                             }));
+  int progressWindows = 0, choosers = 0;
+  for (int i = 0; i < 8; ++i) {
+    TestQueueModalAnswer([&](WindowRef w) {
+      const std::vector<std::string> texts = TestWindowTexts(w);
+      if (std::find(texts.begin(), texts.end(), "Reading the file...") != texts.end()) {
+        ++progressWindows;
+        return;
+      }
+      ++choosers;
+      TestHitControlByID(w, FourCC("ok  "));
+    });
+  }
+  EXPECT_TRUE(window->ChoosePdfPages(CDW_FilePath(pdf.c_str()), 2));
+  TestClearModalAnswers();
+  EXPECT_EQ(choosers, 1);
+  EXPECT_GE(progressWindows, 1);
+  EXPECT_EQ(Steps(), 1);
+  EXPECT_EQ(page->GetSelection().Count(), 1);
+  ASSERT_TRUE(TestSendKey(window->GetWindow(), u'z'));
+  EXPECT_EQ(document->toolData.currentTool, kToolZoom);
+}

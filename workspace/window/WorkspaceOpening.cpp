@@ -11,6 +11,7 @@
 #include "base/CDW_FilePath.h"
 #include "base/image/CDW_Image.h"
 #include "base/image/CDW_ImagePng.h"
+#include "base/image/PictureReadCancel.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/ObjectDrawing.h"
@@ -211,7 +212,8 @@ bool CDW_KoltWorkspaceUI::ImportFcmFile(const CDW_FilePath& path) {
 }
 
 bool CDW_KoltWorkspaceUI::ImportImageFiles(const CDW_FilePath& path) {
-  OpeningObjectPtr image(ReadOffInterfaceThread([&](const std::atomic<bool>&) -> CDW_KoltObject* {
+  OpeningObjectPtr image(ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) -> CDW_KoltObject* {
+    const kolt_picture_cancel::Scope cancelScope(&cancel);
     OpeningObjectPtr read(new CDW_KoltObjectImage);
     if (!static_cast<CDW_KoltObjectImage*>(read.get())->LoadFromFile(path, nullptr)) return nullptr;
     return read.release();
@@ -286,6 +288,7 @@ class OpeningPdfChooserHost : public CDW_KoltImportPdfHost {
     return object != nullptr && window_.AddObject(object, flags, 0, 0) != 0;
   }
   void RefreshCanvas() override { window_.RefreshCanvas(0); }
+  CDW_KoltObject* ReadPage(const PageReader& reader) override { return window_.ReadOffInterfaceThread(reader); }
 
  private:
   CDW_KoltWorkspaceUI& window_;
