@@ -78,13 +78,18 @@ bool FontsGlyphHasFont(const CDW_KoltObjectGlyph& glyph, const CDW_KoltFont& fon
 // already are left alone, so that choosing the same font changes nothing.
 void FontsApplyToObject(CDW_KoltObject* object, const CDW_KoltFont& font, const TDW_DigiKeyStore* context) {
   if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(object)) {
-    bool changed = false;
-    for (CDW_KoltObjectGlyph* glyph : text->Glyphs()) {
-      if (FontsGlyphHasFont(*glyph, font)) continue;
-      glyph->ChangeFont(&font, context);
-      changed = true;
+    const std::vector<CDW_KoltObjectGlyph*> glyphs = text->Glyphs();
+    if (std::all_of(glyphs.begin(), glyphs.end(),
+                    [&](const CDW_KoltObjectGlyph* glyph) { return FontsGlyphHasFont(*glyph, font); }))
+      return;
+    // A column, a path or an arc lays its glyphs out its own way; only lines flow again here.
+    if (text->GetLayoutKind() != CDW_KoltObjectGroupText::kLayoutHorizontal) {
+      text->SetFont(&font, context, true);
+      return;
     }
-    if (changed) FontsReflowText(*text);
+    for (CDW_KoltObjectGlyph* glyph : glyphs)
+      if (!FontsGlyphHasFont(*glyph, font)) glyph->ChangeFont(&font, context);
+    FontsReflowText(*text);
   } else if (auto* glyph = dynamic_cast<CDW_KoltObjectGlyph*>(object)) {
     if (!FontsGlyphHasFont(*glyph, font)) glyph->ChangeFont(&font, context);
   }
