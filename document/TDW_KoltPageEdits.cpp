@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectPath.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
@@ -22,6 +23,16 @@ bool IsAncestorOrSelf(const CDW_KoltObject* candidate, const CDW_KoltObject* obj
   for (const CDW_KoltObject* walk = object; walk != nullptr; walk = walk->GetParent())
     if (walk == candidate) return true;
   return false;
+}
+
+// A text laid along an outline starts where the outline was clicked (the insert point) when that
+// point lies on it; otherwise at the outline's start.
+void StartAtInsertPoint(CDW_KoltObject* text, const CDW_KoltObject& source, const TDW_KoltDocument* document) {
+  const CDW_KoltObjectPath* guide = CDW_KoltObjectPath::GuideOf(source);
+  const auto setStart = TextServices().isPathReady;
+  if (guide == nullptr || document == nullptr || setStart == nullptr) return;
+  double length = 0.0;
+  if (guide->LengthToPoint(document->insertPointX, document->insertPointY, length)) setStart(text, length);
 }
 
 }  // namespace
@@ -52,6 +63,7 @@ bool TDW_KoltPage::AddGlyph(CDW_KoltObject* glyph, int flags, CDW_UndoAction_Kol
     }
     target = text.newText(layout, pathSource);
     if (target == nullptr) return false;
+    if (layout == 2) StartAtInsertPoint(target, *pathSource, document);
     target->SetPageRecursive(this);
     if ((flags & 1) != 0) target->SetLayerColorRecursive(NextLayerColor());
     root->AddChild(target);
@@ -66,6 +78,9 @@ bool TDW_KoltPage::AddGlyph(CDW_KoltObject* glyph, int flags, CDW_UndoAction_Kol
   if (created && alongPath) {
     selection.Add(pathSource, false, false);
     GroupSelectionAs(true);
+    // Leaving the selection took the text's caret back to its start: the next letter goes after
+    // the first one.
+    if (text.setCaretIndex != nullptr) text.setCaretIndex(target, target->GetChildCount());
   } else if (!created && alongPath && text.rebuildGuide != nullptr) {
     text.rebuildGuide(target);
   }

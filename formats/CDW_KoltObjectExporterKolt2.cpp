@@ -1,13 +1,46 @@
 #include "formats/CDW_KoltObjectExporterKolt2.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "devices/drivers/TDW_KoltOutputSet.h"
+#include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectRoot.h"
 #include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
 #include "platform/Notifications.h"
 #include "project/CDW_KoltProcess.h"
 #include "project/CDW_KoltVrun.h"
 #include "project/Version2PageForm.h"
+
+namespace {
+
+// The outline a text on a path follows holds the text's guide, which keeps it out of the cuttable
+// objects; the older program gets it all the same, before its text, or the text arrives
+// following nothing.
+void Kolt2AddFollowedOutlines(CDW_KoltObject* object, std::vector<CDW_KoltObject*>& objects) {
+  if (object == nullptr || !object->IsVisible()) return;
+  CDW_KoltObject* text = nullptr;
+  CDW_KoltObject* path = nullptr;
+  if (object->GetChildCount() == 2 && CDW_KoltObject::GetTextPathPair(object, text, path) && path != nullptr &&
+      path->GetPathGuide() != nullptr && path->IsVisible()) {
+    std::int32_t type = kCutDrawCut;
+    path->GetCutDrawType(type);
+    if (type == kCutDrawPrintCutCut || type == kCutDrawPrintCutPrint) return;
+    if (std::find(objects.begin(), objects.end(), path) != objects.end()) return;
+    // The text arrives as itself or as its glyphs.
+    auto ofText = [text](const CDW_KoltObject* candidate) {
+      for (; candidate != nullptr; candidate = candidate->GetParent())
+        if (candidate == text) return true;
+      return false;
+    };
+    objects.insert(std::find_if(objects.begin(), objects.end(), ofText), path);
+    return;
+  }
+  for (CDW_KoltObject* child : object->GetChildren()) Kolt2AddFollowedOutlines(child, objects);
+}
+
+}  // namespace
 
 bool CDW_KoltObjectExporterKolt2::Export(TDW_KoltDocument* document, TDW_KoltPage* page, const CDW_FilePath& path,
                                          TDW_ExportOptions* options) {
@@ -28,6 +61,7 @@ bool CDW_KoltObjectExporterKolt2::Export(TDW_KoltDocument* document, TDW_KoltPag
   }
   std::vector<CDW_KoltObject*> objects;
   CollectOutputObjects(set, objects, 2);
+  Kolt2AddFollowedOutlines(page->GetRoot(), objects);
 
   CDW_KoltVrun format;
   return WriteVersion2PageFile(format, path, document, page, objects);

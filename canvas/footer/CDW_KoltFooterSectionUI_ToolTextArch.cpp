@@ -5,6 +5,7 @@
 #include <string>
 
 #include "document/ChangeCounter.h"
+#include "framework/ControlCreation.h"
 #include "document/TDW_ObjectSelection.h"
 #include "text/CDW_KoltObjectGroupTextArch.h"
 
@@ -142,6 +143,15 @@ bool CDW_KoltFooterSectionUI_ToolTextArch::OnFocusChange(ControlRef, ControlRef 
   if (isRadius) {
     double value = 0;
     if (radius_.GetTextLength() == 0 || !radius_.GetDoubleChecked(value)) return true;
+    // The box holds typed values to its arrows' range (0.1 upwards): a typed zero or negative
+    // radius would arrive as 0.1 and pile the glyphs on a tiny circle. The texts refuse it.
+    const std::string typed = radius_.GetWholeText();
+    const char* end = nullptr;
+    const double typedValue = ParseClassicDouble(typed.c_str(), &end);
+    if (end != typed.c_str() && !(typedValue > 0)) {
+      UpdateFromSelection(GetSelection());
+      return true;
+    }
     radius = value / unitFactor_;
   } else if (!FooterReadTypedInt(angle_, angle)) {
     return true;

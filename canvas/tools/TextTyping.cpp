@@ -41,7 +41,9 @@ int AddTypedGlyph(TDW_KoltPage& page, char32_t character, int toolId, CDW_UndoAc
                   CDW_KoltControlMatUI* canvas) {
   TDW_TextFont& format = CurrentTextFormat();
   TDW_ObjectSelection& selection = page.GetSelection();
-  if (TDW_KoltDocument* document = page.GetDocument(); document != nullptr && selection.GetSingleText() == nullptr) {
+  // A new text along an outline starts at the clicked point of the outline, which stays as it is.
+  if (TDW_KoltDocument* document = page.GetDocument();
+      document != nullptr && selection.GetSingleText() == nullptr && toolId != kToolTextPath) {
     // A new text: keep its first line on the mat below the top edge.
     double x = 0, y = 0;
     document->GetInsertPoint(x, y);

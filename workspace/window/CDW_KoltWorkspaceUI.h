@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1130,6 +1131,10 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // of its own placed at the canvas's placement point as one step; false without a page or an
   // outline.
   virtual bool InsertGlyph(const class CDW_KoltObjectGlyph* glyph);
+  // After a read: each font the project names that the font lists do not hold is offered to the
+  // missing-font dialog; a replacement chosen there goes to every glyph drawn with the missing
+  // font, as one step. The entries of missing keep the fonts chosen.
+  void OfferMissingFonts(std::map<std::string, class CDW_KoltFont*>& missing);
   // The font the text tools and inserted glyphs use (created on first use).
   class CDW_KoltFont* GetDefaultTextFont();
   // The program's font lists; null before "Library".

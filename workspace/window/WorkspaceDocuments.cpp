@@ -274,6 +274,8 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
   RefreshPropertiesPanel();
   if (GetAppSettings().autoScaleMatToFitWindow) ZoomToFit();
   RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
+  // Asked once the project is on screen: its glyphs keep the outlines read until a font is chosen.
+  if (reader.GetFormat() != nullptr) OfferMissingFonts(reader.GetFormat()->GetLoadContext().missingFonts);
   // Told once the project is on screen: the object is there, its picture is not.
   if (reader.GetFormat() != nullptr && reader.GetFormat()->GetLoadContext().blankPictures > 0)
     NoteAlertById(GetWindow(), kImportTitleText, kDocumentsBlankPictureText, name.c_str());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -19,12 +20,15 @@
 #include "base/TDW_Matrix3x3.h"
 #include "document/CDW_KoltObject.h"
 #include "document/ChangeCounter.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "framework/Alerts.h"
 #include "framework/CDW_FileDialog.h"
 #include "framework/TDW_AppData.h"
+#include "framework/InterfaceBundle.h"
 #include "framework/TDW_AppSettings.h"
 #include "library/views/CDW_KoltMyLibraryHost.h"
 #include "library/views/CDW_KoltMyLibraryUI.h"
@@ -38,6 +42,7 @@
 #include "text/CDW_KoltObjectGlyph.h"
 #include "text/CDW_KoltObjectGroupText.h"
 #include "text/TDW_TextFont.h"
+#include "text/ui/CDW_KoltFontMissingDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
@@ -78,13 +83,18 @@ bool FontsGlyphHasFont(const CDW_KoltObjectGlyph& glyph, const CDW_KoltFont& fon
 // already are left alone, so that choosing the same font changes nothing.
 void FontsApplyToObject(CDW_KoltObject* object, const CDW_KoltFont& font, const TDW_DigiKeyStore* context) {
   if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(object)) {
-    bool changed = false;
-    for (CDW_KoltObjectGlyph* glyph : text->Glyphs()) {
-      if (FontsGlyphHasFont(*glyph, font)) continue;
-      glyph->ChangeFont(&font, context);
-      changed = true;
+    const std::vector<CDW_KoltObjectGlyph*> glyphs = text->Glyphs();
+    if (std::all_of(glyphs.begin(), glyphs.end(),
+                    [&](const CDW_KoltObjectGlyph* glyph) { return FontsGlyphHasFont(*glyph, font); }))
+      return;
+    // A column, a path or an arc lays its glyphs out its own way; only lines flow again here.
+    if (text->GetLayoutKind() != CDW_KoltObjectGroupText::kLayoutHorizontal) {
+      text->SetFont(&font, context, true);
+      return;
     }
-    if (changed) FontsReflowText(*text);
+    for (CDW_KoltObjectGlyph* glyph : glyphs)
+      if (!FontsGlyphHasFont(*glyph, font)) glyph->ChangeFont(&font, context);
+    FontsReflowText(*text);
   } else if (auto* glyph = dynamic_cast<CDW_KoltObjectGlyph*>(object)) {
     if (!FontsGlyphHasFont(*glyph, font)) glyph->ChangeFont(&font, context);
   }
@@ -121,6 +131,91 @@ std::filesystem::path FontsInstallTarget(const std::filesystem::path& folder, co
 }
 
 }  // namespace
+
+namespace {
+
+// The texts of the tree below object, in tree order.
+void FontsCollectTexts(CDW_KoltObject* object, std::vector<CDW_KoltObjectGroupText*>& texts) {
+  if (object == nullptr) return;
+  if (auto* text = dynamic_cast<CDW_KoltObjectGroupText*>(object)) {
+    texts.push_back(text);
+    return;
+  }
+  for (CDW_KoltObject* child : object->GetChildren()) FontsCollectTexts(child, texts);
+}
+
+// Every glyph drawn with the missing font (the name it keeps from the file) takes the
+// replacement, and its text lays itself out again; answers whether a glyph changed.
+bool FontsReplaceMissing(TDW_KoltDocument& document, const std::string& missing, const CDW_KoltFont& font,
+                         const TDW_DigiKeyStore* context) {
+  bool replaced = false;
+  for (int p = 0; p < document.PageCount(); ++p) {
+    TDW_KoltPage* page = document.PageAt(p);
+    if (page == nullptr) continue;
+    std::vector<CDW_KoltObjectGroupText*> texts;
+    FontsCollectTexts(page->GetRoot(), texts);
+    for (CDW_KoltObjectGroupText* text : texts) {
+      const std::vector<CDW_KoltObjectGlyph*> glyphs = text->Glyphs();
+      auto drawnWithMissing = [&](const CDW_KoltObjectGlyph* glyph) {
+        return glyph->GetLibraryName().c_str() != nullptr && missing == glyph->GetLibraryName().c_str();
+      };
+      const auto count = std::count_if(glyphs.begin(), glyphs.end(), drawnWithMissing);
+      if (count == 0) continue;
+      replaced = true;
+      if (text->GetLayoutKind() != CDW_KoltObjectGroupText::kLayoutHorizontal &&
+          count == static_cast<std::ptrdiff_t>(glyphs.size())) {
+        text->SetFont(&font, context, true);
+        continue;
+      }
+      for (CDW_KoltObjectGlyph* glyph : glyphs)
+        if (drawnWithMissing(glyph)) glyph->ChangeFont(&font, context);
+      if (text->GetLayoutKind() == CDW_KoltObjectGroupText::kLayoutHorizontal) {
+        FontsReflowText(*text);
+      } else {
+        text->RebuildGuide();
+      }
+    }
+  }
+  return replaced;
+}
+
+}  // namespace
+
+void CDW_KoltWorkspaceUI::OfferMissingFonts(std::map<std::string, CDW_KoltFont*>& missing) {
+  CDW_KoltFontManager* manager = GetFontManager();
+  TDW_KoltDocument* document = GetDocument();
+  if (manager == nullptr || document == nullptr || missing.empty()) return;
+  const TDW_DigiKeyStore* context = GetLibraryHost()->GetDigiKeyStore();
+  // The samples are always on, as in the side bar's font list: no preference switches them off.
+  const bool samples = true;
+  CDW_UndoAction_Kolt* step = nullptr;
+  for (auto& [name, chosen] : missing) {
+    if (name.empty() || manager->FindFontByName(name.c_str(), CDW_KoltFontManager::kListAll) != nullptr) continue;
+    CDW_KoltFontMissingDialog dialog(manager, context, name.c_str(), samples);
+    if (dialog.DoModal(GetMainNibRef(), CDW_KoltFontMissingDialog::kWindowName, GetWindow(),
+                       CDW_KoltFontMissingDialog::kDialogId) != kDialogResultOk)
+      continue;
+    chosen = manager->FindFontByName(dialog.GetChosenName().c_str(), CDW_KoltFontManager::kListAll);
+    if (chosen == nullptr) continue;
+    if (step == nullptr) {
+      ResetChangeCounter();
+      step = CreateUndoAction(kApplyFontStepText, 0);
+      if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+    }
+    FontsReplaceMissing(*document, name, *chosen, context);
+  }
+  if (step != nullptr) {
+    if (GetChangeCounter(false) == 0) {
+      delete step;
+    } else {
+      step->StoreItems();
+      step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+      CommitUndoAction(step);
+    }
+  }
+  RefreshCanvas(0);
+  RefreshPropertiesPanel();
+}
 
 CDW_KoltFont* CDW_KoltWorkspaceUI::GetDefaultTextFont() {
   if (!defaultTextFont_) {
