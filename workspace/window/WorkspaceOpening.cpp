@@ -132,7 +132,8 @@ bool CDW_KoltWorkspaceUI::OpenFileByExtension(const CDW_FilePath& path) {
     case TDW_FileKind::kPostScript: placed = ImportPostScriptFile(path); break;
     default: return false;
   }
-  TellImportOutcome(placed, notices.GetNotices());
+  // Opening places quietly; only what was left out of a placed file is told.
+  if (placed) TellImportOutcome(true, notices.GetNotices());
   return placed;
 }
 
