@@ -223,12 +223,13 @@ CDW_FilePath CDW_KoltObjectImage::AssetPath(const char* pattern) const {
 
 bool CDW_KoltObjectImage::ImportImageFile(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect,
                                           bool store) {
+  tooLarge_ = false;
   if (!path.Exists() || path.IsFolder()) return false;
   std::unique_ptr<unsigned char[]> data;
   std::size_t length = 0;
   if (auto read = ObjectServices().readPictureFile) {
     // The media importers read every kind they know, at the resolution the file states.
-    if (!read(path, image, rect)) return false;
+    if (!read(path, image, rect, &tooLarge_)) return false;
   } else {
     data.reset(ReadFile(path, length));
     if (!data || !ImageDecodeBytes(data.get(), length, ImageSniffKind(data.get(), length), image)) return false;

@@ -45,6 +45,9 @@ class CDW_KoltObjectImage : public CDW_KoltObject {
   // object after the file and scales it so that a pixel measures 1 / resolution inch, at the
   // resolution the file states. False (paths emptied) when the file is missing or cannot be decoded.
   virtual bool LoadFromFile(const CDW_FilePath& path, const TDW_PixelRect* rect);
+  // Whether the last LoadFromFile or ImportImageFile failed because the picture is larger than the
+  // image limits allow (the file may be sound).
+  bool WasTooLarge() const { return tooLarge_; }
   // Takes the picture from pixels (8, 24 or 32 bits; 32-bit pixels may be premultiplied, the
   // image says so). Flags above. The object matrix keeps its scale. Always true for a picture
   // with pixels.
@@ -187,6 +190,7 @@ class CDW_KoltObjectImage : public CDW_KoltObject {
   double thumbnailLimit_ = 10.0;  // inches
   std::int32_t refreshCount_ = 0;
   bool blank_ = false;
+  bool tooLarge_ = false;
 };
 
 // Makes object streams create image objects for kind 13 (ObjectServices().createImageObject).

@@ -57,8 +57,10 @@ struct TDW_ObjectServices {
   // A picture file read by the media importers: the whole picture (or the rectangle of it) as
   // 32-bit straight R, G, B, A with the resolution the file states (72 where it states none);
   // false when no importer reads it. Unregistered: image objects and pattern fills decode PNG,
-  // JPEG and GIF themselves, at 72 dots per inch.
-  bool (*readPictureFile)(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect) = nullptr;
+  // JPEG and GIF themselves, at 72 dots per inch. tooLarge, when given, is set to whether a false
+  // answer is a picture larger than the image limits allow.
+  bool (*readPictureFile)(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect,
+                          bool* tooLarge) = nullptr;
   // Stand-alone rhinestone objects (kind 11) made by project readers; owned by the caller.
   // Unregistered: their elements are kept whole as read.
   CDW_KoltObject* (*createRhinestoneObject)() = nullptr;

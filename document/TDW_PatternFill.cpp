@@ -239,7 +239,7 @@ bool TDW_PatternFill::LoadImage(const CDW_FilePath& path, CDW_Image& image, cons
   bool decoded = false;
   if (auto read = ObjectServices().readPictureFile; read != nullptr && ext != "koltpat") {
     // The media importers read every kind they know, at the resolution the file states.
-    decoded = read(path, image, nullptr);
+    decoded = read(path, image, nullptr, nullptr);
   } else {
     decoded = (jpeg || ext == "png") ? PatternFillDecodeFile(path, image) : false;
     if (!decoded && gPatternFillLoader != nullptr) decoded = gPatternFillLoader(path, image, context);

@@ -32,9 +32,10 @@ class CDW_KoltObjectImporter {
   // Document units per unit of the file being read.
   double scale = 72.0;
 
-  // What an import left out that the user should be told of (bits); the picture is still whole
-  // otherwise.
-  enum : std::uint32_t { kNoticeTextLeftOut = 1u };
+  // What an import left out that the user should be told of (bits): text, or content past the
+  // reader's bounds on nesting and shape counts; the picture is still whole otherwise. And why an
+  // import that answered none refused the file: it is larger than the program takes.
+  enum : std::uint32_t { kNoticeTextLeftOut = 1u, kNoticeContentLeftOut = 2u, kNoticeTooLarge = 4u };
   std::uint32_t GetNotices() const { return notices_; }
 
   // A flag another thread may set to stop the import at its next unit of work; a stopped import

@@ -182,6 +182,12 @@ std::vector<const CDW_KoltObjectShape*> CDW_KoltObjectUtilsOffset::GetResults() 
   return out;
 }
 
+bool CDW_KoltObjectUtilsOffset::WasRefused() const {
+  for (const std::unique_ptr<Record>& record : table_)
+    if (record->target != nullptr && record->refused) return true;
+  return false;
+}
+
 bool CDW_KoltObjectUtilsOffset::MakeOffset(const TDW_OffsetOptions& options) {
   ComputeEach(options);
   for (const std::unique_ptr<Record>& record : table_)

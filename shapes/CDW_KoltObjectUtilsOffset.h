@@ -47,6 +47,9 @@ class CDW_KoltObjectUtilsOffset : public CDW_KoltObjectUtilsBase {
   std::vector<const CDW_KoltObjectShape*> GetResults() const;
   // ComputeEach, then whether any target got an outline with contours (false: nothing was made).
   bool MakeOffset(const TDW_OffsetOptions& options);
+  // Whether the last ComputeEach refused a target's outline as past the polygon engine's bounds
+  // (more crossings than it works through), rather than offsetting it to nothing.
+  bool WasRefused() const;
   // Apply: every source outline replaced by its result.
   int ApplyResults() { return Apply(); }
 

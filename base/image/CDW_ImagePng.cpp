@@ -1,6 +1,7 @@
 #include "base/image/CDW_ImagePng.h"
 
 #include <csetjmp>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -71,6 +72,7 @@ void CDW_ImagePng::Reset() {
 
 bool CDW_ImagePng::DecodePng(const unsigned char* data, std::size_t length, int requestedDepth) {
   requestedDepth_ = requestedDepth;
+  sizeBeyondLimits_ = false;
   if (requestedDepth != 0 && requestedDepth != 24 && requestedDepth != 32) return false;
   if (!data || length < kSignatureLength || png_sig_cmp(data, 0, kSignatureLength) != 0) return false;
 
@@ -134,18 +136,30 @@ void CDW_ImagePng::ReadHeader(PngDecodeState& state) {
 // error return skips them; what it allocates lives in state.
 bool CDW_ImagePng::RunDecode(PngDecodeState& state) {
   if (setjmp(png_jmpbuf(state.png))) return false;
-  png_set_user_limits(state.png, static_cast<png_uint_32>(kMaxImageDimension),
-                      static_cast<png_uint_32>(kMaxImageDimension));
+  // Every size a PNG header can state is read, so that one beyond the image limits is told apart
+  // from damage; the limits are checked below, before anything is allocated from it.
+  png_set_user_limits(state.png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_read_fn(state.png, &state.reader, ReadFromMemory);
   png_set_sig_bytes(state.png, static_cast<int>(kSignatureLength));
   png_read_info(state.png, state.info);
   if (!IsWithinDeflateRatio(state)) return false;
+  if (png_get_image_width(state.png, state.info) > kMaxImageDimension ||
+      png_get_image_height(state.png, state.info) > kMaxImageDimension) {
+    sizeBeyondLimits_ = true;
+    return false;
+  }
   ReadHeader(state);
 
   const int channels = png_get_channels(state.png, state.info);
   const std::size_t rowBytes = png_get_rowbytes(state.png, state.info);
   if (channels != 3 && channels != 4) return false;
-  if (!IsImageSizeAllowed(width_, height_, channels * 8) || rowBytes < static_cast<std::size_t>(width_) * channels ||
+  // The pixels are kept at the depth asked for, which may be wider than the rows decoded.
+  const int keptBits = std::max(channels * 8, requestedDepth_);
+  if (!IsImageSizeAllowed(width_, height_, channels * 8) || !IsImageSizeAllowed(width_, height_, keptBits)) {
+    sizeBeyondLimits_ = true;
+    return false;
+  }
+  if (rowBytes < static_cast<std::size_t>(width_) * channels ||
       rowBytes > static_cast<std::size_t>(kMaxImageBytes / height_)) {
     return false;
   }

@@ -30,6 +30,9 @@ class CDW_ImagePng : public CDW_Image {
   // DecodePng at 32 bits with straight colour: every pixel's red, green, blue and alpha exactly as
   // the file holds them (IsPremultiplied false).
   bool DecodePngStraight(const unsigned char* data, std::size_t length);
+  // Whether the last decode failed because the picture's size is beyond the image limits (the
+  // file may be sound).
+  bool IsSizeBeyondLimits() const { return sizeBeyondLimits_; }
   // Alpha of a pixel when the decoded image had an alpha channel, else 0.
   unsigned char GetAlphaAt(int x, int y) const;
   bool SaveToFile(const CDW_FilePath& path) const;
@@ -70,6 +73,7 @@ class CDW_ImagePng : public CDW_Image {
   std::unique_ptr<Background> background_;
   int requestedDepth_ = 0;
   bool straight_ = false;
+  bool sizeBeyondLimits_ = false;
   bool composeOnBackground_ = true;
   bool hasPhys_ = false;
   std::uint32_t physX_ = 0;

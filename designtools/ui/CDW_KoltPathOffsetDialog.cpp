@@ -13,6 +13,7 @@
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
+#include "framework/Alerts.h"
 #include "framework/ControlCreation.h"
 #include "framework/InterfaceBundle.h"
 
@@ -174,9 +175,11 @@ void CDW_KoltPathOffsetDialog::SliderMoved() {
 }
 
 void CDW_KoltPathOffsetDialog::InsetChanged() {
-  distance_ = insetBox.IsChecked() ? kInsetDistance : kOutsetDistance;
+  // The direction changes, the distance the user typed stays: a box edited but not yet left is
+  // read first, as leaving it would.
+  double value = 0;
+  if (ReadNumber(sizeBox, value)) distance_ = value / unitFactor_;
   sizeSlider.SetValue(static_cast<int>(kOffsetDialogUnitsPerInch * distance_), true);
-  sizeBox.SetDouble(distance_ * unitFactor_, 0, 2, true);
   UpdatePreview();
 }
 
@@ -213,7 +216,10 @@ bool CDW_KoltPathOffsetDialog::Apply() {
   if (!ReadNumber(sizeBox, size) || !ReadNumber(miterBox, miter)) return false;
   distance_ = size / unitFactor_;
   miterLimit_ = miter;
-  if (!utility_.MakeOffset(BuildOptions(true))) return false;
+  if (!utility_.MakeOffset(BuildOptions(true))) {
+    ErrorAlertById(GetWindow(), kAlertTitle, utility_.WasRefused() ? kRefusedText : kNothingLeftText);
+    return false;
+  }
   if (host_ != nullptr) host_->ClearPreviewObjects(true);
   if (page_ != nullptr) page_->GetSelection().Clear();
   utility_.ApplyResults();

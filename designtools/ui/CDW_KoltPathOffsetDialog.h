@@ -2,8 +2,9 @@
 // outwards (or, with the inset box, shrunk inwards) by a distance, with mitred, rounded or square
 // corners. The offset outlines follow every edit on the canvas (overlay list 0); OK writes them
 // into the objects in one page-snapshot undo step, Cancel leaves the page and its history as they
-// were. Every run starts at 0.1 in outwards, mitred, miter limit 1. Made with the main window and
-// the current page, run on its nib, deleted afterwards. Main thread only.
+// were. Every run starts at 0.1 in outwards, mitred, miter limit 1; the inset box turns the
+// distance in force inwards or outwards. Made with the main window and the current page, run on
+// its nib, deleted afterwards. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,10 @@ class CDW_KoltPathOffsetDialog : public CDW_Dialog {
   static constexpr std::int32_t kPreviewList = 0;
   static constexpr double kOutsetDistance = 0.1;  // inches
   static constexpr double kInsetDistance = 0.05;
+  static constexpr int kAlertTitle = 10000;
+  // Why OK made nothing: an outline past the offset's bounds, or an offset that leaves no outline.
+  static constexpr int kRefusedText = 5124;
+  static constexpr int kNothingLeftText = 5125;
 
   // Opens the undo step (text kStepText) with the page written into it and numbers the page's
   // objects. The host and the page must outlive the dialog.
@@ -51,7 +56,8 @@ class CDW_KoltPathOffsetDialog : public CDW_Dialog {
   // The offset outlines of the current values on the canvas; nothing changes when none result.
   void UpdatePreview();
   // 'ok  ': the boxes must read and the offset must give outlines (otherwise the dialog stays
-  // open, false); the outlines replace the sources and the step is committed.
+  // open, false, and an alert says why no outline was made); the outlines replace the sources and
+  // the step is committed.
   bool Apply();
   void Cancel();
 

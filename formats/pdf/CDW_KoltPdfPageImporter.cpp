@@ -201,6 +201,10 @@ CDW_KoltObject* CDW_KoltPdfPageImporter::ImportPage(const CDW_FilePath& path, in
   // A cancelled page is a part of the page: none.
   const bool ok = RenderPdfPage(context_, path, pageIndex) && !IsCancelled();
   if (ok && context_.textLeftOut) AddNotice(kNoticeTextLeftOut);
+  if (ok && context_.contentLeftOut) AddNotice(kNoticeContentLeftOut);
+  // The reading stopped at the shape bound: the path its last operator would have painted is not
+  // part of the drawing.
+  if (context_.shapesSpent && currentShape_ != nullptr) DropChild(currentShape_);
   FreePdfContentContext(context_);
   return FinishPage(ok, path.GetFileNameText(false).c_str());
 }

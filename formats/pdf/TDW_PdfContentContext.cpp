@@ -277,6 +277,8 @@ bool RenderPdfPage(TDW_PdfContentContext& context, const CDW_FilePath& path, int
     context.document = &document;
     context.resources.SetDocument(&document);
     context.nestedRunBudget = kPdfNestedRunBudget;
+    context.shapeBudget = kPdfMaxShapes;
+    context.shapesSpent = false;
     if (pageIndex >= 0 && pageIndex < document.GetPageCount()) {
       PoDoFo::PdfPage* page = document.GetPage(pageIndex);
       if (page != nullptr) {
@@ -469,10 +471,11 @@ class PdfPieceLexer {
 
 // The nesting bounds of forms and pattern cells: false when they refuse another run of `owner`.
 bool PdfEnterNested(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner) {
-  if (context.nestedRunBudget <= 0) return false;
-  if (static_cast<int>(context.activeContent.size()) >= kPdfMaxContentNesting) return false;
-  if (owner != nullptr && std::find(context.activeContent.begin(), context.activeContent.end(), owner) !=
-                              context.activeContent.end()) {
+  if (context.shapesSpent) return false;
+  if (context.nestedRunBudget <= 0 || static_cast<int>(context.activeContent.size()) >= kPdfMaxContentNesting ||
+      (owner != nullptr &&
+       std::find(context.activeContent.begin(), context.activeContent.end(), owner) != context.activeContent.end())) {
+    context.contentLeftOut = true;
     return false;
   }
   --context.nestedRunBudget;
@@ -557,6 +560,25 @@ class PdfTokenizerSource {
   bool inlineRead_ = false;
 };
 
+// The operators that paint a path, a shading or an inline picture: each makes one design object.
+bool PdfPaintsShape(PdfOp op) {
+  switch (op) {
+    case PdfOp::kStroke:
+    case PdfOp::kCloseStroke:
+    case PdfOp::kFill:
+    case PdfOp::kFillEvenOdd:
+    case PdfOp::kFillStroke:
+    case PdfOp::kFillStrokeEvenOdd:
+    case PdfOp::kCloseFillStroke:
+    case PdfOp::kCloseFillStrokeEvenOdd:
+    case PdfOp::kShading:
+    case PdfOp::kInlineImage:
+      return true;
+    default:
+      return false;
+  }
+}
+
 template <typename Source>
 bool RunPdfOperators(TDW_PdfContentContext& c, Source& source, double ox, double oy) {
   std::vector<PoDoFo::PdfVariant> stack;
@@ -576,6 +598,13 @@ bool RunPdfOperators(TDW_PdfContentContext& c, Source& source, double ox, double
     const PdfOp op = PdfOperatorOf(keyword);
     if (op == PdfOp::kNone) continue;
     if (c.cancel != nullptr && c.cancel->load(std::memory_order_relaxed)) return false;
+    // A nested run that spent the shape budget ends every run around it too.
+    if (c.shapesSpent) break;
+    if (PdfPaintsShape(op) && c.shapeBudget-- <= 0) {
+      c.shapesSpent = true;
+      c.contentLeftOut = true;
+      break;
+    }
     const int count = PdfOperandCount(op);
     if (static_cast<int>(stack.size()) < count) continue;
     // Numeric operands, the last one on top; a non-number raises the library's type error.

@@ -26,6 +26,11 @@ class PdfMemDocument;
 class PdfObject;
 }  // namespace PoDoFo
 
+// Paths one page may paint (fills, strokes, shadings and inline images, as drawn: a form drawn
+// ten times paints its paths ten times). Each becomes a design object; past this many the page
+// would take gigabytes and many seconds, so the reading stops there.
+inline constexpr long long kPdfMaxShapes = 200000;
+
 struct TDW_PdfContentContext {
   // Handed back as the last argument of every callback.
   void* userData = nullptr;
@@ -75,13 +80,21 @@ struct TDW_PdfContentContext {
   // and what is left of the page's budget of nested content runs.
   std::vector<const PoDoFo::PdfObject*> activeContent;
   long long nestedRunBudget = 0;
+  // What is left of the page's budget of painted shapes; once it is spent the page's content
+  // stops where it is and what was drawn so far stands.
+  long long shapeBudget = kPdfMaxShapes;
+  bool shapesSpent = false;
 
   // Set when the content shows text (Tj, TJ, ' or "), which is read past.
   bool textLeftOut = false;
+  // Set when content was left out at the bounds: a form or pattern cell nested too deep, drawing
+  // itself or past the run budget, or shapes past the shape budget.
+  bool contentLeftOut = false;
 };
 
-// Deepest nesting of forms and pattern cells inside one another.
-inline constexpr int kPdfMaxContentNesting = 12;
+// Deepest nesting of forms and pattern cells inside one another: deeper than the chains MuPDF
+// draws (81), so that whatever real files nest is drawn.
+inline constexpr int kPdfMaxContentNesting = 100;
 // Nested content runs (forms drawn, pattern cells painted) one page may make.
 inline constexpr long long kPdfNestedRunBudget = 100000;
 

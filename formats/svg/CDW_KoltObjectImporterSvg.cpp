@@ -349,6 +349,7 @@ CDW_KoltObject* CDW_KoltObjectImporterSvg::Run(std::uint32_t flags, const std::s
   const int parsed = page != nullptr ? parser.ParseTracedPage(std::move(*page))
                      : fromMemory     ? parser.ParseMemory(text, length)
                                       : parser.ParseFile(file);
+  if (parsed == 0 && parser.WasPastBounds()) AddNotice(kNoticeTooLarge);
   // A cancelled walk is a part of the drawing: none.
   CDW_KoltObject* result = parsed != 0 && !IsCancelled() ? FinishImport(parser, flags) : nullptr;
   Reset();

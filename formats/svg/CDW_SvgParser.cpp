@@ -700,7 +700,9 @@ struct SvgReaderSource {
   std::size_t memoryLength = 0;
 };
 
-std::unique_ptr<TDW_SvgDocument> SvgReaderRead(const SvgReaderSource& source, const std::string& folder) {
+std::unique_ptr<TDW_SvgDocument> SvgReaderRead(const SvgReaderSource& source, const std::string& folder,
+                                               bool& pastBounds) {
+  pastBounds = false;
   auto document = std::make_unique<TDW_SvgDocument>();
   document->folder = folder;
   SvgReaderState state;
@@ -757,6 +759,7 @@ std::unique_ptr<TDW_SvgDocument> SvgReaderRead(const SvgReaderSource& source, co
     if (going) SvgReaderFeed(state, source.memory + at, source.memoryLength - at, true);
   }
   XML_ParserFree(state.xml);
+  pastBounds = state.overLimit;
   if (state.overLimit) return nullptr;
   if (document->root != nullptr) {
     SvgReaderReadAll(*document);
@@ -771,6 +774,7 @@ std::unique_ptr<TDW_SvgDocument> SvgReaderRead(const SvgReaderSource& source, co
 
 bool CDW_SvgParser::ReadStream(std::FILE* stream) {
   document_.reset();
+  pastBounds_ = false;
   const int fd = dup(fileno(stream));
   std::fclose(stream);
   if (fd < 0) return true;  // an empty document: nothing to render
@@ -784,7 +788,7 @@ bool CDW_SvgParser::ReadStream(std::FILE* stream) {
   gzbuffer(gz, static_cast<unsigned>(kSvgReaderChunk));
   SvgReaderSource source;
   source.gz = gz;
-  document_ = SvgReaderRead(source, baseFolder_);
+  document_ = SvgReaderRead(source, baseFolder_, pastBounds_);
   gzclose(gz);
   return document_ != nullptr;
 }
@@ -804,11 +808,12 @@ int CDW_SvgParser::ParseFile(std::FILE* stream) {
 
 int CDW_SvgParser::ParseMemory(const char* text, std::size_t length) {
   document_.reset();
+  pastBounds_ = false;
   if (text == nullptr) return 0;
   SvgReaderSource source;
   source.memory = text;
   source.memoryLength = length;
-  document_ = SvgReaderRead(source, baseFolder_);
+  document_ = SvgReaderRead(source, baseFolder_, pastBounds_);
   if (document_ == nullptr) return 0;
   Render();
   return 1;

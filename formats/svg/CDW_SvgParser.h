@@ -65,6 +65,9 @@ class CDW_SvgParser {
   // The document of the last parse (null before one); stays until the next parse, without the
   // drawn leaves a render has freed.
   const TDW_SvgDocument* GetDocument() const { return document_.get(); }
+  // Whether the last parse answered 0 because the text passed the bounds above (its size or
+  // its element count), not because it could not be read.
+  bool WasPastBounds() const { return pastBounds_; }
 
   TDW_SvgRenderEngine engine;
 
@@ -74,6 +77,7 @@ class CDW_SvgParser {
 
   std::unique_ptr<TDW_SvgDocument> document_;
   std::string baseFolder_;
+  bool pastBounds_ = false;
 };
 
 }  // namespace dwsvgparser

@@ -44,6 +44,9 @@ class CDW_MediaImporter {
   // Status of CopyPixels when there is nothing to copy (no pixels, an area outside the image or an
   // unsupported depth).
   enum : std::int32_t { kStatusParamError = -50 };
+  // Status after an Open that failed because the picture is larger than the image limits allow:
+  // the file may be sound, the program does not take it.
+  enum : std::int32_t { kStatusTooLarge = 3 };
 
   CDW_MediaImporter() = default;
   CDW_MediaImporter(const CDW_MediaImporter&) = delete;
@@ -89,6 +92,7 @@ class CDW_MediaImporter {
 
   std::int32_t GetKind() const { return kind_; }
   std::int32_t GetStatus() const { return status_; }
+  bool WasTooLarge() const { return status_ == kStatusTooLarge; }
   const CDW_FilePath& GetSourcePath() const { return sourcePath_; }
 
  protected:

@@ -59,6 +59,7 @@ bool CDW_MediaImporterJpg::Open(const CDW_FilePath& path) {
   CDW_ImageJpg jpeg;
   const bool decoded = jpeg.LoadFromFile(path);
   lastError_ = jpeg.GetErrorCode();
+  status_ = lastError_ == CDW_ImageJpg::kErrorSizeBeyondLimits ? kStatusTooLarge : 0;
   if (!decoded) return false;
   SetResolutionFromDensity(jpeg.GetDensityUnit(), jpeg.GetDensityX(), jpeg.GetDensityY());
   // The scan guess replaces only a density the file does not really give.

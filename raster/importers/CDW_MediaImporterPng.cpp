@@ -19,6 +19,7 @@ std::int32_t PngImporterDotsPerInch(std::uint32_t perMetre) {
 
 bool CDW_MediaImporterPng::Open(const CDW_FilePath& path) {
   ReleasePicture();
+  status_ = 0;
   alphaMask_.reset();
   hasBackground_ = false;
   horizontalResolution_ = verticalResolution_ = 72;
@@ -35,7 +36,10 @@ bool CDW_MediaImporterPng::Decode() {
   // Transparency stays alpha: composing it onto the bKGD colour and keying that colour out again
   // would also make opaque pixels of that colour transparent.
   png.SetComposeOnBackground(false);
-  if (!png.DecodePngStraight(fileData_.get(), fileLength_)) return false;
+  if (!png.DecodePngStraight(fileData_.get(), fileLength_)) {
+    if (png.IsSizeBeyondLimits()) status_ = kStatusTooLarge;
+    return false;
+  }
 
   std::uint32_t physX = 0, physY = 0;
   int unit = 0;

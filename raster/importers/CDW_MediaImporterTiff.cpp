@@ -61,7 +61,8 @@ bool CDW_MediaImporterTiff::Open(const CDW_FilePath& path) {
   verticalResolution_ = y;
   resolutionUnit_ = unit;
   bool read = false;
-  if (IsImageSizeAllowed(width, height, 32)) {
+  status_ = width > 0 && height > 0 && !IsImageSizeAllowed(width, height, 32) ? kStatusTooLarge : 0;
+  if (status_ == 0) {
     const std::size_t bytes = std::size_t{width} * height * 4;
     // Zeroed, so pixels libtiff leaves out of a damaged file hold nothing stale.
     std::unique_ptr<unsigned char[]> raster(new (std::nothrow) unsigned char[bytes]());

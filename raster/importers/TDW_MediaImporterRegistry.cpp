@@ -24,8 +24,8 @@ std::vector<std::unique_ptr<TDW_MediaImporterRegistry>>& MediaImporterRegistryLi
 // instances, which are not made for two callers at once.
 std::mutex gPictureFileProbeMutex;
 
-bool PictureFileService(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect) {
-  if (!ReadPictureFile(path, image, rect, 32)) return false;
+bool PictureFileService(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect, bool* tooLarge) {
+  if (!ReadPictureFile(path, image, rect, 32, tooLarge)) return false;
   image.SetPremultiplied(false);
   return true;
 }
@@ -113,7 +113,9 @@ void RegisterStillImageImporters(TDW_MediaImporterRegistry& registry, CDW_MediaI
   }
 }
 
-bool ReadPictureFile(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect, int depth) {
+bool ReadPictureFile(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect, int depth,
+                     bool* tooLarge) {
+  if (tooLarge != nullptr) *tooLarge = false;
   std::unique_ptr<CDW_MediaImporter> importer;
   {
     const std::lock_guard<std::mutex> lock(gPictureFileProbeMutex);
@@ -121,7 +123,11 @@ bool ReadPictureFile(const CDW_FilePath& path, CDW_Image& image, const TDW_Pixel
     if (registry == nullptr) return false;
     importer.reset(registry->FindImporter(path, true, 1));
   }
-  if (!importer || !importer->Open(path)) return false;
+  if (!importer) return false;
+  if (!importer->Open(path)) {
+    if (tooLarge != nullptr) *tooLarge = importer->WasTooLarge();
+    return false;
+  }
   std::int32_t width = 0, height = 0;
   importer->GetSize(width, height);
   TDW_PixelRect area{0, 0, width, height};

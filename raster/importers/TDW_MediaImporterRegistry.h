@@ -60,8 +60,11 @@ void RegisterStillImageImporters(TDW_MediaImporterRegistry& registry, CDW_MediaI
 // Reads a picture file the way every caller should: an importer from the application-wide
 // registry (by extension, then by probe), the whole picture or the rectangle of it (clipped to the
 // picture) at depth 24 or 32, and the resolution the file states, 72 x 72 where it states none.
-// False without a registry, without an importer that reads the file, or for an empty rectangle.
-bool ReadPictureFile(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect, int depth);
+// False without a registry, without an importer that reads the file, or for an empty rectangle;
+// tooLarge, when given, then says whether the picture was refused for being larger than the image
+// limits allow.
+bool ReadPictureFile(const CDW_FilePath& path, CDW_Image& image, const TDW_PixelRect* rect, int depth,
+                     bool* tooLarge = nullptr);
 // Lets design objects (image objects, pattern fills) read their picture files through
 // ReadPictureFile at 32 bits, straight alpha. Idempotent; the program calls it at start-up.
 void RegisterPictureFileService();

@@ -4,6 +4,7 @@
 // the very page, Cancel leaving page and history alone, and hostile values.
 #include <geos_c.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,7 +100,10 @@ TEST_F(PathOffsetDialog, PreviewAndResultFollowGeosBuffersForEveryCornerBothWays
         CDW_KoltPathOffsetDialog dialog(&host, host.page);
         const std::int32_t answer = Run(dialog, [&](WindowRef window) {
           if (item != 0) Choose(dialog.cornerList, item);
-          if (inset) TestHitControl(dialog.insetBox.GetControl());
+          if (inset) {
+            TestHitControl(dialog.insetBox.GetControl());
+            Type(dialog, dialog.sizeBox, "0.05");
+          }
           EXPECT_EQ(item, dialog.GetCornerIndex());
           ASSERT_EQ(1u, host.preview[0].size());
           previewStray = OffsetStray(geos, rings, distance, join, 1.0, *host.preview[0][0]);
@@ -160,18 +164,24 @@ TEST_F(PathOffsetDialog, SliderInsetAndCornerControls) {
     TestHitControl(dialog.sizeSlider.GetControl());
     EXPECT_EQ(previews + 1, dialog.GetPreviewCount());
 
+    // The inset box turns the distance in force inwards and back: what was typed stays, also
+    // when the box was not left before the click.
+    Type(dialog, dialog.sizeBox, "0.05");
     TestHitControl(dialog.insetBox.GetControl());
     EXPECT_DOUBLE_EQ(0.05, dialog.GetDistance());
     EXPECT_EQ(4, dialog.sizeSlider.GetValue());
+    EXPECT_EQ("0.050 in", dialog.sizeBox.GetWholeText());
     EXPECT_NEAR(-4.8, dialog.BuildOptions(false).distance, 1e-12);
     ASSERT_EQ(1u, host.preview[0].size());
     EXPECT_NEAR(4.8, host.preview[0][0]->GetBounds().left, 0.05);
-    Type(dialog, dialog.sizeBox, "0.2");
-    EXPECT_DOUBLE_EQ(0.2, dialog.GetDistance());
+    Put(dialog.sizeBox, "0.2");
     TestHitControl(dialog.insetBox.GetControl());
-    EXPECT_DOUBLE_EQ(0.1, dialog.GetDistance());
-    EXPECT_EQ(9, dialog.sizeSlider.GetValue());
-    EXPECT_EQ("0.10 in", dialog.sizeBox.GetWholeText());
+    EXPECT_DOUBLE_EQ(0.2, dialog.GetDistance());
+    EXPECT_EQ(19, dialog.sizeSlider.GetValue());
+    EXPECT_EQ("0.2", dialog.sizeBox.GetWholeText());
+    EXPECT_NEAR(19.2, dialog.BuildOptions(false).distance, 1e-12);
+    ASSERT_EQ(1u, host.preview[0].size());
+    EXPECT_NEAR(-19.2, host.preview[0][0]->GetBounds().left, 0.05);
 
     for (int item : {1, 2, 0}) {
       SCOPED_TRACE(item);
@@ -251,15 +261,50 @@ TEST_F(PathOffsetDialog, HostileValuesKeepTheDialogOpenOrAreHeldToRange) {
     EXPECT_DOUBLE_EQ(0.001, dialog.GetDistance());
     Type(dialog, dialog.miterBox, "1e300");
     EXPECT_DOUBLE_EQ(10, dialog.GetMiterLimit());
-    // Half an inch inwards leaves nothing of an inch square.
+    // More than half an inch inwards leaves nothing of an inch square: OK says so and stays.
     TestHitControl(dialog.insetBox.GetControl());
     Type(dialog, dialog.sizeBox, "0.6");
     EXPECT_FALSE(dialog.GetUndoAction() == nullptr);
+    std::vector<std::string> texts;
+    AnswerAlert(&texts);
     TestHitControlByID(window, FourCC("ok  "));
+    EXPECT_EQ(0, TestPendingModalAnswers());
+    EXPECT_TRUE(Shows(texts, "leaves no outline")) << testing::PrintToString(texts);
+    EXPECT_TRUE(dialog.IsInModalLoop());
+    EXPECT_DOUBLE_EQ(0.6, dialog.GetDistance());
+    EXPECT_EQ(before, Dump());
+    TestHitControlByID(window, FourCC("not!"));
+  });
+  EXPECT_EQ(before, Dump());
+  EXPECT_EQ(steps, Steps());
+}
+
+// A star joining each of 3001 points on a circle to the one 1500 further crosses itself millions of
+// times, past what the offset works through: OK says why nothing was made, the dialog stays open
+// with the page as it was, and Cancel still closes it.
+TEST_F(PathOffsetDialog, AnOutlinePastTheOffsetsBoundsIsRefusedWithAnAlert) {
+  constexpr int kPoints = 3001, kStep = 1500;
+  cliptest::Ring star;
+  for (int i = 0; i < kPoints; ++i) {
+    const double angle = 2 * M_PI * static_cast<double>((i * kStep) % kPoints) / kPoints;
+    star.push_back({200 + 150 * std::cos(angle), 200 + 150 * std::sin(angle)});
+  }
+  Place({cliptest::PolygonShape({star})});
+  const std::string before = Dump();
+  const int steps = Steps();
+  CDW_KoltPathOffsetDialog dialog(&host, host.page);
+  const std::int32_t answer = Run(dialog, [&](WindowRef window) {
+    std::vector<std::string> texts;
+    AnswerAlert(&texts);
+    TestHitControlByID(window, FourCC("ok  "));
+    EXPECT_EQ(0, TestPendingModalAnswers());
+    EXPECT_TRUE(Shows(texts, "crosses itself more often than the offset can work through"))
+        << testing::PrintToString(texts);
     EXPECT_TRUE(dialog.IsInModalLoop());
     EXPECT_EQ(before, Dump());
     TestHitControlByID(window, FourCC("not!"));
   });
+  EXPECT_EQ(kDialogResultCancel, answer);
   EXPECT_EQ(before, Dump());
   EXPECT_EQ(steps, Steps());
 }

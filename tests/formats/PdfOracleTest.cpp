@@ -27,6 +27,8 @@
 #include "draw/CDW_DrawContext.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
+#include "formats/CDW_KoltObjectImporter.h"
+#include "formats/pdf/TDW_PdfContentContext.h"
 #include "tests/formats/PdfTestSupport.h"
 
 namespace pdf_oracle_test {
@@ -233,10 +235,12 @@ std::vector<Box> ImportedPainted(const CDW_KoltObject* group) {
   return out;
 }
 
-void ExpectSameAsMutool(const std::string& pdf, int page) {
+// notices, when given, receives the import's notices.
+void ExpectSameAsMutool(const std::string& pdf, int page, std::uint32_t* notices = nullptr) {
   kolt::test::TempDir dir;
   CDW_KoltObjectImporterPdf importer;
   PdfObjectPtr group(importer.ImportPage(CDW_FilePath(pdf.c_str()), page - 1));
+  if (notices != nullptr) *notices = importer.GetNotices();
   ASSERT_NE(group, nullptr);
   const std::vector<Box> theirs = MutoolPainted(pdf, page, dir.File("trace.xml"));
   const std::vector<Box> ours = ImportedPainted(group.get());
@@ -558,6 +562,111 @@ TEST(PdfOracleWritten, LongDeflatedContentPaintsWhatMutoolPaints) {
   const std::string path = dir.File("long.pdf");
   ASSERT_TRUE(kolt::test::WriteFileBytes(path, pdf));
   ExpectSameAsMutool(path, 1);
+}
+
+// ---- nested forms ------------------------------------------------------------------------------
+
+// A page that draws form 1; form k fills a 1 x 2 point square at x = k (wrapping at 180) and, but
+// for the last, draws form k + 1, each form naming only what it draws (itself too when asked).
+std::string FormChainPdf(int depth, bool drawsItself) {
+  using kolt::test::pdf::Stream;
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /F1 5 0 R >> >> "
+      "/Contents 4 0 R >>",
+      Stream("", "q /F1 Do Q"),
+  };
+  for (int k = 1; k <= depth; ++k) {
+    const std::string ref = [](int n) { return std::to_string(n + 4) + " 0 R"; }(k);
+    std::string names, content = std::to_string(10 + k % 180) + " " + std::to_string(10 + k / 180 * 3) +
+                                 " 1 2 re f";
+    if (k < depth) {
+      names += "/F" + std::to_string(k + 1) + " " + std::to_string(k + 5) + " 0 R ";
+      content += " /F" + std::to_string(k + 1) + " Do";
+    }
+    if (drawsItself) {
+      names += "/F" + std::to_string(k) + " " + ref;
+      content += " /F" + std::to_string(k) + " Do";
+    }
+    objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << /XObject << " + names +
+                                 " >> >>",
+                             content));
+  }
+  return kolt::test::pdf::BuildPdf(objects);
+}
+
+// Chains as deep as real files nest come in whole, as mutool draws them, with no notice; a form
+// that draws itself draws once, as in mutool, and the import says that something was left out.
+TEST(PdfOracleNesting, FormChainsPaintWhatMutoolPaints) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  struct Case {
+    int depth;
+    bool drawsItself;
+  };
+  for (const Case c : {Case{20, false}, Case{64, false}, Case{1, true}, Case{3, true}}) {
+    SCOPED_TRACE(std::to_string(c.depth) + (c.drawsItself ? " forms drawing themselves" : " forms"));
+    kolt::test::TempDir dir;
+    const std::string path = dir.File("chain.pdf");
+    ASSERT_TRUE(kolt::test::WriteFileBytes(path, FormChainPdf(c.depth, c.drawsItself)));
+    std::uint32_t notices = 0;
+    ExpectSameAsMutool(path, 1, &notices);
+    EXPECT_EQ((notices & CDW_KoltObjectImporter::kNoticeContentLeftOut) != 0, c.drawsItself);
+  }
+}
+
+// A chain deeper than any real file is drawn to the nesting bound and the rest is left out with a
+// notice: mutool, which stops earlier, paints the same squares as far as it goes.
+TEST(PdfOracleNesting, AChainPastTheBoundIsDrawnToItWithANotice) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  kolt::test::TempDir dir;
+  const std::string path = dir.File("deep.pdf");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(path, FormChainPdf(5000, false)));
+  CDW_KoltObjectImporterPdf importer;
+  PdfObjectPtr group(importer.ImportPage(CDW_FilePath(path.c_str()), 0));
+  ASSERT_NE(group, nullptr);
+  EXPECT_NE(importer.GetNotices() & CDW_KoltObjectImporter::kNoticeContentLeftOut, 0u);
+  const std::vector<Box> ours = ImportedPainted(group.get());
+  const std::vector<Box> theirs = MutoolPainted(path, 1, dir.File("trace.xml"));
+  ASSERT_EQ(ours.size(), static_cast<std::size_t>(kPdfMaxContentNesting));
+  ASSERT_GE(theirs.size(), 20u);
+  ASSERT_LE(theirs.size(), ours.size());
+  for (std::size_t i = 0; i < theirs.size(); ++i) {
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(ours[i][k] - ours[0][k % 2], (theirs[i][k] - theirs[0][k % 2]) * kScale, kTolerancePx)
+          << "square " << i << " side " << k;
+    }
+  }
+}
+
+// Forms that each draw the next ten times, eight deep, paint 10^8 squares as drawn: the reading
+// stops at the shape bound, keeps what it drew, and says that the rest was left out.
+TEST(PdfOracleNesting, ShapesPastTheBoundStopTheReadingWithANotice) {
+  using kolt::test::pdf::Stream;
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /F1 5 0 R >> >> "
+      "/Contents 4 0 R >>",
+      Stream("", "q /F1 Do Q"),
+  };
+  constexpr int kLevels = 8;
+  for (int k = 1; k <= kLevels; ++k) {
+    std::string content, names;
+    for (int i = 0; i < 10; ++i) {
+      content += k < kLevels ? "/F" + std::to_string(k + 1) + " Do " : std::to_string(i * 10) + " 0 5 5 re f ";
+    }
+    if (k < kLevels) names = "/XObject << /F" + std::to_string(k + 1) + " " + std::to_string(k + 5) + " 0 R >>";
+    objects.push_back(Stream("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Resources << " + names + " >>", content));
+  }
+  kolt::test::TempDir dir;
+  const std::string path = dir.File("many.pdf");
+  ASSERT_TRUE(kolt::test::WriteFileBytes(path, kolt::test::pdf::BuildPdf(objects)));
+  CDW_KoltObjectImporterPdf importer;
+  PdfObjectPtr group(importer.ImportPage(CDW_FilePath(path.c_str()), 0));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->GetChildCount(), kPdfMaxShapes);
+  EXPECT_NE(importer.GetNotices() & CDW_KoltObjectImporter::kNoticeContentLeftOut, 0u);
 }
 
 // ---- image masks, pixel by pixel ---------------------------------------------------------------

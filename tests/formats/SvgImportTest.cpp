@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <unistd.h>
 
@@ -14,7 +15,9 @@
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_DashStyle.h"
+#include "formats/CDW_KoltObjectImporter.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
+#include "formats/svg/CDW_SvgParser.h"
 #include "tests/formats/SvgImportSupport.h"
 
 namespace {
@@ -38,6 +41,60 @@ class SvgImportDpiGuard {
 std::string SvgImportText(const std::string& rootAttributes, const std::string& body) {
   return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " +
          rootAttributes + ">" + body + "</svg>";
+}
+
+// ---- Bounds ---------------------------------------------------------------------------------------
+
+// Files past the reader's bounds are refused with the notice that they are larger than the program
+// takes; a file that is merely not SVG is refused without it. gzip's own count of what an SVGZ
+// inflates to is the oracle of its size.
+TEST(SvgImportBounds, FilesPastTheBoundsAreToldFromUnreadableOnes) {
+  TempDir dir;
+  const std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"1\" height=\"1\"/>";
+  const std::string spaces(dwsvgparser::kMaxSvgBytes + (std::size_t{1} << 20), ' ');
+  std::string many = head;
+  for (std::size_t i = 0; i < dwsvgparser::kMaxElements; ++i) many += "<g/>";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool packed;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"spaces.svgz", head + spaces + "</svg>", true, true},
+      {"spaces.svg", head + spaces + "</svg>", false, true},
+      {"elements.svg", many + "</svg>", false, true},
+      {"words.svg", "This is no drawing.", false, false},
+      {"words.svgz", "This is no drawing.", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File(c.name);
+    if (c.packed) {
+      gzFile out = gzopen(path.c_str(), "wb9");
+      ASSERT_NE(out, nullptr);
+      for (std::size_t at = 0; at < c.text.size(); at += std::size_t{1} << 20) {
+        const unsigned n = static_cast<unsigned>(std::min<std::size_t>(c.text.size() - at, std::size_t{1} << 20));
+        ASSERT_EQ(gzwrite(out, c.text.data() + at, n), static_cast<int>(n));
+      }
+      gzclose(out);
+      FILE* listing = popen(("gzip -l '" + path + "' 2>/dev/null").c_str(), "r");
+      ASSERT_NE(listing, nullptr);
+      char line[512] = {};
+      unsigned long long compressed = 0, inflated = 0;
+      ASSERT_NE(fgets(line, sizeof line, listing), nullptr);
+      ASSERT_NE(fgets(line, sizeof line, listing), nullptr);
+      pclose(listing);
+      ASSERT_EQ(std::sscanf(line, "%llu %llu", &compressed, &inflated), 2);
+      EXPECT_EQ(inflated, c.text.size());
+    } else {
+      ASSERT_TRUE(kolt::test::WriteFileBytes(path, c.text));
+    }
+    CDW_KoltObjectImporterSvg importer;
+    SvgObjectPtr group(importer.Import(CDW_FilePath(path.c_str()), 0));
+    EXPECT_EQ(group, nullptr);
+    EXPECT_EQ((importer.GetNotices() & CDW_KoltObjectImporter::kNoticeTooLarge) != 0, c.tooLarge);
+  }
 }
 
 // ---- True size ------------------------------------------------------------------------------------

@@ -3,9 +3,11 @@
 // file states, and the pixels ImageMagick decodes from the same file. identify and convert are the
 // oracles.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -198,6 +200,80 @@ TEST_F(PictureFiles, ReadsARectangleAndRefusesWhatNoImporterReads) {
   // Without the registry nothing is read.
   DestroyMediaImporterRegistries();
   EXPECT_FALSE(ReadPictureFile(CDW_FilePath(bmp.c_str()), image, nullptr, 32));
+}
+
+// A sound 8-bit grey PNG of width x height pixels, all mid grey, its rows deflated one at a time so
+// that a picture of a billion pixels takes a megabyte of file and no more memory than a row.
+std::string GreyPng(std::uint32_t width, std::uint32_t height) {
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  auto chunk = [&](const std::string& kind, const std::string& data) {
+    const std::string body = kind + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+    return be32(static_cast<std::uint32_t>(data.size())) + body + be32(static_cast<std::uint32_t>(crc));
+  };
+  z_stream z{};
+  deflateInit(&z, 9);
+  std::string row(std::size_t{width} + 1, '\x80');
+  row[0] = '\0';
+  std::string packed;
+  std::vector<unsigned char> out(1 << 16);
+  for (std::uint32_t y = 0; y <= height; ++y) {
+    const bool last = y == height;
+    z.next_in = reinterpret_cast<Bytef*>(last ? nullptr : row.data());
+    z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      packed.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  }
+  deflateEnd(&z);
+  const std::string header = be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
+}
+
+// Sound pictures larger than the image limits are told apart from damaged ones, so that the user
+// hears which it is: pngcheck finds each large one sound and of its size.
+TEST_F(PictureFiles, PicturesPastTheImageLimitsAreToldFromDamagedOnes) {
+  if (!kolt::test::OracleToolExists("pngcheck")) {
+    GTEST_SKIP() << "pngcheck is not installed (scripts/install-deps.sh installs it)";
+  }
+  struct Case {
+    const char* name;
+    std::uint32_t width, height;
+    bool truncated;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"a billion pixels.png", 30000, 30000, false, true},
+      {"too wide.png", 70000, 8, false, true},
+      {"within the limits.png", 3000, 2000, false, false},
+      {"cut short.png", 3000, 2000, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = files_.File(c.name);
+    std::string bytes = GreyPng(c.width, c.height);
+    if (c.truncated) bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(kolt::test::WriteFileBytes(path, bytes));
+    // pngcheck reads the whole file, its checksums and its deflated data; OracleRun answers
+    // nothing for a file it finds damaged.
+    const std::string check = OracleRun("pngcheck '" + path + "'");
+    EXPECT_EQ(check.find("(" + std::to_string(c.width) + "x" + std::to_string(c.height) + ",") != std::string::npos,
+              !c.truncated)
+        << check;
+    CDW_Image image;
+    bool tooLarge = !c.tooLarge;
+    EXPECT_EQ(ReadPictureFile(CDW_FilePath(path.c_str()), image, nullptr, 32, &tooLarge), !c.tooLarge && !c.truncated);
+    EXPECT_EQ(tooLarge, c.tooLarge);
+    CDW_KoltObjectImage object;
+    EXPECT_EQ(object.LoadFromFile(CDW_FilePath(path.c_str()), nullptr), !c.tooLarge && !c.truncated);
+    EXPECT_EQ(object.WasTooLarge(), c.tooLarge);
+  }
 }
 
 }  // namespace

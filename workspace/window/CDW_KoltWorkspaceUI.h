@@ -658,6 +658,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   static constexpr int kImageImportTitleText = 2172;
   static constexpr int kMergeStepText = 4100;
   static constexpr int kTraceFailedText = 3096;
+  // "The picture is larger than the program takes...", for a picture beyond the image limits.
+  static constexpr int kPictureTooLargeText = 5120;
   // The alert of the save-changes question: a sheet with a caution icon and three buttons.
   static constexpr std::uint32_t kSaveChangesAlertFlags = 0x10210;
   // Remembers the action and asks on a sheet when the document is modified (true); otherwise the
@@ -737,8 +739,14 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // (false).
   virtual bool ImportGsdFile(const CDW_FilePath& path);
   virtual bool ImportFcmFile(const CDW_FilePath& path);
-  // An unreadable image shows text 3096 under title 10000.
+  // An unreadable image shows text 3096 under title 10000, one larger than the program takes
+  // text 5120.
   virtual bool ImportImageFiles(const CDW_FilePath& path);
+  // After a drawing's import (notices: the bits its importers gave): when nothing was placed and
+  // the user did not stop the reading, the alert that says why (text 5122 for a file larger than
+  // the program takes, else 5121); when something was placed, one alert for each kind of content
+  // left out (texts 3100 and 5123).
+  void TellImportOutcome(bool placed, std::uint32_t notices);
   // One page is placed at once; more open the page chooser (true).
   virtual bool ImportPdfFile(const CDW_FilePath& path);
   // The page chooser "IDD_IMPORT_PDF" of a file with several pages, which imports the pages chosen.

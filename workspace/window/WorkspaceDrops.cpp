@@ -16,10 +16,6 @@ namespace {
 
 // Opening a dropped project goes through the document actions with the save-changes question.
 constexpr std::int32_t kDropOpenProjectFlags = 4;
-// "could not be read", as Import Image says of a file it cannot read.
-constexpr int kDropUnreadableText = 3096;
-// "The text in this file was not imported.", after an import that read past text.
-constexpr int kDropTextLeftOutText = 3100;
 
 }  // namespace
 
@@ -46,10 +42,7 @@ void CDW_KoltWorkspaceDialog::OnDropFile(const CDW_FilePath& path, Point* mouse)
     case TDW_FileKind::kZip: ImportZipFile(path); return;
     default: return;
   }
-  if (!placed && GetCurrentPage() != nullptr && !WasReadCancelled())
-    MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kDropUnreadableText);
-  if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
-    MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kDropTextLeftOutText);
+  TellImportOutcome(placed, notices.GetNotices());
 }
 
 bool CDW_KoltWorkspaceDialog::OnDropFlavor(kolt::platform::Pasteboard* pasteboard, std::size_t itemId,

@@ -49,10 +49,6 @@
 namespace {
 
 constexpr std::uint32_t kFileDialogsImportPlacement = 0x50;
-// "could not be read", the text Import Image shows for a file it cannot read.
-constexpr int kFileDialogsUnreadableText = 3096;
-// "The text in this file was not imported.", after an import that read past text.
-constexpr int kFileDialogsTextLeftOutText = 3100;
 // "Files of this kind cannot be imported.", for a name that no importer reads.
 constexpr int kFileDialogsCannotImportText = 3101;
 // Black with the top byte set, as traced outlines are stroked.
@@ -172,12 +168,7 @@ bool CDW_KoltWorkspaceUI::ImportFile(CDW_FilePath* chosen) {
       MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kFileDialogsCannotImportText);
       return false;
   }
-  // The importers read quietly; the user who chose the file is told why nothing came of it, unless
-  // the user stopped the reading.
-  if (!placed && GetCurrentPage() != nullptr && !WasReadCancelled())
-    MessageBoxByIdMain(GetMainWindowRef(), kErrorTitleText, kFileDialogsUnreadableText);
-  if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
-    MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kFileDialogsTextLeftOutText);
+  TellImportOutcome(placed, notices.GetNotices());
   return placed;
 }
 
@@ -258,11 +249,15 @@ bool CDW_KoltWorkspaceDialog::ImportAiFile(const CDW_FilePath& path) {
 bool CDW_KoltWorkspaceDialog::TraceImageForPrintAndCut(const CDW_FilePath& path, std::int32_t flag) {
   (void)flag;
   // Reading and tracing run off the interface thread; only the placing is done here.
+  bool tooLarge = false;
   CDW_KoltObject* group = ReadOffInterfaceThread([&](const std::atomic<bool>&) -> CDW_KoltObject* {
     auto image = std::make_unique<CDW_KoltObjectImage>();
     CDW_Image pixels;
-    if (!image->LoadFromFile(path, nullptr) || !image->LoadImage(pixels) || pixels.GetPixels() == nullptr)
+    if (!image->LoadFromFile(path, nullptr)) {
+      tooLarge = image->WasTooLarge();
       return nullptr;
+    }
+    if (!image->LoadImage(pixels) || pixels.GetPixels() == nullptr) return nullptr;
     CDW_Image blackWhite;
     blackWhite.Create(pixels.GetWidth(), pixels.GetHeight(), 8, nullptr, false);
     CDW_ImageFilterBlackWhite filter;
@@ -296,7 +291,8 @@ bool CDW_KoltWorkspaceDialog::TraceImageForPrintAndCut(const CDW_FilePath& path,
     return pair.release();
   });
   if (group == nullptr) {
-    if (!WasReadCancelled()) ErrorAlertById(GetWindow(), kErrorTitleText, kTraceFailedText);
+    if (!WasReadCancelled())
+      ErrorAlertById(GetWindow(), kErrorTitleText, tooLarge ? kPictureTooLargeText : kTraceFailedText);
     return false;
   }
   return PlaceImportedObject(group, kFileDialogsImportPlacement);

@@ -48,6 +48,12 @@ constexpr int kOpeningErrorTitle = 10000;
 constexpr int kOpeningImageUnreadableText = 3096;
 // "The text in this file was not imported.", after an import that read past text.
 constexpr int kOpeningTextLeftOutText = 3100;
+// "The drawing could not be read...", for a drawing an importer gave nothing of.
+constexpr int kOpeningDrawingUnreadableText = 5121;
+// "The drawing is larger than the program takes...", for one past an importer's bounds.
+constexpr int kOpeningDrawingTooLargeText = 5122;
+// "Parts of this drawing were not imported...", after content past a reader's bounds was left out.
+constexpr int kOpeningContentLeftOutText = 5123;
 // A preview leaves this many pixels free along each edge of the rectangle.
 constexpr int kOpeningPreviewInset = 2;
 
@@ -127,9 +133,25 @@ bool CDW_KoltWorkspaceUI::OpenFileByExtension(const CDW_FilePath& path) {
     case TDW_FileKind::kPostScript: placed = ImportPostScriptFile(path); break;
     default: return false;
   }
-  if (placed && (notices.GetNotices() & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
-    MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kOpeningTextLeftOutText);
+  // Opening places quietly; only what was left out of a placed file is told.
+  if (placed) TellImportOutcome(true, notices.GetNotices());
   return placed;
+}
+
+void CDW_KoltWorkspaceUI::TellImportOutcome(bool placed, std::uint32_t notices) {
+  if (!placed) {
+    // The importers read quietly; the user who chose the file is told why nothing came of it,
+    // unless the user stopped the reading.
+    if (GetCurrentPage() == nullptr || WasReadCancelled()) return;
+    const bool tooLarge = (notices & CDW_KoltObjectImporter::kNoticeTooLarge) != 0;
+    MessageBoxByIdMain(GetMainWindowRef(), kOpeningErrorTitle,
+                       tooLarge ? kOpeningDrawingTooLargeText : kOpeningDrawingUnreadableText);
+    return;
+  }
+  if ((notices & CDW_KoltObjectImporter::kNoticeTextLeftOut) != 0)
+    MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kOpeningTextLeftOutText);
+  if ((notices & CDW_KoltObjectImporter::kNoticeContentLeftOut) != 0)
+    MessageBoxByIdMain(GetMainWindowRef(), kImportTitleText, kOpeningContentLeftOutText);
 }
 
 bool CDW_KoltWorkspaceUI::PlaceImportedObject(CDW_KoltObject* object, std::uint32_t flags) {
@@ -212,14 +234,21 @@ bool CDW_KoltWorkspaceUI::ImportFcmFile(const CDW_FilePath& path) {
 }
 
 bool CDW_KoltWorkspaceUI::ImportImageFiles(const CDW_FilePath& path) {
+  bool tooLarge = false;
   OpeningObjectPtr image(ReadOffInterfaceThread([&](const std::atomic<bool>& cancel) -> CDW_KoltObject* {
     const kolt_picture_cancel::Scope cancelScope(&cancel);
     OpeningObjectPtr read(new CDW_KoltObjectImage);
-    if (!static_cast<CDW_KoltObjectImage*>(read.get())->LoadFromFile(path, nullptr)) return nullptr;
+    auto* picture = static_cast<CDW_KoltObjectImage*>(read.get());
+    if (!picture->LoadFromFile(path, nullptr)) {
+      tooLarge = picture->WasTooLarge();
+      return nullptr;
+    }
     return read.release();
   }));
   if (!image) {
-    if (!WasReadCancelled()) MessageBoxByIdMain(GetMainWindowRef(), kOpeningErrorTitle, kOpeningImageUnreadableText);
+    if (!WasReadCancelled())
+      MessageBoxByIdMain(GetMainWindowRef(), kOpeningErrorTitle,
+                         tooLarge ? kPictureTooLargeText : kOpeningImageUnreadableText);
     return false;
   }
   return PlaceImportedObject(image.release(), kOpeningPlaceImported);
