@@ -8,14 +8,15 @@ through xdotool).
 Uses the harness of x_display_drive.py (the X server, the program's home, Save As, Quit). A first
 run opens the two-rectangle project, selects both with the select-all key and nudges them with the
 right-arrow key once: the sizes of its step file and autosave files give the room for the second
-run, which has its history folder on a disk with room for the autosave and two and a half step
+run, which has its history folder on a disk with room for the autosave and three and a half step
 files (KOLT_HISTORY_ROOM: a step file that would take the folder beyond that many bytes fails with
-ENOSPC, as on a full disk). There the right-arrow key nudges the rectangles six times: the third
+ENOSPC, as on a full disk). There the right-arrow key nudges the rectangles seven times: the fourth
 nudge finds the disk full, older steps are dropped and an alert says so, closed by Return; the
 keyboard is the main window's again and the next nudges are taken with no further alert. The
-project saved with Save As holds the rectangles six nudges to the right; the undo key twice takes
-the last two back (the project saved again holds them four nudges to the right). Every wait is a
-bounded poll of a condition (a window, a file, the process's end).
+project saved with Save As holds the rectangles seven nudges to the right; the undo key twice
+takes the last two back (the first undo makes room for the page it gives up by dropping the oldest
+step; the project saved again holds them five nudges to the right). Every wait is a bounded poll of
+a condition (a window, a file, the process's end).
 
 Exit status 0 passed, 1 failed, 77 skipped: xdotool is missing."""
 import argparse
@@ -30,8 +31,8 @@ import x_display_drive as drive  # noqa: E402  (the shared harness)
 
 from x_display_drive import Failed, check, poll, xdotool  # noqa: E402
 
-NUDGES = 6
-FULL_AT = 3  # the nudge that finds the disk full
+NUDGES = 7
+FULL_AT = 4  # the nudge that finds the disk full
 NUDGE_INCHES = 0.1  # the arrow key's step at a first start
 # An empty part of the desk, right of the mat, from the window's top-left corner.
 DESK = (900, 400)
@@ -96,7 +97,7 @@ def nudge(program, home):
 
 
 def measure(args, home, display, project):
-    """The room for the second run: the autosave files and two and a half step files."""
+    """The room for the second run: the autosave files and three and a half step files."""
     program, _ = start(args, home, display, project, "measure.txt")
     try:
         nudge(program, home)
@@ -110,7 +111,7 @@ def measure(args, home, display, project):
         steps, autosave = poll(sizes, "the step file and the autosave of the first nudge", process=program.process)
     finally:
         program.stop()
-    return sum(autosave) + steps[0] * 5 // 2
+    return sum(autosave) + steps[0] * 7 // 2
 
 
 def full_run(args, home, display, project, saves):
