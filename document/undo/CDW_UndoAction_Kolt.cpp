@@ -63,6 +63,7 @@ CDW_UndoAction_Kolt::CDW_UndoAction_Kolt(TDW_KoltDocument* owner, const char* te
 }
 
 CDW_UndoAction_Kolt::~CDW_UndoAction_Kolt() {
+  parked.reset();
   copyFile.reset();
   itemFile.DeleteFile(false);
   undoFile.DeleteFile(false);
@@ -146,6 +147,7 @@ void CDW_UndoAction_Kolt::ShareRedoWith(const CDW_UndoAction_Kolt* next) {
       snapshotPageId < 0)
     return;
   sharedRedo = next->undoFile;
+  parked.reset();
   if (redoBytes != 0) {
     redoFile.DeleteFile(false);
     redoBytes = 0;
@@ -241,28 +243,41 @@ void CDW_UndoAction_Kolt::WriteSelectionRecords(CDW_XmlWriter& writer) {
 
 bool CDW_UndoAction_Kolt::Undo() {
   if (!IsSnapshot()) return ReplayItems(0);
-  if (sharedRedo.GetPosixText().empty() && redoBytes == 0) {
+  if (sharedRedo.GetPosixText().empty() && redoBytes == 0 && parked == nullptr) {
     // The page as it stands is what a redo gives back. Without it the undo would lose the edit
     // for good, so it is refused.
     TDW_KoltPage* page = document != nullptr ? document->FindPageById(snapshotPageId) : nullptr;
     if (page == nullptr || !undoFile.Exists()) return false;
+    // The tree the undo takes out of the page serves the redo as it is; the history keeps one
+    // such tree, the others go to a file.
+    if (manager != nullptr && manager->MayParkPage(this)) return ReplaySnapshot(undoFile, &parked);
     if (!WriteSnapshot(redoFile, page, redoBytes)) return false;
   }
   return ReplaySnapshot(undoFile);
 }
 
+void CDW_UndoAction_Kolt::RestoreEndSelection() {
+  if (!hasEndSelection || document == nullptr) return;
+  TDW_KoltPage* page = document->FindPageById(snapshotPageId);
+  if (page == nullptr) return;
+  TDW_ObjectSelection& selection = page->GetSelection();
+  selection.Clear();
+  for (std::int32_t id : endSelection) selection.Add(page->FindObjectById(id), false, false);
+  selection.textCaret = endTextCaret;
+}
+
 bool CDW_UndoAction_Kolt::Redo() {
   if (!IsSnapshot()) return ReplayItems(1);
+  if (parked != nullptr) {
+    TDW_KoltPage* page = document != nullptr ? document->FindPageById(snapshotPageId) : nullptr;
+    if (page == nullptr) return false;
+    kolt_undo_xml::PutBackParkedPage(page, parked);
+    RestoreEndSelection();
+    return true;
+  }
   const bool shared = !sharedRedo.GetPosixText().empty();
   if (!ReplaySnapshot(shared ? sharedRedo : redoFile)) return false;
-  if (hasEndSelection) {
-    if (TDW_KoltPage* page = document->FindPageById(snapshotPageId)) {
-      TDW_ObjectSelection& selection = page->GetSelection();
-      selection.Clear();
-      for (std::int32_t id : endSelection) selection.Add(page->FindObjectById(id), false, false);
-      selection.textCaret = endTextCaret;
-    }
-  }
+  RestoreEndSelection();
   // The next step may be gone by the next undo; the manager says again which file to read. An own
   // redo file stays for the next undo of this step, until a next step of the same page takes its
   // place.
@@ -270,7 +285,8 @@ bool CDW_UndoAction_Kolt::Redo() {
   return true;
 }
 
-bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path) {
+bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path,
+                                         kolt_undo_xml::ParkedPagePtr* keep) {
   if (document == nullptr) return false;
   kolt_undo_xml::WorkingFileReader reader;
   CDW_XmlNode record;
@@ -286,7 +302,7 @@ bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path) {
   vrun.document = document;
   // A step gives back exactly what it recorded, empty texts included.
   vrun.ReadOptions() |= kVrunReadKeepEmptyText;
-  return kolt_undo_xml::ReplacePageContent(page, vrun, pageElement);
+  return kolt_undo_xml::ReplacePageContent(page, vrun, pageElement, keep);
 }
 
 bool CDW_UndoAction_Kolt::ReplayItems(std::int32_t newDirection) {

@@ -1,9 +1,10 @@
 // One undoable edit of a document. Two kinds:
 // - a snapshot step (mode bit 0) writes the whole current page before the change into its undo
-//   file; undo and redo put the page back from files. The page after the change is the page before
-//   the next step, so a redo reads the undo file of the step that followed when that is a snapshot
-//   of the same page; otherwise the undo first writes the page as it stands into the step's redo
-//   file. One big page thus costs one file per step, not two;
+//   file; undo puts the page back from it. The page after the change is the page before the next
+//   step, so a redo reads the undo file of the step that followed when that is a snapshot of the
+//   same page; otherwise the undo keeps the tree it takes out of the page for the redo (one such
+//   tree per history) or writes the page as it stands into the step's redo file first. One big
+//   page thus costs one file per step, not two;
 // - an item step collects undo items while the edit runs and writes them, with the selection of
 //   the pages they touch, into its item file; undo and redo replay that record.
 // A committed step keeps nothing of the document in memory, only the names of its files.
@@ -25,6 +26,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "document/undo/CDW_UndoAction.h"
+#include "document/undo/UndoXml.h"
 
 class CDW_KoltVrunV4;
 class CDW_UndoActionItem_Kolt;
@@ -73,6 +75,8 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   // At the next step's commit: the selection the edit left is kept in memory only when the page
   // file a redo reads (the next step's) holds another one; page: the step's page.
   void ForgetEndSelectionIfShared(TDW_KoltPage* page);
+  // True while an undo's tree waits in memory for the redo.
+  bool HasParkedPage() const { return parked != nullptr; }
   // The bytes the step's own files take on disk.
   std::uint64_t GetDiskBytes() const { return undoBytes + redoBytes + itemBytes; }
   // The step's record could not be written because the disk is full, even with no older step left:
@@ -112,7 +116,8 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   // Writes the closed memory writer's text into path; a full disk makes room and tries again.
   bool WriteRecordBytes(const CDW_FilePath& path, const CDW_XmlWriterMemory& text, std::uint64_t& bytes);
   void WriteSelectionRecords(CDW_XmlWriter& writer);
-  bool ReplaySnapshot(const CDW_FilePath& path);
+  bool ReplaySnapshot(const CDW_FilePath& path, kolt_undo_xml::ParkedPagePtr* keep = nullptr);
+  void RestoreEndSelection();
   bool ReplayItems(std::int32_t newDirection);
   // False stops the replay; item is null for an element that is skipped.
   bool ReadItem(const CDW_XmlNode& element, CDW_KoltVrunV4& reader, CDW_UndoActionItem_Kolt*& item);
@@ -130,6 +135,7 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   std::vector<std::int32_t> endSelection;
   bool endTextCaret = false;
   bool hasEndSelection = false;
+  kolt_undo_xml::ParkedPagePtr parked;  // the page after the change, after an undo
 };
 
 // The next snapshot tick: the system tick count, but always above the last one this process

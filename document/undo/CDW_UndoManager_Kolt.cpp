@@ -163,6 +163,15 @@ void CDW_UndoManager_Kolt::TrimToBudget() {
     if (!DropOldestStep(newest)) break;
 }
 
+bool CDW_UndoManager_Kolt::MayParkPage(const CDW_UndoAction_Kolt* step) const {
+  for (const CDW_UndoAction* other : steps)
+    if (other != step)
+      if (const auto* documentStep = dynamic_cast<const CDW_UndoAction_Kolt*>(other);
+          documentStep != nullptr && documentStep->HasParkedPage())
+        return false;
+  return true;
+}
+
 bool CDW_UndoManager_Kolt::TakeDiskFullNotice() {
   const bool tell = droppedForFullDisk && !fullDiskNoticeGiven;
   droppedForFullDisk = false;

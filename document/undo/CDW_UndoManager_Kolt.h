@@ -58,6 +58,8 @@ class CDW_UndoManager_Kolt : public CDW_UndoManager {
   // A step file found the disk full: drops the oldest step that is undone or can be undone, never
   // except. False when there is none left to drop.
   bool MakeRoom(const CDW_UndoAction* except);
+  // True when no other step of the history keeps an undone page's tree in memory.
+  bool MayParkPage(const CDW_UndoAction_Kolt* step) const;
   // True once per document (until Clear), the first time after steps were dropped for a full disk.
   bool TakeDiskFullNotice();
 

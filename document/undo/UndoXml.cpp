@@ -120,7 +120,28 @@ bool FirstChildOfRoot(const CDW_XmlReader& reader, const char* name, CDW_XmlNode
   return reader.GetRoot(root) && FirstChildNamed(root, name, out);
 }
 
-bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_XmlNode& pageElement) {
+class ParkedPage {
+ public:
+  ~ParkedPage() { delete root; }
+  PageSettings settings;
+  CDW_KoltObjectRoot* root = nullptr;
+};
+
+void ParkedPageDeleter::operator()(ParkedPage* parked) const { delete parked; }
+
+void PutBackParkedPage(TDW_KoltPage* page, ParkedPagePtr& parked) {
+  if (page == nullptr || parked == nullptr || parked->root == nullptr) return;
+  page->GetSelection().Clear();
+  delete page->root;
+  page->root = parked->root;
+  parked->root = nullptr;
+  page->root->SetPageRecursive(page);
+  parked->settings.Give(*page);
+  parked.reset();
+}
+
+bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_XmlNode& pageElement,
+                        ParkedPagePtr* parked) {
   if (page == nullptr) return false;
   PageSettings settings;
   settings.Take(*page);
@@ -132,7 +153,13 @@ bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_Xm
   page->root = new CDW_KoltObjectRoot();
   page->root->SetPageRecursive(page);
   if (reader.ReadPage(page, pageElement)) {
-    delete oldRoot;
+    if (parked != nullptr) {
+      parked->reset(new ParkedPage());
+      (*parked)->settings = settings;
+      (*parked)->root = oldRoot;
+    } else {
+      delete oldRoot;
+    }
     return true;
   }
   // Put the page back as it was: the partly read tree goes, the old tree and selection return.

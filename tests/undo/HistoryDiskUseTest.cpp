@@ -179,15 +179,16 @@ TEST_F(HistoryDiskUse, OneCompressedFilePerStepServesUndoAndRedo) {
     ASSERT_TRUE(Manager()->Undo()) << i;
     EXPECT_EQ(states_[static_cast<std::size_t>(i - 1)], DumpPage(page_)) << "undo of step " << i;
   }
-  // Only the newest step had no next step to take its page after the change from.
-  EXPECT_EQ(1, Use(Manager()).files["_redo"]);
+  // The newest step had no next step to take its page after the change from: its undo kept the
+  // tree it took out of the page.
+  EXPECT_EQ(0, Use(Manager()).files["_redo"]);
   for (int i = 1; i <= kSteps; ++i) {
     ASSERT_TRUE(Manager()->Redo()) << i;
     EXPECT_EQ(states_[static_cast<std::size_t>(i)], DumpPage(page_)) << "redo of step " << i;
   }
   use = Use(Manager());
   EXPECT_EQ(kSteps, use.files["_undo"]);
-  EXPECT_EQ(1, use.files["_redo"]);
+  EXPECT_EQ(0, use.files["_redo"]);
   // Undo, redo and undo again give the same pages.
   ASSERT_TRUE(Manager()->Undo());
   ASSERT_TRUE(Manager()->Undo());
@@ -205,6 +206,23 @@ TEST_F(HistoryDiskUse, OneCompressedFilePerStepServesUndoAndRedo) {
   EXPECT_EQ(states_[kSteps - 1], DumpPage(page_));
   ASSERT_TRUE(Manager()->Redo());
   EXPECT_EQ(states_[kSteps], DumpPage(page_));
+}
+
+// Between snapshot steps an item step: the snapshot before it has no next page file to redo from,
+// and with the newest step's tree kept already, its undo writes the page into a redo file.
+TEST_F(HistoryDiskUse, ASnapshotBeforeAnItemStepRedoesFromAFileOfItsOwn) {
+  Steps(1, 1);
+  Steps(1, 0);
+  Steps(1, 1);
+  for (int i = 3; i > 0; --i) {
+    ASSERT_TRUE(Manager()->Undo()) << i;
+    EXPECT_EQ(states_[static_cast<std::size_t>(i - 1)], DumpPage(page_)) << "undo of step " << i;
+  }
+  EXPECT_EQ(1, Use(Manager()).files["_redo"]);
+  for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(Manager()->Redo()) << i;
+    EXPECT_EQ(states_[static_cast<std::size_t>(i)], DumpPage(page_)) << "redo of step " << i;
+  }
 }
 
 TEST_F(HistoryDiskUse, TheBoundDropsTheOldestSteps) {
