@@ -7,7 +7,9 @@
 //   page thus costs one file per step, not two;
 // - an item step collects undo items while the edit runs and writes them, with the selection of
 //   the pages they touch, into its item file; undo and redo replay that record.
-// A committed step keeps nothing of the document in memory, only the names of its files.
+// A committed step keeps nothing of the document in memory but the names of its files, the ids of
+// the selection its edit left when the next step's page file holds another one, and, while it is
+// undone, the tree its undo took out of the page (for one step of the history at a time).
 //
 // Protocol: NewStep, BeginPageSnapshot(mode), the edit (items arrive through AddItem), then when
 // something changed StoreItems (item steps), EndPageSnapshot(mode) and the manager's AddStep;
@@ -69,8 +71,8 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   // The manager whose oldest steps make room when the disk is full; none: no room is made.
   void SetManager(CDW_UndoManager_Kolt* owner) { manager = owner; }
   // Before an undo: the redo of a snapshot step reads next's undo file when next (the step that
-  // followed) is a snapshot of the same page; otherwise the undo writes the page into the step's
-  // own redo file first.
+  // followed) is a snapshot of the same page; otherwise the undo keeps the page it replaces (in
+  // memory or in the step's own redo file).
   void ShareRedoWith(const CDW_UndoAction_Kolt* next);
   // At the next step's commit: the selection the edit left is kept in memory only when the page
   // file a redo reads (the next step's) holds another one; page: the step's page.
