@@ -14,9 +14,8 @@ ENOSPC, as on a full disk). There the right-arrow key nudges the rectangles seve
 nudge finds the disk full, older steps are dropped and an alert says so, closed by Return; the
 keyboard is the main window's again and the next nudges are taken with no further alert. The
 project saved with Save As holds the rectangles seven nudges to the right; the undo key twice
-takes the last two back (the first undo makes room for the page it gives up by dropping the oldest
-step; the project saved again holds them five nudges to the right). Every wait is a bounded poll of
-a condition (a window, a file, the process's end).
+takes the last two back (the project saved again holds them five nudges to the right). Every wait
+is a bounded poll of a condition (a window, a file, the process's end).
 
 Exit status 0 passed, 1 failed, 77 skipped: xdotool is missing."""
 import argparse
