@@ -5,6 +5,10 @@
 // matrices only) and undone from its record. Prints the undo / save ratio of each size last.
 // Goals: a snapshot undo at most 1.0x the save; the first undo at most 1.3x a later one. The page
 // after an undo must write what it wrote before the edit (a run where it does not is an error).
+// The history's disk use per step: a page of 40,000 shapes like a user's (circles, stars and rounded
+// squares, filled and stroked), all selected and nudged with the arrow key as the arrow tool
+// records it; prints the bytes the step files take per step beside the project file's size, and
+// the time of one step.
 // --quick: the smallest page only, one run each.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "bench/support/BenchQuick.h"
+#include "canvas/tools/ShapeBuilders.h"
 #include "base/xml/CDW_XmlWriterMemory.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/CDW_KoltObjectShape.h"
@@ -30,7 +35,10 @@
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "document/undo/UndoRegistration.h"
+#include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathNode.h"
+#include "project/CDW_KoltVrun.h"
 #include "project/CDW_KoltVrunV4.h"
 
 namespace {
@@ -212,6 +220,110 @@ void SavePage(benchmark::State& state, int shapes) {
   std::remove(pattern);
 }
 
+// A shape like a user's: a circle, a five-pointed star or a rounded square, filled and stroked.
+CDW_KoltObjectShape* UserShape(int i) {
+  auto* shape = new CDW_KoltObjectShape();
+  const double x = (i % 200) * 30.0;
+  const double y = (i / 200) * 30.0;
+  const double box[4] = {x, y, x + 24, y + 24};
+  CDW_KoltPathList* paths = shape->GetPathList();
+  switch (i % 3) {
+    case 0:
+      paths->AddCircle(box);
+      break;
+    case 1: {
+      CDW_KoltPathList star;
+      kolt_shapes::AddStar(star, 5, 0.5);
+      CDW_KoltPath* contour = star.PathAt(0);
+      const int count = contour != nullptr ? contour->NodeCount() : 0;
+      for (int n = 0; n < count; ++n) {
+        const CDW_KoltPathNode* node = contour->NodeAt(n);
+        if (node->kind != CDW_KoltPathNode::kAnchor) continue;
+        const double px = x + node->x * 0.25, py = y + node->y * 0.25;
+        if (paths->currentPath == nullptr)
+          paths->MoveTo(px, py, CDW_KoltPathList::kEndCloseIfEndsMeet);
+        else
+          paths->LineTo(px, py);
+      }
+      paths->EndPath(CDW_KoltPathList::kEndClose);
+      break;
+    }
+    default:
+      paths->AddRoundedRect(box, 4);
+      break;
+  }
+  shape->UpdateBounds();
+  shape->SetFillType(kFillColor);
+  shape->SetFillColor((static_cast<std::uint32_t>(i) * 2654435761u) & 0xffffff);
+  shape->SetStrokeType(kStrokeColor);
+  shape->SetStrokeColor(0x202020);
+  shape->SetStrokeWidth(1.5);
+  return shape;
+}
+
+std::uintmax_t FolderBytes(const std::string& folder, bool autosave) {
+  std::uintmax_t total = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    const bool isAutosave = name.rfind("_koltauto", 0) == 0 || name.rfind("_sa_", 0) == 0;
+    if (isAutosave != autosave || !entry.is_regular_file(error)) continue;
+    total += entry.file_size(error);
+  }
+  return total;
+}
+
+// Select All + one arrow-key nudge per iteration, recorded as the arrow tool records it. The
+// counters give the bytes of the history's files per step (autosave files apart) and the size of
+// the project file of the same page.
+void NudgeAllStep(benchmark::State& state, int shapes) {
+  PrivateRuntimeFolder folder;
+  RegisterUndoHistory();
+  TDW_KoltDocument document;
+  auto* page = new TDW_KoltPage(&document);
+  document.AddPage(page);
+  for (int i = 0; i < shapes; ++i) page->AddObject(UserShape(i), 0, nullptr);
+  CDW_UndoManager_Kolt* manager = document.GetUndoManager();
+  manager->SetLimit(50);
+  const std::string history = manager->GetProcessFolder().GetPosixText();
+  int steps = 0;
+  for (auto _ : state) {
+    page->SelectAll(true);
+    TDW_ObjectSelection& selection = page->GetSelection();
+    selection.PushTopLevelMatrices();
+    ResetChangeCounter();
+    CDW_UndoAction_Kolt* step = manager->NewStep(&document, "Move", 0);
+    step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+    selection.SaveTransformState();
+    selection.NudgeRight(0.1);
+    if (GetChangeCounter(true) != 0) {
+      selection.RecordTransformUndo(step);
+      step->StoreItems();
+      step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+      manager->AddStep(step);
+      ++steps;
+    } else {
+      delete step;
+    }
+    selection.EndTransform();
+  }
+  if (steps == 0) return;
+  state.counters["history_bytes_per_step"] = static_cast<double>(FolderBytes(history, false)) / steps;
+  state.counters["autosave_bytes"] = static_cast<double>(FolderBytes(history, true));
+  char pattern[] = "/tmp/kolt_bench_nudge_XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd >= 0) {
+    close(fd);
+    CDW_KoltVrunV4 writer;
+    if (writer.Write(CDW_FilePath(pattern), &document, kVrunSaveNoPreview)) {
+      std::error_code error;
+      state.counters["project_bytes"] = static_cast<double>(std::filesystem::file_size(pattern, error));
+    }
+    std::remove(pattern);
+  }
+  if (!manager->Undo()) state.SkipWithError("the last step could not be undone");
+}
+
 // Shows the runs as --benchmark_format asks and keeps each run's time for the ratios printed at
 // the end.
 class RatioReporter : public benchmark::BenchmarkReporter {
@@ -282,6 +394,12 @@ int main(int argc, char** argv) {
       [items](benchmark::State& state) { CommitSteps(state, items, &BigDocument::CommitItemMove); });
   add("BM_UndoItemStep/" + n,
       [items](benchmark::State& state) { UndoStep(state, items, &BigDocument::CommitItemMove, items / 2); });
+
+  // The history's disk use of a big page; a handful of steps, each a full-page snapshot.
+  const int nudged = quick ? sizes.front() : 40000;
+  add("BM_NudgeAllStep/" + std::to_string(nudged),
+      [nudged](benchmark::State& state) { NudgeAllStep(state, nudged); })
+      ->Iterations(quick ? 2 : 8);
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -7,9 +7,13 @@
 #include "base/xml/CDW_XmlAttributes.h"
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlWriter.h"
+#include "base/xml/CDW_XmlWriterMemory.h"
+#include "document/CDW_KoltObject.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
 #include "document/undo/CDW_UndoActionItem_Kolt.h"
+#include "document/undo/CDW_UndoManager_Kolt.h"
+#include "document/undo/StepFile.h"
 #include "document/undo/UndoXml.h"
 #include "platform/ProcessList.h"
 #include "project/CDW_KoltVrunV4.h"
@@ -59,6 +63,7 @@ CDW_UndoAction_Kolt::CDW_UndoAction_Kolt(TDW_KoltDocument* owner, const char* te
 }
 
 CDW_UndoAction_Kolt::~CDW_UndoAction_Kolt() {
+  parked.reset();
   copyFile.reset();
   itemFile.DeleteFile(false);
   undoFile.DeleteFile(false);
@@ -84,19 +89,46 @@ void CDW_UndoAction_Kolt::Compact() { DeleteItems(); }
 
 void CDW_UndoAction_Kolt::BeginPageSnapshot(std::int32_t newMode) {
   mode = newMode;
-  if (IsSnapshot()) WriteSnapshot(undoFile);
+  if (IsSnapshot()) {
+    TDW_KoltPage* page = document != nullptr ? document->GetCurrentPage() : nullptr;
+    snapshotPageId = page != nullptr ? page->GetId() : -1;
+    recorded = WriteSnapshot(undoFile, page, undoBytes);
+  }
   if (document == nullptr) return;
   for (TDW_KoltPage* page : document->pages) page->GetSelection().RememberSelection(0);
 }
 
 void CDW_UndoAction_Kolt::EndPageSnapshot(std::int32_t newMode) {
   mode = newMode;
-  if (IsSnapshot()) WriteSnapshot(redoFile);
+  hasEndSelection = false;
+  endSelection.clear();
+  TDW_KoltPage* page = IsSnapshot() && document != nullptr ? document->FindPageById(snapshotPageId) : nullptr;
+  if (page == nullptr) return;
+  const TDW_ObjectSelection& selection = page->GetSelection();
+  for (const CDW_KoltObject* object : selection.objects)
+    if (object != nullptr) endSelection.push_back(object->GetId());
+  endTextCaret = selection.textCaret;
+  hasEndSelection = true;
+}
+
+void CDW_UndoAction_Kolt::ForgetEndSelectionIfShared(TDW_KoltPage* page) {
+  if (!hasEndSelection || sharedRedo.GetPosixText().empty() || page == nullptr) return;
+  const TDW_ObjectSelection& selection = page->GetSelection();
+  if (selection.beforeIds != endSelection || selection.beforeTextCaret != endTextCaret) return;
+  hasEndSelection = false;
+  std::vector<std::int32_t>().swap(endSelection);
 }
 
 bool CDW_UndoAction_Kolt::StoreItems() {
   copyFile.reset();
-  const bool written = WriteItemRecord(itemFile);
+  if (IsSnapshot()) {
+    // Undo and redo of a snapshot step read page files only: a record of the items would be a
+    // second copy of the change that nothing reads.
+    DeleteItems();
+    return true;
+  }
+  const bool written = WriteItemRecord(itemFile, itemBytes);
+  recorded = written;
   DeleteItems();
   return written;
 }
@@ -105,13 +137,50 @@ bool CDW_UndoAction_Kolt::StoreItemsAsCopy() {
   CDW_FilePath folder;
   itemFile.GetParentFolder(folder);
   copyFile = std::make_unique<CDW_FilePath>(FileInFolder(folder, "tmp_cp"));
-  return WriteItemRecord(*copyFile);
+  std::uint64_t bytes = 0;
+  return WriteItemRecord(*copyFile, bytes);
 }
 
-bool CDW_UndoAction_Kolt::WriteSnapshot(const CDW_FilePath& path) {
-  CDW_XmlWriter writer;
-  if (!kolt_undo_xml::OpenForWriting(writer, path)) return false;
-  TDW_KoltPage* page = document != nullptr ? document->GetCurrentPage() : nullptr;
+void CDW_UndoAction_Kolt::ShareRedoWith(const CDW_UndoAction_Kolt* next) {
+  sharedRedo = CDW_FilePath();
+  if (next == nullptr || !next->IsSnapshot() || !next->recorded || next->snapshotPageId != snapshotPageId ||
+      snapshotPageId < 0)
+    return;
+  sharedRedo = next->undoFile;
+  parked.reset();
+  if (redoBytes != 0) {
+    redoFile.DeleteFile(false);
+    redoBytes = 0;
+  }
+}
+
+bool CDW_UndoAction_Kolt::WriteRecordBytes(const CDW_FilePath& path, const CDW_XmlWriterMemory& text,
+                                           std::uint64_t& bytes) {
+  bytes = 0;
+  const std::string target = path.GetPosixText();
+  if (target.empty()) return false;
+  for (;;) {
+    const kolt_step_file::WriteResult result =
+        kolt_step_file::WriteBytes(target, text.GetBuffer(), static_cast<std::size_t>(text.GetLength()));
+    if (result.written) {
+      bytes = result.fileBytes;
+      return true;
+    }
+    if (!kolt_step_file::IsDiskFull(result.error)) return false;
+    if (manager == nullptr || !manager->MakeRoom(this)) {
+      diskFull = true;
+      return false;
+    }
+  }
+}
+
+bool CDW_UndoAction_Kolt::WriteSnapshot(const CDW_FilePath& path, TDW_KoltPage* page, std::uint64_t& bytes) {
+  bytes = 0;
+  if (path.GetPosixText().empty()) return false;
+  CDW_XmlWriterMemory writer;
+  TDW_XmlFileOptions options;
+  InitXmlFileOptions(options);
+  if (!writer.OpenMemory(options)) return false;
   if (page != nullptr) {
     CDW_KoltVrunV4 vrun(-1);
     vrun.document = document;
@@ -122,12 +191,16 @@ bool CDW_UndoAction_Kolt::WriteSnapshot(const CDW_FilePath& path) {
     vrun.WritePage(page, writer);
     writer.WriteRaw("\n</kolt_undo_page>\n");
   }
-  return writer.Close();
+  return writer.Close() && WriteRecordBytes(path, writer, bytes);
 }
 
-bool CDW_UndoAction_Kolt::WriteItemRecord(const CDW_FilePath& path) {
-  CDW_XmlWriter writer;
-  if (!kolt_undo_xml::OpenForWriting(writer, path)) return false;
+bool CDW_UndoAction_Kolt::WriteItemRecord(const CDW_FilePath& path, std::uint64_t& bytes) {
+  bytes = 0;
+  if (path.GetPosixText().empty()) return false;
+  CDW_XmlWriterMemory writer;
+  TDW_XmlFileOptions options;
+  InitXmlFileOptions(options);
+  if (!writer.OpenMemory(options)) return false;
   CDW_KoltVrunV4 vrun(-1);
   vrun.document = document;
   vrun.WriteOptions() = 3;
@@ -135,7 +208,7 @@ bool CDW_UndoAction_Kolt::WriteItemRecord(const CDW_FilePath& path) {
   WriteSelectionRecords(writer);
   for (auto it = items.rbegin(); it != items.rend(); ++it) (*it)->WriteXml(writer, vrun);
   writer.WriteRaw("</kolt_undo>\n");
-  return writer.Close();
+  return writer.Close() && WriteRecordBytes(path, writer, bytes);
 }
 
 void CDW_UndoAction_Kolt::WriteSelectionRecords(CDW_XmlWriter& writer) {
@@ -169,16 +242,51 @@ void CDW_UndoAction_Kolt::WriteSelectionRecords(CDW_XmlWriter& writer) {
 // ---- replay -------------------------------------------------------------------------------------
 
 bool CDW_UndoAction_Kolt::Undo() {
-  if (IsSnapshot()) return ReplaySnapshot(undoFile);
-  return ReplayItems(0);
+  if (!IsSnapshot()) return ReplayItems(0);
+  if (sharedRedo.GetPosixText().empty() && redoBytes == 0 && parked == nullptr) {
+    // The page as it stands is what a redo gives back. Without it the undo would lose the edit
+    // for good, so it is refused.
+    TDW_KoltPage* page = document != nullptr ? document->FindPageById(snapshotPageId) : nullptr;
+    if (page == nullptr || !undoFile.Exists()) return false;
+    // The tree the undo takes out of the page serves the redo as it is; the history keeps one
+    // such tree, the others go to a file.
+    if (manager != nullptr && manager->MayParkPage(this)) return ReplaySnapshot(undoFile, &parked);
+    if (!WriteSnapshot(redoFile, page, redoBytes)) return false;
+  }
+  return ReplaySnapshot(undoFile);
+}
+
+void CDW_UndoAction_Kolt::RestoreEndSelection() {
+  if (!hasEndSelection || document == nullptr) return;
+  TDW_KoltPage* page = document->FindPageById(snapshotPageId);
+  if (page == nullptr) return;
+  TDW_ObjectSelection& selection = page->GetSelection();
+  selection.Clear();
+  for (std::int32_t id : endSelection) selection.Add(page->FindObjectById(id), false, false);
+  selection.textCaret = endTextCaret;
 }
 
 bool CDW_UndoAction_Kolt::Redo() {
-  if (IsSnapshot()) return ReplaySnapshot(redoFile);
-  return ReplayItems(1);
+  if (!IsSnapshot()) return ReplayItems(1);
+  if (parked != nullptr) {
+    TDW_KoltPage* page = document != nullptr ? document->FindPageById(snapshotPageId) : nullptr;
+    if (page == nullptr) return false;
+    kolt_undo_xml::PutBackParkedPage(page, parked);
+    RestoreEndSelection();
+    return true;
+  }
+  const bool shared = !sharedRedo.GetPosixText().empty();
+  if (!ReplaySnapshot(shared ? sharedRedo : redoFile)) return false;
+  RestoreEndSelection();
+  // The next step may be gone by the next undo; the manager says again which file to read. An own
+  // redo file stays for the next undo of this step, until a next step of the same page takes its
+  // place.
+  sharedRedo = CDW_FilePath();
+  return true;
 }
 
-bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path) {
+bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path,
+                                         kolt_undo_xml::ParkedPagePtr* keep) {
   if (document == nullptr) return false;
   kolt_undo_xml::WorkingFileReader reader;
   CDW_XmlNode record;
@@ -194,7 +302,7 @@ bool CDW_UndoAction_Kolt::ReplaySnapshot(const CDW_FilePath& path) {
   vrun.document = document;
   // A step gives back exactly what it recorded, empty texts included.
   vrun.ReadOptions() |= kVrunReadKeepEmptyText;
-  return kolt_undo_xml::ReplacePageContent(page, vrun, pageElement);
+  return kolt_undo_xml::ReplacePageContent(page, vrun, pageElement, keep);
 }
 
 bool CDW_UndoAction_Kolt::ReplayItems(std::int32_t newDirection) {

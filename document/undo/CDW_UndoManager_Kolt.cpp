@@ -62,7 +62,9 @@ bool CDW_UndoManager_Kolt::MakeFolders() {
 CDW_UndoAction_Kolt* CDW_UndoManager_Kolt::NewStep(TDW_KoltDocument* owner, const char* label,
                                                    std::int32_t flags) {
   const std::int32_t number = nextItemFile++;
-  return new CDW_UndoAction_Kolt(owner, label, foldersReady ? processFolder : CDW_FilePath(), flags, number);
+  auto* step = new CDW_UndoAction_Kolt(owner, label, foldersReady ? processFolder : CDW_FilePath(), flags, number);
+  step->SetManager(this);
+  return step;
 }
 
 void CDW_UndoManager_Kolt::Clear() {
@@ -70,6 +72,8 @@ void CDW_UndoManager_Kolt::Clear() {
   DeleteStepFiles();
   nextItemFile = 1;
   autosave.ResetPageCount();
+  droppedForFullDisk = false;
+  fullDiskNoticeGiven = false;
 }
 
 void CDW_UndoManager_Kolt::AddStep(CDW_UndoAction* step) {
@@ -77,13 +81,102 @@ void CDW_UndoManager_Kolt::AddStep(CDW_UndoAction* step) {
   // Read before the base takes the step: with a limit of 0 it deletes the step at once.
   const auto* documentStep = dynamic_cast<const CDW_UndoAction_Kolt*>(step);
   const bool typing = documentStep != nullptr && documentStep->IsTypingStep();
+  const bool lost = documentStep != nullptr && documentStep->IsLostToFullDisk();
   CDW_UndoManager::AddStep(step);
+  // The page before this step is the page after the one before it: that step's own redo file, if
+  // an undo wrote one, is not needed any more.
+  auto* before = documentStep != nullptr && GetStepCount() >= 2
+                     ? dynamic_cast<CDW_UndoAction_Kolt*>(steps[steps.size() - 2])
+                     : nullptr;
+  if (before != nullptr && before->IsSnapshot()) {
+    before->ShareRedoWith(documentStep);
+    TDW_KoltDocument* owner = before->GetDocument();
+    if (owner != nullptr) before->ForgetEndSelectionIfShared(owner->FindPageById(before->GetSnapshotPageId()));
+  }
+  if (lost) {
+    // Undoing an older step would now skip this edit (or put back a page without it).
+    DeleteAllSteps();
+    position = 0;
+    redoAllowed = false;
+    droppedForFullDisk = true;
+  } else {
+    TrimToBudget();
+  }
   const std::int32_t previous = stepsSinceAutosave++;
   const int count = GetStepCount();
   if (count == 1 || (count >= 2 && previous >= kAutosaveInterval - 1 && !typing)) {
     if (document != nullptr) autosave.Write(document, TDW_KoltAutosave::kWriteCurrentPage);
     stepsSinceAutosave = 0;
   }
+}
+
+bool CDW_UndoManager_Kolt::Undo() {
+  if (position > 0 && position <= GetStepCount()) {
+    auto* step = dynamic_cast<CDW_UndoAction_Kolt*>(steps[static_cast<std::size_t>(position - 1)]);
+    if (step != nullptr && step->IsSnapshot()) {
+      const CDW_UndoAction_Kolt* next =
+          position < GetStepCount() ? dynamic_cast<CDW_UndoAction_Kolt*>(steps[static_cast<std::size_t>(position)])
+                                    : nullptr;
+      step->ShareRedoWith(next);
+    }
+  }
+  return CDW_UndoManager::Undo();
+}
+
+std::uint64_t CDW_UndoManager_Kolt::GetHistoryBytes() const {
+  std::uint64_t total = 0;
+  for (const CDW_UndoAction* step : steps)
+    if (const auto* documentStep = dynamic_cast<const CDW_UndoAction_Kolt*>(step))
+      total += documentStep->GetDiskBytes();
+  return total;
+}
+
+bool CDW_UndoManager_Kolt::DropOldestStep(const CDW_UndoAction* except) {
+  if (steps.empty()) return false;
+  if (position > 0 && steps.front() != except) {
+    CDW_UndoAction* oldest = steps.front();
+    steps.erase(steps.begin());
+    --position;
+    delete oldest;
+    return true;
+  }
+  // Nothing left that can be undone: the newest undone step goes (the others stay redoable).
+  if (position < GetStepCount() && steps.back() != except) {
+    CDW_UndoAction* newest = steps.back();
+    steps.pop_back();
+    delete newest;
+    return true;
+  }
+  return false;
+}
+
+bool CDW_UndoManager_Kolt::MakeRoom(const CDW_UndoAction* except) {
+  if (!DropOldestStep(except)) return false;
+  droppedForFullDisk = true;
+  return true;
+}
+
+void CDW_UndoManager_Kolt::TrimToBudget() {
+  if (steps.empty()) return;
+  const CDW_UndoAction* newest = steps.back();
+  while (GetStepCount() > 1 && GetHistoryBytes() > historyBudget && position > 0 && steps.front() != newest)
+    if (!DropOldestStep(newest)) break;
+}
+
+bool CDW_UndoManager_Kolt::MayParkPage(const CDW_UndoAction_Kolt* step) const {
+  for (const CDW_UndoAction* other : steps)
+    if (other != step)
+      if (const auto* documentStep = dynamic_cast<const CDW_UndoAction_Kolt*>(other);
+          documentStep != nullptr && documentStep->HasParkedPage())
+        return false;
+  return true;
+}
+
+bool CDW_UndoManager_Kolt::TakeDiskFullNotice() {
+  const bool tell = droppedForFullDisk && !fullDiskNoticeGiven;
+  droppedForFullDisk = false;
+  if (tell) fullDiskNoticeGiven = true;
+  return tell;
 }
 
 void CDW_UndoManager_Kolt::DeleteStepFiles() {

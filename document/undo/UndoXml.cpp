@@ -1,5 +1,9 @@
 #include "document/undo/UndoXml.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +13,7 @@
 #include "base/xml/CDW_XmlWriter.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/TDW_KoltPage.h"
+#include "document/undo/StepFile.h"
 #include "project/CDW_KoltVrunV4.h"
 
 namespace kolt_undo_xml {
@@ -52,6 +57,16 @@ struct PageSettings {
   }
 };
 
+// A file the history wrote compressed starts with the gzip magic; markup never does.
+bool IsCompressed(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  unsigned char magic[2] = {0, 0};
+  const bool compressed = ::read(fd, magic, 2) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+  close(fd);
+  return compressed;
+}
+
 }  // namespace
 
 bool OpenForWriting(CDW_XmlWriter& writer, const CDW_FilePath& path) {
@@ -82,7 +97,17 @@ bool FirstChildNamed(const CDW_XmlNode& parent, const char* name, CDW_XmlNode& o
 
 bool WorkingFileReader::LoadRecord(const CDW_FilePath& path, const char* name, CDW_XmlNode& out) {
   CDW_XmlNode root;
-  if (flat_.LoadFile(path)) {
+  const std::string text = path.GetPosixText();
+  if (IsCompressed(text)) {
+    std::string bytes;
+    if (!kolt_step_file::ReadBytes(text, bytes)) return false;
+    if (flat_.LoadMemory(bytes.data(), bytes.size())) {
+      flat_.GetRoot(root);
+    } else if (bytes.size() > static_cast<std::size_t>(INT_MAX) ||
+               !tree_.LoadMemory(bytes.data(), static_cast<int>(bytes.size())) || !tree_.GetRoot(root)) {
+      return false;
+    }
+  } else if (flat_.LoadFile(path)) {
     flat_.GetRoot(root);
   } else if (!tree_.LoadFile(path) || !tree_.GetRoot(root)) {
     return false;
@@ -95,7 +120,28 @@ bool FirstChildOfRoot(const CDW_XmlReader& reader, const char* name, CDW_XmlNode
   return reader.GetRoot(root) && FirstChildNamed(root, name, out);
 }
 
-bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_XmlNode& pageElement) {
+class ParkedPage {
+ public:
+  ~ParkedPage() { delete root; }
+  PageSettings settings;
+  CDW_KoltObjectRoot* root = nullptr;
+};
+
+void ParkedPageDeleter::operator()(ParkedPage* parked) const { delete parked; }
+
+void PutBackParkedPage(TDW_KoltPage* page, ParkedPagePtr& parked) {
+  if (page == nullptr || parked == nullptr || parked->root == nullptr) return;
+  page->GetSelection().Clear();
+  delete page->root;
+  page->root = parked->root;
+  parked->root = nullptr;
+  page->root->SetPageRecursive(page);
+  parked->settings.Give(*page);
+  parked.reset();
+}
+
+bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_XmlNode& pageElement,
+                        ParkedPagePtr* parked) {
   if (page == nullptr) return false;
   PageSettings settings;
   settings.Take(*page);
@@ -107,7 +153,13 @@ bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_Xm
   page->root = new CDW_KoltObjectRoot();
   page->root->SetPageRecursive(page);
   if (reader.ReadPage(page, pageElement)) {
-    delete oldRoot;
+    if (parked != nullptr) {
+      parked->reset(new ParkedPage());
+      (*parked)->settings = settings;
+      (*parked)->root = oldRoot;
+    } else {
+      delete oldRoot;
+    }
     return true;
   }
   // Put the page back as it was: the partly read tree goes, the old tree and selection return.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "base/xml/CDW_XmlFlatReader.h"
 #include "base/xml/CDW_XmlReader.h"
@@ -42,9 +43,23 @@ bool FirstChildNamed(const CDW_XmlNode& parent, const char* name, CDW_XmlNode& o
 void ForEachChildElement(const CDW_XmlNode& parent,
                          const std::function<bool(const CDW_XmlNode& child, const char* name)>& visit);
 
+// A page's tree and settings as an undo took them out of the page, for its redo to put back
+// without writing and reading a file. Owns the tree.
+class ParkedPage;
+struct ParkedPageDeleter {
+  void operator()(ParkedPage* parked) const;
+};
+using ParkedPagePtr = std::unique_ptr<ParkedPage, ParkedPageDeleter>;
+
 // Replaces the page's objects, selection and page settings with those of a "page" element read by
 // the format object. The page is rebuilt on a fresh root; only when the read succeeds is the old
-// tree destroyed, otherwise the page is left exactly as it was (objects, selection, settings).
-bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_XmlNode& pageElement);
+// tree destroyed (or, with parked, handed over in it), otherwise the page is left exactly as it
+// was (objects, selection, settings).
+bool ReplacePageContent(TDW_KoltPage* page, CDW_KoltVrunV4& reader, const CDW_XmlNode& pageElement,
+                        ParkedPagePtr* parked = nullptr);
+// Puts a parked tree and its settings back into the page (whose tree goes); the selection is left
+// empty. The parked page is used up.
+void PutBackParkedPage(TDW_KoltPage* page, ParkedPagePtr& parked);
+
 
 }  // namespace kolt_undo_xml

@@ -116,7 +116,8 @@ TEST_F(SnapshotStep, TrimmedStepsTakeTheirFilesAlong) {
   const CDW_FilePath undoFile = oldest->GetUndoFile();
   const CDW_FilePath redoFile = oldest->GetRedoFile();
   EXPECT_TRUE(undoFile.Exists());
-  EXPECT_TRUE(redoFile.Exists());
+  // The page after the change is the next step's page before it: no second file at the commit.
+  EXPECT_FALSE(redoFile.Exists());
   for (int i = 0; i < 5; ++i) AddRect(document, page);
   EXPECT_EQ(5, manager->GetStepCount());
   EXPECT_FALSE(undoFile.Exists());

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/undo/CDW_UndoActionItem_Kolt.h"
 #include "tests/undo/TextUndoTestSupport.h"
 #include "text/CDW_KoltObjectGroupTextArch.h"
 

@@ -1203,6 +1203,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   void PasteObjects(int labelId, bool withOffset);
   // After undo or redo: menus, panels and the canvas follow the document.
   void AfterHistoryChange();
+  // Says once per document that older undo steps were dropped for a full disk.
+  void TellDroppedUndoSteps();
 
  private:
   // Runs, deletes and hands the result on; false for a null dialog.

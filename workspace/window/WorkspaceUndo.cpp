@@ -10,6 +10,7 @@
 #include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoAction_Kolt.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
+#include "framework/Alerts.h"
 #include "windowing/SystemClipboard.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
@@ -24,6 +25,9 @@ std::size_t UndoTextFitLength(const char* text, std::size_t length, std::size_t 
   while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
   return end;
 }
+
+constexpr int kStepsDroppedTitleText = 5100;
+constexpr int kStepsDroppedText = 5101;
 
 }  // namespace
 
@@ -48,6 +52,13 @@ void CDW_KoltWorkspaceUI::CommitUndoAction(CDW_UndoAction_Kolt* step) {
   else
     manager->AddStep(step);
   UpdateUndoMenu();
+  TellDroppedUndoSteps();
+}
+
+void CDW_KoltWorkspaceUI::TellDroppedUndoSteps() {
+  CDW_UndoManager_Kolt* manager = GetUndoManager();
+  if (manager != nullptr && manager->TakeDiskFullNotice())
+    NoteAlertById(GetWindow(), kStepsDroppedTitleText, kStepsDroppedText);
 }
 
 void CDW_KoltWorkspaceUI::LoadUndoLabels() {
@@ -103,6 +114,7 @@ void CDW_KoltWorkspaceUI::Undo() {
   manager->Undo();
   manager->SetState(CDW_UndoManager::kIdle);
   AfterHistoryChange();
+  TellDroppedUndoSteps();
 }
 
 void CDW_KoltWorkspaceUI::Redo() {
