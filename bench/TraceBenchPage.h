@@ -1,5 +1,5 @@
-// The pages of the trace benches: an A4 page of random discs and rings in 8-bit pixels (0 ink, 255
-// paper), and the PBM file that hands the same bitmap to potrace. Rows go into the file bottom-up,
+// The pages of the trace benches: A5 to A3 pages of random discs and rings in 8-bit pixels (0 ink,
+// 255 paper), and the PBM file that hands the same bitmap to potrace. Rows go into the file bottom-up,
 // as potrace holds them, so that both tracers trace the same bitmap in the same order.
 #pragma once
 
@@ -36,13 +36,13 @@ inline void PaintDisc(Page& page, double cx, double cy, double r, std::uint8_t v
         page.pixels[static_cast<std::size_t>(y) * page.width + x] = value;
 }
 
-// A4 at dpi: discs of 0.25 to 1.2 mm radius, every other one a ring, as many per area at every
-// resolution, so that a page at twice the resolution holds the same drawing in four times the
-// pixels (and twice the outline length).
-inline Page A4Page(int dpi, int discs) {
+// A page of width x height mm at dpi: discs of 0.25 to 1.2 mm radius, every other one a ring, as
+// many per area at every resolution, so that a page at twice the resolution holds the same
+// drawing in four times the pixels (and twice the outline length).
+inline Page DiscPage(double widthMm, double heightMm, int dpi, int discs) {
   Page page;
-  page.width = static_cast<int>(210.0 / 25.4 * dpi + 0.5);
-  page.height = static_cast<int>(297.0 / 25.4 * dpi + 0.5);
+  page.width = static_cast<int>(widthMm / 25.4 * dpi + 0.5);
+  page.height = static_cast<int>(heightMm / 25.4 * dpi + 0.5);
   page.pixels.assign(static_cast<std::size_t>(page.width) * page.height, 255);
   std::mt19937 random(600);
   const double mm = dpi / 25.4;
@@ -54,6 +54,8 @@ inline Page A4Page(int dpi, int discs) {
   }
   return page;
 }
+
+inline Page A4Page(int dpi, int discs) { return DiscPage(210, 297, dpi, discs); }
 
 // False when the file could not be written.
 inline bool WritePbm(const Page& page, const std::string& path) {

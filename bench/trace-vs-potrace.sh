@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Times our tracer beside the potrace command line tool, whole process against whole process, on
 # the pages bench_trace writes: A4 with 9,200 random discs and rings (about 9,700 contours) at 300
-# and 600 dpi. Both read the same PBM file and write an SVG page of it (potrace -b svg --flat; our
-# command bench/trace_pnm); the contours of both pages are counted alike and must agree, and our
-# page must come out byte for byte the same on 1 thread and on 4. Runs alternate between the
-# programs so that a busy machine weighs on all alike; each figure is the best of BEST_RUNS (3).
-# Goals: on 4 threads at most 0.5x potrace's time; on 1 thread no slower than before (about 1.1x).
-# The ratio printed last is ours on 4 threads over potrace on the largest page.
+# dpi, and A5, A4 and A3 (as many discs per area) at 600 dpi. Both read the same PBM file and write
+# an SVG page of it (potrace -b svg --flat; our command bench/trace_pnm); the contours of both pages
+# are counted alike and must agree, and our page must come out byte for byte the same on 1 thread
+# and on 4. Runs alternate between the programs so that a busy machine weighs on all alike; each
+# ratio is the median of BEST_RUNS (3) runs, each run's ours over that run's potrace, with the
+# spread of the runs. Goals: on 4 threads at most 0.5x potrace's time at 600 dpi; on 1 thread no
+# slower than before (about 1.1x). The ratio printed last is ours on 4 threads over potrace on the
+# largest page. Run it on 4 cores (taskset -c 0-3 bash bench/trace-vs-potrace.sh).
 #
 # Usage: bench/trace-vs-potrace.sh [--quick] [build folder]   (a build with -DKOLT_BUILD_BENCH=ON and
-# without sanitizers, default build/bench; --quick: the 300 dpi page only, one run each)
+# without sanitizers, default build/bench; --quick: the A4 300 dpi page only, one run each)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/bench-common.sh
@@ -24,11 +26,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 runs=${BEST_RUNS:-3}
-dpis="300 600"
+pages="a4-300 a5-600 a4-600 a3-600"
 bench_args=(--benchmark_format=json --write-pages)
 if (( quick )); then
   runs=1
-  dpis="300"
+  pages="a4-300"
   bench_args+=(--quick)
 fi
 
@@ -65,42 +67,57 @@ run_ms() {
 status=0
 lines=()
 ratio=""
-for dpi in $dpis; do
-  page="$work/kolt-trace-page-$dpi.pbm"
+for name in $pages; do
+  page="$work/kolt-trace-page-$name.pbm"
+  size=${name%-*} dpi=${name#*-}
+  size=${size^^}
   [[ -f $page ]] || { echo "bench_trace wrote no page $page" >&2; exit 1; }
-  best_potrace="" best_one="" best_four=""
+  times_potrace="" times_one="" times_four=""
   for (( run = 0; run < runs; run++ )); do
     ms=$(run_ms "$work/potrace.out" potrace -b svg --flat -o "$work/potrace.svg" "$page")
-    [[ -z $best_potrace || $ms -lt $best_potrace ]] && best_potrace=$ms
+    times_potrace+="$ms,"
     ms=$(run_ms "$work/four.out" "$build/bench/trace_pnm" --threads 4 "$page" "$work/ours-4.svg")
-    [[ -z $best_four || $ms -lt $best_four ]] && best_four=$ms
+    times_four+="$ms,"
     ms=$(run_ms "$work/one.out" "$build/bench/trace_pnm" --threads 1 "$page" "$work/ours-1.svg")
-    [[ -z $best_one || $ms -lt $best_one ]] && best_one=$ms
+    times_one+="$ms,"
   done
   potrace_contours=$(count_contours "$work/potrace.svg")
   ours_contours=$(count_contours "$work/ours-4.svg")
   reported=$(tail -1 "$work/four.out")
   if [[ $potrace_contours != "$ours_contours" || $reported != "$ours_contours" ]]; then
-    echo "A4 $dpi dpi: contours disagree: potrace $potrace_contours, ours $ours_contours (traced $reported)" >&2
+    echo "$size $dpi dpi: contours disagree: potrace $potrace_contours, ours $ours_contours (traced $reported)" >&2
     status=1
   fi
   if ! cmp -s "$work/ours-1.svg" "$work/ours-4.svg"; then
-    echo "A4 $dpi dpi: the SVG pages of 1 and 4 threads differ" >&2
+    echo "$size $dpi dpi: the SVG pages of 1 and 4 threads differ" >&2
     status=1
   fi
-  read -r ratio line < <(python3 - "$dpi" "$best_potrace" "$best_four" "$best_one" "$ours_contours" \
+  read -r ratio line < <(python3 - "$size" "$dpi" "$times_potrace" "$times_four" "$times_one" "$ours_contours" \
     "$potrace_contours" <<'PY'
-import sys
-dpi, potrace, four, one, oc, pc = sys.argv[1:]
-potrace, four, one = (max(float(v), 1.0) for v in (potrace, four, one))
-r4, r1 = four / potrace, one / potrace
-verdict = "ok" if r4 <= 0.5 else "MISSED"
-print(f"{r4:.2f} A4 {dpi} dpi, {oc} contours (potrace {pc})  potrace {potrace:6.0f} ms  "
-      f"ours 4 threads {four:6.0f} ms ({r4:4.2f}x, goal 0.5, {verdict})  1 thread {one:6.0f} ms ({r1:4.2f}x)")
+import statistics, sys
+size, dpi, potrace, four, one, oc, pc = sys.argv[1:]
+potrace, four, one = ([max(float(v), 1.0) for v in t.rstrip(",").split(",")] for t in (potrace, four, one))
+r4 = [f / p for f, p in zip(four, potrace)]
+r1 = [o / p for o, p in zip(one, potrace)]
+m4, m1 = statistics.median(r4), statistics.median(r1)
+verdict = "ok" if m4 <= 0.5 else ("MISSED" if dpi == "600" else "no goal")
+print(f"{m4:.2f} {size} {dpi} dpi, {oc} contours (potrace {pc})  potrace {statistics.median(potrace):6.0f} ms  "
+      f"ours 4 threads {statistics.median(four):6.0f} ms ({m4:4.2f}x, runs {min(r4):4.2f}-{max(r4):4.2f}, goal 0.5, "
+      f"{verdict})  1 thread {statistics.median(one):6.0f} ms ({m1:4.2f}x, runs {min(r1):4.2f}-{max(r1):4.2f})")
 PY
   )
   lines+=("$line")
+  echo "$size $dpi $times_potrace $times_four" >>"$work/medians"
 done
 for line in "${lines[@]}"; do echo "$line"; done
+# How each grows from one 600 dpi page to the next (each about twice the area of the last).
+python3 - "$work/medians" <<'PY'
+import statistics, sys
+rows = [l.split() for l in open(sys.argv[1])]
+rows = [(s, statistics.median(float(v) for v in p.rstrip(",").split(",")),
+         statistics.median(float(v) for v in f.rstrip(",").split(","))) for s, d, p, f in rows if d == "600"]
+for (s0, p0, f0), (s1, p1, f1) in zip(rows, rows[1:]):
+    print(f"growth {s0} -> {s1} at 600 dpi: potrace {p1 / max(p0, 1):.2f}x, ours 4 threads {f1 / max(f0, 1):.2f}x")
+PY
 echo "ratio ${ratio}x (ours on 4 threads / potrace, whole process, largest page)"
 exit $status

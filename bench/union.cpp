@@ -1,14 +1,18 @@
 // Union of many overlapping circles spread at constant density (the square they lie in grows with
 // the count): the boolean utility's Union (the Weld command) beside one plain Clipper union of the
-// same polygons in the same run, and the polygon engine's rebuild under the non-zero rule. Union
-// should stay within 1.2x the single Clipper call at 10,000 and 100,000 circles.
+// same polygons in the same run, and the polygon engine's rebuild under the non-zero rule. Two
+// pages: dense (each point in about three circles of 12 units) and sparse (each point in about one
+// circle of 0.1 in, so that most circles meet few others). Union should stay within 1.2x the
+// single Clipper call at 10,000 and 100,000 circles on both.
 //
 // --quick runs one small size (2,000 circles) once. The program exits non-zero when a benchmark
-// reports an error or the weld's area disagrees with Clipper's; the ratios are printed last.
+// reports an error or the weld's region or area disagrees with Clipper's; the ratios (the median
+// of three runs, with their spread) and the growth from 10,000 to 100,000 are printed last.
 #include <benchmark/benchmark.h>
 
 #include <polyclipping/clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,9 +33,16 @@
 
 namespace {
 
-constexpr double kUnionBenchRadius = 6;
-// Circles per square unit: each point of the square lies in about three circles.
-constexpr double kUnionBenchDensity = 3 / (M_PI * kUnionBenchRadius * kUnionBenchRadius);
+struct UnionBenchLayout {
+  const char* name;
+  double radius;
+  // Circles per square unit: how many circles each point of the square lies in, over one's area.
+  double density;
+};
+const UnionBenchLayout kUnionBenchLayouts[] = {
+    {"dense", 6, 3 / (M_PI * 6 * 6)},
+    {"sparse", 4.8, 1 / (M_PI * 4.8 * 4.8)},
+};
 // The weld and Clipper unite the same polygons; only the rounding of crossing points may differ.
 constexpr double kUnionBenchAreaAgreement = 1e-4;
 
@@ -41,19 +52,19 @@ struct UnionBenchCircles {
   ClipperLib::Paths polygons;  // the same circles as the Clipper layer flattens them
 };
 
-const UnionBenchCircles& CirclesFor(int count) {
-  static std::map<int, std::unique_ptr<UnionBenchCircles>> cache;
-  std::unique_ptr<UnionBenchCircles>& circles = cache[count];
+const UnionBenchCircles& CirclesFor(const UnionBenchLayout& layout, int count) {
+  static std::map<std::pair<const UnionBenchLayout*, int>, std::unique_ptr<UnionBenchCircles>> cache;
+  std::unique_ptr<UnionBenchCircles>& circles = cache[{&layout, count}];
   if (circles != nullptr) return *circles;
   circles = std::make_unique<UnionBenchCircles>();
   std::mt19937 random(static_cast<unsigned>(count));
-  const double side = std::sqrt(count / kUnionBenchDensity);
+  const double side = std::sqrt(count / layout.density);
+  const double r = layout.radius;
   std::uniform_real_distribution<double> at(0, side);
   for (int i = 0; i < count; ++i) {
     auto* shape = new CDW_KoltObjectShape;
     const double x = at(random), y = at(random);
-    const double rect[4] = {x - kUnionBenchRadius, y - kUnionBenchRadius, x + kUnionBenchRadius,
-                            y + kUnionBenchRadius};
+    const double rect[4] = {x - r, y - r, x + r, y + r};
     shape->GetPathList()->AddCircle(rect);
     shape->GetPathList()->UpdateBounds();
     circles->owned.emplace_back(shape);
@@ -85,11 +96,40 @@ double UnionBenchArea(const ClipperLib::Paths& rings) {
   return std::fabs(area) / (100.0 * 100.0);
 }
 
-// Areas of the last weld and Clipper union of each size, for the side-by-side check.
-std::map<int, double> gWeldArea, gClipperArea;
+// The result's contours as Clipper holds them (x100).
+ClipperLib::Paths UnionBenchRings(const CDW_KoltObject& shape) {
+  ClipperLib::Paths rings;
+  for (const CDW_KoltPath* contour : shape.GetPathList()->paths) {
+    ClipperLib::Path ring;
+    for (const CDW_KoltPathNode* node : contour->nodes)
+      ring.emplace_back(static_cast<ClipperLib::cInt>(std::llround(node->x * 100)),
+                        static_cast<ClipperLib::cInt>(std::llround(node->y * 100)));
+    rings.push_back(std::move(ring));
+  }
+  return rings;
+}
 
-void UnionBenchWeld(benchmark::State& state, int count) {
-  const UnionBenchCircles& circles = CirclesFor(count);
+// Areas and contours of the last weld and Clipper union of each page, for the side-by-side check:
+// the two must cover the same region (their exclusive or next to nothing), not only as much.
+std::map<std::string, double> gWeldArea, gClipperArea;
+std::map<std::string, std::size_t> gWeldContours, gClipperContours;
+std::map<std::string, ClipperLib::Paths> gWeldRings, gClipperRings;
+
+double UnionBenchExclusiveArea(const ClipperLib::Paths& a, const ClipperLib::Paths& b) {
+  ClipperLib::Clipper clipper;
+  clipper.AddPaths(a, ClipperLib::ptSubject, true);
+  clipper.AddPaths(b, ClipperLib::ptClip, true);
+  ClipperLib::Paths out;
+  if (!clipper.Execute(ClipperLib::ctXor, out, ClipperLib::pftNonZero, ClipperLib::pftNonZero)) return -1;
+  return UnionBenchArea(out);
+}
+
+std::string UnionBenchPage(const UnionBenchLayout& layout, int count) {
+  return std::string(layout.name) + "/" + std::to_string(count);
+}
+
+void UnionBenchWeld(benchmark::State& state, const UnionBenchLayout* layout, int count) {
+  const UnionBenchCircles& circles = CirclesFor(*layout, count);
   for (auto _ : state) {
     CDW_KoltObjectUtilsBoolOp utility;
     utility.AddObjects(circles.objects, 0);
@@ -98,13 +138,15 @@ void UnionBenchWeld(benchmark::State& state, int count) {
       state.SkipWithError("no union");
       break;
     }
-    gWeldArea[count] = UnionBenchArea(*result);
+    gWeldArea[UnionBenchPage(*layout, count)] = UnionBenchArea(*result);
+    gWeldContours[UnionBenchPage(*layout, count)] = result->GetPathList()->paths.size();
+    gWeldRings[UnionBenchPage(*layout, count)] = UnionBenchRings(*result);
     benchmark::DoNotOptimize(result.get());
   }
 }
 
-void UnionBenchClipper(benchmark::State& state, int count) {
-  const UnionBenchCircles& circles = CirclesFor(count);
+void UnionBenchClipper(benchmark::State& state, const UnionBenchLayout* layout, int count) {
+  const UnionBenchCircles& circles = CirclesFor(*layout, count);
   for (auto _ : state) {
     ClipperLib::Clipper clipper;
     clipper.AddPaths(circles.polygons, ClipperLib::ptSubject, true);
@@ -113,14 +155,16 @@ void UnionBenchClipper(benchmark::State& state, int count) {
       state.SkipWithError("no union");
       break;
     }
-    gClipperArea[count] = UnionBenchArea(out);
+    gClipperArea[UnionBenchPage(*layout, count)] = UnionBenchArea(out);
+    gClipperContours[UnionBenchPage(*layout, count)] = out.size();
+    gClipperRings[UnionBenchPage(*layout, count)] = out;
     benchmark::DoNotOptimize(out.data());
   }
 }
 
 // The same polygons (Clipper holds them at x100) as one raw graph, rebuilt under the non-zero rule.
-void UnionBenchRebuild(benchmark::State& state, int count) {
-  const UnionBenchCircles& circles = CirclesFor(count);
+void UnionBenchRebuild(benchmark::State& state, const UnionBenchLayout* layout, int count) {
+  const UnionBenchCircles& circles = CirclesFor(*layout, count);
   for (auto _ : state) {
     LivarotGraph raw, result;
     for (const ClipperLib::Path& polygon : circles.polygons) {
@@ -137,7 +181,7 @@ void UnionBenchRebuild(benchmark::State& state, int count) {
   }
 }
 
-// The console report, with every error and the best seconds per iteration of each benchmark kept.
+// The console report, with every error and each repetition's seconds per iteration kept.
 class UnionBenchReporter : public benchmark::ConsoleReporter {
  public:
   // Without colours, so that the ratios printed after the report stand on lines of their own.
@@ -151,15 +195,20 @@ class UnionBenchReporter : public benchmark::ConsoleReporter {
         continue;
       }
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-      auto [entry, fresh] = best.emplace(run.run_name.function_name, seconds);
-      if (!fresh && seconds < entry->second) entry->second = seconds;
+      seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
+                                                    static_cast<double>(run.iterations));
     }
   }
 
   int errors = 0;
-  std::map<std::string, double> best;
+  std::map<std::string, std::vector<double>> seconds;
 };
+
+double UnionBenchMedian(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 }  // namespace
 
@@ -168,13 +217,18 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // The quick run only proves every path runs and agrees; its page is small to keep it quick.
   const std::vector<int> sizes = quick ? std::vector<int>{2000} : std::vector<int>{10000, 100000};
-  for (int size : sizes) {
-    const std::string n = std::to_string(size);
-    for (auto* bench : {benchmark::RegisterBenchmark(("Weld/" + n).c_str(), UnionBenchWeld, size),
-                        benchmark::RegisterBenchmark(("ClipperSingleUnion/" + n).c_str(), UnionBenchClipper, size),
-                        benchmark::RegisterBenchmark(("LivarotRebuildUnion/" + n).c_str(), UnionBenchRebuild, size)}) {
-      bench->Unit(benchmark::kMillisecond);
-      if (quick) bench->Iterations(1)->Repetitions(1);
+  for (const UnionBenchLayout& layout : kUnionBenchLayouts) {
+    for (int size : sizes) {
+      const std::string n = UnionBenchPage(layout, size);
+      for (auto* bench :
+           {benchmark::RegisterBenchmark(("Weld/" + n).c_str(), UnionBenchWeld, &layout, size),
+            benchmark::RegisterBenchmark(("ClipperSingleUnion/" + n).c_str(), UnionBenchClipper, &layout, size),
+            benchmark::RegisterBenchmark(("LivarotRebuildUnion/" + n).c_str(), UnionBenchRebuild, &layout, size)}) {
+        bench->Unit(benchmark::kMillisecond);
+        // Three runs each, for the spread of the ratio.
+        if (quick) bench->Iterations(1)->Repetitions(1);
+        else bench->Iterations(1)->Repetitions(3);
+      }
     }
   }
   UnionBenchReporter reporter;
@@ -183,21 +237,50 @@ int main(int argc, char** argv) {
 
   bool failed = reporter.errors > 0;
   std::vector<std::string> ratios;
-  for (int size : sizes) {
-    const std::string n = std::to_string(size);
-    const auto weld = reporter.best.find("Weld/" + n);
-    const auto clipper = reporter.best.find("ClipperSingleUnion/" + n);
-    // A size left out by --benchmark_filter has nothing to compare.
-    if (weld == reporter.best.end() || clipper == reporter.best.end()) continue;
-    const double weldArea = gWeldArea[size], clipperArea = gClipperArea[size];
-    if (!(std::fabs(weldArea - clipperArea) <= kUnionBenchAreaAgreement * clipperArea)) {
-      std::fprintf(stderr, "weld of %d circles: area %.6f, Clipper's %.6f\n", size, weldArea, clipperArea);
-      failed = true;
+  for (const UnionBenchLayout& layout : kUnionBenchLayouts) {
+    const std::vector<double>* lastWeld = nullptr;
+    const std::vector<double>* lastClipper = nullptr;
+    int lastSize = 0;
+    for (int size : sizes) {
+      const std::string n = UnionBenchPage(layout, size);
+      const auto weld = reporter.seconds.find("Weld/" + n);
+      const auto clipper = reporter.seconds.find("ClipperSingleUnion/" + n);
+      // A page left out by --benchmark_filter has nothing to compare.
+      if (weld == reporter.seconds.end() || clipper == reporter.seconds.end()) continue;
+      const double weldArea = gWeldArea[n], clipperArea = gClipperArea[n];
+      if (!(std::fabs(weldArea - clipperArea) <= kUnionBenchAreaAgreement * clipperArea)) {
+        std::fprintf(stderr, "weld of %s circles: area %.6f, Clipper's %.6f\n", n.c_str(), weldArea, clipperArea);
+        failed = true;
+      }
+      const double apart = UnionBenchExclusiveArea(gWeldRings[n], gClipperRings[n]);
+      if (!(apart >= 0 && apart <= kUnionBenchAreaAgreement * clipperArea)) {
+        std::fprintf(stderr, "weld of %s circles: %.6f of the area lies in only one of weld and Clipper\n",
+                     n.c_str(), apart);
+        failed = true;
+      }
+      std::vector<double> runs;
+      for (std::size_t i = 0; i < std::min(weld->second.size(), clipper->second.size()); ++i)
+        runs.push_back(weld->second[i] / clipper->second[i]);
+      char line[240];
+      std::snprintf(line, sizeof line,
+                    "weld/clipper %s circles: %.3fx (runs %.3f-%.3f; weld %.0f ms, clipper %.0f ms; contours %zu, "
+                    "Clipper's %zu; apart %.2g of the area; goal <= 1.2x)",
+                    n.c_str(), UnionBenchMedian(runs), *std::min_element(runs.begin(), runs.end()),
+                    *std::max_element(runs.begin(), runs.end()), UnionBenchMedian(weld->second) * 1e3,
+                    UnionBenchMedian(clipper->second) * 1e3, gWeldContours[n], gClipperContours[n],
+                    apart / clipperArea);
+      ratios.push_back(line);
+      if (lastWeld != nullptr) {
+        std::snprintf(line, sizeof line, "growth %s %d -> %d circles (%.0fx): weld %.1fx, clipper %.1fx",
+                      layout.name, lastSize, size, static_cast<double>(size) / lastSize,
+                      UnionBenchMedian(weld->second) / UnionBenchMedian(*lastWeld),
+                      UnionBenchMedian(clipper->second) / UnionBenchMedian(*lastClipper));
+        ratios.push_back(line);
+      }
+      lastWeld = &weld->second;
+      lastClipper = &clipper->second;
+      lastSize = size;
     }
-    char line[160];
-    std::snprintf(line, sizeof line, "weld/clipper %d circles: %.3fx (goal <= 1.2x)", size,
-                  weld->second / clipper->second);
-    ratios.push_back(line);
   }
   if (reporter.errors > 0) std::fprintf(stderr, "%d benchmark(s) reported an error\n", reporter.errors);
   for (const std::string& line : ratios) std::printf("%s\n", line.c_str());

@@ -7,6 +7,7 @@
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/ObjectServices.h"
+#include "document/TDW_KoltPageGrouping.h"
 #include "document/TDW_ObjectRecord.h"
 #include "document/TDW_Pen.h"
 
@@ -292,11 +293,7 @@ CDW_KoltObject* CDW_KoltObjectGroup_Base::CloneChildrenInto(CDW_KoltObject* copy
 }
 
 void CDW_KoltObjectGroup_Base::MoveChildrenTo(CDW_KoltObjectGroup_Base& other) {
-  const std::vector<CDW_KoltObject*> copy = children_;
-  for (CDW_KoltObject* c : copy) {
-    c->RemoveFromParent();
-    other.AddChild(c);
-  }
+  kolt_grouping::MoveChildren(*this, other);
 }
 
 StreamResult CDW_KoltObjectGroup_Base::ReadContainerFromStream(CDW_BitReader& reader, std::int32_t key) {

@@ -8,6 +8,7 @@
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltDocumentUndoHooks.h"
 #include "document/TDW_KoltPage.h"
+#include "document/TDW_KoltPageGrouping.h"
 #include "document/TDW_KoltPageTextServices.h"
 
 namespace {
@@ -200,7 +201,7 @@ bool TDW_KoltPage::MoveSelectionInto(CDW_KoltObject* target, CDW_KoltObject* aft
   moving.erase(std::remove_if(moving.begin(), moving.end(),
                               [&](CDW_KoltObject* o) { return o == nullptr || IsAncestorOrSelf(o, target); }),
                moving.end());
-  for (CDW_KoltObject* object : moving) object->RemoveFromParent();
+  kolt_grouping::DetachObjects(moving);
   const int position = after != nullptr ? target->IndexOfChild(after) + 1 : 0;
   for (CDW_KoltObject* object : moving) target->InsertChild(object, position);
   root->RemoveEmptyContainers(true);

@@ -1,5 +1,6 @@
 #include "document/TDW_KoltPageGrouping.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/CDW_KoltObject.h"
@@ -61,7 +62,7 @@ CDW_KoltObject* GroupObjects(const std::vector<CDW_KoltObject*>& objects, bool a
   if (list.empty()) return nullptr;
   CDW_KoltObject* group = asGroupPath ? new CDW_KoltObjectGroupPath() : new CDW_KoltObjectGroup();
   const std::uint32_t layerColor = list.back()->GetLayerColor();
-  for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->RemoveFromParent();
+  DetachObjects(std::vector<CDW_KoltObject*>(list.rbegin(), list.rend()));
   for (auto it = list.rbegin(); it != list.rend(); ++it) group->AddChild(*it);
   group->SetName("<group>");
   group->SetLayerColorRecursive(layerColor);
@@ -82,15 +83,43 @@ bool UngroupObjects(const std::vector<CDW_KoltObject*>& objects) {
     }
     CDW_KoltObject* parent = object->GetParent();
     if (parent == nullptr || object->GetKind() == kKindRoot) continue;
-    const std::vector<CDW_KoltObject*> children = object->GetChildren();
-    for (CDW_KoltObject* child : children) {
-      object->RemoveChild(child, false, nullptr);
-      parent->AddChild(child);
-    }
+    MoveChildren(*object, *parent);
     GroupingForgetLaterEntries(list, i, object, false);
     parent->RemoveChild(object, true, nullptr);
   }
   return true;
+}
+
+int MoveChildren(CDW_KoltObject& from, CDW_KoltObject& to) {
+  if (&from == &to || from.GetChildCount() == 0) return 0;
+  const std::vector<CDW_KoltObject*> moved = from.GetChildren();
+  {
+    // Each child baked in would unite the children left behind and every ancestor's: once instead.
+    TDW_ParentBoundsBatch batch;
+    from.RemoveChildrenDeferred(moved, false);
+  }
+  return to.AppendChildrenDeferred(moved);
+}
+
+void DetachObjects(const std::vector<CDW_KoltObject*>& objects) {
+  std::unordered_set<const CDW_KoltObject*> listed(objects.begin(), objects.end());
+  std::vector<CDW_KoltObject*> parents;
+  std::unordered_map<CDW_KoltObject*, std::vector<CDW_KoltObject*>> byParent;
+  for (CDW_KoltObject* object : objects) {
+    if (object == nullptr || object->GetParent() == nullptr) continue;
+    // One listed inside another is baked in by the other's removal first or not, by list order.
+    for (const CDW_KoltObject* a = object->GetParent(); a != nullptr; a = a->GetParent()) {
+      if (listed.count(a) == 0) continue;
+      for (CDW_KoltObject* o : objects)
+        if (o != nullptr) o->RemoveFromParent();
+      return;
+    }
+    std::vector<CDW_KoltObject*>& siblings = byParent[object->GetParent()];
+    if (siblings.empty()) parents.push_back(object->GetParent());
+    siblings.push_back(object);
+  }
+  TDW_ParentBoundsBatch batch;
+  for (CDW_KoltObject* parent : parents) parent->RemoveChildrenDeferred(byParent[parent], false);
 }
 
 }  // namespace kolt_grouping

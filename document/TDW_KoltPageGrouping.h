@@ -26,5 +26,12 @@ CDW_KoltObject* GroupObjects(const std::vector<CDW_KoltObject*>& objects, bool a
 // objects are broken apart by the registered breakApart (left as they are without one). Entries
 // deleted by an earlier one (a repeated group, glyphs of a broken text) are skipped. True.
 bool UngroupObjects(const std::vector<CDW_KoltObject*>& objects);
+// Moves every child of from, in order, to the end of to: the tree and rectangles that RemoveChild
+// and then to.AddChild for each child in turn leave, with one bounds update on each side instead
+// of one per child (each of those goes over all remaining siblings). Returns the number moved.
+int MoveChildren(CDW_KoltObject& from, CDW_KoltObject& to);
+// RemoveFromParent for each object in turn (null entries skipped), with one bounds update per
+// parent instead of one per object.
+void DetachObjects(const std::vector<CDW_KoltObject*>& objects);
 
 }  // namespace kolt_grouping

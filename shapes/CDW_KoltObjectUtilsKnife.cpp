@@ -6,6 +6,7 @@
 
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/TDW_KoltPageGrouping.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/CDW_KoltPathNode.h"
@@ -206,11 +207,7 @@ std::int32_t CDW_KoltObjectUtilsKnife::CutContainer(CDW_KoltObject* object, cons
   // A cut group holds folders now: it becomes a folder itself.
   auto* folder = new CDW_KoltObjectGroupFolder;
   object->CopyAttributesTo(*folder, kKnifeFolderAttributes);
-  const std::vector<CDW_KoltObject*> moved = object->GetChildren();
-  for (CDW_KoltObject* child : moved) {
-    child->RemoveFromParent();
-    folder->AddChild(child);
-  }
+  kolt_grouping::MoveChildren(*object, *folder);
   if (!ReplaceCut(object, folder)) delete folder;
   return sum;
 }

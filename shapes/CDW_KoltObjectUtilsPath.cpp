@@ -45,15 +45,6 @@ void UtilsPathAppendOutline(const CDW_KoltObject& object, CDW_KoltObject& shape,
   shape.GetPathList()->UpdateBounds();
 }
 
-// Moves every child of from, in order, to the end of to.
-void UtilsPathMoveChildren(CDW_KoltObject& from, CDW_KoltObject& to) {
-  const std::vector<CDW_KoltObject*> children = from.GetChildren();
-  for (CDW_KoltObject* child : children) {
-    child->RemoveFromParent();
-    to.AddChild(child);
-  }
-}
-
 }  // namespace
 
 CDW_KoltObjectUtilsPath::~CDW_KoltObjectUtilsPath() = default;
@@ -108,12 +99,12 @@ void CDW_KoltObjectUtilsPath::ConvertObject(CDW_KoltObject* object, std::int32_t
         replacement = new CDW_KoltObjectGroupFolder();
       }
       object->CopyAttributesTo(*replacement, kUtilsPathContainerAttributes);
-      UtilsPathMoveChildren(*object, *replacement);
+      kolt_grouping::MoveChildren(*object, *replacement);
       break;
     case kKindShape:
       replacement = ShapeCopyOf(*object);
       // A shape read from a file may hold objects; they are not lost with it.
-      UtilsPathMoveChildren(*object, *replacement);
+      kolt_grouping::MoveChildren(*object, *replacement);
       break;
     case kKindText:
       replacement = TextToShapes(*object, mode);

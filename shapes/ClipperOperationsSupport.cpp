@@ -297,18 +297,95 @@ bool SupportUnionCall(const Paths& subjects, Paths& out) {
   return false;
 }
 
-// Union of two regions. Contours of one region whose box misses the other region's box cannot
-// change (the other region has nothing there), so only the contours near the seam go to Clipper;
-// the others are added back unchanged. Their outline does not cross the new contours, and because
-// every contour encloses winding 0 or 1 the whole set still describes the union.
+// Sets meetsA[i] (meetsB[j]) for each box of a (b) that meets some box of the other list. The
+// boxes are filed in a grid of cells the size of a typical box; the few boxes that would cover
+// many cells are tried against every box of the other list instead.
+void SupportMarkMeetingBoxes(const std::vector<SupportBox>& a, const std::vector<SupportBox>& b,
+                             std::vector<char>& meetsA, std::vector<char>& meetsB) {
+  meetsA.assign(a.size(), 0);
+  meetsB.assign(b.size(), 0);
+  if (a.empty() || b.empty()) return;
+  SupportBox all;
+  std::vector<double> sides;
+  sides.reserve(a.size() + b.size());
+  for (const auto* list : {&a, &b})
+    for (const SupportBox& box : *list) {
+      if (box.Empty()) continue;
+      all.Add(box);
+      sides.push_back(std::max(static_cast<double>(box.maxX) - static_cast<double>(box.minX),
+                               static_cast<double>(box.maxY) - static_cast<double>(box.minY)));
+    }
+  if (sides.empty()) return;
+  std::nth_element(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2), sides.end());
+  const double spanX = static_cast<double>(all.maxX) - static_cast<double>(all.minX);
+  const double spanY = static_cast<double>(all.maxY) - static_cast<double>(all.minY);
+  // About as many cells as boxes at most, and no cell smaller than a typical box.
+  const double budget = std::sqrt(static_cast<double>(a.size() + b.size()));
+  const double cell = std::max({sides[sides.size() / 2], spanX / budget, spanY / budget, 1.0});
+  const auto columns = static_cast<std::size_t>(spanX / cell) + 1;
+  const auto rows = static_cast<std::size_t>(spanY / cell) + 1;
+  const auto cellOf = [&](cInt v, cInt low) {
+    return static_cast<std::size_t>((static_cast<double>(v) - static_cast<double>(low)) / cell);
+  };
+  constexpr std::size_t kLargeCells = 16;
+  // b's boxes by cell; the large ones apart.
+  std::vector<std::vector<std::uint32_t>> grid(columns * rows);
+  std::vector<std::uint32_t> largeB;
+  for (std::size_t j = 0; j < b.size(); ++j) {
+    const SupportBox& box = b[j];
+    if (box.Empty()) continue;
+    const std::size_t x0 = cellOf(box.minX, all.minX), x1 = cellOf(box.maxX, all.minX);
+    const std::size_t y0 = cellOf(box.minY, all.minY), y1 = cellOf(box.maxY, all.minY);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kLargeCells) {
+      largeB.push_back(static_cast<std::uint32_t>(j));
+      continue;
+    }
+    for (std::size_t y = y0; y <= y1; ++y)
+      for (std::size_t x = x0; x <= x1; ++x) grid[y * columns + x].push_back(static_cast<std::uint32_t>(j));
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const SupportBox& box = a[i];
+    if (box.Empty()) continue;
+    for (std::uint32_t j : largeB)
+      if (box.Meets(b[j])) meetsA[i] = meetsB[j] = 1;
+    const std::size_t x0 = cellOf(box.minX, all.minX), x1 = cellOf(box.maxX, all.minX);
+    const std::size_t y0 = cellOf(box.minY, all.minY), y1 = cellOf(box.maxY, all.minY);
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > kLargeCells) {
+      for (std::size_t j = 0; j < b.size(); ++j)
+        if (box.Meets(b[j])) meetsA[i] = meetsB[j] = 1;
+      continue;
+    }
+    for (std::size_t y = y0; y <= y1; ++y)
+      for (std::size_t x = x0; x <= x1; ++x)
+        for (std::uint32_t j : grid[y * columns + x])
+          if (box.Meets(b[j])) meetsA[i] = meetsB[j] = 1;
+  }
+}
+
+// Union of two regions. A contour of one region whose box meets no contour's box of the other
+// cannot change (the other region has nothing there), so only the contours near the seam go to
+// Clipper; the others are added back unchanged. Their outline does not cross the new contours,
+// and because every contour encloses winding 0 or 1 the whole set still describes the union.
 bool SupportMergeRegions(Paths& a, Paths& b, Paths& out) {
   SupportBox boxA, boxB;
   std::vector<SupportBox> boxesA(a.size()), boxesB(b.size());
   for (std::size_t i = 0; i < a.size(); ++i) boxesA[i].Add(a[i]), boxA.Add(boxesA[i]);
   for (std::size_t i = 0; i < b.size(); ++i) boxesB[i].Add(b[i]), boxB.Add(boxesB[i]);
+  // Only contours within the other region's box can meet one of its contours.
+  std::vector<std::size_t> nearA, nearB;
+  std::vector<SupportBox> nearBoxesA, nearBoxesB;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (boxesA[i].Meets(boxB)) nearA.push_back(i), nearBoxesA.push_back(boxesA[i]);
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (boxesB[i].Meets(boxA)) nearB.push_back(i), nearBoxesB.push_back(boxesB[i]);
+  std::vector<char> meetsA, meetsB;
+  SupportMarkMeetingBoxes(nearBoxesA, nearBoxesB, meetsA, meetsB);
+  std::vector<char> seamA(a.size(), 0), seamB(b.size(), 0);
+  for (std::size_t k = 0; k < nearA.size(); ++k) seamA[nearA[k]] = meetsA[k];
+  for (std::size_t k = 0; k < nearB.size(); ++k) seamB[nearB[k]] = meetsB[k];
   Paths seam, kept;
-  for (std::size_t i = 0; i < a.size(); ++i) (boxesA[i].Meets(boxB) ? seam : kept).push_back(std::move(a[i]));
-  for (std::size_t i = 0; i < b.size(); ++i) (boxesB[i].Meets(boxA) ? seam : kept).push_back(std::move(b[i]));
+  for (std::size_t i = 0; i < a.size(); ++i) (seamA[i] != 0 ? seam : kept).push_back(std::move(a[i]));
+  for (std::size_t i = 0; i < b.size(); ++i) (seamB[i] != 0 ? seam : kept).push_back(std::move(b[i]));
   if (!seam.empty() && !SupportUnionCall(seam, out)) return false;
   if (seam.empty()) out.clear();
   out.reserve(out.size() + kept.size());

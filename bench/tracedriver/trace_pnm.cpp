@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/CDW_FilePath.h"
@@ -27,14 +28,35 @@
 #include "raster/trace/CDW_TraceBitmap4.h"
 #include "raster/trace/CDW_TraceBitmap4Color.h"
 #include "raster/trace/TDW_TraceParams.h"
+#include "raster/trace/TraceParallel.h"
 
 namespace {
+
+// Leaves new elements uninitialised: every pixel is written as the rows are read.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UninitialisedAllocator<U>;
+  };
+  UninitialisedAllocator() = default;
+  template <class U>
+  explicit UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
 
 struct Pnm {
   char kind = 0;  // '1', '4' or '6'
   int width = 0, height = 0;
   // One byte a pixel (0 ink, 255 paper) for a PBM, three for a PPM; row 0 the bottom row.
-  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> pixels;
   std::vector<std::uint32_t> palette;  // 0xRRGGBB, from the header comment
 };
 
@@ -79,7 +101,8 @@ bool ReadHeaderNumber(std::FILE* f, Pnm& pnm, int& value) {
   return true;  // the one blank after the number is consumed
 }
 
-bool ReadPnm(const char* path, Pnm& out, std::string& error) {
+// threads: those spreading a PBM's packed rows into pixels (0: one per core).
+bool ReadPnm(const char* path, int threads, Pnm& out, std::string& error) {
   File f(std::fopen(path, "rb"), std::fclose);
   if (f == nullptr) return error = "cannot open " + std::string(path), false;
   const int p = std::fgetc(f.get());
@@ -101,27 +124,36 @@ bool ReadPnm(const char* path, Pnm& out, std::string& error) {
         return error = "PPM file cut short", false;
     return true;
   }
-  out.pixels.assign(width * out.height, 255);
-  const std::size_t rowBytes = (width + 7) / 8;
-  std::vector<unsigned char> row(rowBytes);
-  // The eight pixels of each byte of packed bits.
-  std::uint8_t spread[256][8];
-  for (int b = 0; b < 256; ++b)
-    for (int k = 0; k < 8; ++k) spread[b][k] = (b & (0x80 >> k)) != 0 ? 0 : 255;
-  for (int fileRow = 0; fileRow < out.height; ++fileRow) {
-    std::uint8_t* px = out.pixels.data() + (out.height - 1 - fileRow) * width;
-    if (out.kind == '4') {
-      if (std::fread(row.data(), 1, rowBytes, f.get()) != rowBytes)
-        return error = "PBM file cut short", false;
-      const std::size_t whole = width / 8;
-      for (std::size_t i = 0; i < whole; ++i) std::memcpy(px + 8 * i, spread[row[i]], 8);
-      for (std::size_t x = whole * 8; x < width; ++x) px[x] = spread[row[x / 8]][x % 8];
-    } else {
-      for (std::size_t x = 0; x < width; ++x) {
-        const int c = NextHeaderChar(f.get(), nullptr);
-        if (c != '0' && c != '1') return error = "PBM file cut short", false;
-        if (c == '1') px[x] = 0;
+  const std::size_t height = static_cast<std::size_t>(out.height);
+  if (out.kind == '4') {
+    // The packed rows in one read, spread into pixels a band of rows per thread.
+    const std::size_t rowBytes = (width + 7) / 8;
+    std::vector<unsigned char> packed(rowBytes * height);
+    if (std::fread(packed.data(), 1, packed.size(), f.get()) != packed.size())
+      return error = "PBM file cut short", false;
+    // The eight pixels of each byte of packed bits.
+    std::uint8_t spread[256][8];
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k) spread[b][k] = (b & (0x80 >> k)) != 0 ? 0 : 255;
+    out.pixels.resize(width * height);
+    TraceParallelFor(height, threads, 64, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t fileRow = begin; fileRow < end; ++fileRow) {
+        std::uint8_t* px = out.pixels.data() + (height - 1 - fileRow) * width;
+        const unsigned char* row = packed.data() + fileRow * rowBytes;
+        const std::size_t whole = width / 8;
+        for (std::size_t i = 0; i < whole; ++i) std::memcpy(px + 8 * i, spread[row[i]], 8);
+        for (std::size_t x = whole * 8; x < width; ++x) px[x] = spread[row[x / 8]][x % 8];
       }
+    });
+    return true;
+  }
+  out.pixels.assign(width * height, 255);
+  for (std::size_t fileRow = 0; fileRow < height; ++fileRow) {
+    std::uint8_t* px = out.pixels.data() + (height - 1 - fileRow) * width;
+    for (std::size_t x = 0; x < width; ++x) {
+      const int c = NextHeaderChar(f.get(), nullptr);
+      if (c != '0' && c != '1') return error = "PBM file cut short", false;
+      if (c == '1') px[x] = 0;
     }
   }
   return true;
@@ -153,7 +185,7 @@ int main(int argc, char** argv) {
   }
   Pnm pnm;
   std::string error;
-  if (!ReadPnm(files[0], pnm, error)) {
+  if (!ReadPnm(files[0], threads, pnm, error)) {
     std::fprintf(stderr, "trace_pnm: %s\n", error.c_str());
     return 1;
   }
@@ -182,7 +214,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     std::memcpy(image.GetPixels(), pnm.pixels.data(), pnm.pixels.size());
-    std::vector<std::uint8_t>().swap(pnm.pixels);
+    decltype(pnm.pixels)().swap(pnm.pixels);
     auto* palette = new TDW_Palette();
     for (const std::uint32_t rgb : pnm.palette) {
       auto record = std::make_unique<TDW_PaletteColor>();

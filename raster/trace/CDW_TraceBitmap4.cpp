@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "base/CDW_FilePath.h"
@@ -234,6 +237,36 @@ int32_t CDW_TraceBitmap4::TracePixels(const uint8_t* pixels, int32_t width, int3
   const int traced = TraceBitmapPaths(bitmap, settings, threads_, paths);
   if (traced < 0) return kTraceDecomposeFailed;
   if (traced != 0) return kTraceCurvesFailed;
+  // The SVG page and the shape are made from the same finished paths, neither changing them: with
+  // more than one thread the page is written beside the shape being built.
+  bool svgWritten = true;
+  CDW_FilePath target(svgPath);
+  const auto writeSvg = [&] {
+    // A fresh file, never written through an old one; only a regular file there is replaced.
+    ClearTraceOutputFile(target);
+    svgWritten = WriteSvg(target, paths, width, height);
+  };
+  std::thread writer;
+  std::exception_ptr writerFailure;
+  if (settings.writeSvgFile != 0 && TraceThreadCount(threads_) > 1) {
+    try {
+      writer = std::thread([&] {
+        try {
+          writeSvg();
+        } catch (...) {
+          writerFailure = std::current_exception();
+        }
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the page is written after the shape.
+    }
+  }
+  struct JoinWriter {
+    std::thread& writer;
+    ~JoinWriter() {
+      if (writer.joinable()) writer.join();
+    }
+  } joinWriter{writer};
   CDW_KoltObjectShape* shape = BuildShape(paths, width, height);
   if (shape != nullptr && settings.doubleLineTolerance > 0) {
     // An outline drawing gives two contours per drawn line; keep one of each pair.
@@ -242,11 +275,14 @@ int32_t CDW_TraceBitmap4::TracePixels(const uint8_t* pixels, int32_t width, int3
     doubles.Apply(static_cast<double>(settings.doubleLineTolerance));
   }
   result_ = shape;
-  if (settings.writeSvgFile != 0) {
-    CDW_FilePath target(svgPath);
-    // A fresh file, never written through an old one; only a regular file there is replaced.
-    ClearTraceOutputFile(target);
-    if (!WriteSvg(target, paths, width, height)) return kTraceSvgWriteFailed;
+  if (writer.joinable()) {
+    writer.join();
+    // As the page written after the shape would have thrown.
+    if (writerFailure != nullptr) std::rethrow_exception(writerFailure);
+    if (!svgWritten) return kTraceSvgWriteFailed;
+  } else if (settings.writeSvgFile != 0) {
+    writeSvg();
+    if (!svgWritten) return kTraceSvgWriteFailed;
   }
   return kTraceOk;
 }

@@ -577,12 +577,16 @@ namespace {
 // The paths found so far, handed out to the fitting threads in order as they come free.
 class CurvePathFeed {
  public:
-  void Add(TDW_TracePath* path) {
+  // Paths come in runs: a lock and a wake-up for each of thousands would hold up the outline
+  // search that finds them.
+  void Add(std::vector<TDW_TracePath*>& run) {
+    if (run.empty()) return;
     {
       const std::lock_guard<std::mutex> hold(lock_);
-      paths_.push_back(path);
+      paths_.insert(paths_.end(), run.begin(), run.end());
     }
-    ready_.notify_one();
+    run.clear();
+    ready_.notify_all();
   }
   void Finish() {
     {
@@ -658,7 +662,14 @@ int TraceBitmapPaths(const TDW_TraceBitmap& bitmap, const TDW_TraceParams& setti
     if (!DecomposeTraceBitmap(bitmap, settings, out)) return -1;
     return ProcessTracePaths(out, settings, 1);
   }
-  const bool decomposed = DecomposeTraceBitmap(bitmap, settings, out, [&](TDW_TracePath& p) { feed.Add(&p); });
+  constexpr std::size_t kFeedRun = 64;
+  std::vector<TDW_TracePath*> run;
+  run.reserve(kFeedRun);
+  const bool decomposed = DecomposeTraceBitmap(bitmap, settings, out, [&](TDW_TracePath& p) {
+    run.push_back(&p);
+    if (run.size() == kFeedRun) feed.Add(run);
+  });
+  feed.Add(run);
   feed.Finish();
   fit();  // this thread helps with what is left
   for (std::thread& helper : helpers) helper.join();

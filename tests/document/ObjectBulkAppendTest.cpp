@@ -9,6 +9,7 @@
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/ChangeCounter.h"
+#include "document/TDW_KoltPageGrouping.h"
 #include "tests/document/ObjectTestSupport.h"
 
 namespace kolt::test {
@@ -130,6 +131,112 @@ TEST(ObjectBulkAppend, GivesTheBoundsOfAppendingChildByChild) {
 
     ExpectSameTree(&oneByOne.top, &deferred.top, "top");
   }
+}
+
+// A layer holding a sibling shape and a scaled, shifted group whose children move out (its
+// matrix goes into them), either to the layer beside the group (Ungroup) or to a container of
+// their own outside the tree (a conversion's replacement).
+struct MoveScene {
+  MoveScene(const Case& c, bool intoLayer) {
+    layer = new CDW_KoltObjectGroupFolder;
+    top.AddChild(layer);
+    layer->AddChild(Rect(-1, -1, 0, 0));
+    from = new CDW_KoltObjectGroup;
+    layer->AddChild(from);
+    for (CDW_KoltObject* child : c.existing()) from->AddChild(child);
+    for (CDW_KoltObject* child : c.members()) from->AddChild(child);
+    layer->AddChild(Rect(900, 900, 901, 901));
+    TDW_Matrix3x3 m;
+    m.SetAffine(2, 0, 0, 0.5, 40, -25);
+    from->SetMatrix(m, kTransformStore | kTransformKeepPoints);
+    to = intoLayer ? layer : &outside;
+  }
+
+  CDW_KoltObjectGroupFolder top;
+  CDW_KoltObjectGroup outside;
+  CDW_KoltObject* layer = nullptr;
+  CDW_KoltObject* from = nullptr;
+  CDW_KoltObject* to = nullptr;
+};
+
+// Child by child, the last children to leave that are empty containers keep their old
+// rectangles in the container they leave (no leaf below them brings it up to date); together,
+// the container is brought up to date with what it still holds.
+bool LeavesStaleRectangles(const Case& c) {
+  const std::string name = c.name;
+  return name == "stale empty container last" || name == "container already holding children";
+}
+
+TEST(ObjectBulkAppend, MovingChildrenGivesTheBoundsOfMovingChildByChild) {
+  for (const Case& c : Cases()) {
+    if (LeavesStaleRectangles(c)) continue;
+    for (const bool intoLayer : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (intoLayer ? ", into the layer" : ", into a container outside"));
+      MoveScene oneByOne(c, intoLayer), together(c, intoLayer);
+      const int count = oneByOne.from->GetChildCount();
+      const std::vector<CDW_KoltObject*> children = oneByOne.from->GetChildren();
+      for (CDW_KoltObject* child : children) {
+        oneByOne.from->RemoveChild(child, false, nullptr);
+        oneByOne.to->AddChild(child);
+      }
+      EXPECT_EQ(count, kolt_grouping::MoveChildren(*together.from, *together.to));
+      ExpectSameTree(&oneByOne.top, &together.top, "top");
+      ExpectSameTree(&oneByOne.outside, &together.outside, "outside");
+      // The emptied group goes, as Ungroup deletes it.
+      oneByOne.layer->RemoveChild(oneByOne.from, true, nullptr);
+      together.layer->RemoveChild(together.from, true, nullptr);
+      ExpectSameTree(&oneByOne.top, &together.top, "top without the group");
+    }
+  }
+}
+
+// Every other child of the group, the layer's last shape and, when nested, the group itself
+// after its children (those then leave a tree that has already left the page).
+std::vector<CDW_KoltObject*> DetachList(const MoveScene& scene, bool nested) {
+  std::vector<CDW_KoltObject*> list;
+  for (int i = 0; i < scene.from->GetChildCount(); i += 2) list.push_back(scene.from->ChildAt(i));
+  list.push_back(nullptr);
+  list.push_back(scene.layer->ChildAt(scene.layer->GetChildCount() - 1));
+  if (nested) list.insert(list.begin() + 1, scene.from);
+  return list;
+}
+
+TEST(ObjectBulkAppend, DetachingObjectsGivesTheBoundsOfDetachingOneByOne) {
+  for (const Case& c : Cases()) {
+    if (LeavesStaleRectangles(c)) continue;
+    for (const bool nested : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (nested ? ", with their group" : ""));
+      MoveScene oneByOne(c, true), together(c, true);
+      const std::vector<CDW_KoltObject*> first = DetachList(oneByOne, nested);
+      const std::vector<CDW_KoltObject*> second = DetachList(together, nested);
+      for (CDW_KoltObject* object : first)
+        if (object != nullptr) object->RemoveFromParent();
+      kolt_grouping::DetachObjects(second);
+      ExpectSameTree(&oneByOne.top, &together.top, "top");
+      ASSERT_EQ(first.size(), second.size());
+      for (std::size_t i = 0; i < first.size(); ++i) {
+        if (first[i] == nullptr) continue;
+        EXPECT_EQ(nullptr, second[i]->GetParent());
+        ExpectSameTree(first[i], second[i], "detached " + std::to_string(i));
+      }
+      // Held only by the lists now.
+      for (std::size_t i = 0; i < first.size(); ++i) {
+        delete first[i];
+        delete second[i];
+      }
+    }
+  }
+}
+
+TEST(ObjectBulkAppend, MovingChildrenOfAnEmptyOrTheSameContainerChangesNothing) {
+  CDW_KoltObjectGroupFolder layer;
+  auto* group = new CDW_KoltObjectGroup;
+  layer.AddChild(group);
+  EXPECT_EQ(0, kolt_grouping::MoveChildren(*group, layer));
+  group->AddChild(Rect(0, 0, 10, 10));
+  EXPECT_EQ(0, kolt_grouping::MoveChildren(*group, *group));
+  EXPECT_EQ(1, group->GetChildCount());
+  EXPECT_EQ(10, layer.GetBounds().right);
 }
 
 TEST(ObjectBulkAppend, SkipsNullEntriesAndObjectsAlreadyThere) {

@@ -29,19 +29,19 @@ using cliptest::Ring;
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
 constexpr double kCircleRadius = 6;
-// Circles per square unit: each point of the square lies in about three circles.
-constexpr double kCircleDensity = 3 / (M_PI * kCircleRadius * kCircleRadius);
 
 using Objects = std::vector<std::unique_ptr<CDW_KoltObject>>;
 
-Objects RandomCircles(int count) {
+// Circles spread over a square so that each point of it lies in about `cover` circles: with three
+// they unite into one sheet with holes; with one into clusters of every size, most of them apart.
+Objects RandomCircles(int count, double radius = kCircleRadius, double cover = 3) {
   Objects circles;
   std::mt19937 random(static_cast<unsigned>(count));
-  const double side = std::sqrt(count / kCircleDensity);
+  const double side = std::sqrt(count * M_PI * radius * radius / cover);
   std::uniform_real_distribution<double> at(0, side);
   for (int i = 0; i < count; ++i) {
     const double x = at(random), y = at(random);
-    circles.emplace_back(cliptest::Circle(x, y, kCircleRadius));
+    circles.emplace_back(cliptest::Circle(x, y, radius));
   }
   return circles;
 }
@@ -126,17 +126,24 @@ std::vector<Ring> FlattenedRings(const Objects& objects) {
 using cliptest::ExpectSameRegion;
 
 TEST(WeldAtScale, RandomCirclesUniteAsGeosUnitesThemWithinAMemoryCap) {
-  // 20,000 lies past the size at which the union used to give nothing.
-  for (int count : {1000, 20000}) {
-    const std::string what = std::to_string(count) + " circles";
-    const ChildResult result = RunCapped(
-        std::size_t{1536} * kMiB, [count] { return RandomCircles(count); },
-        [](BoolOp& u) { return u.Union(0); });
+  struct Page {
+    int count;
+    double radius, cover;
+  };
+  // 20,000 lies past the size at which the union used to give nothing. The sparse page's clusters
+  // (with their holes) lie on both sides of the seams where the divided union joins its halves;
+  // its circles are larger so that the reference's flattening stays as close to ours.
+  const Page pages[] = {{1000, kCircleRadius, 3}, {20000, kCircleRadius, 3}, {8000, 2 * kCircleRadius, 1}};
+  for (const Page& page : pages) {
+    const std::string what = std::to_string(page.count) + " circles, each point in about " +
+                             std::to_string(static_cast<int>(page.cover));
+    const auto make = [page] { return RandomCircles(page.count, page.radius, page.cover); };
+    const ChildResult result = RunCapped(std::size_t{1536} * kMiB, make, [](BoolOp& u) { return u.Union(0); });
     ASSERT_TRUE(result.ran) << what;
     ASSERT_EQ(0, result.reason) << what;
     ASSERT_FALSE(result.rings.empty()) << what;
     GeosRegions geos;
-    const GEOSGeometry* reference = geos.UnionOf(FlattenedRings(RandomCircles(count)));
+    const GEOSGeometry* reference = geos.UnionOf(FlattenedRings(make()));
     ExpectSameRegion(geos, reference, geos.ResultRegion(result.rings), what);
   }
 }
