@@ -52,9 +52,9 @@ void TDW_ObjectRect::Widen(const TDW_ObjectRect& other) {
 }
 
 CDW_KoltObject::CDW_KoltObject()
-    : keepAspectRatio_(gDefaultKeepAspectRatio),
-      shadowSize_(gDefaultShadowSize),
-      id_(gNextObjectId++) {
+    : id_(gNextObjectId++),
+      keepAspectRatio_(gDefaultKeepAspectRatio),
+      shadowSize_(gDefaultShadowSize) {
   paths_ = new (pathsStorage_) CDW_KoltPathList(this);
 }
 

@@ -815,14 +815,15 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   std::int32_t latticeUpdateMode_ = 0;
   std::int32_t kind_ = kKindBase;
   std::int32_t style_ = kStyleNormal;
-  std::vector<std::int32_t> tags_;
   std::int32_t shadowType_ = kShadowRounded;
+  std::vector<std::int32_t> tags_;
   double shadowPointParam_ = 1.0;
   std::int32_t fillType_ = kFillColor;
   std::int32_t strokeType_ = kStrokeColor;
   std::int32_t cutDrawType_ = kCutDrawCut;
   std::uint32_t fillColor_ = kDefaultObjectColor;
   std::uint32_t strokeColor_ = kDefaultObjectColor;
+  std::int32_t id_ = 0;
   double fillAlpha_ = 1.0;
   double strokeAlpha_ = 1.0;
   TDW_Pen* pen_ = nullptr;
@@ -842,19 +843,18 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // they may be something else (reordered children, rectangles set from outside). Lets an
   // insertion widen the union instead of going over every child again.
   std::int32_t unionOfChildren_ = -1;
-  // Set while some container at or below this object may hold rectangles other than its children's
-  // union; a recompute of the whole subtree clears it.
-  bool staleBelow_ = true;
+  std::int32_t orderNumber_ = 0;
   double refX_ = 0, refY_ = 0;  // user units
   TDW_Matrix3x3 matrix_;
   TDW_LayoutMatrices layoutMatrices_;
   double layoutValue_ = 0.0;
   double streamValues_[4] = {1.0, 1.0, 1.0, 1.0};  // raw pair, scaled pair
   std::int32_t rotateType_ = kRotateAngle;
-  bool keepAspectRatio_ = false;
   std::int32_t marker_ = 0;
   double unitFactor_ = 1.0;
   std::int32_t tool_ = 0;
+  std::uint32_t layerColor_ = 0;
+  bool keepAspectRatio_ = false;
   bool blackoutDone_ = false;
   bool selected_ = false;
   bool visible_ = true;
@@ -862,15 +862,16 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   bool weld_ = false;
   bool outsideArea_ = false;
   bool expanded_ = false;
-  std::uint32_t layerColor_ = 0;
   TDW_KoltPage* page_ = nullptr;
-  std::int32_t orderNumber_ = 0;
-  bool thumbnailDirty_ = true;
   CDW_DrawContext* thumbnail_ = nullptr;  // owned, released through the drawing library
   int thumbnailWidth_ = 0;
   int thumbnailHeight_ = 0;
   std::int32_t groupKey_ = 0;
+  // Set while some container at or below this object may hold rectangles other than its children's
+  // union; a recompute of the whole subtree clears it.
+  bool staleBelow_ = true;
   bool permGroup_ = false;
+  bool thumbnailDirty_ = true;
   const TDW_DashStyle* customStroke_ = nullptr;
   CDW_KoltGradient* gradient_ = nullptr;
   CDW_KoltObject* parent_ = nullptr;
@@ -879,6 +880,5 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   double shadowSize_ = 0.05;  // user units
   double outsideExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
   std::vector<CDW_KoltObject*> children_;
-  std::int32_t id_ = 0;
   TDW_ObjectRareStateBox rare_;
 };
