@@ -30,9 +30,17 @@ void DeleteAndClear(T*& p) {
   p = nullptr;
 }
 
-void DeleteObject(CDW_KoltObject*& p) {
-  if (p != nullptr) p->DeleteSelf();
-  p = nullptr;
+// The same for a field of the rare record.
+template <class T>
+void DeleteAndClear(TDW_ObjectRareStateBox& box, T* TDW_ObjectRareState::*field) {
+  delete (box.Get().*field);
+  box.Set(field, nullptr);
+}
+
+// An owned object of the rare record: freed while still set, then cleared.
+void DeleteObject(TDW_ObjectRareStateBox& box, CDW_KoltObject* TDW_ObjectRareState::*field) {
+  if (CDW_KoltObject* p = (box.Get().*field); p != nullptr) p->DeleteSelf();
+  box.Set(field, nullptr);
 }
 }  // namespace
 
@@ -44,9 +52,9 @@ void TDW_ObjectRect::Widen(const TDW_ObjectRect& other) {
 }
 
 CDW_KoltObject::CDW_KoltObject()
-    : keepAspectRatio_(gDefaultKeepAspectRatio),
-      shadowSize_(gDefaultShadowSize),
-      id_(gNextObjectId++) {
+    : id_(gNextObjectId++),
+      keepAspectRatio_(gDefaultKeepAspectRatio),
+      shadowSize_(gDefaultShadowSize) {
   paths_ = new (pathsStorage_) CDW_KoltPathList(this);
 }
 
@@ -55,12 +63,12 @@ CDW_KoltObject::~CDW_KoltObject() {
   DropThumbnail();
   paths_->~CDW_KoltPathList();
   paths_ = nullptr;
-  DeleteAndClear(rhinestoneSettings_);
-  DeleteAndClear(latticeSettings_);
-  DeleteAndClear(lineFillSettings_);
-  DeleteAndClear(pierceSettings_);
-  CDW_KoltObject* dash = dashObject_;
-  dashObject_ = nullptr;
+  DeleteAndClear(rare_, &TDW_ObjectRareState::rhinestoneSettings);
+  DeleteAndClear(rare_, &TDW_ObjectRareState::latticeSettings);
+  DeleteAndClear(rare_, &TDW_ObjectRareState::lineFillSettings);
+  DeleteAndClear(rare_, &TDW_ObjectRareState::pierceSettings);
+  CDW_KoltObject* dash = rare_.Get().dashObject;
+  rare_.Set(&TDW_ObjectRareState::dashObject, nullptr);
   if (dash != nullptr) dash->DeleteSelf();
 }
 
@@ -129,9 +137,9 @@ void CDW_KoltObject::SetShadowObject(CDW_KoltObjectShape* shadow) {
 }
 
 void CDW_KoltObject::SetPathGuide(CDW_KoltObject* guide) {
-  if (guide == pathGuide_) return;
-  CDW_KoltObject* old = pathGuide_;
-  pathGuide_ = guide;
+  if (guide == rare_.Get().pathGuide) return;
+  CDW_KoltObject* old = rare_.Get().pathGuide;
+  rare_.Set(&TDW_ObjectRareState::pathGuide, guide);
   if (old != nullptr) old->DeleteSelf();
 }
 
@@ -140,31 +148,31 @@ void CDW_KoltObject::DeleteEffectObjects() {
   shadowObject_ = nullptr;
   if (shadow != nullptr) shadow->DeleteSelf();
   SetPathGuide(nullptr);
-  DeleteObject(rhinestoneObject_);
-  CDW_KoltObject* lattice = latticeObject_;
-  latticeObject_ = nullptr;
+  DeleteObject(rare_, &TDW_ObjectRareState::rhinestoneObject);
+  CDW_KoltObject* lattice = rare_.Get().latticeObject;
+  rare_.Set(&TDW_ObjectRareState::latticeObject, nullptr);
   if (lattice != nullptr) lattice->DeleteSelf();
-  CDW_KoltObject* lineFill = lineFillObject_;
-  lineFillObject_ = nullptr;
+  CDW_KoltObject* lineFill = rare_.Get().lineFillObject;
+  rare_.Set(&TDW_ObjectRareState::lineFillObject, nullptr);
   if (lineFill != nullptr) lineFill->DeleteSelf();
-  DeleteObject(pierceObject_);
+  DeleteObject(rare_, &TDW_ObjectRareState::pierceObject);
 }
 
 void CDW_KoltObject::Reset() {
   tags_.clear();
   if (paths_ != nullptr) paths_->Clear();
   DeleteEffectObjects();
-  DeleteAndClear(rhinestoneSettings_);
-  DeleteAndClear(latticeSettings_);
-  DeleteAndClear(lineFillSettings_);
-  DeleteAndClear(pierceSettings_);
-  DeleteObject(patternFillObject_);
+  DeleteAndClear(rare_, &TDW_ObjectRareState::rhinestoneSettings);
+  DeleteAndClear(rare_, &TDW_ObjectRareState::latticeSettings);
+  DeleteAndClear(rare_, &TDW_ObjectRareState::lineFillSettings);
+  DeleteAndClear(rare_, &TDW_ObjectRareState::pierceSettings);
+  DeleteObject(rare_, &TDW_ObjectRareState::patternFillObject);
   DeleteAndClear(pen_);
   DeleteAndClear(gradient_);
   blackoutDone_ = false;
   selected_ = false;
   matrix_.SetIdentity();
-  linkedObject_ = nullptr;
+  rare_.Set(&TDW_ObjectRareState::linkedObject, nullptr);
 }
 
 void CDW_KoltObject::ResetIfRequested(int /*unused*/, bool doIt) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -182,12 +183,31 @@ class TDW_LayoutMatrices {
 };
 
 // What only some objects use: the matrix a transform started from, the placement a shadow outline
-// was made for and a group's extent. A traced page's shapes come by the ten thousand and never set
-// them, so the room is made on the first write; until then reads give the defaults.
+// was made for, a group's extent, the effects' settings and outlines, and the links to guides,
+// linked children and weld and crop partners. A traced page's shapes come by the ten thousand and
+// never set them, so the room is made on the first write; until then reads give the defaults.
 struct TDW_ObjectRareState {
   TDW_Matrix3x3 savedMatrix;
   TDW_Matrix3x3 shadowPlacement;
   double groupExtent[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
+  // Owned by the object.
+  TDW_ObjectRecord* rhinestoneSettings = nullptr;
+  TDW_ObjectRecord* latticeSettings = nullptr;
+  TDW_ObjectRecord* lineFillSettings = nullptr;
+  TDW_ObjectRecord* pierceSettings = nullptr;
+  CDW_KoltObject* patternFillObject = nullptr;
+  CDW_KoltObject* pathGuide = nullptr;
+  CDW_KoltObject* dashObject = nullptr;
+  CDW_KoltObject* rhinestoneObject = nullptr;
+  CDW_KoltObjectShape* latticeObject = nullptr;
+  CDW_KoltObjectShape* lineFillObject = nullptr;
+  CDW_KoltObject* pierceObject = nullptr;
+  // Not owned.
+  CDW_KoltObject* followedGuide = nullptr;
+  CDW_KoltObject* linkedObject = nullptr;
+  CDW_KoltObject* weldPartner = nullptr;
+  CDW_KoltObject* weldResult = nullptr;
+  CDW_KoltObject* outputReplacement = nullptr;
 };
 
 class TDW_ObjectRareStateBox {
@@ -196,6 +216,12 @@ class TDW_ObjectRareStateBox {
   TDW_ObjectRareState& Own() {
     if (own_ == nullptr) own_ = std::make_unique<TDW_ObjectRareState>();
     return *own_;
+  }
+  // A pointer field's write; clearing one that was never set makes no room.
+  template <class T>
+  void Set(T* TDW_ObjectRareState::*field, std::type_identity_t<T*> value) {
+    if (value == nullptr && own_ == nullptr) return;
+    Own().*field = value;
   }
 
  private:
@@ -264,14 +290,16 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // Output links the output set leaves on its sources (not owned; valid while the set keeps its
   // results). The weld link is the united shape standing for this object's weld cluster, else the
   // self link of a weld-marked object that overlapped no other; setting one clears the other.
-  CDW_KoltObject* GetWeldLink() const { return weldPartner_ != nullptr ? weldPartner_ : weldResult_; }
+  CDW_KoltObject* GetWeldLink() const {
+    return rare_.Get().weldPartner != nullptr ? rare_.Get().weldPartner : rare_.Get().weldResult;
+  }
   void SetWeldLink(CDW_KoltObject* link, bool self) {
-    weldPartner_ = self ? nullptr : link;
-    weldResult_ = self ? link : nullptr;
+    rare_.Set(&TDW_ObjectRareState::weldPartner, self ? nullptr : link);
+    rare_.Set(&TDW_ObjectRareState::weldResult, self ? link : nullptr);
   }
   // The part of this object inside the output area.
-  CDW_KoltObject* GetCropResult() const { return outputReplacement_; }
-  void SetCropResult(CDW_KoltObject* result) { outputReplacement_ = result; }
+  CDW_KoltObject* GetCropResult() const { return rare_.Get().outputReplacement; }
+  void SetCropResult(CDW_KoltObject* result) { rare_.Set(&TDW_ObjectRareState::outputReplacement, result); }
   // Layer thumbnail: 0 for a size means 26 pixels. The cached context is redrawn when the object
   // changed; null when the drawing library is not registered. The object owns the context.
   CDW_DrawContext* GetThumbnail(int width, int height);
@@ -287,9 +315,9 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   CDW_KoltObject* GetSource() const { return source_; }
   void SetSource(CDW_KoltObject* source) { source_ = source; }
   // The path guide a text object laid along a path follows (a CDW_KoltObjectPath; not owned).
-  CDW_KoltObject* GetFollowedGuide() const { return followedGuide_; }
-  void SetFollowedGuide(CDW_KoltObject* guide) { followedGuide_ = guide; }
-  CDW_KoltObject* GetLinkedObject() const { return linkedObject_; }
+  CDW_KoltObject* GetFollowedGuide() const { return rare_.Get().followedGuide; }
+  void SetFollowedGuide(CDW_KoltObject* guide) { rare_.Set(&TDW_ObjectRareState::followedGuide, guide); }
+  CDW_KoltObject* GetLinkedObject() const { return rare_.Get().linkedObject; }
   const TDW_Matrix3x3& GetObjectMatrix() const { return matrix_; }
   const TDW_Matrix3x3& GetLayoutMatrix(int index) const { return std::as_const(layoutMatrices_)[index]; }
   void SetLayoutMatrix(int index, const TDW_Matrix3x3& m) { layoutMatrices_[index & 3] = m; }
@@ -306,18 +334,18 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   CDW_KoltObjectShape* GetShadowObject() const { return shadowObject_; }
   void SetShadowObject(CDW_KoltObjectShape* shadow);  // takes ownership, deletes the previous
   // The guide path (a CDW_KoltObjectPath) while this object guides a group path; owned.
-  CDW_KoltObject* GetPathGuide() const { return pathGuide_; }
+  CDW_KoltObject* GetPathGuide() const { return rare_.Get().pathGuide; }
   void SetPathGuide(CDW_KoltObject* guide);  // takes ownership, deletes the previous
-  CDW_KoltObject* GetRhinestoneObject() const { return rhinestoneObject_; }
-  CDW_KoltObjectShape* GetLatticeObject() const { return latticeObject_; }
-  CDW_KoltObjectShape* GetLineFillObject() const { return lineFillObject_; }
-  CDW_KoltObject* GetPierceObject() const { return pierceObject_; }
-  CDW_KoltObject* GetDashObject() const { return dashObject_; }
-  CDW_KoltObject* GetPatternFillObject() const { return patternFillObject_; }
-  const TDW_ObjectRecord* GetRhinestoneSettingsPtr() const { return rhinestoneSettings_; }
-  const TDW_ObjectRecord* GetLatticeSettingsPtr() const { return latticeSettings_; }
-  const TDW_ObjectRecord* GetLineFillSettingsPtr() const { return lineFillSettings_; }
-  const TDW_ObjectRecord* GetPierceSettingsPtr() const { return pierceSettings_; }
+  CDW_KoltObject* GetRhinestoneObject() const { return rare_.Get().rhinestoneObject; }
+  CDW_KoltObjectShape* GetLatticeObject() const { return rare_.Get().latticeObject; }
+  CDW_KoltObjectShape* GetLineFillObject() const { return rare_.Get().lineFillObject; }
+  CDW_KoltObject* GetPierceObject() const { return rare_.Get().pierceObject; }
+  CDW_KoltObject* GetDashObject() const { return rare_.Get().dashObject; }
+  CDW_KoltObject* GetPatternFillObject() const { return rare_.Get().patternFillObject; }
+  const TDW_ObjectRecord* GetRhinestoneSettingsPtr() const { return rare_.Get().rhinestoneSettings; }
+  const TDW_ObjectRecord* GetLatticeSettingsPtr() const { return rare_.Get().latticeSettings; }
+  const TDW_ObjectRecord* GetLineFillSettingsPtr() const { return rare_.Get().lineFillSettings; }
+  const TDW_ObjectRecord* GetPierceSettingsPtr() const { return rare_.Get().pierceSettings; }
   const TDW_Pen* GetPenPtr() const { return pen_; }
   const CDW_KoltGradient* GetGradientPtr() const { return gradient_; }
 
@@ -408,14 +436,14 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // registered builder (without one the settings are kept and nothing is built). False only when a
   // rhinestone build failed.
   virtual bool SetRhinestoneSettings(const TDW_ObjectRecord* settings, bool rebuild);
-  virtual const TDW_ObjectRecord* GetRhinestoneSettings() const { return rhinestoneSettings_; }
+  virtual const TDW_ObjectRecord* GetRhinestoneSettings() const { return rare_.Get().rhinestoneSettings; }
   virtual bool SetLatticeSettings(const TDW_ObjectRecord* settings, bool rebuild);
-  virtual const TDW_ObjectRecord* GetLatticeSettings() const { return latticeSettings_; }
+  virtual const TDW_ObjectRecord* GetLatticeSettings() const { return rare_.Get().latticeSettings; }
   virtual bool SetLineFillSettings(const TDW_ObjectRecord* settings, bool rebuild);
-  virtual const TDW_ObjectRecord* GetLineFillSettings() const { return lineFillSettings_; }
+  virtual const TDW_ObjectRecord* GetLineFillSettings() const { return rare_.Get().lineFillSettings; }
   virtual bool SetPierceSettings(const TDW_ObjectRecord* settings, bool rebuild);
-  virtual const TDW_ObjectRecord* GetPierceSettings() const { return pierceSettings_; }
-  virtual bool HasRhinestones() const { return rhinestoneObject_ != nullptr; }
+  virtual const TDW_ObjectRecord* GetPierceSettings() const { return rare_.Get().pierceSettings; }
+  virtual bool HasRhinestones() const { return rare_.Get().rhinestoneObject != nullptr; }
   // A copy of the record becomes the object's pattern fill; false without the pattern service.
   virtual bool SetPatternFill(const TDW_ObjectRecord* record);
   virtual int GetPatternFillPtr(const TDW_ObjectRecord*& out) const;
@@ -787,14 +815,15 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   std::int32_t latticeUpdateMode_ = 0;
   std::int32_t kind_ = kKindBase;
   std::int32_t style_ = kStyleNormal;
-  std::vector<std::int32_t> tags_;
   std::int32_t shadowType_ = kShadowRounded;
+  std::vector<std::int32_t> tags_;
   double shadowPointParam_ = 1.0;
   std::int32_t fillType_ = kFillColor;
   std::int32_t strokeType_ = kStrokeColor;
   std::int32_t cutDrawType_ = kCutDrawCut;
   std::uint32_t fillColor_ = kDefaultObjectColor;
   std::uint32_t strokeColor_ = kDefaultObjectColor;
+  std::int32_t id_ = 0;
   double fillAlpha_ = 1.0;
   double strokeAlpha_ = 1.0;
   TDW_Pen* pen_ = nullptr;
@@ -814,19 +843,18 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // they may be something else (reordered children, rectangles set from outside). Lets an
   // insertion widen the union instead of going over every child again.
   std::int32_t unionOfChildren_ = -1;
-  // Set while some container at or below this object may hold rectangles other than its children's
-  // union; a recompute of the whole subtree clears it.
-  bool staleBelow_ = true;
+  std::int32_t orderNumber_ = 0;
   double refX_ = 0, refY_ = 0;  // user units
   TDW_Matrix3x3 matrix_;
   TDW_LayoutMatrices layoutMatrices_;
   double layoutValue_ = 0.0;
   double streamValues_[4] = {1.0, 1.0, 1.0, 1.0};  // raw pair, scaled pair
   std::int32_t rotateType_ = kRotateAngle;
-  bool keepAspectRatio_ = false;
   std::int32_t marker_ = 0;
   double unitFactor_ = 1.0;
   std::int32_t tool_ = 0;
+  std::uint32_t layerColor_ = 0;
+  bool keepAspectRatio_ = false;
   bool blackoutDone_ = false;
   bool selected_ = false;
   bool visible_ = true;
@@ -834,39 +862,23 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   bool weld_ = false;
   bool outsideArea_ = false;
   bool expanded_ = false;
-  std::uint32_t layerColor_ = 0;
   TDW_KoltPage* page_ = nullptr;
-  std::int32_t orderNumber_ = 0;
-  bool thumbnailDirty_ = true;
   CDW_DrawContext* thumbnail_ = nullptr;  // owned, released through the drawing library
   int thumbnailWidth_ = 0;
   int thumbnailHeight_ = 0;
   std::int32_t groupKey_ = 0;
+  // Set while some container at or below this object may hold rectangles other than its children's
+  // union; a recompute of the whole subtree clears it.
+  bool staleBelow_ = true;
   bool permGroup_ = false;
+  bool thumbnailDirty_ = true;
   const TDW_DashStyle* customStroke_ = nullptr;
-  TDW_ObjectRecord* rhinestoneSettings_ = nullptr;
-  TDW_ObjectRecord* latticeSettings_ = nullptr;
-  TDW_ObjectRecord* lineFillSettings_ = nullptr;
-  TDW_ObjectRecord* pierceSettings_ = nullptr;
-  CDW_KoltObject* patternFillObject_ = nullptr;
   CDW_KoltGradient* gradient_ = nullptr;
   CDW_KoltObject* parent_ = nullptr;
   CDW_KoltObjectShape* shadowObject_ = nullptr;
-  CDW_KoltObject* pathGuide_ = nullptr;
-  CDW_KoltObject* dashObject_ = nullptr;
-  CDW_KoltObject* rhinestoneObject_ = nullptr;
-  CDW_KoltObjectShape* latticeObject_ = nullptr;
-  CDW_KoltObjectShape* lineFillObject_ = nullptr;
-  CDW_KoltObject* pierceObject_ = nullptr;
   CDW_KoltObject* source_ = nullptr;
-  CDW_KoltObject* followedGuide_ = nullptr;
-  CDW_KoltObject* linkedObject_ = nullptr;
   double shadowSize_ = 0.05;  // user units
   double outsideExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
   std::vector<CDW_KoltObject*> children_;
-  std::int32_t id_ = 0;
   TDW_ObjectRareStateBox rare_;
-  CDW_KoltObject* weldPartner_ = nullptr;
-  CDW_KoltObject* weldResult_ = nullptr;
-  CDW_KoltObject* outputReplacement_ = nullptr;
 };

@@ -19,7 +19,7 @@ void CDW_KoltObject::SetFillColor(std::uint32_t color) {
   if (color == fillColor_) return;
   MarkModified();
   fillColor_ = color;
-  if (latticeObject_ != nullptr) latticeObject_->SetFillColor(color);
+  if (rare_.Get().latticeObject != nullptr) rare_.Get().latticeObject->SetFillColor(color);
 }
 
 int CDW_KoltObject::GetFillType(std::int32_t& out) const {
@@ -32,14 +32,14 @@ void CDW_KoltObject::SetFillType(std::int32_t type) {
   if (type != fillType_) {
     MarkModified();
     fillType_ = type;
-    if (latticeObject_ != nullptr) latticeObject_->SetFillType(type);
-    if (lineFillObject_ != nullptr) lineFillObject_->SetFillType(type);
+    if (rare_.Get().latticeObject != nullptr) rare_.Get().latticeObject->SetFillType(type);
+    if (rare_.Get().lineFillObject != nullptr) rare_.Get().lineFillObject->SetFillType(type);
   }
   if (type == kFillNone) {
     delete gradient_;
     gradient_ = nullptr;
-    CDW_KoltObject* pattern = patternFillObject_;
-    patternFillObject_ = nullptr;
+    CDW_KoltObject* pattern = rare_.Get().patternFillObject;
+    rare_.Set(&TDW_ObjectRareState::patternFillObject, nullptr);
     if (pattern != nullptr) pattern->DeleteSelf();
   }
 }
@@ -53,9 +53,9 @@ void CDW_KoltObject::SetStrokeColor(std::uint32_t color) {
   if (color == strokeColor_) return;
   MarkModified();
   strokeColor_ = color;
-  if (latticeObject_ != nullptr) latticeObject_->SetStrokeColor(color);
-  if (rhinestoneObject_ != nullptr) rhinestoneObject_->SetStrokeColor(color);
-  if (lineFillObject_ != nullptr) lineFillObject_->SetStrokeColor(color);
+  if (rare_.Get().latticeObject != nullptr) rare_.Get().latticeObject->SetStrokeColor(color);
+  if (rare_.Get().rhinestoneObject != nullptr) rare_.Get().rhinestoneObject->SetStrokeColor(color);
+  if (rare_.Get().lineFillObject != nullptr) rare_.Get().lineFillObject->SetStrokeColor(color);
 }
 
 int CDW_KoltObject::GetStrokeType(std::int32_t& out) const {
@@ -67,9 +67,9 @@ void CDW_KoltObject::SetStrokeType(std::int32_t type) {
   if (type == kStrokeMixed || type == strokeType_) return;
   MarkModified();
   strokeType_ = type;
-  if (latticeObject_ != nullptr) latticeObject_->SetStrokeType(type);
-  if (rhinestoneObject_ != nullptr) rhinestoneObject_->SetStrokeType(type);
-  if (lineFillObject_ != nullptr) lineFillObject_->SetStrokeType(type);
+  if (rare_.Get().latticeObject != nullptr) rare_.Get().latticeObject->SetStrokeType(type);
+  if (rare_.Get().rhinestoneObject != nullptr) rare_.Get().rhinestoneObject->SetStrokeType(type);
+  if (rare_.Get().lineFillObject != nullptr) rare_.Get().lineFillObject->SetStrokeType(type);
   if (type == kStrokePen) {
     TDW_Pen nearest;
     const int found = FindNearestPenInLibrary(0, strokeColor_, nearest);
@@ -120,9 +120,9 @@ void CDW_KoltObject::SetPen(const TDW_Pen* pen) {
   if (pen_->id != pen->id) MarkModified();
   if (pen_ != pen) *pen_ = *pen;
   strokeColor_ = pen->color;
-  if (latticeObject_ != nullptr) latticeObject_->SetPen(pen);
-  if (rhinestoneObject_ != nullptr) rhinestoneObject_->SetPen(pen);
-  if (lineFillObject_ != nullptr) lineFillObject_->SetPen(pen);
+  if (rare_.Get().latticeObject != nullptr) rare_.Get().latticeObject->SetPen(pen);
+  if (rare_.Get().rhinestoneObject != nullptr) rare_.Get().rhinestoneObject->SetPen(pen);
+  if (rare_.Get().lineFillObject != nullptr) rare_.Get().lineFillObject->SetPen(pen);
 }
 
 int CDW_KoltObject::GetStrokeWidth(double& out) const {
@@ -134,7 +134,7 @@ bool CDW_KoltObject::SetStrokeWidth(double width) {
   if (!(width > 0)) return false;
   if (width == strokeWidth_) return true;
   strokeWidth_ = width;
-  if (lineFillObject_ != nullptr) lineFillObject_->SetStrokeWidth(width);
+  if (rare_.Get().lineFillObject != nullptr) rare_.Get().lineFillObject->SetStrokeWidth(width);
   MarkModified();
   return true;
 }
@@ -156,7 +156,7 @@ int CDW_KoltObject::GetStrokeAlpha(double& out) const {
 
 bool CDW_KoltObject::SetStrokeAlpha(double alpha) {
   strokeAlpha_ = alpha > 0 ? alpha : 0.0;
-  if (lineFillObject_ != nullptr) lineFillObject_->SetStrokeAlpha(strokeAlpha_);
+  if (rare_.Get().lineFillObject != nullptr) rare_.Get().lineFillObject->SetStrokeAlpha(strokeAlpha_);
   return alpha >= 0;
 }
 
@@ -196,9 +196,9 @@ void CDW_KoltObject::SetCutDrawType(std::int32_t type) {
     cutDrawType_ = type;
     BumpChange();
   }
-  if (rhinestoneObject_ != nullptr) rhinestoneObject_->SetCutDrawType(type);
-  if (latticeObject_ != nullptr) latticeObject_->SetCutDrawType(type);
-  if (lineFillObject_ != nullptr) lineFillObject_->SetCutDrawType(type);
+  if (rare_.Get().rhinestoneObject != nullptr) rare_.Get().rhinestoneObject->SetCutDrawType(type);
+  if (rare_.Get().latticeObject != nullptr) rare_.Get().latticeObject->SetCutDrawType(type);
+  if (rare_.Get().lineFillObject != nullptr) rare_.Get().lineFillObject->SetCutDrawType(type);
 }
 
 // ---- style and shadow ---------------------------------------------------------------------
@@ -389,10 +389,11 @@ void CDW_KoltObject::SetCustomStroke(const TDW_DashStyle* style, bool rebuildDas
     MarkModified();
   }
   // A stale dash object is dropped; a new one is cut only when asked.
-  CDW_KoltObject* dash = dashObject_;
-  dashObject_ = nullptr;
+  CDW_KoltObject* dash = rare_.Get().dashObject;
+  rare_.Set(&TDW_ObjectRareState::dashObject, nullptr);
   if (dash != nullptr) dash->DeleteSelf();
-  if (rebuildDash && style != nullptr && style->dash[0] != 0) dashObject_ = BuildDashObject(*this);
+  if (rebuildDash && style != nullptr && style->dash[0] != 0)
+    rare_.Set(&TDW_ObjectRareState::dashObject, BuildDashObject(*this));
 }
 
 // ---- effect settings ----------------------------------------------------------------------
@@ -420,8 +421,8 @@ bool CDW_KoltObject::SetPatternFill(const TDW_ObjectRecord* record) {
   if (create == nullptr) return false;
   CDW_KoltObject* pattern = create(*record);
   if (pattern == nullptr) return false;
-  CDW_KoltObject* old = patternFillObject_;
-  patternFillObject_ = pattern;
+  CDW_KoltObject* old = rare_.Get().patternFillObject;
+  rare_.Set(&TDW_ObjectRareState::patternFillObject, pattern);
   if (old != nullptr) old->DeleteSelf();
   MarkModified();
   return true;
@@ -429,7 +430,8 @@ bool CDW_KoltObject::SetPatternFill(const TDW_ObjectRecord* record) {
 
 int CDW_KoltObject::GetPatternFillPtr(const TDW_ObjectRecord*& out) const {
   auto record = ObjectServices().patternFillRecord;
-  out = (patternFillObject_ != nullptr && record != nullptr) ? record(*patternFillObject_) : nullptr;
+  out = (rare_.Get().patternFillObject != nullptr && record != nullptr) ? record(*rare_.Get().patternFillObject)
+                                                                        : nullptr;
   return 0;
 }
 
@@ -442,8 +444,8 @@ bool CDW_KoltObject::IsSelected() const {
 
 void CDW_KoltObject::SetSelected(bool selected, bool recursive) {
   selected_ = selected;
-  if (dashObject_ != nullptr) dashObject_->SetSelected(selected, false);
-  if (latticeObject_ != nullptr) latticeObject_->SetSelected(selected, false);
+  if (rare_.Get().dashObject != nullptr) rare_.Get().dashObject->SetSelected(selected, false);
+  if (rare_.Get().latticeObject != nullptr) rare_.Get().latticeObject->SetSelected(selected, false);
   if (recursive) {
     for (CDW_KoltObject* child : children_) child->SetSelected(selected, true);
   }

@@ -151,11 +151,11 @@ void CDW_KoltObject::CopyAttributesTo(CDW_KoltObject& target, int flags) const {
     source = children_.front();
   }
   if ((flags & kAttrStroke) != 0) target.SetCustomStroke(source->customStroke_, false);
-  if ((flags & kAttrRhinestone) != 0) target.SetRhinestoneSettings(source->rhinestoneSettings_, true);
-  if ((flags & kAttrLattice) != 0) target.SetLatticeSettings(source->latticeSettings_, true);
-  if ((flags & kAttrLineFill) != 0) target.SetLineFillSettings(source->lineFillSettings_, true);
-  if ((flags & kAttrPierce) != 0) target.SetPierceSettings(source->pierceSettings_, true);
-  if ((flags & kAttrFill) != 0 && source->patternFillObject_ != nullptr) {
+  if ((flags & kAttrRhinestone) != 0) target.SetRhinestoneSettings(source->rare_.Get().rhinestoneSettings, true);
+  if ((flags & kAttrLattice) != 0) target.SetLatticeSettings(source->rare_.Get().latticeSettings, true);
+  if ((flags & kAttrLineFill) != 0) target.SetLineFillSettings(source->rare_.Get().lineFillSettings, true);
+  if ((flags & kAttrPierce) != 0) target.SetPierceSettings(source->rare_.Get().pierceSettings, true);
+  if ((flags & kAttrFill) != 0 && source->rare_.Get().patternFillObject != nullptr) {
     const TDW_ObjectRecord* record = nullptr;
     source->GetPatternFillPtr(record);
     if (record != nullptr) target.SetPatternFill(record);
@@ -197,7 +197,7 @@ void CDW_KoltObject::CopyAppearanceTo(CDW_KoltObject& target) const {
     source = children_.front();
   }
   target.SetCustomStroke(source->customStroke_, false);
-  if (source->patternFillObject_ != nullptr) {
+  if (source->rare_.Get().patternFillObject != nullptr) {
     const TDW_ObjectRecord* record = nullptr;
     source->GetPatternFillPtr(record);
     if (record != nullptr) target.SetPatternFill(record);
@@ -206,8 +206,8 @@ void CDW_KoltObject::CopyAppearanceTo(CDW_KoltObject& target) const {
 
 void CDW_KoltObject::CopyEffectsTo(CDW_KoltObject& target) const {
   const CDW_KoltObject* source = children_.empty() ? this : children_.front();
-  target.SetRhinestoneSettings(source->rhinestoneSettings_, true);
-  target.SetLatticeSettings(source->latticeSettings_, true);
+  target.SetRhinestoneSettings(source->rare_.Get().rhinestoneSettings, true);
+  target.SetLatticeSettings(source->rare_.Get().latticeSettings, true);
 }
 
 void CDW_KoltObject::ApplyAttributes(const TDW_DrawStyle& style, int flags) {

@@ -83,8 +83,8 @@ bool CDW_KoltObject::CollectDashObjects(std::vector<CDW_KoltObject*>* out) {
   CDW_KoltObject* made = nullptr;
   if (!welded && !IsOutsideArea() && customStroke_ != nullptr && customStroke_->dash[0] != 0)
     made = BuildDashObject(*this);
-  CDW_KoltObject* old = dashObject_;
-  dashObject_ = made;
+  CDW_KoltObject* old = rare_.Get().dashObject;
+  rare_.Set(&TDW_ObjectRareState::dashObject, made);
   if (old != nullptr) old->DeleteSelf();
   if (made == nullptr) return false;
   if (out != nullptr)
@@ -93,8 +93,8 @@ bool CDW_KoltObject::CollectDashObjects(std::vector<CDW_KoltObject*>* out) {
 }
 
 CDW_KoltObject* CDW_KoltObject::TakeDashObject(bool detach) {
-  CDW_KoltObject* dash = dashObject_;
-  if (detach) dashObject_ = nullptr;
+  CDW_KoltObject* dash = rare_.Get().dashObject;
+  if (detach) rare_.Set(&TDW_ObjectRareState::dashObject, nullptr);
   return dash;
 }
 

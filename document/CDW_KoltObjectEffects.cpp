@@ -11,19 +11,20 @@
 
 namespace {
 
-// Deletes an owned generated object and clears its field; true when there was one.
+// Deletes an owned generated object of the rare record and clears its field; true when there was
+// one.
 template <typename T>
-bool EffectsDropObject(T*& field) {
-  if (field == nullptr) return false;
-  CDW_KoltObject* old = field;
-  field = nullptr;
+bool EffectsDropObject(TDW_ObjectRareStateBox& box, T* TDW_ObjectRareState::*field) {
+  T* old = box.Get().*field;
+  if (old == nullptr) return false;
+  box.Set(field, nullptr);
   old->DeleteSelf();
   return true;
 }
 
-void EffectsDropRecord(TDW_ObjectRecord*& field) {
-  delete field;
-  field = nullptr;
+void EffectsDropRecord(TDW_ObjectRareStateBox& box, TDW_ObjectRecord* TDW_ObjectRareState::*field) {
+  delete (box.Get().*field);
+  box.Set(field, nullptr);
 }
 
 // A new effect object from the settings through a builder (null without one), recording the
@@ -43,7 +44,7 @@ bool CDW_KoltObject::ApplyEffectSettings(int effect, const TDW_ObjectRecord* set
       effect != kEffectPierce) {
     return false;
   }
-  if (pathGuide_ != nullptr) return true;
+  if (rare_.Get().pathGuide != nullptr) return true;
   if (settings == nullptr) {
     RemoveEffects(effect);
     return true;
@@ -54,30 +55,36 @@ bool CDW_KoltObject::ApplyEffectSettings(int effect, const TDW_ObjectRecord* set
   const TDW_ObjectServices& services = ObjectServices();
   if (effect == kEffectRhinestones) {
     RemoveEffects(kEffectAll & ~kEffectRhinestones);
-    EffectsDropRecord(rhinestoneSettings_);
-    rhinestoneSettings_ = copy;
+    EffectsDropRecord(rare_, &TDW_ObjectRareState::rhinestoneSettings);
+    rare_.Set(&TDW_ObjectRareState::rhinestoneSettings, copy);
     MarkModified();
     if (!build) return true;
-    EffectsDropObject(rhinestoneObject_);
+    EffectsDropObject(rare_, &TDW_ObjectRareState::rhinestoneObject);
     if (services.buildRhinestones == nullptr) return true;
-    rhinestoneObject_ = EffectsBuild<CDW_KoltObject>(services.buildRhinestones, copy, *this);
-    return rhinestoneObject_ != nullptr;
+    rare_.Set(&TDW_ObjectRareState::rhinestoneObject,
+              EffectsBuild<CDW_KoltObject>(services.buildRhinestones, copy, *this));
+    return rare_.Get().rhinestoneObject != nullptr;
   }
   // The other effects take the object alone.
   RemoveEffects(kEffectAll);
   MarkModified();
   switch (effect) {
     case kEffectLattice:
-      latticeSettings_ = copy;
-      if (build) latticeObject_ = EffectsBuild<CDW_KoltObjectShape>(services.buildLattice, copy, *this);
+      rare_.Set(&TDW_ObjectRareState::latticeSettings, copy);
+      if (build)
+        rare_.Set(&TDW_ObjectRareState::latticeObject,
+                  EffectsBuild<CDW_KoltObjectShape>(services.buildLattice, copy, *this));
       break;
     case kEffectLineFill:
-      lineFillSettings_ = copy;
-      if (build) lineFillObject_ = EffectsBuild<CDW_KoltObjectShape>(services.buildLineFill, copy, *this);
+      rare_.Set(&TDW_ObjectRareState::lineFillSettings, copy);
+      if (build)
+        rare_.Set(&TDW_ObjectRareState::lineFillObject,
+                  EffectsBuild<CDW_KoltObjectShape>(services.buildLineFill, copy, *this));
       break;
     default:
-      pierceSettings_ = copy;
-      if (build) pierceObject_ = EffectsBuild<CDW_KoltObject>(services.buildPierce, copy, *this);
+      rare_.Set(&TDW_ObjectRareState::pierceSettings, copy);
+      if (build)
+        rare_.Set(&TDW_ObjectRareState::pierceObject, EffectsBuild<CDW_KoltObject>(services.buildPierce, copy, *this));
       break;
   }
   return true;
@@ -86,58 +93,63 @@ bool CDW_KoltObject::ApplyEffectSettings(int effect, const TDW_ObjectRecord* set
 void CDW_KoltObject::RebuildRhinestones() {
   const TDW_ObjectServices& services = ObjectServices();
   // A single stone standing in a document lays itself out again.
-  if (kind_ == kKindRhinestone && rhinestoneSettings_ == nullptr) {
+  if (kind_ == kKindRhinestone && rare_.Get().rhinestoneSettings == nullptr) {
     if (services.rebuildRhinestones != nullptr) services.rebuildRhinestones(*this, nullptr, *this);
     return;
   }
-  if (rhinestoneSettings_ == nullptr) {
-    if (rhinestoneObject_ == nullptr || services.rebuildRhinestones == nullptr) return;
-    if (!services.rebuildRhinestones(*rhinestoneObject_, nullptr, *this)) EffectsDropObject(rhinestoneObject_);
+  if (rare_.Get().rhinestoneSettings == nullptr) {
+    if (rare_.Get().rhinestoneObject == nullptr || services.rebuildRhinestones == nullptr) return;
+    if (!services.rebuildRhinestones(*rare_.Get().rhinestoneObject, nullptr, *this))
+      EffectsDropObject(rare_, &TDW_ObjectRareState::rhinestoneObject);
     MarkModified();
     return;
   }
-  if (rhinestoneObject_ != nullptr && services.rebuildRhinestones != nullptr) {
-    if (!services.rebuildRhinestones(*rhinestoneObject_, rhinestoneSettings_, *this)) {
-      EffectsDropObject(rhinestoneObject_);
+  if (rare_.Get().rhinestoneObject != nullptr && services.rebuildRhinestones != nullptr) {
+    if (!services.rebuildRhinestones(*rare_.Get().rhinestoneObject, rare_.Get().rhinestoneSettings, *this)) {
+      EffectsDropObject(rare_, &TDW_ObjectRareState::rhinestoneObject);
     }
     MarkModified();
     return;
   }
   if (services.buildRhinestones == nullptr) return;
-  EffectsDropObject(rhinestoneObject_);
-  rhinestoneObject_ = EffectsBuild<CDW_KoltObject>(services.buildRhinestones, rhinestoneSettings_, *this);
+  EffectsDropObject(rare_, &TDW_ObjectRareState::rhinestoneObject);
+  rare_.Set(&TDW_ObjectRareState::rhinestoneObject,
+            EffectsBuild<CDW_KoltObject>(services.buildRhinestones, rare_.Get().rhinestoneSettings, *this));
   MarkModified();
 }
 
 void CDW_KoltObject::RebuildLattice() {
-  if (latticeSettings_ == nullptr) return;
-  if (latticeObject_ != nullptr) {
+  if (rare_.Get().latticeSettings == nullptr) return;
+  if (rare_.Get().latticeObject != nullptr) {
     if (latticeUpdateMode_ == 0) return;
     if (latticeUpdateMode_ == 1) {
       double x = 0, y = 0;
       GetPosition(x, y);
-      latticeObject_->SetPosition(x, y);
+      rare_.Get().latticeObject->SetPosition(x, y);
       latticeUpdateMode_ = 0;
       MarkModified();
       return;
     }
-    EffectsDropObject(latticeObject_);
+    EffectsDropObject(rare_, &TDW_ObjectRareState::latticeObject);
   }
-  latticeObject_ = EffectsBuild<CDW_KoltObjectShape>(ObjectServices().buildLattice, latticeSettings_, *this);
+  rare_.Set(&TDW_ObjectRareState::latticeObject,
+            EffectsBuild<CDW_KoltObjectShape>(ObjectServices().buildLattice, rare_.Get().latticeSettings, *this));
   MarkModified();
 }
 
 void CDW_KoltObject::RebuildLineFill() {
-  if (lineFillSettings_ == nullptr) return;
-  EffectsDropObject(lineFillObject_);
-  lineFillObject_ = EffectsBuild<CDW_KoltObjectShape>(ObjectServices().buildLineFill, lineFillSettings_, *this);
+  if (rare_.Get().lineFillSettings == nullptr) return;
+  EffectsDropObject(rare_, &TDW_ObjectRareState::lineFillObject);
+  rare_.Set(&TDW_ObjectRareState::lineFillObject,
+            EffectsBuild<CDW_KoltObjectShape>(ObjectServices().buildLineFill, rare_.Get().lineFillSettings, *this));
   MarkModified();
 }
 
 void CDW_KoltObject::RebuildPierce() {
-  if (pierceSettings_ == nullptr) return;
-  EffectsDropObject(pierceObject_);
-  pierceObject_ = EffectsBuild<CDW_KoltObject>(ObjectServices().buildPierce, pierceSettings_, *this);
+  if (rare_.Get().pierceSettings == nullptr) return;
+  EffectsDropObject(rare_, &TDW_ObjectRareState::pierceObject);
+  rare_.Set(&TDW_ObjectRareState::pierceObject,
+            EffectsBuild<CDW_KoltObject>(ObjectServices().buildPierce, rare_.Get().pierceSettings, *this));
   MarkModified();
 }
 
@@ -148,7 +160,7 @@ void CDW_KoltObject::RebuildEffects() {
   }
   // The effects below may take the shadow outline as their outline.
   RefreshShadowPlacement();
-  if (rhinestoneSettings_ != nullptr || kind_ == kKindRhinestone) RebuildRhinestones();
+  if (rare_.Get().rhinestoneSettings != nullptr || kind_ == kKindRhinestone) RebuildRhinestones();
   RebuildLattice();
   RebuildLineFill();
   RebuildPierce();
@@ -158,27 +170,27 @@ void CDW_KoltObject::RemoveEffects(int flags) {
   for (CDW_KoltObject* child : children_) child->RemoveEffects(flags);
   bool dropped = false;
   if ((flags & kEffectRhinestones) != 0) {
-    EffectsDropRecord(rhinestoneSettings_);
-    dropped |= EffectsDropObject(rhinestoneObject_);
+    EffectsDropRecord(rare_, &TDW_ObjectRareState::rhinestoneSettings);
+    dropped |= EffectsDropObject(rare_, &TDW_ObjectRareState::rhinestoneObject);
   }
   if ((flags & kEffectLattice) != 0) {
-    EffectsDropRecord(latticeSettings_);
-    dropped |= EffectsDropObject(latticeObject_);
+    EffectsDropRecord(rare_, &TDW_ObjectRareState::latticeSettings);
+    dropped |= EffectsDropObject(rare_, &TDW_ObjectRareState::latticeObject);
   }
   if ((flags & kEffectLineFill) != 0) {
-    EffectsDropRecord(lineFillSettings_);
-    dropped |= EffectsDropObject(lineFillObject_);
+    EffectsDropRecord(rare_, &TDW_ObjectRareState::lineFillSettings);
+    dropped |= EffectsDropObject(rare_, &TDW_ObjectRareState::lineFillObject);
   }
   if ((flags & kEffectPierce) != 0) {
-    EffectsDropRecord(pierceSettings_);
-    dropped |= EffectsDropObject(pierceObject_);
+    EffectsDropRecord(rare_, &TDW_ObjectRareState::pierceSettings);
+    dropped |= EffectsDropObject(rare_, &TDW_ObjectRareState::pierceObject);
   }
   if (dropped) MarkModified();
 }
 
 bool CDW_KoltObject::HasEffects() const {
-  if (rhinestoneObject_ != nullptr || latticeObject_ != nullptr || lineFillObject_ != nullptr ||
-      pierceObject_ != nullptr) {
+  if (rare_.Get().rhinestoneObject != nullptr || rare_.Get().latticeObject != nullptr ||
+      rare_.Get().lineFillObject != nullptr || rare_.Get().pierceObject != nullptr) {
     return true;
   }
   for (const CDW_KoltObject* child : children_) {
@@ -196,17 +208,18 @@ void CDW_KoltObject::CollectCutPaths(CDW_KoltPathListReference& list) {
   list.Clear();
   if (!CanBeCut()) return;
   // An effect object is cut in place of the outline; its own call empties the list again.
-  if (CDW_KoltObject* effect = rhinestoneObject_ != nullptr ? rhinestoneObject_ : latticeObject_) {
+  if (CDW_KoltObject* effect =
+          rare_.Get().rhinestoneObject != nullptr ? rare_.Get().rhinestoneObject : rare_.Get().latticeObject) {
     effect->CollectCutPaths(list);
     return;
   }
-  if (lineFillObject_ != nullptr) {
-    lineFillObject_->CollectCutPaths(list);
+  if (rare_.Get().lineFillObject != nullptr) {
+    rare_.Get().lineFillObject->CollectCutPaths(list);
     auto keeps = ObjectServices().lineFillKeepsOutline;
-    if (lineFillSettings_ != nullptr && (keeps == nullptr || !keeps(*lineFillSettings_))) return;
+    if (rare_.Get().lineFillSettings != nullptr && (keeps == nullptr || !keeps(*rare_.Get().lineFillSettings))) return;
   }
-  if (pierceObject_ != nullptr) {
-    pierceObject_->CollectCutPaths(list);
+  if (rare_.Get().pierceObject != nullptr) {
+    rare_.Get().pierceObject->CollectCutPaths(list);
     return;
   }
   GetShadowOrOwnPathList()->MarkInnerPaths();
@@ -243,7 +256,7 @@ void CDW_KoltObject::CollectSvgElements(std::vector<svgtk::CDW_SvgObj*>& out, co
 bool CDW_KoltObject::ExportPaths(svgtk::CDW_SvgFile& file, std::vector<svgtk::CDW_SvgObj*>* list,
                                  const TDW_SvgPathsOptions& options) {
   if (options.skipWelded && weld_) return true;
-  if (latticeObject_ != nullptr) return latticeObject_->ExportPaths(file, list, options);
+  if (rare_.Get().latticeObject != nullptr) return rare_.Get().latticeObject->ExportPaths(file, list, options);
   std::vector<svgtk::CDW_SvgObj*> elements;
   CollectSvgElements(elements, options);
   for (svgtk::CDW_SvgObj* element : elements) {

@@ -107,18 +107,18 @@ CDW_KoltPathList* CDW_KoltObject::GetShadowOrOwnPathList() const {
 }
 
 CDW_KoltPathList* CDW_KoltObject::GetOutputPathList() const {
-  if (rhinestoneObject_ != nullptr) return rhinestoneObject_->GetPathList();
-  if (latticeObject_ != nullptr) return latticeObject_->GetPathList();
-  if (lineFillObject_ != nullptr) return lineFillObject_->GetPathList();
-  if (pierceObject_ != nullptr) return pierceObject_->GetPathList();
+  if (rare_.Get().rhinestoneObject != nullptr) return rare_.Get().rhinestoneObject->GetPathList();
+  if (rare_.Get().latticeObject != nullptr) return rare_.Get().latticeObject->GetPathList();
+  if (rare_.Get().lineFillObject != nullptr) return rare_.Get().lineFillObject->GetPathList();
+  if (rare_.Get().pierceObject != nullptr) return rare_.Get().pierceObject->GetPathList();
   return GetShadowOrOwnPathList();
 }
 
 CDW_KoltPathList* CDW_KoltObject::GetEffectivePathList(int flags) const {
-  if ((flags & 1) != 0 && rhinestoneObject_ != nullptr) return rhinestoneObject_->GetPathList();
-  if ((flags & 2) != 0 && latticeObject_ != nullptr) return latticeObject_->GetPathList();
-  if ((flags & 8) != 0 && lineFillObject_ != nullptr) return lineFillObject_->GetPathList();
-  if ((flags & 0x10) != 0 && pierceObject_ != nullptr) return pierceObject_->GetPathList();
+  if ((flags & 1) != 0 && rare_.Get().rhinestoneObject != nullptr) return rare_.Get().rhinestoneObject->GetPathList();
+  if ((flags & 2) != 0 && rare_.Get().latticeObject != nullptr) return rare_.Get().latticeObject->GetPathList();
+  if ((flags & 8) != 0 && rare_.Get().lineFillObject != nullptr) return rare_.Get().lineFillObject->GetPathList();
+  if ((flags & 0x10) != 0 && rare_.Get().pierceObject != nullptr) return rare_.Get().pierceObject->GetPathList();
   if ((flags & 4) != 0 && IsShadowStyle(style_) && shadowObject_ != nullptr) return shadowObject_->GetPathList();
   return paths_;
 }

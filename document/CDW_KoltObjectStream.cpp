@@ -134,8 +134,8 @@ void CDW_KoltObject::WritePathsToStream(CDW_BitStream& stream, std::int32_t key,
 }
 
 bool CDW_KoltObject::WriteToStream(CDW_BitStream& stream, std::int32_t key) const {
-  if (rhinestoneObject_ != nullptr) return rhinestoneObject_->WriteToStream(stream, key);
-  if (latticeObject_ != nullptr) return latticeObject_->WriteToStream(stream, key);
+  if (rare_.Get().rhinestoneObject != nullptr) return rare_.Get().rhinestoneObject->WriteToStream(stream, key);
+  if (rare_.Get().latticeObject != nullptr) return rare_.Get().latticeObject->WriteToStream(stream, key);
   // The record holds at most 65535 contours; more would be cut off without notice.
   if (GetOutputPathList()->paths.size() > 0xFFFF) return false;
   const std::uint32_t word1 = RandomWord();
@@ -150,7 +150,7 @@ bool CDW_KoltObject::WriteToStream(CDW_BitStream& stream, std::int32_t key) cons
   stream.WriteFloat(static_cast<float>(fillAlpha_));
   stream.WriteUInt32(kMarkerWord);
   bool ok = true;
-  if (fillType_ == kFillPattern && patternFillObject_ != nullptr) {
+  if (fillType_ == kFillPattern && rare_.Get().patternFillObject != nullptr) {
     const TDW_ObjectRecord* record = nullptr;
     GetPatternFillPtr(record);
     auto write = ObjectServices().writePatternFill;

@@ -36,7 +36,7 @@ bool IsEmptyContainer(const CDW_KoltObject* obj) {
 
 // Takes the child into the tree below this object: link, layer colour, parent and page.
 void CDW_KoltObject::AdoptChild(CDW_KoltObject* child) {
-  if (child->GetKind() == kKindLinked) linkedObject_ = child;
+  if (child->GetKind() == kKindLinked) rare_.Set(&TDW_ObjectRareState::linkedObject, child);
   if (kind_ != kKindFolder && kind_ != kKindRoot) child->SetLayerColorRecursive(layerColor_);
   child->SetParent(this);
   child->SetPageRecursive(page_);
@@ -122,7 +122,7 @@ bool CDW_KoltObject::RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outI
   if (index >= 0) {
     children_.erase(children_.begin() + index);
     if (deleteIt) {
-      if (linkedObject_ == child) linkedObject_ = nullptr;
+      if (rare_.Get().linkedObject == child) rare_.Set(&TDW_ObjectRareState::linkedObject, nullptr);
       child->DeleteSelf();
     } else {
       BakeInAncestors(child, AncestorProduct(this));
@@ -134,7 +134,8 @@ bool CDW_KoltObject::RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outI
   }
   MarkModified();
   UpdateAncestorBounds();
-  if (wasLinked || (index >= 0 && linkedObject_ == child)) linkedObject_ = nullptr;
+  if (wasLinked || (index >= 0 && rare_.Get().linkedObject == child))
+    rare_.Set(&TDW_ObjectRareState::linkedObject, nullptr);
   return true;
 }
 
@@ -154,7 +155,7 @@ int CDW_KoltObject::RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& c
       continue;
     }
     ++removed;
-    if (linkedObject_ == child) linkedObject_ = nullptr;
+    if (rare_.Get().linkedObject == child) rare_.Set(&TDW_ObjectRareState::linkedObject, nullptr);
     if (deleteThem) {
       child->DeleteSelf();
     } else {
@@ -195,7 +196,7 @@ void CDW_KoltObject::RemoveAllChildren(bool deleteThem) {
       child->SetParent(nullptr);
     }
   }
-  linkedObject_ = nullptr;
+  rare_.Set(&TDW_ObjectRareState::linkedObject, nullptr);
   NoteStaleBelow();
   MarkModified();
   UpdateAncestorBounds();
@@ -417,7 +418,7 @@ void CDW_KoltObject::CollectLeaves(std::vector<CDW_KoltObject*>& out, int flags)
 // ---- kind tests ---------------------------------------------------------------------------
 
 bool CDW_KoltObject::CanBeCut() const {
-  if (pathGuide_ != nullptr || !IsVisible() || cutDrawType_ == kCutDrawPrintCutPrint) return false;
+  if (rare_.Get().pathGuide != nullptr || !IsVisible() || cutDrawType_ == kCutDrawPrintCutPrint) return false;
   for (const CDW_KoltPath* p : GetOutputPathList()->paths) {
     if (p != nullptr && p->NodeCount() > 1) return true;
   }
@@ -425,15 +426,17 @@ bool CDW_KoltObject::CanBeCut() const {
 }
 
 bool CDW_KoltObject::IsPrintable() const {
-  return pathGuide_ == nullptr && IsVisible() && cutDrawType_ != kCutDrawPrintCutCut &&
+  return rare_.Get().pathGuide == nullptr && IsVisible() && cutDrawType_ != kCutDrawPrintCutCut &&
          cutDrawType_ != kCutDrawColorLayerKeyCut;
 }
 
 bool CDW_KoltObject::HasStroke() const {
-  return pathGuide_ == nullptr && IsVisible() && strokeType_ != kStrokeNone;
+  return rare_.Get().pathGuide == nullptr && IsVisible() && strokeType_ != kStrokeNone;
 }
 
-bool CDW_KoltObject::HasFill() const { return pathGuide_ == nullptr && IsVisible() && fillType_ != kFillNone; }
+bool CDW_KoltObject::HasFill() const {
+  return rare_.Get().pathGuide == nullptr && IsVisible() && fillType_ != kFillNone;
+}
 
 // ---- helpers ------------------------------------------------------------------------------
 

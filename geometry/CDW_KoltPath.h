@@ -36,8 +36,8 @@ class CDW_KoltPath {
   static constexpr int kStrokeSkipInner = 1;
   static constexpr int kStrokeSkipLastSegment = 4;
 
-  uint32_t colour = 0xFFFFFF;  // output colour, 0x00BBGGRR
   std::vector<CDW_KoltPathNode*> nodes;
+  uint32_t colour = 0xFFFFFF;  // output colour, 0x00BBGGRR
   int32_t role = kRoleOrdinary;
   // Bit 0: the canvas draws no node marks for the last three nodes (set during a node drag).
   int32_t tailMarkFlags = 0;

@@ -23,7 +23,7 @@ bool IsZeroBox(const double box[4]) { return box[0] == 0 && box[1] == 0 && box[2
 CDW_KoltPathList::CDW_KoltPathList(CDW_KoltPathListOwner* ownerObject) : owner(ownerObject) {}
 
 CDW_KoltPathList::CDW_KoltPathList(CDW_KoltPathListOwner* ownerObject, bool reference)
-    : owner(ownerObject), isReference(reference ? 1 : 0) {}
+    : isReference(reference ? 1 : 0), owner(ownerObject) {}
 
 CDW_KoltPathList::~CDW_KoltPathList() { ClearContours(); }
 

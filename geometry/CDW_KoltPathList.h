@@ -42,10 +42,10 @@ class CDW_KoltPathList {
   double pointBounds[4] = {0, 0, 0, 0};  // min x, min y, max x, max y
   double curveBounds[4] = {0, 0, 0, 0};
   uint8_t rolesStale = 1;
+  uint8_t isReference = 0;
   CDW_KoltPath* currentPath = nullptr;    // under construction; owned
   CDW_KoltPath* auxiliaryPath = nullptr;  // neither owned nor listed; the list never sets it
   CDW_KoltPathListOwner* owner = nullptr;
-  uint8_t isReference = 0;
   double emWidth = 0;   // glyph outlines only
   double emHeight = 0;
 

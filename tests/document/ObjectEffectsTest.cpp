@@ -86,7 +86,7 @@ class FxShape : public CDW_KoltObjectShape {
  public:
   using CDW_KoltObject::ApplyEffectSettings;
   void ForceStyle(std::int32_t style) { style_ = style; }
-  void SetRhinestoneObjectOnly(CDW_KoltObject* object) { rhinestoneObject_ = object; }
+  void SetRhinestoneObjectOnly(CDW_KoltObject* object) { rare_.Set(&TDW_ObjectRareState::rhinestoneObject, object); }
 };
 
 // A square (0..100) with a hole (30..70) in internal units.
