@@ -305,7 +305,9 @@ int main(int argc, char** argv) {
   // The font outlives the document, whose text uses it.
   const std::string fontFile = DejaVuSans();
   CDW_KoltFont font;
-  if (fontFile.empty() || !font.SetFileFont(CDW_FilePath(fontFile.c_str()))) {
+  // Named as the program's font list names it ("DejaVu Sans", where its file says family and style
+  // "DejaVu Sans Book"), so that the project reopens in its own font.
+  if (fontFile.empty() || !font.SetSystemFontByPostScriptName("DejaVuSans")) {
     std::fprintf(stderr, "DejaVu Sans is not installed (scripts/install-deps.sh installs it)\n");
     return 1;
   }

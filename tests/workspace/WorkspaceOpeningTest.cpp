@@ -329,11 +329,28 @@ TEST_F(WorkspaceOpening, FilesThatCannotBeReadPlaceNothing) {
       {"digital design", "design.kolt", "KOLT",
        [](CDW_KoltWorkspaceUI& w, const CDW_FilePath& p) { return w.ImportDigitalDesign(p); }},
   };
+  const std::string unreadable(CDW_String(5121).GetText());
+  ASSERT_FALSE(unreadable.empty());
   for (const BadFileCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = c.bytes.empty() ? files.File(c.file) : Write(c.file, c.bytes);
     const std::string before = kolt::test::DumpPage(page);
+    // Opened by name, a drawing that gives nothing is told as File > Import tells it.
+    std::vector<std::string> shown;
+    const bool opening = std::string(c.file).rfind("bad.", 0) == 0 || std::string(c.file) == "empty.eps";
+    if (opening) {
+      TestQueueModalAnswer([&shown](WindowRef w) {
+        shown = TestWindowTexts(w);
+        TestHitControlByID(w, FourCC("ok  "));
+      });
+    }
     EXPECT_FALSE(c.route(*window, CDW_FilePath(path.c_str())));
+    if (opening) {
+      EXPECT_EQ(TestPendingModalAnswers(), 0);
+      bool told = false;
+      for (const std::string& text : shown) told = told || text.find(unreadable) != std::string::npos;
+      EXPECT_TRUE(told);
+    }
     EXPECT_EQ(Steps(), 0);
     EXPECT_EQ(kolt::test::DumpPage(page), before);
   }

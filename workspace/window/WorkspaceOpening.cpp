@@ -133,8 +133,8 @@ bool CDW_KoltWorkspaceUI::OpenFileByExtension(const CDW_FilePath& path) {
     case TDW_FileKind::kPostScript: placed = ImportPostScriptFile(path); break;
     default: return false;
   }
-  // Opening places quietly; only what was left out of a placed file is told.
-  if (placed) TellImportOutcome(true, notices.GetNotices());
+  // Opened, a drawing is placed as File > Import places it, and a file that gives nothing is told.
+  TellImportOutcome(placed, notices.GetNotices());
   return placed;
 }
 
