@@ -39,8 +39,14 @@ CDW_KoltFxTitleCrawl::CDW_KoltFxTitleCrawl() = default;
 
 CDW_KoltFxTitleCrawl::~CDW_KoltFxTitleCrawl() { ClearResults(); }
 
+bool CDW_KoltFxTitleCrawl::ReachesHorizon() const {
+  const double vanishing = std::abs(settings.distance * std::tan(settings.angle * std::numbers::pi / 180.0));
+  return std::abs(bounds_[3] - bounds_[1]) / 2 >= vanishing;
+}
+
 bool CDW_KoltFxTitleCrawl::Update() {
   ClearResults();
+  if (ReachesHorizon()) return false;
   warp.SetAngle(settings.angle);
   warp.SetDistance(settings.distance);
   return TranslateSources(warp);

@@ -55,7 +55,12 @@ class CDW_KoltFxTitleCrawl : public CDW_KoltFx {
   CDW_KoltFxTitleCrawl();
   ~CDW_KoltFxTitleCrawl() override;
 
+  // Leaves the sources unwarped (and answers false) while ReachesHorizon: the rows past the
+  // horizon would be thrown to infinity or mirrored.
   bool Update() override;
+  // Whether the sources' bounds reach the horizon of the settings (where d + b is 0): a
+  // selection taller than twice the vanishing distance |d|.
+  bool ReachesHorizon() const;
 
   CDW_KoltFxTitleCrawlSettings settings;
   CDW_KoltTranslateCurve_StarWars warp;

@@ -2,7 +2,13 @@
 
 #include <memory>
 
+#include "framework/Alerts.h"
 #include "framework/InterfaceBundle.h"
+
+namespace {
+constexpr int kInvalidValueTitle = 10001;
+constexpr int kPastHorizonText = 5220;
+}  // namespace
 
 CDW_KoltFxDialog_TitleCrawl::CDW_KoltFxDialog_TitleCrawl(CDW_KoltDesignToolsUIHost* host,
                                                          TDW_ObjectSelection* selection)
@@ -60,5 +66,11 @@ bool CDW_KoltFxDialog_TitleCrawl::OnFocusChange(ControlRef /*newControl*/, Contr
 
 bool CDW_KoltFxDialog_TitleCrawl::ValidateControls() {
   if (Effect() == nullptr) return true;
-  return TakeAngle() && TakeHeight();
+  if (!TakeAngle() || !TakeHeight()) return false;
+  // Rows past the horizon have no image: refused in words rather than committed as a wreck.
+  if (Effect()->ReachesHorizon()) {
+    ErrorAlertById(GetWindow(), kInvalidValueTitle, kPastHorizonText);
+    return false;
+  }
+  return true;
 }
