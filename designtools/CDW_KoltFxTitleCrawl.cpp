@@ -46,7 +46,6 @@ bool CDW_KoltFxTitleCrawl::ReachesHorizon() const {
 
 bool CDW_KoltFxTitleCrawl::Update() {
   ClearResults();
-  if (ReachesHorizon()) return false;
   warp.SetAngle(settings.angle);
   warp.SetDistance(settings.distance);
   return TranslateSources(warp);

@@ -55,11 +55,10 @@ class CDW_KoltFxTitleCrawl : public CDW_KoltFx {
   CDW_KoltFxTitleCrawl();
   ~CDW_KoltFxTitleCrawl() override;
 
-  // Leaves the sources unwarped (and answers false) while ReachesHorizon: the rows past the
-  // horizon would be thrown to infinity or mirrored.
   bool Update() override;
   // Whether the sources' bounds reach the horizon of the settings (where d + b is 0): a
-  // selection taller than twice the vanishing distance |d|.
+  // selection at least twice the vanishing distance |d| tall, whose rows past it would be thrown
+  // to infinity or mirrored. The dialog refuses such a warp.
   bool ReachesHorizon() const;
 
   CDW_KoltFxTitleCrawlSettings settings;

@@ -38,7 +38,15 @@ void CDW_KoltFxDialog_TitleCrawl::WriteControls() {
   ApplyDocumentUnits();
   angleBox_.SetDouble(Effect()->settings.angle, 0, 1, true);
   heightBox_.SetDouble(Effect()->settings.GetHeight() * unitFactor_, 0, 3, true);
-  PreviewIfLive();
+  PreviewUnlessPastHorizon();
+}
+
+void CDW_KoltFxDialog_TitleCrawl::PreviewUnlessPastHorizon() {
+  // A warp past the horizon is no preview to show: the canvas keeps the selection as it is.
+  if (IsLive() && Effect()->ReachesHorizon())
+    RestoreCanvas();
+  else
+    PreviewIfLive();
 }
 
 bool CDW_KoltFxDialog_TitleCrawl::TakeAngle() {
@@ -60,7 +68,7 @@ bool CDW_KoltFxDialog_TitleCrawl::OnFocusChange(ControlRef /*newControl*/, Contr
   } else {
     return false;
   }
-  PreviewIfLive();
+  PreviewUnlessPastHorizon();
   return true;
 }
 
