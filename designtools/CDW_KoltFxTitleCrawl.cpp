@@ -39,6 +39,11 @@ CDW_KoltFxTitleCrawl::CDW_KoltFxTitleCrawl() = default;
 
 CDW_KoltFxTitleCrawl::~CDW_KoltFxTitleCrawl() { ClearResults(); }
 
+bool CDW_KoltFxTitleCrawl::ReachesHorizon() const {
+  const double vanishing = std::abs(settings.distance * std::tan(settings.angle * std::numbers::pi / 180.0));
+  return std::abs(bounds_[3] - bounds_[1]) / 2 >= vanishing;
+}
+
 bool CDW_KoltFxTitleCrawl::Update() {
   ClearResults();
   warp.SetAngle(settings.angle);

@@ -56,6 +56,10 @@ class CDW_KoltFxTitleCrawl : public CDW_KoltFx {
   ~CDW_KoltFxTitleCrawl() override;
 
   bool Update() override;
+  // Whether the sources' bounds reach the horizon of the settings (where d + b is 0): a
+  // selection at least twice the vanishing distance |d| tall, whose rows past it would be thrown
+  // to infinity or mirrored. The dialog refuses such a warp.
+  bool ReachesHorizon() const;
 
   CDW_KoltFxTitleCrawlSettings settings;
   CDW_KoltTranslateCurve_StarWars warp;

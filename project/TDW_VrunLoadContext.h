@@ -86,6 +86,9 @@ class TDW_VrunLoadContext {
   bool embeddedDataTooLarge = false;
   // Images whose picture could not be read and stand in as blank pictures (the user is told).
   std::int32_t blankPictures = 0;
+  // The zoom a project was saved at (mat_zoom of a plain read), 0 when it names none; the reader
+  // leaves the document's zoom alone, the window opening the project applies it.
+  double savedZoom = 0;
   // First reason given with MarkDamaged or Refuse (for logs and error messages).
   std::string readProblem;
   // Elements of kinds this build does not read yet (text, rhinestone objects, effects),

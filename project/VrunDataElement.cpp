@@ -126,6 +126,7 @@ bool ReadVrunData(CDW_KoltVrun& format, TDW_KoltDocument* target, const CDW_XmlN
     GetInt(attributes, "material_yu", mat.materialY);
     if (GetText(attributes, "mat_orientation", text)) mat.orientation = KeywordIndex(kDataOrientations, 2, text);
     if (GetText(attributes, "mat_units", text)) mat.units = KeywordIndex(kDataUnits, 3, text);
+    GetDouble(attributes, "mat_zoom", context.savedZoom);
   }
   std::int32_t tool = -1;
   if (!importing && GetText(attributes, "tool_type", text) && !text.empty())

@@ -2,7 +2,10 @@
 #include "windowing/QtApplication.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QThread>
+
+#include "platform/SystemInfo.h"
 
 namespace {
 int gArgc = 1;
@@ -11,6 +14,32 @@ char* gArgv[] = {gArg0, nullptr};
 }  // namespace
 
 void InstallInputFilter();  // QtInput.cpp
+
+namespace {
+// The system report and the window placement read the screen from the platform layer, which
+// knows only what is registered here.
+void RegisterScreen(const QScreen* screen) {
+  kolt::platform::ScreenInfo info;
+  if (screen != nullptr) {
+    const QRect whole = screen->geometry(), available = screen->availableGeometry();
+    info.width = whole.width();
+    info.height = whole.height();
+    info.depth = screen->depth();
+    info.availableLeft = available.left();
+    info.availableTop = available.top();
+    info.availableRight = available.left() + available.width();
+    info.availableBottom = available.top() + available.height();
+  }
+  kolt::platform::SetMainScreenInfo(info);
+}
+
+void FollowPrimaryScreen(QScreen* screen) {
+  RegisterScreen(screen);
+  if (screen == nullptr) return;
+  QObject::connect(screen, &QScreen::geometryChanged, screen, [screen] { RegisterScreen(screen); });
+  QObject::connect(screen, &QScreen::availableGeometryChanged, screen, [screen] { RegisterScreen(screen); });
+}
+}  // namespace
 
 bool EnsureQtApplication(int argc, char** argv) {
   if (QCoreApplication::instance()) return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
@@ -22,6 +51,8 @@ bool EnsureQtApplication(int argc, char** argv) {
   }
   QApplication::setQuitOnLastWindowClosed(false);
   InstallInputFilter();
+  FollowPrimaryScreen(QGuiApplication::primaryScreen());
+  QObject::connect(qApp, &QGuiApplication::primaryScreenChanged, qApp, FollowPrimaryScreen);
   return true;
 }
 

@@ -2,7 +2,13 @@
 
 #include <memory>
 
+#include "framework/Alerts.h"
 #include "framework/InterfaceBundle.h"
+
+namespace {
+constexpr int kInvalidValueTitle = 10001;
+constexpr int kPastHorizonText = 5220;
+}  // namespace
 
 CDW_KoltFxDialog_TitleCrawl::CDW_KoltFxDialog_TitleCrawl(CDW_KoltDesignToolsUIHost* host,
                                                          TDW_ObjectSelection* selection)
@@ -32,7 +38,15 @@ void CDW_KoltFxDialog_TitleCrawl::WriteControls() {
   ApplyDocumentUnits();
   angleBox_.SetDouble(Effect()->settings.angle, 0, 1, true);
   heightBox_.SetDouble(Effect()->settings.GetHeight() * unitFactor_, 0, 3, true);
-  PreviewIfLive();
+  PreviewUnlessPastHorizon();
+}
+
+void CDW_KoltFxDialog_TitleCrawl::PreviewUnlessPastHorizon() {
+  // A warp past the horizon is no preview to show: the canvas keeps the selection as it is.
+  if (IsLive() && Effect()->ReachesHorizon())
+    RestoreCanvas();
+  else
+    PreviewIfLive();
 }
 
 bool CDW_KoltFxDialog_TitleCrawl::TakeAngle() {
@@ -54,11 +68,17 @@ bool CDW_KoltFxDialog_TitleCrawl::OnFocusChange(ControlRef /*newControl*/, Contr
   } else {
     return false;
   }
-  PreviewIfLive();
+  PreviewUnlessPastHorizon();
   return true;
 }
 
 bool CDW_KoltFxDialog_TitleCrawl::ValidateControls() {
   if (Effect() == nullptr) return true;
-  return TakeAngle() && TakeHeight();
+  if (!TakeAngle() || !TakeHeight()) return false;
+  // Rows past the horizon have no image: refused in words rather than committed as a wreck.
+  if (Effect()->ReachesHorizon()) {
+    ErrorAlertById(GetWindow(), kInvalidValueTitle, kPastHorizonText);
+    return false;
+  }
+  return true;
 }

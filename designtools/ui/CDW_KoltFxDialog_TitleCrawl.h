@@ -21,6 +21,7 @@ class CDW_KoltFxDialog_TitleCrawl : public CDW_KoltFxDialog {
   CDW_ControlEditBoxMeasure& HeightBox() { return heightBox_; }
 
  private:
+  void PreviewUnlessPastHorizon();
   bool TakeAngle();
   bool TakeHeight();
 

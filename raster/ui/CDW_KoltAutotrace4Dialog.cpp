@@ -1,6 +1,8 @@
 #include "raster/ui/CDW_KoltAutotrace4Dialog.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectImage.h"
@@ -254,6 +256,13 @@ int CDW_KoltAutotrace4Dialog::BoxValue(CDW_ControlEditBox& box, int fallback) {
   return fallback;
 }
 
+int CDW_KoltAutotrace4Dialog::TypedValue(CDW_ControlEditBox& box, int fallback) {
+  int value = 0;
+  if (!box.GetIntChecked(value)) return BoxValue(box, fallback);
+  const long typed = std::strtol(box.GetWholeText().c_str(), nullptr, 10);
+  return int(std::clamp<long>(typed, INT_MIN, INT_MAX));
+}
+
 void CDW_KoltAutotrace4Dialog::StoreModeValue() {
   TDW_TraceParams& settings = GetTraceParams();
   const int mode = CurrentMode();
@@ -261,7 +270,12 @@ void CDW_KoltAutotrace4Dialog::StoreModeValue() {
   if (mode == 0) current = int(settings.threshold * 255);
   if (mode == 1) current = settings.colorCount;
   if (mode == 2) current = int(settings.colorTolerance);
-  const int value = ClampModeValue(BoxValue(modeValueBox_, ClampModeValue(current)));
+  const int typed = TypedValue(modeValueBox_, ClampModeValue(current));
+  // A colour count out of range stays in the box as typed, for the next trace to refuse in
+  // words; put back in range here it would be traced without a word. The count and the
+  // bitmap stay as they were.
+  if (mode == 1 && ClampModeValue(typed) != typed) return;
+  const int value = ClampModeValue(typed);
   if (mode == 1) settings.colorCount = value;
   if (mode == 2) settings.colorTolerance = value;
   if (mode == 0) settings.threshold = value / 255.0;

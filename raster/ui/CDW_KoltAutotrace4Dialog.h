@@ -158,6 +158,8 @@ class CDW_KoltAutotrace4Dialog : public CDW_Dialog {
   void MoveByCropOrigin(CDW_KoltObject& object) const;
   // The value of the box, or the fallback written back into an empty box.
   int BoxValue(CDW_ControlEditBox& box, int fallback);
+  // BoxValue without the box's arrow range: a value typed outside it as it stands.
+  int TypedValue(CDW_ControlEditBox& box, int fallback);
   void SetModeValueControls(int value);
 
   TDW_PixelRect crop_;

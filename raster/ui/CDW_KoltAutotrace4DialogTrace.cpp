@@ -239,7 +239,7 @@ bool CDW_KoltAutotrace4Dialog::ReadControls() {
   TDW_TraceParams& settings = GetTraceParams();
   const int mode = CurrentMode();
   settings.SetMode(mode);
-  if (mode == 1 && !settings.SetColorCount(BoxValue(modeValueBox_, settings.colorCount))) {
+  if (mode == 1 && !settings.SetColorCount(TypedValue(modeValueBox_, settings.colorCount))) {
     ErrorAlertById(GetWindow(), kStringValueAlertTitle, kStringColorCountRefused);
     return false;
   }

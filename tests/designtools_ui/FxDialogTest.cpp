@@ -4,6 +4,7 @@
 // into a group of glyph outlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -521,6 +522,9 @@ TEST_F(FxDialog, WarpDialogsRefuseWhatTheirSettingsRefuse) {
     double (*stored)(CDW_KoltFxDialog& dialog);
     double expected;    // the setting afterwards
     const char* shown;  // the box's text afterwards, null to skip
+    // False where the setting is taken but the selection reaches the warp's vanishing line: OK
+    // is then refused with an alert and nothing is previewed or committed.
+    bool warps = true;
   };
   const auto maximum = [](CDW_KoltFxDialog& d) -> CDW_ControlEditBox& {
     return As<CDW_KoltFxDialog_RandomEdge>(d).MaximumBox();
@@ -587,10 +591,12 @@ TEST_F(FxDialog, WarpDialogsRefuseWhatTheirSettingsRefuse) {
       {"title crawl angle 0", titleCrawl, crawlAngle, "0", false, crawlAngleValue, -45, nullptr},
       {"title crawl angle 180", titleCrawl, crawlAngle, "180", false, crawlAngleValue, -45, nullptr},
       {"title crawl angle -540", titleCrawl, crawlAngle, "-540", false, crawlAngleValue, -45, nullptr},
+      // The selection is 160 units (1.67 in) tall: a vanishing line 0.26 in from its middle cuts it.
       {"title crawl angle 725 is 5, shown as typed", titleCrawl, crawlAngle, "725", true, crawlAngleValue, 5,
-       "725"},
+       "725", false},
       // A length box holds what is typed to its arrows' range: 0 never reaches the setter.
-      {"title crawl height 0 is held to 0.01", titleCrawl, crawlHeight, "0", true, crawlHeightValue, 0.01, nullptr},
+      {"title crawl height 0 is held to 0.01", titleCrawl, crawlHeight, "0", true, crawlHeightValue, 0.01, nullptr,
+       false},
       {"title crawl height 2", titleCrawl, crawlHeight, "2", true, crawlHeightValue, 2, nullptr},
       {"spherical map strength 101 shows the old one", spherical, strength, "101", false, strengthValue, 1,
        "1"},
@@ -614,6 +620,7 @@ TEST_F(FxDialog, WarpDialogsRefuseWhatTheirSettingsRefuse) {
     int previews = 0, previewsBefore = 0;
     double stored = -1;
     std::string shown;
+    std::vector<std::string> alert;
     RunWarp(c.make, [&](WindowRef window) {
       previewsBefore = warp->GetPreviewCount();
       answered = TypeWarp(c.box(*warp), c.typed);
@@ -621,19 +628,32 @@ TEST_F(FxDialog, WarpDialogsRefuseWhatTheirSettingsRefuse) {
       stored = c.stored(*warp);
       shown = c.box(*warp).GetWholeText();
       c.box(*warp).SetText(c.typed, false);
+      if (!c.warps) {
+        TestQueueModalAnswer([&alert](WindowRef a) {
+          alert = TestWindowTexts(a);
+          TestHitControlByID(a, FourCC("ok  "));
+        });
+      }
       TestHitControlByID(window, FourCC("ok  "));
       open = warp->GetWindow() != nullptr;
     });
+    const bool commits = c.accepted && c.warps;
     EXPECT_EQ(answered, c.accepted);
-    EXPECT_EQ(previews, previewsBefore + (c.accepted ? 1 : 0));
+    EXPECT_EQ(previews, previewsBefore + (commits ? 1 : 0));
     EXPECT_NEAR(stored, c.expected, 1e-9);
     if (c.shown != nullptr) {
       EXPECT_EQ(shown, c.shown);
     }
-    EXPECT_EQ(open, !c.accepted);
-    EXPECT_EQ(Steps(), steps + (c.accepted ? 1 : 0));
-    if (!c.accepted) {
+    EXPECT_EQ(open, !commits);
+    EXPECT_EQ(Steps(), steps + (commits ? 1 : 0));
+    if (!commits) {
       EXPECT_EQ(Dump(), before);
+    }
+    if (!c.warps) {
+      const std::string said = CDW_String(5220).GetText();
+      EXPECT_TRUE(std::any_of(alert.begin(), alert.end(),
+                              [&](const std::string& text) { return text.find(said) != std::string::npos; }))
+          << "OK past the vanishing line was not refused in words";
     }
   }
 }

@@ -1,6 +1,7 @@
 // The trace dialog end to end: a trace laid over the selected placed image and a file traced at
 // its physical size, each added in one undo step; mode values held to their ranges, empty boxes,
 // the crop, the palette flags, break apart, keep image and Save as SVG.
+#include <algorithm>
 #include <cstdlib>
 
 #include "document/CDW_KoltObjectImage.h"
@@ -142,9 +143,25 @@ TEST_F(Autotrace4Dialog, ModeValuesStayInTheirRangesAndEmptyBoxesKeepTheirValues
             EXPECT_LE(prepared.GetPalette()->size(), std::size_t(c.shown));
           }
         }
-        // Typed values are held to the mode's range too.
+        // A colour count typed outside 2..255 stays in the box as typed and is not stored; the
+        // next trace refuses it with its alert. One in range is stored.
         ChooseMode(1);
+        const int count = settings.colorCount;
         Type(dialog->ModeValueBox(), "1");
+        EXPECT_EQ(dialog->ModeValueBox().GetInt(), 1);
+        EXPECT_EQ(settings.colorCount, count);
+        std::vector<std::string> refusal;
+        TestQueueModalAnswer([&refusal](WindowRef a) {
+          refusal = TestWindowTexts(a);
+          TestHitControlByID(a, FourCC("ok  "));
+        });
+        EXPECT_FALSE(dialog->ReadControls());
+        const std::string refused = CDW_String(CDW_KoltAutotrace4Dialog::kStringColorCountRefused).GetText();
+        EXPECT_TRUE(std::any_of(refusal.begin(), refusal.end(),
+                                [&](const std::string& text) { return text.find(refused) != std::string::npos; }))
+            << "the alert did not say why the count was refused";
+        EXPECT_EQ(settings.colorCount, count);
+        Type(dialog->ModeValueBox(), "2");
         EXPECT_EQ(settings.colorCount, 2);
         EXPECT_TRUE(dialog->ReadControls());
         EXPECT_EQ(settings.colorCount, 2);

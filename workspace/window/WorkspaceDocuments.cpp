@@ -272,7 +272,13 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
   RefreshLayersPanel(true);
   RefreshLayersList(true);
   RefreshPropertiesPanel();
-  if (GetAppSettings().autoScaleMatToFitWindow) ZoomToFit();
+  // A project opens at the zoom it was saved at; one that names none follows the window's setting.
+  const double savedZoom =
+      !merge && reader.GetFormat() != nullptr ? reader.GetFormat()->GetLoadContext().savedZoom : 0.0;
+  if (savedZoom > 0.01 && savedZoom < 100.0)  // the range the document takes
+    SetZoom(savedZoom, 0, 0);
+  else if (GetAppSettings().autoScaleMatToFitWindow)
+    ZoomToFit();
   RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
   // Asked once the project is on screen: its glyphs keep the outlines read until a font is chosen.
   if (reader.GetFormat() != nullptr) OfferMissingFonts(reader.GetFormat()->GetLoadContext().missingFonts);

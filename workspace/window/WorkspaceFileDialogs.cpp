@@ -306,7 +306,14 @@ bool CDW_KoltWorkspaceUI::RunExportFileDialog(std::int32_t& format, CDW_FilePath
   settings.flags |= kFileDialogFilters | kFileDialogDefaultName;
   for (const FileDialogsExportFormat& entry : kFileDialogsExportFormats)
     settings.filters.AddKnownFilter(entry.pattern, false, 0, 65535);
-  settings.defaultName = "Untitled.svg";
+  // The project's own name, as Save As offers it, under the first format's extension.
+  std::string name = "Untitled.svg";
+  if (const TDW_KoltDocument* document = GetDocument()) {
+    const CDW_FilePath& own = document->filePath;
+    const std::string file = own.GetPosixText().empty() ? std::string() : own.GetFileNameText(false);
+    if (!file.empty() && file.size() <= 30) name = ReplaceFileNameExtension(file, "svg");
+  }
+  settings.defaultName = name.c_str();
   TDW_FileDialogResult result;
   CDW_FileDialog dialog = CDW_FileDialog::InitSave();
   dialog.Run(settings, result, GetWindow());
