@@ -15,10 +15,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/image/CDW_Image.h"
+#include "base/image/CDW_ImagePng.h"
+#include "document/CDW_KoltObjectDash.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectDrawing.h"
 #include "document/TDW_DashStyle.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "draw/CDW_DrawContext.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
+#include "project/CDW_KoltVrunV4.h"
 #include "tests/formats/SvgImportSupport.h"
+#include "tests/project/ProjectTestSupport.h"
 
 namespace {
 
@@ -375,6 +384,118 @@ TEST(SvgOracle, DashesScaleWithTheirGeometry) {
         EXPECT_NEAR(actual[i].lengths[k], expected[i].lengths[k], 0.01) << "length " << k;
       }
     }
+  }
+}
+
+// Where the first dash along row y ends, scanning from column x0 to the right: the first column
+// less than half inked after one at least half inked; -1 when there is none. The picture is
+// 24 or 32 bits per pixel on white.
+int SvgOracleFirstDashEnd(const CDW_Image& image, int y, int x0) {
+  const int step = image.GetBitsPerPixel() / 8;
+  if ((step != 3 && step != 4) || y < 0 || y >= image.GetHeight()) return -1;
+  const unsigned char* row = image.GetPixels() + static_cast<std::size_t>(y) * image.GetRowBytes();
+  bool inked = false;
+  for (int x = std::max(0, x0); x < image.GetWidth(); ++x) {
+    const unsigned char* p = row + step * x;
+    const bool half = (p[0] + p[1] + p[2]) < 3 * 128;
+    if (half) inked = true;
+    if (inked && !half) return x;
+  }
+  return -1;
+}
+
+// The dashed leaf of an imported or reopened tree.
+CDW_KoltObject* SvgOracleDashedLeaf(CDW_KoltObject* tree) {
+  for (const CDW_KoltObject* leaf : kolt::test::svgimport::Leaves(tree)) {
+    if (leaf->GetCustomStroke() != nullptr) return const_cast<CDW_KoltObject*>(leaf);
+  }
+  return nullptr;
+}
+
+// The object drawn by the program on white at one pixel per document unit (96 per inch), with
+// the stroke width the SVG gives, so that both pictures ink the same rows.
+std::unique_ptr<CDW_Image> SvgOracleDrawnByUs(CDW_KoltObject& object, int size, double strokeWidth) {
+  object.SetStrokeWidth(strokeWidth);
+  CDW_DrawContext context;
+  if (!context.Create(size, size, CDW_DrawContext::kKindImage)) return nullptr;
+  context.FillAll(0xFFFFFF);
+  DrawOutline(object, context, kDrawStroke | kDrawFill | kDrawChildren, 0, 0);
+  return std::unique_ptr<CDW_Image>(context.ToImage());
+}
+
+// A dash offset goes through the scale of the geometry it dashes, as the lengths do: a template
+// of 4 inches on a view box of 40 units, a 30-unit line dashed 2,1 with an offset as attribute and
+// as style, negative, and in a unit. rsvg-convert's picture at 96 DPI and the program's drawing of
+// the import at 96 pixels per inch must end the first dash in the same column; so must the cut
+// path of the dashes, and the drawing of the project saved and opened again.
+TEST(SvgOracle, DashOffsetsAsDrawn) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert missing";
+  TempDir dir;
+  constexpr int kSize = 384;        // 4 inches at 96 pixels per inch
+  constexpr double kPerUnit = 9.6;  // pixels per view box unit
+  constexpr int kRow = 192, kLineStart = 48;
+  struct Case {
+    const char* name;
+    const char* offset;  // the attribute or style declaration
+  } cases[] = {
+      {"half a unit", "stroke-dashoffset=\"0.5\""},
+      {"one and a half units in the style", "style=\"stroke-dashoffset:1.5\""},
+      {"negative", "stroke-dashoffset=\"-0.5\""},
+      {"in inches", "style=\"stroke-dashoffset:0.1in\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = dir.File("offset.svg"), png = dir.File("offset.png");
+    kolt::test::WriteFileBytes(
+        svg, SvgOracleDocument("width=\"4in\" height=\"4in\" viewBox=\"0 0 40 40\"",
+                               std::string("<line x1=\"5\" y1=\"20\" x2=\"35\" y2=\"20\" stroke=\"#000\" "
+                                           "stroke-width=\"2\" stroke-dasharray=\"2,1\" ") +
+                                   c.offset + "/>"));
+    std::remove(png.c_str());
+    ASSERT_EQ(std::system(("rsvg-convert -d 96 -p 96 -b white -f png -o '" + png + "' '" + svg + "'").c_str()), 0);
+    CDW_ImagePng drawn;
+    ASSERT_TRUE(drawn.LoadPngFile(CDW_FilePath(png.c_str())));
+    ASSERT_EQ(drawn.GetWidth(), kSize);
+    const int expected = SvgOracleFirstDashEnd(drawn, kRow, kLineStart - 2);
+    ASSERT_GT(expected, kLineStart) << "the oracle drew no dash";
+
+    const double saved = GetSvgImportDpi();
+    SetSvgImportDpi(96);
+    CDW_KoltObjectImporterSvg importer;
+    SvgObjectPtr result(importer.Import(CDW_FilePath(svg.c_str()), CDW_KoltObjectImporterSvg::kKeepPosition));
+    SetSvgImportDpi(saved);
+    ASSERT_NE(result, nullptr);
+    CDW_KoltObject* line = SvgOracleDashedLeaf(result.get());
+    ASSERT_NE(line, nullptr);
+    std::unique_ptr<CDW_Image> ours = SvgOracleDrawnByUs(*line, kSize, 2 * kPerUnit);
+    ASSERT_NE(ours, nullptr);
+    EXPECT_NEAR(SvgOracleFirstDashEnd(*ours, kRow, kLineStart - 2), expected, 1) << "drawn";
+
+    // The cut path: its first dash ends where the drawn one does.
+    std::unique_ptr<CDW_KoltObject, kolt::test::svgimport::SvgObjectDeleter> dashes(BuildDashObject(*line));
+    ASSERT_NE(dashes, nullptr);
+    ASSERT_GT(dashes->GetPathList()->PathCount(), 0);
+    const CDW_KoltPath* first = dashes->GetPathList()->PathAt(0);
+    ASSERT_FALSE(first->nodes.empty());
+    EXPECT_NEAR(first->nodes.back()->x, expected, 1) << "cut";
+
+    // Saved in a project and opened again, the line draws the same.
+    const std::string project = dir.File("offset.vrun4");
+    {
+      TDW_KoltDocument document;
+      auto* page = new TDW_KoltPage(&document);
+      document.AddPage(page);
+      ASSERT_TRUE(page->AddObject(result.release(), 1, nullptr));
+      projecttest::SaveCurrentVersion(document, project);
+    }
+    TDW_KoltDocument reopened;
+    CDW_KoltVrunV4 reader;
+    ASSERT_TRUE(reader.Read(CDW_FilePath(project.c_str()), &reopened, 0));
+    CDW_KoltObject* back = SvgOracleDashedLeaf(projecttest::FirstTopObject(reopened));
+    ASSERT_NE(back, nullptr);
+    std::unique_ptr<CDW_Image> again = SvgOracleDrawnByUs(*back, kSize, 2 * kPerUnit);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(SvgOracleFirstDashEnd(*again, kRow, kLineStart - 2), expected, 1) << "reopened";
   }
 }
 
