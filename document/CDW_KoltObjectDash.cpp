@@ -110,6 +110,9 @@ bool CDW_KoltObjectDash::Build(CDW_KoltObject* source) {
   if (pattern.segmentCount == 0 || !pattern.IsUsable()) return false;
   count_ = pattern.GetCount();
   for (int i = 0; i < TDW_DashStyle::kLengths; ++i) lengths_[i] = pattern.GetLength(i);
+  int start = 0;
+  pattern.StartPhase(start, startRemaining_);
+  startIndex_ = start;
   index_ = 0;
   Reset();
   budget_ = kMaxPieces;
@@ -152,13 +155,13 @@ void CDW_KoltObjectDash::OpenPendingDash() {
 }
 
 void CDW_KoltObjectDash::WalkContour(const CDW_KoltPath& contour) {
-  index_ = 0;
-  remaining_ = lengths_[0];
-  penDown_ = true;
+  index_ = startIndex_;
+  remaining_ = startRemaining_;
+  penDown_ = (startIndex_ & 1) == 0;
   dashPending_ = false;
   if (contour.NodeCount() < 2 || count_ == 0) return;
-  // The pattern starts afresh with a dash at the contour's first node, and runs on over its
-  // other nodes.
+  // The pattern starts afresh at the contour's first node (in a dash, or in a gap when the
+  // offset puts it there), and runs on over its other nodes.
   StartDashAt(contour.nodes.front()->x, contour.nodes.front()->y);
   kolt_geometry::WalkSegments(contour.nodes, [this](const kolt_geometry::ContourSegment& s) {
     if (budget_ == 0) return false;

@@ -24,7 +24,8 @@ class CDW_KoltObjectDash : public CDW_KoltObjectShape {
   // Cuts the source's outline by its line style. False without a source, without a style, or for
   // a style that is solid or has a length that is not finite or below the minimum.
   bool Build(CDW_KoltObject* source);
-  // Dashes one contour into the own path list; the pattern starts afresh at its first node.
+  // Dashes one contour into the own path list; the pattern starts afresh at its first node, at
+  // the style's offset.
   void WalkContour(const CDW_KoltPath& contour);
 
   CDW_KoltObject* GetDashSource() const { return dashSource_; }
@@ -42,6 +43,8 @@ class CDW_KoltObjectDash : public CDW_KoltObjectShape {
   std::int32_t index_ = 0;
   std::int32_t count_ = 0;
   double lengths_[TDW_DashStyle::kLengths] = {};
+  std::int32_t startIndex_ = 0;     // where each contour starts in the pattern (the offset)
+  double startRemaining_ = 0.0;
   double remaining_ = 0.0;
   bool penDown_ = true;
   bool dashPending_ = false;

@@ -167,7 +167,7 @@ void SetCustomDash(CDW_DrawContext& context, const TDW_DashStyle& style) {
     lengths[count++] = style.dash[i];
     lengths[count++] = style.gap[i];
   }
-  context.SetDash(lengths, count);
+  context.SetDash(lengths, count, style.offset);
 }
 
 // The object's contours as the context's path; with fill and "fill_closed_only" open contours are

@@ -1,5 +1,6 @@
 #include "document/TDW_DashStyle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -62,6 +63,7 @@ void TDW_DashStyle::CountSegments() {
 
 void TDW_DashStyle::CopyFrom(const TDW_DashStyle& other) {
   custom = other.custom;
+  offset = other.offset;
   segmentCount = other.segmentCount;
   for (int i = 0; i < kPairs; ++i) {
     dash[i] = other.dash[i];
@@ -72,7 +74,7 @@ void TDW_DashStyle::CopyFrom(const TDW_DashStyle& other) {
 bool TDW_DashStyle::Equals(const TDW_DashStyle& other) const { return custom == other.custom && SamePattern(other); }
 
 bool TDW_DashStyle::SamePattern(const TDW_DashStyle& other) const {
-  if (segmentCount != other.segmentCount) return false;
+  if (segmentCount != other.segmentCount || offset != other.offset) return false;
   const int used = segmentCount < 0 ? 0 : (segmentCount > kPairs ? kPairs : segmentCount);
   for (int i = 0; i < used; ++i) {
     if (dash[i] != other.dash[i] || gap[i] != other.gap[i]) return false;
@@ -81,12 +83,29 @@ bool TDW_DashStyle::SamePattern(const TDW_DashStyle& other) const {
 }
 
 bool TDW_DashStyle::IsUsable() const {
-  if (segmentCount < 0 || segmentCount > kPairs) return false;
+  if (segmentCount < 0 || segmentCount > kPairs || !std::isfinite(offset)) return false;
   for (int i = 0; i < GetCount(); ++i) {
     const double length = GetLength(i);
     if (!std::isfinite(length) || length < kMinimumLength) return false;
   }
   return true;
+}
+
+void TDW_DashStyle::StartPhase(int& index, double& remaining) const {
+  index = 0;
+  remaining = GetLength(0);
+  const int count = GetCount();
+  double period = 0;
+  for (int i = 0; i < count; ++i) period += GetLength(i);
+  if (offset == 0 || !std::isfinite(offset) || !(period > 0) || !std::isfinite(period)) return;
+  double into = std::fmod(offset, period);
+  if (into < 0) into += period;
+  // Rounding may leave into at the period itself; the walk below then stops on the last length.
+  while (index < count - 1 && into >= GetLength(index)) {
+    into -= GetLength(index);
+    ++index;
+  }
+  remaining = std::max(0.0, GetLength(index) - into);
 }
 
 // ---- list ---------------------------------------------------------------------------------------
@@ -214,6 +233,7 @@ bool TDW_DashStyleList::Save() const {
         const double length = i < style.GetCount() ? style.GetLength(i) : 0.0;
         line += " p" + std::to_string(i) + "=\"" + FormatSixDigits(length) + "\"";
       }
+      if (style.offset != 0) line += " offset=\"" + FormatSixDigits(style.offset) + "\"";
       line += " />\n";
       writer.WriteRaw(line.c_str());
     }
@@ -244,6 +264,8 @@ bool TDW_DashStyleList::Load() {
     }
     TDW_DashStyle style(lengths);
     style.custom = true;
+    CDW_XmlNode offset;
+    if (attributes.Get("offset", offset)) style.offset = offset.GetDouble(0.0);
     if (!style.IsUsable()) continue;
     Add(style);
   }

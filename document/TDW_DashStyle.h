@@ -19,6 +19,9 @@ struct TDW_DashStyle {
 
   double dash[kPairs] = {0, 0, 0, 0, 0};
   double gap[kPairs] = {0, 0, 0, 0, 0};
+  // How far into the pattern each contour starts, in the lengths' units; a negative offset starts
+  // that far before the first dash (as SVG's stroke-dashoffset). 0 for every built-in style.
+  double offset = 0;
   bool custom = false;
   std::int32_t segmentCount = 0;  // pairs in use, 0 (solid) to 5
   std::int32_t id = 0;
@@ -36,12 +39,16 @@ struct TDW_DashStyle {
   // its last length repeated in the next place: (5) is (5, 5), (6, 3, 2) is (6, 3, 2, 2).
   void CountSegments();
   void CopyFrom(const TDW_DashStyle& other);
-  // Same custom flag, count and lengths in use.
+  // Same custom flag, count, lengths in use and offset.
   bool Equals(const TDW_DashStyle& other) const;
-  // Same segment count and every used dash and gap equal (the custom flag aside).
+  // Same segment count, every used dash and gap equal and the same offset (the custom flag aside).
   bool SamePattern(const TDW_DashStyle& other) const;
-  // Solid, or every length in use finite and at least kMinimumLength.
+  // Solid, or every length in use finite and at least kMinimumLength, with a finite offset.
   bool IsUsable() const;
+  // Where a contour starts in the pattern: the index of its length and what is left of that
+  // length there (the offset taken round the pattern's period). Index 0 and the first length for
+  // a solid style or an offset of 0.
+  void StartPhase(int& index, double& remaining) const;
 };
 
 class TDW_DashStyleList {
@@ -76,7 +83,8 @@ class TDW_DashStyleList {
   // renamed over the old file; false when it could not be written.
   bool Save() const;
   // Appends the custom styles of custom_strokes.xml (lengths not finite or below the minimum are
-  // refused with their style); false when the file is missing or cannot be parsed.
+  // refused with their style; an offset is optional, 0 when absent); false when the file is
+  // missing or cannot be parsed.
   bool Load();
 
  private:

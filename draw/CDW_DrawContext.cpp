@@ -1,5 +1,7 @@
 #include "draw/CDW_DrawContext.h"
 
+#include <cmath>
+
 #include "base/CDW_String.h"
 #include "draw/FontLookup.h"
 #include "draw/TDW_Font.h"
@@ -154,8 +156,8 @@ void CDW_DrawContext::SetMiterLimit(double limit) {
   if (context_ != nullptr) cairo_set_miter_limit(context_, limit);
 }
 
-void CDW_DrawContext::SetDash(const double* dashes, int count) {
-  if (context_ != nullptr) cairo_set_dash(context_, dashes, count, 0.0);
+void CDW_DrawContext::SetDash(const double* dashes, int count, double offset) {
+  if (context_ != nullptr) cairo_set_dash(context_, dashes, count, std::isfinite(offset) ? offset : 0.0);
 }
 
 void CDW_DrawContext::SetDashed(int mode) {

@@ -90,7 +90,8 @@ class CDW_DrawContext {
   void SetLineCap(int cap);    // 0 butt, 1 round, 2 square
   void SetLineJoin(int join);  // 0 miter, 1 round, 2 bevel
   void SetMiterLimit(double limit);
-  void SetDash(const double* dashes, int count);
+  // offset: how far into the pattern each subpath starts (cairo's dash offset).
+  void SetDash(const double* dashes, int count, double offset = 0.0);
   // 1: dashes {2, 2}; 0: solid; any other value changes nothing.
   void SetDashed(int mode);
   void SetColor(std::uint32_t colour);

@@ -66,6 +66,8 @@ void WriteCustomStroke(const TDW_DashStyle& style, CDW_XmlWriter& writer) {
     NextNumber(writer, kDashNames[2 * i], style.dash[i]);
     NextNumber(writer, kDashNames[2 * i + 1], style.gap[i]);
   }
+  // Only a style that has one writes its offset: files of styles without stay as they were.
+  if (style.offset != 0) NextNumber(writer, "stroke_offset", style.offset);
 }
 
 void ReadCustomStroke(CDW_KoltObject* object, const CDW_XmlAttributes& attributes) {
@@ -81,7 +83,9 @@ void ReadCustomStroke(CDW_KoltObject* object, const CDW_XmlAttributes& attribute
          (style.dash[style.segmentCount] != 0 || style.gap[style.segmentCount] != 0))
     ++style.segmentCount;
   GetBool(attributes, "stroke_custom", style.custom);
-  // Lengths a pattern walk cannot advance on leave the object without a dash.
+  GetDouble(attributes, "stroke_offset", style.offset);
+  // Lengths a pattern walk cannot advance on, or an offset that is not finite, leave the object
+  // without a dash.
   if (!style.IsUsable()) return;
   TDW_DashStyleList& list = TDW_DashStyleList::Instance();
   object->SetCustomStroke(style.custom ? list.FindOrAdd(style) : list.FindEqual(style), false);

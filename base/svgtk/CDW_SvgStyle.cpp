@@ -1,5 +1,6 @@
 #include "base/svgtk/CDW_SvgStyle.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "base/svgtk/CDW_SvgFile.h"
@@ -41,6 +42,9 @@ void CDW_SvgStyle::Write(CDW_SvgFile& file) {
       file.WriteDouble(dashArray[i]);
     }
     file.WriteText(";");
+    if (dashOffset != 0 && std::isfinite(dashOffset)) {
+      file.WriteText("stroke-dashoffset:").WriteDouble(dashOffset).WriteText(";");
+    }
   }
   file.WriteText("\" ");
 }

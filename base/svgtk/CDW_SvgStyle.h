@@ -44,6 +44,7 @@ class CDW_SvgStyle : public CDW_SvgObj {
   CDW_SvgGradient* gradient = nullptr;
   std::string fontFamily;
   std::vector<double> dashArray;
+  double dashOffset = 0;  // written with the dash array when it is not 0
   int fontSize = 24;
 };
 

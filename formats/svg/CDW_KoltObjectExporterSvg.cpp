@@ -101,13 +101,17 @@ constexpr double kSvgExportFinestDashPattern = 0.01;     // document units per d
 constexpr double kSvgExportMostDashPatterns = 200000.0;  // pattern runs along one outline
 
 // Cuts the polyline (document units) into the dashes of pattern (dash, gap, dash, gap, ...),
-// each an open subpath of move and line commands in file units.
+// starting at the style's offset into it, each an open subpath of move and line commands in file
+// units.
 template <class Add>
-void SvgExportAddDashes(const std::vector<CDW_PointD>& points, const std::vector<double>& pattern, double scale,
-                        Add&& add) {
+void SvgExportAddDashes(const std::vector<CDW_PointD>& points, const std::vector<double>& pattern,
+                        const TDW_DashStyle& style, double scale, Add&& add) {
   if (points.size() < 2 || pattern.empty()) return;
-  std::size_t k = 0;
-  double left = pattern[0];
+  int start = 0;
+  double left = 0;
+  style.StartPhase(start, left);
+  std::size_t k = start >= 0 && static_cast<std::size_t>(start) < pattern.size() ? static_cast<std::size_t>(start) : 0;
+  if (!(left <= pattern[k])) left = pattern[k];
   bool drawing = false;
   for (std::size_t i = 1; i < points.size(); ++i) {
     const CDW_PointD a = points[i - 1], b = points[i];
@@ -491,6 +495,7 @@ bool CDW_KoltObjectExporterSvg::WriteShape(CDW_KoltObject* object, svgtk::CDW_Sv
       }
       if (!lengths.empty()) {
         style->SetDashArray(lengths);
+        style->dashOffset = dash->offset * scale;
         flags |= svgtk::kSvgStyleDashArray;
       }
     }
@@ -512,7 +517,7 @@ bool CDW_KoltObjectExporterSvg::WriteShape(CDW_KoltObject* object, svgtk::CDW_Sv
     if (!pattern.empty()) {
       std::vector<CDW_PointD> points;
       contour->FlattenToList(kSvgExportDashFlatness, 1.0, false, points);
-      SvgExportAddDashes(points, pattern, scale, add);
+      SvgExportAddDashes(points, pattern, *dash, scale, add);
       continue;
     }
     const auto& nodes = contour->nodes;

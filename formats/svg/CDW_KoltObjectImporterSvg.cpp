@@ -150,8 +150,9 @@ bool SvgImportIsFlat(const CDW_KoltPathList& list) {
   return !(right - left > 0) || !(bottom - top > 0);
 }
 
-const TDW_DashStyle* SvgImportDashStyle(const double* lengths, int count, bool userMade) {
+const TDW_DashStyle* SvgImportDashStyle(const double* lengths, int count, bool userMade, double offset = 0) {
   TDW_DashStyle style;
+  style.offset = std::isfinite(offset) ? offset : 0.0;
   const int pairs = std::min(count / 2, 4);
   if (pairs <= 0) return nullptr;
   for (int i = 0; i < pairs; ++i) {
@@ -421,6 +422,10 @@ void CDW_KoltObjectImporterSvg::InstallParserCallbacks(dwsvgparser::CDW_SvgParse
   };
   e.setStrokeDashArray = [](void* c, const double* values, int count) {
     SvgImporterOf(c).SetStrokeDashArray(values, count);
+    return Success;
+  };
+  e.setStrokeDashOffset = [](void* c, const TDW_SvgLength* offset) {
+    if (offset != nullptr) SvgImporterOf(c).SetStrokeDashOffset(*offset);
     return Success;
   };
   e.setStrokeOpacity = [](void* c, double value) {
@@ -734,10 +739,11 @@ void CDW_KoltObjectImporterSvg::ApplyPaint(CDW_KoltObjectShape& shape, double da
     shape.SetStrokeType(kStrokeNone);
   }
   if (!state.dashLengths.empty() && !shape.HasCustomStroke() && dashScale > 0) {
-    // The dashes take the scale of the geometry they dash.
+    // The dashes and their offset take the scale of the geometry they dash.
     std::vector<double> lengths(state.dashLengths);
     for (double& length : lengths) length *= dashScale;
-    if (const TDW_DashStyle* dash = SvgImportDashStyle(lengths.data(), static_cast<int>(lengths.size()), true)) {
+    if (const TDW_DashStyle* dash = SvgImportDashStyle(lengths.data(), static_cast<int>(lengths.size()), true,
+                                                       state.dashOffset * dashScale)) {
       shape.SetCustomStroke(dash, true);
     }
   }
@@ -931,6 +937,11 @@ void CDW_KoltObjectImporterSvg::SetStrokeDashArray(const double* values, int cou
   std::vector<double>& lengths = states_.back().dashLengths;
   lengths.clear();
   if (values != nullptr && count > 0) lengths.assign(values, values + count);
+}
+
+void CDW_KoltObjectImporterSvg::SetStrokeDashOffset(const TDW_SvgLength& offset) {
+  const double value = dwsvgparser::SvgUserUnits(offset);
+  states_.back().dashOffset = std::isfinite(value) ? value : 0.0;
 }
 
 void CDW_KoltObjectImporterSvg::Transform(double a, double b, double c, double d, double e, double f) {

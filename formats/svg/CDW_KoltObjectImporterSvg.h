@@ -47,6 +47,7 @@ struct TDW_SvgImportState {
   double strokeOpacity = 1.0;
   dwsvgparser::TDW_SvgLength strokeWidth{1.0, dwsvgparser::SvgLengthUnit::Px, dwsvgparser::SvgOrientation::Other};
   std::vector<double> dashLengths;
+  double dashOffset = 0;  // user units, as the lengths
 
   // Fill black, stroke none.
   TDW_SvgImportState();
@@ -111,6 +112,7 @@ class CDW_KoltObjectImporterSvg : public CDW_KoltObjectImporter {
   virtual void SetStrokePaint(const dwsvgparser::TDW_SvgPaint& paint);
   virtual void SetStrokeWidth(const dwsvgparser::TDW_SvgLength& width);
   virtual void SetStrokeDashArray(const double* values, int count);
+  virtual void SetStrokeDashOffset(const dwsvgparser::TDW_SvgLength& offset);
   virtual void Transform(double a, double b, double c, double d, double e, double f);
   // width, height: the view box size.
   virtual void ApplyViewBox(double width, double height);

@@ -174,6 +174,36 @@ TEST_F(DashStyleFile, ReadingRefusesBadLengthsAndDamagedFiles) {
   EXPECT_FALSE(list_->Load());
 }
 
+// A style's offset is kept beside its lengths only when it is not 0; one that is not finite
+// refuses its style.
+TEST_F(DashStyleFile, OffsetsRoundTripAndAreOptional) {
+  TDW_DashStyle shifted = DashOf({6, 3});
+  shifted.custom = true;
+  shifted.offset = -2.5;
+  TDW_DashStyle plain = DashOf({6, 3});
+  plain.custom = true;
+  list_->Add(shifted);
+  list_->Add(plain);
+  ASSERT_TRUE(list_->Save());
+  const std::string text = ReadFileBytes(dir_.File("custom_strokes.xml"));
+  EXPECT_NE(text.find("p9=\"0\" offset=\"-2.5\" />\n<custom_stroke sz=\"2\" p0=\"6\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("offset", text.find("offset") + 1), std::string::npos) << text;
+  list_->ResetToBuiltIn();
+  ASSERT_TRUE(list_->Load());
+  ASSERT_EQ(list_->GetCount(), 8);
+  EXPECT_TRUE(list_->GetAt(6)->Equals(shifted));
+  EXPECT_TRUE(list_->GetAt(7)->Equals(plain));
+  EXPECT_FALSE(shifted.Equals(plain));
+
+  ASSERT_TRUE(WriteFileBytes(dir_.File("custom_strokes.xml"),
+                             "<xml><custom_stroke p0=\"5\" offset=\"nan\"/><custom_stroke p0=\"4\" offset=\"inf\"/>"
+                             "<custom_stroke p0=\"3\" offset=\"1.5\"/></xml>"));
+  list_->ResetToBuiltIn();
+  ASSERT_TRUE(list_->Load());
+  ASSERT_EQ(list_->GetCount(), 7);
+  EXPECT_EQ(list_->GetAt(6)->offset, 1.5);
+}
+
 TEST_F(DashStyleFile, FailedSaveKeepsTheOldFile) {
   const std::string path = dir_.File("custom_strokes.xml");
   ASSERT_TRUE(WriteFileBytes(path, "old"));

@@ -17,6 +17,9 @@
 #include "base/CDW_FilePath.h"
 #include "document/CDW_KoltGradient.h"
 #include "base/image/CDW_Image.h"
+#include "base/image/CDW_ImagePng.h"
+#include "document/ObjectDrawing.h"
+#include "draw/CDW_DrawContext.h"
 #include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectImage.h"
 #include "document/CDW_KoltObjectRoot.h"
@@ -410,6 +413,67 @@ TEST_F(SvgExportTest, DashArrayHoldsAllFivePairs) {
   options.unit = TDW_ExportOptions::kUnitInches;
   const std::string text = Export("dash-five.svg", options);
   EXPECT_NE(text.find("stroke-dasharray:100,50,100,50,100,50,100,50,200,100"), std::string::npos) << text;
+}
+
+// Where the first dash along row y ends, scanning right from column x0: the first white column
+// after an inked one (any ink counts: the export's hairline inks a tenth of a pixel); -1 when
+// there is none. The picture is 24 or 32 bits per pixel on white.
+int SvgExportFirstDashEnd(const CDW_Image& image, int y, int x0) {
+  const int step = image.GetBitsPerPixel() / 8;
+  if ((step != 3 && step != 4) || y < 0 || y >= image.GetHeight()) return -1;
+  const unsigned char* row = image.GetPixels() + static_cast<std::size_t>(y) * image.GetRowBytes();
+  bool inked = false;
+  for (int x = std::max(0, x0); x < image.GetWidth(); ++x) {
+    const unsigned char* p = row + step * x;
+    const bool ink = (p[0] + p[1] + p[2]) < 3 * 245;
+    if (ink) inked = true;
+    if (inked && !ink) return x;
+  }
+  return -1;
+}
+
+// A dash style's offset reaches the file, as the dash array's stroke-dashoffset and in plain mode
+// in the dashes written out: rsvg-convert's picture of each export ends the first dash of the top
+// edge where the program's own drawing of the shape ends it.
+TEST_F(SvgExportTest, DashOffsetReachesTheFile) {
+  if (!SvgExportHasTool("rsvg-convert")) GTEST_SKIP() << "rsvg-convert missing";
+  // The top edge lies on the middle of pixel row 96, so that a thin stroke inks that row.
+  CDW_KoltObjectShape* dashed = Add({1, 1 + 0.5 / 96, 2, 2}, "offset");
+  dashed->SetStrokeType(kStrokeColor);
+  dashed->SetStrokeColor(0);
+  const double lengths[TDW_DashStyle::kLengths] = {19.2, 9.6};
+  TDW_DashStyle style(lengths);
+  style.custom = true;
+  style.offset = 9.6;
+  dashed->SetCustomStroke(TDW_DashStyleList::Instance().FindOrAdd(style), false);
+
+  CDW_DrawContext context;
+  ASSERT_TRUE(context.Create(1152, 1152, CDW_DrawContext::kKindImage));
+  context.FillAll(0xFFFFFF);
+  DrawOutline(*dashed, context, kDrawStroke, 0, 0);
+  std::unique_ptr<CDW_Image> ours(context.ToImage());
+  ASSERT_NE(ours, nullptr);
+  const int drawn = SvgExportFirstDashEnd(*ours, 96, 94);
+  ASSERT_GT(drawn, 96);
+
+  for (const bool plain : {false, true}) {
+    SCOPED_TRACE(plain ? "plain" : "dash array");
+    TDW_ExportOptions options;
+    options.unit = TDW_ExportOptions::kUnitInches;
+    options.plainSvg = plain;
+    const std::string text = Export("offset.svg", options);
+    EXPECT_EQ(text.find("stroke-dashoffset") != std::string::npos, !plain) << text;
+    const std::string png = temp_.File("offset.png");
+    std::remove(png.c_str());
+    ASSERT_EQ(std::system(("rsvg-convert -d 96 -p 96 -b white -f png -o '" + png + "' '" + temp_.File("offset.svg") +
+                           "'")
+                              .c_str()),
+              0);
+    CDW_ImagePng picture;
+    ASSERT_TRUE(picture.LoadPngFile(CDW_FilePath(png.c_str())));
+    ASSERT_EQ(picture.GetWidth(), 1152);
+    EXPECT_NEAR(SvgExportFirstDashEnd(picture, 96, 94), drawn, 1.5);
+  }
 }
 
 TEST_F(SvgExportTest, SelectedOnlyKeepsGroupsAndDropsUnselectedLeaves) {

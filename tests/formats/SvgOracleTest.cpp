@@ -15,10 +15,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/image/CDW_Image.h"
+#include "base/image/CDW_ImagePng.h"
+#include "document/CDW_KoltObjectDash.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ObjectDrawing.h"
 #include "document/TDW_DashStyle.h"
+#include "document/TDW_KoltDocument.h"
+#include "document/TDW_KoltPage.h"
+#include "draw/CDW_DrawContext.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
+#include "project/CDW_KoltVrunV4.h"
 #include "tests/formats/SvgImportSupport.h"
+#include "tests/project/ProjectTestSupport.h"
 
 namespace {
 
@@ -374,6 +383,138 @@ TEST(SvgOracle, DashesScaleWithTheirGeometry) {
       for (std::size_t k = 0; k < actual[i].lengths.size(); ++k) {
         EXPECT_NEAR(actual[i].lengths[k], expected[i].lengths[k], 0.01) << "length " << k;
       }
+    }
+  }
+}
+
+// Where the first dash along row y ends, scanning from column x0 to the right: the first column
+// less than half inked after one at least half inked; -1 when there is none. The picture is
+// 24 or 32 bits per pixel on white.
+int SvgOracleFirstDashEnd(const CDW_Image& image, int y, int x0) {
+  const int step = image.GetBitsPerPixel() / 8;
+  if ((step != 3 && step != 4) || y < 0 || y >= image.GetHeight()) return -1;
+  const unsigned char* row = image.GetPixels() + static_cast<std::size_t>(y) * image.GetRowBytes();
+  bool inked = false;
+  for (int x = std::max(0, x0); x < image.GetWidth(); ++x) {
+    const unsigned char* p = row + step * x;
+    const bool half = (p[0] + p[1] + p[2]) < 3 * 128;
+    if (half) inked = true;
+    if (inked && !half) return x;
+  }
+  return -1;
+}
+
+// The dashed leaf of an imported or reopened tree.
+CDW_KoltObject* SvgOracleDashedLeaf(CDW_KoltObject* tree) {
+  for (const CDW_KoltObject* leaf : kolt::test::svgimport::Leaves(tree)) {
+    if (leaf->GetCustomStroke() != nullptr) return const_cast<CDW_KoltObject*>(leaf);
+  }
+  return nullptr;
+}
+
+// The object drawn by the program on white at one pixel per document unit (96 per inch), with
+// the stroke width the SVG gives, so that both pictures ink the same rows.
+std::unique_ptr<CDW_Image> SvgOracleDrawnByUs(CDW_KoltObject& object, int size, double strokeWidth) {
+  object.SetStrokeWidth(strokeWidth);
+  CDW_DrawContext context;
+  if (!context.Create(size, size, CDW_DrawContext::kKindImage)) return nullptr;
+  context.FillAll(0xFFFFFF);
+  DrawOutline(object, context, kDrawStroke | kDrawFill | kDrawChildren, 0, 0);
+  return std::unique_ptr<CDW_Image>(context.ToImage());
+}
+
+// The end of the first dash of the cut path's pieces along row y (the piece that starts
+// leftmost there), or -1.
+double SvgOracleFirstCutDashEnd(const CDW_KoltObject& dashes, double y) {
+  double start = 1e300, end = -1;
+  for (const CDW_KoltPath* piece : dashes.GetPathList()->paths) {
+    if (piece->nodes.size() < 2 || std::abs(piece->nodes.front()->y - y) > 0.01) continue;
+    if (piece->nodes.front()->x < start) start = piece->nodes.front()->x, end = piece->nodes.back()->x;
+  }
+  return end;
+}
+
+// A dash offset goes through the scale of the geometry it dashes, as the lengths do: a template
+// of 4 inches on a view box of 40 units, a 30-unit line dashed 2,1 with an offset as attribute and
+// as style, negative, and in a unit, and a path of two such lines that takes its offset from its
+// group (each subpath starts at the offset). rsvg-convert's picture at 96 DPI and the program's
+// drawing of the import at 96 pixels per inch must end the first dash of each line in the same
+// column; so must the cut path of the dashes, and the drawing of the project saved and opened again.
+TEST(SvgOracle, DashOffsetsAsDrawn) {
+  if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert missing";
+  TempDir dir;
+  constexpr int kSize = 384;        // 4 inches at 96 pixels per inch
+  constexpr double kPerUnit = 9.6;  // pixels per view box unit
+  constexpr int kLineStart = 48;    // x = 5
+  const std::string line = "<line x1=\"5\" y1=\"20\" x2=\"35\" y2=\"20\" stroke=\"#000\" stroke-width=\"2\" "
+                           "stroke-dasharray=\"2,1\" ";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<int> rows;  // of the lines: y = 20 and y = 30
+  } cases[] = {
+      {"half a unit", line + "stroke-dashoffset=\"0.5\"/>", {192}},
+      {"one and a half units in the style", line + "style=\"stroke-dashoffset:1.5\"/>", {192}},
+      {"negative", line + "stroke-dashoffset=\"-0.5\"/>", {192}},
+      {"in inches", line + "style=\"stroke-dashoffset:0.1in\"/>", {192}},
+      {"two subpaths, offset from the group",
+       "<g stroke-dashoffset=\"1.5\"><path d=\"M 5,20 H 35 M 5,30 H 35\" fill=\"none\" stroke=\"#000\" "
+       "stroke-width=\"2\" stroke-dasharray=\"2 1\"/></g>",
+       {192, 288}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = dir.File("offset.svg"), png = dir.File("offset.png");
+    kolt::test::WriteFileBytes(svg, SvgOracleDocument("width=\"4in\" height=\"4in\" viewBox=\"0 0 40 40\"", c.body));
+    std::remove(png.c_str());
+    ASSERT_EQ(std::system(("rsvg-convert -d 96 -p 96 -b white -f png -o '" + png + "' '" + svg + "'").c_str()), 0);
+    CDW_ImagePng drawn;
+    ASSERT_TRUE(drawn.LoadPngFile(CDW_FilePath(png.c_str())));
+    ASSERT_EQ(drawn.GetWidth(), kSize);
+    std::vector<int> expected;
+    for (const int row : c.rows) {
+      expected.push_back(SvgOracleFirstDashEnd(drawn, row, kLineStart - 2));
+      ASSERT_GT(expected.back(), kLineStart) << "the oracle drew no dash on row " << row;
+    }
+
+    const double saved = GetSvgImportDpi();
+    SetSvgImportDpi(96);
+    CDW_KoltObjectImporterSvg importer;
+    SvgObjectPtr result(importer.Import(CDW_FilePath(svg.c_str()), CDW_KoltObjectImporterSvg::kKeepPosition));
+    SetSvgImportDpi(saved);
+    ASSERT_NE(result, nullptr);
+    CDW_KoltObject* dashed = SvgOracleDashedLeaf(result.get());
+    ASSERT_NE(dashed, nullptr);
+    std::unique_ptr<CDW_Image> ours = SvgOracleDrawnByUs(*dashed, kSize, 2 * kPerUnit);
+    ASSERT_NE(ours, nullptr);
+    // The cut path: its first dash on each line ends where the drawn one does.
+    std::unique_ptr<CDW_KoltObject, kolt::test::svgimport::SvgObjectDeleter> dashes(BuildDashObject(*dashed));
+    ASSERT_NE(dashes, nullptr);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      SCOPED_TRACE("row " + std::to_string(c.rows[i]));
+      EXPECT_NEAR(SvgOracleFirstDashEnd(*ours, c.rows[i], kLineStart - 2), expected[i], 1) << "drawn";
+      EXPECT_NEAR(SvgOracleFirstCutDashEnd(*dashes, c.rows[i]), expected[i], 1) << "cut";
+    }
+
+    // Saved in a project and opened again, the line draws the same.
+    const std::string project = dir.File("offset.vrun4");
+    {
+      TDW_KoltDocument document;
+      auto* page = new TDW_KoltPage(&document);
+      document.AddPage(page);
+      ASSERT_TRUE(page->AddObject(result.release(), 1, nullptr));
+      projecttest::SaveCurrentVersion(document, project);
+    }
+    TDW_KoltDocument reopened;
+    CDW_KoltVrunV4 reader;
+    ASSERT_TRUE(reader.Read(CDW_FilePath(project.c_str()), &reopened, 0));
+    CDW_KoltObject* back = SvgOracleDashedLeaf(projecttest::FirstTopObject(reopened));
+    ASSERT_NE(back, nullptr);
+    std::unique_ptr<CDW_Image> again = SvgOracleDrawnByUs(*back, kSize, 2 * kPerUnit);
+    ASSERT_NE(again, nullptr);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      EXPECT_NEAR(SvgOracleFirstDashEnd(*again, c.rows[i], kLineStart - 2), expected[i], 1)
+          << "reopened, row " << c.rows[i];
     }
   }
 }
