@@ -133,9 +133,11 @@ def choose_pattern_fill(program, menus, picture):
 
     item = program.poll(offered, f"the fill kind list offering {PATTERN_ITEM!r}")
     xs.click(program.display, *a.centre(item))
-    chooser = mats.dialog_after(program, [], "the fill-pattern chooser after the fill kind Pattern")
-    check(xs.window_name(program.display, chooser) == CHOOSER_TITLE,
-          f"the window after the fill kind Pattern is {xs.window_name(program.display, chooser)!r}")
+    # The list's own pop-up may still be closing: the chooser is the dialog of its title.
+    chooser = program.poll(lambda: next(iter(w for w in menus_ui.open_dialogs(program)
+                                             if xs.window_name(program.display, w) == CHOOSER_TITLE), None),
+                           f"the fill-pattern chooser {CHOOSER_TITLE!r} after the fill kind Pattern",
+                           menus_ui.DIALOG_BOUND)
     geometry = program.poll(lambda: xs.window_geometry(program.display, chooser), "the chooser's place")
     xs.click(program.display, geometry[1] + IMAGES_TAB[0], geometry[2] + IMAGES_TAB[1])
     browse = program.poll(lambda: (w := accessible_window_at(program, chooser)) is not None
