@@ -206,6 +206,10 @@ class CDW_KoltControlMatUI : public CDW_Control {
   virtual OSStatus OnScrollableScrollTo(EventRef event);
   virtual void InvalidateScrollInfo();
   virtual void RenderAfterScroll();
+  // Defers the object picture of RebuildDisplay and RenderAfterScroll until EndDeferredPicture,
+  // which draws it once if either asked for it.
+  void BeginDeferredPicture();
+  void EndDeferredPicture();
   // The window's scroll operation when it does not take it: stores the offset (at least 0) and
   // announces the change.
   void StoreScrollOffset(int x, int y);
@@ -566,6 +570,10 @@ class CDW_KoltControlMatUI : public CDW_Control {
   double zoom_ = 1.0;
   int viewWidth_ = 1, viewHeight_ = 1;
   bool scrollInfoChanged_ = false;
+  // While a zoom step sets the zoom, the scroll ranges and the offset, each of which would draw
+  // the page, the picture is drawn once at the end.
+  bool pictureDeferred_ = false;
+  bool pictureDue_ = false;
 
   // Rulers.
   bool rulersVisible_ = true;

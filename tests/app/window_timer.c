@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
   const double start = now_ms();
   child = fork();
   if (child == 0) {
+    /* Standard output carries the answers: the program's own output goes with its errors. */
+    dup2(2, 1);
     execvp(argv[3], argv + 3);
     _exit(127);
   }
