@@ -525,8 +525,14 @@ class CDW_KoltControlMatUI : public CDW_Control {
   void ShowSelectionBoundsStatus();
   // One frame of a drag: the selection's outlines over the object layer, the snap guides when
   // given, the old and new dirty areas redrawn and the bounds shown.
+  // translated: the selection only moved since the drag began, so its outlines may come from the
+  // picture of them taken at the drag's first frame.
   void DrawFeedbackFrame(TDW_ObjectSelection& selection, TDW_KoltSnapLines* snaps, const TDW_KoltSnapResult& found,
-                         const TDW_Rect& oldDirty);
+                         const TDW_Rect& oldDirty, bool translated = false);
+  // The selection's outlines drawn onto the display from their picture, shifted by the nearest
+  // whole pixels; false when there is none for this drag and none can be taken (outlines reaching
+  // out of the view, another zoom), and the caller strokes them.
+  bool DrawMovedOutlines(CDW_DrawContext& display);
   // The selection's view rectangle grown by 8 pixels, empty without a page or selection.
   TDW_Rect SelectionDirtyRect();
   static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
@@ -585,6 +591,11 @@ class CDW_KoltControlMatUI : public CDW_Control {
   cairo_t* lastContext_ = nullptr;  // the context of the current draw event, not owned
   int currentToolId_ = 0;
   int feedbackKind_ = 0;
+  // The selection's outlines at the first frame of a move (transparent around them), and where
+  // its bounds' corner was on the view then; dropped when the drag begins and ends.
+  CDW_DrawContext movedOutlines_;
+  bool movedOutlinesTaken_ = false;
+  double movedOutlinesX_ = 0, movedOutlinesY_ = 0, movedOutlinesZoom_ = 0;
   int textMode_ = 0;
   int hotSpotX_ = 0, hotSpotY_ = 0;
 

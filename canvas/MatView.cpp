@@ -394,6 +394,12 @@ void CDW_KoltControlMatUI::OnResize() {
   if (!objectLayerLean_) layers_[kObjectLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(viewWidth_, viewHeight_);
   ResizeWorkLayers(viewWidth_, viewHeight_);
+  // A zoom step whose scroll bars came or went resizes the view on its way: its one picture
+  // comes at its end, at the new size.
+  if (pictureDeferred_) {
+    pictureDue_ = true;
+    return;
+  }
   ShowObjectPicture(true);
   Flush(false);
   RequestRedraw();
