@@ -42,9 +42,11 @@ if (( QUICK )); then
 fi
 
 sizes=(1000 10000 40000)
+size_args=()
+for shapes in "${sizes[@]}"; do size_args+=(--shapes "$shapes"); done
 python3 tests/app/x_display_large_page.py --program "$program" --page "$page" --timer "$timer" \
-  --resources "$PWD/resources" --runs "$runs" --figures "$work/figures" \
-  $(printf -- '--shapes %s ' "${sizes[@]}") || { echo "ERROR: the window run failed" >&2; exit 1; }
+  --resources "$PWD/resources" --runs "$runs" --figures "$work/figures" "${size_args[@]}" ||
+  { echo "ERROR: the window run failed" >&2; exit 1; }
 
 # The references of the same run: the headless read of each page, and cairo at the zoom the window
 # showed before and after the zoom step, into an image of the canvas's size.

@@ -12,8 +12,9 @@ all, the press on a selected shape, drag steps, the release, the undo of the mov
 clicked and dragged alone, and the peak memory.
 
 Checked in every run: the program settles after each input (an update comes and the screen goes
-quiet within the bounds), the drag moves the page, and the screen after the undo is the screen
-before the move. --quick: one run of a 300-shape page, no figures. Otherwise the figures of every
+quiet within the bounds), zoom in enlarges the page and zoom out gives it back, the drag moves the
+page, and the screen after the undo is the screen before the move. LARGE_PAGE_VERBOSE=1 prints
+every answer of the timer. --quick: one run of a 300-shape page, no figures. Otherwise the figures of every
 run go to --figures as lines "<shapes> <action> <ms>" (bench/window-vs-cairo.sh reads them).
 
 Exit status 0 passed, 1 failed."""
@@ -177,12 +178,12 @@ def one_run(args, xserver, project, shapes, home_root, figures):
         if index >= shapes:
             row, index = 0, col
         kind = index % 4
-        # The ring's hole and the star's notches are not the shape: its top half's solid part.
-        sx = extent[0] + (col + 0.5) * cell * scale
-        sy = extent[1] + (row + 0.5) * cell * scale - (0.375 if kind == 3 else 0.2) * 0.8 * cell * scale
+        # The ring's hole and the star's notches are not the shape: its top half's solid part. The
+        # page's first shape starts a tenth of a cell into the mat.
+        sx = extent[0] + (col + 0.4) * cell * scale
+        sy = extent[1] + (row + 0.4) * cell * scale - (0.375 if kind == 3 else 0.2) * 0.8 * cell * scale
         timer.do(f"move {int(sx)} {int(sy)}", "pointer onto a shape", within_ms=500)
-        before_shot = screen(xserver.display)
-        before = region(before_shot, area)
+        before = region(screen(xserver.display), area)
         record["press"] = timer.do("press", "press on a selected shape", within_ms=3000)
         steps = []
         for k in range(1, DRAG_STEPS + 1):
@@ -192,8 +193,9 @@ def one_run(args, xserver, project, shapes, home_root, figures):
             keep_evidence(args.evidence, xserver.display, f"dragged-{shapes}.png")
             print(f"  pressed at {int(sx)},{int(sy)}, page {extent}, scale {scale}", flush=True)
         record["release"] = timer.do("release", "release of the drag")
-        if region(screen(xserver.display), extent) == region(before_shot, extent):
-            raise Failed("the drag did not move the page on the screen")
+        moved = page_extent(screen(xserver.display), area)
+        if moved[0] - extent[0] < DRAG_STEPS * DRAG_STEP_PIXELS / 2:
+            raise Failed(f"the drag did not move the page on the screen ({extent} then {moved})")
         record["undo"] = timer.do("key ctrl+z", "undo of the move")
         # The rulers mark where the pointer is: back where it was for the picture before the move.
         timer.do(f"move {int(sx)} {int(sy)}", "pointer back onto the shape", within_ms=500)
