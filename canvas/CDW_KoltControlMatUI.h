@@ -210,6 +210,8 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // which draws it once if either asked for it.
   void BeginDeferredPicture();
   void EndDeferredPicture();
+  // The picture a zoom step left to be drawn, if it is still to be.
+  void DrawPendingPicture();
   // The window's scroll operation when it does not take it: stores the offset (at least 0) and
   // announces the change.
   void StoreScrollOffset(int x, int y);
@@ -580,6 +582,7 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // the page, the picture is drawn once at the end.
   bool pictureDeferred_ = false;
   bool pictureDue_ = false;
+  bool picturePending_ = false;
 
   // Rulers.
   bool rulersVisible_ = true;

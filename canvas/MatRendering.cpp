@@ -170,6 +170,7 @@ void CDW_KoltControlMatUI::RedrawObjectPicture() {
 }
 
 void CDW_KoltControlMatUI::ShowObjectPicture(bool overlay) {
+  picturePending_ = false;
   const bool matAlone = !PageDrawsOnMat() && (!overlay || !OverlayDrawsOnDisplay());
   if (matAlone && ShareDisplayWithMat()) {
     layers_[kObjectLayer].Release();

@@ -425,11 +425,18 @@ void CDW_KoltControlMatUI::EndDeferredPicture() {
   const bool due = pictureDeferred_ && pictureDue_;
   pictureDeferred_ = pictureDue_ = false;
   if (!due) return;
+  // Drawn when the view next paints or takes input: a zoom step whose scroll bars come or go
+  // resizes the view first, and that draws it at its new size.
+  picturePending_ = true;
+  InvalidateView();
+  RequestRedraw();
+}
+
+void CDW_KoltControlMatUI::DrawPendingPicture() {
+  if (!picturePending_) return;
   ShowObjectPicture(true);
   scratchFromObject_ = true;
   Flush(false);
-  InvalidateView();
-  RequestRedraw();
 }
 
 void CDW_KoltControlMatUI::ZoomAroundPoint(double zoom, double x, double y) {
