@@ -206,6 +206,12 @@ class CDW_KoltControlMatUI : public CDW_Control {
   virtual OSStatus OnScrollableScrollTo(EventRef event);
   virtual void InvalidateScrollInfo();
   virtual void RenderAfterScroll();
+  // Defers the object picture of RebuildDisplay and RenderAfterScroll until EndDeferredPicture,
+  // which draws it once if either asked for it.
+  void BeginDeferredPicture();
+  void EndDeferredPicture();
+  // The picture a zoom step left to be drawn, if it is still to be.
+  void DrawPendingPicture();
   // The window's scroll operation when it does not take it: stores the offset (at least 0) and
   // announces the change.
   void StoreScrollOffset(int x, int y);
@@ -521,8 +527,14 @@ class CDW_KoltControlMatUI : public CDW_Control {
   void ShowSelectionBoundsStatus();
   // One frame of a drag: the selection's outlines over the object layer, the snap guides when
   // given, the old and new dirty areas redrawn and the bounds shown.
+  // translated: the selection only moved since the drag began, so its outlines may come from the
+  // picture of them taken at the drag's first frame.
   void DrawFeedbackFrame(TDW_ObjectSelection& selection, TDW_KoltSnapLines* snaps, const TDW_KoltSnapResult& found,
-                         const TDW_Rect& oldDirty);
+                         const TDW_Rect& oldDirty, bool translated = false);
+  // The selection's outlines drawn onto the display from their picture, shifted by the nearest
+  // whole pixels; false when there is none for this drag and none can be taken (outlines reaching
+  // out of the view, another zoom), and the caller strokes them.
+  bool DrawMovedOutlines(CDW_DrawContext& display);
   // The selection's view rectangle grown by 8 pixels, empty without a page or selection.
   TDW_Rect SelectionDirtyRect();
   static OSStatus HandleEvent(EventHandlerCallRef next, EventRef event, void* self);
@@ -566,6 +578,11 @@ class CDW_KoltControlMatUI : public CDW_Control {
   double zoom_ = 1.0;
   int viewWidth_ = 1, viewHeight_ = 1;
   bool scrollInfoChanged_ = false;
+  // While a zoom step sets the zoom, the scroll ranges and the offset, each of which would draw
+  // the page, the picture is drawn once at the end.
+  bool pictureDeferred_ = false;
+  bool pictureDue_ = false;
+  bool picturePending_ = false;
 
   // Rulers.
   bool rulersVisible_ = true;
@@ -577,6 +594,11 @@ class CDW_KoltControlMatUI : public CDW_Control {
   cairo_t* lastContext_ = nullptr;  // the context of the current draw event, not owned
   int currentToolId_ = 0;
   int feedbackKind_ = 0;
+  // The selection's outlines at the first frame of a move (transparent around them), and where
+  // its bounds' corner was on the view then; dropped when the drag begins and ends.
+  CDW_DrawContext movedOutlines_;
+  bool movedOutlinesTaken_ = false;
+  double movedOutlinesX_ = 0, movedOutlinesY_ = 0, movedOutlinesZoom_ = 0;
   int textMode_ = 0;
   int hotSpotX_ = 0, hotSpotY_ = 0;
 

@@ -121,6 +121,8 @@ OSStatus CDW_KoltControlMatUI::OnControlEvent(EventRef event) {
     return OnScrollableGetInfo(event);
   if (eventClass == kEventClassScrollable && kind == kEventScrollableScrollTo)
     return OnScrollableScrollTo(event);
+  // A zoom step's picture, unless the event is the resize that draws it anyway.
+  if (!(eventClass == kEventClassControl && kind == kEventControlBoundsChanged)) DrawPendingPicture();
   if (eventClass == kEventClassMouse && kind == kEventMouseWheelMoved) {
     SInt32 delta = 0;
     UInt32 modifiers = 0;

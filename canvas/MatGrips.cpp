@@ -315,12 +315,16 @@ bool CDW_KoltControlMatUI::GetSelectionViewRect(TDW_Rect& rect) {
 // ---- the drag ----
 
 void CDW_KoltControlMatUI::BeginFeedback(double x, double y, int kind, CDW_UndoAction_Kolt* action) {
+  movedOutlines_.Release();
+  movedOutlinesTaken_ = false;
   feedback_.Begin(x, y, kind, action);
   OnFeedbackBegun();
   feedbackKind_ = kind;
 }
 
 void CDW_KoltControlMatUI::EndFeedback(bool restoreTool) {
+  movedOutlines_.Release();
+  movedOutlinesTaken_ = false;
   feedback_.End();
   if (feedbackKind_ != 0) {
     feedbackKind_ = 0;
@@ -358,12 +362,47 @@ void CDW_KoltControlMatUI::ShowSelectionBoundsStatus() {
   owner_->SetStatusString(text);
 }
 
+bool CDW_KoltControlMatUI::DrawMovedOutlines(CDW_DrawContext& display) {
+  TDW_KoltPage* page = GetCurrentPage();
+  cairo_t* cr = display.GetContext();
+  if (page == nullptr || cr == nullptr) return false;
+  double b[4];
+  page->GetSelection().GetBoundsInUnits(b, 0);
+  // Where the corner of the bounds lies on the view.
+  double x = 0, y = 0;
+  DocumentToView(b[0], b[1], x, y);
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  if (!movedOutlinesTaken_) {
+    movedOutlinesTaken_ = true;
+    // Outlines reaching out of the view would be missing from the picture once moved in.
+    const TDW_Rect r = SelectionDirtyRect();
+    if (r.left < 0 || r.top < 0 || r.right > viewWidth_ || r.bottom > viewHeight_) return false;
+    if (!movedOutlines_.Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindowAlpha)) return false;
+    DrawSelectionOutlines(movedOutlines_, kGripsMoveFlags);
+    cairo_surface_flush(movedOutlines_.GetSurface());
+    movedOutlinesX_ = x;
+    movedOutlinesY_ = y;
+    movedOutlinesZoom_ = zoom_;
+  }
+  if (!movedOutlines_.IsValid() || zoom_ != movedOutlinesZoom_) return false;
+  // Shifted by whole pixels, the picture keeps its own pixels: a snap may put the selection up to
+  // half a pixel from there, until the release draws the page again.
+  const double rx = std::round(x - movedOutlinesX_), ry = std::round(y - movedOutlinesY_);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, movedOutlines_.GetSurface(), rx, ry);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return true;
+}
+
 void CDW_KoltControlMatUI::DrawFeedbackFrame(TDW_ObjectSelection& selection, TDW_KoltSnapLines* snaps,
-                                             const TDW_KoltSnapResult& found, const TDW_Rect& oldDirty) {
+                                             const TDW_KoltSnapResult& found, const TDW_Rect& oldDirty,
+                                             bool translated) {
   CDW_DrawContext& display = Display();
   // The previous frame (and, on the first, the resting overlay) gives way to the object layer.
   CopyLayer(ObjectPicture(), display);
-  DrawSelectionOutlines(display, kGripsMoveFlags);
+  if (!translated || !DrawMovedOutlines(display)) DrawSelectionOutlines(display, kGripsMoveFlags);
   TDW_Rect dirty = SelectionDirtyRect();
   if (snaps != nullptr) {
     TDW_Rect guides;
@@ -423,7 +462,7 @@ void CDW_KoltControlMatUI::MoveFeedback(double x, double y, std::uint32_t flags)
     // The usual free drag: restored and moved in one pass.
     selection.RestoreTransformStateAndMove(x, y, (flags & 1) != 0, (flags & 2) != 0);
     if (owner_ != nullptr) owner_->RefreshPositionSection();
-    DrawFeedbackFrame(selection, snapped ? snaps : nullptr, found, oldDirty);
+    DrawFeedbackFrame(selection, snapped ? snaps : nullptr, found, oldDirty, true);
     return;
   }
   selection.RestoreTransformState();

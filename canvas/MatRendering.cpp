@@ -116,6 +116,10 @@ void CDW_KoltControlMatUI::RebuildDisplay() {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
   }
+  if (pictureDeferred_) {
+    pictureDue_ = true;
+    return;
+  }
   ShowObjectPicture(true);
   // Made when a tool first draws on it, so a view nobody draws on holds no copy.
   scratchFromObject_ = true;
@@ -166,6 +170,7 @@ void CDW_KoltControlMatUI::RedrawObjectPicture() {
 }
 
 void CDW_KoltControlMatUI::ShowObjectPicture(bool overlay) {
+  picturePending_ = false;
   const bool matAlone = !PageDrawsOnMat() && (!overlay || !OverlayDrawsOnDisplay());
   if (matAlone && ShareDisplayWithMat()) {
     layers_[kObjectLayer].Release();

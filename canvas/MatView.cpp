@@ -394,6 +394,12 @@ void CDW_KoltControlMatUI::OnResize() {
   if (!objectLayerLean_) layers_[kObjectLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
   ResizeDisplayLayer(viewWidth_, viewHeight_);
   ResizeWorkLayers(viewWidth_, viewHeight_);
+  // A zoom step whose scroll bars came or went resizes the view on its way: its one picture
+  // comes at its end, at the new size.
+  if (pictureDeferred_) {
+    pictureDue_ = true;
+    return;
+  }
   ShowObjectPicture(true);
   Flush(false);
   RequestRedraw();
@@ -409,13 +415,39 @@ void CDW_KoltControlMatUI::SetZoomFactor(double zoom) {
              DocumentIsVertical() ? kMatVertical | kMatRepaint : kMatHorizontal | kMatRepaint);
 }
 
+void CDW_KoltControlMatUI::BeginDeferredPicture() {
+  // The node tool's scroll redraws its marks over the picture: not deferred.
+  pictureDeferred_ = currentToolId_ != kNodeToolId && !previewing_;
+  pictureDue_ = false;
+}
+
+void CDW_KoltControlMatUI::EndDeferredPicture() {
+  const bool due = pictureDeferred_ && pictureDue_;
+  pictureDeferred_ = pictureDue_ = false;
+  if (!due) return;
+  // Drawn when the view next paints or takes input: a zoom step whose scroll bars come or go
+  // resizes the view first, and that draws it at its new size.
+  picturePending_ = true;
+  InvalidateView();
+  RequestRedraw();
+}
+
+void CDW_KoltControlMatUI::DrawPendingPicture() {
+  if (!picturePending_) return;
+  ShowObjectPicture(true);
+  scratchFromObject_ = true;
+  Flush(false);
+}
+
 void CDW_KoltControlMatUI::ZoomAroundPoint(double zoom, double x, double y) {
+  BeginDeferredPicture();
   SetZoomFactor(zoom);
   if (owner_ == nullptr || !owner_->SetScrollImageSize()) InvalidateScrollInfo();
   const double sx = matOriginX_ + x * kViewUnitsPerInch * zoom_ - viewWidth_ / 2;
   const double sy = matOriginY_ + y * kViewUnitsPerInch * zoom_ - viewHeight_ / 2;
   const int ix = std::max(0, ViewTrunc(sx)), iy = std::max(0, ViewTrunc(sy));
   if (owner_ == nullptr || !owner_->ScrollCanvasTo(ix, iy)) StoreScrollOffset(ix, iy);
+  EndDeferredPicture();
   if (owner_ != nullptr) owner_->ZoomChanged();
 }
 
@@ -425,12 +457,14 @@ double CDW_KoltControlMatUI::ZoomToRect(const TDW_Rect& rect) {
   if (w <= 0 || h <= 0) return zoom_;
   const double zoom = std::min(viewWidth_ / w, viewHeight_ / h);
   if (TDW_KoltDocument* document = GetDocument()) document->SetZoom(zoom);
+  BeginDeferredPicture();
   SetZoomFactor(zoom);
   const double cx = (rect.left + rect.right) / 2.0, cy = (rect.top + rect.bottom) / 2.0;
   const int ix = std::max(0, ViewTrunc(matOriginX_ + cx * zoom_ - viewWidth_ / 2));
   const int iy = std::max(0, ViewTrunc(matOriginY_ + cy * zoom_ - viewHeight_ / 2));
   if (owner_ == nullptr || !owner_->SetScrollImageSize()) InvalidateScrollInfo();
   if (owner_ == nullptr || !owner_->ScrollCanvasTo(ix, iy)) StoreScrollOffset(ix, iy);
+  EndDeferredPicture();
   if (owner_ != nullptr) owner_->ZoomChanged();
   return zoom_;
 }
@@ -516,6 +550,10 @@ void CDW_KoltControlMatUI::RenderAfterScroll() {
     return;
   }
   RepaintMat();
+  if (pictureDeferred_) {
+    pictureDue_ = true;
+    return;
+  }
   if (currentToolId_ == kNodeToolId) {
     RedrawObjectPicture();
     CDW_DrawContext& scratch = Layer(kScratchLayer);

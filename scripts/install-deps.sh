@@ -16,6 +16,7 @@ packages=(
   libcups2-dev libgsl-dev libbluetooth-dev libeigen3-dev
   libdbus-1-dev dbus-daemon
   at-spi2-core gir1.2-atspi-2.0 python3-gi openbox x11-utils dbus-bin fontconfig python3-tk
+  libxdamage-dev libxtst-dev
   desktop-file-utils shared-mime-info libglib2.0-bin
   clang libclang-rt-14-dev
   cups cups-daemon cups-client cups-filters cups-core-drivers

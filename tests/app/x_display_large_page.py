@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""A large page through the real window on Xvfb, timed as the X server sees it.
+
+  x_display_large_page.py --program KOLTBEAM --page LARGE_PAGE --timer WINDOW_TIMER [--resources DIR]
+                          [--evidence DIR] [--quick | --shapes N ... --runs R] [--figures FILE]
+
+The page tool writes a project of N filled and stroked shapes (circles, rounded squares, stars,
+rings) through the program's own writer; the window timer starts the program on it, sends XTest
+input and answers, for each input, the time to the last screen update before the screen is quiet
+(XDamage). Each run: open (launch to a settled screen), zoom in and out (the menu's keys), select
+all, the press on a selected shape, drag steps, the release, the undo of the move, then one shape
+clicked and dragged alone, and the peak memory.
+
+Checked in every run: the program settles after each input (an update comes and the screen goes
+quiet within the bounds), zoom in enlarges the page and zoom out gives it back, the drag moves the
+page, and the screen after the undo is the screen before the move. LARGE_PAGE_VERBOSE=1 prints
+every answer of the timer. --quick: one run of a 300-shape page, no figures. Otherwise the figures of every
+run go to --figures as lines "<shapes> <action> <ms>" (bench/window-vs-cairo.sh reads them).
+
+Exit status 0 passed, 1 failed."""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from xsession import (SCREEN, START_BOUND_SECONDS, Failed, Home, XServer, framebuffer_rgb, poll,
+                      visible_main_window)
+
+# Where the canvas lies in the main window: right of the tool palette, left of the side bar, above
+# the page bar, footer, status bar and quick toolbar (as x_display_drive.py has it).
+CANVAS_LEFT, CANVAS_RIGHT_MARGIN, CANVAS_BOTTOM_MARGIN, CANVAS_TOP = 36, 347, 122, 60
+# The quiet that ends an action: longer than any pause between the paints of one.
+QUIET_MS = 400
+MAT_UNITS = 12 * 96
+DRAG_STEPS = 6
+# The vertical ruler's width and then some: the canvas's left edge is the ruler's.
+RULER = 26
+DRAG_STEP_PIXELS = 12
+
+
+class Timer:
+    """The window timer with the program under it; one command at a time."""
+
+    def __init__(self, args, env, project, cwd, log):
+        self.log = open(log, "w")
+        self.process = subprocess.Popen([args.timer, str(QUIET_MS), "koltbeam - ", args.program, project],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, env=env,
+                                        cwd=cwd, text=True, bufsize=1)
+        started = self.line()
+        if not started.startswith("started "):
+            raise Failed(f"the window timer did not start the program: {started!r}")
+        self.pid = int(started.split()[1])
+        opened = self.line().split()
+        if len(opened) != 4 or opened[0] != "open" or float(opened[1]) < 0:
+            raise Failed(f"the main window did not open and settle: {' '.join(opened)!r}")
+        self.open_ms, self.open_kb = float(opened[1]), int(opened[3])
+
+    def line(self):
+        text = self.process.stdout.readline()
+        if not text:
+            raise Failed(f"the window timer ended (status {self.process.wait()})")
+        if text.startswith("ended "):
+            raise Failed(f"the program ended (status {text.split()[1]})")
+        return text.strip()
+
+    def do(self, command, what, within_ms=None):
+        """Sends command; answers the ms to the settled screen. Fails when the screen never settles."""
+        prefix = f"within {within_ms} " if within_ms is not None else ""
+        self.process.stdin.write(prefix + command + "\n")
+        self.process.stdin.flush()
+        answer = self.line().split()
+        if answer[0] != "done":
+            raise Failed(f"{what}: the window timer answered {' '.join(answer)!r}")
+        ms = float(answer[1])
+        if os.environ.get("LARGE_PAGE_VERBOSE"):
+            print(f"  {what}: {' '.join(answer)}", flush=True)
+        if ms < 0 and within_ms is None:
+            raise Failed(f"{what}: no screen update came")
+        return max(ms, 0.0)
+
+    def memory_kb(self):
+        self.process.stdin.write("memory\n")
+        self.process.stdin.flush()
+        return int(self.line().split()[1])
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.log.close()
+
+
+def screen(display):
+    shot = framebuffer_rgb(display)
+    if shot is None:
+        raise Failed("the screen could not be read from the X server's framebuffer")
+    return shot
+
+
+def page_extent(shot, area):
+    """The box (left, top, right, bottom) of the page's saturated fill pixels inside area, right of
+    the vertical ruler (its pointer mark is red)."""
+    width, _, rgb = shot
+    left, top, right, bottom = area
+    left += RULER
+    found = None
+    for y in range(top, bottom):
+        row = rgb[(y * width + left) * 3:(y * width + right) * 3]
+        xs = [i for i in range(0, len(row), 3) if max(row[i:i + 3]) - min(row[i:i + 3]) > 120]
+        if xs:
+            x0, x1 = left + xs[0] // 3, left + xs[-1] // 3 + 1
+            found = (x0, y, x1, y + 1) if found is None else (min(found[0], x0), found[1], max(found[2], x1), y + 1)
+    if found is None:
+        raise Failed("no shape of the page shows on the canvas")
+    return found
+
+
+def region(shot, box):
+    width, _, rgb = shot
+    return b"".join(rgb[(y * width + box[0]) * 3:(y * width + box[2]) * 3] for y in range(box[1], box[3]))
+
+
+def keep_evidence(folder, display, name):
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run(["import", "-display", display, "-window", "root", os.path.join(folder, name)],
+                       capture_output=True, timeout=60)
+
+
+def one_run(args, xserver, project, shapes, home_root, figures):
+    home = Home(home_root)
+    env = home.env(xserver.display, args.resources)
+    env.update(ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
+    timer = Timer(args, env, project, home_root, os.path.join(home_root, "timer.log"))
+    record = {}
+    try:
+        # The main window, not the splash: more than half the screen.
+        window = poll(lambda: (lambda w: w if w is not None and w[3] * 2 > SCREEN[0] and w[4] * 2 > SCREEN[1]
+                               else None)(visible_main_window(xserver.display, timer.pid)),
+                      "main window", START_BOUND_SECONDS)
+        _, wx, wy, ww, wh = window
+        area = (wx + CANVAS_LEFT, wy + CANVAS_TOP, wx + ww - CANVAS_RIGHT_MARGIN, wy + wh - CANVAS_BOTTOM_MARGIN)
+        record["open"] = timer.open_ms
+        # The pointer rests on the canvas: with no window manager the keys go where it is.
+        cx, cy = (area[0] + area[2]) // 2, (area[1] + area[3]) // 2
+        # A click beside the mat gives the canvas the keyboard: a field of the side bar that has it
+        # would take Ctrl+A and Ctrl+Z for its own text.
+        timer.do(f"move {area[2] - 30} {area[1] + 40}", "pointer onto the canvas", within_ms=500)
+        timer.do("press", "press beside the mat", within_ms=1000)
+        timer.do("release", "release beside the mat", within_ms=1000)
+        extent = page_extent(screen(xserver.display), area)
+        columns = 1
+        while columns * columns < shapes:
+            columns += 1
+        cell = MAT_UNITS / columns
+        scale = (extent[2] - extent[0]) / (MAT_UNITS - 0.2 * cell)  # pixels per design unit
+        record["canvas"] = (area[2] - area[0], area[3] - area[1], scale)
+
+        record["zoom_in"] = timer.do("key ctrl+shift+plus", "zoom in")
+        zoomed = page_extent(screen(xserver.display), area)
+        if zoomed[2] - zoomed[0] <= extent[2] - extent[0]:
+            raise Failed(f"zoom in did not enlarge the page on the screen ({extent} then {zoomed})")
+        record["zoom_out"] = timer.do("key ctrl+minus", "zoom out")
+        if page_extent(screen(xserver.display), area) != extent:
+            raise Failed("zoom in and out again did not give the page back where it was")
+
+        record["select_all"] = timer.do("key ctrl+a", "select all")
+        # A shape near the canvas's middle: its cell's centre on screen.
+        col = min(columns - 1, max(0, int((cx - extent[0]) / (cell * scale))))
+        row = min(columns - 1, max(0, int((cy - extent[1]) / (cell * scale))))
+        index = row * columns + col
+        if index >= shapes:
+            row, index = 0, col
+        kind = index % 4
+        # The ring's hole and the star's notches are not the shape: its top half's solid part. The
+        # page's first shape starts a tenth of a cell into the mat.
+        sx = extent[0] + (col + 0.4) * cell * scale
+        sy = extent[1] + (row + 0.4) * cell * scale - (0.375 if kind == 3 else 0.2) * 0.8 * cell * scale
+        timer.do(f"move {int(sx)} {int(sy)}", "pointer onto a shape", within_ms=500)
+        before = region(screen(xserver.display), area)
+        record["press"] = timer.do("press", "press on a selected shape", within_ms=3000)
+        steps = []
+        for k in range(1, DRAG_STEPS + 1):
+            steps.append(timer.do(f"move {int(sx) + k * DRAG_STEP_PIXELS} {int(sy)}", f"drag step {k}"))
+        record["drag_steps"] = steps
+        if os.environ.get("LARGE_PAGE_VERBOSE"):
+            keep_evidence(args.evidence, xserver.display, f"dragged-{shapes}.png")
+            print(f"  pressed at {int(sx)},{int(sy)}, page {extent}, scale {scale}", flush=True)
+        record["release"] = timer.do("release", "release of the drag")
+        moved = page_extent(screen(xserver.display), area)
+        if moved[0] - extent[0] < DRAG_STEPS * DRAG_STEP_PIXELS / 2:
+            raise Failed(f"the drag did not move the page on the screen ({extent} then {moved})")
+        record["undo"] = timer.do("key ctrl+z", "undo of the move")
+        # The rulers mark where the pointer is: back where it was for the picture before the move.
+        timer.do(f"move {int(sx)} {int(sy)}", "pointer back onto the shape", within_ms=500)
+        if region(screen(xserver.display), area) != before:
+            keep_evidence(args.evidence, xserver.display, f"after-undo-{shapes}.png")
+            raise Failed("the screen after the undo differs from the screen before the move")
+
+        # One shape alone: a click on it selects it, then the same drag.
+        timer.do(f"move {area[2] - 30} {area[1] + 40}", "pointer beside the mat", within_ms=500)
+        timer.do("press", "press beside the mat to deselect", within_ms=3000)
+        timer.do("release", "release beside the mat", within_ms=3000)
+        timer.do(f"move {int(sx)} {int(sy)}", "pointer back onto the shape", within_ms=500)
+        timer.do("press", "press on one shape")
+        timer.do("release", "release of the click")
+        one = []
+        timer.do("press", "press on the one selected shape", within_ms=3000)
+        for k in range(1, DRAG_STEPS + 1):
+            one.append(timer.do(f"move {int(sx) + k * DRAG_STEP_PIXELS} {int(sy)}", f"one-shape drag step {k}"))
+        record["one_drag_steps"] = one
+        timer.do("release", "release of the one-shape drag")
+        record["memory_kb"] = timer.memory_kb()
+    except Failed:
+        keep_evidence(args.evidence, xserver.display, f"failure-{shapes}.png")
+        raise
+    finally:
+        timer.stop()
+    if figures is not None:
+        with open(figures, "a") as out:
+            width, height, scale = record["canvas"]
+            out.write(f"{shapes} canvas {width} {height} {scale:.6f}\n")
+            for action in ("open", "zoom_in", "zoom_out", "select_all", "press", "release", "undo", "memory_kb"):
+                out.write(f"{shapes} {action} {record[action]}\n")
+            for ms in record["drag_steps"]:
+                out.write(f"{shapes} drag_step {ms}\n")
+            for ms in record["one_drag_steps"]:
+                out.write(f"{shapes} one_drag_step {ms}\n")
+    return record
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--timer", required=True)
+    parser.add_argument("--resources")
+    parser.add_argument("--evidence")
+    parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--shapes", type=int, action="append")
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--figures")
+    args = parser.parse_args()
+    # The program runs in its home: the paths handed to it must hold from there.
+    for name in ("program", "page", "timer", "resources", "evidence", "figures"):
+        if getattr(args, name):
+            setattr(args, name, os.path.abspath(getattr(args, name)))
+    sizes = [300] if args.quick or not args.shapes else args.shapes
+    runs = 1 if args.quick else args.runs
+    # A folder of its own directly under the temporary folder, short names below it: the program's
+    # sockets live in the run's home.
+    work = tempfile.mkdtemp(prefix="lp")
+    try:
+        with XServer() as xserver:
+            if framebuffer_rgb(xserver.display) is None:
+                raise Failed("the X server's framebuffer cannot be read")
+            for shapes in sizes:
+                project = os.path.join(work, f"p{shapes}.vrun4")
+                subprocess.run([args.page, "write", str(shapes), project], check=True, timeout=600)
+                for run in range(runs):
+                    home_root = os.path.join(work, f"h{run}")
+                    shutil.rmtree(home_root, ignore_errors=True)
+                    record = one_run(args, xserver, project, shapes, home_root, args.figures)
+                    print(f"{shapes} shapes, run {run + 1}: open {record['open']:.0f} ms, zoom in "
+                          f"{record['zoom_in']:.0f}, out {record['zoom_out']:.0f}, select all "
+                          f"{record['select_all']:.0f}, press {record['press']:.0f}, drag step "
+                          f"{sorted(record['drag_steps'])[len(record['drag_steps']) // 2]:.0f}, release "
+                          f"{record['release']:.0f}, undo {record['undo']:.0f} ms, peak "
+                          f"{record['memory_kb'] / 1024:.0f} MB", flush=True)
+    except (Failed, subprocess.CalledProcessError) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
