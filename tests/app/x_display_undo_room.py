@@ -94,9 +94,9 @@ def check_namespaces(folder):
                             'mount -t tmpfs -o size=1m koltprobe "$1" && mount | grep -q koltprobe', "sh", point],
                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
                            timeout=drive.STEP_BOUND_SECONDS)
-    check(tried.returncode == 0,
-          "this test needs a tmpfs mounted in an unprivileged user and mount namespace (unshare --user "
-          f"--map-root-user --mount), which this machine refused: {tried.stdout.strip()}")
+    if tried.returncode != 0:
+        raise Failed("this test needs a tmpfs mounted in an unprivileged user and mount namespace (unshare "
+                     f"--user --map-root-user --mount), which this machine refused: {tried.stdout.strip()}")
 
 
 def history_folder(home):
