@@ -5,20 +5,22 @@ through xdotool).
   x_display_undo_room.py --program KOLTBEAM --outline PROJECT_OUTLINE [--resources DIR] [--source DIR]
                          [--evidence DIR]
 
-Uses the harness of x_display_drive.py (the X server, the program's home, Save As, Quit). Each
-run starts the program in a private user and mount namespace of its own (unshare) whose runtime
-folder, where the undo history and the autosave are written, is a tmpfs of a chosen size; the
-program runs there under the user's own id, so that it reaches the X server as any other client.
-The test reads that folder from outside through /proc/<pid>/root. A first run on a tmpfs with ample
-room opens the two-rectangle project, selects both with the select-all key and nudges them with the
-right-arrow key once: the disk's use then and the size of the step file give the size of the tmpfs
-for the second run, with room for what the first run used and two and a half step files more,
-counted in whole pages as tmpfs counts them. There the right-arrow key nudges the rectangles seven
-times: the fourth nudge finds the disk full, older steps are dropped and an alert says so, closed by
-Return; the keyboard is the main window's again and the next nudges are taken with no further
-alert. The project saved with Save As holds the rectangles seven nudges to the right; the undo key
-twice takes the last two back (the project saved again holds them five nudges to the right). Every
-wait is a bounded poll of a condition (a window, a file, the process's end).
+Uses the harness of x_display_drive.py (the X server, the program's home, Save As, Quit). Each run
+starts the program in a private user and mount namespace of its own (unshare) whose runtime folder,
+where the undo history and the autosave are written, is a tmpfs of a chosen size; the program runs
+there under the user's own id, so that it reaches the X server and the accessibility bus of a
+private session bus as any other client (a client that claims to be root is refused by the bus,
+which sees the user's real id). The test reads that folder from outside through /proc/<pid>/root. A
+first run on a tmpfs with ample room opens the two-rectangle project, selects both with the
+select-all key and nudges them with the right-arrow key once: the disk's use then and the size of
+the step file give the size of the tmpfs for the second run, with room for what the first run used
+and two and a half step files more, counted in whole pages as tmpfs counts them. There the
+right-arrow key nudges the rectangles seven times: the fourth nudge finds the disk full, older steps
+are dropped and an alert says so (its text read over the accessibility bus), closed by Return; the
+keyboard is the main window's again and the next nudges are taken with no further alert. The project
+saved with Save As holds the rectangles seven nudges to the right; the undo key twice takes the last
+two back (the project saved again holds them five nudges to the right). Every wait is a bounded poll
+of a condition (a window, a file, the process's end).
 
 A machine where an unprivileged user cannot make a user namespace and mount a tmpfs in it fails
 the test, saying so.
@@ -27,6 +29,7 @@ Exit status 0 passed, 1 failed."""
 import argparse
 import glob
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -34,6 +37,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x_display_drive as drive  # noqa: E402  (the shared harness)
+import xsession as xs  # noqa: E402  (the accessibility bus and tree)
 
 from x_display_drive import Failed, check, poll, xdotool  # noqa: E402
 
@@ -43,6 +47,7 @@ NUDGE_INCHES = 0.1  # the arrow key's step at a first start
 # An empty part of the desk, right of the mat, from the window's top-left corner.
 DESK = (900, 400)
 AUTOSAVE_PREFIXES = ("_koltauto", "_sa_")
+DROPPED_TEXT = "5101"  # the alert's text in the string table
 
 
 # The first run's tmpfs: far more than one nudge of two rectangles needs.
@@ -62,10 +67,20 @@ def pages(size):
 class RoomHome(drive.Home):
     """A home whose runtime folder is a tmpfs of disk bytes, private to the program's run."""
 
-    def __init__(self, root, disk):
+    def __init__(self, root, disk, bus):
         super().__init__(root)
         self.disk = disk
+        self.bus = bus
         self.pid = None
+
+    def env(self, display, resources):
+        env = super().env(display, resources)
+        # The accessibility bridge keeps a few bytes to the end of the process too.
+        with open(os.path.join(self.root, "leaks.supp"), "a") as out:
+            out.write("leak:libQt6DBus.so\nleak:libatspi.so\n")
+        env.update(DBUS_SESSION_BUS_ADDRESS=self.bus.address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_ACCESSIBILITY="1")
+        return env
 
     def runtime(self):
         return os.path.join(self.root, "run")
@@ -97,6 +112,26 @@ def check_namespaces(folder):
     if tried.returncode != 0:
         raise Failed("this test needs a tmpfs mounted in an unprivileged user and mount namespace (unshare "
                      f"--user --map-root-user --mount), which this machine refused: {tried.stdout.strip()}")
+
+
+def string_text(args, key):
+    """The text of the string table's entry."""
+    resources = args.resources or os.path.join(args.source or "", "resources")
+    path = os.path.join(resources, "English.lproj", "Localizable.strings")
+    with open(path, encoding="utf-8") as table:
+        found = re.search(r'^"%s" = "(.*)";$' % key, table.read(), re.MULTILINE)
+    if found is None:
+        raise Failed(f"no entry {key} in {path}")
+    return found.group(1)
+
+
+def alert_texts(a11y):
+    """The texts of the labels of the first of the program's showing windows over the accessibility
+    bus that is not the main window (has no menu bar)."""
+    for window in a11y.showing_windows():
+        if a11y.find(window, role="menu bar") is None:
+            return [a11y.name(node) for node in a11y.walk(window) if a11y.role(node) == "label"]
+    return None
 
 
 def history_folder(home):
@@ -175,6 +210,12 @@ def full_run(args, home, display, project, saves):
             program.key("Right")
             alert = poll(lambda: drive.visible_windows(display, program.process.pid) - shown,
                          "the alert that older undo steps were dropped", process=program.process)
+            # Read over the accessibility bus: the program reaches it from inside its namespace.
+            a11y = xs.Accessible(program.process.pid)
+            texts = poll(lambda: alert_texts(a11y), "the alert in the accessibility tree",
+                         process=program.process)
+            told = string_text(args, DROPPED_TEXT)
+            check(told in texts, f"the alert says {texts}, not {told!r}")
             program.key("Return")
             poll(lambda: not (drive.visible_windows(display, program.process.pid) & alert), "the alert closing",
                  process=program.process)
@@ -227,19 +268,24 @@ def main():
         drive.need_tool("xdotool")
         with tempfile.TemporaryDirectory() as folder, drive.XServer() as server:
             check_namespaces(folder)
-            project = os.path.join(folder, "two rectangles.vrun4")
-            drive.write_project(project)
-            first = RoomHome(os.path.join(folder, "first"), AMPLE_DISK)
-            home = RoomHome(os.path.join(folder, "home"), None)
-            saves = [os.path.join(folder, f"{name}.vrun4") for name in ("nudged", "undone")]
-            try:
-                home.disk = measure(args, first, server.display, project)
-                full_run(args, home, server.display, project, saves)
-                check_saves(args, project, saves)
-            except Failed as failure:
-                drive.note_failure(args.evidence, failure, None,
-                                   [os.path.join(h.root, n) for h, n in ((first, "measure.txt"), (home, "room.txt"))])
-                raise
+            # The buses keep their folders outside the homes, whose runtime folders the tmpfs covers.
+            bus_run = os.path.join(folder, "bus")
+            os.makedirs(bus_run, mode=0o700)
+            with xs.AccessibilityBus(dict(os.environ, XDG_RUNTIME_DIR=bus_run)) as bus:
+                project = os.path.join(folder, "two rectangles.vrun4")
+                drive.write_project(project)
+                first = RoomHome(os.path.join(folder, "first"), AMPLE_DISK, bus)
+                home = RoomHome(os.path.join(folder, "home"), None, bus)
+                saves = [os.path.join(folder, f"{name}.vrun4") for name in ("nudged", "undone")]
+                try:
+                    home.disk = measure(args, first, server.display, project)
+                    full_run(args, home, server.display, project, saves)
+                    check_saves(args, project, saves)
+                except Failed as failure:
+                    drive.note_failure(args.evidence, failure, None,
+                                       [os.path.join(h.root, n) for h, n in ((first, "measure.txt"),
+                                                                             (home, "room.txt"))])
+                    raise
 
     return drive.verdict(body)
 
