@@ -15,6 +15,7 @@ packages=(
   adwaita-icon-theme libtk8.6
   libcups2-dev libgsl-dev libbluetooth-dev libeigen3-dev
   libdbus-1-dev dbus-daemon
+  util-linux mount
   at-spi2-core gir1.2-atspi-2.0 python3-gi openbox x11-utils dbus-bin fontconfig python3-tk
   libxdamage-dev libxtst-dev
   desktop-file-utils shared-mime-info libglib2.0-bin

@@ -1,46 +1,21 @@
 #include "document/undo/StepFile.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace kolt_step_file {
 
 namespace {
 
-// The room KOLT_HISTORY_ROOM leaves for this file: the byte count less the other files of its
-// folder; the largest value without the variable.
-std::uint64_t RoomFor(const std::string& path) {
-  const char* given = std::getenv("KOLT_HISTORY_ROOM");
-  if (given == nullptr || *given == '\0') return std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t room = std::strtoull(given, nullptr, 10);
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::uint64_t used = 0;
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (const dirent* entry = readdir(dir)) {
-      if (name == entry->d_name) continue;
-      struct stat st {};
-      if (fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-        used += static_cast<std::uint64_t>(st.st_size);
-    }
-    closedir(dir);
-  }
-  return used < room ? room - used : 0;
-}
-
 class Output {
  public:
-  explicit Output(const std::string& path) : room_(RoomFor(path)) {
+  explicit Output(const std::string& path) {
     fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd_ < 0) error_ = errno != 0 ? errno : EIO;
   }
@@ -50,13 +25,7 @@ class Output {
 
   bool Write(const char* data, std::size_t length) {
     while (error_ == 0 && length > 0) {
-      std::size_t chunk = length;
-      if (written_ + chunk > room_) chunk = static_cast<std::size_t>(room_ - written_);
-      if (chunk == 0) {
-        error_ = ENOSPC;
-        break;
-      }
-      const ssize_t done = ::write(fd_, data, chunk);
+      const ssize_t done = ::write(fd_, data, length);
       if (done < 0 && errno == EINTR) continue;
       if (done <= 0) {
         error_ = done < 0 ? errno : ENOSPC;
@@ -83,7 +52,6 @@ class Output {
   int fd_ = -1;
   int error_ = 0;
   std::uint64_t written_ = 0;
-  std::uint64_t room_;
 };
 
 bool WriteCompressed(Output& out, const char* data, std::size_t length) {

@@ -2,9 +2,6 @@
 // enough for it to pay, read back whichever way they were written.
 //
 // A full disk is told apart from other failures, so that the history can make room and try again.
-// For tests, the environment variable KOLT_HISTORY_ROOM (a byte count) makes a file's folder
-// behave as a disk with that much room: a write that would take the folder's files beyond it fails
-// part way with ENOSPC, as on a full disk.
 //
 // Any thread; nothing throws.
 #pragma once

@@ -271,6 +271,10 @@ class Home:
         env["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), f"suppressions={suppressions}"]))
         return env
 
+    def command(self, program, project):
+        """The command line that starts the program on the project."""
+        return [program, project]
+
 
 class Program:
     """One run of the program on one project; stops it when the run is left unfinished."""
@@ -283,7 +287,7 @@ class Program:
             if args.evidence else None
         with open(self.output_path, "w") as output:
             # Output goes to a file: a full pipe would stall the program.
-            self.process = subprocess.Popen([args.program, project], env=home.env(display, args.resources),
+            self.process = subprocess.Popen(home.command(args.program, project), env=home.env(display, args.resources),
                                             cwd=home.root, stdout=output, stderr=subprocess.STDOUT)
 
     def output(self):

@@ -1,13 +1,23 @@
 // The disk use of the undo history on a big page: one compressed page file per step, shared
 // between the step's redo and the next step's undo; the bound on the history's bytes; and a disk
-// that fills up (KOLT_HISTORY_ROOM): the oldest steps make room, the newest stay undoable, and
-// the window is told once.
+// that fills up (a small tmpfs where the history writes, mounted in a forked child that has a user
+// and mount namespace of its own): the oldest steps make room, the newest stay undoable, and the
+// window is told once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,6 +130,95 @@ std::string Gunzipped(const std::string& path) {
   return out;
 }
 
+// ---- a disk that fills up: a tmpfs in a mount namespace of the child's own ----
+
+bool WriteProcFile(const char* path, const std::string& text) {
+  const int fd = open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return close(fd) == 0 && written;
+}
+
+// Gives the calling (single-threaded) process a user and mount namespace in which the user keeps
+// their own ids and may mount; an error text when the machine refuses.
+std::string EnterOwnMountNamespace() {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+  if (!WriteProcFile("/proc/self/setgroups", "deny") ||
+      !WriteProcFile("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+      !WriteProcFile("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1"))
+    return std::string("the id maps: ") + std::strerror(errno);
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("a private mount tree: ") + std::strerror(errno);
+  return {};
+}
+
+// Runs work in a forked child with a mount namespace of its own (see MountDisk). The child's
+// failures are printed as they happen; the parent fails when the child did, or when the machine
+// cannot make the namespace.
+void InOwnMountNamespace(const std::function<void()>& work) {
+  int fds[2];
+  ASSERT_EQ(0, pipe2(fds, O_CLOEXEC)) << std::strerror(errno);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0) << std::strerror(errno);
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string refused = EnterOwnMountNamespace();
+    if (!refused.empty()) {
+      const ssize_t ignored = write(fds[1], refused.data(), refused.size());
+      static_cast<void>(ignored);
+      _exit(2);
+    }
+    work();
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  close(fds[1]);
+  std::string refused;
+  char buffer[512];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    refused.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(fds[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(refused.empty()) << "a disk that fills up is a small tmpfs mounted in a user and mount namespace "
+                                  "of the test's own, which this machine refused ("
+                               << refused << "): unprivileged user namespaces are needed";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the work on the small disk failed (its failures are printed above); wait status " << status;
+}
+
+const std::uint64_t kPage = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+constexpr std::uint64_t kAmpleDisk = std::uint64_t{256} << 20;
+
+std::uint64_t Pages(std::uint64_t bytes) { return (bytes + kPage - 1) / kPage * kPage; }
+
+// In the child: a tmpfs of that many bytes (whole pages) on the folder.
+void MountDisk(const std::string& folder, std::uint64_t bytes) {
+  ASSERT_EQ(0, mount("koltrun", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                     ("size=" + std::to_string(bytes) + ",mode=0700").c_str()))
+      << folder << ": " << std::strerror(errno);
+}
+
+// Gives the folder's tmpfs another size, no smaller than its files take.
+void ResizeDisk(const std::string& folder, std::uint64_t bytes) {
+  ASSERT_EQ(0, mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV,
+                     ("size=" + std::to_string(bytes)).c_str()))
+      << folder << ": " << std::strerror(errno);
+}
+
+std::uint64_t DiskUsed(const std::string& folder) {
+  struct statvfs stat {};
+  if (statvfs(folder.c_str(), &stat) != 0) return 0;
+  return static_cast<std::uint64_t>(stat.f_blocks - stat.f_bfree) * stat.f_frsize;
+}
+
 class HistoryDiskUse : public UndoEnvironmentTest {
  protected:
   void SetUp() override {
@@ -127,13 +226,11 @@ class HistoryDiskUse : public UndoEnvironmentTest {
     NewDocument();
   }
   void TearDown() override {
-    unsetenv("KOLT_HISTORY_ROOM");
     documentHolder_.reset();
     UndoEnvironmentTest::TearDown();
   }
 
   void NewDocument() {
-    unsetenv("KOLT_HISTORY_ROOM");
     documentHolder_.reset();
     documentHolder_ = std::make_unique<TDW_KoltDocument>();
     page_ = new TDW_KoltPage(documentHolder_.get());
@@ -151,6 +248,8 @@ class HistoryDiskUse : public UndoEnvironmentTest {
   }
 
   CDW_UndoManager_Kolt* Manager() { return documentHolder_->GetUndoManager(); }
+  // The runtime folder, where the history writes.
+  std::string RunFolder() const { return temp_.path() + "/run"; }
 
   std::unique_ptr<TDW_KoltDocument> documentHolder_;
   TDW_KoltPage* page_ = nullptr;
@@ -246,50 +345,59 @@ TEST_F(HistoryDiskUse, TheBoundDropsTheOldestSteps) {
 TEST_F(HistoryDiskUse, AFullDiskKeepsTheNewestStepsAndIsToldOnce) {
   for (const int mode : {1, 0}) {
     SCOPED_TRACE(mode == 1 ? "snapshot steps" : "item steps");
-    NewDocument();
-    Steps(1, mode);
-    const FolderUse first = Use(Manager());
-    const std::uint64_t one = Manager()->GetHistoryBytes();
-    // Room for the autosave and about three and a half step files.
-    const std::uintmax_t room = first.allBytes - one + 3 * one + one / 2;
-    setenv("KOLT_HISTORY_ROOM", std::to_string(room).c_str(), 1);
-    int notices = 0;
-    for (int i = 0; i < 6; ++i) {
-      ASSERT_NO_FATAL_FAILURE(Steps(1, mode));
-      EXPECT_TRUE(Manager()->CanUndo());
-      notices += Manager()->TakeDiskFullNotice() ? 1 : 0;
-      EXPECT_LE(Use(Manager()).allBytes, room);
-    }
-    EXPECT_EQ(1, notices);
-    // The edits all stand, and the last steps undo one by one.
-    EXPECT_EQ(states_.back(), DumpPage(page_));
-    int undone = 0;
-    while (Manager()->CanUndo()) {
-      const std::size_t expected = states_.size() - 2 - static_cast<std::size_t>(undone);
-      ASSERT_TRUE(Manager()->Undo()) << "undo " << undone + 1;
-      EXPECT_EQ(states_[expected], DumpPage(page_)) << "undo " << undone + 1;
-      ++undone;
-    }
-    EXPECT_GE(undone, 2);
-    EXPECT_FALSE(Manager()->TakeDiskFullNotice());
+    InOwnMountNamespace([&] {
+      ASSERT_NO_FATAL_FAILURE(MountDisk(RunFolder(), kAmpleDisk));
+      NewDocument();
+      Steps(1, mode);
+      // Room for what the first step took and two and a half step files more (in whole pages, as
+      // tmpfs counts): three step files fit, a fourth does not.
+      const std::uint64_t one = Pages(Manager()->GetHistoryBytes());
+      ASSERT_GT(one, 0u);
+      ASSERT_NO_FATAL_FAILURE(ResizeDisk(RunFolder(), DiskUsed(RunFolder()) + 2 * one + one / kPage / 2 * kPage));
+      int notices = 0;
+      for (int i = 0; i < 6; ++i) {
+        ASSERT_NO_FATAL_FAILURE(Steps(1, mode));
+        EXPECT_TRUE(Manager()->CanUndo());
+        notices += Manager()->TakeDiskFullNotice() ? 1 : 0;
+      }
+      EXPECT_EQ(1, notices);
+      // The edits all stand, and the last steps undo one by one.
+      EXPECT_EQ(states_.back(), DumpPage(page_));
+      int undone = 0;
+      while (Manager()->CanUndo()) {
+        const std::size_t expected = states_.size() - 2 - static_cast<std::size_t>(undone);
+        ASSERT_TRUE(Manager()->Undo()) << "undo " << undone + 1;
+        EXPECT_EQ(states_[expected], DumpPage(page_)) << "undo " << undone + 1;
+        ++undone;
+      }
+      EXPECT_GE(undone, 2);
+      EXPECT_LT(undone, 7);
+      EXPECT_FALSE(Manager()->TakeDiskFullNotice());
+    });
   }
 }
 
+// The page grows past what the disk has left even with every older step dropped.
 TEST_F(HistoryDiskUse, AStepThatFindsNoRoomAtAllLeavesTheEditAndAnEmptyHistory) {
-  Steps(2);
-  setenv("KOLT_HISTORY_ROOM", "0", 1);
-  Steps(1);
-  EXPECT_EQ(states_.back(), DumpPage(page_));
-  EXPECT_EQ(0, Manager()->GetStepCount());
-  EXPECT_FALSE(Manager()->CanUndo());
-  EXPECT_TRUE(Manager()->TakeDiskFullNotice());
-  EXPECT_EQ(0, Use(Manager()).files["_undo"]);
-  // With room again, steps are recorded as before; the notice was given for this document.
-  unsetenv("KOLT_HISTORY_ROOM");
-  Steps(1);
-  ASSERT_TRUE(Manager()->Undo());
-  EXPECT_EQ(states_[states_.size() - 2], DumpPage(page_));
-  EXPECT_FALSE(Manager()->TakeDiskFullNotice());
+  InOwnMountNamespace([&] {
+    ASSERT_NO_FATAL_FAILURE(MountDisk(RunFolder(), kAmpleDisk));
+    NewDocument();
+    Steps(2);
+    for (int i = 0; i < 3; ++i) FillPage(page_);
+    ASSERT_NO_FATAL_FAILURE(ResizeDisk(RunFolder(), DiskUsed(RunFolder())));
+    Steps(1);
+    EXPECT_EQ(states_.back(), DumpPage(page_));
+    EXPECT_EQ(0, Manager()->GetStepCount());
+    EXPECT_FALSE(Manager()->CanUndo());
+    EXPECT_TRUE(Manager()->TakeDiskFullNotice());
+    EXPECT_EQ(0, Use(Manager()).files["_undo"]);
+    // With room again, steps are recorded as before; the notice was given for this document.
+    ASSERT_NO_FATAL_FAILURE(ResizeDisk(RunFolder(), kAmpleDisk));
+    Steps(1);
+    ASSERT_TRUE(Manager()->Undo());
+    EXPECT_EQ(states_[states_.size() - 2], DumpPage(page_));
+    EXPECT_FALSE(Manager()->TakeDiskFullNotice());
+  });
 }
 
 }  // namespace
