@@ -271,6 +271,7 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
   if (!merge) SetTitle();
   RefreshLayersPanel(true);
   RefreshLayersList(true);
+  RefreshPageBar();
   RefreshPropertiesPanel();
   if (GetAppSettings().autoScaleMatToFitWindow) ZoomToFit();
   RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
