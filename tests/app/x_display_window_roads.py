@@ -230,9 +230,9 @@ def value_of(program, node):
 
 
 def bounds_after(session, program, menus, label):
-    saved = os.path.join(session.folder, f"{label}.vrun4")
+    saved = os.path.join(session.folder, f"{label}-saved.vrun4")
     save(program, menus, saved)
-    return {name: bounds for name, bounds in named_bounds(session.args, saved).items()}
+    return named_bounds(session.args, saved)
 
 
 def named_bounds(args, path):
@@ -284,7 +284,13 @@ def scenario_keys(session):
         press_keys(program, ("Delete",))
         check_unmoved(bounds_after(session, program, menus, "keys-slider-erase"),
                       "BackSpace and Delete on the fill opacity slider")
-        # The Document section's Units list: Down there chooses the next unit.
+        cutting.quit_program(program, menus)
+    finally:
+        session.note(program, "keys-slider")
+        program.stop()
+    # The Document section's Units list: Down there chooses the next unit.
+    program, menus = session.start([session.project("keys-units.vrun4")])
+    try:
         focus_main(program)
         select_all(program, menus)
         units = section_control(program, UNITS_CAPTION, "combo box", DOCUMENT_TAB_DOWN,
@@ -296,10 +302,10 @@ def scenario_keys(session):
         program.poll(lambda: a.has(units, "FOCUSED"), "the keyboard on the Units list")
         press_keys(program, ("Down",))
         program.poll(lambda: program.a11y.name(units) != unit, f"the Units list on another unit than {unit!r}")
-        check_unmoved(bounds_after(session, program, menus, "keys-units"), "Down in the Units list")
+        check_unmoved(bounds_after(session, program, menus, "keys-units-down"), "Down in the Units list")
         cutting.quit_program(program, menus)
     finally:
-        session.note(program, "keys")
+        session.note(program, "keys-units")
         program.stop()
 
 
