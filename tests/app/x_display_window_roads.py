@@ -23,6 +23,8 @@ cyan one, the second empty. Scenarios:
   selectall   Edit > Select All from an empty selection brings the Position and Size section forward
               with the selection's width; a click on the empty mat and one on a rectangle show that
               rectangle's width; Ctrl+A shows the whole selection's width again.
+  sendlayers  Layer > Send to Page... moving every object away: the Layers section's list then looks as
+              it does for a page without objects.
   pagebar     File > Open of a three-page project from a two-page one: the page bar then looks as it
               does when the program starts with the three-page project.
 After every dialog the keyboard must be back on the main window. Every wait is a bounded poll of a
@@ -47,7 +49,7 @@ import x_display_menus as menus_ui  # noqa: E402  (the menu bar and dialogs over
 from x_display_drive import Failed, Skipped, check  # noqa: E402
 
 BACK, FRONT = drive.MOVED, drive.STILL
-SCENARIOS = ("sendtopage", "keys", "preferences", "printalert", "selectall", "pagebar")
+SCENARIOS = ("sendtopage", "keys", "preferences", "printalert", "selectall", "pagebar", "sendlayers")
 # Bounds read back from the project are compared to this (inches).
 SLACK_INCHES = 1e-6
 # The side bar's tab strip runs down the window's right edge: tab i is centred 24 pixels in from it,
@@ -58,16 +60,19 @@ OPACITY_CAPTION, UNITS_CAPTION = "Fill opacity:", "Units:"
 MILLIMETRES = "Mm"
 SLIDER_PRESSES = 12
 NO_SERVICE_TEXT = "No print service was found"
+# The Layers section's tab, and where its list's first rows lie: from the window's right edge and
+# down from its top.
+LAYERS_TAB_DOWN, LAYERS_ROWS = 266, (335, 55, 45, 300)
 # The page bar's top lies this far above the window's bottom edge, and it is this high.
 CANVAS_BOTTOM_MARGIN, PAGE_BAR_HEIGHT = 122, 26
 
 
 # ---- the project ----
 
-def write_two_page_project(path, names=("Page 1", "Page 2")):
+def write_two_page_project(path, names=("Page 1", "Page 2"), with_objects=True):
     """The first page: the magenta rectangle, then the cyan one in front of it; the others empty."""
     mat = drive.MAT_INCHES * 1000
-    objects = drive.rectangle_element(BACK, 1) + drive.rectangle_element(FRONT, 2)
+    objects = drive.rectangle_element(BACK, 1) + drive.rectangle_element(FRONT, 2) if with_objects else ""
     pages = "".join(f'<page id="{i + 1}" name="{name}"><objects>\n{objects if i == 0 else ""}</objects></page>\n'
                     for i, name in enumerate(names))
     text = ('<xml version="1.0" encoding="UTF-8">\n<koltwerk version_major="4" version_minor="0">\n'
@@ -119,9 +124,9 @@ class Session:
             drive.note_failure(self.args.evidence, f"{label}: {sys.exc_info()[1]}", program.display,
                                [os.path.join(self.home.root, self.output)], f"screen-{label}.png")
 
-    def project(self, name, pages=("Page 1", "Page 2")):
+    def project(self, name, pages=("Page 1", "Page 2"), objects=True):
         path = os.path.join(self.folder, name)
-        write_two_page_project(path, pages)
+        write_two_page_project(path, pages, objects)
         return path
 
 
@@ -433,6 +438,48 @@ def scenario_selectall(session):
         cutting.quit_program(program, menus)
     finally:
         session.note(program, "selectall")
+        program.stop()
+
+
+# ---- the Layers list after a Send to Page move ----
+
+def layers_list_box(program):
+    """The Layers section brought forward by its tab: the place of its list's first rows on the
+    screen (the list draws itself; the accessibility tree holds no rows)."""
+    side_bar_tab(program, LAYERS_TAB_DOWN)
+    _, x, y, w, _ = program.poll(lambda: xs.visible_main_window(program.display, program.process.pid),
+                                 "the main window's place on the screen")
+    left, top, right, bottom = LAYERS_ROWS
+    return x + w - left, y + top, x + w - right, y + bottom
+
+
+def scenario_sendlayers(session):
+    # What the list shows for a page without objects: a start on such a page.
+    program, menus = session.start([session.project("empty first.vrun4", objects=False)])
+    try:
+        box = layers_list_box(program)
+        empty = program.poll(lambda: menus_ui.stable_grab(program, box), "the Layers list at rest")
+        cutting.quit_program(program, menus)
+    finally:
+        session.note(program, "sendlayers-reference")
+        program.stop()
+    program, menus = session.start([session.project("send layers.vrun4")])
+    try:
+        focus_main(program)
+        box = layers_list_box(program)
+        select_all(program, menus)
+        listed = program.poll(lambda: (g := menus_ui.stable_grab(program, box)) is not None and g != empty and g,
+                              "the Layers list showing the rectangles")
+        send_to_page(program, menus, False)
+        try:
+            program.poll(lambda: menus_ui.stable_grab(program, box) == empty, "the Layers list emptied", 20)
+        except Failed:
+            shown = "the rows of the rectangles sent away" if menus_ui.stable_grab(program, box) == listed else "rows"
+            check(False, f"after Send to Page moved every object away the Layers list still shows {shown}, not the "
+                         "empty list of a page without objects")
+        cutting.quit_program(program, menus)
+    finally:
+        session.note(program, "sendlayers")
         program.stop()
 
 
