@@ -290,7 +290,7 @@ bool PMListServiceDestinations(std::vector<PMDestination>& destinations, std::st
       // No daemon behind the socket or port: CUPS then reports whatever the failed connect left
       // in errno, which says nothing to the user.
       if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
-        error = std::string("No print service was found: CUPS is not running at ") +
+        error = std::string("No print service was found: CUPS cannot be reached at ") +
                 (server != nullptr ? server : "?") + ".";
       else
         error = std::string("The print service (CUPS) cannot be reached at ") + (server != nullptr ? server : "?") +
