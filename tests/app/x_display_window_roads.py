@@ -63,6 +63,7 @@ NO_SERVICE_TEXT = "No print service was found"
 # The Layers section's tab, and where its list's first rows lie: from the window's right edge and
 # down from its top.
 LAYERS_TAB_DOWN, LAYERS_ROWS = 266, (335, 55, 45, 300)
+LAYERS_FIRST_ROW = (205, 77)
 # The page bar's top lies this far above the window's bottom edge, and it is this high.
 CANVAS_BOTTOM_MARGIN, PAGE_BAR_HEIGHT = 122, 26
 
@@ -308,6 +309,12 @@ def scenario_keys(session):
         press_keys(program, ("Down",))
         program.poll(lambda: program.a11y.name(units) != unit, f"the Units list on another unit than {unit!r}")
         check_unmoved(bounds_after(session, program, menus, "keys-units-down"), "Down in the Units list")
+        # The Layers list: a click on its first row selects that rectangle; Down there is the list's.
+        layers_list_box(program)
+        _, x, y, w, _ = xs.visible_main_window(program.display, program.process.pid)
+        xs.click(program.display, x + w - LAYERS_FIRST_ROW[0], y + LAYERS_FIRST_ROW[1])
+        press_keys(program, ("Down",), 3)
+        check_unmoved(bounds_after(session, program, menus, "keys-layers-down"), "Down in the Layers list")
         cutting.quit_program(program, menus)
     finally:
         session.note(program, "keys-units")
