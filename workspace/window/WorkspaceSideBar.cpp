@@ -162,6 +162,9 @@ bool CDW_KoltWorkspaceDialog::BindSideBarViews() {
     windowLayout_.AddView(status, false, true, true, false);
   // The footer keeps to the bottom edge under the canvas and widens with it.
   if (footer_->GetRootView() != nullptr) windowLayout_.AddView(footer_->GetRootView(), false, true, true, false);
+  // The tool palette keeps to the canvas's height, so that it never covers the bars below.
+  if (toolsPanel_ != nullptr && toolsPanel_->GetRootView() != nullptr)
+    windowLayout_.AddView(toolsPanel_->GetRootView(), false, false, false, true);
   return bound;
 }
 
