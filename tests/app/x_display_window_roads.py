@@ -25,6 +25,8 @@ cyan one, the second empty. Scenarios:
               rectangle's width; Ctrl+A shows the whole selection's width again.
   sendlayers  Layer > Send to Page... moving every object away: the Layers section's list then looks as
               it does for a page without objects.
+  palette     the window made 1280 x 690: the quick toolbar's New button shows as it did, not covered
+              by the tool palette.
   pagebar     File > Open of a three-page project from a two-page one: the page bar then looks as it
               does when the program starts with the three-page project.
 After every dialog the keyboard must be back on the main window. Every wait is a bounded poll of a
@@ -49,7 +51,7 @@ import x_display_menus as menus_ui  # noqa: E402  (the menu bar and dialogs over
 from x_display_drive import Failed, Skipped, check  # noqa: E402
 
 BACK, FRONT = drive.MOVED, drive.STILL
-SCENARIOS = ("sendtopage", "keys", "preferences", "printalert", "selectall", "pagebar", "sendlayers")
+SCENARIOS = ("sendtopage", "keys", "preferences", "printalert", "selectall", "pagebar", "sendlayers", "palette")
 # Bounds read back from the project are compared to this (inches).
 SLACK_INCHES = 1e-6
 # The side bar's tab strip runs down the window's right edge: tab i is centred 24 pixels in from it,
@@ -64,6 +66,8 @@ NO_SERVICE_TEXT = "No print service was found"
 # down from its top.
 LAYERS_TAB_DOWN, LAYERS_ROWS = 266, (335, 55, 45, 300)
 LAYERS_FIRST_ROW = (205, 77)
+# A window smaller than the start size, and the height of the quick toolbar along its bottom.
+SMALLER_WINDOW, QUICKBAR_HEIGHT = (1280, 690), 45
 # The page bar's top lies this far above the window's bottom edge, and it is this high.
 CANVAS_BOTTOM_MARGIN, PAGE_BAR_HEIGHT = 122, 26
 
@@ -547,6 +551,48 @@ def scenario_pagebar(session):
         cutting.quit_program(program, menus)
     finally:
         session.note(program, "pagebar")
+        program.stop()
+
+
+# ---- the tool palette in a smaller window ----
+
+def new_button(program):
+    """The quick toolbar's first button (New): the leftmost push button along the window's bottom."""
+    a = program.a11y
+    geometry = xs.window_geometry(program.display, program.main_id)
+    main = main_node(program)
+    if geometry is None or main is None:
+        return None
+    bottom = geometry[2] + geometry[4]
+    row = [n for n in a.find_all(main, role="push button", showing_only=True)
+           if bottom - QUICKBAR_HEIGHT <= a.extents(n)[1] < bottom]
+    return min(row, key=lambda n: a.extents(n)[0]) if row else None
+
+
+def scenario_palette(session):
+    program, menus = session.start([session.project("palette.vrun4")])
+    try:
+        program.poll(lambda: drive.Screen(program.display, program.process.pid).design(), "the rectangles on the mat")
+        button = program.poll(lambda: new_button(program), "the quick toolbar's New button")
+        shown = program.poll(lambda: menus_ui.stable_grab(program, program.a11y.extents(button)),
+                             "the New button at rest")
+        width, height = SMALLER_WINDOW
+        xs.xdotool(program.display, "windowsize", str(program.main_id), str(width), str(height))
+        program.poll(lambda: (g := xs.window_geometry(program.display, program.main_id)) and g[3:] == (width, height),
+                     f"the main window at {width} x {height}")
+
+        def uncovered():
+            moved = new_button(program)
+            return moved is not None and menus_ui.stable_grab(program, program.a11y.extents(moved)) == shown
+
+        try:
+            program.poll(uncovered, f"the New button drawn whole in the window of {width} x {height}", 20)
+        except Failed:
+            check(False, f"in a window of {width} x {height} the quick toolbar's New button does not show as it did "
+                         "(the tool palette covers it)")
+        cutting.quit_program(program, menus)
+    finally:
+        session.note(program, "palette")
         program.stop()
 
 
