@@ -26,7 +26,8 @@ cyan one, the second empty. Scenarios:
   sendlayers  Layer > Send to Page... moving every object away: the Layers section's list then looks as
               it does for a page without objects.
   palette     the window made 1280 x 690: the quick toolbar's New button shows as it did, not covered
-              by the tool palette.
+              by the tool palette; with a window manager, a resize asked to 900 x 600 leaves the
+              window tall enough that the palette's last tool shows as it did.
   pagebar     File > Open of a three-page project from a two-page one: the page bar then looks as it
               does when the program starts with the three-page project.
 After every dialog the keyboard must be back on the main window. Every wait is a bounded poll of a
@@ -66,8 +67,11 @@ NO_SERVICE_TEXT = "No print service was found"
 # down from its top.
 LAYERS_TAB_DOWN, LAYERS_ROWS = 266, (335, 55, 45, 300)
 LAYERS_FIRST_ROW = (205, 77)
-# A window smaller than the start size, and the height of the quick toolbar along its bottom.
-SMALLER_WINDOW, QUICKBAR_HEIGHT = (1280, 690), 45
+# A window smaller than the start size.
+SMALLER_WINDOW = (1280, 690)
+# A size asked for that would cut the palette off, and the palette's last button (the shapes) in
+# the window: left, top, right, bottom from the menu bar's lower left corner.
+SMALLEST_ASKED, LAST_TOOL = (900, 600), (3, 516, 33, 546)
 # The page bar's top lies this far above the window's bottom edge, and it is this high.
 CANVAS_BOTTOM_MARGIN, PAGE_BAR_HEIGHT = 122, 26
 
@@ -557,16 +561,24 @@ def scenario_pagebar(session):
 # ---- the tool palette in a smaller window ----
 
 def new_button(program):
-    """The quick toolbar's first button (New): the leftmost push button along the window's bottom."""
+    """The quick toolbar's first button (New): the leftmost of the window's lowest row of buttons."""
     a = program.a11y
-    geometry = xs.window_geometry(program.display, program.main_id)
     main = main_node(program)
-    if geometry is None or main is None:
+    buttons = a.find_all(main, role="push button", showing_only=True) if main is not None else []
+    if not buttons:
         return None
-    bottom = geometry[2] + geometry[4]
-    row = [n for n in a.find_all(main, role="push button", showing_only=True)
-           if bottom - QUICKBAR_HEIGHT <= a.extents(n)[1] < bottom]
-    return min(row, key=lambda n: a.extents(n)[0]) if row else None
+    lowest = max(a.extents(n)[1] for n in buttons)
+    return min((n for n in buttons if a.extents(n)[1] == lowest), key=lambda n: a.extents(n)[0])
+
+
+def palette_bottom_box(program):
+    """The palette's lowest tool button as the window's start lays it out, on the screen: the
+    palette keeps to the window's top-left corner."""
+    a = program.a11y
+    bar = a.find(main_node(program), role="menu bar")
+    x, y = a.extents(bar)[0], a.extents(bar)[3]
+    left, top, right, bottom = LAST_TOOL
+    return x + left, y + top, x + right, y + bottom
 
 
 def scenario_palette(session):
@@ -576,6 +588,8 @@ def scenario_palette(session):
         button = program.poll(lambda: new_button(program), "the quick toolbar's New button")
         shown = program.poll(lambda: menus_ui.stable_grab(program, program.a11y.extents(button)),
                              "the New button at rest")
+        last_tool = program.poll(lambda: menus_ui.stable_grab(program, palette_bottom_box(program)),
+                                 "the palette's last tool at rest")
         width, height = SMALLER_WINDOW
         xs.xdotool(program.display, "windowsize", str(program.main_id), str(width), str(height))
         program.poll(lambda: (g := xs.window_geometry(program.display, program.main_id)) and g[3:] == (width, height),
@@ -590,6 +604,18 @@ def scenario_palette(session):
         except Failed:
             check(False, f"in a window of {width} x {height} the quick toolbar's New button does not show as it did "
                          "(the tool palette covers it)")
+        if program.managed:
+            # Smaller still: the window manager keeps the window tall enough for every tool.
+            width, height = SMALLEST_ASKED
+            xs.xdotool(program.display, "windowsize", str(program.main_id), str(width), str(height))
+            program.poll(lambda: (g := xs.window_geometry(program.display, program.main_id)) and g[3] == width,
+                         f"the main window {width} wide")
+            try:
+                program.poll(lambda: menus_ui.stable_grab(program, palette_bottom_box(program)) == last_tool,
+                             f"the palette's last tool drawn whole after a resize to {width} x {height}", 20)
+            except Failed:
+                check(False, f"after a resize to {width} x {height} the tool palette's last tool (the shapes) does "
+                             f"not show as it did: the window is {xs.window_geometry(program.display, program.main_id)}")
         cutting.quit_program(program, menus)
     finally:
         session.note(program, "palette")
