@@ -287,8 +287,14 @@ bool PMListServiceDestinations(std::vector<PMDestination>& destinations, std::st
     const ipp_status_t status = cups.lastError();
     if (count < 0 || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
       const char* server = cups.server();
-      error = std::string("The print service (CUPS) cannot be reached at ") + (server != nullptr ? server : "?") +
-              ": " + (cups.lastErrorString() != nullptr ? cups.lastErrorString() : "unknown error") + ".";
+      // No daemon behind the socket or port: CUPS then reports whatever the failed connect left
+      // in errno, which says nothing to the user.
+      if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+        error = std::string("No print service was found: CUPS cannot be reached at ") +
+                (server != nullptr ? server : "?") + ".";
+      else
+        error = std::string("The print service (CUPS) cannot be reached at ") + (server != nullptr ? server : "?") +
+                ": " + (cups.lastErrorString() != nullptr ? cups.lastErrorString() : "unknown error") + ".";
       if (dests != nullptr) cups.freeDests(count, dests);
       return false;
     }

@@ -508,6 +508,8 @@ OSStatus CDW_KoltControlLayers::HandleEvent(EventHandlerCallRef next, EventRef e
       if (button == 2) {
         self->RightClick(x, y);
       } else if (button == 1) {
+        // The list has the keyboard once clicked: its arrow keys then do not nudge the selection.
+        if (self->control_ != nullptr) SetKeyboardFocus(GetControlOwner(self->control_), self->control_, 0);
         if (clicks == 2) {
           self->DoubleClick(x, y);
         } else {

@@ -76,6 +76,8 @@ OSStatus SetWindowModality(WindowRef window, UInt32 modality, WindowRef unavaila
 // that was set before).
 OSStatus ShowSheetWindow(WindowRef sheet, WindowRef parent);
 OSStatus HideSheetWindow(WindowRef sheet);
+// The smallest and largest content sizes the window may take (either may be null: unchanged).
+OSStatus SetWindowResizeLimits(WindowRef window, const HISize* minimum, const HISize* maximum);
 OSStatus GetSheetWindowParent(WindowRef sheet, WindowRef* outParent);
 
 // Free word kept on the window for its owner (the dialog object).

@@ -1,5 +1,9 @@
 // Keyboard and mouse input of windows turned into events, and control hits.
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -156,6 +160,49 @@ void ReplayHeldKeys() {
   }
 }
 
+// Sliders, drop lists, lists and number boxes move through their values with these keys, and the
+// erase keys are never meant for the page while one of them has the keyboard.
+bool IsControlKey(int key) {
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete: return true;
+    default: return false;
+  }
+}
+
+// A key pressed while one of the window's value controls has the keyboard goes to that control
+// first: what it takes (or any of its own keys) is its own and never reaches the window's
+// handlers, which would move or delete the selection as well. Return, Enter, Escape and Tab stay
+// the window's first (default and cancel buttons, focus order). True when the control kept it.
+bool ControlKeepsKey(QWidget* focus, QKeyEvent* key) {
+  if (key->type() != QEvent::KeyPress) return false;
+  switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return false;
+    default: break;
+  }
+  if (!qobject_cast<QAbstractSlider*>(focus) && !qobject_cast<QComboBox*>(focus) &&
+      !qobject_cast<QAbstractItemView*>(focus) && !qobject_cast<QAbstractSpinBox*>(focus))
+    return false;
+  key->accept();
+  static_cast<QObject*>(focus)->event(key);
+  if (key->isAccepted()) return true;
+  const bool own = IsControlKey(key->key()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (own) key->accept();
+  return own;
+}
+
 bool HandleKey(WindowRef window, QKeyEvent* key) {
   const bool down = key->type() == QEvent::KeyPress;
   EventRef raw = MakeKeyEvent(down ? (key->isAutoRepeat() ? kEventRawKeyRepeat : kEventRawKeyDown) : kEventRawKeyUp, key);
@@ -250,7 +297,9 @@ class InputFilter : public QObject {
         // Keys of a pop-up or dialog opened over the window (a drop list's list, a menu, a file
         // picker) are that pop-up's own: Escape there closes it, not the window below.
         if (!window || widget->window() != window->widget.data()) return false;
-        return HandleKey(window, static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (focus && ControlKeepsKey(focus, key)) return true;
+        return HandleKey(window, key);
       }
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:

@@ -527,6 +527,17 @@ OSStatus HideSheetWindow(WindowRef sheet) {
   return noErr;
 }
 
+OSStatus SetWindowResizeLimits(WindowRef window, const HISize* minimum, const HISize* maximum) {
+  if (!IsLive(window) || !window->root || !window->root->widget) return errInvalidWindowRef;
+  // On the content view: the window's layout adds the menu bar and passes the limits on to the
+  // window and the window manager.
+  QWidget* content = window->root->widget;
+  const auto side = [](double value) { return int(std::clamp(value, 0.0, double(QWIDGETSIZE_MAX))); };
+  if (minimum) content->setMinimumSize(side(minimum->width), side(minimum->height));
+  if (maximum) content->setMaximumSize(side(maximum->width), side(maximum->height));
+  return noErr;
+}
+
 OSStatus GetSheetWindowParent(WindowRef sheet, WindowRef* outParent) {
   if (!IsLive(sheet) || !outParent) return errInvalidWindowRef;
   *outParent = IsLive(sheet->sheetParent) ? sheet->sheetParent : nullptr;

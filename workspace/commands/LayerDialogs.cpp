@@ -153,6 +153,10 @@ int CDW_KoltSendLayerDialog::SendSelectionToPage(TDW_KoltPage* from, TDW_KoltPag
       inside = std::find(selected.begin(), selected.end(), up) != selected.end();
     if (object != nullptr && !inside) sending.push_back(object);
   }
+  // The selection lists objects in the order they were picked; each one sent is added in front of
+  // the last, so they go back to front as the page stacks them and the front stays in front.
+  from->RenumberObjects();
+  CDW_KoltObject::SortByOrderNumber(sending);
   int sent = 0;
   for (CDW_KoltObject* object : sending) {
     CDW_KoltObject* placed = object->Clone(copy ? kCloneGeometry : kCloneGeometry | kCloneKeepId, 0xFFFF);
@@ -187,5 +191,7 @@ void CDW_KoltSendLayerDialog::Send() {
   if (!copy) {
     window_->UpdateObjectMenu(false, &current->GetSelection());
     window_->RefreshCanvas(0);
+    // The current page's layers went: its list shows what stays.
+    window_->RefreshLayersPanel(false);
   }
 }

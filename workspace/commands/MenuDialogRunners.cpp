@@ -94,6 +94,9 @@ void CDW_KoltWorkspaceUI::RunTilingDialog(CDW_Dialog* dialog) {
 bool CDW_KoltWorkspaceUI::ShowPreferences(int page) {
   TDW_AppSettings& settings = GetAppSettings();
   const TDW_KoltDocument* document = GetDocument();
+  // The settings' unit is otherwise the one written at the last quit, and applying the settings
+  // afterwards would put the document back in it.
+  if (document != nullptr && document->units >= 0 && document->units <= 2) settings.lastMatUnits = document->units;
   CDW_KoltOptionsDialog dialog(this, settings, page, document != nullptr ? document->units : -1);
   const std::int32_t answer = RunDialogModal(dialog, "IDD_PREFS4", kOptionsDialogId, GetWindow());
   // Drawing reads this preference from its own copy.

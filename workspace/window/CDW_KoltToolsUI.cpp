@@ -1,5 +1,7 @@
 #include "workspace/window/CDW_KoltToolsUI.h"
 
+#include <algorithm>
+
 #include "canvas/tools/CDW_KoltToolTable.h"
 #include "canvas/tools/CDW_KoltToolUI.h"
 #include "framework/CDW_Control.h"
@@ -112,6 +114,19 @@ void CDW_KoltToolsUI::EnableAll(bool enable) {
     button->Enable(enable && OffersTool(*button));
     button->Invalidate();
   }
+}
+
+int CDW_KoltToolsUI::ButtonsBottom() {
+  int bottom = 0;
+  for (CDW_KoltToolsButton* button :
+       {&arrow_, &node_, &text_, &zoom_, &zoomOut_, &hand_, &pen_, &knife_, &distort_, &eyeDropper_, &gradient_,
+        &freehand_, &brush_, &lasso_, &eraser_, &ruler_, &stencilBridge_, &shapes_}) {
+    if (button->GetControl() == nullptr || !HIViewIsVisible(button->GetControl())) continue;
+    TDW_Rect frame;
+    button->GetFrame(frame);
+    bottom = std::max(bottom, int(frame.bottom));
+  }
+  return bottom;
 }
 
 CDW_KoltToolsButton& CDW_KoltToolsUI::ButtonForTool(int toolId) {

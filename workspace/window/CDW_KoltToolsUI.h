@@ -39,6 +39,8 @@ class CDW_KoltToolsUI : public CDW_Dialog {
   // Every button, the hidden zoom-out one included; enabling leaves the buttons of tools the canvas
   // does not offer disabled.
   virtual void EnableAll(bool enable);
+  // The lowest button edge in the palette (0 before the buttons are bound).
+  int ButtonsBottom();
 
   virtual CDW_KoltToolsButton& GetArrowButton() { return arrow_; }
   virtual CDW_KoltToolsButton& GetNodeButton() { return node_; }

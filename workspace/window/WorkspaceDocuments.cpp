@@ -271,6 +271,7 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
   if (!merge) SetTitle();
   RefreshLayersPanel(true);
   RefreshLayersList(true);
+  RefreshPageBar();
   RefreshPropertiesPanel();
   // A project opens at the zoom it was saved at; one that names none follows the window's setting.
   const double savedZoom =

@@ -18,6 +18,7 @@
 #include "framework/ControlCreation.h"
 #include "properties/CDW_KoltPropertiesSectionUI4Document.h"
 #include "properties/CDW_KoltPropertiesSectionUI4Hints.h"
+#include "properties/CDW_KoltPropertiesSectionUI4Layers.h"
 #include "properties/CDW_KoltPropertiesSectionUI4PosSize.h"
 #include "properties/CDW_KoltPropertiesUI4.h"
 #include "text/TDW_TextFont.h"
@@ -86,6 +87,11 @@ bool CDW_KoltWorkspaceDialog::OnKeyDown(EventRef* event) {
   if (GetWindow() != nullptr && GetKeyboardFocus(GetWindow(), &focus) == noErr && focus != nullptr) {
     const UInt32 kind = GetControlKind(focus);
     if (kind == kControlKindEditText || kind == kControlKindTextView) return false;
+    // The Layers list uses no arrow keys, but they are pressed in it, not on the canvas.
+    CDW_KoltPropertiesSectionUI4Layers* layers = GetPropertiesUI() != nullptr ? GetPropertiesUI()->GetLayersSection()
+                                                                              : nullptr;
+    if (layers != nullptr && focus == layers->GetLayersControl()->GetControl() && character >= 28 && character <= 31)
+      return false;
   }
   if (canvas_.OnSpecialKey(static_cast<signed char>(character))) return false;
   canvas_.OnKeyDown(*event);

@@ -17,6 +17,11 @@
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
 
+namespace {
+// The palette's space below its last button, as its interface file lays it out.
+constexpr int kPaletteButtonsMargin = 4;
+}  // namespace
+
 void CDW_KoltWorkspaceUI::SideBarPartDeleter::operator()(CDW_KoltPropSideBarUI* part) const { delete part; }
 void CDW_KoltWorkspaceUI::SideBarPartDeleter::operator()(CDW_KoltControlPropertiesSplitBar* part) const {
   delete part;
@@ -162,6 +167,17 @@ bool CDW_KoltWorkspaceDialog::BindSideBarViews() {
     windowLayout_.AddView(status, false, true, true, false);
   // The footer keeps to the bottom edge under the canvas and widens with it.
   if (footer_->GetRootView() != nullptr) windowLayout_.AddView(footer_->GetRootView(), false, true, true, false);
+  // The tool palette keeps to the canvas's height, so that it never covers the bars below.
+  if (toolsPanel_ != nullptr && toolsPanel_->GetRootView() != nullptr) {
+    windowLayout_.AddView(toolsPanel_->GetRootView(), false, false, false, true);
+    // Every tool stays reachable: the window gets no shorter than the palette's buttons need.
+    HIRect palette;
+    const int buttons = toolsPanel_->ButtonsBottom();
+    if (buttons > 0 && HIViewGetFrame(toolsPanel_->GetRootView(), &palette) == noErr) {
+      const HISize minimum{0, content.Height() - palette.size.height + buttons + kPaletteButtonsMargin};
+      SetWindowResizeLimits(GetWindow(), &minimum, nullptr);
+    }
+  }
   return bound;
 }
 

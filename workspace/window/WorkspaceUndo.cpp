@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/CDW_String.h"
+#include "canvas/CDW_KoltControlMatUI.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
@@ -249,11 +250,14 @@ void CDW_KoltWorkspaceUI::PasteInPlace() { PasteObjects(kPasteInPlaceStepText, f
 void CDW_KoltWorkspaceUI::SelectAll() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
-  // The arrow tool's select all: every visible, unlocked object of the page.
+  // The current tool selects (a text being typed into selects its characters) and reports the
+  // new selection, so the side bar's sections show it.
+  if (CDW_KoltControlMatUI* canvas = GetCanvas()) {
+    canvas->SelectAllWithTool();
+    return;
+  }
   page->SelectAll(true);
-  UpdateObjectMenu(true, &page->GetSelection());
-  UpdatePathMenu(true, &page->GetSelection());
-  UpdateLayerMenu();
+  SelectionChanged(&page->GetSelection(), true);
   RefreshCanvas(0);
 }
 
