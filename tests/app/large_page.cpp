@@ -103,6 +103,8 @@ int Write(int count, const char* file) {
   document.orientation = 0;
   document.AddPage(new TDW_KoltPage(&document));
   document.SetMatSize(12, 12);
+  // No saved zoom: the window opens the page fitted to itself, as a user's first look at it.
+  document.zoom = 0;
   for (const PageShape& s : PageShapes(count)) document.GetCurrentPage()->AddObject(MakeShape(s), 0, nullptr);
   if (!CDW_KoltVrunWriter().Write(CDW_FilePath(file), &document, kVrunSaveNoPreview)) {
     std::fprintf(stderr, "%s: the project could not be written\n", file);
