@@ -178,20 +178,6 @@ bool IsControlKey(int key) {
   }
 }
 
-bool IsValueControl(const QWidget* widget) {
-  return qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QComboBox*>(widget) ||
-         qobject_cast<const QAbstractItemView*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
-}
-
-// A press on what takes no keyboard itself (the mat, the page around it) takes the keyboard from the
-// value control that had it, so that the window's keys reach the page again.
-void LeaveValueControl(QWidget* pressed) {
-  QWidget* focus = pressed->window()->focusWidget();
-  if (focus == nullptr || focus == pressed || focus->isAncestorOf(pressed) || !IsValueControl(focus)) return;
-  if ((pressed->focusPolicy() & Qt::ClickFocus) != 0) return;
-  focus->clearFocus();
-}
-
 // A key pressed while one of the window's value controls has the keyboard goes to that control
 // first: what it takes (or any of its own keys) is its own and never reaches the window's
 // handlers, which would move or delete the selection as well. Return, Enter, Escape and Tab stay
@@ -206,7 +192,9 @@ bool ControlKeepsKey(QWidget* focus, QKeyEvent* key) {
     case Qt::Key_Backtab: return false;
     default: break;
   }
-  if (!IsValueControl(focus)) return false;
+  if (!qobject_cast<QAbstractSlider*>(focus) && !qobject_cast<QComboBox*>(focus) &&
+      !qobject_cast<QAbstractItemView*>(focus) && !qobject_cast<QAbstractSpinBox*>(focus))
+    return false;
   key->accept();
   static_cast<QObject*>(focus)->event(key);
   if (key->isAccepted()) return true;
@@ -326,7 +314,6 @@ class InputFilter : public QObject {
         lastType = m->type();
         lastTime = m->timestamp();
         lastPos = m->globalPosition();
-        if (m->type() == QEvent::MouseButtonPress) LeaveValueControl(widget);
         WindowRef window = WindowOfWidget(widget);
         const bool handled = window && HandleMouse(window, static_cast<QMouseEvent*>(event));
         // The press is handled to its end: the keys that came during its tracking go now.

@@ -60,6 +60,8 @@ SLACK_INCHES = 1e-6
 TAB_IN = 24
 DOCUMENT_TAB_DOWN, POSITION_TAB_DOWN = 56, 98
 OPACITY_CAPTION, UNITS_CAPTION = "Fill opacity:", "Units:"
+# One arrow key moves the selection this far.
+NUDGE_INCHES = 0.1
 MILLIMETRES = "Mm"
 SLIDER_PRESSES = 12
 NO_SERVICE_TEXT = "No print service was found"
@@ -298,6 +300,21 @@ def scenario_keys(session):
         press_keys(program, ("Delete",))
         check_unmoved(bounds_after(session, program, menus, "keys-slider-erase"),
                       "BackSpace and Delete on the fill opacity slider")
+        # A click on the pasteboard beside the mat gives the keys back to the page: Ctrl+A and Right
+        # nudge both rectangles, though the slider had the keyboard.
+        xs.click(program.display, *program.a11y.centre(slider))
+        program.poll(lambda: program.a11y.has(slider, "FOCUSED"), "the keyboard on the opacity slider once more")
+        _, wx, wy, ww, wh = program.main_window()
+        xs.click(program.display, wx + int(ww * 0.6), wy + wh // 2)
+        program.poll(lambda: not program.a11y.has(slider, "FOCUSED"), "the keyboard off the slider after a click beside the mat")
+        press_keys(program, ("ctrl+a",))
+        press_keys(program, ("Right",))
+        nudged = bounds_after(session, program, menus, "keys-canvas-right")
+        for item in (BACK, FRONT):
+            got = nudged.get(item["name"])
+            want = [item["bounds"][0] + NUDGE_INCHES, item["bounds"][1], item["bounds"][2] + NUDGE_INCHES, item["bounds"][3]]
+            check(got is not None and all(abs(a - b) < SLACK_INCHES for a, b in zip(got, want)),
+                  f"Right after a click beside the mat: the {item['name']} rectangle is at {got}, want {want}")
         cutting.quit_program(program, menus)
     finally:
         session.note(program, "keys-slider")
