@@ -1,0 +1,253 @@
+#!/usr/bin/env python3
+"""What a user sees on every use of the side bar and the dialogs, on a real X server, driven only by
+synthetic input (XTest through xdotool) with the windows read over the accessibility bus.
+
+  x_display_cosmetic.py --program KOLTBEAM [--resources DIR] [--evidence DIR] [--case NAME ...]
+
+The program opens the two-rectangle project and Edit > Select All selects both; then, one case
+after another in the same run:
+  - miter-label: the side bar's Appearance tab; its boxes come with their little arrows, and the
+    "Miter:" label is not covered by another control (the Width box's arrows once covered its
+    first letters);
+  - rotate-skew: Object > Transform > Rotate...; in the mode "Rotate" neither "Skew:" nor its box
+    shows, after "Rotate and Skew" is chosen in the mode list both do; Cancel closes the dialog
+    and the keyboard is back on the main window;
+  - shadow-swatch: a click selects the cyan rectangle alone, Effects > Shadow Layer...: the first
+    colour swatch shows three quarters of the rectangle's colour on the screen (read from the
+    swatch's rectangle); Cancel.
+Every wait is a bounded poll of a condition. Exit status 0 passed, 1 failed, 77 skipped."""
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession as xs  # noqa: E402
+
+xs.ensure_gi()
+
+import x_display_cut as cutting  # noqa: E402  (starting the program, the keyboard's return)
+import x_display_cut_mats as mats  # noqa: E402  (a dialog's coming and its buttons)
+import x_display_drive as drive  # noqa: E402  (verdict, failures, evidence, the project)
+import x_display_menus as menus_ui  # noqa: E402  (the menu bar and dialogs over the accessibility tree)
+import x_display_shadow as shadow  # noqa: E402  (the side bar's rows)
+
+from x_display_drive import Failed, Skipped, check  # noqa: E402
+
+# The side bar's tab strip runs down the window's right edge: tab i is centred 24 pixels in from
+# it, 140 + 42 (i - 2) down from the window's top; Appearance is the third tab.
+TAB_IN, APPEARANCE_TAB_DOWN = 24, 140
+# A swatch's colour on the screen: the X server's 24-bit colour, nothing blended.
+SWATCH_SLACK = 6
+def overlap(a, b):
+    return min(a[2], b[2]) > max(a[0], b[0]) and min(a[3], b[3]) > max(a[1], b[1])
+
+
+def covering(program, root, caption):
+    """The showing label caption in root and the showing controls that lie over a part of it (the
+    windows and panes that hold it lie under all of it, and do not count)."""
+    a = program.a11y
+    label = a.find(root, role="label", name=caption, showing_only=True)
+    if label is None:
+        return None, []
+    box = a.extents(label)
+    over = []
+    for node in a.walk(root):
+        if node == label or not a.showing(node):
+            continue
+        other = a.extents(node)
+        holds = other[0] <= box[0] and other[1] <= box[1] and other[2] >= box[2] and other[3] >= box[3]
+        if not holds and other[2] > other[0] and other[3] > other[1] and overlap(box, other):
+            over.append(f"{a.role(node)} {a.name(node)!r} at {other}")
+    return box, over
+
+
+def main_window_node(program):
+    return shadow.main_node(program)
+
+
+def select_all(program, menus):
+    menus.choose(("Edit", "Select All"))
+    cutting.keyboard_back(program, "Edit > Select All")
+
+
+# ---- the cases ----
+
+def case_miter_label(program, menus):
+    _, x, y, w, _ = program.poll(lambda: xs.visible_main_window(program.display, program.process.pid),
+                                 "the main window's place on the screen")
+    xs.click(program.display, x + w - TAB_IN, y + APPEARANCE_TAB_DOWN)
+    main = program.poll(lambda: (m := main_window_node(program)) and shadow.box_beside(program, m, "Miter:", "text")
+                        and m, "the Appearance section with its Miter: box")
+    a = program.a11y
+
+    def arrows_shown():
+        # The boxes' little arrows come with the section: the Miter: box's, right of it.
+        box = a.extents(shadow.box_beside(program, main, "Miter:", "text"))
+        return any(a.showing(n) and box[2] <= a.extents(n)[0] <= box[2] + 12
+                   and a.extents(n)[1] < box[3] and a.extents(n)[3] > box[1] for n in a.walk(main))
+
+    program.poll(arrows_shown, "the little arrows of the Miter: box")
+    box, over = covering(program, main, "Miter:")
+    check(not over, f"the Appearance section's \"Miter:\" label at {box} is covered by: {'; '.join(over)}")
+
+
+def dialog_node(program, window):
+    """The accessibility node of the X window: the showing window without a menu bar whose place
+    on the screen is the window's."""
+    a = program.a11y
+    geometry = xs.window_geometry(program.display, window)
+    if geometry is None:
+        return None
+    _, x, y, w, h = geometry
+    for node in a.showing_windows():
+        left, top, right, bottom = a.extents(node)
+        if a.find(node, role="menu bar") is None and abs(left - x) <= 2 and abs(top - y) <= 2:
+            return node
+    return None
+
+
+def skew_row(program, node):
+    """Whether the dialog shows the label "Skew:" and whether it shows a box on that row."""
+    a = program.a11y
+    label = a.find(node, role="label", name="Skew:", showing_only=True)
+    box = shadow.box_beside(program, node, "Skew:", "text") if label is not None else None
+    if label is None:
+        # A box alone on the row the label would have.
+        angle = shadow.box_beside(program, node, "Angle:", "text")
+        others = [n for n in a.find_all(node, role="text", showing_only=True) if n != angle]
+        return False, bool(others)
+    return True, box is not None
+
+
+def case_rotate_skew(program, menus):
+    menus.choose(("Object", "Transform", "Rotate…"))
+    dialog = mats.dialog_after(program, [], "the Rotate dialog")
+    menus_ui.focus_window(program, dialog, "the Rotate dialog")
+    node = program.poll(lambda: dialog_node(program, dialog), "the Rotate dialog's window on the accessibility bus")
+    combo = program.poll(lambda: next(iter(program.a11y.find_all(node, role="combo box", showing_only=True)), None),
+                         "the Rotate dialog's mode list")
+    program.poll(lambda: program.a11y.name(combo) == "Rotate", "the mode \"Rotate\" shown at the opening")
+    shown = program.poll(lambda: skew_row(program, node) if shadow.box_beside(program, node, "Angle:", "text")
+                         else None, "the Rotate dialog's Angle: box")
+    check(shown == (False, False), f"in the mode \"Rotate\" the Skew row shows label {shown[0]}, box {shown[1]}; "
+                                   "want neither")
+    menus_ui.choose_in_combo(program, combo, lambda names: "Rotate and Skew" if "Rotate and Skew" in names else None,
+                             "rotate modes")
+    try:
+        program.poll(lambda: skew_row(program, node) == (True, True),
+                     "the label \"Skew:\" and its box in the mode \"Rotate and Skew\"", 20)
+    except Failed as failure:
+        check(False, f"{failure}: the row shows label and box {skew_row(program, node)}")
+    mats.press(program, dialog, "Cancel", "the Rotate dialog")
+    cutting.keyboard_back(program, "the Rotate dialog's Cancel")
+
+
+def swatch_colour(program, node):
+    """The colour the middle of the control's rectangle shows on the screen (a few pixels in from
+    its frame), as the mean of that part."""
+    left, top, right, bottom = program.a11y.extents(node)
+    inner = (left + (right - left) // 3, top + (bottom - top) // 3, right - (right - left) // 3,
+             bottom - (bottom - top) // 3)
+    pixels = xs.grab(program.display, inner)
+    count = len(pixels) // 3
+    if count == 0:
+        return None
+    return tuple(sum(pixels[i::3]) // count for i in range(3))
+
+
+def case_shadow_swatch(program, menus):
+    # Only the cyan rectangle: its blue and red differ by far, so a swap of the two shows.
+    _, still = program.poll(lambda: menus_ui.program_shows_rectangles(program), "the project's rectangles on the mat")
+    menus.choose(("Edit", "Deselect All"))
+    cutting.keyboard_back(program, "Edit > Deselect All")
+    xs.click(program.display, (still[0] + still[2]) // 2, (still[1] + still[3]) // 2)
+    cutting.keyboard_back(program, "the click on the cyan rectangle")
+    menus.choose(("Effects", "Shadow Layer…"))
+    dialog = mats.dialog_after(program, [], "the Shadow Layer dialog")
+    menus_ui.focus_window(program, dialog, "the Shadow Layer dialog")
+    node = program.poll(lambda: dialog_node(program, dialog), "the Shadow Layer dialog's window on the accessibility bus")
+    swatch = program.poll(lambda: shadow.box_beside(program, node, "First colour:", "push button"),
+                          "the Shadow Layer dialog's first colour swatch")
+    # The first layer takes three quarters of the selection's fill colour.
+    want = tuple(int(c * 0.75) for c in drive.STILL["rgb"])
+    seen = []
+
+    def shows():
+        seen[:] = [swatch_colour(program, swatch)]
+        return seen[0] is not None and all(abs(g - w) <= SWATCH_SLACK for g, w in zip(seen[0], want))
+
+    try:
+        program.poll(shows, f"the first colour swatch showing {want}", 20)
+    except Failed:
+        check(False, f"the Shadow Layer dialog's first colour swatch shows {seen[0]}, want {want} (three quarters "
+                     f"of the selected rectangle's {drive.STILL['rgb']})")
+    mats.press(program, dialog, "Cancel", "the Shadow Layer dialog")
+    cutting.keyboard_back(program, "the Shadow Layer dialog's Cancel")
+
+
+CASES = (("miter-label", case_miter_label), ("rotate-skew", case_rotate_skew),
+         ("shadow-swatch", case_shadow_swatch))
+
+
+# ---- the run ----
+
+def run(args, display, bus, folder):
+    home = xs.Home(os.path.join(folder, "home"))
+    project = os.path.join(folder, "two rectangles.vrun4")
+    drive.write_project(project)
+    env = dict(home.env(display, args.resources), DBUS_SESSION_BUS_ADDRESS=bus.address)
+    output = "cosmetic.txt"
+    program = cutting.start(args, env, home, args.program, [project], output)
+    try:
+        menus = menus_ui.Menus(program)
+        menus.bar()
+        program.poll(lambda: menus_ui.program_shows_rectangles(program), "the project's rectangles on the mat",
+                     xs.START_BOUND_SECONDS)
+        select_all(program, menus)
+        for name, case in CASES:
+            if args.case and name not in args.case:
+                continue
+            before = len(drive.failures)
+            try:
+                case(program, menus)
+            except Failed as failure:
+                drive.failures.append(f"{name}: {failure}")
+            for i in range(before, len(drive.failures)):
+                if not drive.failures[i].startswith(f"{name}: "):
+                    drive.failures[i] = f"{name}: {drive.failures[i]}"
+            if len(drive.failures) > before:
+                drive.note_failure(args.evidence, drive.failures[-1], display,
+                                   [os.path.join(home.root, output)], f"screen-{name}.png")
+                # A dialog a failed case left open would stop the next one.
+                menus_ui.close_leftovers(program, name)
+            print(f"{name}: {'failed' if len(drive.failures) > before else 'passed'}", flush=True)
+        cutting.quit_program(program, menus)
+    finally:
+        program.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--resources")
+    parser.add_argument("--evidence", help="folder for the screen and the program's output at a failure")
+    parser.add_argument("--case", action="append", help="run only this case (may be given more than once)")
+    args = parser.parse_args()
+    args.program = os.path.abspath(args.program)
+
+    def body():
+        if shutil.which("xdotool") is None:
+            raise Skipped("xdotool is not installed (scripts/install-deps.sh installs it)")
+        with tempfile.TemporaryDirectory(prefix="looks-") as folder, xs.XServer() as server:
+            bus_home = xs.Home(os.path.join(folder, "bus-home"))
+            with xs.AccessibilityBus(bus_home.env(server.display, args.resources)) as bus:
+                run(args, server.display, bus, folder)
+
+    return drive.verdict(body)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
