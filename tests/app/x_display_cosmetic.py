@@ -14,13 +14,19 @@ after another in the same run:
     and the keyboard is back on the main window;
   - shadow-swatch: a click selects the cyan rectangle alone, Effects > Shadow Layer...: the first
     colour swatch shows three quarters of the rectangle's colour on the screen (read from the
-    swatch's rectangle); Cancel.
+    swatch's rectangle); Cancel;
+  - trace-looks: File > Import Image... of a transparent picture with a blue square, Image >
+    Trace Image...: the source is named "(selection)", the brightness threshold (0 to 255) is
+    labelled "Threshold:", the four buttons over the preview show icons, and the thumbnail shows
+    no black beside the square (read from the screen); Cancel.
 Every wait is a bounded poll of a condition. Exit status 0 passed, 1 failed, 77 skipped."""
 import argparse
 import os
 import shutil
+import struct
 import sys
 import tempfile
+import zlib
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -71,6 +77,16 @@ def main_window_node(program):
 def select_all(program, menus):
     menus.choose(("Edit", "Select All"))
     cutting.keyboard_back(program, "Edit > Select All")
+
+
+# The picture of the trace window: transparent, with an opaque blue square in its middle.
+CLEAR_PICTURE_PIXELS, CLEAR_PICTURE_SQUARE, CLEAR_PICTURE_RGB = 120, (40, 80), (30, 60, 200)
+# The trace window's thumbnail box in its layout (left, top, width, height).
+THUMBNAIL = (22, 64, 124, 92)
+# The row of buttons over its preview: their top and the first one's left.
+PREVIEW_BUTTONS_TOP, PREVIEW_BUTTONS_LEFT = 28, 332
+# An icon's pixels are dark against the button's face; a blank face has none.
+DARK, ICON_PIXELS = 90, 6
 
 
 # ---- the cases ----
@@ -188,8 +204,115 @@ def case_shadow_swatch(program, menus):
     cutting.keyboard_back(program, "the Shadow Layer dialog's Cancel")
 
 
+def write_clear_png(path):
+    """A picture that is transparent but for an opaque blue square in its middle (RGBA), written
+    with zlib alone."""
+    size, (lo, hi) = CLEAR_PICTURE_PIXELS, CLEAR_PICTURE_SQUARE
+    rows = bytearray()
+    for y in range(size):
+        rows.append(0)
+        for x in range(size):
+            rows.extend(CLEAR_PICTURE_RGB + (255,) if lo <= x < hi and lo <= y < hi else (0, 0, 0, 0))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
+        out.write(chunk(b"IEND", b""))
+
+
+def dark_pixels(program, box):
+    """How many pixels of the screen's box (left, top, right, bottom) are dark."""
+    pixels = xs.grab(program.display, box)
+    return sum(1 for i in range(0, len(pixels), 3) if max(pixels[i:i + 3]) < DARK)
+
+
+def check_preview_buttons(program, node, window):
+    """The four buttons over the preview (crop, zoom in, zoom out, zoom to fit) each show an icon."""
+    a = program.a11y
+    _, x, y, _, _ = window
+    buttons = sorted((a.extents(n) for n in a.find_all(node, role="push button", showing_only=True)
+                      if not a.name(n) and abs(a.extents(n)[1] - y - PREVIEW_BUTTONS_TOP) <= 4
+                      and a.extents(n)[0] >= x + PREVIEW_BUTTONS_LEFT - 4), key=lambda e: e[0])
+    check(len(buttons) == 4, f"{len(buttons)} buttons over the trace preview, want 4: {buttons}")
+    blank = []
+    for box in buttons:
+        inner = (box[0] + 4, box[1] + 4, box[2] - 4, box[3] - 4)
+        try:
+            program.poll(lambda: dark_pixels(program, inner) >= ICON_PIXELS, "", 5)
+        except Failed:
+            blank.append(box)
+    check(not blank, f"buttons over the trace preview show no icon: {blank} of {buttons}")
+
+
+def check_thumbnail(program, window):
+    """The thumbnail box (its place in the window's layout) shows the picture on white: no black
+    beside the blue square, where the picture is transparent or the box is wider than it."""
+    _, x, y, _, _ = window
+    left, top, right, bottom = (x + THUMBNAIL[0], y + THUMBNAIL[1], x + THUMBNAIL[0] + THUMBNAIL[2],
+                                y + THUMBNAIL[1] + THUMBNAIL[3])
+    blue = []
+
+    def shows_blue():
+        pixels = xs.grab(program.display, (left, top, right, bottom))
+        blue[:] = [sum(1 for i in range(0, len(pixels), 3)
+                       if all(abs(pixels[i + c] - CLEAR_PICTURE_RGB[c]) < 30 for c in range(3)))]
+        return blue[0] > 0
+
+    try:
+        program.poll(shows_blue, "the trace window's thumbnail showing the blue square", 20)
+    except Failed as failure:
+        check(False, str(failure))
+        return
+    dark = dark_pixels(program, (left + 2, top + 2, right - 2, bottom - 2))
+    check(dark == 0, f"the trace window's thumbnail of a transparent picture shows {dark} dark pixels beside its "
+                     f"{blue[0]} blue ones")
+
+
+def open_trace_dialog(program, menus, picture):
+    """File > Import Image... of the picture (it comes in selected), Image > Trace Image...; answers
+    the dialog's X window and its accessibility node."""
+    menus.choose(("File", "Import Image…"))
+    chooser = mats.dialog_after(program, [], "the file dialog of Import Image")
+    menus_ui.focus_window(program, chooser, "the file dialog of Import Image")
+    menus_ui.type_file_name(program, picture, "the file dialog of Import Image")
+    xs.key(program.display, "Return")
+    program.poll(lambda: chooser not in menus_ui.open_dialogs(program), "the file dialog of Import Image closed",
+                 menus_ui.OK_CLOSE_BOUND)
+    program.poll(lambda: menus.item(("Image", "Trace Image…"))["enabled"] or None,
+                 "Image > Trace Image… enabled by the imported picture")
+    menus.choose(("Image", "Trace Image…"))
+    dialog = mats.dialog_after(program, [], "the trace window")
+    node = program.poll(lambda: dialog_node(program, dialog), "the trace window on the accessibility bus")
+    return dialog, node
+
+
+def case_trace_looks(program, menus):
+    picture = os.path.join(program.folder, "clear.png")
+    write_clear_png(picture)
+    dialog, node = open_trace_dialog(program, menus, picture)
+    a = program.a11y
+    window = xs.window_geometry(program.display, dialog)
+    # The source's name: a picture of the page is "(selection)", its parenthesis closed.
+    names = program.poll(lambda: [a.name(n) for n in a.find_all(node, role="label", showing_only=True)
+                                  if a.name(n).startswith("(selection")], "the trace window naming its source")
+    check(names == ["(selection)"], f"the trace window names its source {names}, want ['(selection)']")
+    # The brightness threshold runs 0 to 255: no percent sign over its box.
+    labels = program.poll(lambda: [a.name(n) for n in a.find_all(node, role="label", showing_only=True)
+                                   if a.name(n).startswith("Threshold")], "the trace window's threshold label")
+    check(labels == ["Threshold:"], f"the brightness threshold (0 to 255) is labelled {labels}, want ['Threshold:']")
+    check_preview_buttons(program, node, window)
+    check_thumbnail(program, window)
+    mats.press(program, dialog, "Cancel", "the trace window")
+    cutting.keyboard_back(program, "the trace window's Cancel")
+
+
 CASES = (("miter-label", case_miter_label), ("rotate-skew", case_rotate_skew),
-         ("shadow-swatch", case_shadow_swatch))
+         ("shadow-swatch", case_shadow_swatch), ("trace-looks", case_trace_looks))
 
 
 # ---- the run ----
@@ -201,6 +324,7 @@ def run(args, display, bus, folder):
     env = dict(home.env(display, args.resources), DBUS_SESSION_BUS_ADDRESS=bus.address)
     output = "cosmetic.txt"
     program = cutting.start(args, env, home, args.program, [project], output)
+    program.folder = folder
     try:
         menus = menus_ui.Menus(program)
         menus.bar()
