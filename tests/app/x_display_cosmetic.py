@@ -18,7 +18,9 @@ after another in the same run:
   - trace-looks: File > Import Image... of a transparent picture with a blue square, Image >
     Trace Image...: the source is named "(selection)", the brightness threshold (0 to 255) is
     labelled "Threshold:", the four buttons over the preview show icons, and the thumbnail shows
-    no black beside the square (read from the screen); Cancel.
+    no black beside the square (read from the screen); Cancel;
+  - greyed-toolbar: Edit > Deselect All with nothing copied: the tool bar's greyed Cut, Copy and
+    Paste buttons show no white on the screen (their greyed icons once held white sheets).
 Every wait is a bounded poll of a condition. Exit status 0 passed, 1 failed, 77 skipped."""
 import argparse
 import os
@@ -87,6 +89,13 @@ THUMBNAIL = (22, 64, 124, 92)
 PREVIEW_BUTTONS_TOP, PREVIEW_BUTTONS_LEFT = 28, 332
 # An icon's pixels are dark against the button's face; a blank face has none.
 DARK, ICON_PIXELS = 90, 6
+
+
+# The tool bar: its square buttons, how many, and the greyed ones by their place (New, Open,
+# Save, then Cut, Copy, Paste); a greyed icon has nothing near white or black.
+QUICKBAR_SIDE, QUICKBAR_BUTTONS = 36, 14
+GREYED_BUTTONS = (("Cut", 3), ("Copy", 4), ("Paste", 5))
+WHITE = 235
 
 
 # ---- the cases ----
@@ -311,8 +320,43 @@ def case_trace_looks(program, menus):
     cutting.keyboard_back(program, "the trace window's Cancel")
 
 
+def quickbar_buttons(program):
+    """The tool bar's buttons along the main window's foot, left to right, as screen boxes: the
+    showing nameless push buttons of its size on one row."""
+    a = program.a11y
+    main = main_window_node(program)
+    if main is None:
+        return []
+    boxes = [a.extents(n) for n in a.find_all(main, role="push button", showing_only=True) if not a.name(n)]
+    boxes = [b for b in boxes if b[2] - b[0] == QUICKBAR_SIDE and b[3] - b[1] == QUICKBAR_SIDE]
+    if not boxes:
+        return []
+    row = max(b[1] for b in boxes)
+    return sorted((b for b in boxes if b[1] == row), key=lambda b: b[0])
+
+
+def white_pixels(program, box):
+    pixels = xs.grab(program.display, box)
+    return sum(1 for i in range(0, len(pixels), 3) if min(pixels[i:i + 3]) >= WHITE)
+
+
+def case_greyed_toolbar(program, menus):
+    # Nothing selected and nothing copied: Cut, Copy and Paste are greyed.
+    menus.choose(("Edit", "Deselect All"))
+    cutting.keyboard_back(program, "Edit > Deselect All")
+    for path in (("Edit", "Cut"), ("Edit", "Copy"), ("Edit", "Paste")):
+        program.poll(lambda: not menus.item(path)["enabled"], f"{' > '.join(path)} greyed")
+    buttons = program.poll(lambda: (b := quickbar_buttons(program)) and len(b) >= QUICKBAR_BUTTONS and b,
+                           "the tool bar's buttons")
+    for name, index in GREYED_BUTTONS:
+        box = buttons[index]
+        white, dark = white_pixels(program, box), dark_pixels(program, box)
+        check(white == 0 and dark == 0, f"the greyed {name} button at {box} shows {white} white and {dark} dark pixels")
+
+
 CASES = (("miter-label", case_miter_label), ("rotate-skew", case_rotate_skew),
-         ("shadow-swatch", case_shadow_swatch), ("trace-looks", case_trace_looks))
+         ("shadow-swatch", case_shadow_swatch), ("trace-looks", case_trace_looks),
+         ("greyed-toolbar", case_greyed_toolbar))
 
 
 # ---- the run ----
