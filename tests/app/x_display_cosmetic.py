@@ -20,7 +20,9 @@ after another in the same run:
     labelled "Threshold:", the four buttons over the preview show icons, and the thumbnail shows
     no black beside the square (read from the screen); Cancel;
   - greyed-toolbar: Edit > Deselect All with nothing copied: the tool bar's greyed Cut, Copy and
-    Paste buttons show no white on the screen (their greyed icons once held white sheets).
+    Paste buttons show no white on the screen (their greyed icons once held white sheets);
+  - grid-options: with the Appearance section in front, View > Grid Options... shows the grid's
+    size and subdivisions boxes (the side bar's Document section comes forward).
 Every wait is a bounded poll of a condition. Exit status 0 passed, 1 failed, 77 skipped."""
 import argparse
 import os
@@ -96,6 +98,8 @@ DARK, ICON_PIXELS = 90, 6
 QUICKBAR_SIDE, QUICKBAR_BUTTONS = 36, 14
 GREYED_BUTTONS = (("Cut", 3), ("Copy", 4), ("Paste", 5))
 WHITE = 235
+# The grid's options: the boxes beside these labels.
+GRID_LABELS = ("Grid size:", "Subdivisions:")
 
 
 # ---- the cases ----
@@ -354,9 +358,31 @@ def case_greyed_toolbar(program, menus):
         check(white == 0 and dark == 0, f"the greyed {name} button at {box} shows {white} white and {dark} dark pixels")
 
 
+def case_grid_options(program, menus):
+    # Another section forward first, so that the Document section must come to the front.
+    _, x, y, w, _ = program.poll(lambda: xs.visible_main_window(program.display, program.process.pid),
+                                 "the main window's place on the screen")
+    xs.click(program.display, x + w - TAB_IN, y + APPEARANCE_TAB_DOWN)
+    program.poll(lambda: (m := main_window_node(program)) and shadow.box_beside(program, m, "Miter:", "text"),
+                 "the Appearance section in front")
+    menus.choose(("View", "Grid Options…"))
+
+    def grid_boxes():
+        main = main_window_node(program)
+        return main is not None and all(shadow.box_beside(program, main, label, "text") for label in GRID_LABELS)
+
+    try:
+        program.poll(grid_boxes, f"the grid's boxes {GRID_LABELS} showing after View > Grid Options…", 20)
+    except Failed as failure:
+        names = [program.a11y.name(d) for d in program.a11y.showing_windows()]
+        check(False, f"{failure}: the program shows the windows {names}")
+    menus_ui.close_leftovers(program, "View > Grid Options…")
+    cutting.keyboard_back(program, "View > Grid Options…")
+
+
 CASES = (("miter-label", case_miter_label), ("rotate-skew", case_rotate_skew),
          ("shadow-swatch", case_shadow_swatch), ("trace-looks", case_trace_looks),
-         ("greyed-toolbar", case_greyed_toolbar))
+         ("greyed-toolbar", case_greyed_toolbar), ("grid-options", case_grid_options))
 
 
 # ---- the run ----
