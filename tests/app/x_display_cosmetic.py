@@ -22,7 +22,10 @@ after another in the same run:
   - greyed-toolbar: Edit > Deselect All with nothing copied: the tool bar's greyed Cut, Copy and
     Paste buttons show no white on the screen (their greyed icons once held white sheets);
   - grid-options: with the Appearance section in front, View > Grid Options... shows the grid's
-    size and subdivisions boxes (the side bar's Document section comes forward).
+    size and subdivisions boxes (the side bar's Document section comes forward);
+  - library-trash: Window > Library, the user's My Designs folder (one design written there by
+    the test): the mouse over its thumbnail names it in the information line; its menu's Move to
+    Trash takes the file away, and the line no longer names it.
 Every wait is a bounded poll of a condition. Exit status 0 passed, 1 failed, 77 skipped."""
 import argparse
 import os
@@ -98,6 +101,11 @@ DARK, ICON_PIXELS = 90, 6
 QUICKBAR_SIDE, QUICKBAR_BUTTONS = 36, 14
 GREYED_BUTTONS = (("Cut", 3), ("Copy", 4), ("Paste", 5))
 WHITE = 235
+# The design in the user's library folder: an orange rectangle, its title the file's name.
+LIBRARY_FOLDER, LIBRARY_TITLE = "My Designs", "orange leaf"
+LIBRARY_SVG = ('<svg xmlns="http://www.w3.org/2000/svg" width="2in" height="1in" viewBox="0 0 2 1">'
+               '<rect width="2" height="1" fill="#f08020"/></svg>')
+LIBRARY_DESIGN_IS = drive.LIBRARY_DESIGN["is"]
 # The grid's options: the boxes beside these labels.
 GRID_LABELS = ("Grid size:", "Subdivisions:")
 
@@ -380,9 +388,101 @@ def case_grid_options(program, menus):
     cutting.keyboard_back(program, "View > Grid Options…")
 
 
+def library_window(program):
+    a = program.a11y
+    return next((w for w in a.showing_windows() if a.name(w) == "Library"), None)
+
+
+def library_node(program, role, name=None, test=None):
+    window = library_window(program)
+    if window is None:
+        return None
+    a = program.a11y
+    for n in a.find_all(window, role=role, showing_only=True):
+        if (name is None or a.name(n) == name) and (test is None or test(n)):
+            return n
+    return None
+
+
+def info_line(program):
+    """The library's information line: the label under its thumbnails, left of the size slider."""
+    a = program.a11y
+    slider = library_node(program, "slider")
+    if slider is None:
+        return None
+    row = a.extents(slider)
+    return library_node(program, "label", test=lambda n: abs(a.extents(n)[1] - row[1]) < 12
+                        and a.extents(n)[2] <= row[0] + 2)
+
+
+def case_library_trash(program, menus):
+    menus.choose(("Window", "Library"))
+    try:
+        walk_library_trash(program)
+    finally:
+        # The library is a window of its own, not a dialog: Window > Library closes it again.
+        if library_window(program) is not None:
+            menus.choose(("Window", "Library"))
+            program.poll(lambda: library_window(program) is None, "the library window closed")
+
+
+def walk_library_trash(program):
+    a = program.a11y
+    try:
+        folder = program.poll(lambda: library_node(program, "table cell",
+                                                   test=lambda n: a.name(n).startswith(LIBRARY_FOLDER)),
+                              f"the library's {LIBRARY_FOLDER} folder", 30)
+    except Failed as failure:
+        window = library_window(program)
+        cells = [a.name(n) for n in a.find_all(window, role="table cell", showing_only=True)][:8] if window else None
+        raise Failed(f"{failure}: the library shows {cells}")
+    # The cell runs on past the tree's visible width: a click near its start.
+    cell = a.extents(folder)
+    folder_point = (cell[0] + 30, (cell[1] + cell[3]) // 2)
+    xs.click(program.display, *folder_point)
+    grid = program.poll(lambda: library_node(program, "filler", test=lambda n: a.extents(n)[1] > a.extents(folder)[1] - 40
+                                             and a.extents(n)[0] > a.extents(folder)[0] + 150
+                                             and a.extents(n)[3] - a.extents(n)[1] > 200
+                                             and a.extents(n)[2] - a.extents(n)[0] > 200), "the library's thumbnails")
+    area = a.extents(grid)
+
+    def thumbnail():
+        picture = (xs.SCREEN[0], xs.SCREEN[1],
+                   [row for row in (lambda g: [g[y * xs.SCREEN[0] * 3:(y + 1) * xs.SCREEN[0] * 3]
+                                               for y in range(xs.SCREEN[1])])(xs.grab(program.display))])
+        return drive.colour_box_in(picture, LIBRARY_DESIGN_IS, area)
+
+    def shown():
+        # A click that came while the window was still being laid out is given again.
+        found = thumbnail()
+        if not found:
+            xs.click(program.display, *folder_point)
+        return found
+
+    box = program.poll(shown, "the design's orange thumbnail in the library")
+    centre = ((box[0] + box[2]) // 2, (box[1] + box[3]) // 2)
+    xs.xdotool(program.display, "mousemove", str(centre[0]), str(centre[1]))
+    program.poll(lambda: (line := info_line(program)) is not None and a.name(line) == LIBRARY_TITLE,
+                 f"the information line naming {LIBRARY_TITLE!r} under the mouse")
+    before = xs.visible_windows(program.display, program.process.pid)
+    xs.click(program.display, *centre, button=3)
+    program.poll(lambda: xs.visible_windows(program.display, program.process.pid) - before,
+                 "the thumbnail's menu open")
+    # Move to Trash is the menu's last item: Up from the top reaches it.
+    xs.key(program.display, "Up")
+    xs.key(program.display, "Return")
+    program.poll(lambda: not os.path.exists(program.library_design), "the design moved out of its folder")
+    try:
+        program.poll(lambda: (line := info_line(program)) is not None and a.name(line) != LIBRARY_TITLE,
+                     "the information line no longer naming the design", 20)
+    except Failed as failure:
+        check(False, f"{failure}: after Move to Trash it still reads {LIBRARY_TITLE!r}")
+
+
 CASES = (("miter-label", case_miter_label), ("rotate-skew", case_rotate_skew),
          ("shadow-swatch", case_shadow_swatch), ("trace-looks", case_trace_looks),
-         ("greyed-toolbar", case_greyed_toolbar), ("grid-options", case_grid_options))
+         ("greyed-toolbar", case_greyed_toolbar), ("grid-options", case_grid_options),
+         ("library-trash", case_library_trash))
 
 
 # ---- the run ----
@@ -391,10 +491,16 @@ def run(args, display, bus, folder):
     home = xs.Home(os.path.join(folder, "home"))
     project = os.path.join(folder, "two rectangles.vrun4")
     drive.write_project(project)
+    designs = os.path.join(home.root, "Documents", "Tarn Welde", LIBRARY_FOLDER)
+    os.makedirs(designs)
+    library_design = os.path.join(designs, f"{LIBRARY_TITLE}.svg")
+    with open(library_design, "w", encoding="utf-8") as out:
+        out.write(LIBRARY_SVG)
     env = dict(home.env(display, args.resources), DBUS_SESSION_BUS_ADDRESS=bus.address)
     output = "cosmetic.txt"
     program = cutting.start(args, env, home, args.program, [project], output)
     program.folder = folder
+    program.library_design = library_design
     try:
         menus = menus_ui.Menus(program)
         menus.bar()
