@@ -23,6 +23,9 @@ after another in the same run:
     Paste buttons show no white on the screen (their greyed icons once held white sheets);
   - grid-options: with the Appearance section in front, View > Grid Options... shows the grid's
     size and subdivisions boxes (the side bar's Document section comes forward);
+  - puzzle-shown: Effects > Puzzle..., a column count and a width typed without Update, OK: the
+    puzzle placed is the one the preview showed, as wide as the dialog's box said before the
+    typing (read from the side bar's Width box);
   - library-trash: Window > Library, the user's My Designs folder (one design written there by
     the test): the mouse over its thumbnail names it in the information line; its menu's Move to
     Trash takes the file away, and the line no longer names it.
@@ -106,6 +109,9 @@ LIBRARY_FOLDER, LIBRARY_TITLE = "My Designs", "orange leaf"
 LIBRARY_SVG = ('<svg xmlns="http://www.w3.org/2000/svg" width="2in" height="1in" viewBox="0 0 2 1">'
                '<rect width="2" height="1" fill="#f08020"/></svg>')
 LIBRARY_DESIGN_IS = drive.LIBRARY_DESIGN["is"]
+# Typed into the Puzzle dialog without Update; the placed puzzle's width (document units) may
+# differ from the box's by its rounding.
+PUZZLE_TYPED_COLUMNS, PUZZLE_TYPED_WIDTH, PUZZLE_SLACK = "3", "4", 0.02
 # The grid's options: the boxes beside these labels.
 GRID_LABELS = ("Grid size:", "Subdivisions:")
 
@@ -479,10 +485,52 @@ def walk_library_trash(program):
         check(False, f"{failure}: after Move to Trash it still reads {LIBRARY_TITLE!r}")
 
 
+def number_in(text):
+    try:
+        return float((text or "").strip().split()[0])
+    except (ValueError, IndexError):
+        return None
+
+
+def type_into(program, box, text):
+    xs.click(program.display, *program.a11y.centre(box))
+    xs.key(program.display, "ctrl+a")
+    xs.xdotool(program.display, "type", "--delay", "20", text)
+
+
+def case_puzzle_shown(program, menus):
+    menus.choose(("Effects", "Puzzle…"))
+    dialog = mats.dialog_after(program, [], "the Puzzle dialog")
+    menus_ui.focus_window(program, dialog, "the Puzzle dialog")
+    node = program.poll(lambda: dialog_node(program, dialog), "the Puzzle dialog on the accessibility bus")
+    width_box = program.poll(lambda: shadow.box_beside(program, node, "Width:", "text"), "the Puzzle dialog's Width box")
+    columns_box = program.poll(lambda: shadow.box_beside(program, node, "Columns:", "text"),
+                               "the Puzzle dialog's Columns box")
+    shown = program.poll(lambda: number_in(shadow.text_of(program, width_box)), "the width of the shown puzzle")
+    # Typed, but no Update: the preview still shows the first pattern, and OK places that one.
+    type_into(program, columns_box, PUZZLE_TYPED_COLUMNS)
+    type_into(program, width_box, PUZZLE_TYPED_WIDTH)
+    mats.press(program, dialog, "OK", "the Puzzle dialog")
+    cutting.keyboard_back(program, "the Puzzle dialog's OK")
+
+    def side_bar_width():
+        main = main_window_node(program)
+        box = shadow.box_beside(program, main, "Width:", "text") if main is not None else None
+        if box is None:
+            _, x, y, w, _ = xs.visible_main_window(program.display, program.process.pid)
+            xs.click(program.display, x + w - TAB_IN, y + shadow.POSITION_TAB_DOWN)
+            return None
+        return number_in(shadow.text_of(program, box))
+
+    placed = program.poll(side_bar_width, "the side bar's Width of the placed puzzle")
+    check(abs(placed - shown) < PUZZLE_SLACK, f"the placed puzzle is {placed} wide, the preview showed one {shown} "
+                                              f"wide (the typed {PUZZLE_TYPED_WIDTH} was not applied by Update)")
+
+
 CASES = (("miter-label", case_miter_label), ("rotate-skew", case_rotate_skew),
          ("shadow-swatch", case_shadow_swatch), ("trace-looks", case_trace_looks),
          ("greyed-toolbar", case_greyed_toolbar), ("grid-options", case_grid_options),
-         ("library-trash", case_library_trash))
+         ("puzzle-shown", case_puzzle_shown), ("library-trash", case_library_trash))
 
 
 # ---- the run ----
