@@ -190,7 +190,9 @@ OSStatus CDW_KoltPropSideBarUI_Entry::HandleScrollable(EventHandlerCallRef, Even
 }
 
 void CDW_KoltPropSideBarUI_Entry::Show(TDW_PropSideBarGroup* group) {
-  if (section_) section_->UpdateFromSelection();
+  // A section in a scroll view is filled once it is in the window (below): its boxes' little arrows
+  // are views of that window.
+  if (section_ && !scrollView_) section_->UpdateFromSelection();
   HIViewRef pane = group ? group->GetContentPane() : nullptr;
   HIViewRef root = section_ ? section_->GetRootView() : nullptr;
   if (!pane) return;
@@ -198,6 +200,7 @@ void CDW_KoltPropSideBarUI_Entry::Show(TDW_PropSideBarGroup* group) {
   group->GetContentSize(width, height);
   if (scrollView_) {
     HIViewAddSubview(pane, scrollView_);
+    if (section_) section_->UpdateFromSelection();
     const HIRect frame{{0, 0}, {double(width), double(height)}};
     HIViewSetFrame(scrollView_, &frame);
     HIViewSetVisible(scrollView_, true);

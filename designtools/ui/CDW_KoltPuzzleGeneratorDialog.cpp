@@ -130,7 +130,6 @@ void CDW_KoltPuzzleGeneratorDialog::RebuildPreview() {
   if (previewShape_ != nullptr) previewShape_->DeleteSelf();
   TDW_PuzzleBuilder builder;
   previewShape_ = builder.Generate(settings_);
-  shownSettings_ = settings_;
   previewList_.push_back(previewShape_);
   preview.SetObjects(previewList_);
 }
@@ -139,16 +138,11 @@ void CDW_KoltPuzzleGeneratorDialog::UpdatePreview() {
   if (ValidateControls()) RebuildPreview();
 }
 
-bool CDW_KoltPuzzleGeneratorDialog::SameGrid(const TDW_PuzzleSettings& a, const TDW_PuzzleSettings& b) const {
-  return a.width == b.width && a.height == b.height && a.cornerRadius == b.cornerRadius && a.rows == b.rows &&
-         a.columns == b.columns;
-}
-
 bool CDW_KoltPuzzleGeneratorDialog::Apply() {
   TDW_KoltPage* page = host_ != nullptr ? host_->GetCurrentPage() : nullptr;
-  if (page == nullptr || !ValidateControls()) return false;
-  // The shown pattern when it is of the values in the boxes; otherwise one of those values.
-  if (previewShape_ == nullptr || !SameGrid(settings_, shownSettings_)) RebuildPreview();
+  if (page == nullptr) return false;
+  // Exactly the pattern the preview shows: values typed since the last Update are not read.
+  if (previewShape_ == nullptr) RebuildPreview();
   CDW_UndoAction_Kolt* step = ToolDialogOpenStep(host_, page, kStepText, 0);
   preview.Clear();
   previewList_.clear();

@@ -75,7 +75,6 @@ class CDW_KoltPuzzleGeneratorDialog : public CDW_Dialog {
   CDW_ControlButton cancelButton;
 
  private:
-  bool SameGrid(const TDW_PuzzleSettings& a, const TDW_PuzzleSettings& b) const;
 
   CDW_KoltDesignToolsUIHost* host_ = nullptr;
   double unitFactor_ = 1.0;
@@ -84,5 +83,4 @@ class CDW_KoltPuzzleGeneratorDialog : public CDW_Dialog {
   CDW_KoltObjectShape* previewShape_ = nullptr;  // owned until placed
   std::vector<CDW_KoltObject*> previewList_;
   TDW_PuzzleSettings settings_;
-  TDW_PuzzleSettings shownSettings_;  // what the shown pattern was made from
 };

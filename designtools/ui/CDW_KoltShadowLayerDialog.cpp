@@ -48,18 +48,12 @@ bool ShadowDialogReadSize(CDW_ControlEditBoxMeasure& box, double factor, double&
   return true;
 }
 
-// Document colours carry red in the third byte, the button's in the lowest.
-std::uint32_t ShadowDialogSwapRedBlue(std::uint32_t colour) {
-  return (colour & 0x0000FF00u) | ((colour & 0xFFu) << 16) | ((colour >> 16) & 0xFFu);
-}
-
+// Document colours and the button's share one layout, red in the lowest byte.
 std::uint32_t ShadowDialogButtonColour(const CDW_ControlColorButton& button) {
-  return 0xFF000000u | ShadowDialogSwapRedBlue(button.GetColor());
+  return 0xFF000000u | button.GetColor();
 }
 
-void ShadowDialogShowColour(CDW_ControlColorButton& button, std::uint32_t colour) {
-  button.SetColor(ShadowDialogSwapRedBlue(colour), true);
-}
+void ShadowDialogShowColour(CDW_ControlColorButton& button, std::uint32_t colour) { button.SetColor(colour, true); }
 
 }  // namespace
 

@@ -88,6 +88,12 @@ void CDW_KoltControlMyLibraryThumbnailsUI::ShowEntryInfo(CDW_KoltFileEntry* entr
   if (pane_ != nullptr) pane_->ShowEntryInfo(entry);
 }
 
+bool CDW_KoltControlMyLibraryThumbnailsUI::DeleteFile(CDW_KoltFileEntry* entry) {
+  if (!CDW_KoltControlMyLibraryThumbView::DeleteFile(entry)) return false;
+  ShowEntryInfo(nullptr);
+  return true;
+}
+
 bool CDW_KoltControlMyLibraryThumbnailsUI::CreateScratchContext() {
   return scratch_.Create(kTile, kTile, CDW_DrawContext::kKindWindow);
 }

@@ -92,6 +92,8 @@ class CDW_KoltControlMyLibraryThumbnailsUI : public CDW_KoltControlMyLibraryThum
   virtual void SetPaneScrollRange(int maximum) { (void)maximum; }
   // The pane's information text for the file under the pointer (null clears it).
   virtual void ShowEntryInfo(CDW_KoltFileEntry* entry);
+  // The file goes to the Trash and the information line forgets its name.
+  bool DeleteFile(CDW_KoltFileEntry* entry) override;
   // Opens the file (a click on it): the pane's OpenEntry, or the owner view's without a pane.
   virtual void OpenEntry(CDW_KoltFileEntry* entry);
   // The file pane that holds the grid (not owned; may be null).

@@ -31,6 +31,14 @@ constexpr Trace4HelpTag kTrace4HelpTags[] = {
     {Trace4Code("bZmf"), 2227}, {Trace4Code("bAup"), 2229},
 };
 
+// The brightness threshold runs 0 to 255, not in percent: its label says no percent.
+constexpr int kStringLabelBrightness = 5280;
+
+int ModeLabelString(int mode) {
+  if (mode == 1) return CDW_KoltAutotrace4Dialog::kStringLabelColors;
+  return mode == 0 ? kStringLabelBrightness : CDW_KoltAutotrace4Dialog::kStringLabelThreshold;
+}
+
 }  // namespace
 
 CDW_KoltAutotrace4Dialog::CDW_KoltAutotrace4Dialog(CDW_KoltRasterUIHost* mainWindow)
@@ -228,7 +236,7 @@ void CDW_KoltAutotrace4Dialog::UpdateModeControls(std::int32_t mode) {
   if (mode == 1) value = settings.colorCount;
   if (mode == 2) value = int(settings.colorTolerance);
   value = std::clamp(value, kModeValueMinimum[mode], kModeValueMaximum[mode]);
-  modeLabel_.SetTextById(mode == 1 ? kStringLabelColors : kStringLabelThreshold, true);
+  modeLabel_.SetTextById(ModeLabelString(mode), true);
   modeValueBox_.SetRange(kModeValueMinimum[mode], kModeValueMaximum[mode], 1);
   SetModeValueControls(value);
   alphaCheck_.Show(mode == 0 && HasTransparentPixels());
@@ -414,7 +422,7 @@ void CDW_KoltAutotrace4Dialog::RestoreValues() {
   if (mode == 0) value = int(backup.threshold * 255);
   if (mode == 1) value = backup.colorCount;
   if (mode == 2) value = int(backup.colorTolerance);
-  modeLabel_.SetTextById(mode == 1 ? kStringLabelColors : kStringLabelThreshold, true);
+  modeLabel_.SetTextById(ModeLabelString(mode), true);
   modeValueBox_.SetRange(kModeValueMinimum[mode], kModeValueMaximum[mode], 1);
   SetModeValueControls(std::clamp(value, kModeValueMinimum[mode], kModeValueMaximum[mode]));
   cornerBox_.SetInt(backup.GetCornerThresholdPercent(), true);

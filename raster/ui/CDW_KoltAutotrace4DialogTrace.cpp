@@ -1,5 +1,6 @@
 // The trace dialog's loading, bitmap preparation, tracing and insertion.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -75,7 +76,40 @@ bool CDW_KoltAutotrace4Dialog::LoadImage(const CDW_FilePath& path, bool fromSele
   return true;
 }
 
-void CDW_KoltAutotrace4Dialog::ShowImage(const CDW_Image& image) { thumbnail_.SetImage(image, 0); }
+void CDW_KoltAutotrace4Dialog::ShowImage(const CDW_Image& image) {
+  // The thumbnail is laid on white as the page would show it: transparent parts and the room
+  // beside a picture of other proportions are white, not the image box's black.
+  TDW_Rect client;
+  thumbnail_.GetClientRect(client);
+  const int boxWidth = client.Width(), boxHeight = client.Height();
+  int width = image.GetWidth(), height = image.GetHeight();
+  CDW_Image shown;
+  if (boxWidth <= 0 || boxHeight <= 0 || width <= 0 || height <= 0 ||
+      !shown.Create(boxWidth, boxHeight, 24, nullptr, false)) {
+    thumbnail_.SetImage(image, 0);
+    return;
+  }
+  shown.Fill(0xFFFFFFFFu);
+  // Fitted as the box fits a picture: made smaller to fit, never larger.
+  if (width > boxWidth) {
+    height = std::max(1, int(std::lround(double(height) * boxWidth / width)));
+    width = boxWidth;
+  }
+  if (height > boxHeight) {
+    width = std::max(1, int(std::lround(double(width) * boxHeight / height)));
+    height = boxHeight;
+  }
+  TDW_PixelRect place;
+  place.left = (boxWidth - width) / 2;
+  place.top = (boxHeight - height) / 2;
+  place.right = place.left + width;
+  place.bottom = place.top + height;
+  if (!shown.BlendResizedInto(image, place, 1.0)) {
+    thumbnail_.SetImage(image, 0);
+    return;
+  }
+  thumbnail_.SetImage(shown, 0);
+}
 
 void CDW_KoltAutotrace4Dialog::ImageChanged() {
   if (loadFailed_) {
@@ -100,7 +134,7 @@ void CDW_KoltAutotrace4Dialog::ImageChanged() {
   preview_.SetImage(source_);
   ShowImage(source_);
   if (sourceKind_ == kSourceSelection)
-    nameText_.SetText("(selection", true);
+    nameText_.SetText("(selection)", true);
   else
     nameText_.SetText(sourcePath_.GetFileNameText().c_str(), true);
   sizeText_.Format(true, "(%d x %d)", source_.GetWidth(), source_.GetHeight());

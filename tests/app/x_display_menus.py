@@ -89,6 +89,8 @@ REMOVED_SUBMENUS = {("Device", "Material Size")}
 # Commands with no window in this edition (store, publishing, sharing, sign-in, downloads, missing
 # designs, the update check) and the ones whose handler does nothing (Close, the snap extras): disabled.
 ABSENT = {"mBuy", "mPbC", "mLgI", "mShr", "mDWM", "mSnc", "mUpd", "clos", "mVSs", "mVSt"}
+# Items with an ellipsis that bring a side-bar section forward instead of opening a window.
+SECTION_ITEMS = {"mGrc"}
 # One of each group carries the check mark.
 RADIO_GROUPS = {
     "units": {"mRu1", "mRu2", "mRu3"},
@@ -1122,7 +1124,8 @@ def scenario_dialogs(session, codes, part):
         read = {}
         for title in titles:
             read.update(program.menus.read(title) or {})
-        openers = [p for p, e in read.items() if e["enabled"] and not e["submenu"] and p[-1].endswith(("…", "..."))]
+        openers = [p for p, e in read.items() if e["enabled"] and not e["submenu"] and p[-1].endswith(("…", "..."))
+                   and codes.get(RETITLED_BACK.get(p, p)) not in SECTION_ITEMS]
         openers = openers[run * len(openers) // runs:(run + 1) * len(openers) // runs]
         check(openers, "[dialogs] no enabled item opens a dialog")
         trace(f"{len(openers)} items open a window")

@@ -52,7 +52,7 @@ TEST_F(PuzzleDialog, OpensWithTheMatAndOkPlacesTheShownPatternInOneStep) {
   EXPECT_EQ(before, Dump());
 }
 
-TEST_F(PuzzleDialog, NewPatternsOnUpdateAndOkFollowsTheTypedValues) {
+TEST_F(PuzzleDialog, NewPatternsOnUpdateAndOkPlacesTheShownOne) {
   host.document->units = 1;
   ASSERT_TRUE(host.document->SetMatSize(12, 12));
   CDW_KoltPuzzleGeneratorDialog dialog(&host);
@@ -83,13 +83,13 @@ TEST_F(PuzzleDialog, NewPatternsOnUpdateAndOkFollowsTheTypedValues) {
       TestHitControlByID(window, FourCC("bUpd"));
       EXPECT_EQ(kept, dialog.GetPreviewShape()) << typed;
     }
-    // Columns typed and OK pressed without a new pattern: the placed one has them.
+    // Columns typed and OK pressed without a new pattern: the placed one is the shown one.
     Put(dialog.columnsBox, "3");
     TestHitControlByID(window, FourCC("ok  "));
   });
   const std::vector<CDW_KoltObject*>& layers = host.page->GetRoot()->GetChildren();
   ASSERT_EQ(1u, layers.size());
-  EXPECT_EQ(2 + 11, CutLines(layers[0]));
+  EXPECT_EQ(11 + 11, CutLines(layers[0]));
 }
 
 TEST_F(PuzzleDialog, CancelPlacesNothing) {

@@ -48,7 +48,7 @@ TEST_F(Autotrace4Dialog, TheTraceOfTheSelectedImageLiesOverItAndIsUndoneInOneSte
     EXPECT_TRUE(TestHitControlByID(w, FourCC("ok  ")));
   });
   EXPECT_EQ(answer, kDialogResultOk);
-  EXPECT_STREQ(shownName.GetText(), "(selection");
+  EXPECT_STREQ(shownName.GetText(), "(selection)");
   EXPECT_TRUE(outlined);
   ASSERT_EQ(Objects(), 2);
   const TDW_ObjectRect traced = Object(1)->GetBounds();

@@ -231,6 +231,7 @@ bool CDW_KoltObjectRotateDialog::BindControls() {
   BindControl(FourCC("mOrt"), modeList);
   BindControl(FourCC("eOra"), angleBox);
   BindControl(FourCC("eOrs"), skewBox);
+  BindControl(FourCC("sOrs"), skewLabel);
   return true;
 }
 
@@ -259,12 +260,14 @@ bool CDW_KoltObjectRotateDialog::OnInitDialog() {
   angleBox.SetDouble(memory.rotateAngle, 0, 2, true);
   skewBox.SetDouble(memory.rotateSkew, 0, 2, true);
   skewBox.Show(mode_ == 1);
+  skewLabel.Show(mode_ == 1);
   return true;
 }
 
 void CDW_KoltObjectRotateDialog::ModeChanged() {
   mode_ = modeList.GetSelection() == 1 ? 1 : 0;
   skewBox.Show(mode_ == 1);
+  skewLabel.Show(mode_ == 1);
 }
 
 void CDW_KoltObjectRotateDialog::Apply(bool refresh) {

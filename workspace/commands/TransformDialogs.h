@@ -154,6 +154,8 @@ class CDW_KoltObjectRotateDialog : public CDW_KoltObjectTransformDialog {
   CDW_ControlDropList modeList;
   CDW_ControlEditBox angleBox;
   CDW_ControlEditBox skewBox;
+  // Shown and hidden with the skew box: a label without its box reads as a fault.
+  CDW_Control skewLabel;
 
  protected:
   void ModeChanged() override;

@@ -12,6 +12,7 @@
 #include "document/TDW_KoltSnapLines.h"
 #include "framework/Alerts.h"
 #include "framework/TDW_AppSettings.h"
+#include "properties/CDW_KoltPropSideBarUI.h"
 #include "workspace/commands/TDW_CustomMatSizeList.h"
 #include "workspace/window/CDW_KoltWorkspaceDialog.h"
 #include "workspace/window/CDW_KoltWorkspaceUI.h"
@@ -108,8 +109,12 @@ void CDW_KoltWorkspaceUI::ToggleGrid() {
 }
 
 void CDW_KoltWorkspaceUI::ShowGridOptions() {
-  // The grid's step and subdivisions are edited in the preferences window.
-  ShowPreferences();
+  // The grid's size and subdivisions are the side bar's Document section (the preferences have
+  // none): the section comes to the front.
+  if (CDW_KoltPropSideBarUI* bar = GetPropSideBar()) {
+    bar->SelectEntryById(CDW_KoltPropSideBarUI_Entry::kDocument);
+    bar->Refresh();
+  }
   if (GetAppSettings().showGrid) RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
 }
 
