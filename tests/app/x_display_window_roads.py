@@ -612,9 +612,12 @@ def scenario_palette(session):
         program.poll(lambda: (g := xs.window_geometry(program.display, program.main_id)) and g[3:] == (width, height),
                      f"the main window at {width} x {height}")
 
+        # Found once: a walk of every button on each look would space the looks too far apart for a
+        # picture at rest.
+        moved = program.poll(lambda: new_button(program), f"the New button in the window of {width} x {height}")
+
         def uncovered():
-            moved = new_button(program)
-            return moved is not None and menus_ui.stable_grab(program, program.a11y.extents(moved)) == shown
+            return menus_ui.stable_grab(program, program.a11y.extents(moved)) == shown
 
         try:
             program.poll(uncovered, f"the New button drawn whole in the window of {width} x {height}", 20)
