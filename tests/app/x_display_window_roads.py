@@ -605,8 +605,10 @@ def scenario_palette(session):
         button = program.poll(lambda: new_button(program), "the quick toolbar's New button")
         shown = program.poll(lambda: menus_ui.stable_grab(program, program.a11y.extents(button)),
                              "the New button at rest")
-        last_tool = program.poll(lambda: menus_ui.stable_grab(program, palette_bottom_box(program)),
-                                 "the palette's last tool at rest")
+        # Its place is found once (the palette keeps to the window's corner): a walk of the window's
+        # nodes on each look would space the looks too far apart for a picture at rest.
+        tool_box = program.poll(lambda: palette_bottom_box(program), "the palette's last tool")
+        last_tool = program.poll(lambda: menus_ui.stable_grab(program, tool_box), "the palette's last tool at rest")
         width, height = SMALLER_WINDOW
         xs.xdotool(program.display, "windowsize", str(program.main_id), str(width), str(height))
         program.poll(lambda: (g := xs.window_geometry(program.display, program.main_id)) and g[3:] == (width, height),
@@ -631,7 +633,7 @@ def scenario_palette(session):
             program.poll(lambda: (g := xs.window_geometry(program.display, program.main_id)) and g[3] == width,
                          f"the main window {width} wide")
             try:
-                program.poll(lambda: menus_ui.stable_grab(program, palette_bottom_box(program)) == last_tool,
+                program.poll(lambda: menus_ui.stable_grab(program, tool_box) == last_tool,
                              f"the palette's last tool drawn whole after a resize to {width} x {height}", 20)
             except Failed:
                 check(False, f"after a resize to {width} x {height} the tool palette's last tool (the shapes) does "
