@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/tools/CDW_KoltToolUI_Arrow.h"
+#include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "tests/canvas/ToolTestSupport.h"
 
@@ -131,6 +132,25 @@ TEST_F(ArrowTool, TheSelectedObjectWinsOverOneLyingAboveIt) {
   Drag(x, y, x + 96, y);
   EXPECT_NEAR(below->GetBounds().left, 2 * 96, 1e-6);
   EXPECT_NEAR(above->GetBounds().left, 1.5 * 96, 1e-6);
+}
+
+TEST_F(ArrowTool, SelectedShapesAreHitInsideTheirOutlineAndGroupsThroughTheirMembers) {
+  CDW_KoltObject* square = AddRect(1, 1, 1, 1, "square");
+  auto* group = new CDW_KoltObjectGroup();
+  group->AddChild(FilledRect(4, 4, 1, 1, 0x00FF00));
+  Page().AddObject(group, 0, nullptr);
+  Selection().Add(square, false, false);
+  Selection().Add(group, false, false);
+  const struct {
+    double x, y;
+    CDW_KoltObject* hit;
+  } cases[] = {
+      {1.5, 1.5, square}, {1 + 0.5 / 96, 1 + 0.5 / 96, square}, {2 - 0.5 / 96, 2 - 0.5 / 96, square},
+      {1.5, 2.5, nullptr}, {4.5, 4.5, group}, {4 + 0.5 / 96, 5 - 0.5 / 96, group}, {3.5, 4.5, nullptr},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CDW_KoltToolUI_Arrow::HitTestPoint(c.x, c.y, &Page(), CDW_KoltToolUI_Arrow::kHitArrow), c.hit)
+        << c.x << ", " << c.y;
 }
 
 TEST_F(ArrowTool, HitTestSkipsHiddenAndLockedObjectsAndSearchesFolders) {
