@@ -213,11 +213,11 @@ bool TDW_KoltPage::ClearSelection() {
 }
 
 void TDW_KoltPage::SelectAll(bool enable) {
-  selection.Clear();
-  if (!enable || root == nullptr) return;
-  const std::vector<CDW_KoltObject*>& layers = root->GetChildren();
-  for (auto it = layers.rbegin(); it != layers.rend(); ++it)
-    if ((*it)->IsVisible() && !(*it)->IsLocked()) selection.Add(*it, false, false);
+  if (!enable || root == nullptr) {
+    selection.Clear();
+    return;
+  }
+  selection.SelectSiblings(root->GetChildren());
 }
 
 CDW_KoltObject* TDW_KoltPage::SelectAt(double x, double y, TDW_ObjectSelection* target, bool clearFirst,

@@ -47,6 +47,17 @@ void TDW_ObjectSelection::Add(CDW_KoltObject* object, bool toggle, bool force) {
   if (!object->GetChildren().empty()) RemoveDescendantsOf(object);
 }
 
+void TDW_ObjectSelection::SelectSiblings(const std::vector<CDW_KoltObject*>& siblings) {
+  Clear();
+  objects.reserve(siblings.size());
+  for (auto it = siblings.rbegin(); it != siblings.rend(); ++it) {
+    CDW_KoltObject* object = *it;
+    if (object == nullptr || object->IsLocked() || !object->IsVisible() || object->IsSelected()) continue;
+    objects.push_back(object);
+    if (!detached) object->SetSelected(true, true);
+  }
+}
+
 bool TDW_ObjectSelection::Remove(CDW_KoltObject* object) {
   if (object == nullptr || !object->IsSelected()) return false;
   object->SetSelected(false, true);

@@ -37,6 +37,10 @@ class TDW_ObjectSelection {
   void Add(CDW_KoltObject* object, bool toggle, bool force);
   bool Remove(CDW_KoltObject* object);
   void Clear();
+  // Clears the selection, then adds each visible, unlocked object of siblings (children of one
+  // parent, last first) as Add does. Siblings are distinct and none lies inside another, so the
+  // list is not searched for each one: selecting a whole page stays linear.
+  void SelectSiblings(const std::vector<CDW_KoltObject*>& siblings);
   // Appends without flags and without the descendant rule (the arrow tool while dragging).
   void AppendUnmarked(CDW_KoltObject* object, bool clearFirst);
   bool Contains(const CDW_KoltObject* object) const;

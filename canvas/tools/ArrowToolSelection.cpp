@@ -3,11 +3,43 @@
 
 #include "canvas/tools/CDW_KoltToolUI_Arrow.h"
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectRoot.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathNode.h"
 
 namespace {
+
+// Units beyond the outline test's widest reach around an open contour.
+constexpr double kArrowOutlineReach = 8.0;
+
+// True when the point (user units) lies too far from every node of the outline the hit test
+// reads for that test to hold: each curve lies inside the hull of its anchors and handles, so the
+// flattening the test would do for each selected object of a large page can be skipped.
+// Groups and folders test their members instead: never skipped here.
+bool ArrowBeyondOutline(const CDW_KoltObject& object, double x, double y) {
+  if (dynamic_cast<const CDW_KoltObjectGroup_Base*>(&object) != nullptr) return false;
+  const CDW_KoltPathList* list = object.GetShadowOrOwnPathList();
+  if (list == nullptr) return true;
+  const double px = x * UnitsPerInch, py = y * UnitsPerInch;
+  for (const CDW_KoltPath* path : list->paths) {
+    if (path == nullptr || path->nodes.empty()) continue;
+    double left = path->nodes.front()->x, right = left, top = path->nodes.front()->y, bottom = top;
+    for (const CDW_KoltPathNode* node : path->nodes) {
+      left = std::min(left, node->x);
+      right = std::max(right, node->x);
+      top = std::min(top, node->y);
+      bottom = std::max(bottom, node->y);
+    }
+    if (px >= left - kArrowOutlineReach && px <= right + kArrowOutlineReach && py >= top - kArrowOutlineReach &&
+        py <= bottom + kArrowOutlineReach)
+      return false;
+  }
+  return true;
+}
 
 bool ArrowPassesTreeTest(const CDW_KoltObject& object, double x, double y, int flags, int mode) {
   // One internal unit of slack, so hairline objects can still be picked.
@@ -59,7 +91,7 @@ CDW_KoltObject* CDW_KoltToolUI_Arrow::HitTestPoint(double x, double y, TDW_KoltP
   const TDW_ObjectSelection& selection = page->GetSelection();
   // Selected objects win over objects lying above them.
   for (CDW_KoltObject* object : selection.objects)
-    if (object != nullptr && object->HitTestOutline(x, y, mode)) return object;
+    if (object != nullptr && !ArrowBeyondOutline(*object, x, y) && object->HitTestOutline(x, y, mode)) return object;
   if (CDW_KoltObject* hit = ArrowHitInTree(*page->GetRoot(), x, y, flags, mode)) return hit;
   // A click inside a selected object's frame keeps hitting it.
   const double px = x * 96.0, py = y * 96.0;

@@ -144,9 +144,9 @@ void CDW_KoltToolUI_Arrow::StartGripDrag(int grip, int style, bool moveWhole, do
     page->GetSnapGuides()->CollectFromPage(page, true);
   }
 
-  // The step keeps the page as it was before the drag; the feedback resets the change counter.
+  // The feedback resets the change counter; the step writes the page at the drag's first motion
+  // (a press that never moves is no edit and must not cost a page written).
   CDW_UndoAction_Kolt* action = CreateUndoAction(GetGripLabel(grip));
-  if (action != nullptr) action->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   canvas_->BeginFeedback(px, py, grip, action);
   TDW_FeedbackState& feedback = canvas_->GetFeedback();
   feedback.offsetX = offsetX_;
@@ -166,6 +166,8 @@ void CDW_KoltToolUI_Arrow::UpdateGripDrag(int vx, int vy) {
     if (px == startX_ && py == startY_) return;
     moved_ = true;
     feedback.moved = true;
+    // Nothing has changed yet: the page as it stands is the page before the drag.
+    if (feedback.undoAction != nullptr) feedback.undoAction->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   }
   feedback.currentX = px;
   feedback.currentY = py;

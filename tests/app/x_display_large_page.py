@@ -121,6 +121,33 @@ def page_extent(shot, area):
     return found
 
 
+def solid_fill_point(shot, area, x, y):
+    """The pixel nearest (x, y) inside area whose 3 x 3 neighbourhood is one saturated colour (the
+    shapes of a 40,000-shape page are a few pixels wide)."""
+    width, _, rgb = shot
+
+    def pixel(px, py):
+        i = (py * width + px) * 3
+        return rgb[i:i + 3]
+
+    def solid(px, py):
+        colour = pixel(px, py)
+        if max(colour) - min(colour) <= 120:
+            return False
+        return all(pixel(px + dx, py + dy) == colour for dx in range(-1, 2) for dy in range(-1, 2))
+
+    for radius in range(0, 200):
+        for px in range(x - radius, x + radius + 1):
+            for py in (y - radius, y + radius) if radius else (y,):
+                if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
+                    return px, py
+        for py in range(y - radius + 1, y + radius):
+            for px in (x - radius, x + radius):
+                if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
+                    return px, py
+    raise Failed("no shape's fill shows near the canvas's middle")
+
+
 def region(shot, box):
     width, _, rgb = shot
     return b"".join(rgb[(y * width + box[0]) * 3:(y * width + box[2]) * 3] for y in range(box[1], box[3]))
@@ -171,17 +198,10 @@ def one_run(args, xserver, project, shapes, home_root, figures):
             raise Failed("zoom in and out again did not give the page back where it was")
 
         record["select_all"] = timer.do("key ctrl+a", "select all")
-        # A shape near the canvas's middle: its cell's centre on screen.
-        col = min(columns - 1, max(0, int((cx - extent[0]) / (cell * scale))))
-        row = min(columns - 1, max(0, int((cy - extent[1]) / (cell * scale))))
-        index = row * columns + col
-        if index >= shapes:
-            row, index = 0, col
-        kind = index % 4
-        # The ring's hole and the star's notches are not the shape: its top half's solid part. The
-        # page's first shape starts a tenth of a cell into the mat.
-        sx = extent[0] + (col + 0.4) * cell * scale
-        sy = extent[1] + (row + 0.4) * cell * scale - (0.375 if kind == 3 else 0.2) * 0.8 * cell * scale
+        # A shape near the canvas's middle: a pixel well inside its fill on the screen (the ring's
+        # hole and the star's notches are not the shape; the page may be wider than the view, so
+        # its cells are not worked out from the page's visible extent).
+        sx, sy = solid_fill_point(screen(xserver.display), area, cx, cy)
         timer.do(f"move {int(sx)} {int(sy)}", "pointer onto a shape", within_ms=500)
         before = region(screen(xserver.display), area)
         record["press"] = timer.do("press", "press on a selected shape", within_ms=3000)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/tools/CDW_KoltToolUI_Arrow.h"
+#include "document/CDW_KoltObjectGroup.h"
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "tests/canvas/ToolTestSupport.h"
 
@@ -133,6 +134,25 @@ TEST_F(ArrowTool, TheSelectedObjectWinsOverOneLyingAboveIt) {
   EXPECT_NEAR(above->GetBounds().left, 1.5 * 96, 1e-6);
 }
 
+TEST_F(ArrowTool, SelectedShapesAreHitInsideTheirOutlineAndGroupsThroughTheirMembers) {
+  CDW_KoltObject* square = AddRect(1, 1, 1, 1, "square");
+  auto* group = new CDW_KoltObjectGroup();
+  group->AddChild(FilledRect(4, 4, 1, 1, 0x00FF00));
+  Page().AddObject(group, 0, nullptr);
+  Selection().Add(square, false, false);
+  Selection().Add(group, false, false);
+  const struct {
+    double x, y;
+    CDW_KoltObject* hit;
+  } cases[] = {
+      {1.5, 1.5, square}, {1 + 0.5 / 96, 1 + 0.5 / 96, square}, {2 - 0.5 / 96, 2 - 0.5 / 96, square},
+      {1.5, 2.5, nullptr}, {4.5, 4.5, group}, {4 + 0.5 / 96, 5 - 0.5 / 96, group}, {3.5, 4.5, nullptr},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CDW_KoltToolUI_Arrow::HitTestPoint(c.x, c.y, &Page(), CDW_KoltToolUI_Arrow::kHitArrow), c.hit)
+        << c.x << ", " << c.y;
+}
+
 TEST_F(ArrowTool, HitTestSkipsHiddenAndLockedObjectsAndSearchesFolders) {
   CDW_KoltObject* hidden = AddRect(1, 1, 1, 1, "hidden");
   hidden->SetVisible(false);
@@ -238,6 +258,56 @@ TEST_F(ArrowTool, AStillPressAndACancelledDragLeaveNoStep) {
   // Esc with no drag running answers false and changes nothing.
   EXPECT_FALSE(arrow->Cancel());
   EXPECT_EQ(PageState(), before);
+}
+
+// Notes at every tracking result whether the drag's pending step has written its page file yet.
+class PageFileProbe : public ScriptedTracking {
+ public:
+  explicit PageFileProbe(kolt::test::TestMat& mat) : ScriptedTracking(mat), mat_(mat) {}
+  MouseTrackingResult NextResult(CDW_KoltControlMatUI& canvas) override {
+    const CDW_UndoAction_Kolt* step = mat_.GetFeedback().undoAction;
+    written.push_back(step != nullptr && step->GetUndoFile().Exists());
+    return ScriptedTracking::NextResult(canvas);
+  }
+  std::vector<bool> written;
+
+ private:
+  kolt::test::TestMat& mat_;
+};
+
+TEST_F(ArrowTool, APressWritesThePageOnlyOnceThePointerMovesAndTheUndoGivesItBack) {
+  // A large page costs its write at the press otherwise: a click on the selection is no edit.
+  CDW_KoltObject* a = AddRect(1, 1, 1, 1, "a");
+  AddRect(3, 1, 1, 1, "b");
+  Click(1.5, 1.5);
+  const auto before = PageState();
+  int x = 0, y = 0;
+  ToView(1.5, 1.5, x, y);
+  {
+    PageFileProbe probe(*mat);
+    for (int still = 0; still < 3; ++still) probe.Add({x, y, kMouseTrackingMouseDragged, {}});
+    probe.Add({x, y, kMouseTrackingMouseReleased, {}});
+    mat->mouseX = x;
+    mat->mouseY = y;
+    arrow->MouseDown(x, y, 0);
+    EXPECT_EQ(probe.written, std::vector<bool>(4, false));
+  }
+  EXPECT_EQ(owner->History()->GetStepCount(), 0);
+  {
+    PageFileProbe probe(*mat);
+    probe.Add({x, y, kMouseTrackingMouseDragged, {}});
+    probe.Add({x + 30, y + 10, kMouseTrackingMouseDragged, {}});
+    probe.Add({x + 60, y + 20, kMouseTrackingMouseDragged, {}});
+    probe.Add({x + 60, y + 20, kMouseTrackingMouseReleased, {}});
+    mat->mouseX = x;
+    mat->mouseY = y;
+    arrow->MouseDown(x, y, 0);
+    // Written at the first motion, before the page changed.
+    EXPECT_EQ(probe.written, (std::vector<bool>{false, false, true, true}));
+  }
+  EXPECT_EQ(owner->History()->GetStepCount(), 1);
+  EXPECT_GT(a->GetBounds().left / 96, 1.1);
+  ExpectUndoRestores(before, Text(CDW_KoltToolUI_Arrow::kMoveLabel));
 }
 
 TEST_F(ArrowTool, OptionDragDuplicatesAtTheDropAndLeavesTheOriginals) {

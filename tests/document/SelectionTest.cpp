@@ -154,6 +154,15 @@ TEST_F(SelectionTest, SelectAllListsFrontToBackAndSortRestoresTreeOrder) {
   auto* hidden = kolt::test::Square(0, 0, 5, "hidden");
   hidden->SetVisible(false);
   page->AddObject(hidden, 0, nullptr);
+  auto* locked = kolt::test::Square(0, 0, 5, "locked");
+  locked->SetLocked(true);
+  page->AddObject(locked, 0, nullptr);
+  // A member selected before gives way to its group, whose members all carry the flag.
+  Selection().Add(b, false, false);
+  page->SelectAll(true);
+  EXPECT_EQ(Names(Selection()), (std::vector<std::string>{"s", "g"}));
+  EXPECT_TRUE(a->IsSelected() && b->IsSelected() && c->IsSelected());
+  EXPECT_FALSE(hidden->IsSelected() || locked->IsSelected());
   page->SelectAll(true);
   EXPECT_EQ(Names(Selection()), (std::vector<std::string>{"s", "g"}));
   Selection().SortByTreeOrder();
