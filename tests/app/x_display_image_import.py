@@ -15,10 +15,8 @@ measures the picture's size too. File > Save As… writes the project, whose pic
 resolutions (img_dpix and img_dpiy). Every wait is a bounded poll.
 
 Exit status 0 passed, 1 failed, 77 skipped: a tool the run needs is not installed."""
-import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -161,33 +159,19 @@ def run(args, folder, pictures):
             except xs.Failed as failure:
                 ui.failures.append(f"[image import] {failure}")
             finally:
-                if ui.failures:
-                    ui.EVIDENCE["folder"] = args.evidence
-                ui.stop(program)
-                if ui.failures:
-                    ui.keep_evidence(args.evidence, server.display, session)
+                ui.end_run(program, args.evidence, server.display, session)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--resources")
-    parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
-    parser.add_argument("--evidence")
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "convert", "identify", "import"):
-        if shutil.which(tool) is None:
-            print(f"SKIPPED: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return SKIPPED
+    args = ui.run_arguments().parse_args()
+    if xs.missing_tool(("Xvfb", "xdotool", "convert", "identify", "import")):
+        return SKIPPED
     with tempfile.TemporaryDirectory(prefix="imgimp-") as folder:
         try:
             run(args, folder, make_pictures(folder))
         except xs.Failed as failure:
             ui.failures.append(str(failure))
-    for failure in ui.failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    print(f"{len(ui.failures)} failed checks" if ui.failures else "passed")
-    return 1 if ui.failures else 0
+    return xs.report(ui.failures)
 
 
 if __name__ == "__main__":

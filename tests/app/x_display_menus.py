@@ -547,6 +547,30 @@ def stop(program):
 EVIDENCE = {"folder": None, "screens": []}
 
 
+def run_arguments():
+    """The options of a run in a session of its own; a script adds its own before parsing."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--resources")
+    parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
+    parser.add_argument("--evidence")
+    return parser
+
+
+def end_run(program, evidence, display, session, tag=None):
+    """Stops the program and keeps a failing run's screens and output in evidence; with tag, checks
+    that the program reported no sanitizer error."""
+    if failures:
+        EVIDENCE["folder"] = evidence
+    stop(program)
+    if failures:
+        keep_evidence(evidence, display, session)
+    if tag:
+        output = program.output()
+        check("ERROR: AddressSanitizer" not in output and "runtime error" not in output,
+              f"[{tag}] the program reported an error:\n{output[-3000:]}")
+
+
 def keep_evidence(folder, display, session):
     """The screen and the programs' output at a failure, for whoever reads the report."""
     if not folder:
@@ -1295,10 +1319,7 @@ def main():
                         keep_evidence(args.evidence, server.display, session)
     except xs.Failed as failure:
         failures.append(str(failure))
-    for failure in failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    print(f"{len(failures)} failed checks" if failures else "passed")
-    return 1 if failures else 0
+    return xs.report(failures)
 
 
 if __name__ == "__main__":
