@@ -56,6 +56,17 @@ void CDW_KoltWorkspaceUI::CommitUndoAction(CDW_UndoAction_Kolt* step) {
   TellDroppedUndoSteps();
 }
 
+bool CDW_KoltWorkspaceUI::CommitUndoActionIfChanged(CDW_UndoAction_Kolt* step, bool changed) {
+  if (step == nullptr || !changed) {
+    delete step;
+    return false;
+  }
+  step->StoreItems();
+  step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+  CommitUndoAction(step);
+  return true;
+}
+
 void CDW_KoltWorkspaceUI::TellDroppedUndoSteps() {
   CDW_UndoManager_Kolt* manager = GetUndoManager();
   if (manager != nullptr && manager->TakeDiskFullNotice())
@@ -220,13 +231,7 @@ void CDW_KoltWorkspaceUI::PasteObjects(int labelId, bool withOffset) {
   CDW_UndoAction_Kolt* step = CreateUndoAction(labelId, 0);
   if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   objectClipboard_.Paste(page, withOffset, nullptr);
-  if (GetChangeCounter(false) != 0 && step != nullptr) {
-    step->StoreItems();
-    step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-    CommitUndoAction(step);
-  } else {
-    delete step;
-  }
+  CommitUndoActionIfChanged(step, GetChangeCounter(false) != 0);
   RefreshCanvas(0);
   RefreshLayersPanel(false);
   UpdateObjectMenu(true, &page->GetSelection());
