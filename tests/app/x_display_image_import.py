@@ -135,31 +135,19 @@ def check_saved(path, imports):
 
 
 def run(args, folder, pictures):
-    session = ui.Session(args, folder)
-    with xs.XServer() as server:
-        env = session.home.env(server.display, args.resources)
-        with xs.WindowManager(args.wm, server.display, session.home.root), xs.AccessibilityBus(env) as bus:
-            session.bus = bus
-            program = session.start()
-            program.menus = ui.Menus(program)
-            try:
-                program.menus.bar()
-                # Each picture through Import Image, then the PNG through Import (its print-and-cut pair).
-                imports = [("Import Image…", path, resolution) for path, resolution in pictures]
-                imports.append(("Import…", *pictures[0]))
-                for item, path, resolution in imports:
-                    ui.trace(f"File > {item} of {os.path.basename(path)}")
-                    import_through(program, program.menus, item, path)
-                    check_size(program, path, resolution, item)
-                    ui.canvas_takes_input(program, f"File > {item} of {os.path.basename(path)}")
-                saved = os.path.join(folder, "pictures.vrun4")
-                ui.save_as_through_menu(program, program.menus, saved)
-                check_saved(saved, imports)
-                ui.quit_through_menu(program, program.menus)
-            except xs.Failed as failure:
-                ui.failures.append(f"[image import] {failure}")
-            finally:
-                ui.end_run(program, args.evidence, server.display, session)
+    with ui.menu_run(args, folder, "image import", check_errors=False) as program:
+        # Each picture through Import Image, then the PNG through Import (its print-and-cut pair).
+        imports = [("Import Image…", path, resolution) for path, resolution in pictures]
+        imports.append(("Import…", *pictures[0]))
+        for item, path, resolution in imports:
+            ui.trace(f"File > {item} of {os.path.basename(path)}")
+            import_through(program, program.menus, item, path)
+            check_size(program, path, resolution, item)
+            ui.canvas_takes_input(program, f"File > {item} of {os.path.basename(path)}")
+        saved = os.path.join(folder, "pictures.vrun4")
+        ui.save_as_through_menu(program, program.menus, saved)
+        check_saved(saved, imports)
+        ui.quit_through_menu(program, program.menus)
 
 
 def main():

@@ -131,25 +131,13 @@ def import_and_read_alert(program, path, words):
 
 
 def run(args, folder, files):
-    session = ui.Session(args, folder)
     project = os.path.join(folder, "two rectangles.vrun4")
     drive.write_project(project)
-    with xs.XServer() as server:
-        env = session.home.env(server.display, args.resources)
-        with xs.WindowManager(args.wm, server.display, session.home.root), xs.AccessibilityBus(env) as bus:
-            session.bus = bus
-            program = session.start([project])
-            program.menus = ui.Menus(program)
-            try:
-                program.menus.bar()
-                program.menus.choose(("Edit", "Select All"))
-                for path, words in files:
-                    import_and_read_alert(program, path, words)
-                ui.quit_through_menu(program, program.menus)
-            except xs.Failed as failure:
-                ui.failures.append(f"[refusals] {failure}")
-            finally:
-                ui.end_run(program, args.evidence, server.display, session, "refusals")
+    with ui.menu_run(args, folder, "refusals", [project]) as program:
+        program.menus.choose(("Edit", "Select All"))
+        for path, words in files:
+            import_and_read_alert(program, path, words)
+        ui.quit_through_menu(program, program.menus)
 
 
 def main():

@@ -25,6 +25,7 @@ Scenarios:
 Each failure names the menu item (its path of titles and its command code) and what the rule
 expects. Exit status 0 passed, 1 failed."""
 import argparse
+import contextlib
 import os
 import sys
 import tempfile
@@ -555,6 +556,26 @@ def run_arguments():
     parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
     parser.add_argument("--evidence")
     return parser
+
+
+@contextlib.contextmanager
+def menu_run(args, folder, tag, arguments=(), check_errors=True):
+    """The program started in a session of its own (X server, window manager, accessibility bus) with
+    its menu bar read; a failure inside is noted under tag, and the run ends as end_run ends it."""
+    session = Session(args, folder)
+    with xs.XServer() as server:
+        env = session.home.env(server.display, args.resources)
+        with xs.WindowManager(args.wm, server.display, session.home.root), xs.AccessibilityBus(env) as bus:
+            session.bus = bus
+            program = session.start(arguments)
+            program.menus = Menus(program)
+            try:
+                program.menus.bar()
+                yield program
+            except xs.Failed as failure:
+                failures.append(f"[{tag}] {failure}")
+            finally:
+                end_run(program, args.evidence, server.display, session, tag if check_errors else None)
 
 
 def end_run(program, evidence, display, session, tag=None):

@@ -157,24 +157,12 @@ def star_refused(program):
 
 
 def run(args, folder, square, star):
-    session = ui.Session(args, folder)
-    with xs.XServer() as server:
-        env = session.home.env(server.display, args.resources)
-        with xs.WindowManager(args.wm, server.display, session.home.root), xs.AccessibilityBus(env) as bus:
-            session.bus = bus
-            program = session.start()
-            program.menus = ui.Menus(program)
-            try:
-                program.menus.bar()
-                import_file(program, square)
-                inset_too_far(program)
-                import_file(program, star)
-                star_refused(program)
-                ui.quit_through_menu(program, program.menus)
-            except xs.Failed as failure:
-                ui.failures.append(f"[offset] {failure}")
-            finally:
-                ui.end_run(program, args.evidence, server.display, session, "offset")
+    with ui.menu_run(args, folder, "offset") as program:
+        import_file(program, square)
+        inset_too_far(program)
+        import_file(program, star)
+        star_refused(program)
+        ui.quit_through_menu(program, program.menus)
 
 
 def main():
