@@ -202,16 +202,9 @@ bool CDW_KoltWorkspaceUI::DeleteSelectionInStep(TDW_KoltPage& page, int labelId)
   if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   // The snapshot keeps the page: the removed objects need no items of their own.
   page.DeleteSelection(nullptr);
-  if (GetChangeCounter(false) == 0) {
-    delete step;
-    return false;
-  }
-  if (step != nullptr) {
-    step->StoreItems();
-    step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-    CommitUndoAction(step);
-  }
-  return true;
+  const bool changed = GetChangeCounter(false) != 0;
+  CommitUndoActionIfChanged(step, changed);
+  return changed;
 }
 
 int CDW_KoltWorkspaceUI::DeleteSelection() {
