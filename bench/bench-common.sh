@@ -1,6 +1,6 @@
 # Shell helpers shared by the bench scripts that time outside programs; sourced, not run.
 #
-# A script starts with `bench_start "$@"; set -- "${BENCH_ARGS[@]}"`, checks its counts with
+# A script starts with `bench_start "$@"` (and `bench_scratch` for a scratch folder), checks its counts with
 # check_count, prints its ratio last with ratio_line and ends with bench_finish. With --quick
 # (anywhere among the arguments) it runs its smallest sizes once, accepts a sanitizer build, still
 # fails when a count disagrees or a program fails, and judges no time goal: the test command runs
@@ -12,16 +12,24 @@ BENCH_ARGS=()
 QUICK_FLAG=()
 
 # Reads the script's arguments: --quick sets QUICK=1, one run per timing (BEST_RUNS=1) and
-# QUICK_FLAG=(--quick) for the bench programs the script runs; the rest go to BENCH_ARGS.
+# QUICK_FLAG=(--quick) for the bench programs the script runs; the rest go to BENCH_ARGS, the
+# first of them (default build/bench) to build, the build folder.
 bench_start() {
   local arg
   for arg in "$@"; do
     if [[ $arg == --quick ]]; then QUICK=1; else BENCH_ARGS+=("$arg"); fi
   done
+  build=${BENCH_ARGS[0]:-build/bench}
   if (( QUICK )); then
     BEST_RUNS=1
     QUICK_FLAG=(--quick)
   fi
+}
+
+# Makes the scratch folder work, removed when the script exits.
+bench_scratch() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
 }
 
 # Best wall time of a command over BEST_RUNS runs (three unless set), in milliseconds. Fails, with

@@ -32,6 +32,7 @@
 #include "project/CDW_KoltVrun.h"
 #include "project/CDW_KoltVrunReader.h"
 #include "project/CDW_KoltVrunWriter.h"
+#include "tests/support/CairoReference.h"
 
 namespace {
 
@@ -105,15 +106,9 @@ double CanvasBenchReference(const std::vector<CanvasBenchRect>& rects, const CDW
   cairo_set_line_width(cr, 1.0);
   for (const CanvasBenchRect& r : rects) {
     cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-    cairo_set_source_rgba(cr, (r.colour & 0xff) / 255.0, ((r.colour >> 8) & 0xff) / 255.0,
-                          ((r.colour >> 16) & 0xff) / 255.0, 0.8);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_stroke(cr);
+    kolt::test::CairoFillAndStroke(cr, r.colour);
   }
-  cairo_surface_flush(surface);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  kolt::test::CairoFinish(cr, surface);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

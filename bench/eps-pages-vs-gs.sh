@@ -15,14 +15,11 @@ cd "$(dirname "$0")/.."
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
 bench_start "$@"
-set -- "${BENCH_ARGS[@]}"
-build=${1:-build/bench}
 quick=$QUICK
 need_tools gs potrace python3
 ours="$build/bench/bench_epscount"
 need_bench_build "$build" "$ours" release
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_scratch
 runs=11
 pages=("A4 4961 7016" "A3 7016 9921")
 if [[ $quick == 1 ]]; then

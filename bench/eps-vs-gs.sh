@@ -12,14 +12,11 @@ cd "$(dirname "$0")/.."
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
 bench_start "$@"
-set -- "${BENCH_ARGS[@]}"
-build=${1:-build/bench}
 quick=$QUICK
 need_tools gs python3
 bench="$build/bench/bench_psimport"
 need_bench_build "$build" "$bench" release
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_scratch
 BEST_RUNS=5
 repetitions=(--benchmark_repetitions=5)
 if [[ $quick == 1 ]]; then

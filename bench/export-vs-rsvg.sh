@@ -15,13 +15,10 @@ cd "$(dirname "$0")/.."
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
 bench_start "$@"
-set -- "${BENCH_ARGS[@]}"
-build=${1:-build/bench}
 need_tools rsvg-convert mutool potrace python3
 ours="$build/bench/bench_exportfile"
 need_bench_build "$build" "$ours"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_scratch
 
 # png_size FILE: width and height from the PNG header.
 png_size() {

@@ -20,14 +20,11 @@ cd "$(dirname "$0")/.."
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
 bench_start "$@"
-set -- "${BENCH_ARGS[@]}"
-build=${1:-build/bench}
 need_tools rsvg-convert mutool potrace python3
 [[ -x /usr/bin/time ]] || { echo "missing: /usr/bin/time (package time)" >&2; exit 2; }
 ours="$build/bench/bench_svgimportfile"
 need_bench_build "$build" "$ours"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_scratch
 BEST_RUNS=${BEST_RUNS:-5}
 MEMORY_RUNS=3
 (( QUICK )) && MEMORY_RUNS=1

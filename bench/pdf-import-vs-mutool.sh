@@ -15,14 +15,11 @@ cd "$(dirname "$0")/.."
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
 bench_start "$@"
-set -- "${BENCH_ARGS[@]}"
-build=${1:-build/bench}
 need_tools mutool potrace rsvg-convert python3
 [[ -x /usr/bin/time ]] || { echo "missing: /usr/bin/time (GNU time)" >&2; exit 2; }
 ours="$build/bench/bench_pdffile"
 need_bench_build "$build" "$ours"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_scratch
 BEST_RUNS=${BEST_RUNS:-5}
 
 # A page at 600 dpi of discs and rings (every third cell a ring: two contours), as a gray map.

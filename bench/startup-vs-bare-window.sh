@@ -14,8 +14,6 @@ cd "$(dirname "$0")/.."
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
 bench_start "$@"
-set -- "${BENCH_ARGS[@]}"
-build=${1:-build/bench}
 program="$build/app/koltbeam"
 need_tools cc c++ pkg-config python3
 need_bench_build "$build" "$program"

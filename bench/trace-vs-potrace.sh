@@ -16,14 +16,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source bench/bench-common.sh
 bench_start "$@"
-set -- "${BENCH_ARGS[@]}"
-build=${1:-build/bench}
 quick=$QUICK
 need_tools potrace python3 cmp
 need_bench_build "$build" "$build/bench/bench_trace"
 need_bench_build "$build" "$build/bench/trace_pnm"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_scratch
 
 runs=${BEST_RUNS:-3}
 pages="a4-300 a5-600 a4-600 a3-600"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/support/BenchQuick.h"
+#include "bench/support/BenchTimes.h"
 
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectRoot.h"
@@ -77,34 +78,6 @@ void BM_UngroupSelection(benchmark::State& state, int count) {
   PerShape(state, count);
 }
 
-// The console report, with every repetition's seconds per iteration kept by name.
-class UngroupBenchReporter : public benchmark::ConsoleReporter {
- public:
-  UngroupBenchReporter() : ConsoleReporter(OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) {
-        ++errors;
-        continue;
-      }
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
-                                                    static_cast<double>(run.iterations));
-    }
-  }
-
-  int errors = 0;
-  std::map<std::string, std::vector<double>> seconds;
-};
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +94,7 @@ int main(int argc, char** argv) {
       else bench->Repetitions(3);
     }
   }
-  UngroupBenchReporter reporter;
+  BenchTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -141,15 +114,15 @@ int main(int argc, char** argv) {
       ratios.push_back(ungroup->second[i] / group->second[i]);
     char line[200];
     std::snprintf(line, sizeof line, "ungroup/group %d shapes: %.2fx (runs %.2f-%.2f; group %.1f ms, ungroup %.1f ms; goal <= 1.0x)",
-                  size, Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                  *std::max_element(ratios.begin(), ratios.end()), Median(group->second) * 1e3,
-                  Median(ungroup->second) * 1e3);
+                  size, BenchMedian(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                  *std::max_element(ratios.begin(), ratios.end()), BenchMedian(group->second) * 1e3,
+                  BenchMedian(ungroup->second) * 1e3);
     lines.push_back(line);
     if (lastGroup != nullptr) {
       const double scale = static_cast<double>(size) / lastSize;
       std::snprintf(line, sizeof line, "growth %d -> %d shapes (%.0fx the shapes): group %.1fx, ungroup %.1fx",
-                    lastSize, size, scale, Median(group->second) / Median(*lastGroup),
-                    Median(ungroup->second) / Median(*lastUngroup));
+                    lastSize, size, scale, BenchMedian(group->second) / BenchMedian(*lastGroup),
+                    BenchMedian(ungroup->second) / BenchMedian(*lastUngroup));
       lines.push_back(line);
     }
     lastGroup = &group->second;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/support/BenchQuick.h"
+#include "bench/support/BenchTimes.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -181,35 +182,6 @@ void UnionBenchRebuild(benchmark::State& state, const UnionBenchLayout* layout, 
   }
 }
 
-// The console report, with every error and each repetition's seconds per iteration kept.
-class UnionBenchReporter : public benchmark::ConsoleReporter {
- public:
-  // Without colours, so that the ratios printed after the report stand on lines of their own.
-  UnionBenchReporter() : ConsoleReporter(OO_Tabular) {}
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) {
-        ++errors;
-        continue;
-      }
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      seconds[run.run_name.function_name].push_back(run.real_accumulated_time /
-                                                    static_cast<double>(run.iterations));
-    }
-  }
-
-  int errors = 0;
-  std::map<std::string, std::vector<double>> seconds;
-};
-
-double UnionBenchMedian(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,7 +203,7 @@ int main(int argc, char** argv) {
       }
     }
   }
-  UnionBenchReporter reporter;
+  BenchTimesReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -265,16 +237,16 @@ int main(int argc, char** argv) {
       std::snprintf(line, sizeof line,
                     "weld/clipper %s circles: %.3fx (runs %.3f-%.3f; weld %.0f ms, clipper %.0f ms; contours %zu, "
                     "Clipper's %zu; apart %.2g of the area; goal <= 1.2x)",
-                    n.c_str(), UnionBenchMedian(runs), *std::min_element(runs.begin(), runs.end()),
-                    *std::max_element(runs.begin(), runs.end()), UnionBenchMedian(weld->second) * 1e3,
-                    UnionBenchMedian(clipper->second) * 1e3, gWeldContours[n], gClipperContours[n],
+                    n.c_str(), BenchMedian(runs), *std::min_element(runs.begin(), runs.end()),
+                    *std::max_element(runs.begin(), runs.end()), BenchMedian(weld->second) * 1e3,
+                    BenchMedian(clipper->second) * 1e3, gWeldContours[n], gClipperContours[n],
                     apart / clipperArea);
       ratios.push_back(line);
       if (lastWeld != nullptr) {
         std::snprintf(line, sizeof line, "growth %s %d -> %d circles (%.0fx): weld %.1fx, clipper %.1fx",
                       layout.name, lastSize, size, static_cast<double>(size) / lastSize,
-                      UnionBenchMedian(weld->second) / UnionBenchMedian(*lastWeld),
-                      UnionBenchMedian(clipper->second) / UnionBenchMedian(*lastClipper));
+                      BenchMedian(weld->second) / BenchMedian(*lastWeld),
+                      BenchMedian(clipper->second) / BenchMedian(*lastClipper));
         ratios.push_back(line);
       }
       lastWeld = &weld->second;

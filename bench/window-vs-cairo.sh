@@ -22,8 +22,6 @@ cd "$(dirname "$0")/.."
 # shellcheck source=bench/bench-common.sh
 source bench/bench-common.sh
 bench_start "$@"
-set -- "${BENCH_ARGS[@]}"
-build=${1:-build/bench}
 program="$build/app/koltbeam"
 need_tools python3 Xvfb cmake
 need_bench_build "$build" "$program" release
@@ -31,8 +29,7 @@ cmake --build "$build" --target kolt_large_page kolt_window_timer >/dev/null
 page="$build/tests/app/kolt_large_page"
 timer="$build/tests/app/kolt_window_timer"
 runs=${BEST_RUNS:-3}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_scratch
 export ASAN_OPTIONS=detect_leaks=0
 
 if (( QUICK )); then

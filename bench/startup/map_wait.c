@@ -21,24 +21,7 @@
 #include <time.h>
 #include <unistd.h>
 
-static double now_ms(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-/* The program's peak resident set so far (VmHWM), in KB; -1 once it is gone. */
-static long peak_kb(pid_t pid) {
-  char path[64], line[256];
-  snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-  FILE* status = fopen(path, "r");
-  if (!status) return -1;
-  long kb = -1;
-  while (fgets(line, sizeof line, status))
-    if (sscanf(line, "VmHWM: %ld", &kb) == 1) break;
-  fclose(status);
-  return kb;
-}
+#include "../../tests/support/process_clock.h"
 
 /* Copies /proc/<pid>/smaps to path; a copy that fails leaves no file behind. */
 static void copy_smaps(pid_t pid, const char* path) {

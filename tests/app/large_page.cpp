@@ -29,6 +29,7 @@
 #include "project/CDW_KoltVrun.h"
 #include "project/CDW_KoltVrunReader.h"
 #include "project/CDW_KoltVrunWriter.h"
+#include "tests/support/CairoReference.h"
 
 namespace {
 
@@ -192,15 +193,9 @@ double CairoOnce(const std::vector<PageShape>& shapes, int width, int height, do
         CirclePath(cr, cx, cy, s.size / 2);
         CirclePath(cr, cx, cy, s.size / 4);
     }
-    cairo_set_source_rgba(cr, (s.colour & 0xff) / 255.0, ((s.colour >> 8) & 0xff) / 255.0,
-                          ((s.colour >> 16) & 0xff) / 255.0, 0.8);
-    cairo_fill_preserve(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_stroke(cr);
+    kolt::test::CairoFillAndStroke(cr, s.colour);
   }
-  cairo_surface_flush(surface);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
+  kolt::test::CairoFinish(cr, surface);
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -31,28 +31,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "../support/process_clock.h"
+
 static Display* display;
 static int damage_event;
 static pid_t child;
 static double quiet_ms, bound_ms;
-
-static double now_ms(void) {
-  struct timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-static long peak_kb(void) {
-  char path[64], line[256];
-  snprintf(path, sizeof path, "/proc/%d/status", (int)child);
-  FILE* status = fopen(path, "r");
-  if (!status) return -1;
-  long kb = -1;
-  while (fgets(line, sizeof line, status))
-    if (sscanf(line, "VmHWM: %ld", &kb) == 1) break;
-  fclose(status);
-  return kb;
-}
 
 static void check_child(void) {
   int status;
@@ -175,7 +159,7 @@ int main(int argc, char** argv) {
   int updates = 0;
   while (!named_window_viewable(argv[2])) {
     if (now_ms() - start > bound_ms) {
-      printf("open -1 0 %ld\n", peak_kb());
+      printf("open -1 0 %ld\n", peak_kb(child));
       fflush(stdout);
       kill(child, SIGTERM);
       return 1;
@@ -188,14 +172,14 @@ int main(int argc, char** argv) {
   double first = -1;
   double settled = wait_quiet(start, &more, &first);
   if (more == 0) settled = last - start;
-  printf("open %.1f %d %ld\n", settled, updates + more, peak_kb());
+  printf("open %.1f %d %ld\n", settled, updates + more, peak_kb(child));
   fflush(stdout);
 
   char line[512];
   while (fgets(line, sizeof line, stdin)) {
     line[strcspn(line, "\n")] = 0;
     if (!strcmp(line, "memory")) {
-      printf("memory %ld\n", peak_kb());
+      printf("memory %ld\n", peak_kb(child));
       fflush(stdout);
       continue;
     }

@@ -621,10 +621,7 @@ def main():
                 session.stop_all()
         except xs.Failed as failure:
             failures.append(str(failure))
-    for failure in failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    print(f"{len(failures)} failed checks" if failures else "passed")
-    return 1 if failures else 0
+    return xs.report(failures)
 
 
 if __name__ == "__main__":

@@ -516,6 +516,30 @@ def focus(program, window):
          "keyboard focus on the main window", process=program.process)
 
 
+def click_desk(program, display, desk):
+    """Waits for the design on the mat, gives the main window the keyboard and clicks the desk at desk
+    (window coordinates); answers the main window."""
+    screen = Screen(display, program.process.pid)
+    poll(screen.design, "design on the mat", START_BOUND_SECONDS, program.process)
+    window = program.main_window()
+    focus(program, window)
+    _, wx, wy, _, _ = window
+    xdotool(display, "mousemove", str(wx + desk[0]), str(wy + desk[1]))
+    xdotool(display, "click", "1")
+    return window
+
+
+def harness_arguments(outline_required=True, evidence_help="folder for the screen and the program's output at a failure"):
+    """The options every run of the shared harness takes; a script adds its own before parsing."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--outline", required=outline_required)
+    parser.add_argument("--resources")
+    parser.add_argument("--source")
+    parser.add_argument("--evidence", help=evidence_help)
+    return parser
+
+
 def first_run(args, home, display, project, saved, offers):
     program = Program(args, home, display, project, "first.txt")
     try:
@@ -901,12 +925,7 @@ def keep_evidence(folder, display, home, messages):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--outline", required=True)
-    parser.add_argument("--resources")
-    parser.add_argument("--source")
-    parser.add_argument("--evidence", help="folder for the screen and the program's output at a failure")
+    parser = harness_arguments()
     parser.add_argument("--library-design", help="tool that puts a generated design into the product library; "
                                                  "the run then drags its thumbnail onto the canvas")
     args = parser.parse_args()

@@ -24,7 +24,6 @@ poll of a condition. Exit status 0 passed, 1 failed, 77 skipped (a tool the run 
 import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -489,10 +488,8 @@ def main():
     parser.add_argument("--evidence")
     args = parser.parse_args()
     args.wm = "none"
-    for tool in ("Xvfb", "xdotool", "convert", "import", "xwininfo"):
-        if shutil.which(tool) is None:
-            print(f"SKIPPED: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return SKIPPED
+    if xs.missing_tool(("Xvfb", "xdotool", "convert", "import", "xwininfo")):
+        return SKIPPED
     ui.EVIDENCE["folder"] = args.evidence
     with tempfile.TemporaryDirectory(prefix="results-") as folder, xs.XServer() as server:
         session = ui.Session(args, folder)
@@ -506,10 +503,7 @@ def main():
             ui.failures.append(f"[{args.scenario}] {failure}")
         if ui.failures:
             ui.keep_evidence(args.evidence, server.display, session)
-    for failure in ui.failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    print(f"{len(ui.failures)} failed checks" if ui.failures else "passed")
-    return 1 if ui.failures else 0
+    return xs.report(ui.failures)
 
 
 if __name__ == "__main__":

@@ -15,10 +15,8 @@ measures the picture's size too. File > Save As… writes the project, whose pic
 resolutions (img_dpix and img_dpiy). Every wait is a bounded poll.
 
 Exit status 0 passed, 1 failed, 77 skipped: a tool the run needs is not installed."""
-import argparse
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -137,57 +135,31 @@ def check_saved(path, imports):
 
 
 def run(args, folder, pictures):
-    session = ui.Session(args, folder)
-    with xs.XServer() as server:
-        env = session.home.env(server.display, args.resources)
-        with xs.WindowManager(args.wm, server.display, session.home.root), xs.AccessibilityBus(env) as bus:
-            session.bus = bus
-            program = session.start()
-            program.menus = ui.Menus(program)
-            try:
-                program.menus.bar()
-                # Each picture through Import Image, then the PNG through Import (its print-and-cut pair).
-                imports = [("Import Image…", path, resolution) for path, resolution in pictures]
-                imports.append(("Import…", *pictures[0]))
-                for item, path, resolution in imports:
-                    ui.trace(f"File > {item} of {os.path.basename(path)}")
-                    import_through(program, program.menus, item, path)
-                    check_size(program, path, resolution, item)
-                    ui.canvas_takes_input(program, f"File > {item} of {os.path.basename(path)}")
-                saved = os.path.join(folder, "pictures.vrun4")
-                ui.save_as_through_menu(program, program.menus, saved)
-                check_saved(saved, imports)
-                ui.quit_through_menu(program, program.menus)
-            except xs.Failed as failure:
-                ui.failures.append(f"[image import] {failure}")
-            finally:
-                if ui.failures:
-                    ui.EVIDENCE["folder"] = args.evidence
-                ui.stop(program)
-                if ui.failures:
-                    ui.keep_evidence(args.evidence, server.display, session)
+    with ui.menu_run(args, folder, "image import", check_errors=False) as program:
+        # Each picture through Import Image, then the PNG through Import (its print-and-cut pair).
+        imports = [("Import Image…", path, resolution) for path, resolution in pictures]
+        imports.append(("Import…", *pictures[0]))
+        for item, path, resolution in imports:
+            ui.trace(f"File > {item} of {os.path.basename(path)}")
+            import_through(program, program.menus, item, path)
+            check_size(program, path, resolution, item)
+            ui.canvas_takes_input(program, f"File > {item} of {os.path.basename(path)}")
+        saved = os.path.join(folder, "pictures.vrun4")
+        ui.save_as_through_menu(program, program.menus, saved)
+        check_saved(saved, imports)
+        ui.quit_through_menu(program, program.menus)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--resources")
-    parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
-    parser.add_argument("--evidence")
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "convert", "identify", "import"):
-        if shutil.which(tool) is None:
-            print(f"SKIPPED: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return SKIPPED
+    args = ui.run_arguments().parse_args()
+    if xs.missing_tool(("Xvfb", "xdotool", "convert", "identify", "import")):
+        return SKIPPED
     with tempfile.TemporaryDirectory(prefix="imgimp-") as folder:
         try:
             run(args, folder, make_pictures(folder))
         except xs.Failed as failure:
             ui.failures.append(str(failure))
-    for failure in ui.failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    print(f"{len(ui.failures)} failed checks" if ui.failures else "passed")
-    return 1 if ui.failures else 0
+    return xs.report(ui.failures)
 
 
 if __name__ == "__main__":

@@ -16,10 +16,8 @@ After each alert Return closes it and the main window takes the mouse and the ke
 wait is a bounded poll.
 
 Exit status 0 passed, 1 failed, 77 skipped: a tool the run needs is not installed."""
-import argparse
 import gzip
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -133,45 +131,19 @@ def import_and_read_alert(program, path, words):
 
 
 def run(args, folder, files):
-    session = ui.Session(args, folder)
     project = os.path.join(folder, "two rectangles.vrun4")
     drive.write_project(project)
-    with xs.XServer() as server:
-        env = session.home.env(server.display, args.resources)
-        with xs.WindowManager(args.wm, server.display, session.home.root), xs.AccessibilityBus(env) as bus:
-            session.bus = bus
-            program = session.start([project])
-            program.menus = ui.Menus(program)
-            try:
-                program.menus.bar()
-                program.menus.choose(("Edit", "Select All"))
-                for path, words in files:
-                    import_and_read_alert(program, path, words)
-                ui.quit_through_menu(program, program.menus)
-            except xs.Failed as failure:
-                ui.failures.append(f"[refusals] {failure}")
-            finally:
-                if ui.failures:
-                    ui.EVIDENCE["folder"] = args.evidence
-                ui.stop(program)
-                if ui.failures:
-                    ui.keep_evidence(args.evidence, server.display, session)
-                output = program.output()
-                ui.check("ERROR: AddressSanitizer" not in output and "runtime error" not in output,
-                         f"[refusals] the program reported an error:\n{output[-3000:]}")
+    with ui.menu_run(args, folder, "refusals", [project]) as program:
+        program.menus.choose(("Edit", "Select All"))
+        for path, words in files:
+            import_and_read_alert(program, path, words)
+        ui.quit_through_menu(program, program.menus)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--resources")
-    parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
-    parser.add_argument("--evidence")
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool", "pngcheck", "gzip"):
-        if shutil.which(tool) is None:
-            print(f"SKIPPED: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return SKIPPED
+    args = ui.run_arguments().parse_args()
+    if xs.missing_tool(("Xvfb", "xdotool", "pngcheck", "gzip")):
+        return SKIPPED
     # A folder of its own with a short name: the paths are typed into the file dialog.
     with tempfile.TemporaryDirectory(prefix="ref") as folder:
         try:
@@ -188,10 +160,7 @@ def main():
                                (pdf, CONTENT_LEFT_OUT)))
         except xs.Failed as failure:
             ui.failures.append(str(failure))
-    for failure in ui.failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    print(f"{len(ui.failures)} failed checks" if ui.failures else "passed")
-    return 1 if ui.failures else 0
+    return xs.report(ui.failures)
 
 
 if __name__ == "__main__":

@@ -16,7 +16,6 @@ then Save As writes the project, which holds the project's two rectangles and no
 Every wait is a bounded poll.
 
 Exit status 0 passed, 1 failed, 77 skipped: a tool the run needs is not installed."""
-import argparse
 import copy
 import os
 import shutil
@@ -110,13 +109,7 @@ def run_program(args, folder, plt, eps):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--outline", required=True)
-    parser.add_argument("--resources")
-    parser.add_argument("--source")
-    parser.add_argument("--evidence", help="folder for the screen and the program's output at a failure")
-    args = parser.parse_args()
+    args = drive.harness_arguments().parse_args()
 
     def body():
         for tool in ("Xvfb", "xdotool", "xwininfo"):

@@ -25,6 +25,7 @@ Scenarios:
 Each failure names the menu item (its path of titles and its command code) and what the rule
 expects. Exit status 0 passed, 1 failed."""
 import argparse
+import contextlib
 import os
 import sys
 import tempfile
@@ -547,6 +548,50 @@ def stop(program):
 
 
 EVIDENCE = {"folder": None, "screens": []}
+
+
+def run_arguments():
+    """The options of a run in a session of its own; a script adds its own before parsing."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--resources")
+    parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
+    parser.add_argument("--evidence")
+    return parser
+
+
+@contextlib.contextmanager
+def menu_run(args, folder, tag, arguments=(), check_errors=True):
+    """The program started in a session of its own (X server, window manager, accessibility bus) with
+    its menu bar read; a failure inside is noted under tag, and the run ends as end_run ends it."""
+    session = Session(args, folder)
+    with xs.XServer() as server:
+        env = session.home.env(server.display, args.resources)
+        with xs.WindowManager(args.wm, server.display, session.home.root), xs.AccessibilityBus(env) as bus:
+            session.bus = bus
+            program = session.start(arguments)
+            program.menus = Menus(program)
+            try:
+                program.menus.bar()
+                yield program
+            except xs.Failed as failure:
+                failures.append(f"[{tag}] {failure}")
+            finally:
+                end_run(program, args.evidence, server.display, session, tag if check_errors else None)
+
+
+def end_run(program, evidence, display, session, tag=None):
+    """Stops the program and keeps a failing run's screens and output in evidence; with tag, checks
+    that the program reported no sanitizer error."""
+    if failures:
+        EVIDENCE["folder"] = evidence
+    stop(program)
+    if failures:
+        keep_evidence(evidence, display, session)
+    if tag:
+        output = program.output()
+        check("ERROR: AddressSanitizer" not in output and "runtime error" not in output,
+              f"[{tag}] the program reported an error:\n{output[-3000:]}")
 
 
 def keep_evidence(folder, display, session):
@@ -1298,10 +1343,7 @@ def main():
                         keep_evidence(args.evidence, server.display, session)
     except xs.Failed as failure:
         failures.append(str(failure))
-    for failure in failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    print(f"{len(failures)} failed checks" if failures else "passed")
-    return 1 if failures else 0
+    return xs.report(failures)
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x_display_drive as drive  # noqa: E402  (the shared harness)
 
-from x_display_drive import Failed, Skipped, check, poll, xdotool  # noqa: E402
+from x_display_drive import Failed, Skipped, check  # noqa: E402
 
 PASTED = "Hi"
 # An empty part of the desk, right of the mat, from the window's top-left corner.
@@ -63,13 +63,7 @@ def run(args, home, display, project, saves):
         check(line.strip() == "owner ready", f"the clipboard owner did not start: {line!r}")
         program = drive.Program(args, home, display, project, "paste.txt")
         try:
-            screen = drive.Screen(display, program.process.pid)
-            poll(screen.design, "design on the mat", drive.START_BOUND_SECONDS, program.process)
-            window = program.main_window()
-            drive.focus(program, window)
-            _, wx, wy, _, _ = window
-            xdotool(display, "mousemove", str(wx + DESK[0]), str(wy + DESK[1]))
-            xdotool(display, "click", "1")
+            window = drive.click_desk(program, display, DESK)
             program.key("ctrl+v")
             drive.save_as(program, window, saves[0], True)
             program.key("ctrl+z")

@@ -13,11 +13,9 @@ through, and the dialog stays open until Cancel. After each dialog the main wind
 and the keys again. Every wait is a bounded poll.
 
 Exit status 0 passed, 1 failed, 77 skipped: a tool the run needs is not installed."""
-import argparse
 import math
 import os
 import re
-import shutil
 import sys
 import tempfile
 
@@ -159,44 +157,18 @@ def star_refused(program):
 
 
 def run(args, folder, square, star):
-    session = ui.Session(args, folder)
-    with xs.XServer() as server:
-        env = session.home.env(server.display, args.resources)
-        with xs.WindowManager(args.wm, server.display, session.home.root), xs.AccessibilityBus(env) as bus:
-            session.bus = bus
-            program = session.start()
-            program.menus = ui.Menus(program)
-            try:
-                program.menus.bar()
-                import_file(program, square)
-                inset_too_far(program)
-                import_file(program, star)
-                star_refused(program)
-                ui.quit_through_menu(program, program.menus)
-            except xs.Failed as failure:
-                ui.failures.append(f"[offset] {failure}")
-            finally:
-                if ui.failures:
-                    ui.EVIDENCE["folder"] = args.evidence
-                ui.stop(program)
-                if ui.failures:
-                    ui.keep_evidence(args.evidence, server.display, session)
-                output = program.output()
-                ui.check("ERROR: AddressSanitizer" not in output and "runtime error" not in output,
-                         f"[offset] the program reported an error:\n{output[-3000:]}")
+    with ui.menu_run(args, folder, "offset") as program:
+        import_file(program, square)
+        inset_too_far(program)
+        import_file(program, star)
+        star_refused(program)
+        ui.quit_through_menu(program, program.menus)
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--resources")
-    parser.add_argument("--wm", choices=xs.WINDOW_MANAGERS, default="none")
-    parser.add_argument("--evidence")
-    args = parser.parse_args()
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            print(f"SKIPPED: {tool} is not installed (scripts/install-deps.sh installs it)")
-            return SKIPPED
+    args = ui.run_arguments().parse_args()
+    if xs.missing_tool(("Xvfb", "xdotool")):
+        return SKIPPED
     # A folder of its own with a short name: the paths are typed into the file dialog.
     with tempfile.TemporaryDirectory(prefix="off") as folder:
         try:
@@ -206,10 +178,7 @@ def main():
             run(args, folder, square, star)
         except xs.Failed as failure:
             ui.failures.append(str(failure))
-    for failure in ui.failures:
-        print(f"FAILED: {failure}", file=sys.stderr)
-    print(f"{len(ui.failures)} failed checks" if ui.failures else "passed")
-    return 1 if ui.failures else 0
+    return xs.report(ui.failures)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,6 @@ Quit). The program opens the two-rectangle project, then:
 Every wait is a bounded poll of a condition (a window, pixels, a file, the process's end).
 
 Exit status 0 passed, 1 failed, 77 skipped: the source tree given has no tool palette yet."""
-import argparse
 import os
 import sys
 import tempfile
@@ -250,13 +249,7 @@ def check_saves(args, saves, scale, origin, start, end):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--outline", required=True)
-    parser.add_argument("--resources")
-    parser.add_argument("--source")
-    parser.add_argument("--evidence", help="folder for the screen and the program's output at a failure")
-    args = parser.parse_args()
+    args = drive.harness_arguments().parse_args()
     offers = drive.Offers(args.source)
 
     def body():

@@ -26,7 +26,6 @@ A machine where an unprivileged user cannot make a user namespace and mount a tm
 the test, saying so.
 
 Exit status 0 passed, 1 failed."""
-import argparse
 import glob
 import os
 import re
@@ -161,13 +160,7 @@ def newest_step(home):
 def start(args, home, display, project, output):
     program = drive.Program(args, home, display, project, output)
     home.pid = program.process.pid
-    screen = drive.Screen(display, program.process.pid)
-    poll(screen.design, "design on the mat", drive.START_BOUND_SECONDS, program.process)
-    window = program.main_window()
-    drive.focus(program, window)
-    _, wx, wy, _, _ = window
-    xdotool(display, "mousemove", str(wx + DESK[0]), str(wy + DESK[1]))
-    xdotool(display, "click", "1")
+    window = drive.click_desk(program, display, DESK)
     program.key("ctrl+a")
     return program, window
 
@@ -256,13 +249,7 @@ def check_saves(args, project, saves):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--outline", required=True)
-    parser.add_argument("--resources")
-    parser.add_argument("--source")
-    parser.add_argument("--evidence", help="folder for the program's output at a failure")
-    args = parser.parse_args()
+    args = drive.harness_arguments(evidence_help="folder for the program's output at a failure").parse_args()
 
     def body():
         drive.need_tool("xdotool")

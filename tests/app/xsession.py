@@ -31,6 +31,23 @@ def need_tool(name):
         raise Failed(f"{name} is not installed (scripts/install-deps.sh installs it)")
 
 
+def missing_tool(names):
+    """Says SKIPPED for the first of names that is not installed and answers True; False when all are."""
+    for name in names:
+        if shutil.which(name) is None:
+            print(f"SKIPPED: {name} is not installed (scripts/install-deps.sh installs it)")
+            return True
+    return False
+
+
+def report(failures):
+    """Prints every failure and answers the exit status: 1 when anything failed, else 0."""
+    for failure in failures:
+        print(f"FAILED: {failure}", file=sys.stderr)
+    print(f"{len(failures)} failed checks" if failures else "passed")
+    return 1 if failures else 0
+
+
 def ensure_gi():
     """The AT-SPI bindings come with Debian's Python; another interpreter on the PATH (a version
     manager's) re-runs the script under that one."""

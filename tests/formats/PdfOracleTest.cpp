@@ -566,17 +566,23 @@ TEST(PdfOracleWritten, LongDeflatedContentPaintsWhatMutoolPaints) {
 
 // ---- nested forms ------------------------------------------------------------------------------
 
-// A page that draws form 1; form k fills a 1 x 2 point square at x = k (wrapping at 180) and, but
-// for the last, draws form k + 1, each form naming only what it draws (itself too when asked).
-std::string FormChainPdf(int depth, bool drawsItself) {
-  using kolt::test::pdf::Stream;
-  std::vector<std::string> objects = {
+// The catalog, the page tree and a 200 x 200 point page whose contents (object 4) draw form 1
+// (object 5, where the forms begin).
+std::vector<std::string> FormPageObjects() {
+  return {
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /F1 5 0 R >> >> "
       "/Contents 4 0 R >>",
-      Stream("", "q /F1 Do Q"),
+      kolt::test::pdf::Stream("", "q /F1 Do Q"),
   };
+}
+
+// A page that draws form 1; form k fills a 1 x 2 point square at x = k (wrapping at 180) and, but
+// for the last, draws form k + 1, each form naming only what it draws (itself too when asked).
+std::string FormChainPdf(int depth, bool drawsItself) {
+  using kolt::test::pdf::Stream;
+  std::vector<std::string> objects = FormPageObjects();
   for (int k = 1; k <= depth; ++k) {
     const std::string ref = [](int n) { return std::to_string(n + 4) + " 0 R"; }(k);
     std::string names, content = std::to_string(10 + k % 180) + " " + std::to_string(10 + k / 180 * 3) +
@@ -643,13 +649,7 @@ TEST(PdfOracleNesting, AChainPastTheBoundIsDrawnToItWithANotice) {
 // stops at the shape bound, keeps what it drew, and says that the rest was left out.
 TEST(PdfOracleNesting, ShapesPastTheBoundStopTheReadingWithANotice) {
   using kolt::test::pdf::Stream;
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /F1 5 0 R >> >> "
-      "/Contents 4 0 R >>",
-      Stream("", "q /F1 Do Q"),
-  };
+  std::vector<std::string> objects = FormPageObjects();
   constexpr int kLevels = 8;
   for (int k = 1; k <= kLevels; ++k) {
     std::string content, names;

@@ -417,19 +417,9 @@ TEST_F(SvgExportTest, DashArrayHoldsAllFivePairs) {
 
 // Where the first dash along row y ends, scanning right from column x0: the first white column
 // after an inked one (any ink counts: the export's hairline inks a tenth of a pixel); -1 when
-// there is none. The picture is 24 or 32 bits per pixel on white.
+// there is none.
 int SvgExportFirstDashEnd(const CDW_Image& image, int y, int x0) {
-  const int step = image.GetBitsPerPixel() / 8;
-  if ((step != 3 && step != 4) || y < 0 || y >= image.GetHeight()) return -1;
-  const unsigned char* row = image.GetPixels() + static_cast<std::size_t>(y) * image.GetRowBytes();
-  bool inked = false;
-  for (int x = std::max(0, x0); x < image.GetWidth(); ++x) {
-    const unsigned char* p = row + step * x;
-    const bool ink = (p[0] + p[1] + p[2]) < 3 * 245;
-    if (ink) inked = true;
-    if (inked && !ink) return x;
-  }
-  return -1;
+  return kolt::test::svgimport::FirstDashEnd(image, y, x0, 245);
 }
 
 // A dash style's offset reaches the file, as the dash array's stroke-dashoffset and in plain mode

@@ -1,11 +1,14 @@
 // Helpers of the SVG import tests: importing SVG text through a file, and walking the result.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/CDW_FilePath.h"
+#include "base/image/CDW_Image.h"
 #include "document/CDW_KoltObject.h"
 #include "formats/svg/CDW_KoltObjectImporterSvg.h"
 #include "geometry/CDW_KoltPath.h"
@@ -79,6 +82,23 @@ inline int ContourCount(const CDW_KoltObject* object) {
     if (leaf->GetPathList() != nullptr) count += leaf->GetPathList()->PathCount();
   }
   return count;
+}
+
+// Where the first dash along row y ends, scanning right from column x0: the first column that is
+// not inked after one that is, a pixel being inked when its red, green and blue sum to less than
+// three times inkBelow; -1 when there is none. The picture is 24 or 32 bits per pixel on white.
+inline int FirstDashEnd(const CDW_Image& image, int y, int x0, int inkBelow) {
+  const int step = image.GetBitsPerPixel() / 8;
+  if ((step != 3 && step != 4) || y < 0 || y >= image.GetHeight()) return -1;
+  const unsigned char* row = image.GetPixels() + static_cast<std::size_t>(y) * image.GetRowBytes();
+  bool inked = false;
+  for (int x = std::max(0, x0); x < image.GetWidth(); ++x) {
+    const unsigned char* p = row + step * x;
+    const bool ink = (p[0] + p[1] + p[2]) < 3 * inkBelow;
+    if (ink) inked = true;
+    if (inked && !ink) return x;
+  }
+  return -1;
 }
 
 }  // namespace kolt::test::svgimport

@@ -388,20 +388,9 @@ TEST(SvgOracle, DashesScaleWithTheirGeometry) {
 }
 
 // Where the first dash along row y ends, scanning from column x0 to the right: the first column
-// less than half inked after one at least half inked; -1 when there is none. The picture is
-// 24 or 32 bits per pixel on white.
+// less than half inked after one at least half inked; -1 when there is none.
 int SvgOracleFirstDashEnd(const CDW_Image& image, int y, int x0) {
-  const int step = image.GetBitsPerPixel() / 8;
-  if ((step != 3 && step != 4) || y < 0 || y >= image.GetHeight()) return -1;
-  const unsigned char* row = image.GetPixels() + static_cast<std::size_t>(y) * image.GetRowBytes();
-  bool inked = false;
-  for (int x = std::max(0, x0); x < image.GetWidth(); ++x) {
-    const unsigned char* p = row + step * x;
-    const bool half = (p[0] + p[1] + p[2]) < 3 * 128;
-    if (half) inked = true;
-    if (inked && !half) return x;
-  }
-  return -1;
+  return kolt::test::svgimport::FirstDashEnd(image, y, x0, 128);
 }
 
 // The dashed leaf of an imported or reopened tree.

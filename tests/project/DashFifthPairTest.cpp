@@ -3,43 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "base/CDW_FilePath.h"
-#include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_DashStyle.h"
 #include "document/TDW_KoltDocument.h"
-#include "document/TDW_KoltPage.h"
-#include "geometry/CDW_KoltPathList.h"
-#include "project/CDW_KoltVrunV4.h"
 #include "tests/project/ProjectTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-std::string DashFifthSaveWithStyle(const TDW_DashStyle* style, const std::string& file) {
-  TDW_KoltDocument document;
-  auto* page = new TDW_KoltPage(&document);
-  document.AddPage(page);
-  auto* shape = new CDW_KoltObjectShape;
-  const double rect[4] = {0, 0, 96, 48};
-  shape->GetPathList()->AddRect(rect);
-  shape->SetCustomStroke(style, false);
-  page->AddObject(shape, 1, nullptr);
-  projecttest::SaveCurrentVersion(document, file);
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-const TDW_DashStyle* DashFifthReadBack(const std::string& file, TDW_KoltDocument& document) {
-  CDW_KoltVrunV4 reader;
-  EXPECT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &document, 0));
-  CDW_KoltObject* object = projecttest::FirstTopObject(document);
-  return object != nullptr ? object->GetCustomStroke() : nullptr;
-}
 
 TEST(DashFifthPair, SurvivesSaveAndOpen) {
   kolt::test::TempDir folder;
@@ -47,11 +18,11 @@ TEST(DashFifthPair, SurvivesSaveAndOpen) {
   TDW_DashStyle five(lengths);
   five.custom = true;
   const TDW_DashStyle* listed = TDW_DashStyleList::Instance().FindOrAdd(five);
-  const std::string text = DashFifthSaveWithStyle(listed, folder.File("five.vrun4"));
+  const std::string text = projecttest::SaveDashedRectangle(listed, folder.File("five.vrun4"));
   EXPECT_NE(text.find("stroke_d5=\"9\""), std::string::npos);
   EXPECT_NE(text.find("stroke_g5=\"10.5\""), std::string::npos);
   TDW_KoltDocument document;
-  const TDW_DashStyle* back = DashFifthReadBack(folder.File("five.vrun4"), document);
+  const TDW_DashStyle* back = projecttest::ReadBackDash(folder.File("five.vrun4"), document);
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->Equals(five));
 
@@ -60,7 +31,7 @@ TEST(DashFifthPair, SurvivesSaveAndOpen) {
   TDW_DashStyle short_(four);
   short_.custom = true;
   const std::string plain =
-      DashFifthSaveWithStyle(TDW_DashStyleList::Instance().FindOrAdd(short_), folder.File("four.vrun4"));
+      projecttest::SaveDashedRectangle(TDW_DashStyleList::Instance().FindOrAdd(short_), folder.File("four.vrun4"));
   EXPECT_EQ(plain.find("stroke_d5"), std::string::npos);
   EXPECT_NE(plain.find("stroke_d4"), std::string::npos);
 }
@@ -70,7 +41,7 @@ TEST(DashFifthPair, BadLengthsLeaveNoDash) {
   const double good[TDW_DashStyle::kLengths] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4.25};
   TDW_DashStyle style(good);
   style.custom = true;
-  std::string text = DashFifthSaveWithStyle(TDW_DashStyleList::Instance().FindOrAdd(style), folder.File("a.vrun4"));
+  std::string text = projecttest::SaveDashedRectangle(TDW_DashStyleList::Instance().FindOrAdd(style), folder.File("a.vrun4"));
   for (const char* bad : {"-1", "nan", "inf", "0.001"}) {
     SCOPED_TRACE(bad);
     const std::string needle = "stroke_g5=\"4.25\"";
@@ -81,7 +52,7 @@ TEST(DashFifthPair, BadLengthsLeaveNoDash) {
     const std::string file = folder.File("bad.vrun4");
     std::ofstream(file, std::ios::binary) << damaged;
     TDW_KoltDocument document;
-    EXPECT_EQ(DashFifthReadBack(file, document), nullptr);
+    EXPECT_EQ(projecttest::ReadBackDash(file, document), nullptr);
   }
 }
 

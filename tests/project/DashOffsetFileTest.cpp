@@ -4,43 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
-#include "base/CDW_FilePath.h"
-#include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_DashStyle.h"
 #include "document/TDW_KoltDocument.h"
-#include "document/TDW_KoltPage.h"
-#include "geometry/CDW_KoltPathList.h"
-#include "project/CDW_KoltVrunV4.h"
 #include "tests/project/ProjectTestSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
-
-std::string DashOffsetSave(const TDW_DashStyle* style, const std::string& file) {
-  TDW_KoltDocument document;
-  auto* page = new TDW_KoltPage(&document);
-  document.AddPage(page);
-  auto* shape = new CDW_KoltObjectShape;
-  const double rect[4] = {0, 0, 96, 48};
-  shape->GetPathList()->AddRect(rect);
-  shape->SetCustomStroke(style, false);
-  page->AddObject(shape, 1, nullptr);
-  projecttest::SaveCurrentVersion(document, file);
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-const TDW_DashStyle* DashOffsetReadBack(const std::string& file, TDW_KoltDocument& document) {
-  CDW_KoltVrunV4 reader;
-  EXPECT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &document, 0));
-  CDW_KoltObject* object = projecttest::FirstTopObject(document);
-  return object != nullptr ? object->GetCustomStroke() : nullptr;
-}
 
 TEST(DashOffsetFile, WrittenOnlyWhenSetAndReadBack) {
   kolt::test::TempDir folder;
@@ -55,14 +26,14 @@ TEST(DashOffsetFile, WrittenOnlyWhenSetAndReadBack) {
     style.custom = true;
     style.offset = c.offset;
     const std::string file = folder.File("offset.vrun4");
-    const std::string text = DashOffsetSave(TDW_DashStyleList::Instance().FindOrAdd(style), file);
+    const std::string text = projecttest::SaveDashedRectangle(TDW_DashStyleList::Instance().FindOrAdd(style), file);
     if (c.written == nullptr) {
       EXPECT_EQ(text.find("stroke_offset"), std::string::npos);
     } else {
       EXPECT_NE(text.find(c.written), std::string::npos);
     }
     TDW_KoltDocument document;
-    const TDW_DashStyle* back = DashOffsetReadBack(file, document);
+    const TDW_DashStyle* back = projecttest::ReadBackDash(file, document);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->Equals(style));
     EXPECT_EQ(back->offset, c.offset);
@@ -76,7 +47,7 @@ TEST(DashOffsetFile, OffsetsThatAreNotFiniteLeaveNoDash) {
   style.custom = true;
   style.offset = 2.5;
   const std::string text =
-      DashOffsetSave(TDW_DashStyleList::Instance().FindOrAdd(style), folder.File("good.vrun4"));
+      projecttest::SaveDashedRectangle(TDW_DashStyleList::Instance().FindOrAdd(style), folder.File("good.vrun4"));
   const std::string needle = "stroke_offset=\"2.5\"";
   const std::size_t at = text.find(needle);
   ASSERT_NE(at, std::string::npos);
@@ -87,7 +58,7 @@ TEST(DashOffsetFile, OffsetsThatAreNotFiniteLeaveNoDash) {
     const std::string file = folder.File("bad.vrun4");
     std::ofstream(file, std::ios::binary) << damaged;
     TDW_KoltDocument document;
-    EXPECT_EQ(DashOffsetReadBack(file, document), nullptr);
+    EXPECT_EQ(projecttest::ReadBackDash(file, document), nullptr);
   }
 }
 

@@ -51,12 +51,7 @@ class LatticeElement : public ::testing::Test {
   // Writes a one-shape document whose shape carries the settings (none: no lattice); the text.
   std::string WriteShape(const TDW_LatticeSettings* settings, const std::string& name) {
     TDW_KoltDocument document;
-    auto* page = new TDW_KoltPage(&document);
-    document.AddPage(page);
-    auto* shape = new CDW_KoltObjectShape;
-    const double rect[4] = {0, 0, 96, 48};
-    shape->GetPathList()->AddRect(rect);
-    page->AddObject(shape, 1, nullptr);
+    CDW_KoltObjectShape* shape = projecttest::AddRectangleShape(document);
     if (settings != nullptr) {
       EXPECT_TRUE(shape->SetLatticeSettings(settings, true));
     }

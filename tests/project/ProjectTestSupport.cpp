@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "base/xml/CDW_XmlWriterMemory.h"
@@ -422,6 +423,33 @@ std::string SaveCurrentVersion(TDW_KoltDocument& document, const std::string& fi
 CDW_KoltObject* FirstTopObject(TDW_KoltDocument& document) {
   if (document.PageCount() == 0 || document.PageAt(0)->GetRoot()->GetChildCount() == 0) return nullptr;
   return document.PageAt(0)->GetRoot()->ChildAt(0);
+}
+
+CDW_KoltObjectShape* AddRectangleShape(TDW_KoltDocument& document) {
+  auto* page = new TDW_KoltPage(&document);
+  document.AddPage(page);
+  auto* shape = new CDW_KoltObjectShape;
+  const double rect[4] = {0, 0, 96, 48};
+  shape->GetPathList()->AddRect(rect);
+  page->AddObject(shape, 1, nullptr);
+  return shape;
+}
+
+std::string SaveDashedRectangle(const TDW_DashStyle* style, const std::string& file) {
+  TDW_KoltDocument document;
+  AddRectangleShape(document)->SetCustomStroke(style, false);
+  SaveCurrentVersion(document, file);
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const TDW_DashStyle* ReadBackDash(const std::string& file, TDW_KoltDocument& document) {
+  CDW_KoltVrunV4 reader;
+  EXPECT_TRUE(reader.Read(CDW_FilePath(file.c_str()), &document, 0));
+  CDW_KoltObject* object = FirstTopObject(document);
+  return object != nullptr ? object->GetCustomStroke() : nullptr;
 }
 
 }  // namespace projecttest

@@ -13,8 +13,10 @@
 #include "project/CDW_KoltVrunV2Layout.h"
 
 class CDW_KoltObject;
+class CDW_KoltObjectShape;
 class CDW_XmlWriter;
 class TDW_KoltDocument;
+struct TDW_DashStyle;
 
 namespace projecttest {
 
@@ -70,5 +72,11 @@ std::string SaveCurrentVersion(TDW_KoltDocument& document, const std::string& fi
 void ExpectXmllintAccepts(const std::string& file);
 // The first object of the first page's root; null without one.
 CDW_KoltObject* FirstTopObject(TDW_KoltDocument& document);
+// A new page of document holding a 96 x 48 rectangle shape at the top level; the shape.
+CDW_KoltObjectShape* AddRectangleShape(TDW_KoltDocument& document);
+// Saves a document of one rectangle with the custom line style into file; the file's text.
+std::string SaveDashedRectangle(const TDW_DashStyle* style, const std::string& file);
+// Reads file into document; the first top-level object's custom line style, null without one.
+const TDW_DashStyle* ReadBackDash(const std::string& file, TDW_KoltDocument& document);
 
 }  // namespace projecttest

@@ -222,15 +222,7 @@ void CDW_KoltWorkspaceDialog::SetFontSize(std::uint32_t command) {
     CDW_UndoAction_Kolt* step = CreateUndoAction(kHelpTextSizeStep, 0);
     if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
     page->GetSelection().SetFontSize(size, wholeTexts, step);
-    if (step != nullptr) {
-      if (GetChangeCounter(false) == 0) {
-        delete step;
-      } else {
-        step->StoreItems();
-        step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-        CommitUndoAction(step);
-      }
-    }
+    CommitUndoActionIfChanged(step, GetChangeCounter(false) != 0);
     format.SetSize(size);
     RefreshCanvas(0);
   }

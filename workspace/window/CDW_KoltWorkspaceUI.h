@@ -166,6 +166,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   CDW_UndoAction_Kolt* CreateUndoActionText(const char* label, std::int32_t flags) override;
   // Puts the step on the current document's history and brings the menus up to date.
   void CommitUndoAction(CDW_UndoAction_Kolt* step) override;
+  // Ends a page snapshot step and commits it when changed, else deletes it; answers whether it was
+  // committed. Takes the step (null is fine).
+  bool CommitUndoActionIfChanged(CDW_UndoAction_Kolt* step, bool changed);
   // Undo and Redo item texts ("Undo (label)", cut to whole characters within 127 bytes) and
   // enabling.
   virtual void UpdateUndoMenu();

@@ -204,15 +204,7 @@ void CDW_KoltWorkspaceUI::OfferMissingFonts(std::map<std::string, CDW_KoltFont*>
     }
     FontsReplaceMissing(*document, name, *chosen, context);
   }
-  if (step != nullptr) {
-    if (GetChangeCounter(false) == 0) {
-      delete step;
-    } else {
-      step->StoreItems();
-      step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-      CommitUndoAction(step);
-    }
-  }
+  CommitUndoActionIfChanged(step, GetChangeCounter(false) != 0);
   RefreshCanvas(0);
   RefreshPropertiesPanel();
 }
@@ -237,15 +229,7 @@ bool CDW_KoltWorkspaceUI::ApplyFont(CDW_KoltFont* font, int rowIndex, std::uint3
     const TDW_DigiKeyStore* context = GetLibraryHost()->GetDigiKeyStore();
     TDW_ObjectSelection& selection = page->GetSelection();
     for (int i = 0; i < selection.Count(); ++i) FontsApplyToObject(selection.At(i), *font, context);
-    if (step != nullptr) {
-      if (GetChangeCounter(false) == 0) {
-        delete step;
-      } else {
-        step->StoreItems();
-        step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-        CommitUndoAction(step);
-      }
-    }
+    CommitUndoActionIfChanged(step, GetChangeCounter(false) != 0);
     RefreshCanvas(0);
   }
   // The default text font takes the face and keeps its size.

@@ -191,13 +191,7 @@ void CDW_KoltWorkspaceDialog::SelectionChanged(TDW_ObjectSelection* selection, b
       CDW_UndoAction_Kolt* step = CreateUndoAction(kTextEditStepText, 0);
       if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
       const bool deleted = page != nullptr && selection->DeleteEmptyTexts(page, nullptr);
-      if (deleted && GetChangeCounter(false) != 0 && step != nullptr) {
-        step->StoreItems();
-        step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-        CommitUndoAction(step);
-      } else {
-        delete step;
-      }
+      CommitUndoActionIfChanged(step, deleted && GetChangeCounter(false) != 0);
       if (selection->CountObjects(nullptr) == 0) {
         RefreshProperties();
         FollowSelectionInSideBar(true, false);

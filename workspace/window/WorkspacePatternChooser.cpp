@@ -60,15 +60,7 @@ bool CDW_KoltWorkspaceDialog::RunPatternChooser() {
     applied = true;
   }
   const bool changed = applied && GetChangeCounter(false) != 0;
-  if (step != nullptr) {
-    if (!changed) {
-      delete step;
-    } else {
-      step->StoreItems();
-      step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-      CommitUndoAction(step);
-    }
-  }
+  CommitUndoActionIfChanged(step, changed);
   RefreshCanvas(0);
   RefreshLayersList(true);
   return changed;

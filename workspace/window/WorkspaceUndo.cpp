@@ -56,6 +56,17 @@ void CDW_KoltWorkspaceUI::CommitUndoAction(CDW_UndoAction_Kolt* step) {
   TellDroppedUndoSteps();
 }
 
+bool CDW_KoltWorkspaceUI::CommitUndoActionIfChanged(CDW_UndoAction_Kolt* step, bool changed) {
+  if (step == nullptr || !changed) {
+    delete step;
+    return false;
+  }
+  step->StoreItems();
+  step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+  CommitUndoAction(step);
+  return true;
+}
+
 void CDW_KoltWorkspaceUI::TellDroppedUndoSteps() {
   CDW_UndoManager_Kolt* manager = GetUndoManager();
   if (manager != nullptr && manager->TakeDiskFullNotice())
@@ -191,16 +202,9 @@ bool CDW_KoltWorkspaceUI::DeleteSelectionInStep(TDW_KoltPage& page, int labelId)
   if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   // The snapshot keeps the page: the removed objects need no items of their own.
   page.DeleteSelection(nullptr);
-  if (GetChangeCounter(false) == 0) {
-    delete step;
-    return false;
-  }
-  if (step != nullptr) {
-    step->StoreItems();
-    step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-    CommitUndoAction(step);
-  }
-  return true;
+  const bool changed = GetChangeCounter(false) != 0;
+  CommitUndoActionIfChanged(step, changed);
+  return changed;
 }
 
 int CDW_KoltWorkspaceUI::DeleteSelection() {
@@ -220,13 +224,7 @@ void CDW_KoltWorkspaceUI::PasteObjects(int labelId, bool withOffset) {
   CDW_UndoAction_Kolt* step = CreateUndoAction(labelId, 0);
   if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   objectClipboard_.Paste(page, withOffset, nullptr);
-  if (GetChangeCounter(false) != 0 && step != nullptr) {
-    step->StoreItems();
-    step->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
-    CommitUndoAction(step);
-  } else {
-    delete step;
-  }
+  CommitUndoActionIfChanged(step, GetChangeCounter(false) != 0);
   RefreshCanvas(0);
   RefreshLayersPanel(false);
   UpdateObjectMenu(true, &page->GetSelection());
