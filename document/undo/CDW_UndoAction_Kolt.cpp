@@ -174,41 +174,51 @@ bool CDW_UndoAction_Kolt::WriteRecordBytes(const CDW_FilePath& path, const CDW_X
   }
 }
 
-bool CDW_UndoAction_Kolt::WriteSnapshot(const CDW_FilePath& path, TDW_KoltPage* page, std::uint64_t& bytes) {
-  bytes = 0;
-  if (path.GetPosixText().empty()) return false;
-  CDW_XmlWriterMemory writer;
-  TDW_XmlFileOptions options;
-  InitXmlFileOptions(options);
-  if (!writer.OpenMemory(options)) return false;
-  if (page != nullptr) {
-    CDW_KoltVrunV4 vrun(-1);
-    vrun.document = document;
-    vrun.WriteOptions() = 3;
-    writer.WriteRaw("<kolt_undo_page pg=\"");
-    writer << page->GetId();
-    writer.WriteRaw("\">\n");
-    vrun.WritePage(page, writer);
-    writer.WriteRaw("\n</kolt_undo_page>\n");
-  }
-  return writer.Close() && WriteRecordBytes(path, writer, bytes);
-}
+namespace {
 
-bool CDW_UndoAction_Kolt::WriteItemRecord(const CDW_FilePath& path, std::uint64_t& bytes) {
-  bytes = 0;
+// A step's record is made whole in memory first, its objects by the project's writer; body writes
+// the record between the opening and the close.
+template <typename Body>
+bool MakeUndoRecord(const CDW_FilePath& path, TDW_KoltDocument* document, CDW_XmlWriterMemory& writer, Body body) {
   if (path.GetPosixText().empty()) return false;
-  CDW_XmlWriterMemory writer;
   TDW_XmlFileOptions options;
   InitXmlFileOptions(options);
   if (!writer.OpenMemory(options)) return false;
   CDW_KoltVrunV4 vrun(-1);
   vrun.document = document;
   vrun.WriteOptions() = 3;
-  writer.WriteRaw("<kolt_undo>\n");
-  WriteSelectionRecords(writer);
-  for (auto it = items.rbegin(); it != items.rend(); ++it) (*it)->WriteXml(writer, vrun);
-  writer.WriteRaw("</kolt_undo>\n");
-  return writer.Close() && WriteRecordBytes(path, writer, bytes);
+  body(vrun);
+  return writer.Close();
+}
+
+}  // namespace
+
+bool CDW_UndoAction_Kolt::WriteSnapshot(const CDW_FilePath& path, TDW_KoltPage* page, std::uint64_t& bytes) {
+  bytes = 0;
+  CDW_XmlWriterMemory writer;
+  return MakeUndoRecord(path, document, writer,
+                        [&](CDW_KoltVrunV4& vrun) {
+                          if (page == nullptr) return;
+                          writer.WriteRaw("<kolt_undo_page pg=\"");
+                          writer << page->GetId();
+                          writer.WriteRaw("\">\n");
+                          vrun.WritePage(page, writer);
+                          writer.WriteRaw("\n</kolt_undo_page>\n");
+                        }) &&
+         WriteRecordBytes(path, writer, bytes);
+}
+
+bool CDW_UndoAction_Kolt::WriteItemRecord(const CDW_FilePath& path, std::uint64_t& bytes) {
+  bytes = 0;
+  CDW_XmlWriterMemory writer;
+  return MakeUndoRecord(path, document, writer,
+                        [&](CDW_KoltVrunV4& vrun) {
+                          writer.WriteRaw("<kolt_undo>\n");
+                          WriteSelectionRecords(writer);
+                          for (auto it = items.rbegin(); it != items.rend(); ++it) (*it)->WriteXml(writer, vrun);
+                          writer.WriteRaw("</kolt_undo>\n");
+                        }) &&
+         WriteRecordBytes(path, writer, bytes);
 }
 
 void CDW_UndoAction_Kolt::WriteSelectionRecords(CDW_XmlWriter& writer) {
