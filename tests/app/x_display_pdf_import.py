@@ -37,15 +37,16 @@ PDF_RECTANGLES = ((72, 72, 36, 18), (126, 72, 18, 36), (72, 126, 27, 27))
 SIZE_SLACK_INCHES = 0.01
 
 
-def write_pdf(path):
-    """A one-page PDF of the rectangles, its cross-reference table at the right offsets."""
+def write_pdf(path, pages=1):
+    """A PDF of pages pages of the rectangles, its cross-reference table at the right offsets."""
     content = "0 0.6 0 rg\n" + "".join(f"{x} {y} {w} {h} re f\n" for x, y, w, h in PDF_RECTANGLES)
+    page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 360 360] /Contents 3 0 R /Resources << >> >>"
+    kids = " ".join(f"{4 + n} 0 R" for n in range(pages))
     objects = [
         "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 360 360] /Contents 4 0 R /Resources << >> >>",
+        f"<< /Type /Pages /Kids [{kids}] /Count {pages} >>",
         f"<< /Length {len(content)} >>\nstream\n{content}endstream",
-    ]
+    ] + [page] * pages
     data = b"%PDF-1.4\n"
     offsets = []
     for number, body in enumerate(objects, 1):
@@ -118,7 +119,7 @@ def check_imported(args, label, saved):
         f"{label}: the imported page's shapes measure {sizes} in, want {wanted}")
 
 
-def run_program(args, folder, label, program, pdf, resources, module_present):
+def run_program(args, folder, label, program, pdf, resources, module_present, pages=1):
     run_args = copy.copy(args)
     run_args.program, run_args.resources = program, resources
     with drive.XServer() as server:
@@ -134,6 +135,12 @@ def run_program(args, folder, label, program, pdf, resources, module_present):
             window = alerts.placed(server.display, process.main_window()[0])
             run = alerts.Run(process, screen, window, label)
             before = choose_import(run, pdf)
+            if pages > 1:
+                # The page chooser reads its first page's preview off the interface thread; its OK
+                # (Return) places that page.
+                chooser = run.new_window(before, "the PDF page chooser")
+                run.key("Return")
+                run.gone(chooser, "the PDF page chooser after Return")
             if module_present:
                 # The imported page comes in selected, its outline over the other rectangle: a
                 # click on the desk lets the rectangles show as they are before the drag.
@@ -189,6 +196,12 @@ def main():
                     run_program(args, folder, label, program, pdf, resources, module_present)
                 except Failed as failure:
                     drive.failures.append(f"{label}: {failure}")
+            pages = os.path.join(folder, "two pages.pdf")
+            write_pdf(pages, 2)
+            try:
+                run_program(args, folder, "page chooser", os.path.abspath(args.program), pages, args.resources, True, 2)
+            except Failed as failure:
+                drive.failures.append(f"page chooser: {failure}")
     except Skipped as skip:
         print(f"SKIPPED: {skip}")
         return drive.SKIPPED
