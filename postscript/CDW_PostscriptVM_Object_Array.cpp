@@ -499,24 +499,33 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     CDW_PostscriptVM_Object_Array* array;
     std::int32_t index;  // of the calling element
     bool stopOnFailure;
+    // The caller's code and length as they were read, and the serial then.
+    std::int32_t length;
+    TDW_PostscriptVM_CodeSlot* code;
+    std::uint64_t serial;
   };
   constexpr std::int32_t kFrames = 16;
   Frame frames[kFrames];
   std::int32_t depth = 0;
   CDW_PostscriptVM_Object_Array* array = this;
   bool stop = stopOnFailure;
-  // The body may change the array: its length and code are read again after every step that ran
-  // anything but what this loop does in place (which changes no array), and on every change of
-  // frame.
+  // The body may change the array: its length and code are read again on every change of frame
+  // and after every step that ran anything but what this loop does in place (which changes no
+  // array). Every change to coded storage (its elements, its length, the storage itself) changes
+  // the lookup serial, so code read while the serial still stands is still the array's.
   std::int32_t length = 0;
   TDW_PostscriptVM_CodeSlot* code = nullptr;  // none: the elements are read one by one
+  std::uint64_t codeSerial = 0;
   bool reread = true;
   for (std::int32_t i = 0;; ++i) {
-    if (reread) {
+    if (reread) [[unlikely]] {
       reread = false;
-      length = array->length_;
-      TDW_PostscriptVM_ArrayStore* store = array->store_;
-      code = store->coded ? store->code.data() + array->offset_ : nullptr;
+      if (code == nullptr || codeSerial != CDW_PostscriptVM_Object_Dict::EntriesSerial()) {
+        length = array->length_;
+        TDW_PostscriptVM_ArrayStore* store = array->store_;
+        code = store->coded ? store->code.data() + array->offset_ : nullptr;
+        codeSerial = CDW_PostscriptVM_Object_Dict::EntriesSerial();
+      }
     }
     bool stepped = false;
     if (i >= length) {
@@ -528,6 +537,9 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       array = frames[depth].array;
       i = frames[depth].index;
       stop = frames[depth].stopOnFailure;
+      length = frames[depth].length;
+      code = frames[depth].code;
+      codeSerial = frames[depth].serial;
       reread = true;
       continue;
     }
@@ -601,7 +613,9 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         op = found;
         opKind = static_cast<TDW_PostscriptVM_CodeSlot::Kind>(known & kSoleKindMask);
       } else if (known > 0) {
-        if (!context.CountStep() || !context.EnterNested()) {
+        // The level of nesting the call takes is entered only if the operator's own step runs
+        // (nothing done in place looks at it); a refusal is as the call's would be.
+        if (!context.CountStep() || (!context.CanNest() && !context.EnterNested())) {
           stepped = false;
         } else {
           soleCallee = static_cast<CDW_PostscriptVM_Object_Array*>(found);
@@ -620,10 +634,11 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           stepped = false;
         } else {
           called->Retain();
-          frames[depth++] = Frame{array, i, stop};
+          frames[depth++] = Frame{array, i, stop, length, code, codeSerial};
           array = called;
           stop = called->stopsOnFailure_;
           i = -1;
+          code = nullptr;
           reread = true;
           continue;
         }
@@ -659,7 +674,15 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       }
     } else if (kind == TDW_PostscriptVM_CodeSlot::kOther) {
       CDW_PostscriptVM_Object* object = slot->object;
-      if (object->type == kPsTypeMark && object->text.size() == 1 && object->text[0] == '[') {
+      if (object->type == kPsTypeArray) {
+        // ExecuteToken's step for an array (a procedure body before if, ifelse or def): it is
+        // pushed as it is, sharing its elements, and runs nothing that could change this array.
+        stepped = context.CountStep();
+        if (stepped) {
+          context.operandStack.Push(object->Retain());
+          context.operandStack.Changed();
+        }
+      } else if (object->type == kPsTypeMark && object->text.size() == 1 && object->text[0] == '[') {
         // ExecuteToken's step for "[": the mark is pushed.
         stepped = context.CountStep();
         if (stepped) {
@@ -804,10 +827,11 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             } else {
               // The frame holds the reference the stack held.
               auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(chosen);
-              frames[depth++] = Frame{array, i, stop};
+              frames[depth++] = Frame{array, i, stop, length, code, codeSerial};
               array = called;
               stop = called->stopsOnFailure_;
               i = -1;
+              code = nullptr;
               reread = true;
               continue;
             }
@@ -832,11 +856,13 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         }
       }
       if (general) {
+        // CanNest held, and nothing done since changed the nesting.
+        if (soleCall != kNoCall) context.EnterNested();
         stepped = RunOperatorStep(context, op, soleCallee);
+        if (soleCall != kNoCall) context.LeaveNested();
         reread = true;
       }
       if (soleCall != kNoCall) {
-        context.LeaveNested();
         if (soleCall == kCallGoesOn) stepped = true;
       }
     }
@@ -853,6 +879,9 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       array = frames[depth].array;
       i = frames[depth].index;
       stop = frames[depth].stopOnFailure;
+      length = frames[depth].length;
+      code = frames[depth].code;
+      codeSerial = frames[depth].serial;
       reread = true;
     }
   }
