@@ -499,33 +499,24 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
     CDW_PostscriptVM_Object_Array* array;
     std::int32_t index;  // of the calling element
     bool stopOnFailure;
-    // The caller's code and length as they were read, and the serial then.
-    std::int32_t length;
-    TDW_PostscriptVM_CodeSlot* code;
-    std::uint64_t serial;
   };
   constexpr std::int32_t kFrames = 16;
   Frame frames[kFrames];
   std::int32_t depth = 0;
   CDW_PostscriptVM_Object_Array* array = this;
   bool stop = stopOnFailure;
-  // The body may change the array: its length and code are read again on every change of frame
-  // and after every step that ran anything but what this loop does in place (which changes no
-  // array). Every change to coded storage (its elements, its length, the storage itself) changes
-  // the lookup serial, so code read while the serial still stands is still the array's.
+  // The body may change the array: its length and code are read again after every step that ran
+  // anything but what this loop does in place (which changes no array), and on every change of
+  // frame.
   std::int32_t length = 0;
   TDW_PostscriptVM_CodeSlot* code = nullptr;  // none: the elements are read one by one
-  std::uint64_t codeSerial = 0;
   bool reread = true;
   for (std::int32_t i = 0;; ++i) {
-    if (reread) [[unlikely]] {
+    if (reread) {
       reread = false;
-      if (code == nullptr || codeSerial != CDW_PostscriptVM_Object_Dict::EntriesSerial()) {
-        length = array->length_;
-        TDW_PostscriptVM_ArrayStore* store = array->store_;
-        code = store->coded ? store->code.data() + array->offset_ : nullptr;
-        codeSerial = CDW_PostscriptVM_Object_Dict::EntriesSerial();
-      }
+      length = array->length_;
+      TDW_PostscriptVM_ArrayStore* store = array->store_;
+      code = store->coded ? store->code.data() + array->offset_ : nullptr;
     }
     bool stepped = false;
     if (i >= length) {
@@ -537,9 +528,6 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       array = frames[depth].array;
       i = frames[depth].index;
       stop = frames[depth].stopOnFailure;
-      length = frames[depth].length;
-      code = frames[depth].code;
-      codeSerial = frames[depth].serial;
       reread = true;
       continue;
     }
@@ -634,11 +622,10 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           stepped = false;
         } else {
           called->Retain();
-          frames[depth++] = Frame{array, i, stop, length, code, codeSerial};
+          frames[depth++] = Frame{array, i, stop};
           array = called;
           stop = called->stopsOnFailure_;
           i = -1;
-          code = nullptr;
           reread = true;
           continue;
         }
@@ -827,11 +814,10 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
             } else {
               // The frame holds the reference the stack held.
               auto* called = static_cast<CDW_PostscriptVM_Object_Array*>(chosen);
-              frames[depth++] = Frame{array, i, stop, length, code, codeSerial};
+              frames[depth++] = Frame{array, i, stop};
               array = called;
               stop = called->stopsOnFailure_;
               i = -1;
-              code = nullptr;
               reread = true;
               continue;
             }
@@ -879,9 +865,6 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       array = frames[depth].array;
       i = frames[depth].index;
       stop = frames[depth].stopOnFailure;
-      length = frames[depth].length;
-      code = frames[depth].code;
-      codeSerial = frames[depth].serial;
       reread = true;
     }
   }
