@@ -276,8 +276,9 @@ bool CDW_KoltObjectImporterPs::BuildShape(TDW_PsPath* path) {
   for (const TDW_PsSubpath& subpath : path->subpaths) {
     if (!PsImportSubpathUsable(subpath, k)) continue;
     const std::vector<TDW_PsPathPoint>& p = subpath.points;
-    // One node a point, and one more should closing add one.
-    list->MoveTo(p[0].x * k, p[0].y * k, CDW_KoltPathList::kEndCloseIfEndsMeet)->nodes.reserve(p.size() + 1);
+    // One node a point, no more: a contour whose room is exactly its nodes is not copied when it
+    // is ended (its node list keeps no spare room), and closing where the ends meet adds none.
+    list->MoveTo(p[0].x * k, p[0].y * k, CDW_KoltPathList::kEndCloseIfEndsMeet)->nodes.reserve(p.size());
     std::size_t i = 1;
     while (i < p.size()) {
       if (!p[i].control) {

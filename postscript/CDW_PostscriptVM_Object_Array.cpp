@@ -601,7 +601,9 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         op = found;
         opKind = static_cast<TDW_PostscriptVM_CodeSlot::Kind>(known & kSoleKindMask);
       } else if (known > 0) {
-        if (!context.CountStep() || !context.EnterNested()) {
+        // The level of nesting the call takes is entered only if the operator's own step runs
+        // (nothing done in place looks at it); a refusal is as the call's would be.
+        if (!context.CountStep() || (!context.CanNest() && !context.EnterNested())) {
           stepped = false;
         } else {
           soleCallee = static_cast<CDW_PostscriptVM_Object_Array*>(found);
@@ -659,7 +661,15 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
       }
     } else if (kind == TDW_PostscriptVM_CodeSlot::kOther) {
       CDW_PostscriptVM_Object* object = slot->object;
-      if (object->type == kPsTypeMark && object->text.size() == 1 && object->text[0] == '[') {
+      if (object->type == kPsTypeArray) {
+        // ExecuteToken's step for an array (a procedure body before if, ifelse or def): it is
+        // pushed as it is, sharing its elements, and runs nothing that could change this array.
+        stepped = context.CountStep();
+        if (stepped) {
+          context.operandStack.Push(object->Retain());
+          context.operandStack.Changed();
+        }
+      } else if (object->type == kPsTypeMark && object->text.size() == 1 && object->text[0] == '[') {
         // ExecuteToken's step for "[": the mark is pushed.
         stepped = context.CountStep();
         if (stepped) {
@@ -832,11 +842,13 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
         }
       }
       if (general) {
+        // CanNest held, and nothing done since changed the nesting.
+        if (soleCall != kNoCall) context.EnterNested();
         stepped = RunOperatorStep(context, op, soleCallee);
+        if (soleCall != kNoCall) context.LeaveNested();
         reread = true;
       }
       if (soleCall != kNoCall) {
-        context.LeaveNested();
         if (soleCall == kCallGoesOn) stepped = true;
       }
     }

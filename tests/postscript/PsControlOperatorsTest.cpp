@@ -150,6 +150,9 @@ const PsOperatorCase kChangedProcedureCases[] = {
     {"/p [ 1 /dup cvx ] cvx def p p clear /p load 0 3 put p", "[3 3]"},
     // The running procedure changes its own last element before it reaches it.
     {"/p { /p load 8 3 -1 roll put 1 0 } def 5 p 6 p 7 p", "[1 5 1 6 1 7]"},
+    // ... or a procedure it calls does, by name or as the body of if, and the run goes on after it.
+    {"/n 5 def /q { /p load 3 n put /n n 1 add def } def /p { 1 q 2 0 } def p p clear p", "[1 2 7]"},
+    {"/n 5 def /p { 1 true { /p load 5 n put /n n 1 add def } if 2 0 } def p p clear p", "[1 2 7]"},
     // A name redefined under its key while the procedure that calls it runs.
     {"/a { 1 } def /p { a /a { 2 } def a } def p p", "[1 2 2 2]"},
     {"/a { 1 } def /p { a } def p p 1 dict begin /a { 2 } def p end p", "[1 1 2 1]"},
