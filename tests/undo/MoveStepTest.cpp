@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectGroupFolder.h"
 #include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "project/CDW_KoltVrunV4.h"
@@ -128,6 +129,20 @@ const std::vector<PageCase>& PageCases() {
          page.AddObject(MakeRectShape(100.1, 7.7, 150.9, 70.3), 1, nullptr);
          page.AddObject(Ellipse(200.2, 9.9, 260.6, 90.1), 1, nullptr);
          page.GetSelection().Add(page.GetRoot()->GetChildren()[1], false, false);
+       },
+       false},
+      {"plain shapes inside a layer folder", true,
+       [](TDW_KoltPage& page) {
+         auto* folder = new CDW_KoltObjectGroupFolder;
+         page.AddObject(folder, 1, nullptr);
+         for (int i = 0; i < 5; ++i) {
+           const double l = i * 40.5;
+           CDW_KoltObject* shape = i % 2 == 0 ? static_cast<CDW_KoltObject*>(Ellipse(l, 7.25, l + 33.3, 61.1))
+                                              : MakeRectShape(l, 3.75, l + 21.9, 48.2);
+           folder->AddChild(shape);
+           if (i != 2) page.GetSelection().Add(shape, false, false);
+         }
+         page.GetRoot()->UpdateBounds();
        },
        false},
       {"nested groups", false,
