@@ -107,6 +107,9 @@ void CDW_UndoAction_Kolt::BeginPageSnapshot(std::int32_t newMode) {
 bool IsPlainMovedShape(const CDW_KoltObject& object) {
   const std::type_info& type = typeid(object);
   if (type != typeid(CDW_KoltObjectShape) && type != typeid(CDW_KoltObjectPath)) return false;
+  // On the page or in a layer: a group keeps more of its members' geometry than their bounds.
+  const CDW_KoltObject* parent = object.GetParent();
+  if (parent == nullptr || (parent->GetKind() != kKindRoot && parent->GetKind() != kKindFolder)) return false;
   if (object.GetChildCount() != 0 || object.GetShadowObject() != nullptr || object.GetGradientPtr() != nullptr ||
       object.HasEffects() || object.HasCustomStroke())
     return false;

@@ -170,7 +170,8 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
 };
 
 // True for a shape whose whole geometry is its matrix over its own points: a plain shape or path
-// without children, shadow, gradient, effects, custom stroke or links to other objects.
+// on the page or in a layer, without children, shadow, gradient, effects, custom stroke or links
+// to other objects.
 bool IsPlainMovedShape(const CDW_KoltObject& object);
 
 // The next snapshot tick: the system tick count, but always above the last one this process

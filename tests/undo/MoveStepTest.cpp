@@ -145,6 +145,16 @@ const std::vector<PageCase>& PageCases() {
          page.GetRoot()->UpdateBounds();
        },
        false},
+      {"a member of a group", false,
+       [](TDW_KoltPage& page) {
+         auto* group = new CDW_KoltObjectGroup;
+         CDW_KoltObject* member = Ellipse(10.5, 10.5, 40.25, 33.75);
+         group->AddChild(member);
+         group->AddChild(MakeRectShape(50.1, 12.2, 70.7, 44.4));
+         page.AddObject(group, 1, nullptr);
+         page.GetSelection().Add(member, false, false);
+       },
+       false},
       {"nested groups", false,
        [](TDW_KoltPage& page) {
          auto* outer = new CDW_KoltObjectGroup;
