@@ -325,13 +325,38 @@ bool CDW_UndoAction_Kolt::Undo() {
   return ReplaySnapshot(undoFile);
 }
 
+namespace {
+
+void CollectById(CDW_KoltObject* object, std::unordered_map<std::int32_t, CDW_KoltObject*>& found) {
+  for (CDW_KoltObject* child : object->GetChildren()) {
+    if (child == nullptr) continue;
+    const auto entry = found.find(child->GetId());
+    if (entry != found.end() && entry->second == nullptr) entry->second = child;
+    CollectById(child, found);
+  }
+}
+
+}  // namespace
+
 void CDW_UndoAction_Kolt::RestoreEndSelection() {
   if (!hasEndSelection || document == nullptr) return;
   TDW_KoltPage* page = document->FindPageById(snapshotPageId);
   if (page == nullptr) return;
   TDW_ObjectSelection& selection = page->GetSelection();
   selection.Clear();
-  for (std::int32_t id : endSelection) selection.Add(page->FindObjectById(id), false, false);
+  // One walk of the page for the whole selection: a page selected whole is found in one pass.
+  std::unordered_map<std::int32_t, CDW_KoltObject*> found;
+  found.reserve(endSelection.size());
+  for (std::int32_t id : endSelection) found.emplace(id, nullptr);
+  if (page->GetRoot() != nullptr) {
+    const auto root = found.find(page->GetRoot()->GetId());
+    if (root != found.end()) root->second = page->GetRoot();
+    CollectById(page->GetRoot(), found);
+  }
+  std::vector<CDW_KoltObject*> selected;
+  selected.reserve(endSelection.size());
+  for (std::int32_t id : endSelection) selected.push_back(found[id]);
+  selection.AddInOrder(selected);
   selection.textCaret = endTextCaret;
 }
 
@@ -355,18 +380,6 @@ bool CDW_UndoAction_Kolt::Redo() {
   return true;
 }
 
-namespace {
-
-void CollectById(CDW_KoltObject* object, std::unordered_map<std::int32_t, CDW_KoltObject*>& found) {
-  for (CDW_KoltObject* child : object->GetChildren()) {
-    if (child == nullptr) continue;
-    const auto entry = found.find(child->GetId());
-    if (entry != found.end() && entry->second == nullptr) entry->second = child;
-    CollectById(child, found);
-  }
-}
-
-}  // namespace
 
 bool CDW_UndoAction_Kolt::ReplayMove(bool useAfter) {
   TDW_KoltPage* page = document != nullptr ? document->FindPageById(snapshotPageId) : nullptr;
