@@ -58,6 +58,21 @@ void TDW_ObjectSelection::SelectSiblings(const std::vector<CDW_KoltObject*>& sib
   }
 }
 
+void TDW_ObjectSelection::AddInOrder(const std::vector<CDW_KoltObject*>& list) {
+  objects.reserve(objects.size() + list.size());
+  for (CDW_KoltObject* object : list) {
+    if (object == nullptr) continue;
+    // Listed objects of an attached selection carry the flag: no search of the list is needed.
+    if (detached || !object->GetChildren().empty()) {
+      Add(object, false, false);
+      continue;
+    }
+    if (object->IsLocked() || !object->IsVisible() || object->IsSelected()) continue;
+    objects.push_back(object);
+    object->SetSelected(true, true);
+  }
+}
+
 bool TDW_ObjectSelection::Remove(CDW_KoltObject* object) {
   if (object == nullptr || !object->IsSelected()) return false;
   object->SetSelected(false, true);

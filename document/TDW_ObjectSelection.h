@@ -41,6 +41,9 @@ class TDW_ObjectSelection {
   // parent, last first) as Add does. Siblings are distinct and none lies inside another, so the
   // list is not searched for each one: selecting a whole page stays linear.
   void SelectSiblings(const std::vector<CDW_KoltObject*>& siblings);
+  // Add(object, false, false) for each object in order, in one pass for the objects without
+  // children (nulls are skipped).
+  void AddInOrder(const std::vector<CDW_KoltObject*>& list);
   // Appends without flags and without the descendant rule (the arrow tool while dragging).
   void AppendUnmarked(CDW_KoltObject* object, bool clearFirst);
   bool Contains(const CDW_KoltObject* object) const;

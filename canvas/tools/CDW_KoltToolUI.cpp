@@ -32,13 +32,9 @@ void CDW_KoltToolUI::SelectAll() {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
   TDW_ObjectSelection& selection = page->GetSelection();
-  selection.Clear();
-  // Top-level objects only: a group's members are never selected one by one.
-  const std::vector<CDW_KoltObject*>& children = page->GetRoot()->GetChildren();
-  for (auto it = children.rbegin(); it != children.rend(); ++it) {
-    CDW_KoltObject* object = *it;
-    if (object != nullptr && object->IsVisible() && !object->IsLocked()) selection.Add(object, false, false);
-  }
+  // Top-level objects only: a group's members are never selected one by one. One pass: adding
+  // them one at a time would search the growing list for each.
+  selection.SelectSiblings(page->GetRoot()->GetChildren());
   canvas_->Refresh(0);
   SelectionChanged(false);
 }

@@ -167,7 +167,12 @@ void CDW_KoltToolUI_Arrow::UpdateGripDrag(int vx, int vy) {
     moved_ = true;
     feedback.moved = true;
     // Nothing has changed yet: the page as it stands is the page before the drag.
-    if (feedback.undoAction != nullptr) feedback.undoAction->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+    if (feedback.undoAction != nullptr) {
+      if (TDW_KoltPage* page = GetCurrentPage())
+        feedback.undoAction->BeginSelectionDrag(page->GetSelection(), dragAction_ <= kMoveHorizontal);
+      else
+        feedback.undoAction->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+    }
   }
   feedback.currentX = px;
   feedback.currentY = py;

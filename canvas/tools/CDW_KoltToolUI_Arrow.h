@@ -90,6 +90,9 @@ class CDW_KoltToolUI_Arrow : public CDW_KoltToolUI {
   int GetDragKind() const { return dragKind_; }
   bool IsMoveWhole() const { return moveWhole_; }
   CDW_KoltObject* GetHoverObject() const { return hover_; }
+  // An undo or redo may have replaced the hovered object, and the canvas is drawn again without
+  // its outline: the next motion finds and outlines it afresh.
+  void Reset() override { hover_ = nullptr; }
 
  private:
   void StartGripDrag(int grip, int style, bool moveWhole, double px, double py);

@@ -3,14 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "base/xml/CDW_XmlAttributes.h"
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlWriter.h"
 #include "base/xml/CDW_XmlWriterMemory.h"
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectPath.h"
+#include "document/CDW_KoltObjectRoot.h"
+#include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltPage.h"
+#include "document/TDW_ObjectSelection.h"
 #include "document/undo/CDW_UndoActionItem_Kolt.h"
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "document/undo/StepFile.h"
@@ -98,11 +104,63 @@ void CDW_UndoAction_Kolt::BeginPageSnapshot(std::int32_t newMode) {
   for (TDW_KoltPage* page : document->pages) page->GetSelection().RememberSelection(0);
 }
 
+bool IsPlainMovedShape(const CDW_KoltObject& object) {
+  const std::type_info& type = typeid(object);
+  if (type != typeid(CDW_KoltObjectShape) && type != typeid(CDW_KoltObjectPath)) return false;
+  // On the page or in a layer: a group keeps more of its members' geometry than their bounds.
+  const CDW_KoltObject* parent = object.GetParent();
+  if (parent == nullptr || (parent->GetKind() != kKindRoot && parent->GetKind() != kKindFolder)) return false;
+  if (object.GetChildCount() != 0 || object.GetShadowObject() != nullptr || object.GetGradientPtr() != nullptr ||
+      object.HasEffects() || object.HasCustomStroke())
+    return false;
+  return object.GetRhinestoneSettingsPtr() == nullptr && object.GetLatticeSettingsPtr() == nullptr &&
+         object.GetLineFillSettingsPtr() == nullptr && object.GetPierceSettingsPtr() == nullptr &&
+         object.GetRhinestoneObject() == nullptr && object.GetLatticeObject() == nullptr &&
+         object.GetLineFillObject() == nullptr && object.GetPierceObject() == nullptr &&
+         object.GetDashObject() == nullptr && object.GetPatternFillObject() == nullptr &&
+         object.GetPathGuide() == nullptr && object.GetFollowedGuide() == nullptr &&
+         object.GetLinkedObject() == nullptr && object.GetWeldLink() == nullptr && object.GetCropResult() == nullptr;
+}
+
+void CDW_UndoAction_Kolt::BeginSelectionDrag(TDW_ObjectSelection& selection, bool move) {
+  TDW_KoltPage* page = document != nullptr ? document->GetCurrentPage() : nullptr;
+  bool plain = move && page != nullptr && &page->GetSelection() == &selection && !selection.objects.empty();
+  for (std::size_t i = 0; plain && i < selection.objects.size(); ++i)
+    plain = selection.objects[i] != nullptr && IsPlainMovedShape(*selection.objects[i]);
+  if (!plain) {
+    BeginPageSnapshot(kModeSnapshot);
+    return;
+  }
+  mode = kModeMove;
+  snapshotPageId = page->GetId();
+  moved.clear();
+  moved.reserve(selection.objects.size());
+  movedLive = selection.objects;
+  startSelection.clear();
+  for (CDW_KoltObject* object : selection.objects) {
+    MovedShape shape;
+    shape.id = object->GetId();
+    object->GetMatrix(shape.before);
+    moved.push_back(shape);
+    startSelection.push_back(shape.id);
+  }
+  startTextCaret = selection.textCaret;
+  recorded = true;
+  for (TDW_KoltPage* each : document->pages) each->GetSelection().RememberSelection(0);
+}
+
 void CDW_UndoAction_Kolt::EndPageSnapshot(std::int32_t newMode) {
-  mode = newMode;
+  if (IsMoveStep()) {
+    // The drag moved the shapes it found at its first motion; they are still those shapes.
+    for (std::size_t i = 0; i < moved.size() && i < movedLive.size(); ++i) movedLive[i]->GetMatrix(moved[i].after);
+    std::vector<CDW_KoltObject*>().swap(movedLive);
+  } else {
+    mode = newMode;
+  }
   hasEndSelection = false;
   endSelection.clear();
-  TDW_KoltPage* page = IsSnapshot() && document != nullptr ? document->FindPageById(snapshotPageId) : nullptr;
+  TDW_KoltPage* page = (IsSnapshot() || IsMoveStep()) && document != nullptr ? document->FindPageById(snapshotPageId)
+                                                                             : nullptr;
   if (page == nullptr) return;
   const TDW_ObjectSelection& selection = page->GetSelection();
   for (const CDW_KoltObject* object : selection.objects)
@@ -121,7 +179,7 @@ void CDW_UndoAction_Kolt::ForgetEndSelectionIfShared(TDW_KoltPage* page) {
 
 bool CDW_UndoAction_Kolt::StoreItems() {
   copyFile.reset();
-  if (IsSnapshot()) {
+  if (IsSnapshot() || IsMoveStep()) {
     // Undo and redo of a snapshot step read page files only: a record of the items would be a
     // second copy of the change that nothing reads.
     DeleteItems();
@@ -252,6 +310,7 @@ void CDW_UndoAction_Kolt::WriteSelectionRecords(CDW_XmlWriter& writer) {
 // ---- replay -------------------------------------------------------------------------------------
 
 bool CDW_UndoAction_Kolt::Undo() {
+  if (IsMoveStep()) return ReplayMove(false);
   if (!IsSnapshot()) return ReplayItems(0);
   if (sharedRedo.GetPosixText().empty() && redoBytes == 0 && parked == nullptr) {
     // The page as it stands is what a redo gives back. Without it the undo would lose the edit
@@ -266,17 +325,43 @@ bool CDW_UndoAction_Kolt::Undo() {
   return ReplaySnapshot(undoFile);
 }
 
+namespace {
+
+void CollectById(CDW_KoltObject* object, std::unordered_map<std::int32_t, CDW_KoltObject*>& found) {
+  for (CDW_KoltObject* child : object->GetChildren()) {
+    if (child == nullptr) continue;
+    const auto entry = found.find(child->GetId());
+    if (entry != found.end() && entry->second == nullptr) entry->second = child;
+    CollectById(child, found);
+  }
+}
+
+}  // namespace
+
 void CDW_UndoAction_Kolt::RestoreEndSelection() {
   if (!hasEndSelection || document == nullptr) return;
   TDW_KoltPage* page = document->FindPageById(snapshotPageId);
   if (page == nullptr) return;
   TDW_ObjectSelection& selection = page->GetSelection();
   selection.Clear();
-  for (std::int32_t id : endSelection) selection.Add(page->FindObjectById(id), false, false);
+  // One walk of the page for the whole selection: a page selected whole is found in one pass.
+  std::unordered_map<std::int32_t, CDW_KoltObject*> found;
+  found.reserve(endSelection.size());
+  for (std::int32_t id : endSelection) found.emplace(id, nullptr);
+  if (page->GetRoot() != nullptr) {
+    const auto root = found.find(page->GetRoot()->GetId());
+    if (root != found.end()) root->second = page->GetRoot();
+    CollectById(page->GetRoot(), found);
+  }
+  std::vector<CDW_KoltObject*> selected;
+  selected.reserve(endSelection.size());
+  for (std::int32_t id : endSelection) selected.push_back(found[id]);
+  selection.AddInOrder(selected);
   selection.textCaret = endTextCaret;
 }
 
 bool CDW_UndoAction_Kolt::Redo() {
+  if (IsMoveStep()) return ReplayMove(true);
   if (!IsSnapshot()) return ReplayItems(1);
   if (parked != nullptr) {
     TDW_KoltPage* page = document != nullptr ? document->FindPageById(snapshotPageId) : nullptr;
@@ -292,6 +377,46 @@ bool CDW_UndoAction_Kolt::Redo() {
   // redo file stays for the next undo of this step, until a next step of the same page takes its
   // place.
   sharedRedo = CDW_FilePath();
+  return true;
+}
+
+
+bool CDW_UndoAction_Kolt::ReplayMove(bool useAfter) {
+  TDW_KoltPage* page = document != nullptr ? document->FindPageById(snapshotPageId) : nullptr;
+  if (page == nullptr || page->GetRoot() == nullptr) return false;
+  // One walk of the page finds every moved shape (and the selection's objects among them).
+  std::unordered_map<std::int32_t, CDW_KoltObject*> found;
+  found.reserve(moved.size() + endSelection.size());
+  for (const MovedShape& shape : moved) found.emplace(shape.id, nullptr);
+  for (std::int32_t id : useAfter ? endSelection : startSelection) found.emplace(id, nullptr);
+  CollectById(page->GetRoot(), found);
+  std::vector<CDW_KoltObject*> shapes;
+  shapes.reserve(moved.size());
+  for (const MovedShape& shape : moved) {
+    CDW_KoltObject* object = found[shape.id];
+    if (object == nullptr || !IsPlainMovedShape(*object)) return false;
+    shapes.push_back(object);
+  }
+  TDW_ObjectSelection& selection = page->GetSelection();
+  selection.Clear();
+  {
+    // What RestoreTransformState does with a shape's saved matrix, with the matrix of the other
+    // side of the move.
+    TDW_ParentBoundsBatch batch;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      CDW_KoltObject* object = shapes[i];
+      object->MarkModified();
+      object->SetMatrix(useAfter ? moved[i].after : moved[i].before, kTransformStore);
+      object->UpdateBounds();
+    }
+  }
+  for (CDW_KoltObject* object : shapes) object->RebuildEffects();
+  if (!useAfter || hasEndSelection) {
+    std::vector<CDW_KoltObject*> selected;
+    for (std::int32_t id : useAfter ? endSelection : startSelection) selected.push_back(found[id]);
+    selection.AddInOrder(selected);
+    selection.textCaret = useAfter ? endTextCaret : startTextCaret;
+  }
   return true;
 }
 

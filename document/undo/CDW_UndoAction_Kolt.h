@@ -1,15 +1,20 @@
-// One undoable edit of a document. Two kinds:
+// One undoable edit of a document. Three kinds:
 // - a snapshot step (mode bit 0) writes the whole current page before the change into its undo
 //   file; undo puts the page back from it. The page after the change is the page before the next
 //   step, so a redo reads the undo file of the step that followed when that is a snapshot of the
 //   same page; otherwise the undo keeps the tree it takes out of the page for the redo (one such
 //   tree per history) or writes the page as it stands into the step's redo file first. One big
 //   page thus costs one file per step, not two;
+// - a move step (mode bit 1) keeps the matrices of the moved shapes before and after the move in
+//   memory; undo and redo put them back, so the move neither writes nor reads a page. Only a move
+//   of plain shapes (IsPlainMovedShape: their whole geometry is their matrix over their own
+//   points) is recorded so; any other drag is a snapshot step;
 // - an item step collects undo items while the edit runs and writes them, with the selection of
 //   the pages they touch, into its item file; undo and redo replay that record.
 // A committed step keeps nothing of the document in memory but the names of its files, the ids of
-// the selection its edit left when the next step's page file holds another one, and, while it is
-// undone, the tree its undo took out of the page (for one step of the history at a time).
+// the selection its edit left when the next step's page file holds another one, a move step's
+// matrices, and, while it is undone, the tree its undo took out of the page (for one step of the
+// history at a time).
 //
 // Protocol: NewStep, BeginPageSnapshot(mode), the edit (items arrive through AddItem), then when
 // something changed StoreItems (item steps), EndPageSnapshot(mode) and the manager's AddStep;
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "base/CDW_FilePath.h"
+#include "base/TDW_Matrix3x3.h"
 #include "document/undo/CDW_UndoAction.h"
 #include "document/undo/UndoXml.h"
 
@@ -38,10 +44,12 @@ class CDW_XmlWriter;
 class CDW_XmlWriterMemory;
 class TDW_KoltDocument;
 class TDW_KoltPage;
+class TDW_ObjectSelection;
 
 class CDW_UndoAction_Kolt : public CDW_UndoAction {
  public:
   static constexpr std::int32_t kModeSnapshot = 1;
+  static constexpr std::int32_t kModeMove = 2;
 
   // folder: where the step's files go (its manager's folder); itemNumber names the item file
   // ("cp_<itemNumber>").
@@ -59,7 +67,11 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   void AddItem(CDW_UndoActionItem_Kolt* item);
   // Snapshot mode writes the current page into the undo file; every page remembers its selection.
   void BeginPageSnapshot(std::int32_t mode);
-  // Keeps the mode; writes nothing (the page after the change is written when it is needed).
+  // At a drag's first motion, before anything moved: a move (move true) of a selection of plain
+  // shapes records their matrices (a move step); anything else is BeginPageSnapshot(kModeSnapshot).
+  void BeginSelectionDrag(TDW_ObjectSelection& selection, bool move);
+  // Keeps the mode; writes nothing (the page after the change is written when it is needed). A
+  // move step takes the moved shapes' matrices after the move instead.
   void EndPageSnapshot(std::int32_t mode);
   // Writes the item record into the item file and frees the items. A snapshot step frees them
   // only: its page file holds the change. False when the file could not be written completely.
@@ -81,6 +93,8 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   bool HasParkedPage() const { return parked != nullptr; }
   // The bytes the step's own files take on disk.
   std::uint64_t GetDiskBytes() const { return undoBytes + redoBytes + itemBytes; }
+  // The bytes a move step keeps in memory for its undo and redo.
+  std::uint64_t GetMemoryBytes() const { return moved.capacity() * sizeof(MovedShape); }
   // The step's record could not be written because the disk is full, even with no older step left:
   // the edit stands but cannot be undone.
   bool IsLostToFullDisk() const { return diskFull && !recorded; }
@@ -90,6 +104,7 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   std::int32_t GetDirection() const { return direction; }
   bool IsTypingStep() const { return typingStep; }
   bool IsSnapshot() const { return (mode & kModeSnapshot) != 0; }
+  bool IsMoveStep() const { return (mode & kModeMove) != 0; }
   std::int32_t GetSnapshotPageId() const { return snapshotPageId; }
   TDW_KoltDocument* GetDocument() const { return document; }
   const CDW_FilePath& GetUndoFile() const { return undoFile; }
@@ -120,6 +135,9 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   void WriteSelectionRecords(CDW_XmlWriter& writer);
   bool ReplaySnapshot(const CDW_FilePath& path, kolt_undo_xml::ParkedPagePtr* keep = nullptr);
   void RestoreEndSelection();
+  // Puts the before (useAfter false) or after matrices of a move step back; false, with nothing
+  // changed, when a moved shape is no longer on its page as a plain shape.
+  bool ReplayMove(bool useAfter);
   bool ReplayItems(std::int32_t newDirection);
   // False stops the replay; item is null for an element that is skipped.
   bool ReadItem(const CDW_XmlNode& element, CDW_KoltVrunV4& reader, CDW_UndoActionItem_Kolt*& item);
@@ -138,7 +156,23 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   bool endTextCaret = false;
   bool hasEndSelection = false;
   kolt_undo_xml::ParkedPagePtr parked;  // the page after the change, after an undo
+
+  // A move step: each moved shape by id, with its matrix before and after the move.
+  struct MovedShape {
+    std::int32_t id = 0;
+    TDW_Matrix3x3 before;
+    TDW_Matrix3x3 after;
+  };
+  std::vector<MovedShape> moved;
+  std::vector<CDW_KoltObject*> movedLive;  // the shapes themselves, from the first motion to EndPageSnapshot
+  std::vector<std::int32_t> startSelection;
+  bool startTextCaret = false;
 };
+
+// True for a shape whose whole geometry is its matrix over its own points: a plain shape or path
+// on the page or in a layer, without children, shadow, gradient, effects, custom stroke or links
+// to other objects.
+bool IsPlainMovedShape(const CDW_KoltObject& object);
 
 // The next snapshot tick: the system tick count, but always above the last one this process
 // handed out, so that no two snapshot files of one process share a name.

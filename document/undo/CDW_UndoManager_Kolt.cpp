@@ -127,7 +127,7 @@ std::uint64_t CDW_UndoManager_Kolt::GetHistoryBytes() const {
   std::uint64_t total = 0;
   for (const CDW_UndoAction* step : steps)
     if (const auto* documentStep = dynamic_cast<const CDW_UndoAction_Kolt*>(step))
-      total += documentStep->GetDiskBytes();
+      total += documentStep->GetDiskBytes() + documentStep->GetMemoryBytes();
   return total;
 }
 

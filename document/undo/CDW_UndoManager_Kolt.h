@@ -53,7 +53,7 @@ class CDW_UndoManager_Kolt : public CDW_UndoManager {
   // at the next step (the newest step always stays).
   void SetHistoryBudget(std::uint64_t bytes) { historyBudget = bytes; }
   std::uint64_t GetHistoryBudget() const { return historyBudget; }
-  // The bytes the files of the steps in the history take.
+  // The bytes the files of the steps in the history take, with what move steps keep in memory.
   std::uint64_t GetHistoryBytes() const;
   // A step file found the disk full: drops the oldest step that is undone or can be undone, never
   // except. False when there is none left to drop.

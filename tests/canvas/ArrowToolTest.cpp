@@ -276,38 +276,53 @@ class PageFileProbe : public ScriptedTracking {
 };
 
 TEST_F(ArrowTool, APressWritesThePageOnlyOnceThePointerMovesAndTheUndoGivesItBack) {
-  // A large page costs its write at the press otherwise: a click on the selection is no edit.
-  CDW_KoltObject* a = AddRect(1, 1, 1, 1, "a");
+  // A large page costs its write at the press otherwise: a click on the selection is no edit. A
+  // move of plain shapes keeps their matrices and never writes the page; a group's move writes
+  // it at the first motion, before the page changed.
   AddRect(3, 1, 1, 1, "b");
-  Click(1.5, 1.5);
-  const auto before = PageState();
-  int x = 0, y = 0;
-  ToView(1.5, 1.5, x, y);
-  {
-    PageFileProbe probe(*mat);
-    for (int still = 0; still < 3; ++still) probe.Add({x, y, kMouseTrackingMouseDragged, {}});
-    probe.Add({x, y, kMouseTrackingMouseReleased, {}});
-    mat->mouseX = x;
-    mat->mouseY = y;
-    arrow->MouseDown(x, y, 0);
-    EXPECT_EQ(probe.written, std::vector<bool>(4, false));
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "a group" : "a plain shape");
+    const double top = grouped ? 4 : 1;
+    CDW_KoltObject* a = AddRect(1, top, 1, 1, "a");
+    if (grouped) {
+      a->RemoveFromParent();
+      auto* group = new CDW_KoltObjectGroup();
+      group->AddChild(a);
+      Page().AddObject(group, 0, nullptr);
+    }
+    const int steps = owner->History()->GetStepCount();
+    Click(1.5, top + 0.5);
+    const auto before = PageState();
+    int x = 0, y = 0;
+    ToView(1.5, top + 0.5, x, y);
+    {
+      PageFileProbe probe(*mat);
+      for (int still = 0; still < 3; ++still) probe.Add({x, y, kMouseTrackingMouseDragged, {}});
+      probe.Add({x, y, kMouseTrackingMouseReleased, {}});
+      mat->mouseX = x;
+      mat->mouseY = y;
+      arrow->MouseDown(x, y, 0);
+      EXPECT_EQ(probe.written, std::vector<bool>(4, false));
+    }
+    EXPECT_EQ(owner->History()->GetStepCount(), steps);
+    {
+      PageFileProbe probe(*mat);
+      probe.Add({x, y, kMouseTrackingMouseDragged, {}});
+      probe.Add({x + 30, y + 10, kMouseTrackingMouseDragged, {}});
+      probe.Add({x + 60, y + 20, kMouseTrackingMouseDragged, {}});
+      probe.Add({x + 60, y + 20, kMouseTrackingMouseReleased, {}});
+      mat->mouseX = x;
+      mat->mouseY = y;
+      arrow->MouseDown(x, y, 0);
+      EXPECT_EQ(probe.written, (std::vector<bool>{false, false, grouped, grouped}));
+    }
+    ASSERT_EQ(owner->History()->GetStepCount(), steps + 1);
+    const auto* step = dynamic_cast<const CDW_UndoAction_Kolt*>(owner->History()->GetUndoStep());
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->IsMoveStep(), !grouped);
+    EXPECT_GT(a->GetBounds().left / 96, 1.1);
+    ExpectUndoRestores(before, Text(CDW_KoltToolUI_Arrow::kMoveLabel));
   }
-  EXPECT_EQ(owner->History()->GetStepCount(), 0);
-  {
-    PageFileProbe probe(*mat);
-    probe.Add({x, y, kMouseTrackingMouseDragged, {}});
-    probe.Add({x + 30, y + 10, kMouseTrackingMouseDragged, {}});
-    probe.Add({x + 60, y + 20, kMouseTrackingMouseDragged, {}});
-    probe.Add({x + 60, y + 20, kMouseTrackingMouseReleased, {}});
-    mat->mouseX = x;
-    mat->mouseY = y;
-    arrow->MouseDown(x, y, 0);
-    // Written at the first motion, before the page changed.
-    EXPECT_EQ(probe.written, (std::vector<bool>{false, false, true, true}));
-  }
-  EXPECT_EQ(owner->History()->GetStepCount(), 1);
-  EXPECT_GT(a->GetBounds().left / 96, 1.1);
-  ExpectUndoRestores(before, Text(CDW_KoltToolUI_Arrow::kMoveLabel));
 }
 
 TEST_F(ArrowTool, OptionDragDuplicatesAtTheDropAndLeavesTheOriginals) {
