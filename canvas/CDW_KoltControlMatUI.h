@@ -265,6 +265,11 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // ---- drawing the page ----
   virtual void DrawPage(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass);
   virtual void DrawObjectTree(CDW_KoltObject& object, CDW_DrawContext& layer, std::uint32_t pass);
+  // The page's leaves drawn in bands of rows on several threads; false, nothing drawn, when the
+  // page or the layer is not one for that.
+  bool DrawPageInBands(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass);
+  void CollectDrawnLeaves(CDW_KoltObject& object, std::uint32_t mode, std::vector<CDW_KoltObject*>& leaves,
+                          bool& alone) const;
   virtual void DrawOverlayObjects(CDW_DrawContext& layer);
   virtual void DrawUnderlayObjects(CDW_DrawContext& layer);
   virtual void DrawReplacementObjects(CDW_DrawContext& layer);
