@@ -206,8 +206,8 @@ class CDW_KoltControlMatUI : public CDW_Control {
   virtual OSStatus OnScrollableScrollTo(EventRef event);
   virtual void InvalidateScrollInfo();
   virtual void RenderAfterScroll();
-  // Defers the object picture of RebuildDisplay and RenderAfterScroll until EndDeferredPicture,
-  // which draws it once if either asked for it.
+  // Defers the object picture of RebuildDisplay and RenderAfterScroll, and the mat's picture,
+  // until EndDeferredPicture, which draws each once if it was asked for.
   void BeginDeferredPicture();
   void EndDeferredPicture();
   // The picture a zoom step left to be drawn, if it is still to be.
@@ -587,6 +587,7 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // the page, the picture is drawn once at the end.
   bool pictureDeferred_ = false;
   bool pictureDue_ = false;
+  bool matDue_ = false;  // the mat was asked for meanwhile
   bool picturePending_ = false;
 
   // Rulers.
