@@ -206,8 +206,8 @@ class CDW_KoltControlMatUI : public CDW_Control {
   virtual OSStatus OnScrollableScrollTo(EventRef event);
   virtual void InvalidateScrollInfo();
   virtual void RenderAfterScroll();
-  // Defers the object picture of RebuildDisplay and RenderAfterScroll until EndDeferredPicture,
-  // which draws it once if either asked for it.
+  // Defers the object picture of RebuildDisplay and RenderAfterScroll, and the mat's picture,
+  // until EndDeferredPicture, which draws each once if it was asked for.
   void BeginDeferredPicture();
   void EndDeferredPicture();
   // The picture a zoom step left to be drawn, if it is still to be.
@@ -265,6 +265,11 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // ---- drawing the page ----
   virtual void DrawPage(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass);
   virtual void DrawObjectTree(CDW_KoltObject& object, CDW_DrawContext& layer, std::uint32_t pass);
+  // The page's leaves drawn in bands of rows on several threads; false, nothing drawn, when the
+  // page or the layer is not one for that.
+  bool DrawPageInBands(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass);
+  void CollectDrawnLeaves(CDW_KoltObject& object, std::uint32_t mode, std::vector<CDW_KoltObject*>& leaves,
+                          bool& alone) const;
   virtual void DrawOverlayObjects(CDW_DrawContext& layer);
   virtual void DrawUnderlayObjects(CDW_DrawContext& layer);
   virtual void DrawReplacementObjects(CDW_DrawContext& layer);
@@ -582,6 +587,7 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // the page, the picture is drawn once at the end.
   bool pictureDeferred_ = false;
   bool pictureDue_ = false;
+  bool matDue_ = false;  // the mat was asked for meanwhile
   bool picturePending_ = false;
 
   // Rulers.

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "canvas/CDW_KoltControlMatUI.h"
@@ -91,6 +94,86 @@ bool RenderLeafOutside(CDW_KoltObject& object, const RenderExtent& extent) {
   const double reach = std::max(width, 0.0) / 2 * std::max(miter, 1.5) + 2 * extent.pixel;
   return b[2] + reach < extent.left || b[0] - reach > extent.right || b[3] + reach < extent.top ||
          b[1] - reach > extent.bottom;
+}
+
+// A leaf whose drawing reads only its own outline and attributes and writes only the context it
+// is given: such leaves can be drawn on several threads at once, each into its own rows.
+bool RenderLeafDrawsAlone(CDW_KoltObject& object) {
+  const std::int32_t kind = object.GetKind();
+  if (kind != kKindShape && kind != kKindPath) return false;
+  if (object.IsGroup() || object.GetRhinestoneObject() != nullptr || object.GetLatticeObject() != nullptr ||
+      object.GetLineFillObject() != nullptr || object.GetPierceObject() != nullptr)
+    return false;
+  std::int32_t fillType = kFillColor;
+  object.GetFillType(fillType);
+  return fillType == kFillColor || fillType == kFillNone;
+}
+
+// Pages with fewer leaves than this are drawn on the main thread alone: the threads would cost
+// about what they save.
+constexpr std::size_t kRenderBandMinLeaves = 256;
+constexpr unsigned kRenderMaxBands = 8;
+
+// The layer's pixels and drawing state, as each band takes them over.
+struct RenderBandSource {
+  unsigned char* data = nullptr;
+  cairo_format_t format = CAIRO_FORMAT_RGB24;
+  int width = 0, height = 0, stride = 0;
+  cairo_matrix_t matrix{};
+  cairo_fill_rule_t fillRule = CAIRO_FILL_RULE_EVEN_ODD;
+  cairo_antialias_t antialias = CAIRO_ANTIALIAS_DEFAULT;
+  cairo_operator_t op = CAIRO_OPERATOR_OVER;
+  double tolerance = 0.1, lineWidth = 1, miter = 10;
+  cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+  cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
+  cairo_pattern_t* source = nullptr;
+};
+
+// True when the layer can be split into bands of rows drawn apart: an image surface with no clip
+// and no dash, whose pixels every band reaches through a context of its own.
+bool ReadRenderBandSource(CDW_DrawContext& layer, RenderBandSource& out) {
+  cairo_t* cr = layer.GetContext();
+  if (cr == nullptr || cairo_status(cr) != CAIRO_STATUS_SUCCESS) return false;
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (target == nullptr || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  // A context drawing through a group or a device offset of its own is left to draw alone.
+  if (cairo_get_group_target(cr) != target) return false;
+  double ox = 0, oy = 0;
+  cairo_surface_get_device_offset(target, &ox, &oy);
+  if (ox != 0 || oy != 0) return false;
+  cairo_surface_flush(target);
+  out.data = cairo_image_surface_get_data(target);
+  out.format = cairo_image_surface_get_format(target);
+  out.width = cairo_image_surface_get_width(target);
+  out.height = cairo_image_surface_get_height(target);
+  out.stride = cairo_image_surface_get_stride(target);
+  if (out.data == nullptr || out.width <= 0 || out.height <= 0) return false;
+  if (out.format != CAIRO_FORMAT_RGB24 && out.format != CAIRO_FORMAT_ARGB32) return false;
+  if (cairo_get_dash_count(cr) != 0) return false;
+  // No clip: the clip's extents in device space hold the whole surface.
+  cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  bool whole = clip != nullptr && clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1;
+  if (whole) {
+    double x0 = clip->rectangles[0].x, y0 = clip->rectangles[0].y;
+    double x1 = x0 + clip->rectangles[0].width, y1 = y0 + clip->rectangles[0].height;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    whole = std::min(x0, x1) <= 0 && std::min(y0, y1) <= 0 && std::max(x0, x1) >= out.width &&
+            std::max(y0, y1) >= out.height;
+  }
+  if (clip != nullptr) cairo_rectangle_list_destroy(clip);
+  if (!whole) return false;
+  cairo_get_matrix(cr, &out.matrix);
+  out.fillRule = cairo_get_fill_rule(cr);
+  out.antialias = cairo_get_antialias(cr);
+  out.op = cairo_get_operator(cr);
+  out.tolerance = cairo_get_tolerance(cr);
+  out.lineWidth = cairo_get_line_width(cr);
+  out.miter = cairo_get_miter_limit(cr);
+  out.cap = cairo_get_line_cap(cr);
+  out.join = cairo_get_line_join(cr);
+  out.source = cairo_get_source(cr);
+  return true;
 }
 
 }  // namespace
@@ -203,8 +286,108 @@ void CDW_KoltControlMatUI::DrawPage(TDW_KoltPage& page, CDW_DrawContext& layer, 
   }
   const RenderExtent outer = gRenderExtent;
   gRenderExtent = extent;
-  DrawObjectTree(*page.GetRoot(), layer, pass);
+  if (!DrawPageInBands(page, layer, pass)) DrawObjectTree(*page.GetRoot(), layer, pass);
   gRenderExtent = outer;
+}
+
+void CDW_KoltControlMatUI::CollectDrawnLeaves(CDW_KoltObject& object, std::uint32_t mode,
+                                              std::vector<CDW_KoltObject*>& leaves, bool& alone) const {
+  // The leaves DrawObjectTree draws, in its order.
+  if (!alone || !object.IsVisible()) return;
+  if (object.GetChildCount() == 0) {
+    if (mode == 2 && object.IsSelected()) return;
+    if (mode == 1 && !object.IsSelected()) return;
+    if (!RenderLeafDrawsAlone(object)) {
+      alone = false;
+      return;
+    }
+    leaves.push_back(&object);
+    return;
+  }
+  if (mode == 2 && object.IsSelected()) return;
+  for (CDW_KoltObject* child : object.GetChildren())
+    if (child != nullptr) CollectDrawnLeaves(*child, mode, leaves, alone);
+}
+
+bool CDW_KoltControlMatUI::DrawPageInBands(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass) {
+  // Every pixel row belongs to one band, and each band draws the page's leaves in the page's
+  // order, so every pixel is blended as on one thread; cairo rasterises each row on its own.
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores < 2) return false;
+  std::vector<CDW_KoltObject*> leaves;
+  bool alone = true;
+  CollectDrawnLeaves(*page.GetRoot(), pass & 0xff, leaves, alone);
+  if (!alone || leaves.size() < kRenderBandMinLeaves) return false;
+  RenderBandSource source;
+  if (!ReadRenderBandSource(layer, source)) return false;
+  // Only the layer's own view transform from an untransformed start can be made again in a band.
+  CDW_DrawContext probe;
+  if (!probe.Create(1, 1, CDW_DrawContext::kKindWindow)) return false;
+  ApplyViewTransform(probe);
+  cairo_matrix_t matrix;
+  cairo_get_matrix(probe.GetContext(), &matrix);
+  if (std::memcmp(&matrix, &source.matrix, sizeof matrix) != 0) return false;
+  const int bands = static_cast<int>(std::min({cores, kRenderMaxBands, static_cast<unsigned>(source.height)}));
+  if (bands < 2) return false;
+  std::uint32_t flags = GetAppSettings().outlinesOnly ? kRenderOutlineFlags : kRenderNormalFlags;
+  if (currentToolId_ == kGradientToolId) flags |= kRenderGradientToolFlag;
+  flags |= pass & kRenderPassBits;
+  const CDW_DrawContext& model = layer;
+  auto drawBand = [&](int band) {
+    const int top = static_cast<int>(static_cast<long long>(source.height) * band / bands);
+    const int bottom = static_cast<int>(static_cast<long long>(source.height) * (band + 1) / bands);
+    if (bottom <= top) return;
+    // Each band draws on the whole layer through a surface of its own, clipped to its rows: a
+    // band surface with a device offset of its own rounds some strokes otherwise.
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(source.data, source.format, source.width,
+                                                                   source.height, source.stride);
+    CDW_DrawContext context;
+    if (!context.CreateForSurface(surface, source.width, source.height)) return;
+    cairo_rectangle(context.GetContext(), 0, top, source.width, bottom - top);
+    cairo_clip(context.GetContext());
+    cairo_t* cr = context.GetContext();
+    // Built as the layer's was, so that its inverse is the same to the last bit too.
+    ApplyViewTransform(context);
+    cairo_set_fill_rule(cr, source.fillRule);
+    cairo_set_antialias(cr, source.antialias);
+    cairo_set_operator(cr, source.op);
+    cairo_set_tolerance(cr, source.tolerance);
+    cairo_set_line_width(cr, source.lineWidth);
+    cairo_set_miter_limit(cr, source.miter);
+    cairo_set_line_cap(cr, source.cap);
+    cairo_set_line_join(cr, source.join);
+    cairo_set_source(cr, source.source);
+    context.scale = model.scale;
+    context.viewZoom = model.viewZoom;
+    context.resolutionX = model.resolutionX;
+    context.resolutionY = model.resolutionY;
+    RenderExtent extent;
+    cairo_clip_extents(cr, &extent.left, &extent.top, &extent.right, &extent.bottom);
+    extent.pixel = gRenderExtent.pixel;
+    extent.active = gRenderExtent.active && extent.right > extent.left && extent.bottom > extent.top;
+    TDW_DrawPrefetch prefetch(leaves);
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+      prefetch.Before(i);
+      if (extent.active && RenderLeafOutside(*leaves[i], extent)) continue;
+      DrawOutline(*leaves[i], context, flags, 0, 0);
+    }
+    cairo_surface_flush(surface);
+  };
+  std::vector<std::thread> workers;
+  std::vector<int> here{0};
+  workers.reserve(static_cast<std::size_t>(bands - 1));
+  for (int band = 1; band < bands; ++band) {
+    // A thread the system will not give draws its band here.
+    try {
+      workers.emplace_back(drawBand, band);
+    } catch (const std::system_error&) {
+      here.push_back(band);
+    }
+  }
+  for (int band : here) drawBand(band);
+  for (std::thread& worker : workers) worker.join();
+  cairo_surface_mark_dirty(cairo_get_target(layer.GetContext()));
+  return true;
 }
 
 void CDW_KoltControlMatUI::DrawObjectTree(CDW_KoltObject& object, CDW_DrawContext& layer,

@@ -304,6 +304,12 @@ void CDW_KoltControlMatUI::RestoreMatStrips() {
 }
 
 void CDW_KoltControlMatUI::RepaintMat() {
+  // A zoom step sets the zoom, the scroll ranges and the offset, each of which asks for the mat,
+  // and nothing shows it before the step ends: it is painted once, then.
+  if (pictureDeferred_) {
+    matDue_ = true;
+    return;
+  }
   // A fresh picture covers the strips too: what was kept of them is stale.
   matStripsOf_ = nullptr;
   PaintMatBackground(layers_[kMatLayer]);
@@ -418,12 +424,14 @@ void CDW_KoltControlMatUI::SetZoomFactor(double zoom) {
 void CDW_KoltControlMatUI::BeginDeferredPicture() {
   // The node tool's scroll redraws its marks over the picture: not deferred.
   pictureDeferred_ = currentToolId_ != kNodeToolId && !previewing_;
-  pictureDue_ = false;
+  pictureDue_ = matDue_ = false;
 }
 
 void CDW_KoltControlMatUI::EndDeferredPicture() {
   const bool due = pictureDeferred_ && pictureDue_;
-  pictureDeferred_ = pictureDue_ = false;
+  const bool matDue = pictureDeferred_ && matDue_;
+  pictureDeferred_ = pictureDue_ = matDue_ = false;
+  if (matDue) RepaintMat();
   if (!due) return;
   // Drawn when the view next paints or takes input: a zoom step whose scroll bars come or go
   // resizes the view first, and that draws it at its new size.

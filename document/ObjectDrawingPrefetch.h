@@ -5,7 +5,7 @@
 // each link misses the caches, and each miss waits for the one before it. Called once per object
 // of a run, Before asks for each link of the objects a few places further on, one link per object
 // and call, so that by the time an object is drawn its whole chain has arrived. Hints only: the
-// drawing is the same with or without them. Main thread only; the run must outlive the
+// drawing is the same with or without them. One prefetcher a thread; the run must outlive the
 // prefetcher and stay unchanged while it is drawn.
 #pragma once
 

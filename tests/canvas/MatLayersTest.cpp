@@ -2,9 +2,11 @@
 // previews, the draw modes and the caret.
 #include <cairo.h>
 
+#include <cmath>
 #include <string>
 
 #include "devices/drivers/TDW_KoltOutputSet.h"
+#include "document/ObjectDrawing.h"
 #include "tests/canvas/MatTestSupport.h"
 #include "windowing/CarbonEvents.h"
 
@@ -64,6 +66,105 @@ TEST_F(MatLayers, ObjectsAreDrawnOverTheCachedMatOnlyIntoTheObjectAndDisplayLaye
   EXPECT_EQ(PixelAt(mat.Layer(CDW_KoltControlMatUI::kMatLayer), int(vx), int(vy)), kWhite);
   EXPECT_TRUE(IsReddish(PixelAt(mat.Layer(CDW_KoltControlMatUI::kObjectLayer), int(vx), int(vy))));
   EXPECT_TRUE(IsReddish(PixelAt(mat.Layer(CDW_KoltControlMatUI::kScratchLayer), int(vx), int(vy))));
+}
+
+// A page of rings, stars, circles and rounded squares, filled half through and stroked, in a
+// grid of cells an eighth of an inch wide: enough leaves for the page to be drawn on several threads.
+void AddShapeGrid(TDW_KoltPage& page, int columns, int rows) {
+  const double cell = 96 * 0.125;
+  for (int i = 0; i < columns * rows; ++i) {
+    auto* shape = new CDW_KoltObjectShape();
+    CDW_KoltPathList* paths = shape->GetPathList();
+    const double x = 20 + (i % columns) * cell, y = 20 + (i / columns) * cell, size = cell * 0.8;
+    const double box[4] = {x, y, x + size, y + size};
+    switch (i % 4) {
+      case 0:
+        paths->AddCircle(box);
+        break;
+      case 1:
+        paths->AddRoundedRect(box, size * 0.2);
+        break;
+      case 2:
+        for (int k = 0; k < 10; ++k) {
+          const double r = (k % 2 == 0 ? 0.5 : 0.2) * size, a = -M_PI / 2 + k * M_PI / 5;
+          const double px = x + size / 2 + r * std::cos(a), py = y + size / 2 + r * std::sin(a);
+          if (k == 0) {
+            paths->MoveTo(px, py, 0);
+          } else {
+            paths->LineTo(px, py);
+          }
+        }
+        paths->EndPath(CDW_KoltPathList::kEndClose);
+        break;
+      default: {
+        paths->AddCircle(box);
+        const double hole[4] = {x + size / 4, y + size / 4, x + size * 3 / 4, y + size * 3 / 4};
+        paths->AddCircle(hole);
+      }
+    }
+    shape->UpdateBounds();
+    shape->SetFillType(kFillColor);
+    shape->SetFillColor(0x102030u * (i % 7 + 1));
+    shape->SetFillAlpha(0.5 + 0.1 * (i % 5));
+    shape->SetStrokeType(kStrokeColor);
+    shape->SetStrokeColor(0x203040u * (i % 3));
+    // Wide strokes with miter joins reach furthest past a shape's outline.
+    shape->SetStrokeWidth(i % 9 == 0 ? 4.0 : 1.0);
+    page.AddObject(shape, 0, nullptr);
+  }
+}
+
+TEST_F(MatLayers, ALargePageShowsWhatDrawingItsShapesOneByOneShows) {
+  AddShapeGrid(Page(), 22, 15);
+  struct Case {
+    const char* name;
+    double zoom;
+    int scrollX, scrollY;
+    bool outlines;
+  };
+  const Case cases[] = {{"whole mat", 1.0, 0, 0, false},
+                        {"zoomed in and scrolled: shapes cut by the view's edges", 2.7, 160, 110, false},
+                        {"odd zoom", 1.37, 13, 7, false},
+                        {"shapes a few pixels wide", 0.3939759, 0, 0, false},
+                        {"shapes a few pixels wide, another zoom", 0.6939759, 0, 0, false},
+                        {"outlines only", 1.7, 30, 20, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GetAppSettings().outlinesOnly = c.outlines;
+    mat.SetZoomFactor(c.zoom);
+    mat.SetScroll(c.scrollX, c.scrollY);
+    mat.Refresh(0);
+    const CDW_DrawContext& shown = mat.Layer(CDW_KoltControlMatUI::kObjectLayer);
+    // One context, the shapes one after the other in the page's order, over the same mat.
+    CDW_DrawContext one;
+    ASSERT_TRUE(one.Create(shown.GetWidth(), shown.GetHeight(), CDW_DrawContext::kKindWindow));
+    cairo_t* cr = one.GetContext();
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, mat.Layer(CDW_KoltControlMatUI::kMatLayer).GetSurface(), 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    one.Save();
+    mat.ApplyViewTransform(one);
+    const std::uint32_t flags = c.outlines ? kDrawStroke | kDrawShowUnstroked : kDrawStroke | kDrawFill | kDrawDimmed;
+    for (CDW_KoltObject* object : Page().GetRoot()->GetChildren()) DrawOutline(*object, one, flags, 0, 0);
+    one.Restore();
+    one.Flush();
+    cairo_surface_flush(shown.GetSurface());
+    int differing = 0, first = -1;
+    bool flipped = false;
+    const unsigned char* a = shown.GetPixels(flipped);
+    const unsigned char* b = one.GetPixels(flipped);
+    for (int y = 0; y < shown.GetHeight(); ++y)
+      for (int x = 0; x < shown.GetWidth(); ++x) {
+        const auto* pa = a + y * shown.GetStride() + 4 * x;
+        const auto* pb = b + y * one.GetStride() + 4 * x;
+        if (pa[0] != pb[0] || pa[1] != pb[1] || pa[2] != pb[2]) {
+          if (first < 0) first = y;
+          ++differing;
+        }
+      }
+    EXPECT_EQ(differing, 0) << "first differing row " << first;
+  }
 }
 
 TEST_F(MatLayers, OnlyFlagOneRepaintsTheMat) {
