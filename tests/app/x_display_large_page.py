@@ -132,28 +132,42 @@ def page_extent(shot, area):
 
 def solid_fill_point(shot, area, x, y):
     """The pixel nearest (x, y) inside area whose 3 x 3 neighbourhood is one saturated colour (the
-    shapes of a 40,000-shape page are a few pixels wide)."""
+    shapes of a 40,000-shape page are a few pixels wide); where none is, the nearest whose four
+    neighbours are, else one of them (at a zoom that draws those shapes under 3 pixels across)."""
     width, _, rgb = shot
 
     def pixel(px, py):
         i = (py * width + px) * 3
         return rgb[i:i + 3]
 
-    def solid(px, py):
+    def square(px, py):
         colour = pixel(px, py)
         if max(colour) - min(colour) <= 120:
             return False
         return all(pixel(px + dx, py + dy) == colour for dx in range(-1, 2) for dy in range(-1, 2))
 
-    for radius in range(0, 200):
-        for px in range(x - radius, x + radius + 1):
-            for py in (y - radius, y + radius) if radius else (y,):
-                if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
-                    return px, py
-        for py in range(y - radius + 1, y + radius):
-            for px in (x - radius, x + radius):
-                if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
-                    return px, py
+    def cross(px, py):
+        colour = pixel(px, py)
+        if max(colour) - min(colour) <= 120:
+            return False
+        return all(pixel(px + dx, py + dy) == colour for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
+
+    def pair(px, py):
+        colour = pixel(px, py)
+        if max(colour) - min(colour) <= 120:
+            return False
+        return any(pixel(px + dx, py + dy) == colour for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
+
+    for solid in (square, cross, pair):
+        for radius in range(0, 200):
+            for px in range(x - radius, x + radius + 1):
+                for py in (y - radius, y + radius) if radius else (y,):
+                    if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
+                        return px, py
+            for py in range(y - radius + 1, y + radius):
+                for px in (x - radius, x + radius):
+                    if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
+                        return px, py
     raise Failed("no shape's fill shows near the canvas's middle")
 
 
