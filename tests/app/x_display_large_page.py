@@ -8,7 +8,7 @@ The page tool writes a project of N filled and stroked shapes (circles, rounded 
 rings) through the program's own writer; the window timer starts the program on it, sends XTest
 input and answers, for each input, the time to the last screen update before the screen is quiet
 (XDamage). Each run: the open through the window (the program started untitled, File > Open...
-by Ctrl+O, the path typed, timed from the Return to the settled screen), then, in a program started
+by Ctrl+O, the file's name typed, timed from the Return to the settled screen), then, in a program started
 on the project, open (launch to a settled screen), zoom in and out (the menu's keys), select
 all, the press on a selected shape, drag steps, the release, the undo of the move, then one shape
 clicked and dragged alone, and the peak memory.
@@ -191,12 +191,20 @@ def main_window(xserver, timer):
 
 
 def open_through_window(args, xserver, project, home_root):
-    """The program started untitled, then File > Open... (Ctrl+O), the project's path typed into
+    """The program started untitled, then File > Open... (Ctrl+O), the project's name typed into
     the dialog's name box and Return: answers the ms from the Return to the settled screen, and
-    checks that the window then names the project and shows its page."""
+    checks that the window then names the project, shows its page and takes the keyboard again."""
     home = Home(home_root)
     env = home.env(xserver.display, args.resources)
     env.update(ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
+    # The file lies in the folder the dialog shows first (the home) and only its name is typed, as
+    # a user picks it: a whole path typed would have the dialog's completer list every folder on
+    # the way (the temporary folder holds hundreds of files).
+    name = os.path.basename(project)
+    try:
+        os.link(project, os.path.join(home_root, name))
+    except OSError:
+        shutil.copyfile(project, os.path.join(home_root, name))
     timer = Timer(args, env, None, home_root, os.path.join(home_root, "open-timer.log"))
     try:
         window = main_window(xserver, timer)
@@ -209,13 +217,15 @@ def open_through_window(args, xserver, project, home_root):
         dialog = poll(lambda: next(iter(dialog_windows(xserver.display, timer.pid, main_id)), None),
                       "the open dialog after Ctrl+O", START_BOUND_SECONDS)
         poll(lambda: give_focus(xserver.display, dialog, False), "the keyboard on the open dialog", 20)
-        xdotool(xserver.display, "type", "--delay", "20", project)
+        xdotool(xserver.display, "type", "--delay", "20", name)
         timer.do("settle", "the typed name shown", within_ms=5000)
         stem = os.path.splitext(os.path.basename(project))[0]
         ms = timer.do(f"within 120000 named {stem} key Return", "Return in the open dialog")
         if dialog in dialog_windows(xserver.display, timer.pid, main_id):
             raise Failed("the open dialog is still there after Return")
         page_extent(screen(xserver.display), area)
+        # The keyboard is back on the main window: Ctrl+A selects the page (its handles show).
+        timer.do("key ctrl+a", "Ctrl+A after the open")
         return ms
     except Failed:
         keep_evidence(args.evidence, xserver.display, "failure-open.png")
