@@ -120,7 +120,7 @@ TEST_F(KeptElementTest, KeptElementSavesAlikeFromEitherReader) {
   // Another writer's form: single quotes, spaces in the tags, a character reference and an empty
   // element with an end tag. The plain file goes to the flat tables, the same bytes behind an XML
   // declaration to the tree reader; both save the element as libxml2 writes it.
-  const std::string odd = "<shape_rhinestone  id='4' name=\"a &#65;\" ><stone x='1' ></stone></shape_rhinestone >";
+  const std::string odd = "<shape_rhinestone  id=\"4\" name='a &#65;' ><stone x='1' ></stone></shape_rhinestone >";
   const std::string file = KeptFile("<shape id=\"3\" name=\"a\"><path_list></path_list></shape>" + odd);
   const std::string sources[] = {Write("plain.vrun4", file),
                                  Write("declared.vrun4", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + file)};
