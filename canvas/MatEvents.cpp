@@ -448,7 +448,10 @@ void CDW_KoltControlMatUI::SelectToolById(int id, bool clearStack) {
     textMode_ = look.textMode;
     SetCursor(look.cursorKind, false);
   }
-  if (!overlayDrawn) ShowObjectPicture(true);
+  // Within a deferred picture (an open choosing the arrow on its way) the one picture comes at
+  // its end.
+  if (!overlayDrawn && pictureDeferred_) pictureDue_ = true;
+  else if (!overlayDrawn) ShowObjectPicture(true);
   Flush(false);
   RequestRedraw();
 }

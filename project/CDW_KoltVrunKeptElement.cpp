@@ -30,12 +30,18 @@ bool KeptDumpNode(xmlNode* node, std::string& out) {
   return true;
 }
 
-// The element's markup: as libxml2 writes a tree element, as it stands for an element of the flat
-// reader (which takes only the plain form this program writes, kept markup included).
+// The element's markup as libxml2 writes a tree element. An element of the flat reader (which
+// takes only the plain form, kept markup included) is parsed alone from its source and written
+// the same way, so that a project keeps an element alike whichever reader read the file.
 bool KeptMarkup(const CDW_XmlNode& element, std::string& out) {
   if (const CDW_XmlFlatReader* flat = element.GetFlatReader()) {
-    out = flat->ElementSource(element.GetFlatIndex());
-    return out.size() <= CDW_KoltVrunKeptElement::kMaxMarkupBytes;
+    const std::string source = flat->ElementSource(element.GetFlatIndex());
+    if (source.size() > CDW_KoltVrunKeptElement::kMaxMarkupBytes) return false;
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(
+        xmlReadMemory(source.data(), static_cast<int>(source.size()), nullptr, nullptr,
+                      XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NONET | XML_PARSE_HUGE),
+        &xmlFreeDoc);
+    return KeptDumpNode(document ? xmlDocGetRootElement(document.get()) : nullptr, out);
   }
   return KeptDumpNode(element.GetElement(), out);
 }

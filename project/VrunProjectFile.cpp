@@ -2,6 +2,7 @@
 
 #include "base/CDW_FilePath.h"
 #include "base/CDW_String.h"
+#include "base/xml/CDW_XmlFlatReader.h"
 #include "base/xml/CDW_XmlReader.h"
 #include "base/xml/CDW_XmlWriter.h"
 #include "document/TDW_KoltDocument.h"
@@ -42,12 +43,22 @@ bool ReadVrunProjectFile(CDW_KoltVrun& format, const CDW_FilePath& path, TDW_Kol
     return false;
   }
   format.document = target;
+  // The flat tables first: a small part of a tree's memory and quicker to build, for the plain
+  // form this program writes. Whatever they do not take (another writer's form, a declaration, a
+  // compressed file, a picture beyond their value size) goes to the tree reader, which gives the
+  // same names, texts and values. Their bounds (file size, value size, depth) lie within the tree
+  // reader's, so a file the tree reader refuses is never taken by the tables either.
+  CDW_XmlFlatReader flat;
   CDW_XmlReader reader;
-  const bool loaded =
-      form.largeFile ? reader.LoadLargeFile(path, CDW_KoltVrunV4::kMaxProjectFileBytes) : reader.LoadFile(path);
   CDW_XmlNode root;
+  bool loaded = flat.LoadFile(path) && flat.GetRoot(root);
+  if (!loaded) {
+    loaded = (form.largeFile ? reader.LoadLargeFile(path, CDW_KoltVrunV4::kMaxProjectFileBytes)
+                             : reader.LoadFile(path)) &&
+             reader.GetRoot(root);
+  }
   CDW_XmlAttributes rootAttributes;
-  if (!loaded || !reader.GetRoot(root) || !root.GetAttributes(rootAttributes)) {
+  if (!loaded || !root.GetAttributes(rootAttributes)) {
     format.SetStatus(CDW_KoltVrun::kStatusNotXml);
     return false;
   }

@@ -12,7 +12,10 @@
  *   press / release   the first button at the pointer
  *   settle            no input, only the wait below
  *   memory            answers "memory <peak resident KB>"
- * A command may start with "within <ms> ", a bound of its own for the first update.
+ * A command may start with "within <ms> ", a bound of its own for the first update, and then with
+ * "named <text> ": after the input the wait is first for a viewable top-level window whose name
+ * holds the text (an open reads its file before it draws, with nothing on the screen meanwhile),
+ * then for the quiet; the answer's time is to the last update, or to the name when none came after.
  * An input command answers "done <ms from the input to the last update> <updates> <ms to the
  * first update>" once the screen has been quiet for the quiet time after an update, or "done -1 0
  * -1" when no update came within the bound (MAP_WAIT_BOUND_MS, 120000 unless set). A program that
@@ -68,6 +71,14 @@ static void wait_events(double ms) {
   poll(&fd, 1, ms < 1 ? 1 : (int)ms);
 }
 
+/* A window can go between the query of the tree and the look at it (a dialog closing): the error
+ * that brings is no failure of the timer. */
+static int ignore_x_error(Display* d, XErrorEvent* error) {
+  (void)d;
+  (void)error;
+  return 0;
+}
+
 static int named_window_viewable(const char* text) {
   Window root_return, parent, *children = NULL;
   unsigned int n = 0;
@@ -102,6 +113,36 @@ static double wait_quiet(double start, int* updates, double* first) {
     if (*updates > 0 && t - last >= quiet_ms) return last - start;
     if (*updates == 0 && t - start >= bound_ms) return -1;
     wait_events(*updates > 0 ? quiet_ms - (t - last) : 20);
+  }
+}
+
+/* The wait of a "named" command: the name first (within the bound; -1 when it never comes), then
+ * the quiet after it and after the last update. */
+static double wait_named_quiet(const char* text, double start, int* updates, double* first) {
+  double last = -1;
+  *updates = 0;
+  *first = -1;
+  for (;;) {
+    XFlush(display);
+    const int n = drain(&last);
+    if (n > 0 && *first < 0) *first = last - start;
+    *updates += n;
+    check_child();
+    if (named_window_viewable(text)) break;
+    if (now_ms() - start >= bound_ms) return -1;
+    wait_events(20);
+  }
+  const double named = now_ms();
+  for (;;) {
+    XFlush(display);
+    const int n = drain(&last);
+    if (n > 0 && *first < 0) *first = last - start;
+    *updates += n;
+    check_child();
+    const double since = last > named ? last : named;
+    const double t = now_ms();
+    if (t - since >= quiet_ms) return since - start;
+    wait_events(quiet_ms - (t - since));
   }
 }
 
@@ -141,6 +182,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "window_timer: no X display with DAMAGE and XTEST\n");
     return 2;
   }
+  XSetErrorHandler(ignore_x_error);
   XDamageCreate(display, DefaultRootWindow(display), XDamageReportNonEmpty);
   XSync(display, False);
 
@@ -193,6 +235,8 @@ int main(int argc, char** argv) {
       bound_ms = within;
       command += skip;
     }
+    char named[256] = "";
+    if (sscanf(command, "named %255s %n", named, &skip) == 1 && skip > 0) command += skip;
     if (!strncmp(command, "key ", 4)) send_key(command + 4);
     else if (sscanf(command, "move %d %d", &x, &y) == 2) XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
     else if (!strcmp(command, "press")) XTestFakeButtonEvent(display, 1, True, CurrentTime);
@@ -203,7 +247,7 @@ int main(int argc, char** argv) {
       fflush(stdout);
       continue;
     }
-    const double took = wait_quiet(t0, &updates, &first);
+    const double took = named[0] ? wait_named_quiet(named, t0, &updates, &first) : wait_quiet(t0, &updates, &first);
     bound_ms = default_bound;
     printf("done %.1f %d %.1f\n", took, updates, first);
     fflush(stdout);

@@ -7,7 +7,9 @@
 The page tool writes a project of N filled and stroked shapes (circles, rounded squares, stars,
 rings) through the program's own writer; the window timer starts the program on it, sends XTest
 input and answers, for each input, the time to the last screen update before the screen is quiet
-(XDamage). Each run: open (launch to a settled screen), zoom in and out (the menu's keys), select
+(XDamage). Each run: the open through the window (the program started untitled, File > Open...
+by Ctrl+O, the file's name typed, timed from the Return to the settled screen), then, in a program started
+on the project, open (launch to a settled screen), zoom in and out (the menu's keys), select
 all, the press on a selected shape, drag steps, the release, the undo of the move, then one shape
 clicked and dragged alone, and the peak memory.
 
@@ -25,8 +27,8 @@ import subprocess
 import sys
 import tempfile
 
-from xsession import (SCREEN, START_BOUND_SECONDS, Failed, Home, XServer, framebuffer_rgb, poll,
-                      visible_main_window)
+from xsession import (SCREEN, START_BOUND_SECONDS, Failed, Home, XServer, dialog_windows, framebuffer_rgb,
+                      give_focus, poll, visible_main_window, window_name, xdotool)
 
 # Where the canvas lies in the main window: right of the tool palette, left of the side bar, above
 # the page bar, footer, status bar and quick toolbar (as x_display_drive.py has it).
@@ -44,8 +46,11 @@ class Timer:
     """The window timer with the program under it; one command at a time."""
 
     def __init__(self, args, env, project, cwd, log):
+        self.log_path = log
         self.log = open(log, "w")
-        self.process = subprocess.Popen([args.timer, str(QUIET_MS), "koltbeam - ", args.program, project],
+        # Without a project the program starts with an untitled window.
+        self.process = subprocess.Popen([args.timer, str(QUIET_MS), "koltbeam - ", args.program] +
+                                        ([project] if project else []),
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log, env=env,
                                         cwd=cwd, text=True, bufsize=1)
         started = self.line()
@@ -60,7 +65,11 @@ class Timer:
     def line(self):
         text = self.process.stdout.readline()
         if not text:
-            raise Failed(f"the window timer ended (status {self.process.wait()})")
+            status = self.process.wait()
+            self.log.flush()
+            with open(self.log_path, errors="replace") as said:
+                tail = said.read()[-2000:]
+            raise Failed(f"the window timer ended (status {status}); its output ends:\n{tail}")
         if text.startswith("ended "):
             raise Failed(f"the program ended (status {text.split()[1]})")
         return text.strip()
@@ -123,28 +132,42 @@ def page_extent(shot, area):
 
 def solid_fill_point(shot, area, x, y):
     """The pixel nearest (x, y) inside area whose 3 x 3 neighbourhood is one saturated colour (the
-    shapes of a 40,000-shape page are a few pixels wide)."""
+    shapes of a 40,000-shape page are a few pixels wide); where none is, the nearest whose four
+    neighbours are, else one of them (at a zoom that draws those shapes under 3 pixels across)."""
     width, _, rgb = shot
 
     def pixel(px, py):
         i = (py * width + px) * 3
         return rgb[i:i + 3]
 
-    def solid(px, py):
+    def square(px, py):
         colour = pixel(px, py)
         if max(colour) - min(colour) <= 120:
             return False
         return all(pixel(px + dx, py + dy) == colour for dx in range(-1, 2) for dy in range(-1, 2))
 
-    for radius in range(0, 200):
-        for px in range(x - radius, x + radius + 1):
-            for py in (y - radius, y + radius) if radius else (y,):
-                if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
-                    return px, py
-        for py in range(y - radius + 1, y + radius):
-            for px in (x - radius, x + radius):
-                if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
-                    return px, py
+    def cross(px, py):
+        colour = pixel(px, py)
+        if max(colour) - min(colour) <= 120:
+            return False
+        return all(pixel(px + dx, py + dy) == colour for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
+
+    def pair(px, py):
+        colour = pixel(px, py)
+        if max(colour) - min(colour) <= 120:
+            return False
+        return any(pixel(px + dx, py + dy) == colour for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
+
+    for solid in (square, cross, pair):
+        for radius in range(0, 200):
+            for px in range(x - radius, x + radius + 1):
+                for py in (y - radius, y + radius) if radius else (y,):
+                    if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
+                        return px, py
+            for py in range(y - radius + 1, y + radius):
+                for px in (x - radius, x + radius):
+                    if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
+                        return px, py
     raise Failed("no shape's fill shows near the canvas's middle")
 
 
@@ -160,20 +183,69 @@ def keep_evidence(folder, display, name):
                        capture_output=True, timeout=60)
 
 
-def one_run(args, xserver, project, shapes, home_root, figures):
+def main_window(xserver, timer):
+    """The main window, not the splash: more than half the screen."""
+    return poll(lambda: (lambda w: w if w is not None and w[3] * 2 > SCREEN[0] and w[4] * 2 > SCREEN[1]
+                         else None)(visible_main_window(xserver.display, timer.pid)),
+                "main window", START_BOUND_SECONDS)
+
+
+def open_through_window(args, xserver, project, home_root):
+    """The program started untitled, then File > Open... (Ctrl+O), the project's name typed into
+    the dialog's name box and Return: answers the ms from the Return to the settled screen, and
+    checks that the window then names the project, shows its page and takes the keyboard again."""
+    home = Home(home_root)
+    env = home.env(xserver.display, args.resources)
+    env.update(ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
+    # The file lies in the folder the dialog shows first (the home) and only its name is typed, as
+    # a user picks it: a whole path typed would have the dialog's completer list every folder on
+    # the way (the temporary folder holds hundreds of files).
+    name = os.path.basename(project)
+    try:
+        os.link(project, os.path.join(home_root, name))
+    except OSError:
+        shutil.copyfile(project, os.path.join(home_root, name))
+    timer = Timer(args, env, None, home_root, os.path.join(home_root, "open-timer.log"))
+    try:
+        window = main_window(xserver, timer)
+        main_id, wx, wy, ww, wh = window
+        if "Untitled" not in window_name(xserver.display, main_id):
+            raise Failed(f"the program did not start untitled: {window_name(xserver.display, main_id)!r}")
+        area = (wx + CANVAS_LEFT, wy + CANVAS_TOP, wx + ww - CANVAS_RIGHT_MARGIN, wy + wh - CANVAS_BOTTOM_MARGIN)
+        timer.do(f"move {area[2] - 30} {area[1] + 40}", "pointer onto the canvas", within_ms=500)
+        timer.do("key ctrl+o", "Ctrl+O", within_ms=30000)
+        dialog = poll(lambda: next(iter(dialog_windows(xserver.display, timer.pid, main_id)), None),
+                      "the open dialog after Ctrl+O", START_BOUND_SECONDS)
+        poll(lambda: give_focus(xserver.display, dialog, False), "the keyboard on the open dialog", 20)
+        xdotool(xserver.display, "type", "--delay", "20", name)
+        timer.do("settle", "the typed name shown", within_ms=5000)
+        stem = os.path.splitext(os.path.basename(project))[0]
+        ms = timer.do(f"within 120000 named {stem} key Return", "Return in the open dialog")
+        if dialog in dialog_windows(xserver.display, timer.pid, main_id):
+            raise Failed("the open dialog is still there after Return")
+        page_extent(screen(xserver.display), area)
+        # The keyboard is back on the main window: Ctrl+A selects the page (its handles show).
+        timer.do("key ctrl+a", "Ctrl+A after the open")
+        return ms
+    except Failed:
+        keep_evidence(args.evidence, xserver.display, "failure-open.png")
+        raise
+    finally:
+        timer.stop()
+
+
+def one_run(args, xserver, project, shapes, home_root, figures, window_open):
     home = Home(home_root)
     env = home.env(xserver.display, args.resources)
     env.update(ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
     timer = Timer(args, env, project, home_root, os.path.join(home_root, "timer.log"))
     record = {}
     try:
-        # The main window, not the splash: more than half the screen.
-        window = poll(lambda: (lambda w: w if w is not None and w[3] * 2 > SCREEN[0] and w[4] * 2 > SCREEN[1]
-                               else None)(visible_main_window(xserver.display, timer.pid)),
-                      "main window", START_BOUND_SECONDS)
+        window = main_window(xserver, timer)
         _, wx, wy, ww, wh = window
         area = (wx + CANVAS_LEFT, wy + CANVAS_TOP, wx + ww - CANVAS_RIGHT_MARGIN, wy + wh - CANVAS_BOTTOM_MARGIN)
         record["open"] = timer.open_ms
+        record["window_open"] = window_open
         # The pointer rests on the canvas: with no window manager the keys go where it is.
         cx, cy = (area[0] + area[2]) // 2, (area[1] + area[3]) // 2
         # A click beside the mat gives the canvas the keyboard: a field of the side bar that has it
@@ -246,7 +318,7 @@ def one_run(args, xserver, project, shapes, home_root, figures):
         with open(figures, "a") as out:
             width, height, scale = record["canvas"]
             out.write(f"{shapes} canvas {width} {height} {scale:.6f}\n")
-            for action in ("open", "zoom_in", "zoom_out", "select_all", "press", "release", "undo", "memory_kb"):
+            for action in ("open", "window_open", "zoom_in", "zoom_out", "select_all", "press", "release", "undo", "memory_kb"):
                 out.write(f"{shapes} {action} {record[action]}\n")
             for ms in record["drag_steps"]:
                 out.write(f"{shapes} drag_step {ms}\n")
@@ -286,8 +358,11 @@ def main():
                 for run in range(runs):
                     home_root = os.path.join(work, f"h{run}")
                     shutil.rmtree(home_root, ignore_errors=True)
-                    record = one_run(args, xserver, project, shapes, home_root, args.figures)
-                    print(f"{shapes} shapes, run {run + 1}: open {record['open']:.0f} ms, zoom in "
+                    shutil.rmtree(home_root + "o", ignore_errors=True)
+                    opened = open_through_window(args, xserver, project, home_root + "o")
+                    record = one_run(args, xserver, project, shapes, home_root, args.figures, opened)
+                    print(f"{shapes} shapes, run {run + 1}: open through the window {opened:.0f} ms, "
+                          f"launch to settled {record['open']:.0f} ms, zoom in "
                           f"{record['zoom_in']:.0f}, out {record['zoom_out']:.0f}, select all "
                           f"{record['select_all']:.0f}, press {record['press']:.0f}, drag step "
                           f"{sorted(record['drag_steps'])[len(record['drag_steps']) // 2]:.0f}, release "

@@ -116,6 +116,28 @@ TEST_F(KeptElementTest, KeptElementsStayAtTheirPlaceAndSaveUnchanged) {
   EXPECT_EQ(back->GetMarkup(), top->GetMarkup());
 }
 
+TEST_F(KeptElementTest, KeptElementSavesAlikeFromEitherReader) {
+  // Another writer's form: single quotes, spaces in the tags, a character reference and an empty
+  // element with an end tag. The plain file goes to the flat tables, the same bytes behind an XML
+  // declaration to the tree reader; both save the element as libxml2 writes it.
+  const std::string odd = "<shape_rhinestone  id=\"4\" name='a &#65;' ><stone x='1' ></stone></shape_rhinestone >";
+  const std::string file = KeptFile("<shape id=\"3\" name=\"a\"><path_list></path_list></shape>" + odd);
+  const std::string sources[] = {Write("plain.vrun4", file),
+                                 Write("declared.vrun4", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + file)};
+  for (const std::string& source : sources) {
+    SCOPED_TRACE(source);
+    TDW_KoltDocument document;
+    CDW_KoltVrunV4 reader;
+    ASSERT_TRUE(reader.Read(CDW_FilePath(source.c_str()), &document, 0));
+    EXPECT_EQ(reader.GetLoadContext().keptElements, 1);
+    const std::string saved = folder_.File("saved.vrun4");
+    CDW_KoltVrunV4 writer;
+    ASSERT_TRUE(writer.Write(CDW_FilePath(saved.c_str()), &document, kVrunSaveNoPreview));
+    EXPECT_EQ(KeptElementText(kolt::test::ReadFileBytes(saved), "<shape_rhinestone id=\"4\""),
+              "<shape_rhinestone id=\"4\" name=\"a A\"><stone x=\"1\"/></shape_rhinestone>");
+  }
+}
+
 TEST_F(KeptElementTest, KeptElementTakesItsNewIdWhenRenumbered) {
   // Two objects claim id 4: whichever is renumbered, the saved file names each object once.
   const std::string path =

@@ -3,6 +3,7 @@
 // selections, tiles, lattices, dashes (version 4), PNG pictures, JPEG files written by libjpeg (bytes unchanged) and typed text.
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -257,6 +258,36 @@ TEST_P(RandomDocumentRoundTrip, ReopensEqual) {
   EXPECT_GT(images, 0);
   if (haveFont_) {
     EXPECT_GT(texts, 0);
+  }
+}
+
+// A project in the plain form this program writes is read by the flat tables; the same bytes behind
+// an XML declaration go to the tree reader. Both must make the same document. (The bytes of two
+// saves never match: every save masks its contours anew.)
+TEST_P(RandomDocumentRoundTrip, EitherReaderMakesTheSameDocument) {
+  const RoundTripCase& which = GetParam();
+  TempDir dir;
+  projecttest::CompareOptions everything;
+  everything.fillsAndEffects = true;
+  everything.lineFillAndPierce = which.version4;
+  everything.textLayouts = haveFont_;
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    TDW_KoltDocument original;
+    RandomDocumentBuilder(seed, which.version4, haveFont_ ? &font_ : nullptr, sources_).Build(original);
+    const std::string plain = dir.File("plain" + std::to_string(seed) + "." + which.extension);
+    ASSERT_TRUE(CDW_KoltVrunWriter().Write(CDW_FilePath(plain.c_str()), &original, kVrunSaveNoPreview));
+    const std::string declared = dir.File("declared" + std::to_string(seed) + "." + which.extension);
+    std::ofstream(declared, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                              << kolt::test::ReadFileBytes(plain);
+    TDW_KoltDocument fromFlat, fromTree;
+    ASSERT_TRUE(CDW_KoltVrunReader().Read(CDW_FilePath(plain.c_str()), &fromFlat, 0));
+    ASSERT_TRUE(CDW_KoltVrunReader().Read(CDW_FilePath(declared.c_str()), &fromTree, 0));
+    EXPECT_TRUE(projecttest::DocumentsEqual(fromFlat, fromTree, everything));
+    EXPECT_TRUE(TilingsEqual(fromFlat, fromTree));
+    int images = 0, texts = 0;
+    for (int p = 0; p < fromFlat.PageCount() && p < fromTree.PageCount(); ++p)
+      CompareContent(fromFlat.PageAt(p)->GetRoot(), fromTree.PageAt(p)->GetRoot(), images, texts);
   }
 }
 

@@ -94,6 +94,25 @@ class DocumentsWaitCursor {
   DocumentsWaitCursor& operator=(const DocumentsWaitCursor&) = delete;
 };
 
+// The canvas's object picture held back while an opened project is put on screen; End (or the
+// way out) lets the picture that was asked for come.
+class DocumentsDeferredPicture {
+ public:
+  explicit DocumentsDeferredPicture(CDW_KoltControlMatUI* canvas) : canvas_(canvas) {
+    if (canvas_ != nullptr) canvas_->BeginDeferredPicture();
+  }
+  ~DocumentsDeferredPicture() { End(); }
+  DocumentsDeferredPicture(const DocumentsDeferredPicture&) = delete;
+  DocumentsDeferredPicture& operator=(const DocumentsDeferredPicture&) = delete;
+  void End() {
+    if (canvas_ != nullptr) canvas_->EndDeferredPicture();
+    canvas_ = nullptr;
+  }
+
+ private:
+  CDW_KoltControlMatUI* canvas_;
+};
+
 bool DocumentsIsProjectPath(const CDW_FilePath& path) {
   return strcasecmp(path.GetExtensionText(false).c_str(), "vrun4") == 0;
 }
@@ -228,6 +247,9 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
     return false;
   }
 
+  // The page is drawn once, at the end: choosing the arrow, following the mat and the zoom each
+  // ask for a picture on their way.
+  DocumentsDeferredPicture deferred(GetCanvas());
   if (!merge) {
     if ((flags & kOpenKeepHistory) == 0) {
       document->SetFilePath(path);
@@ -280,6 +302,7 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
     SetZoom(savedZoom, 0, 0);
   else if (GetAppSettings().autoScaleMatToFitWindow)
     ZoomToFit();
+  deferred.End();
   RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
   // Asked once the project is on screen: its glyphs keep the outlines read until a font is chosen.
   if (reader.GetFormat() != nullptr) OfferMissingFonts(reader.GetFormat()->GetLoadContext().missingFonts);
