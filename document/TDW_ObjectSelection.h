@@ -129,7 +129,8 @@ class TDW_ObjectSelection {
   // A live move shown before it is made: the objects stay as the transform found them and the
   // bounds (GetBounds, GetBoundsInUnits and what reads them) answer where they will lie, so a drag
   // step costs the same however many objects it moves. The target is RestoreTransformStateAndMove's;
-  // MakePendingMove makes the last one with that call (the arithmetic of a move made at once).
+  // MakePendingMove makes the last one as that call makes a move at once (the same arithmetic), but
+  // for the restore, which the first pending frame made: the objects must not change meanwhile.
   // Outside a transform, or with a non-finite target, the move is made at once. Saving or restoring
   // the transform state drops a pending move; ending the transform makes it.
   void SetPendingMove(double x, double y, bool moveX, bool moveY);

@@ -272,8 +272,19 @@ void TDW_ObjectSelection::MakePendingMove() {
     pendingMove_.active = false;
     return;
   }
-  pendingMove_.active = false;
-  RestoreTransformStateAndMove(pendingMove_.x, pendingMove_.y, pendingMove_.moveX, pendingMove_.moveY);
+  PendingMove& pending = pendingMove_;
+  pending.active = false;
+  // RestoreTransformStateAndMove from a restore, less the restore: the objects still lie where the
+  // first frame's restore put them, and their bounds there are the rest bounds.
+  RestoredMove& last = restoredMove_;
+  std::copy(pending.rest, pending.rest + 4, last.restored);
+  last.restoredFound = pending.restFound;
+  TranslateEach(pending.dx, pending.dy);
+  last.dx = pending.dx;
+  last.dy = pending.dy;
+  last.objects = objects;
+  last.valid = std::all_of(objects.begin(), objects.end(),
+                           [](const CDW_KoltObject* object) { return SelectionGeometryPlainLeaf(*object); });
 }
 
 void TDW_ObjectSelection::NudgeLeft(double d) {
