@@ -45,6 +45,21 @@ TDW_Matrix3x3 SelectionGeometryTranslation(double dx, double dy) {
   return m;
 }
 
+// Restore and Translate in one, for plain leaves: the translated saved matrix applied to the saved
+// points, with the modification marks Translate gives.
+void SelectionGeometryMoveFromSaved(const std::vector<CDW_KoltObject*>& objects, double dx, double dy) {
+  const TDW_Matrix3x3 t = SelectionGeometryTranslation(dx, dy);
+  const bool marks = dx != 0 || dy != 0, matrixMarks = !t.IsIdentity();
+  TDW_ParentBoundsBatch batch;
+  for (CDW_KoltObject* object : objects) {
+    if (marks) object->MarkModified();
+    if (matrixMarks) object->MarkModified();
+    TDW_Matrix3x3 moved;
+    TDW_Matrix3x3::Multiply(object->GetSavedMatrix(), t, moved);
+    object->SetMatrix(moved, kTransformStore);
+  }
+}
+
 bool SelectionGeometrySameMatrix(const TDW_Matrix3x3& a, const TDW_Matrix3x3& b) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
@@ -186,18 +201,7 @@ void TDW_ObjectSelection::RestoreTransformStateAndMove(double x, double y, bool 
   const double dx = moveX ? x - left : left - left;
   const double dy = moveY ? y - top : top - top;
   if (folded) {
-    // Restore and Translate in one: the translated saved matrix applied to the saved points, with
-    // the modification marks Translate gives.
-    const TDW_Matrix3x3 t = SelectionGeometryTranslation(dx, dy);
-    const bool marks = dx != 0 || dy != 0, matrixMarks = !t.IsIdentity();
-    TDW_ParentBoundsBatch batch;
-    for (CDW_KoltObject* object : objects) {
-      if (marks) object->MarkModified();
-      if (matrixMarks) object->MarkModified();
-      TDW_Matrix3x3 moved;
-      TDW_Matrix3x3::Multiply(object->GetSavedMatrix(), t, moved);
-      object->SetMatrix(moved, kTransformStore);
-    }
+    SelectionGeometryMoveFromSaved(objects, dx, dy);
   } else {
     TranslateEach(dx, dy);
   }
@@ -274,17 +278,21 @@ void TDW_ObjectSelection::MakePendingMove() {
   }
   PendingMove& pending = pendingMove_;
   pending.active = false;
-  // RestoreTransformStateAndMove from a restore, less the restore: the objects still lie where the
-  // first frame's restore put them, and their bounds there are the rest bounds.
+  // RestoreTransformStateAndMove less the restore: the objects still lie where the first frame's
+  // restore put them, and their bounds there are the rest bounds. Plain leaves move as the frames
+  // after a drag's first do (from their saved state), the others as the first does.
   RestoredMove& last = restoredMove_;
   std::copy(pending.rest, pending.rest + 4, last.restored);
   last.restoredFound = pending.restFound;
-  TranslateEach(pending.dx, pending.dy);
-  last.dx = pending.dx;
-  last.dy = pending.dy;
   last.objects = objects;
   last.valid = std::all_of(objects.begin(), objects.end(),
                            [](const CDW_KoltObject* object) { return SelectionGeometryPlainLeaf(*object); });
+  if (last.valid)
+    SelectionGeometryMoveFromSaved(objects, pending.dx, pending.dy);
+  else
+    TranslateEach(pending.dx, pending.dy);
+  last.dx = pending.dx;
+  last.dy = pending.dy;
 }
 
 void TDW_ObjectSelection::NudgeLeft(double d) {
