@@ -402,12 +402,16 @@ class CDW_KoltControlMatUI : public CDW_Control {
   virtual void GetCropHandleState(int& size, int& active);
   void BeginFeedback(double x, double y, int kind, CDW_UndoAction_Kolt* action);
   void EndFeedback(bool restoreTool);
-  // The record's CommitUndo: true when the drag's step went to the history.
+  // The record's CommitUndo, after the drag's move is made: true when its step went to the history.
   bool CommitFeedbackUndo();
+  // A free move drag moves the objects once, at its end: this makes the move it last showed
+  // (TDW_ObjectSelection::MakePendingMove); nothing without one.
+  void MakePendingMove();
   virtual void OnFeedbackBegun() {}
   virtual void OnFeedbackEnded() {}
   TDW_FeedbackState& GetFeedback() { return feedback_; }
-  // Flags: 1 horizontally, 2 vertically, 0x400 in steps of 45 degrees.
+  // Flags: 1 horizontally, 2 vertically, 0x400 in steps of 45 degrees. Without 0x400 the move is
+  // shown and left pending (MakePendingMove).
   void MoveFeedback(double x, double y, std::uint32_t flags);
   // Grip bits 1 TL, 2 TM, 4 TR, 8 LM, 16 RM, 32 BL, 64 BM, 128 BR; 0x400 about the centre.
   void ResizeFeedback(double offsetX, double offsetY, double growX, double growY, bool proportional,

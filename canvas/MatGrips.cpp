@@ -323,6 +323,8 @@ void CDW_KoltControlMatUI::BeginFeedback(double x, double y, int kind, CDW_UndoA
 }
 
 void CDW_KoltControlMatUI::EndFeedback(bool restoreTool) {
+  // The objects end where the drag showed them.
+  MakePendingMove();
   movedOutlines_.Release();
   movedOutlinesTaken_ = false;
   feedback_.End();
@@ -333,7 +335,14 @@ void CDW_KoltControlMatUI::EndFeedback(bool restoreTool) {
   if (restoreTool) PopTemporaryTool();
 }
 
-bool CDW_KoltControlMatUI::CommitFeedbackUndo() { return feedback_.CommitUndo(); }
+bool CDW_KoltControlMatUI::CommitFeedbackUndo() {
+  MakePendingMove();
+  return feedback_.CommitUndo();
+}
+
+void CDW_KoltControlMatUI::MakePendingMove() {
+  if (TDW_KoltPage* page = GetCurrentPage()) page->GetSelection().MakePendingMove();
+}
 
 TDW_Rect CDW_KoltControlMatUI::SelectionDirtyRect() {
   TDW_Rect rect;
@@ -345,9 +354,14 @@ TDW_Rect CDW_KoltControlMatUI::SelectionDirtyRect() {
 void CDW_KoltControlMatUI::DrawSelectionOutlines(CDW_DrawContext& layer, std::uint32_t flags) {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr || !layer.IsValid()) return;
+  TDW_ObjectSelection& selection = page->GetSelection();
   layer.Save();
   ApplyViewTransform(layer);
-  DrawOutlines(page->GetSelection().objects, layer, flags | kDrawStrokeColourOverride, kGripsGreen, kGripsGreen);
+  // A move not made yet: the outlines go where it puts them.
+  double dx = 0, dy = 0;
+  selection.GetPendingOffset(dx, dy);
+  if (dx != 0 || dy != 0) layer.Translate(dx * UnitsPerInch, dy * UnitsPerInch);
+  DrawOutlines(selection.objects, layer, flags | kDrawStrokeColourOverride, kGripsGreen, kGripsGreen);
   layer.Restore();
 }
 
@@ -366,22 +380,30 @@ bool CDW_KoltControlMatUI::DrawMovedOutlines(CDW_DrawContext& display) {
   TDW_KoltPage* page = GetCurrentPage();
   cairo_t* cr = display.GetContext();
   if (page == nullptr || cr == nullptr) return false;
+  TDW_ObjectSelection& selection = page->GetSelection();
   double b[4];
-  page->GetSelection().GetBoundsInUnits(b, 0);
+  selection.GetBoundsInUnits(b, 0);
   // Where the corner of the bounds lies on the view.
   double x = 0, y = 0;
   DocumentToView(b[0], b[1], x, y);
   if (!std::isfinite(x) || !std::isfinite(y)) return false;
   if (!movedOutlinesTaken_) {
     movedOutlinesTaken_ = true;
+    // The picture is of the outlines where the objects lie, a pending move short of the bounds.
+    double dx = 0, dy = 0;
+    selection.GetPendingOffset(dx, dy);
+    const TDW_Rect lying = DocumentRectToView(b[0] - dx, b[1] - dy, b[2] - dx, b[3] - dy);
     // Outlines reaching out of the view would be missing from the picture once moved in.
-    const TDW_Rect r = SelectionDirtyRect();
-    if (r.left < 0 || r.top < 0 || r.right > viewWidth_ || r.bottom > viewHeight_) return false;
+    if (lying.left - 8 < 0 || lying.top - 8 < 0 || lying.right + 8 > viewWidth_ || lying.bottom + 8 > viewHeight_)
+      return false;
     if (!movedOutlines_.Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindowAlpha)) return false;
-    DrawSelectionOutlines(movedOutlines_, kGripsMoveFlags);
+    movedOutlines_.Save();
+    ApplyViewTransform(movedOutlines_);
+    DrawOutlines(selection.objects, movedOutlines_, kGripsMoveFlags | kDrawStrokeColourOverride, kGripsGreen,
+                 kGripsGreen);
+    movedOutlines_.Restore();
     cairo_surface_flush(movedOutlines_.GetSurface());
-    movedOutlinesX_ = x;
-    movedOutlinesY_ = y;
+    DocumentToView(b[0] - dx, b[1] - dy, movedOutlinesX_, movedOutlinesY_);
     movedOutlinesZoom_ = zoom_;
   }
   if (!movedOutlines_.IsValid() || zoom_ != movedOutlinesZoom_) return false;
@@ -459,8 +481,9 @@ void CDW_KoltControlMatUI::MoveFeedback(double x, double y, std::uint32_t flags)
   }
   const TDW_Rect oldDirty = overlayDirty_;
   if ((flags & kGripsCentre) == 0) {
-    // The usual free drag: restored and moved in one pass.
-    selection.RestoreTransformStateAndMove(x, y, (flags & 1) != 0, (flags & 2) != 0);
+    // The usual free drag: the objects move once, when it ends (MakePendingMove); until then the
+    // bounds, the side bar and the picture of the outlines follow the pointer.
+    selection.SetPendingMove(x, y, (flags & 1) != 0, (flags & 2) != 0);
     if (owner_ != nullptr) owner_->RefreshPositionSection();
     DrawFeedbackFrame(selection, snapped ? snaps : nullptr, found, oldDirty, true);
     return;

@@ -503,6 +503,11 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // are those that AddChild for each child in turn gives. Null entries and objects that already
   // are children are skipped. Returns the number of children appended.
   int AppendChildrenDeferred(const std::vector<CDW_KoltObject*>& children);
+  // Inserts the run at index (clamped to the list) in list order, shifting the later children once:
+  // the tree, bounds and ancestor bounds are those that InsertChild(child, index) for each child
+  // of the run from the last to the first gives. Null entries and objects that already are
+  // children are skipped. Returns the number of children inserted.
+  int InsertChildrenDeferred(const std::vector<CDW_KoltObject*>& children, int index);
   // Detaches (baking in the ancestors' matrices) or deletes the child. outIndex may be null.
   virtual bool RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outIndex);
   // RemoveChild for each listed child, with one bounds update at the end instead of one per child.

@@ -115,6 +115,38 @@ int CDW_KoltObject::AppendChildrenDeferred(const std::vector<CDW_KoltObject*>& c
   return appended;
 }
 
+int CDW_KoltObject::InsertChildrenDeferred(const std::vector<CDW_KoltObject*>& children, int index) {
+  index = std::clamp(index, 0, GetChildCount());
+  // Adopted in the order one insertion after another would take them: the last first.
+  std::vector<CDW_KoltObject*> run;
+  std::unordered_set<const CDW_KoltObject*> taken;
+  for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    CDW_KoltObject* child = *it;
+    if (child == nullptr) continue;
+    if (child->GetParent() == this && (taken.count(child) != 0 || IndexOfChild(child) >= 0)) continue;
+    AdoptChild(child);
+    taken.insert(child);
+    run.push_back(child);
+    MarkModified();
+  }
+  if (run.empty()) return 0;
+  std::reverse(run.begin(), run.end());
+  // Empty containers inserted after the last child that counts leave the bounds alone, as
+  // InsertChild does; they come first in the run.
+  std::size_t firstCounted = 0;
+  while (firstCounted < run.size() && IsEmptyContainer(run[firstCounted])) ++firstCounted;
+  const auto at = children_.begin() + index;
+  if (firstCounted < run.size()) {
+    children_.insert(at, run.begin() + static_cast<std::ptrdiff_t>(firstCounted), run.end());
+    UpdateBounds();
+  }
+  if (firstCounted > 0) {
+    children_.insert(children_.begin() + index, run.begin(), run.begin() + static_cast<std::ptrdiff_t>(firstCounted));
+    NoteStaleBelow();
+  }
+  return static_cast<int>(run.size());
+}
+
 bool CDW_KoltObject::RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outIndex) {
   if (child == nullptr) return false;
   const int index = IndexOfChild(child);

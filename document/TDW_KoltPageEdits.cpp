@@ -203,7 +203,8 @@ bool TDW_KoltPage::MoveSelectionInto(CDW_KoltObject* target, CDW_KoltObject* aft
                moving.end());
   kolt_grouping::DetachObjects(moving);
   const int position = after != nullptr ? target->IndexOfChild(after) + 1 : 0;
-  for (CDW_KoltObject* object : moving) target->InsertChild(object, position);
+  // One after another at the same place: the last moved ends up first.
+  target->InsertChildrenDeferred(std::vector<CDW_KoltObject*>(moving.rbegin(), moving.rend()), position);
   root->RemoveEmptyContainers(true);
   return true;
 }

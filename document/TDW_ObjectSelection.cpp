@@ -249,6 +249,7 @@ void TDW_ObjectSelection::GetBounds(double rect[4], int flags) const {
     rect[0] = rect[1] = rect[2] = rect[3] = 0;
     return;
   }
+  if (PendingBounds(rect, flags)) return;
   UnionBounds(rect, flags);
 }
 
@@ -258,7 +259,7 @@ void TDW_ObjectSelection::GetBoundsInUnits(double rect[4], int flags) const {
     return;
   }
   double internal[4];
-  if (!UnionBounds(internal, flags)) return;
+  if (!PendingBounds(internal, flags) && !UnionBounds(internal, flags)) return;
   for (int i = 0; i < 4; ++i) rect[i] = internal[i] / UnitsPerInch;
 }
 

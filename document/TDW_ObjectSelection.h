@@ -129,6 +129,19 @@ class TDW_ObjectSelection {
   // restore and move in one pass over the outlines: the restored bounds are those the previous
   // call found, as long as the objects are still as that call left them.
   void RestoreTransformStateAndMove(double x, double y, bool moveX, bool moveY);
+  // A live move shown before it is made: the objects stay as the transform found them and the
+  // bounds (GetBounds, GetBoundsInUnits and what reads them) answer where they will lie, so a drag
+  // step costs the same however many objects it moves. The target is RestoreTransformStateAndMove's;
+  // MakePendingMove makes the last one as that call makes a move at once (the same arithmetic), but
+  // for the restore, which the first pending frame made: the objects must not change meanwhile.
+  // Outside a transform, or with a non-finite target, the move is made at once. Saving or restoring
+  // the transform state drops a pending move; ending the transform makes it.
+  void SetPendingMove(double x, double y, bool moveX, bool moveY);
+  bool HasPendingMove() const;
+  // The pending move in user units; 0, 0 without one.
+  void GetPendingOffset(double& dx, double& dy) const;
+  void MakePendingMove();
+  void DropPendingMove() { pendingMove_.active = false; }
   // Ends a transform: the shadow outlines of objects it resized, turned or skewed are made again
   // (CDW_KoltObject::RefreshShadowPlacement).
   void EndTransform();
@@ -326,4 +339,19 @@ class TDW_ObjectSelection {
     bool valid = false;
   };
   RestoredMove restoredMove_;
+
+  // The move SetPendingMove keeps: its target, the objects it was set for, their bounds as they
+  // stand (internal units, with UnionBounds's answer) and the offset from there (user units).
+  struct PendingMove {
+    std::vector<CDW_KoltObject*> objects;
+    double x = 0, y = 0;
+    bool moveX = false, moveY = false;
+    double rest[4] = {0, 0, 0, 0};
+    bool restFound = false;
+    double dx = 0, dy = 0;
+    bool active = false;
+  };
+  PendingMove pendingMove_;
+  // Bounds with the pending move applied; false without one (or for other objects than it has).
+  bool PendingBounds(double rect[4], int flags) const;
 };

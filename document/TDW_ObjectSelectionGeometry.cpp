@@ -45,6 +45,21 @@ TDW_Matrix3x3 SelectionGeometryTranslation(double dx, double dy) {
   return m;
 }
 
+// Restore and Translate in one, for plain leaves: the translated saved matrix applied to the saved
+// points, with the modification marks Translate gives.
+void SelectionGeometryMoveFromSaved(const std::vector<CDW_KoltObject*>& objects, double dx, double dy) {
+  const TDW_Matrix3x3 t = SelectionGeometryTranslation(dx, dy);
+  const bool marks = dx != 0 || dy != 0, matrixMarks = !t.IsIdentity();
+  TDW_ParentBoundsBatch batch;
+  for (CDW_KoltObject* object : objects) {
+    if (marks) object->MarkModified();
+    if (matrixMarks) object->MarkModified();
+    TDW_Matrix3x3 moved;
+    TDW_Matrix3x3::Multiply(object->GetSavedMatrix(), t, moved);
+    object->SetMatrix(moved, kTransformStore);
+  }
+}
+
 bool SelectionGeometrySameMatrix(const TDW_Matrix3x3& a, const TDW_Matrix3x3& b) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
@@ -91,6 +106,7 @@ void TDW_ObjectSelection::PushTopLevelMatrices() {
 }
 
 void TDW_ObjectSelection::EndTransform() {
+  MakePendingMove();
   transformInProgress = false;
   restoredMove_.valid = false;
   for (CDW_KoltObject* object : objects)
@@ -185,18 +201,7 @@ void TDW_ObjectSelection::RestoreTransformStateAndMove(double x, double y, bool 
   const double dx = moveX ? x - left : left - left;
   const double dy = moveY ? y - top : top - top;
   if (folded) {
-    // Restore and Translate in one: the translated saved matrix applied to the saved points, with
-    // the modification marks Translate gives.
-    const TDW_Matrix3x3 t = SelectionGeometryTranslation(dx, dy);
-    const bool marks = dx != 0 || dy != 0, matrixMarks = !t.IsIdentity();
-    TDW_ParentBoundsBatch batch;
-    for (CDW_KoltObject* object : objects) {
-      if (marks) object->MarkModified();
-      if (matrixMarks) object->MarkModified();
-      TDW_Matrix3x3 moved;
-      TDW_Matrix3x3::Multiply(object->GetSavedMatrix(), t, moved);
-      object->SetMatrix(moved, kTransformStore);
-    }
+    SelectionGeometryMoveFromSaved(objects, dx, dy);
   } else {
     TranslateEach(dx, dy);
   }
@@ -208,6 +213,86 @@ void TDW_ObjectSelection::RestoreTransformStateAndMove(double x, double y, bool 
       return SelectionGeometryPlainLeaf(*object);
     });
   }
+}
+
+void TDW_ObjectSelection::SetPendingMove(double x, double y, bool moveX, bool moveY) {
+  const bool finite =
+      moveX && moveY ? SelectionGeometryFinite(x, y) : SelectionGeometryFinite(moveX ? x : 0, moveY ? y : 0);
+  PendingMove& pending = pendingMove_;
+  if (!(moveX || moveY) || objects.empty() || !finite || !transformInProgress) {
+    pending.active = false;
+    RestoreTransformStateAndMove(x, y, moveX, moveY);
+    return;
+  }
+  if (!pending.active || objects != pending.objects) {
+    // The objects go back to where the transform found them (a move already made is undone), and
+    // their bounds there are the ones the move starts from, as RestoreTransformStateAndMove finds.
+    RestoreTransformState();
+    restoredMove_.valid = false;
+    pending.objects = objects;
+    pending.restFound = UnionBounds(pending.rest, 0);
+    pending.active = true;
+  }
+  pending.x = x;
+  pending.y = y;
+  pending.moveX = moveX;
+  pending.moveY = moveY;
+  const double left = pending.restFound ? pending.rest[0] / UnitsPerInch : 0;
+  const double top = pending.restFound ? pending.rest[1] / UnitsPerInch : 0;
+  pending.dx = moveX ? x - left : left - left;
+  pending.dy = moveY ? y - top : top - top;
+}
+
+bool TDW_ObjectSelection::HasPendingMove() const { return pendingMove_.active && objects == pendingMove_.objects; }
+
+void TDW_ObjectSelection::GetPendingOffset(double& dx, double& dy) const {
+  dx = dy = 0;
+  if (!HasPendingMove()) return;
+  dx = pendingMove_.dx;
+  dy = pendingMove_.dy;
+}
+
+bool TDW_ObjectSelection::PendingBounds(double rect[4], int flags) const {
+  if (!HasPendingMove()) return false;
+  const PendingMove& pending = pendingMove_;
+  double rest[4];
+  if (flags == 0) {
+    if (!pending.restFound) return false;
+    std::copy(pending.rest, pending.rest + 4, rest);
+  } else if (!UnionBounds(rest, flags)) {
+    return false;
+  }
+  // Where a translation by the move's matrix puts them.
+  const TDW_Matrix3x3 t = SelectionGeometryTranslation(pending.dx, pending.dy);
+  rect[0] = rest[0] + t.m[2][0];
+  rect[1] = rest[1] + t.m[2][1];
+  rect[2] = rest[2] + t.m[2][0];
+  rect[3] = rest[3] + t.m[2][1];
+  return true;
+}
+
+void TDW_ObjectSelection::MakePendingMove() {
+  if (!HasPendingMove()) {
+    pendingMove_.active = false;
+    return;
+  }
+  PendingMove& pending = pendingMove_;
+  pending.active = false;
+  // RestoreTransformStateAndMove less the restore: the objects still lie where the first frame's
+  // restore put them, and their bounds there are the rest bounds. Plain leaves move as the frames
+  // after a drag's first do (from their saved state), the others as the first does.
+  RestoredMove& last = restoredMove_;
+  std::copy(pending.rest, pending.rest + 4, last.restored);
+  last.restoredFound = pending.restFound;
+  last.objects = objects;
+  last.valid = std::all_of(objects.begin(), objects.end(),
+                           [](const CDW_KoltObject* object) { return SelectionGeometryPlainLeaf(*object); });
+  if (last.valid)
+    SelectionGeometryMoveFromSaved(objects, pending.dx, pending.dy);
+  else
+    TranslateEach(pending.dx, pending.dy);
+  last.dx = pending.dx;
+  last.dy = pending.dy;
 }
 
 void TDW_ObjectSelection::NudgeLeft(double d) {

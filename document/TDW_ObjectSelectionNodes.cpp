@@ -111,10 +111,12 @@ void TDW_ObjectSelection::RecordSimpleAppearanceUndo(CDW_UndoAction_Kolt* undoSt
 void TDW_ObjectSelection::SaveTransformState() {
   transformInProgress = true;
   restoredMove_.valid = false;
+  pendingMove_.active = false;
   for (CDW_KoltObject* object : objects) object->SaveTransformState();
 }
 
 void TDW_ObjectSelection::RestoreTransformState() {
+  pendingMove_.active = false;
   TDW_ParentBoundsBatch batch;
   for (CDW_KoltObject* object : objects) object->RestoreTransformState();
 }

@@ -339,6 +339,8 @@ void CDW_KoltToolUI_Arrow::FinishGripDrag(bool optionHeld) {
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
   TDW_ObjectSelection& selection = page->GetSelection();
+  // The drag has shown its move; the objects take it now, once.
+  canvas_->MakePendingMove();
   const bool moving = dragKind_ == kGripTL && (dragStyle_ == 0 || moveWhole_);
   // A still press changes nothing: no copies, no step.
   if (moving && optionHeld && moved_) {

@@ -132,43 +132,39 @@ def page_extent(shot, area):
 
 def solid_fill_point(shot, area, x, y):
     """The pixel nearest (x, y) inside area whose 3 x 3 neighbourhood is one saturated colour (the
-    shapes of a 40,000-shape page are a few pixels wide); where none is, the nearest whose four
-    neighbours are, else one of them (at a zoom that draws those shapes under 3 pixels across)."""
+    shapes of a 40,000-shape page are a few pixels wide, or less)."""
     width, _, rgb = shot
 
     def pixel(px, py):
         i = (py * width + px) * 3
         return rgb[i:i + 3]
 
-    def square(px, py):
+    def solid(px, py):
         colour = pixel(px, py)
         if max(colour) - min(colour) <= 120:
             return False
-        return all(pixel(px + dx, py + dy) == colour for dx in range(-1, 2) for dy in range(-1, 2))
+        return all(pixel(px + dx, py + dy) == colour for dx, dy in around)
 
-    def cross(px, py):
-        colour = pixel(px, py)
-        if max(colour) - min(colour) <= 120:
-            return False
-        return all(pixel(px + dx, py + dy) == colour for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
-
-    def pair(px, py):
-        colour = pixel(px, py)
-        if max(colour) - min(colour) <= 120:
-            return False
-        return any(pixel(px + dx, py + dy) == colour for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1)))
-
-    for solid in (square, cross, pair):
-        for radius in range(0, 200):
-            for px in range(x - radius, x + radius + 1):
-                for py in (y - radius, y + radius) if radius else (y,):
-                    if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
-                        return px, py
-            for py in range(y - radius + 1, y + radius):
-                for px in (x - radius, x + radius):
-                    if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
-                        return px, py
+    # A 3 x 3 patch; where the shapes are smaller than that on the screen, a pixel and its four
+    # neighbours, else one saturated pixel.
+    for around in ([(dx, dy) for dx in range(-1, 2) for dy in range(-1, 2)], [(-1, 0), (1, 0), (0, -1), (0, 1)], []):
+        found = nearest(area, x, y, solid)
+        if found is not None:
+            return found
     raise Failed("no shape's fill shows near the canvas's middle")
+
+
+def nearest(area, x, y, solid):
+    for radius in range(0, 200):
+        for px in range(x - radius, x + radius + 1):
+            for py in (y - radius, y + radius) if radius else (y,):
+                if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
+                    return px, py
+        for py in range(y - radius + 1, y + radius):
+            for px in (x - radius, x + radius):
+                if area[0] + RULER + 3 <= px < area[2] - 3 and area[1] + 3 <= py < area[3] - 3 and solid(px, py):
+                    return px, py
+    return None
 
 
 def region(shot, box):
@@ -269,11 +265,12 @@ def one_run(args, xserver, project, shapes, home_root, figures, window_open):
         if page_extent(screen(xserver.display), area) != extent:
             raise Failed("zoom in and out again did not give the page back where it was")
 
-        record["select_all"] = timer.do("key ctrl+a", "select all")
         # A shape near the canvas's middle: a pixel well inside its fill on the screen (the ring's
         # hole and the star's notches are not the shape; the page may be wider than the view, so
-        # its cells are not worked out from the page's visible extent).
+        # its cells are not worked out from the page's visible extent). Looked for before the
+        # selection's outlines cover the fills of the smallest shapes.
         sx, sy = solid_fill_point(screen(xserver.display), area, cx, cy)
+        record["select_all"] = timer.do("key ctrl+a", "select all")
         timer.do(f"move {int(sx)} {int(sy)}", "pointer onto a shape", within_ms=500)
         before = region(screen(xserver.display), area)
         record["press"] = timer.do("press", "press on a selected shape", within_ms=3000)

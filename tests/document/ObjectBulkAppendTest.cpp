@@ -2,6 +2,7 @@
 // gives: the container, its descendants and its ancestors end up with the same rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -226,6 +227,61 @@ TEST(ObjectBulkAppend, DetachingObjectsGivesTheBoundsOfDetachingOneByOne) {
       }
     }
   }
+}
+
+// Send to Layer: objects taken out of their places inserted at one place of another container,
+// one after another (the last ends up first) or as one run. Into the layer the group sits in,
+// after its first shape, between shapes the group leaves or at the ends, and into a container
+// outside holding shapes of its own.
+TEST(ObjectBulkAppend, InsertingARunGivesTheTreeOfInsertingOneAfterAnother) {
+  for (const Case& c : Cases()) {
+    if (LeavesStaleRectangles(c)) continue;
+    for (const bool intoLayer : {true, false}) {
+      for (const int place : {0, 1, 99}) {
+        SCOPED_TRACE(std::string(c.name) + (intoLayer ? ", into the layer" : ", into a container outside") +
+                     " at " + std::to_string(place));
+        MoveScene oneByOne(c, intoLayer), together(c, intoLayer);
+        for (MoveScene* scene : {&oneByOne, &together})
+          if (!intoLayer) {
+            scene->outside.AddChild(Rect(-300, 40, -290, 50));
+            scene->outside.AddChild(GroupOf({Rect(700, 700, 710, 720)}));
+          }
+        const std::vector<CDW_KoltObject*> first = DetachList(oneByOne, false);
+        const std::vector<CDW_KoltObject*> second = DetachList(together, false);
+        kolt_grouping::DetachObjects(first);
+        kolt_grouping::DetachObjects(second);
+        const int position = std::min(place, oneByOne.to->GetChildCount());
+        int inserted = 0;
+        const auto countBefore = GlobalChangeCounter;
+        for (CDW_KoltObject* object : first)
+          if (object != nullptr && oneByOne.to->InsertChild(object, position)) ++inserted;
+        const auto perObjectChanges = GlobalChangeCounter - countBefore;
+        const auto countBetween = GlobalChangeCounter;
+        EXPECT_EQ(inserted, together.to->InsertChildrenDeferred(
+                                std::vector<CDW_KoltObject*>(second.rbegin(), second.rend()), place));
+        EXPECT_EQ(perObjectChanges, GlobalChangeCounter - countBetween) << "change marks";
+        ExpectSameTree(&oneByOne.top, &together.top, "top");
+        ExpectSameTree(&oneByOne.outside, &together.outside, "outside");
+      }
+    }
+  }
+}
+
+TEST(ObjectBulkAppend, InsertingARunSkipsNullEntriesAndObjectsAlreadyThere) {
+  CDW_KoltObjectGroupFolder layer;
+  CDW_KoltObject* a = Rect(0, 0, 10, 10);
+  CDW_KoltObject* b = Rect(20, 0, 30, 10);
+  CDW_KoltObject* c = Rect(40, 0, 50, 10);
+  layer.AddChild(a);
+  layer.AddChild(b);
+  // c twice: the first insertion takes it, the second finds it there.
+  EXPECT_EQ(1, layer.InsertChildrenDeferred({c, nullptr, a, c}, 1));
+  ASSERT_EQ(3, layer.GetChildCount());
+  EXPECT_EQ(a, layer.ChildAt(0));
+  EXPECT_EQ(c, layer.ChildAt(1));
+  EXPECT_EQ(b, layer.ChildAt(2));
+  EXPECT_EQ(50, layer.GetBounds().right);
+  EXPECT_EQ(0, layer.InsertChildrenDeferred({}, 0));
 }
 
 TEST(ObjectBulkAppend, MovingChildrenOfAnEmptyOrTheSameContainerChangesNothing) {

@@ -223,3 +223,90 @@ TEST(SelectionLiveMove, FramesMatchRestoreThenMoveOnGeneratedPages) {
     ExpectLiveMoveSame(oldPage, newPage, c.what, c.between);
   }
 }
+
+// A drag whose frames only set the move pending and make the last one at its end: the objects
+// stay as the transform found them until then, the bounds answer where each frame puts them, and
+// the end leaves every number and the change count as the frames made one after another do.
+TEST(SelectionLiveMove, APendingMoveMadeAtTheEndMatchesTheFramesMadeInTurn) {
+  for (const LiveMoveMakeup makeup : {LiveMoveMakeup::kPlain, LiveMoveMakeup::kWithGroup}) {
+    for (std::size_t last = 0; last < std::size(kLiveMoveFrames); ++last) {
+      SCOPED_TRACE("frames up to " + std::to_string(last));
+      LiveMovePage framed(makeup, 1357), pending(makeup, 1357);
+      framed.Selection().SaveTransformState();
+      pending.Selection().SaveTransformState();
+      // Where the restore puts the objects (it may differ from where they stood in the last bits).
+      LiveMovePage restored(makeup, 1357);
+      restored.Selection().SaveTransformState();
+      restored.Selection().RestoreTransformState();
+      const std::vector<double> start = restored.State();
+      ResetChangeCounter();
+      for (std::size_t i = 0; i <= last; ++i) {
+        const LiveMoveFrame& f = kLiveMoveFrames[i];
+        framed.Selection().RestoreTransformStateAndMove(f.x, f.y, f.moveX, f.moveY);
+      }
+      const std::int32_t framedChanges = GetChangeCounter(true);
+      // Targets that are no numbers or move no axis are made at once, as the frames make them.
+      bool madeAtOnce = false;
+      for (std::size_t i = 0; i <= last; ++i) {
+        const LiveMoveFrame& f = kLiveMoveFrames[i];
+        pending.Selection().SetPendingMove(f.x, f.y, f.moveX, f.moveY);
+        madeAtOnce = !pending.Selection().HasPendingMove();
+        if (madeAtOnce) continue;
+        EXPECT_TRUE(LiveMoveSame(start, pending.State())) << "objects moved at frame " << i;
+        // A jump far off any mat takes the objects to the edge of what the geometry holds; the
+        // pointer of a drag stays within the window's reach.
+        if (std::fabs(f.x) > 1e4 || std::fabs(f.y) > 1e4) continue;
+        double shown[4], made[4];
+        pending.Selection().GetBounds(shown, 0);
+        LiveMovePage check(makeup, 1357);
+        check.Selection().SaveTransformState();
+        check.Selection().RestoreTransformStateAndMove(f.x, f.y, f.moveX, f.moveY);
+        check.Selection().GetBounds(made, 0);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(shown[k], made[k], 1e-9) << "bounds at frame " << i;
+      }
+      if (!madeAtOnce) ResetChangeCounter();
+      pending.Selection().MakePendingMove();
+      EXPECT_FALSE(pending.Selection().HasPendingMove());
+      EXPECT_TRUE(LiveMoveSame(framed.State(), pending.State()));
+      if (!madeAtOnce) EXPECT_EQ(framedChanges != 0, GetChangeCounter(true) != 0);
+    }
+  }
+}
+
+// Restoring or saving the transform state drops a pending move; ending the transform makes it.
+TEST(SelectionLiveMove, APendingMoveGoesWithTheTransformItBelongsTo) {
+  struct Case {
+    const char* what;
+    std::function<void(TDW_ObjectSelection&)> then;
+    bool moved;
+  };
+  const Case cases[] = {
+      {"restored", [](TDW_ObjectSelection& s) { s.RestoreTransformState(); }, false},
+      {"saved again", [](TDW_ObjectSelection& s) { s.SaveTransformState(); }, false},
+      {"dropped", [](TDW_ObjectSelection& s) { s.DropPendingMove(); }, false},
+      {"transform ended", [](TDW_ObjectSelection& s) { s.EndTransform(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LiveMovePage page(LiveMoveMakeup::kPlain, 97);
+    page.Selection().SaveTransformState();
+    page.Selection().RestoreTransformState();
+    const std::vector<double> start = page.State();
+    page.Selection().SetPendingMove(2.5, 3.5, true, true);
+    ASSERT_TRUE(page.Selection().HasPendingMove());
+    c.then(page.Selection());
+    EXPECT_FALSE(page.Selection().HasPendingMove());
+    double dx = 1, dy = 1;
+    page.Selection().GetPendingOffset(dx, dy);
+    EXPECT_EQ(0, dx);
+    EXPECT_EQ(0, dy);
+    double left = 0, top = 0;
+    page.Selection().GetPosition(left, top);
+    if (c.moved) {
+      EXPECT_NEAR(2.5, left, 1e-9);
+      EXPECT_NEAR(3.5, top, 1e-9);
+    } else {
+      EXPECT_TRUE(LiveMoveSame(start, page.State()));
+    }
+  }
+}
