@@ -36,6 +36,7 @@
 #include "document/undo/CDW_UndoAction.h"
 #include "document/undo/UndoXml.h"
 
+class CDW_KoltObject;
 class CDW_KoltVrunV4;
 class CDW_UndoActionItem_Kolt;
 class CDW_UndoManager_Kolt;
