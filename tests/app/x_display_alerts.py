@@ -142,15 +142,21 @@ class Run:
         return drive.visible_windows(self.display, self.pid)
 
     def new_window(self, before, what):
-        """The geometry of the largest window shown since before."""
-        def shown():
+        """The geometry of the largest window shown since before, once it has stopped moving. The
+        largest is looked for again at every look: a pop-up shown first (a progress window under
+        load) may close before the window that was asked for is up."""
+        seen = []
+
+        def largest():
             best = None
             for window in self.windows() - before:
                 geometry = placed(self.display, window)
                 if geometry is not None and (best is None or geometry[3] * geometry[4] > best[3] * best[4]):
                     best = geometry
-            return best
-        return self.settled(poll(shown, f"{what} ({self.label})", process=self.program.process), what)
+            seen.append(best)
+            return best if best is not None and len(seen) >= 3 and seen[-3] == seen[-2] == best else None
+
+        return poll(largest, f"{what} in its place ({self.label})", process=self.program.process)
 
     def settled(self, window, what):
         """The window's geometry once it has stopped moving: a window manager places a new window

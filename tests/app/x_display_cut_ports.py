@@ -184,7 +184,10 @@ def start_cutter_edition(args, env, home, program_path, arguments, name):
 def dialog_after(program, path, what):
     known = menus_ui.open_dialogs(program)
     program.menus.choose(path)
-    return program.poll(lambda: next(iter(w for w in menus_ui.open_dialogs(program) if w not in known), None),
+    # A window without a title is a pop-up of the moment (under load one may show and close before
+    # the dialog is up), not the dialog.
+    return program.poll(lambda: next(iter(w for w in menus_ui.open_dialogs(program)
+                                          if w not in known and xs.window_name(program.display, w)), None),
                         f"{what} after {' > '.join(path)}", menus_ui.DIALOG_BOUND)
 
 
