@@ -414,15 +414,18 @@ std::string DumpPages(TDW_KoltDocument& document) {
   return dumps;
 }
 
-// An instance killed as soon as its autosave was handed to the background writer, while the flush
-// and the renames may be at any point: its recovery gives the document before or after the edit,
-// whole. For an edit of a large page, and for a page added (which rewrites the index too).
+// An instance killed while its autosave's files are being replaced in the background: as soon as
+// the autosave was handed over (the flush and the renames at any point then), and the moment its
+// index names the page it added. Its recovery gives the document before or after the edit, whole.
 TEST_F(Autosave, AKillWhileTheReplaceIsPendingLeavesThePreviousOrTheNewStateWhole) {
   struct Case {
     const char* name;
     bool addPage;
+    bool killAtNewIndex;  // else the instance kills itself when Write returns
   };
-  const Case cases[] = {{"a large page rewritten", false}, {"a page added", true}};
+  const Case cases[] = {{"a large page rewritten, killed as handed over", false, false},
+                        {"a page added, killed as handed over", true, false},
+                        {"a page added, killed as the index names it", true, true}};
   int run = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -442,10 +445,25 @@ TEST_F(Autosave, AKillWhileTheReplaceIsPendingLeavesThePreviousOrTheNewStateWhol
           page->AddObject(MakeRectShape(500, 500, 520, 530), 1, nullptr);
         }
         WriteFileBytes(folder + "/new", DumpPages(*document));
+        WriteFileBytes(folder + "/index.part", autosave.GetIndexFile().GetPosixText());
+        std::rename((folder + "/index.part").c_str(), (folder + "/index").c_str());
         const int flags = c.addPage ? TDW_KoltAutosave::kWriteAllPages : TDW_KoltAutosave::kWriteCurrentPage;
         if (!autosave.Write(document, flags)) _exit(4);
-        kill(getpid(), SIGKILL);
-        _exit(5);
+        if (!c.killAtNewIndex) kill(getpid(), SIGKILL);
+        // Waits to be killed; the alarm ends it should the parent never do it.
+        autosave.WaitForPendingWrites();
+        alarm(120);
+        for (;;) pause();
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      if (c.killAtNewIndex) {
+        std::string index;
+        while ((index = ReadFileBytes(folder + "/index")).empty() && std::chrono::steady_clock::now() < deadline)
+          usleep(1000);  // polling interval
+        while (ReadFileBytes(index).find("<kolt_auto p=\"2\">") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+          usleep(100);  // polling interval
+        kill(child, SIGKILL);
       }
       int status = 0;
       ASSERT_EQ(child, waitpid(child, &status, 0));
@@ -467,6 +485,7 @@ TEST_F(Autosave, AKillWhileTheReplaceIsPendingLeavesThePreviousOrTheNewStateWhol
       const std::string recovered = DumpPages(document);
       EXPECT_TRUE(recovered == previous || recovered == next)
           << "the document came back neither as it was nor as it became (" << document.PageCount() << " pages)";
+      if (c.killAtNewIndex) EXPECT_EQ(next, recovered) << "the index was in place, its pages not";
       EXPECT_TRUE(autosave.RemoveOrphanedFolder(*found.items[0]));
     }
   }
