@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -82,7 +83,7 @@ bool TDW_SafeProjectFile::Begin(const CDW_FilePath& target) {
   return true;
 }
 
-bool TDW_SafeProjectFile::Commit() {
+bool TDW_SafeProjectFile::CloseWriter() {
   if (temporary_.empty()) return false;
   // A write that failed on the way left its error number; the stream keeps only its fail state.
   if (!writer_.Close()) {
@@ -94,6 +95,11 @@ bool TDW_SafeProjectFile::Commit() {
     Fail(kFailureWrite, error);
     return false;
   }
+  return true;
+}
+
+bool TDW_SafeProjectFile::Commit() {
+  if (!CloseWriter()) return false;
   const int fd = lockFd_ >= 0 ? lockFd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
   const bool synced = fd >= 0 && ::fsync(fd) == 0;
   const int syncError = errno;
@@ -110,6 +116,69 @@ bool TDW_SafeProjectFile::Commit() {
   committed_ = true;
   if (lockFd_ >= 0) ::close(lockFd_);
   lockFd_ = -1;
+  return true;
+}
+
+bool TDW_SafeProjectFile::CloseForReplace(TDW_PendingReplace& pending) {
+  pending.Discard();
+  if (!CloseWriter()) return false;
+  // The temporary is the pending replace's now: this object neither removes nor unlocks it.
+  pending.temporary_ = temporary_;
+  pending.target_ = target_.GetPosixText();
+  pending.lockFd_ = lockFd_;
+  lockFd_ = -1;
+  committed_ = true;
+  return true;
+}
+
+TDW_PendingReplace::TDW_PendingReplace(TDW_PendingReplace&& other) noexcept
+    : temporary_(std::move(other.temporary_)), target_(std::move(other.target_)), lockFd_(other.lockFd_) {
+  other.temporary_.clear();
+  other.lockFd_ = -1;
+}
+
+TDW_PendingReplace& TDW_PendingReplace::operator=(TDW_PendingReplace&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    temporary_ = std::move(other.temporary_);
+    target_ = std::move(other.target_);
+    lockFd_ = other.lockFd_;
+    other.temporary_.clear();
+    other.lockFd_ = -1;
+  }
+  return *this;
+}
+
+TDW_PendingReplace::~TDW_PendingReplace() { Discard(); }
+
+void TDW_PendingReplace::Discard() {
+  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  temporary_.clear();
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
+}
+
+bool TDW_PendingReplace::Finish() {
+  if (temporary_.empty()) return false;
+  const int fd = lockFd_ >= 0 ? lockFd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  if (fd != lockFd_ && fd >= 0) ::close(fd);
+  if (!synced || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    Discard();
+    return false;
+  }
+  temporary_.clear();
+  if (lockFd_ >= 0) ::close(lockFd_);
+  lockFd_ = -1;
+  // The rename itself kept over a power cut; a folder that cannot be synced (some file systems
+  // refuse it) still holds the new file.
+  const std::size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
   return true;
 }
 

@@ -14,6 +14,31 @@
 #include "base/CDW_FilePath.h"
 #include "base/xml/CDW_XmlWriter.h"
 
+// The rest of a commit once the temporary is written whole: the flush to disk, the rename over the
+// target and the sync of the folder, which may wait long on a busy disk and so may run on another
+// thread. Holds the temporary's lock until then; removes the temporary unless Finish succeeded.
+class TDW_PendingReplace {
+ public:
+  TDW_PendingReplace() = default;
+  TDW_PendingReplace(TDW_PendingReplace&& other) noexcept;
+  TDW_PendingReplace& operator=(TDW_PendingReplace&& other) noexcept;
+  TDW_PendingReplace(const TDW_PendingReplace&) = delete;
+  TDW_PendingReplace& operator=(const TDW_PendingReplace&) = delete;
+  ~TDW_PendingReplace();
+
+  // False, with the target untouched and the temporary removed, when the flush or the rename failed.
+  bool Finish();
+  const std::string& GetTarget() const { return target_; }
+
+ private:
+  friend class TDW_SafeProjectFile;
+  void Discard();
+
+  std::string temporary_;
+  std::string target_;
+  int lockFd_ = -1;
+};
+
 class TDW_SafeProjectFile {
  public:
   // The step that failed.
@@ -38,6 +63,9 @@ class TDW_SafeProjectFile {
   // Closes the writer, flushes the file to disk and renames it over the target (keeping the
   // target's permission bits). False, with the target untouched, when any step failed.
   bool Commit();
+  // Closes the writer like Commit and hands the flush and the rename to pending. False, with the
+  // temporary removed, when the writing failed.
+  bool CloseForReplace(TDW_PendingReplace& pending);
 
   Failure GetFailure() const { return failure_; }
   // The system's error number of the failed step (0 when it gave none).
@@ -52,6 +80,7 @@ class TDW_SafeProjectFile {
 
  private:
   void Fail(Failure failure, int error);
+  bool CloseWriter();
 
   CDW_XmlWriter writer_;
   CDW_FilePath target_;

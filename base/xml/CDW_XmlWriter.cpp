@@ -54,12 +54,17 @@ void CDW_XmlWriter::CopyOptions(const TDW_XmlFileOptions& options) {
 }
 
 bool CDW_XmlWriter::Open(const CDW_FilePath& path, const TDW_XmlFileOptions& options, bool replace) {
-  if (stream_.is_open()) stream_.close();
+  if (stream_.is_open()) {
+    FlushBuffer();
+    stream_.close();
+  }
+  buffered_ = 0;
   stream_.clear();
   path_.Assign(path);
   CopyOptions(options);
   if (!path_.CreateFile(nullptr, replace)) return false;
   if (!path_.OpenStream(stream_, std::ios::out | std::ios::binary | std::ios::trunc)) return false;
+  if (buffer_ == nullptr) buffer_ = std::make_unique<char[]>(kBufferSize);
   if (header_) {
     WriteRaw(xmlDeclaration_ ? "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                              : "<xml version=\"1.0\" encoding=\"UTF-8\">\n");
@@ -70,6 +75,7 @@ bool CDW_XmlWriter::Open(const CDW_FilePath& path, const TDW_XmlFileOptions& opt
 bool CDW_XmlWriter::Close() {
   if (!stream_.is_open()) return true;
   WriteRaw(header_ && !xmlDeclaration_ ? "\n</xml>\n" : "\n");
+  FlushBuffer();
   stream_.close();  // flushes; a failed flush or close sets the fail state
   const bool ok = !stream_.fail();
   stream_.clear();
@@ -77,7 +83,23 @@ bool CDW_XmlWriter::Close() {
 }
 
 void CDW_XmlWriter::Emit(const char* bytes, std::size_t length) {
-  stream_.write(bytes, static_cast<std::streamsize>(length));
+  // Nothing goes anywhere while no file is open, as with the stream alone.
+  if (!stream_.is_open()) return;
+  if (buffered_ + length > kBufferSize) {
+    FlushBuffer();
+    if (length > kBufferSize) {
+      stream_.write(bytes, static_cast<std::streamsize>(length));
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + buffered_, bytes, length);
+  buffered_ += length;
+}
+
+void CDW_XmlWriter::FlushBuffer() {
+  if (buffered_ == 0) return;
+  stream_.write(buffer_.get(), static_cast<std::streamsize>(buffered_));
+  buffered_ = 0;
 }
 
 void CDW_XmlWriter::MarkFailed() { stream_.setstate(std::ios::badbit); }
@@ -98,8 +120,11 @@ CDW_XmlWriter& CDW_XmlWriter::WriteRaw(const char* text) {
     MarkFailed();
     return *this;
   }
-  const std::size_t length = std::strlen(text);
-  if (utf8::find_invalid(text, text + length) == text + length) {
+  // Markup is nearly always ASCII: one pass finds the end and whether any byte needs the check.
+  unsigned char high = 0;
+  std::size_t length = 0;
+  for (; text[length] != '\0'; ++length) high |= static_cast<unsigned char>(text[length]);
+  if (high < 0x80 || utf8::find_invalid(text, text + length) == text + length) {
     Emit(text, length);
   } else {
     Emit(MakeValidUtf8(text, length));

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "base/CDW_FilePath.h"
@@ -121,5 +122,12 @@ class CDW_XmlWriter {
   bool header_ = false;
 
  private:
+  // The file's bytes gather here and go to the stream in large writes: a stream write per value
+  // costs more than the formatting of the value.
+  static constexpr std::size_t kBufferSize = std::size_t{1} << 16;
+  void FlushBuffer();
+
   std::fstream stream_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t buffered_ = 0;
 };

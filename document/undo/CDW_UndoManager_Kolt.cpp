@@ -28,7 +28,8 @@ CDW_UndoManager_Kolt::CDW_UndoManager_Kolt(TDW_KoltDocument* owner) : document(o
 
 CDW_UndoManager_Kolt::~CDW_UndoManager_Kolt() {
   // Steps delete their own files; then the folder goes, since a closed document has nothing left
-  // to recover.
+  // to recover; the autosave's writer lets go of the folder first.
+  autosave.WaitForPendingWrites();
   DeleteAllSteps();
   if (foldersReady) {
     processFolder.DeleteContents(true);
@@ -181,6 +182,8 @@ bool CDW_UndoManager_Kolt::TakeDiskFullNotice() {
 
 void CDW_UndoManager_Kolt::DeleteStepFiles() {
   if (!foldersReady) return;
+  // Nothing the autosave's writer still renames comes back after the files went.
+  autosave.WaitForPendingWrites();
   FilePathList items;
   if (!processFolder.ListFolder(items)) return;
   for (CDW_FilePath* item : items.items)

@@ -1,10 +1,17 @@
 #include "document/undo/TDW_KoltAutosave.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/OSServices.h"
@@ -65,6 +72,135 @@ std::string Trimmed(const CDW_FilePath& path) {
 
 }  // namespace
 
+struct TDW_KoltAutosave::Pending {
+  const void* writer = nullptr;  // the writer it was handed to
+  bool done = false;             // guarded by that writer's mutex
+  bool failed = false;           // any file not replaced
+  bool indexFailed = false;      // the index among them
+};
+
+namespace {
+
+// One thread for the autosaves of every document: it flushes, renames and syncs what the interface
+// thread wrote, job after job in the order they came. At the end of the program it finishes what
+// it holds before the program goes.
+class BackgroundWriter {
+ public:
+  struct Job {
+    std::vector<TDW_PendingReplace> files;
+    std::size_t indexAt = SIZE_MAX;  // which of files is the index
+    std::shared_ptr<TDW_KoltAutosave::Pending> pending;
+  };
+
+  // The writer of this process: a child made by fork starts its own (the parent's thread is not in
+  // it, and neither its lock nor its jobs are touched).
+  static BackgroundWriter& Get() {
+    Holder& holder = TheHolder();
+    if (holder.writer == nullptr || holder.pid != ::getpid()) {
+      holder.writer = new BackgroundWriter;
+      holder.pid = ::getpid();
+    }
+    return *holder.writer;
+  }
+  // The writer, when it is this process's.
+  static BackgroundWriter* Current(const void* writer) {
+    Holder& holder = TheHolder();
+    return writer != nullptr && writer == holder.writer && holder.pid == ::getpid() ? holder.writer : nullptr;
+  }
+
+  void Submit(Job job) {
+    job.pending->writer = this;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    jobs_.push_back(std::move(job));
+    changed_.notify_all();
+  }
+
+  void Wait(const TDW_KoltAutosave::Pending& pending) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return pending.done; });
+  }
+
+  void WaitAll() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return jobs_.empty() && !busy_; });
+  }
+
+ private:
+  struct Holder {
+    BackgroundWriter* writer = nullptr;
+    pid_t pid = 0;
+    ~Holder() {
+      if (writer == nullptr || pid != ::getpid()) return;
+      writer->Stop();
+      delete writer;
+      writer = nullptr;
+    }
+  };
+
+  static Holder& TheHolder() {
+    static Holder holder;
+    return holder;
+  }
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+      changed_.notify_all();
+    }
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // stopping, with nothing left to do
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      busy_ = true;
+      lock.unlock();
+      bool failed = false, indexFailed = false;
+      for (std::size_t i = 0; i < job.files.size(); ++i) {
+        if (job.files[i].Finish()) continue;
+        failed = true;
+        if (i == job.indexAt) indexFailed = true;
+      }
+      lock.lock();
+      busy_ = false;
+      job.pending->failed = failed;
+      job.pending->indexFailed = indexFailed;
+      job.pending->done = true;
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Job> jobs_;
+  std::thread thread_;
+  bool busy_ = false;
+  bool stopping_ = false;
+};
+
+}  // namespace
+
+TDW_KoltAutosave::~TDW_KoltAutosave() { WaitForPendingWrites(); }
+
+bool TDW_KoltAutosave::WaitForPendingWrites() {
+  if (pending == nullptr) return true;
+  // A job of the process this one was forked from is not this process's to wait for.
+  if (BackgroundWriter* writer = BackgroundWriter::Current(pending->writer)) writer->Wait(*pending);
+  const bool replaced = pending->done && !pending->failed;
+  // As when the index could not be written at all: the next write tries it again.
+  if (pending->done && pending->indexFailed) pagesWritten = -1;
+  pending.reset();
+  return replaced;
+}
+
+void TDW_KoltAutosave::WaitForAllPendingWrites() { BackgroundWriter::Get().WaitAll(); }
+
 void TDW_KoltAutosave::Bind(CDW_UndoManager_Kolt* owner) {
   manager = owner;
   indexFile = CDW_FilePath();
@@ -76,27 +212,41 @@ void TDW_KoltAutosave::Bind(CDW_UndoManager_Kolt* owner) {
 
 bool TDW_KoltAutosave::Write(TDW_KoltDocument* document, int flags) {
   if (document == nullptr || manager == nullptr || !manager->HasFolders()) return false;
+  // What the writer holds of the write before goes first: files are never renamed out of order,
+  // and an index it could not replace is written again here.
+  WaitForPendingWrites();
   bool complete = true;
   const std::int32_t count = document->PageCount();
   const bool newIndex = count != pagesWritten;
   if (newIndex) ListPageFiles(document);
   // Every file is replaced whole by a rename, the page files before the index that names them:
   // whenever the program ends, the folder holds the previous autosave or the new one.
+  BackgroundWriter::Job job;
   if ((flags & kWriteCurrentPage) != 0) {
     TDW_KoltPage* page = document->GetCurrentPage();
     CDW_FilePath* path =
         page != nullptr ? GetFilePathListItem(pageFiles, document->IndexOfPage(page)) : nullptr;
-    if (path != nullptr && !WritePageFile(page, document, *path)) complete = false;
+    if (path != nullptr && !WritePageTemporary(page, document, *path, job.files)) complete = false;
   } else if ((flags & kWriteAllPages) != 0) {
     for (int i = 0; i < count; ++i) {
       CDW_FilePath* path = GetFilePathListItem(pageFiles, i);
-      if (path != nullptr && !WritePageFile(document->PageAt(i), document, *path)) complete = false;
+      if (path != nullptr && !WritePageTemporary(document->PageAt(i), document, *path, job.files)) complete = false;
     }
   }
   if (newIndex) {
     // An index that could not be written is tried again by the next write.
-    if (WriteIndex(document)) pagesWritten = count;
-    else complete = false;
+    job.indexAt = job.files.size();
+    if (WriteIndex(document, job.files)) {
+      pagesWritten = count;
+    } else {
+      job.indexAt = SIZE_MAX;
+      complete = false;
+    }
+  }
+  if (!job.files.empty()) {
+    pending = std::make_shared<Pending>();
+    job.pending = pending;
+    BackgroundWriter::Get().Submit(std::move(job));
   }
   return complete;
 }
@@ -110,7 +260,7 @@ void TDW_KoltAutosave::ListPageFiles(TDW_KoltDocument* document) {
   }
 }
 
-bool TDW_KoltAutosave::WriteIndex(TDW_KoltDocument* document) {
+bool TDW_KoltAutosave::WriteIndex(TDW_KoltDocument* document, std::vector<TDW_PendingReplace>& files) {
   TDW_SafeProjectFile file;
   if (!file.Begin(indexFile)) return false;
   CDW_XmlWriter& writer = file.GetWriter();
@@ -124,15 +274,15 @@ bool TDW_KoltAutosave::WriteIndex(TDW_KoltDocument* document) {
     writer.WriteRaw(page == document->GetCurrentPage() ? "\" current=\"true\"/>\n" : "\"/>\n");
   }
   writer.WriteRaw("</kolt_auto>\n");
-  return file.Commit();
+  TDW_PendingReplace replace;
+  if (!file.CloseForReplace(replace)) return false;
+  files.push_back(std::move(replace));
+  return true;
 }
 
-bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document,
-                                     const CDW_FilePath& path) {
-  if (page == nullptr) return false;
-  TDW_SafeProjectFile file;
-  if (!file.Begin(path)) return false;
-  CDW_XmlWriter& writer = file.GetWriter();
+namespace {
+
+void WritePageRecord(TDW_KoltPage* page, TDW_KoltDocument* document, CDW_XmlWriter& writer) {
   CDW_KoltVrunV4 vrun(-1);
   vrun.document = document;
   vrun.WriteOptions() = 3;
@@ -141,6 +291,28 @@ bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* docum
   writer.WriteRaw("\">\n");
   vrun.WritePage(page, writer);
   writer.WriteRaw("\n</kolt_auto_page>\n");
+}
+
+}  // namespace
+
+bool TDW_KoltAutosave::WritePageTemporary(TDW_KoltPage* page, TDW_KoltDocument* document,
+                                          const CDW_FilePath& path, std::vector<TDW_PendingReplace>& files) {
+  if (page == nullptr) return false;
+  TDW_SafeProjectFile file;
+  if (!file.Begin(path)) return false;
+  WritePageRecord(page, document, file.GetWriter());
+  TDW_PendingReplace replace;
+  if (!file.CloseForReplace(replace)) return false;
+  files.push_back(std::move(replace));
+  return true;
+}
+
+bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document,
+                                     const CDW_FilePath& path) {
+  if (page == nullptr) return false;
+  TDW_SafeProjectFile file;
+  if (!file.Begin(path)) return false;
+  WritePageRecord(page, document, file.GetWriter());
   return file.Commit();
 }
 
@@ -148,6 +320,7 @@ bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* docum
 
 bool TDW_KoltAutosave::FindOrphanedAutosaves(FilePathList& list) {
   if (manager == nullptr || !manager->HasFolders()) return false;
+  WaitForAllPendingWrites();
   FilePathList items;
   if (!manager->GetRootFolder().ListFolder(items)) return false;
   bool any = false;
@@ -210,6 +383,7 @@ bool TDW_KoltAutosave::Read(TDW_KoltDocument* document, const CDW_FilePath& inde
   report = TDW_AutosaveReadReport();
   std::string instance;
   if (document == nullptr || !InstanceFolderOf(indexPath, instance) || indexPath.IsAlias()) return false;
+  WaitForAllPendingWrites();
   CDW_XmlReader index;
   if (!index.LoadFile(indexPath)) return false;
   indexPath.GetParentFolder(recoveredFolder);
@@ -287,6 +461,7 @@ bool TDW_KoltAutosave::IsInOrphanedFolder(const CDW_FilePath& path) const {
 bool TDW_KoltAutosave::RemoveOrphanedFolder(const CDW_FilePath& indexPath) {
   std::string name;
   if (!InstanceFolderOf(indexPath, name) || kolt_undo_folders::IsLiveInstanceFolder(name)) return false;
+  WaitForAllPendingWrites();
   CDW_FilePath folder;
   folder.SetToFolderItem(name.c_str(), manager->GetRootFolder());
   if (!folder.Exists()) return true;

@@ -7,10 +7,15 @@
 //   "_koltauto_<n>"     index: <kolt_auto p="count"><page f="name" [current="true"]/>...</kolt_auto>
 //   "_sa_<page id>_<n>" page:  <kolt_auto_page p="position"><page .../></kolt_auto_page>
 //
-// Ownership: the manager is not owned; the page file list is. Main thread only; nothing throws.
+// Each file is written to a temporary on the calling thread; the flush to disk and the renames go
+// to one background writer, in the order they were handed over.
+//
+// Ownership: the manager is not owned; the page file list is. Main thread only (but for the
+// background writer, which touches only the temporaries it was handed); nothing throws.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,7 @@
 class CDW_UndoManager_Kolt;
 class TDW_KoltDocument;
 class TDW_KoltPage;
+class TDW_PendingReplace;
 
 // What a recovery read found: how many pages the index names, how many came back, and the page
 // files (as the index names them) that could not be read.
@@ -37,6 +43,8 @@ class TDW_KoltAutosave {
   TDW_KoltAutosave() = default;
   TDW_KoltAutosave(const TDW_KoltAutosave&) = delete;
   TDW_KoltAutosave& operator=(const TDW_KoltAutosave&) = delete;
+  // Waits for the files it handed to the background writer.
+  ~TDW_KoltAutosave();
 
   // Names the index file in the manager's folder.
   void Bind(CDW_UndoManager_Kolt* owner);
@@ -45,8 +53,16 @@ class TDW_KoltAutosave {
 
   // Writes the current page's file (kWriteCurrentPage) or every page's file (kWriteAllPages), then
   // the index when the number of pages changed. Each file goes through a temporary that replaces
-  // it whole. False when a file could not be written completely (the one before it stays).
+  // it whole; the replacing is left to the background writer, after what this autosave handed it
+  // before. False when a file could not be written completely (the one before it stays).
   bool Write(TDW_KoltDocument* document, int flags);
+  // Waits until the background writer has replaced (or failed to replace) the files this autosave
+  // handed it. False when any of them could not replace its file; an index that did not is written
+  // again by the next Write.
+  bool WaitForPendingWrites();
+  // Waits for the background writer to finish everything it was handed, of every autosave.
+  static void WaitForAllPendingWrites();
+  // Writes the page's file and replaces it before answering.
   bool WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document, const CDW_FilePath& path);
 
   // Appends to list the index files of instances of this program that are gone (their folders in
@@ -79,9 +95,17 @@ class TDW_KoltAutosave {
   FilePathList pageFiles;
   CDW_FilePath recoveredFolder;
 
+  // What the background writer was last handed and how it went; shared with the writer.
+  struct Pending;
+
  private:
-  bool WriteIndex(TDW_KoltDocument* document);
+  // Write the file's temporary and add its replace to files.
+  bool WriteIndex(TDW_KoltDocument* document, std::vector<TDW_PendingReplace>& files);
+  bool WritePageTemporary(TDW_KoltPage* page, TDW_KoltDocument* document, const CDW_FilePath& path,
+                          std::vector<TDW_PendingReplace>& files);
   // pageFiles := the page files of the document's pages, in page order.
   void ListPageFiles(TDW_KoltDocument* document);
   void SearchIndexFiles(const CDW_FilePath& folder, FilePathList& list, int depth, bool& found);
+
+  std::shared_ptr<Pending> pending;
 };

@@ -13,6 +13,7 @@
 #include "document/undo/TDW_KoltAutosave.h"
 #include "document/undo/UndoFolders.h"
 #include "platform/ProcessList.h"
+#include "project/SafeProjectFile.h"
 #include "tests/undo/UndoTestSupport.h"
 
 namespace kolt::test {
@@ -55,6 +56,7 @@ TEST_F(Autosave, FirstStepAndEverySixteenthAfterwards) {
     CDW_FilePath before = CurrentPageFile(document);
     if (!before.GetPosixText().empty()) before.DeleteFile(false);
     Step(document);
+    manager->GetAutosave().WaitForPendingWrites();
     if (CurrentPageFile(document).Exists()) written.push_back(i);
   }
   EXPECT_EQ(std::vector<int>({1, 17, 33}), written);
@@ -73,6 +75,7 @@ TEST_F(Autosave, TypingStepsPutTheAutosaveOffUntilTheNextOtherStep) {
   EXPECT_EQ(17, manager->GetStepsSinceAutosave());
   CurrentPageFile(document).DeleteFile(false);
   Step(document);
+  EXPECT_TRUE(manager->GetAutosave().WaitForPendingWrites());
   EXPECT_EQ(0, manager->GetStepsSinceAutosave());
   EXPECT_TRUE(CurrentPageFile(document).Exists());
 }
@@ -84,12 +87,15 @@ TEST_F(Autosave, IndexIsRewrittenWhenThePageCountChanges) {
   CDW_FilePath index = autosave.GetIndexFile();
   ASSERT_TRUE(autosave.Write(&document, TDW_KoltAutosave::kWriteAllPages));
   EXPECT_EQ(1, autosave.GetPagesWritten());
+  ASSERT_TRUE(autosave.WaitForPendingWrites());
   ASSERT_TRUE(index.DeleteFile(false));
   first->SetName("Renamed");
   autosave.Write(&document, TDW_KoltAutosave::kWriteAllPages);
+  ASSERT_TRUE(autosave.WaitForPendingWrites());
   EXPECT_FALSE(index.Exists());  // same number of pages: the index stays as it was
   AddPage(document, 1);
   autosave.Write(&document, TDW_KoltAutosave::kWriteCurrentPage);
+  ASSERT_TRUE(autosave.WaitForPendingWrites());
   ASSERT_TRUE(index.Exists());
   EXPECT_EQ(2, autosave.GetPageFiles().GetCount());
   const std::string text = ReadFileBytes(index.GetPosixText());
@@ -99,7 +105,36 @@ TEST_F(Autosave, IndexIsRewrittenWhenThePageCountChanges) {
   ASSERT_TRUE(index.DeleteFile(false));
   document.GetUndoManager()->Clear();
   autosave.Write(&document, TDW_KoltAutosave::kWriteCurrentPage);
+  ASSERT_TRUE(autosave.WaitForPendingWrites());
   EXPECT_TRUE(index.Exists());
+}
+
+// An index that the background writer could not put in place (a folder stands in its way) is
+// written again by the next autosave, as one that could not be written at all.
+TEST_F(Autosave, AnIndexNotReplacedIsWrittenAgain) {
+  TDW_KoltDocument document;
+  AddPage(document, 1);
+  TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
+  const std::string index = autosave.GetIndexFile().GetPosixText();
+  ASSERT_TRUE(autosave.Write(&document, TDW_KoltAutosave::kWriteAllPages));
+  ASSERT_TRUE(autosave.WaitForPendingWrites());
+  ASSERT_EQ(0, std::remove(index.c_str()));
+  ASSERT_EQ(0, mkdir(index.c_str(), 0700));
+  ASSERT_TRUE(WriteFileBytes(index + "/in-the-way", "x"));
+  AddPage(document, 2);
+  EXPECT_TRUE(autosave.Write(&document, TDW_KoltAutosave::kWriteCurrentPage));
+  EXPECT_FALSE(autosave.WaitForPendingWrites());
+  // The page file went into place all the same; its temporaries are gone.
+  EXPECT_TRUE(CurrentPageFile(document).Exists());
+  FilePathList left;
+  ASSERT_TRUE(document.GetUndoManager()->GetProcessFolder().ListFolder(left));
+  for (CDW_FilePath* item : left.items)
+    EXPECT_FALSE(TDW_SafeProjectFile::IsTemporaryName(item->GetFileNameText(false))) << item->GetPosixText();
+  ASSERT_EQ(0, std::remove((index + "/in-the-way").c_str()));
+  ASSERT_EQ(0, rmdir(index.c_str()));
+  EXPECT_TRUE(autosave.Write(&document, TDW_KoltAutosave::kWriteCurrentPage));
+  EXPECT_TRUE(autosave.WaitForPendingWrites());
+  EXPECT_NE(std::string::npos, ReadFileBytes(index).find("<kolt_auto p=\"2\">"));
 }
 
 // Runs an instance in a child process that edits a document and dies without closing it; its
@@ -121,6 +156,7 @@ std::vector<std::string> CrashingInstance(const std::string& dumpFile) {
       });
       std::string dumps;
       for (TDW_KoltPage* each : document->pages) dumps += DumpPage(each) + "\x1e";
+      document->GetUndoManager()->GetAutosave().WaitForPendingWrites();
       WriteFileBytes(dumpFile, dumps);
     }
     _exit(0);
@@ -206,6 +242,7 @@ TEST_F(Autosave, RecoveryReadsOnlyPageFilesBesideTheIndex) {
   AddPage(source, 3);
   TDW_KoltAutosave& writer = source.GetUndoManager()->GetAutosave();
   ASSERT_TRUE(writer.Write(&source, TDW_KoltAutosave::kWriteAllPages));
+  ASSERT_TRUE(writer.WaitForPendingWrites());
   const std::string second = DumpPage(source.PageAt(1));
   const std::string third = DumpPage(source.PageAt(2));
 
@@ -283,7 +320,7 @@ pid_t StartLargePageInstance(const std::string& folder, int shapes) {
   for (int i = 0; i < shapes; ++i)
     page->AddObject(MakeRectShape(i % 100 * 3.0, i / 100 * 3.0, i % 100 * 3.0 + 2, i / 100 * 3.0 + 2), 1, nullptr);
   TDW_KoltAutosave& autosave = document->GetUndoManager()->GetAutosave();
-  if (!autosave.Write(document, TDW_KoltAutosave::kWriteAllPages)) _exit(3);
+  if (!autosave.Write(document, TDW_KoltAutosave::kWriteAllPages) || !autosave.WaitForPendingWrites()) _exit(3);
   const std::string pageFile = autosave.GetPageFiles().items[0]->GetPosixText();
   WriteFileBytes(folder + "/previous", DumpPage(page));
   page->AddObject(MakeRectShape(500, 500, 520, 530), 1, nullptr);
@@ -292,6 +329,7 @@ pid_t StartLargePageInstance(const std::string& folder, int shapes) {
   WriteFileBytes(folder + "/ready.part", pageFile + "\n" + std::to_string(ReadFileBytes(pageFile).size()));
   std::rename((folder + "/ready.part").c_str(), (folder + "/ready").c_str());
   autosave.Write(document, TDW_KoltAutosave::kWriteCurrentPage);
+  autosave.WaitForPendingWrites();
   _exit(0);
 }
 
@@ -369,6 +407,90 @@ TEST_F(Autosave, AKillDuringTheWriteLeavesThePreviousOrTheNewPageWhole) {
   }
 }
 
+// The pages' dumps of a document, one after the other.
+std::string DumpPages(TDW_KoltDocument& document) {
+  std::string dumps;
+  for (TDW_KoltPage* page : document.pages) dumps += DumpPage(page) + "\x1e";
+  return dumps;
+}
+
+// An instance killed while its autosave's files are being replaced in the background: as soon as
+// the autosave was handed over (the flush and the renames at any point then), and the moment its
+// index names the page it added. Its recovery gives the document before or after the edit, whole.
+TEST_F(Autosave, AKillWhileTheReplaceIsPendingLeavesThePreviousOrTheNewStateWhole) {
+  struct Case {
+    const char* name;
+    bool addPage;
+    bool killAtNewIndex;  // else the instance kills itself when Write returns
+  };
+  const Case cases[] = {{"a large page rewritten, killed as handed over", false, false},
+                        {"a page added, killed as handed over", true, false},
+                        {"a page added, killed as the index names it", true, true}};
+  int run = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const std::string folder = temp_.File("pending" + std::to_string(run++));
+      ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+      const pid_t child = fork();
+      if (child == 0) {
+        auto* document = new TDW_KoltDocument;  // never destroyed: the instance is killed
+        TDW_KoltPage* page = AddPage(*document, 4000);
+        TDW_KoltAutosave& autosave = document->GetUndoManager()->GetAutosave();
+        if (!autosave.Write(document, TDW_KoltAutosave::kWriteAllPages) || !autosave.WaitForPendingWrites()) _exit(3);
+        WriteFileBytes(folder + "/previous", DumpPages(*document));
+        if (c.addPage) {
+          AddPage(*document, 3000);
+        } else {
+          page->AddObject(MakeRectShape(500, 500, 520, 530), 1, nullptr);
+        }
+        WriteFileBytes(folder + "/new", DumpPages(*document));
+        WriteFileBytes(folder + "/index.part", autosave.GetIndexFile().GetPosixText());
+        std::rename((folder + "/index.part").c_str(), (folder + "/index").c_str());
+        const int flags = c.addPage ? TDW_KoltAutosave::kWriteAllPages : TDW_KoltAutosave::kWriteCurrentPage;
+        if (!autosave.Write(document, flags)) _exit(4);
+        if (!c.killAtNewIndex) kill(getpid(), SIGKILL);
+        // Waits to be killed; the alarm ends it should the parent never do it.
+        autosave.WaitForPendingWrites();
+        alarm(120);
+        for (;;) pause();
+      }
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      if (c.killAtNewIndex) {
+        std::string index;
+        while ((index = ReadFileBytes(folder + "/index")).empty() && std::chrono::steady_clock::now() < deadline)
+          usleep(1000);  // polling interval
+        while (ReadFileBytes(index).find("<kolt_auto p=\"2\">") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+          usleep(100);  // polling interval
+        kill(child, SIGKILL);
+      }
+      int status = 0;
+      ASSERT_EQ(child, waitpid(child, &status, 0));
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the instance ended with " << status;
+      const std::string previous = ReadFileBytes(folder + "/previous");
+      const std::string next = ReadFileBytes(folder + "/new");
+      ASSERT_FALSE(previous.empty());
+      ASSERT_NE(previous, next);
+
+      TDW_KoltDocument document;
+      AddPage(document, 1);
+      TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
+      FilePathList found;
+      ASSERT_TRUE(autosave.FindOrphanedAutosaves(found));
+      ASSERT_EQ(1, found.GetCount());
+      TDW_AutosaveReadReport report;
+      EXPECT_TRUE(autosave.Read(&document, *found.items[0], &report));
+      EXPECT_TRUE(report.Complete()) << report.pagesRead << " of " << report.pagesListed << " pages read";
+      const std::string recovered = DumpPages(document);
+      EXPECT_TRUE(recovered == previous || recovered == next)
+          << "the document came back neither as it was nor as it became (" << document.PageCount() << " pages)";
+      if (c.killAtNewIndex) EXPECT_EQ(next, recovered) << "the index was in place, its pages not";
+      EXPECT_TRUE(autosave.RemoveOrphanedFolder(*found.items[0]));
+    }
+  }
+}
+
 // What a recovery read says it found, for page files cut short as a kill during an in-place write
 // leaves them, missing ones, and an index cut short.
 TEST_F(Autosave, RecoverySaysWhatCouldNotBeRead) {
@@ -377,6 +499,7 @@ TEST_F(Autosave, RecoverySaysWhatCouldNotBeRead) {
   AddPage(source, 5);
   TDW_KoltAutosave& writer = source.GetUndoManager()->GetAutosave();
   ASSERT_TRUE(writer.Write(&source, TDW_KoltAutosave::kWriteAllPages));
+  ASSERT_TRUE(writer.WaitForPendingWrites());
   const std::string index = ReadFileBytes(writer.GetIndexFile().GetPosixText());
   std::vector<std::string> names, pages;
   for (CDW_FilePath* file : writer.GetPageFiles().items) {

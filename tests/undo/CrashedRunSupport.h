@@ -34,6 +34,7 @@ inline void LeaveCrashedAutosave(const std::string& folder, int rectangles) {
     ASSERT_TRUE(page->AddObject(MakeRectShape(i * 100.0, 0, i * 100.0 + 50, 50), 0, nullptr));
   TDW_KoltAutosave& autosave = source.GetUndoManager()->GetAutosave();
   ASSERT_TRUE(autosave.Write(&source, TDW_KoltAutosave::kWriteAllPages));
+  ASSERT_TRUE(autosave.WaitForPendingWrites());
   ASSERT_TRUE(WriteFileBytes(folder + "/" + autosave.GetIndexFile().GetFileNameText(),
                              ReadFileBytes(autosave.GetIndexFile().GetPosixText())));
   for (CDW_FilePath* file : autosave.GetPageFiles().items)

@@ -321,6 +321,9 @@ bool CDW_KoltWorkspaceUI::WriteProject(const CDW_FilePath& pathIn, std::int32_t 
   if ((flags & kWriteNoPreview) != 0) mode |= 4;
   CDW_KoltVrunWriter writer;
   const bool existed = path.Exists();
+  // A save leaves nothing of the document half written: the autosave's renames are done first.
+  if (document != nullptr)
+    if (CDW_UndoManager_Kolt* manager = document->GetUndoManager()) manager->GetAutosave().WaitForPendingWrites();
   // The writer goes through a temporary file beside the target, so a failed write keeps the file
   // that was there.
   if (document == nullptr || !writer.Write(path, document, mode)) {
@@ -493,6 +496,8 @@ bool CDW_KoltWorkspaceUI::Quit(bool endLoop) {
   StoreRecentProjects();
   SaveCutterPresetsAtQuit();
   if (CDW_UndoManager_Kolt* manager = GetUndoManager()) manager->Clear();
+  // Every document's autosave is on disk whole before the program goes.
+  TDW_KoltAutosave::WaitForAllPendingWrites();
   const bool saved = SaveSettingsForQuit();
   if (endLoop) QuitApplicationEventLoop();
   return saved;
