@@ -8,7 +8,8 @@
 // thread that ends passes its free slots on to the next one that runs out. A thread's first few
 // blocks are allocated one by one; after that they are cut from 2 MB chunks that the kernel is
 // asked to back with huge pages, so that walking many objects does not miss the address cache
-// on every one of them.
+// on every one of them. A pool given a Region (PoolRegion.h) cuts all its blocks from that range
+// instead, its first chunk in small pages, so that its objects can be named by 32-bit offsets.
 #pragma once
 
 #include <sys/mman.h>
@@ -19,13 +20,16 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
+#include "geometry/PoolRegion.h"
 #include "geometry/PoolSwitch.h"
 
 namespace kolt_pool {
 
-template <class T>
+// Blocks: void (blocks from the heap) or a Region.
+template <class T, class Blocks = void>
 class SlotPool {
  public:
   static void* Take() { return tPool.TakeOne(); }
@@ -56,8 +60,8 @@ class SlotPool {
   static constexpr std::size_t kBlockBytes = 64 * 1024;
   static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
   static constexpr std::uint32_t kSingleBlocks = 4;  // made one by one before the chunks
-  static constexpr std::size_t kBlockWords = 16;  // bitmap words: room for 1024 slots
-  static constexpr std::size_t kBlockHeaderBytes = 192;
+  static constexpr std::size_t kBlockWords = 22;  // bitmap words: room for 1408 slots
+  static constexpr std::size_t kBlockHeaderBytes = 256;
   static constexpr std::size_t kBlockSlots = (kBlockBytes - kBlockHeaderBytes) / sizeof(Slot);
   static_assert(kBlockSlots <= kBlockWords * 64, "the bitmap holds every slot");
 
@@ -149,6 +153,17 @@ class SlotPool {
     std::uint32_t chunkLeft = 0;         // blocks it still holds
 
     void* RawBlock() {
+      if constexpr (!std::is_void_v<Blocks>) {
+        if (chunkLeft == 0) {
+          chunkNext = static_cast<unsigned char*>(Blocks::TakeChunk(blocksMade >= kSingleBlocks));
+          chunkLeft = kChunkBytes / kBlockBytes;
+        }
+        ++blocksMade;
+        void* block = chunkNext;
+        chunkNext += kBlockBytes;
+        --chunkLeft;
+        return block;
+      }
       if (blocksMade++ < kSingleBlocks) return ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
       if (chunkLeft == 0) {
         void* chunk = ::operator new(kChunkBytes, std::align_val_t{kChunkBytes});
