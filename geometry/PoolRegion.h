@@ -36,9 +36,9 @@ class Region {
     return offset == 0 ? nullptr : reinterpret_cast<T*>(Base() + (std::uintptr_t{offset} << 3));
   }
 
-  // A chunk of kRegionChunkBytes on its own size, readable and writable; huge asks the kernel to
-  // back it with huge pages. Throws std::bad_alloc when the range is spent or cannot be had.
-  static void* TakeChunk(bool huge) {
+  // A chunk of kRegionChunkBytes on its own size, readable and writable. Throws std::bad_alloc
+  // when the range is spent or cannot be had.
+  static void* TakeChunk() {
     std::size_t offset = 0;
     {
       std::lock_guard<std::mutex> lock(gMutex);
@@ -49,8 +49,6 @@ class Region {
     }
     void* chunk = reinterpret_cast<void*>(Base() + offset);
     if (::mprotect(chunk, kRegionChunkBytes, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
-    // Before anything touches it, or the first touch maps small pages. Only a hint.
-    if (huge) (void)::madvise(chunk, kRegionChunkBytes, MADV_HUGEPAGE);
     return chunk;
   }
 
