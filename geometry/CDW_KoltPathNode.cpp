@@ -12,6 +12,11 @@
 // (links as pointers) stays within a cache line.
 static_assert(sizeof(CDW_KoltPathNode) == (kolt_pool::kEnabled ? 48 : 64), "a node's size");
 
+template <>
+kolt_pool::RegionState kolt_pool::NodeRegion::gState{};
+template <>
+kolt_pool::RegionState kolt_pool::ContourRegion::gState{};
+
 namespace {
 
 using NodePool = kolt_pool::SlotPool<CDW_KoltPathNode, kolt_pool::NodeRegion>;

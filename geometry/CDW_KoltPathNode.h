@@ -18,6 +18,11 @@ namespace kolt_pool {
 // clear: a set one names a contour outside its range, see CDW_KoltPathOwnerLink).
 using NodeRegion = Region<CDW_KoltPathNode, 32>;
 using ContourRegion = Region<CDW_KoltPath, 31>;
+// Defined in CDW_KoltPathNode.cpp.
+template <>
+RegionState NodeRegion::gState;
+template <>
+RegionState ContourRegion::gState;
 }  // namespace kolt_pool
 
 // A link to another node, used as a pointer. Where the pools are on, every node lies in the node
