@@ -197,18 +197,22 @@ CDW_DrawContext* CDW_KoltObject::GetThumbnail(int width, int height) {
   }
   if (width == 0) width = 26;
   if (height == 0) height = 26;
-  if (thumbnail_ == nullptr || width != thumbnailWidth_ || height != thumbnailHeight_) {
+  const TDW_ObjectRareState& rare = rare_.Get();
+  if (rare.thumbnail == nullptr || width != rare.thumbnailWidth || height != rare.thumbnailHeight) {
     DropThumbnail();
-    thumbnail_ = services.createContext(width, height);
-    if (thumbnail_ == nullptr) return nullptr;
-    thumbnailWidth_ = width;
-    thumbnailHeight_ = height;
+    CDW_DrawContext* made = services.createContext(width, height);
+    if (made == nullptr) return nullptr;
+    TDW_ObjectRareState& own = rare_.Own();
+    own.thumbnail = made;
+    own.thumbnailWidth = width;
+    own.thumbnailHeight = height;
     thumbnailDirty_ = true;
   }
-  if (!thumbnailDirty_) return thumbnail_;
-  if (!services.drawThumbnail(*thumbnail_, *this)) return nullptr;
+  CDW_DrawContext* thumbnail = rare_.Get().thumbnail;
+  if (!thumbnailDirty_) return thumbnail;
+  if (!services.drawThumbnail(*thumbnail, *this)) return nullptr;
   thumbnailDirty_ = false;
-  return thumbnail_;
+  return thumbnail;
 }
 
 void CDW_KoltObject::DrawThumbnail(CDW_DrawContext& target, int x, int y) {
@@ -218,10 +222,12 @@ void CDW_KoltObject::DrawThumbnail(CDW_DrawContext& target, int x, int y) {
 }
 
 void CDW_KoltObject::DropThumbnail() {
-  if (thumbnail_ == nullptr) return;
+  CDW_DrawContext* thumbnail = rare_.Get().thumbnail;
+  if (thumbnail == nullptr) return;
   auto release = ObjectServices().releaseContext;
   // A context exists only when the library that made it is registered.
-  if (release != nullptr) release(thumbnail_);
-  thumbnail_ = nullptr;
-  thumbnailWidth_ = thumbnailHeight_ = 0;
+  if (release != nullptr) release(thumbnail);
+  TDW_ObjectRareState& own = rare_.Own();
+  own.thumbnail = nullptr;
+  own.thumbnailWidth = own.thumbnailHeight = 0;
 }

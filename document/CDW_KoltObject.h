@@ -208,6 +208,16 @@ struct TDW_ObjectRareState {
   CDW_KoltObject* weldPartner = nullptr;
   CDW_KoltObject* weldResult = nullptr;
   CDW_KoltObject* outputReplacement = nullptr;
+  // Values few objects set; an imported page makes its shapes by the ten thousand without them.
+  CDW_DrawContext* thumbnail = nullptr;  // owned, released through the drawing library
+  int thumbnailWidth = 0;
+  int thumbnailHeight = 0;
+  double shadowPointParam = 1.0;
+  std::int32_t shadowType = kShadowRounded;
+  std::int32_t latticeUpdateMode = 0;
+  std::int32_t marker = 0;
+  CDW_KoltObject* source = nullptr;  // not owned
+  CDW_String sourcePath;             // a plain shape's file (CDW_KoltObjectShape)
 };
 
 class TDW_ObjectRareStateBox {
@@ -221,6 +231,12 @@ class TDW_ObjectRareStateBox {
   template <class T>
   void Set(T* TDW_ObjectRareState::*field, std::type_identity_t<T*> value) {
     if (value == nullptr && own_ == nullptr) return;
+    Own().*field = value;
+  }
+  // A value field's write; writing the value it holds when there is no record makes no room.
+  template <class T>
+  void SetValue(T TDW_ObjectRareState::*field, const std::type_identity_t<T>& value) {
+    if (own_ == nullptr && Defaults().*field == value) return;
     Own().*field = value;
   }
 
@@ -305,15 +321,15 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   CDW_DrawContext* GetThumbnail(int width, int height);
   void DrawThumbnail(CDW_DrawContext& target, int x, int y);
   void DropThumbnail();
-  std::int32_t GetLatticeUpdateMode() const { return latticeUpdateMode_; }
-  void SetLatticeUpdateMode(std::int32_t m) { latticeUpdateMode_ = m; }
+  std::int32_t GetLatticeUpdateMode() const { return rare_.Get().latticeUpdateMode; }
+  void SetLatticeUpdateMode(std::int32_t m) { rare_.SetValue(&TDW_ObjectRareState::latticeUpdateMode, m); }
   bool IsBlackoutDone() const { return blackoutDone_; }
   void SetBlackoutDone(bool b) { blackoutDone_ = b; }
   double GetUnitFactor() const { return unitFactor_; }
-  std::int32_t GetMarker() const { return marker_; }
+  std::int32_t GetMarker() const { return rare_.Get().marker; }
   void GetStreamValues(double out[4]) const;
-  CDW_KoltObject* GetSource() const { return source_; }
-  void SetSource(CDW_KoltObject* source) { source_ = source; }
+  CDW_KoltObject* GetSource() const { return rare_.Get().source; }
+  void SetSource(CDW_KoltObject* source) { rare_.Set(&TDW_ObjectRareState::source, source); }
   // The path guide a text object laid along a path follows (a CDW_KoltObjectPath; not owned).
   CDW_KoltObject* GetFollowedGuide() const { return rare_.Get().followedGuide; }
   void SetFollowedGuide(CDW_KoltObject* guide) { rare_.Set(&TDW_ObjectRareState::followedGuide, guide); }
@@ -487,7 +503,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   virtual void SetRotateType(std::int32_t type) { rotateType_ = type; }
   virtual bool GetKeepAspectRatio() const { return keepAspectRatio_; }
   virtual void SetKeepAspectRatio(bool keep) { keepAspectRatio_ = keep; }
-  virtual void SetMarker(std::int32_t marker) { marker_ = marker; }
+  virtual void SetMarker(std::int32_t marker) { rare_.SetValue(&TDW_ObjectRareState::marker, marker); }
 
   // ---- Tree (CDW_KoltObjectTree.cpp) ------------------------------------------------------
   CDW_KoltObject* GetParent() const { return parent_; }
@@ -817,12 +833,9 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // when a registered rhinestone builder failed.
   bool ApplyEffectSettings(int effect, const TDW_ObjectRecord* settings, bool build);
 
-  std::int32_t latticeUpdateMode_ = 0;
   std::int32_t kind_ = kKindBase;
   std::int32_t style_ = kStyleNormal;
-  std::int32_t shadowType_ = kShadowRounded;
   std::vector<std::int32_t> tags_;
-  double shadowPointParam_ = 1.0;
   std::int32_t fillType_ = kFillColor;
   std::int32_t strokeType_ = kStrokeColor;
   std::int32_t cutDrawType_ = kCutDrawCut;
@@ -855,7 +868,6 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   double layoutValue_ = 0.0;
   double streamValues_[4] = {1.0, 1.0, 1.0, 1.0};  // raw pair, scaled pair
   std::int32_t rotateType_ = kRotateAngle;
-  std::int32_t marker_ = 0;
   double unitFactor_ = 1.0;
   std::int32_t tool_ = 0;
   std::uint32_t layerColor_ = 0;
@@ -868,9 +880,6 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   bool outsideArea_ = false;
   bool expanded_ = false;
   TDW_KoltPage* page_ = nullptr;
-  CDW_DrawContext* thumbnail_ = nullptr;  // owned, released through the drawing library
-  int thumbnailWidth_ = 0;
-  int thumbnailHeight_ = 0;
   std::int32_t groupKey_ = 0;
   // Set while some container at or below this object may hold rectangles other than its children's
   // union; a recompute of the whole subtree clears it.
@@ -881,7 +890,6 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   CDW_KoltGradient* gradient_ = nullptr;
   CDW_KoltObject* parent_ = nullptr;
   CDW_KoltObjectShape* shadowObject_ = nullptr;
-  CDW_KoltObject* source_ = nullptr;
   double shadowSize_ = 0.05;  // user units
   double outsideExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
   std::vector<CDW_KoltObject*> children_;

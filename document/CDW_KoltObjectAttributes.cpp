@@ -322,14 +322,14 @@ int CDW_KoltObject::RemoveStyle() {
 }
 
 int CDW_KoltObject::GetShadowType(std::int32_t& out) const {
-  out = shadowType_;
+  out = rare_.Get().shadowType;
   return 0;
 }
 
 bool CDW_KoltObject::SetShadowType(std::int32_t type, bool rebuild) {
   if (type == kShadowMixed) return false;
-  if (type != shadowType_) {
-    shadowType_ = type;
+  if (type != rare_.Get().shadowType) {
+    rare_.SetValue(&TDW_ObjectRareState::shadowType, type);
     BumpChange();
   }
   if (!rebuild) return true;
@@ -370,13 +370,13 @@ bool CDW_KoltObject::SetShadowSize(double size) {
 }
 
 int CDW_KoltObject::GetShadowDetail(double& out) const {
-  out = shadowPointParam_;
+  out = rare_.Get().shadowPointParam;
   return 0;
 }
 
 bool CDW_KoltObject::SetShadowDetail(double value) {
   if (!(value >= 0) || !std::isfinite(value)) return false;
-  shadowPointParam_ = value;
+  rare_.SetValue(&TDW_ObjectRareState::shadowPointParam, value);
   MarkModified();
   AttributesRebuildShadow(*this, style_);
   return true;
@@ -438,7 +438,7 @@ int CDW_KoltObject::GetPatternFillPtr(const TDW_ObjectRecord*& out) const {
 // ---- flags --------------------------------------------------------------------------------
 
 bool CDW_KoltObject::IsSelected() const {
-  if (source_ != nullptr) return source_->IsSelected();
+  if (const CDW_KoltObject* source = rare_.Get().source; source != nullptr) return source->IsSelected();
   return selected_;
 }
 

@@ -90,8 +90,8 @@ void CDW_KoltObject::CopyAttributesTo(CDW_KoltObject& target, int flags) const {
       // as its setter rebuilds and counts a change every time.
       double detail = 0;
       target.GetShadowDetail(detail);
-      if (detail != shadowPointParam_) target.SetShadowDetail(shadowPointParam_);
-      target.SetShadowType(shadowType_, true);
+      if (detail != rare_.Get().shadowPointParam) target.SetShadowDetail(rare_.Get().shadowPointParam);
+      target.SetShadowType(rare_.Get().shadowType, true);
     }
     if ((flags & kAttrStyle) != 0) target.SetStyle(style_, true);
     target.SetWeld(weld_);

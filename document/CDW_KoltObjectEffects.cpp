@@ -121,12 +121,12 @@ void CDW_KoltObject::RebuildRhinestones() {
 void CDW_KoltObject::RebuildLattice() {
   if (rare_.Get().latticeSettings == nullptr) return;
   if (rare_.Get().latticeObject != nullptr) {
-    if (latticeUpdateMode_ == 0) return;
-    if (latticeUpdateMode_ == 1) {
+    if (GetLatticeUpdateMode() == 0) return;
+    if (GetLatticeUpdateMode() == 1) {
       double x = 0, y = 0;
       GetPosition(x, y);
       rare_.Get().latticeObject->SetPosition(x, y);
-      latticeUpdateMode_ = 0;
+      SetLatticeUpdateMode(0);
       MarkModified();
       return;
     }
@@ -200,7 +200,7 @@ bool CDW_KoltObject::HasEffects() const {
 }
 
 void CDW_KoltObject::SetLatticeUpdateModeRecursive(std::int32_t mode) {
-  latticeUpdateMode_ = mode;
+  SetLatticeUpdateMode(mode);
   for (CDW_KoltObject* child : children_) child->SetLatticeUpdateModeRecursive(mode);
 }
 

@@ -22,9 +22,6 @@ class CDW_KoltObjectShape : public CDW_KoltObject {
   virtual bool IsPlainShape() const { return true; }
 
   // The file the shape came from, when an importer sets it (never set by the shape itself).
-  const CDW_String& GetSourcePath() const { return sourcePath_; }
-  void SetSourcePath(const CDW_String& path) { sourcePath_ = path; }
-
- private:
-  CDW_String sourcePath_;
+  const CDW_String& GetSourcePath() const { return rare_.Get().sourcePath; }
+  void SetSourcePath(const CDW_String& path) { rare_.SetValue(&TDW_ObjectRareState::sourcePath, path); }
 };

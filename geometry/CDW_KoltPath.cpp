@@ -1,7 +1,12 @@
 #include "geometry/CDW_KoltPath.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "geometry/CDW_KoltPathList.h"
 #include "geometry/TDW_BezierSegment.h"
@@ -47,9 +52,60 @@ void CopyBoxFromGrown(const double from[4], double to[4]) {
   to[3] = bottom;
 }
 
-using ContourPool = kolt_pool::SlotPool<CDW_KoltPath>;
+using ContourPool = kolt_pool::SlotPool<CDW_KoltPath, kolt_pool::ContourRegion>;
+
+// Contours outside the contour range that nodes belong to (on the stack, inside other objects),
+// by entry: a node names such an owner by its entry. An entry is given back when its contour
+// ends. Never freed, so that a contour that ends late in the program's exit still finds it.
+class OutsideContours {
+ public:
+  static OutsideContours& Get() {
+    static OutsideContours* table = new OutsideContours;
+    return *table;
+  }
+  std::uint32_t Enter(CDW_KoltPath* contour) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::uint32_t entry = 0;
+    if (!free_.empty()) {
+      entry = free_.back();
+      free_.pop_back();
+    } else {
+      if (count_ == kChunks * kChunkEntries) throw std::bad_alloc();
+      entry = count_++;
+      std::atomic<CDW_KoltPath*>*& chunk = chunks_[entry / kChunkEntries];
+      if (chunk == nullptr) chunk = new std::atomic<CDW_KoltPath*>[kChunkEntries]();
+    }
+    Slot(entry).store(contour, std::memory_order_release);
+    return entry;
+  }
+  void Leave(std::uint32_t entry) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Slot(entry).store(nullptr, std::memory_order_relaxed);
+    free_.push_back(entry);
+  }
+  CDW_KoltPath* At(std::uint32_t entry) { return Slot(entry).load(std::memory_order_acquire); }
+
+ private:
+  static constexpr std::uint32_t kChunkEntries = 4096;
+  static constexpr std::uint32_t kChunks = 4096;
+  std::atomic<CDW_KoltPath*>& Slot(std::uint32_t entry) { return chunks_[entry / kChunkEntries][entry % kChunkEntries]; }
+  std::mutex mutex_;
+  std::vector<std::uint32_t> free_;
+  std::uint32_t count_ = 0;
+  // Written under the lock before any entry in them is handed out.
+  std::atomic<CDW_KoltPath*>* chunks_[kChunks] = {};
+};
 
 }  // namespace
+
+std::uint32_t CDW_KoltPathOwnerLink::OutsideBits(CDW_KoltPath* contour) {
+  if (contour->outsideBits_ == 0) contour->outsideBits_ = kOutside | OutsideContours::Get().Enter(contour);
+  return contour->outsideBits_;
+}
+
+CDW_KoltPath* CDW_KoltPathOwnerLink::OutsideContour(std::uint32_t bits) {
+  return OutsideContours::Get().At(bits & ~kOutside);
+}
 
 void* CDW_KoltPath::operator new(std::size_t size) { return ContourPool::New(size); }
 
@@ -57,7 +113,10 @@ void CDW_KoltPath::operator delete(void* p, std::size_t size) noexcept { Contour
 
 CDW_KoltPath::CDW_KoltPath(int32_t contourRole) : role(contourRole) {}
 
-CDW_KoltPath::~CDW_KoltPath() { DeleteNodes(); }
+CDW_KoltPath::~CDW_KoltPath() {
+  DeleteNodes();
+  if (outsideBits_ != 0) OutsideContours::Get().Leave(outsideBits_ & ~CDW_KoltPathOwnerLink::kOutside);
+}
 
 CDW_KoltPath* CDW_KoltPath::Clone(int flags) const {
   if ((flags & kCloneSkipInner) != 0 && role == kRoleInner) return nullptr;

@@ -206,6 +206,11 @@ class CDW_KoltPath {
   void FinishDrawing(bool trim) { FinishPenPath(trim); }
 
  private:
+  friend class CDW_KoltPathOwnerLink;
+  // Where pooled contours are named by offsets: how nodes name this contour when it lies outside
+  // the contour range (kOutside and its table entry), 0 until a node first does.
+  uint32_t outsideBits_ = 0;
+
   void GrowPointBounds(double x, double y);
   void SetBoundsToPoint(double x, double y);
   void GrowBoundsByCubic(const CDW_PointD& p0, const CDW_PointD& p1, const CDW_PointD& p2,

@@ -1,19 +1,32 @@
 #include "geometry/CDW_KoltPathNode.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "geometry/SlotPool.h"
 
-// Nodes come by the hundred thousand on a traced page: each stays one cache line.
-static_assert(sizeof(CDW_KoltPathNode) <= 64, "a node fits 64 bytes");
+// Nodes come by the hundred thousand on a traced page: a pooled one takes 48 bytes, a plain one
+// (links as pointers) stays within a cache line.
+static_assert(sizeof(CDW_KoltPathNode) == (kolt_pool::kEnabled ? 48 : 64), "a node's size");
+
+template <>
+kolt_pool::RegionState kolt_pool::NodeRegion::gState{};
+template <>
+kolt_pool::RegionState kolt_pool::ContourRegion::gState{};
 
 namespace {
 
-using NodePool = kolt_pool::SlotPool<CDW_KoltPathNode>;
+using NodePool = kolt_pool::SlotPool<CDW_KoltPathNode, kolt_pool::NodeRegion>;
 
 }  // namespace
+
+void CDW_KoltPathNodeLink::NotInRange(const CDW_KoltPathNode* node) {
+  std::fprintf(stderr, "node %p linked into a contour is not a pooled node\n", static_cast<const void*>(node));
+  std::abort();
+}
 
 void* CDW_KoltPathNode::operator new(std::size_t size) { return NodePool::New(size); }
 

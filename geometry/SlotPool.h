@@ -6,9 +6,10 @@
 // they are chained from one global head so that they stay reachable. Only the thread that made a
 // block touches its bitmap; a slot freed on another thread joins that thread's own chain, and a
 // thread that ends passes its free slots on to the next one that runs out. A thread's first few
-// blocks are allocated one by one; after that they are cut from 2 MB chunks that the kernel is
-// asked to back with huge pages, so that walking many objects does not miss the address cache
-// on every one of them.
+// blocks are allocated one by one; after that they are cut from 2 MB chunks, each marked for huge
+// pages once it is full, so that walking many objects does not miss the address cache on every
+// one of them. A pool given a Region (PoolRegion.h) cuts all its blocks from that range instead,
+// so that its objects can be named by 32-bit offsets.
 #pragma once
 
 #include <sys/mman.h>
@@ -19,13 +20,16 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <type_traits>
 #include <vector>
 
+#include "geometry/PoolRegion.h"
 #include "geometry/PoolSwitch.h"
 
 namespace kolt_pool {
 
-template <class T>
+// Blocks: void (blocks from the heap) or a Region.
+template <class T, class Blocks = void>
 class SlotPool {
  public:
   static void* Take() { return tPool.TakeOne(); }
@@ -54,10 +58,10 @@ class SlotPool {
   };
 
   static constexpr std::size_t kBlockBytes = 64 * 1024;
-  static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
+  static constexpr std::size_t kChunkBytes = kRegionChunkBytes;
   static constexpr std::uint32_t kSingleBlocks = 4;  // made one by one before the chunks
-  static constexpr std::size_t kBlockWords = 16;  // bitmap words: room for 1024 slots
-  static constexpr std::size_t kBlockHeaderBytes = 192;
+  static constexpr std::size_t kBlockWords = 22;  // bitmap words: room for 1408 slots
+  static constexpr std::size_t kBlockHeaderBytes = 256;
   static constexpr std::size_t kBlockSlots = (kBlockBytes - kBlockHeaderBytes) / sizeof(Slot);
   static_assert(kBlockSlots <= kBlockWords * 64, "the bitmap holds every slot");
 
@@ -149,19 +153,34 @@ class SlotPool {
     std::uint32_t chunkLeft = 0;         // blocks it still holds
 
     void* RawBlock() {
-      if (blocksMade++ < kSingleBlocks) return ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
+      if (std::is_void_v<Blocks> && blocksMade < kSingleBlocks) {
+        ++blocksMade;
+        return ::operator new(kBlockBytes, std::align_val_t{kBlockBytes});
+      }
       if (chunkLeft == 0) {
-        void* chunk = ::operator new(kChunkBytes, std::align_val_t{kChunkBytes});
-        // Before anything touches it, or the first touch maps small pages. Only a hint.
-        (void)::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+        // The chunk before is cut up and its blocks are full: only now may it become one huge
+        // page. Asked for at the start, the kernel backs a chunk with a huge page at its first
+        // touch, and the last chunk of a pool, mostly unused, takes 2 MB all the same.
+        if (chunkNext != nullptr) MarkHuge(chunkNext - kChunkBytes);
+        void* chunk = nullptr;
+        if constexpr (std::is_void_v<Blocks>) {
+          chunk = ::operator new(kChunkBytes, std::align_val_t{kChunkBytes});
+        } else {
+          chunk = Blocks::TakeChunk();
+        }
         chunkNext = static_cast<unsigned char*>(chunk);
         chunkLeft = kChunkBytes / kBlockBytes;
       }
+      ++blocksMade;
       void* block = chunkNext;
       chunkNext += kBlockBytes;
       --chunkLeft;
       return block;
     }
+
+    // Only a hint, taken up by the kernel's background collapsing (a synchronous collapse, on
+    // the kernels that have one, cost more than the import gained from it).
+    static void MarkHuge(void* chunk) { (void)::madvise(chunk, kChunkBytes, MADV_HUGEPAGE); }
 
     void* TakeOne() {
       if (foreign == nullptr && current != nullptr && current->freeCount != 0) return current->TakeFree();

@@ -1,17 +1,20 @@
 // Nodes come from per-thread blocks and are recycled: whatever order they are made and freed in,
 // on whichever thread, no slot is handed out twice, no live node is overwritten and freed slots
-// are taken up again instead of the pool growing.
+// are taken up again instead of the pool growing. A node's links and owner, which pooled nodes
+// keep as 32-bit offsets, lead back to the same nodes and contour wherever the contour lives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "geometry/CDW_KoltPath.h"
 #include "geometry/CDW_KoltPathNode.h"
 #include "geometry/PoolSwitch.h"
 
@@ -128,6 +131,74 @@ TEST(PathNodePool, NodesPassedBetweenThreadsThatComeAndGo) {
     ExpectAllIntact(live);
     for (const Live& l : live) delete l.node;
   }
+}
+
+// Every node names the contour and its neighbours in the contour's order, and holds its points.
+void ExpectLinked(const CDW_KoltPath& contour, double mark) {
+  ASSERT_EQ(contour.NodeCount(), 4);
+  for (int i = 0; i < contour.NodeCount(); ++i) {
+    const CDW_KoltPathNode* node = contour.nodes[static_cast<std::size_t>(i)];
+    ASSERT_EQ(node->owner, &contour) << "node " << i << " of contour " << mark;
+    EXPECT_EQ(node->prev, i == 0 ? nullptr : contour.nodes[static_cast<std::size_t>(i - 1)]);
+    EXPECT_EQ(node->next, i == 3 ? nullptr : contour.nodes[static_cast<std::size_t>(i + 1)]);
+    EXPECT_EQ(node->y, mark);
+  }
+  EXPECT_TRUE(contour.nodes[1]->IsHandle());
+  EXPECT_EQ(contour.nodes[1]->OwningAnchor(), contour.nodes[0]);
+}
+
+void Draw(CDW_KoltPath& contour, double mark) {
+  contour.MoveTo(0, mark);
+  contour.CurveTo(1, mark, 2, mark, 3, mark);
+}
+
+// A contour inside another object: neither pooled nor on the stack.
+struct Holder {
+  int before = 0;
+  CDW_KoltPath contour{CDW_KoltPath::kRoleOrdinary};
+};
+
+TEST(PathNodeLinks, LeadBackWhereverTheContourLives) {
+  // Pooled contours, one made on another thread and read here.
+  auto pooled = std::make_unique<CDW_KoltPath>(CDW_KoltPath::kRoleOrdinary);
+  Draw(*pooled, 1);
+  std::unique_ptr<CDW_KoltPath> fromThread;
+  std::thread([&fromThread] {
+    fromThread = std::make_unique<CDW_KoltPath>(CDW_KoltPath::kRoleOrdinary);
+    Draw(*fromThread, 2);
+  }).join();
+  ExpectLinked(*pooled, 1);
+  ExpectLinked(*fromThread, 2);
+  // Contours inside other objects, more than one table chunk of them, some ending while others
+  // are made: a contour made later never takes the nodes of one that ended.
+  std::vector<std::unique_ptr<Holder>> holders;
+  for (int i = 0; i < 5000; ++i) {
+    holders.push_back(std::make_unique<Holder>());
+    Draw(holders.back()->contour, 100 + i);
+  }
+  for (std::size_t i = 0; i < holders.size(); i += 2) holders[i].reset();
+  for (int i = 0; i < 3000; ++i) {
+    holders.push_back(std::make_unique<Holder>());
+    Draw(holders.back()->contour, 10000 + i);
+  }
+  for (std::size_t i = 0; i < 5000; ++i) {
+    if (holders[i] != nullptr) ExpectLinked(holders[i]->contour, 100 + static_cast<double>(i));
+  }
+  for (std::size_t i = 5000; i < holders.size(); ++i) ExpectLinked(holders[i]->contour, 10000 + static_cast<double>(i - 5000));
+  // On the stack, one after another in the same place.
+  for (int round = 0; round < 3; ++round) {
+    CDW_KoltPath local(CDW_KoltPath::kRoleOrdinary);
+    Draw(local, 20000 + round);
+    ExpectLinked(local, 20000 + round);
+  }
+  // A node moved to another contour names the new one.
+  CDW_KoltPath local(CDW_KoltPath::kRoleOrdinary);
+  CDW_KoltPathNode* moved = pooled->nodes.back();
+  pooled->nodes.pop_back();
+  pooled->nodes.back()->next = nullptr;
+  local.AppendFirstNode(moved);
+  EXPECT_EQ(moved->owner, &local);
+  EXPECT_EQ(moved->prev, nullptr);
 }
 
 }  // namespace
