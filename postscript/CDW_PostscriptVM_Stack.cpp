@@ -164,7 +164,7 @@ CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
     Clear();
     return nullptr;
   }
-  auto* array = new CDW_PostscriptVM_Object_Array();
+  CDW_PostscriptVM_Object_Array* array = CDW_PostscriptVM_Object_Array::MakeEmpty();
   std::int32_t i = mark + 1;
   if (array->ChargeForAppends(Size() - mark - 1)) {
     for (; i < Size(); ++i) array->AppendCharged(ObjectIn(entries_[i]));
