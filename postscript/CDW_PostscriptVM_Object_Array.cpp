@@ -288,14 +288,29 @@ struct ArraySpareCloser {
 };
 thread_local ArraySpareCloser arraySpareCloser;
 
+
+// Frees the kept array when its storage charges another run than the active one (one that
+// ended, or an outer one), so that this run can keep one of its own; true when none is kept.
+bool ArraySpareFreedWhenStale() {
+  CDW_PostscriptVM_Object_Array* spare = arraySpare;
+  if (spare == nullptr) return true;
+  if (spare->ChargesActiveRun()) return false;
+  arraySpare = nullptr;
+  // Its storage charges another run, so Destroy frees it instead of keeping it again.
+  spare->references = 1;
+  spare->Release();
+  return true;
+}
+
 }  // namespace
 
+bool CDW_PostscriptVM_Object_Array::ChargesActiveRun() const {
+  return store_->ChargesTo(CDW_PostscriptVM_Memory::Active());
+}
+
 CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Object_Array::MakeEmpty() {
-  CDW_PostscriptVM_Object_Array* spare = arraySpare;
-  // Storage kept while another run was active charges that run: such a one is not used.
-  if (spare == nullptr || !spare->store_->ChargesTo(CDW_PostscriptVM_Memory::Active()))
-    return new CDW_PostscriptVM_Object_Array();
-  arraySpare = nullptr;
+  if (ArraySpareFreedWhenStale()) return new CDW_PostscriptVM_Object_Array();
+  CDW_PostscriptVM_Object_Array* spare = std::exchange(arraySpare, nullptr);
   spare->references = 1;
   return spare;
 }
@@ -303,12 +318,12 @@ CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Object_Array::MakeEmpty() {
 bool CDW_PostscriptVM_Object_Array::KeepForReuse(CDW_PostscriptVM_Object* object) {
   // Under the address sanitizer a freed array is freed, so that a use after its release is
   // caught, as the value lists do.
-  if (!ps_object_pool::kPooled || arraySpare != nullptr || arraySpareClosed) return false;
+  if (!ps_object_pool::kPooled || arraySpareClosed) return false;
   if (typeid(*object) != typeid(CDW_PostscriptVM_Object_Array)) return false;
   auto* array = static_cast<CDW_PostscriptVM_Object_Array*>(object);
   TDW_PostscriptVM_ArrayStore* store = array->store_;
   if (store == nullptr || store->shares != 1 || store->items.capacity() > kSpareElements ||
-      !store->ChargesTo(CDW_PostscriptVM_Memory::Active()))
+      !array->ChargesActiveRun() || !ArraySpareFreedWhenStale())
     return false;
   for (const CDW_PostscriptVM_Object* item : store->items)
     if (item != nullptr && !ArrayElementHoldsNothing(item)) return false;

@@ -73,7 +73,7 @@ const PsOperatorCase kArrayMakingCases[] = {
     // A procedure run often enough to be compiled, then dropped: the next array runs its own.
     {"/x [1 2] cvx def x x x /x 0 def /y [4 5 6] cvx def y y y", "[1 2 1 2 1 2 4 5 6 4 5 6 4 5 6]"},
     // A dropped array's flags are not the next one's.
-    {"/a [1 2] readonly def /a 0 def [3 4] dup 0 7 put", "[[7 4]]"},
+    {"/a [1 2] readonly def /a 0 def [3 4] dup dup 0 7 put wcheck", "[[7 4] true]"},
     {"/a [1 2] cvx def /a 0 def [3 4] dup xcheck", "[[3 4] false]"},
     {"/a [1 2] executeonly def /a 0 def [3 4] dup rcheck exch wcheck", "[true true]"},
     // Kept: restore gives back the graphics state only, not the definitions made since save.
