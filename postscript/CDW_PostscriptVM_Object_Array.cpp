@@ -327,8 +327,16 @@ bool CDW_PostscriptVM_Object_Array::KeepForReuse(CDW_PostscriptVM_Object* object
     return false;
   for (const CDW_PostscriptVM_Object* item : store->items)
     if (item != nullptr && !ArrayElementHoldsNothing(item)) return false;
-  for (CDW_PostscriptVM_Object* item : store->items)
-    if (item != nullptr) item->Release();
+  for (CDW_PostscriptVM_Object* item : store->items) {
+    if (item == nullptr) continue;
+    // The numbers of a pair, the usual elements, freed here without the general step.
+    if (item->references == 1 && item->type == kPsTypeInt)
+      delete static_cast<CDW_PostscriptVM_Object_Int*>(item);
+    else if (item->references == 1 && item->type == kPsTypeReal)
+      delete static_cast<CDW_PostscriptVM_Object_Real*>(item);
+    else
+      item->Release();
+  }
   store->items.clear();
   store->DropCode();
   store->ranOnce = false;

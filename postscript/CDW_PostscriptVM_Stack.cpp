@@ -113,6 +113,11 @@ TDW_PostscriptVM_Slot TDW_PostscriptVM_Slot::CopyHeld() const {
   return Held(object->Share());
 }
 
+void CDW_PostscriptVM_Stack::CopyTopHeldInRoom(std::int32_t n) {
+  const TDW_PostscriptVM_Slot* from = entries_.end() - n;
+  for (std::int32_t i = 0; i < n; ++i) entries_.PushUnchecked(from[i].Copy());
+}
+
 TDW_PostscriptVM_Slot PostscriptSlotOf(CDW_PostscriptVM_Object* object) {
   if (!StackIsPlainValue(object)) return TDW_PostscriptVM_Slot::Held(object);
   const TDW_PostscriptVM_Slot slot = StackValueOf(object);
