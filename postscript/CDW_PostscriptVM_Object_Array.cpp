@@ -287,14 +287,15 @@ struct ArraySpareCloser {
   }
 };
 thread_local ArraySpareCloser arraySpareCloser;
+// Set once the closer is made (reaching it costs a call).
+thread_local bool arraySpareCloserMade = false;
 
-
-// Frees the kept array when its storage charges another run than the active one (one that
-// ended, or an outer one), so that this run can keep one of its own; true when none is kept.
-bool ArraySpareFreedWhenStale() {
+// Frees the kept array when its storage charges another run than `active` (one that ended, or
+// an outer one), so that this run can keep one of its own; true when none is kept.
+bool ArraySpareFreedWhenStale(const CDW_PostscriptVM_Memory* active) {
   CDW_PostscriptVM_Object_Array* spare = arraySpare;
   if (spare == nullptr) return true;
-  if (spare->ChargesActiveRun()) return false;
+  if (spare->ChargesRun(active)) return false;
   arraySpare = nullptr;
   // Its storage charges another run, so Destroy frees it instead of keeping it again.
   spare->references = 1;
@@ -304,12 +305,12 @@ bool ArraySpareFreedWhenStale() {
 
 }  // namespace
 
-bool CDW_PostscriptVM_Object_Array::ChargesActiveRun() const {
-  return store_->ChargesTo(CDW_PostscriptVM_Memory::Active());
+bool CDW_PostscriptVM_Object_Array::ChargesRun(const CDW_PostscriptVM_Memory* memory) const {
+  return store_->ChargesTo(memory);
 }
 
 CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Object_Array::MakeEmpty() {
-  if (ArraySpareFreedWhenStale()) return new CDW_PostscriptVM_Object_Array();
+  if (ArraySpareFreedWhenStale(CDW_PostscriptVM_Memory::Active())) return new CDW_PostscriptVM_Object_Array();
   CDW_PostscriptVM_Object_Array* spare = std::exchange(arraySpare, nullptr);
   spare->references = 1;
   return spare;
@@ -322,9 +323,9 @@ bool CDW_PostscriptVM_Object_Array::KeepForReuse(CDW_PostscriptVM_Object* object
   if (typeid(*object) != typeid(CDW_PostscriptVM_Object_Array)) return false;
   auto* array = static_cast<CDW_PostscriptVM_Object_Array*>(object);
   TDW_PostscriptVM_ArrayStore* store = array->store_;
-  if (store == nullptr || store->shares != 1 || store->items.capacity() > kSpareElements ||
-      !array->ChargesActiveRun() || !ArraySpareFreedWhenStale())
-    return false;
+  if (store == nullptr || store->shares != 1 || store->items.capacity() > kSpareElements) return false;
+  const CDW_PostscriptVM_Memory* active = CDW_PostscriptVM_Memory::Active();
+  if (!store->ChargesTo(active) || !ArraySpareFreedWhenStale(active)) return false;
   for (const CDW_PostscriptVM_Object* item : store->items)
     if (item != nullptr && !ArrayElementHoldsNothing(item)) return false;
   for (CDW_PostscriptVM_Object* item : store->items) {
@@ -338,7 +339,7 @@ bool CDW_PostscriptVM_Object_Array::KeepForReuse(CDW_PostscriptVM_Object* object
       item->Release();
   }
   store->items.clear();
-  store->DropCode();
+  if (store->coded) store->DropCode();
   store->ranOnce = false;
   store->Shrink(std::numeric_limits<std::size_t>::max());
   array->executable = 0;
@@ -348,7 +349,10 @@ bool CDW_PostscriptVM_Object_Array::KeepForReuse(CDW_PostscriptVM_Object* object
   array->length_ = 0;
   array->stopsOnFailure_ = false;
   // The closer must exist once an array is kept, so that it runs at the thread's end.
-  static_cast<void>(&arraySpareCloser);
+  if (!arraySpareCloserMade) {
+    static_cast<void>(&arraySpareCloser);
+    arraySpareCloserMade = true;
+  }
   arraySpare = array;
   return true;
 }

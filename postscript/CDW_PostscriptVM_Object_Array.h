@@ -144,9 +144,8 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   // on this thread, when one is kept, with its storage (procedure sets make and drop a pair
   // of numbers as a procedure for every curve).
   static CDW_PostscriptVM_Object_Array* MakeEmpty();
-  // True when the array's storage charges the run active on this thread (or none is active
-  // and it charges none).
-  bool ChargesActiveRun() const;
+  // True when the array's storage charges `memory` (none: it charges nothing).
+  bool ChargesRun(const CDW_PostscriptVM_Memory* memory) const;
   // A new literal array sharing elements index .. index + count - 1 (empty for count <= 0);
   // none unless 0 <= index and index + count <= Length().
   CDW_PostscriptVM_Object_Array* SubArray(std::int32_t index, std::int32_t count);
