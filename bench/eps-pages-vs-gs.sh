@@ -4,7 +4,7 @@
 # same contours. Pages: A4 and A3 at 600 dpi (about 10,000 and 20,000 contours), each in potrace's
 # default compressed encoding and in plain text. Each run times ours and Ghostscript one after the
 # other, so that both see the same load; a page shows the median of its runs' ratios and their
-# spread. Goal: at most 1.0x Ghostscript's time, and our time growing linearly from A4 to A3.
+# spread. Goal: at most 0.8x Ghostscript's time, and our time growing linearly from A4 to A3.
 # Exits 1 when an import fails or the contour counts differ (a missed goal is reported, not an
 # error); the worst page's ratio is printed last.
 #
@@ -129,7 +129,7 @@ for (name, label), runs in pages.items():
     ratio = statistics.median(ratios)
     worst = max(worst, ratio)
     oc, tc = runs[0][2], runs[0][3]
-    verdict = "ok" if ratio <= 1.0 and oc == tc else "goal missed" if oc == tc else "COUNTS DIFFER"
+    verdict = "ok" if ratio <= 0.8 and oc == tc else "goal missed" if oc == tc else "COUNTS DIFFER"
     print(f"{name} {label:10} ours {statistics.median(ours):7.1f} ms ({min(ours):.0f}-{max(ours):.0f})  "
           f"gs nullpage {statistics.median(gs):7.1f} ms ({min(gs):.0f}-{max(gs):.0f})  contours {oc} / {tc}  "
           f"ratio {ratio:4.2f} ({ratios[0]:.2f}-{ratios[-1]:.2f}, {len(runs)} runs)  {verdict}")
@@ -139,6 +139,6 @@ for label in ("compressed", "plain"):
         # An A3 page holds about twice the contours of an A4 page: linear cost doubles.
         growth = statistics.median(r[0] for r in a3) / max(statistics.median(r[0] for r in a4), 1.0)
         print(f"{label:10} growth A4 to A3 {growth:4.2f}x (linear about 2)")
-print(f"ratio {worst:.2f} (worst page, goal 1.0)")
+print(f"ratio {worst:.2f} (worst page, goal 0.8)")
 PY
 exit $status

@@ -25,37 +25,66 @@ int HexDigit(int c) {
 }
 
 // ASCII85 from the run's input up to "~>" (or the input's end); false when damaged or too long.
-bool ReadAscii85(CDW_PostscriptVM_Scanner& scanner, std::string& out) {
+// One byte of ASCII85 data other than its end mark; false when the output passed its limit.
+struct Ascii85Reader {
   std::uint32_t group = 0;
   int count = 0;
   bool damaged = false;
-  for (;;) {
-    const int c = scanner.ReadRawByte();
-    if (c < 0) break;
-    if (c == '~') {
-      scanner.ReadRawByte();  // the ">" of the end mark
-      break;
-    }
+
+  bool Take(int c, std::string& out) {
     // Damaged data is read up to its end mark all the same, so that the program goes on after it.
-    if (damaged) continue;
+    if (damaged) return true;
     if (c == 'z' && count == 0) {
       out.append(4, '\0');
     } else if (c >= '!' && c <= 'u') {
       group = group * 85 + static_cast<std::uint32_t>(c - '!');
       if (++count == 5) {
-        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(group >> shift));
+        const char bytes[4] = {static_cast<char>(group >> 24), static_cast<char>(group >> 16),
+                               static_cast<char>(group >> 8), static_cast<char>(group)};
+        out.append(bytes, 4);
         group = 0;
         count = 0;
       }
     } else if (c > ' ') {
       damaged = true;
     }
-    if (out.size() > kPsMaxDecodedBytes) return false;
+    return out.size() <= kPsMaxDecodedBytes;
   }
-  if (damaged || count == 1) return false;
-  if (count > 1) {
-    for (int i = count; i < 5; ++i) group = group * 85 + 84;
-    for (int i = 0; i < count - 1; ++i) out.push_back(static_cast<char>(group >> (24 - 8 * i)));
+};
+
+bool ReadAscii85(CDW_PostscriptVM_Scanner& scanner, std::string& out) {
+  Ascii85Reader reader;
+  for (;;) {
+    // What the scanner holds already is read in place, a run at a time; the rest a byte at a
+    // time, which also brings the next run in.
+    const std::string_view ahead = scanner.RawAhead();
+    if (ahead.empty()) {
+      const int c = scanner.ReadRawByte();
+      if (c < 0) break;
+      if (c == '~') {
+        scanner.ReadRawByte();  // the ">" of the end mark
+        break;
+      }
+      if (!reader.Take(c, out)) return false;
+      continue;
+    }
+    std::size_t used = 0;
+    while (used < ahead.size() && ahead[used] != '~') {
+      if (!reader.Take(static_cast<unsigned char>(ahead[used]), out)) return false;
+      ++used;
+    }
+    if (used < ahead.size()) {
+      scanner.SkipRaw(used + 1);
+      scanner.ReadRawByte();  // the ">" of the end mark
+      break;
+    }
+    scanner.SkipRaw(used);
+  }
+  if (reader.damaged || reader.count == 1) return false;
+  if (reader.count > 1) {
+    std::uint32_t group = reader.group;
+    for (int i = reader.count; i < 5; ++i) group = group * 85 + 84;
+    for (int i = 0; i < reader.count - 1; ++i) out.push_back(static_cast<char>(group >> (24 - 8 * i)));
   }
   return true;
 }

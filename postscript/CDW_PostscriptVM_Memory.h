@@ -27,6 +27,8 @@ class TDW_PostscriptVM_Block {
   void Shrink(std::size_t bytes);
   // Moves every reference the storage holds into `orphans` and forgets them.
   virtual void HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) = 0;
+  // True when the storage charges `memory` (none: nothing).
+  bool ChargesTo(const CDW_PostscriptVM_Memory* memory) const { return memory_ == memory; }
 
  private:
   friend class CDW_PostscriptVM_Memory;

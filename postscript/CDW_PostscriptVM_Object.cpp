@@ -5,6 +5,7 @@
 
 #include "postscript/CDW_PostscriptVM_Context.h"
 #include "postscript/CDW_PostscriptVM_FilteredInput.h"
+#include "postscript/CDW_PostscriptVM_Object_Array.h"
 
 CDW_PostscriptVM_Object::CDW_PostscriptVM_Object(std::int32_t type, std::int32_t executable)
     : type(type), executable(executable) {}
@@ -94,6 +95,9 @@ void CDW_PostscriptVM_Object::Destroy() {
     case kPsTypeOperator:
       delete this;
       return;
+    case kPsTypeArray:
+      if (CDW_PostscriptVM_Object_Array::KeepForReuse(this)) return;
+      break;
     default:
       break;
   }

@@ -134,6 +134,21 @@ constexpr std::int32_t kKnownOperator = 0x200;  // the value itself is the opera
 constexpr std::int32_t kKnownFrame = -1;
 constexpr std::int32_t kKnownFrameOnce = -2;
 
+// Values that hold no other value: freeing one cannot recurse.
+bool ArrayElementHoldsNothing(const CDW_PostscriptVM_Object* item) {
+  switch (item->type) {
+    case kPsTypeInt:
+    case kPsTypeReal:
+    case kPsTypeBoolean:
+    case kPsTypeName:
+    case kPsTypeMark:
+    case kPsTypeOperator:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The execution step of an operator element.
 bool ArrayRunOperator(CDW_PostscriptVM_Context& context, CDW_PostscriptVM_Object* element) {
   element->Retain();  // the operator may replace itself in its procedure
@@ -152,8 +167,15 @@ TDW_PostscriptVM_ArrayStore::~TDW_PostscriptVM_ArrayStore() {
 void TDW_PostscriptVM_ArrayStore::HandOverContents(std::vector<CDW_PostscriptVM_Object*>& orphans) {
   // The usual case, an array freed on its own: its list is made once at its size.
   if (orphans.empty()) orphans.reserve(items.size());
-  for (CDW_PostscriptVM_Object* item : items)
-    if (item != nullptr) orphans.push_back(item);
+  for (CDW_PostscriptVM_Object* item : items) {
+    if (item == nullptr) continue;
+    // Values that hold nothing (the numbers and names of a pair made into a procedure) are let
+    // go of here: freeing them cannot recurse, so they need no turn on the work list.
+    if (ArrayElementHoldsNothing(item))
+      item->Release();
+    else
+      orphans.push_back(item);
+  }
   items.clear();
   DropCode();
 }
@@ -245,6 +267,93 @@ bool CDW_PostscriptVM_Object_Array::ChargeForAppends(std::int32_t count) {
   if (count == 0) return true;
   if (!store_->Grow(static_cast<std::size_t>(count) * kSlotBytes)) return false;
   store_->items.reserve(store_->items.size() + static_cast<std::size_t>(count));
+  return true;
+}
+
+namespace {
+
+// The array kept for MakeEmpty (plain data, so that reaching it costs no initialisation check),
+// and whether the thread is ending.
+thread_local CDW_PostscriptVM_Object_Array* arraySpare = nullptr;
+thread_local bool arraySpareClosed = false;
+// Storage of more elements is not kept: a run that once made a large array keeps nothing big.
+constexpr std::size_t kSpareElements = 16;
+
+// Frees the kept array when the thread ends.
+struct ArraySpareCloser {
+  ~ArraySpareCloser() {
+    arraySpareClosed = true;
+    if (CDW_PostscriptVM_Object* spare = std::exchange(arraySpare, nullptr)) spare->Release();
+  }
+};
+thread_local ArraySpareCloser arraySpareCloser;
+// Set once the closer is made (reaching it costs a call).
+thread_local bool arraySpareCloserMade = false;
+
+// Frees the kept array when its storage charges another run than `active` (one that ended, or
+// an outer one), so that this run can keep one of its own; true when none is kept.
+bool ArraySpareFreedWhenStale(const CDW_PostscriptVM_Memory* active) {
+  CDW_PostscriptVM_Object_Array* spare = arraySpare;
+  if (spare == nullptr) return true;
+  if (spare->ChargesRun(active)) return false;
+  arraySpare = nullptr;
+  // Its storage charges another run, so Destroy frees it instead of keeping it again.
+  spare->references = 1;
+  spare->Release();
+  return true;
+}
+
+}  // namespace
+
+bool CDW_PostscriptVM_Object_Array::ChargesRun(const CDW_PostscriptVM_Memory* memory) const {
+  return store_->ChargesTo(memory);
+}
+
+CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Object_Array::MakeEmpty() {
+  if (ArraySpareFreedWhenStale(CDW_PostscriptVM_Memory::Active())) return new CDW_PostscriptVM_Object_Array();
+  CDW_PostscriptVM_Object_Array* spare = std::exchange(arraySpare, nullptr);
+  spare->references = 1;
+  return spare;
+}
+
+bool CDW_PostscriptVM_Object_Array::KeepForReuse(CDW_PostscriptVM_Object* object) {
+  // Under the address sanitizer a freed array is freed, so that a use after its release is
+  // caught, as the value lists do.
+  if (!ps_object_pool::kPooled || arraySpareClosed) return false;
+  if (typeid(*object) != typeid(CDW_PostscriptVM_Object_Array)) return false;
+  auto* array = static_cast<CDW_PostscriptVM_Object_Array*>(object);
+  TDW_PostscriptVM_ArrayStore* store = array->store_;
+  if (store == nullptr || store->shares != 1 || store->items.capacity() > kSpareElements) return false;
+  const CDW_PostscriptVM_Memory* active = CDW_PostscriptVM_Memory::Active();
+  if (!store->ChargesTo(active) || !ArraySpareFreedWhenStale(active)) return false;
+  for (const CDW_PostscriptVM_Object* item : store->items)
+    if (item != nullptr && !ArrayElementHoldsNothing(item)) return false;
+  for (CDW_PostscriptVM_Object* item : store->items) {
+    if (item == nullptr) continue;
+    // The numbers of a pair, the usual elements, freed here without the general step.
+    if (item->references == 1 && item->type == kPsTypeInt)
+      delete static_cast<CDW_PostscriptVM_Object_Int*>(item);
+    else if (item->references == 1 && item->type == kPsTypeReal)
+      delete static_cast<CDW_PostscriptVM_Object_Real*>(item);
+    else
+      item->Release();
+  }
+  store->items.clear();
+  if (store->coded) store->DropCode();
+  store->ranOnce = false;
+  store->Shrink(std::numeric_limits<std::size_t>::max());
+  array->executable = 0;
+  array->access = 0;
+  array->text.clear();
+  array->offset_ = 0;
+  array->length_ = 0;
+  array->stopsOnFailure_ = false;
+  // The closer must exist once an array is kept, so that it runs at the thread's end.
+  if (!arraySpareCloserMade) {
+    static_cast<void>(&arraySpareCloser);
+    arraySpareCloserMade = true;
+  }
+  arraySpare = array;
   return true;
 }
 
@@ -690,10 +799,11 @@ bool CDW_PostscriptVM_Object_Array::RunElements(CDW_PostscriptVM_Context& contex
           }
         }
       } else if (object->type == kPsTypeName && object->executable == 0) {
-        // And for a literal name: a copy is pushed, the procedure keeping its own.
+        // And for a literal name: the procedure's own name is pushed, shared (a name's text and
+        // flags change only through a copy of it, see RunSetAccess and WithExecutable).
         stepped = context.CountStep();
         if (stepped) {
-          context.operandStack.Push(object->Share());
+          context.operandStack.Push(object->Retain());
           context.operandStack.Changed();
         }
       } else {

@@ -140,6 +140,12 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
     store_->items.push_back(object);
     ++length_;
   }
+  // A new empty literal array, as the constructor makes it: the last small plain array freed
+  // on this thread, when one is kept, with its storage (procedure sets make and drop a pair
+  // of numbers as a procedure for every curve).
+  static CDW_PostscriptVM_Object_Array* MakeEmpty();
+  // True when the array's storage charges `memory` (none: it charges nothing).
+  bool ChargesRun(const CDW_PostscriptVM_Memory* memory) const;
   // A new literal array sharing elements index .. index + count - 1 (empty for count <= 0);
   // none unless 0 <= index and index + count <= Length().
   CDW_PostscriptVM_Object_Array* SubArray(std::int32_t index, std::int32_t count);
@@ -164,6 +170,11 @@ class CDW_PostscriptVM_Object_Array : public CDW_PostscriptVM_Object {
   // True, with the steps of its run counted, when running this array would only exchange the
   // top two entries (`{ exch }`, the usual body of a comparison).
   bool ExchangesInPlace(CDW_PostscriptVM_Context& context) const;
+  friend class CDW_PostscriptVM_Object;
+  // For Destroy: keeps `object`, its last reference gone, for MakeEmpty when it is a plain
+  // array alone on its small storage of values that hold nothing (those are let go of), and
+  // none is kept yet; false, with nothing changed, otherwise.
+  static bool KeepForReuse(CDW_PostscriptVM_Object* object);
   // A literal array on storage whose share the caller has counted.
   explicit CDW_PostscriptVM_Object_Array(TDW_PostscriptVM_ArrayStore* shared);
   // Gives this array storage of its own holding its elements; false when memory refuses it.

@@ -264,6 +264,22 @@ int CDW_PostscriptVM_Scanner::ReadRawByte() {
   return c == EOF ? -1 : c;
 }
 
+std::string_view CDW_PostscriptVM_Scanner::RawAhead() const {
+  // The last byte of a held line is its line end, which ReadRawByte gives as the file had it.
+  if (remaining_ > 1) return std::string_view(buffer_.data() + cursor_, remaining_ - 1);
+  if (remaining_ == 1 || file_ == nullptr || refused_) return {};
+  return std::string_view(chunk_.data() + chunkPos_, chunkEnd_ - chunkPos_);
+}
+
+void CDW_PostscriptVM_Scanner::SkipRaw(std::size_t count) {
+  if (remaining_ > 0) {
+    cursor_ += count;
+    remaining_ -= count;
+  } else {
+    chunkPos_ += count;
+  }
+}
+
 bool CDW_PostscriptVM_Scanner::SkipWhitespace() {
   for (;;) {
     while (remaining_ > 0 && ScannerIsWhitespace(Peek())) Take();

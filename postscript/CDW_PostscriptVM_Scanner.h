@@ -39,6 +39,11 @@ class CDW_PostscriptVM_Scanner {
   // The next byte of the input exactly as the file holds it (for inline data that follows an
   // operator): the rest of the current line with its own line end, then the file; -1 at its end.
   int ReadRawByte();
+  // The bytes ReadRawByte would give next, as many as are read ahead already and come as they
+  // stand (none when the next is a line's end or nothing is read ahead), for a reader of long
+  // inline data; SkipRaw(n) takes the first n of them as read.
+  std::string_view RawAhead() const;
+  void SkipRaw(std::size_t count);
   // Where the scanner reads: a file and what it has read ahead of it.
   struct Input {
     std::FILE* file = nullptr;

@@ -113,6 +113,11 @@ TDW_PostscriptVM_Slot TDW_PostscriptVM_Slot::CopyHeld() const {
   return Held(object->Share());
 }
 
+void CDW_PostscriptVM_Stack::CopyTopHeldInRoom(std::int32_t n) {
+  const TDW_PostscriptVM_Slot* from = entries_.end() - n;
+  for (std::int32_t i = 0; i < n; ++i) entries_.PushUnchecked(from[i].Copy());
+}
+
 TDW_PostscriptVM_Slot PostscriptSlotOf(CDW_PostscriptVM_Object* object) {
   if (!StackIsPlainValue(object)) return TDW_PostscriptVM_Slot::Held(object);
   const TDW_PostscriptVM_Slot slot = StackValueOf(object);
@@ -164,7 +169,7 @@ CDW_PostscriptVM_Object_Array* CDW_PostscriptVM_Stack::CollectToMark() {
     Clear();
     return nullptr;
   }
-  auto* array = new CDW_PostscriptVM_Object_Array();
+  CDW_PostscriptVM_Object_Array* array = CDW_PostscriptVM_Object_Array::MakeEmpty();
   std::int32_t i = mark + 1;
   if (array->ChargeForAppends(Size() - mark - 1)) {
     for (; i < Size(); ++i) array->AppendCharged(ObjectIn(entries_[i]));

@@ -228,8 +228,16 @@ class CDW_PostscriptVM_Stack {
   bool HasRoom(std::int32_t n) const { return roomEnd_ - entries_.end() >= n; }
   // CopyTop without the call, for 0 <= n <= Size() when HasRoom(n).
   void CopyTopInRoom(std::int32_t n) {
-    const TDW_PostscriptVM_Slot* from = entries_.end() - n;
-    for (std::int32_t i = 0; i < n; ++i) entries_.PushUnchecked(from[i].Copy());
+    // The entries are values nearly always: copied as they stand past the end and counted
+    // once, with no call on the way (an object among them takes the general copy instead).
+    TDW_PostscriptVM_Slot* const end = entries_.end();
+    const TDW_PostscriptVM_Slot* const from = end - n;
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (from[i].type == 0) [[unlikely]]
+        return CopyTopHeldInRoom(n);
+      end[i] = from[i];
+    }
+    entries_.resize(entries_.size() + static_cast<std::size_t>(n));
   }
   virtual void Changed() {}
 
@@ -254,6 +262,8 @@ class CDW_PostscriptVM_Stack {
   mutable TDW_PostscriptVM_SlotArray entries_;
 
  private:
+  // CopyTopInRoom of entries among which an object is held.
+  void CopyTopHeldInRoom(std::int32_t n);
   // A push when the storage is full or the limit is reached: grows the storage (and room_) within
   // the limit, or drops the push beyond it.
   void PushBeyondRoom(TDW_PostscriptVM_Slot slot);

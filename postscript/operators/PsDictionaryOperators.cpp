@@ -104,6 +104,21 @@ bool CDW_PostscriptVM_Object_Operator_CountDictStack::Execute(CDW_PostscriptVM_C
 }
 
 bool CDW_PostscriptVM_Object_Operator_Def::Execute(CDW_PostscriptVM_Context& context) {
+  // The usual case, a name and its value, taken off the stack directly: procedure sets define a
+  // value or two for every curve.
+  TDW_PostscriptVM_Slot* valueSlot = context.operandStack.PeekSlot(0);
+  TDW_PostscriptVM_Slot* keySlot = context.operandStack.PeekSlot(1);
+  if (valueSlot != nullptr && keySlot != nullptr && keySlot->type == 0 && keySlot->object->type == kPsTypeName) {
+    if (CDW_PostscriptVM_Object_Dict* dict = ps_dictionary_ops::Current(context)) {
+      Held key(keySlot->object);
+      CDW_PostscriptVM_Object* value = valueSlot->Boxed();
+      // Both references are taken over from the entries.
+      context.operandStack.DropValues(2);
+      if (!dict->PutObject(key.get(), value)) return Fail(context, kPsErrorRange);
+      dict->Changed();
+      return true;
+    }
+  }
   Held value(context.operandStack.Pop());
   if (!value) return Fail(context, kPsErrorMissing);
   Held key(context.operandStack.Pop());

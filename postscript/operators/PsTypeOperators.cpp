@@ -123,8 +123,9 @@ bool RunSetAccess(CDW_PostscriptVM_Context& context, std::int32_t access) {
     context.SetError(kPsErrorMissing);
     return false;
   }
-  if ((top->type == kPsTypeInt || top->type == kPsTypeReal) && top->references > 1) {
-    // A number the operand stack shares (with the procedure that pushed it) changes as a copy.
+  if ((top->type == kPsTypeInt || top->type == kPsTypeReal || top->type == kPsTypeName) && top->references > 1) {
+    // A number or name the operand stack shares (with the procedure that pushed it) changes as
+    // a copy.
     CDW_PostscriptVM_Object* copy = top->Share();
     copy->executable = top->executable;
     copy->access = access;

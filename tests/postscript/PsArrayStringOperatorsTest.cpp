@@ -60,7 +60,34 @@ const PsOperatorCase kArrayStringCases[] = {
     {"token", "error 3"},
 };
 
+// Arrays made and dropped in turn, as a procedure set makes a pair of numbers a procedure for
+// every curve: each new array is a value of its own, whatever array went before it.
+const PsOperatorCase kArrayMakingCases[] = {
+    {"/x [1 2] cvx def x /x [3 4] cvx def x [5 6]", "[1 2 3 4 [5 6]]"},
+    {"/s {[4 2 roll] cvx def} def 1 2 /x s 3 4 /y s x y 5 6 /x s x y 7.5 8 /y s x y",
+     "[1 2 3 4 5 6 3 4 5 6 7.5 8]"},
+    // An array shared by reference stays shared when one of its names is redefined.
+    {"/a [1 2] def /b a def /a [7] def b 0 9 put b [5 5] a", "[[9 2] [5 5] [7]]"},
+    {"/a [1 2 3] def a 0 2 getinterval /a 0 def [8 9]", "[[1 2] [8 9]]"},
+    {"/a [[1] 2] def a 0 get /a 0 def [3 4]", "[[1] [3 4]]"},
+    // A procedure run often enough to be compiled, then dropped: the next array runs its own.
+    {"/x [1 2] cvx def x x x /x 0 def /y [4 5 6] cvx def y y y", "[1 2 1 2 1 2 4 5 6 4 5 6 4 5 6]"},
+    // A dropped array's flags are not the next one's.
+    {"/a [1 2] readonly def /a 0 def [3 4] dup dup 0 7 put wcheck", "[[7 4] true]"},
+    {"/a [1 2] cvx def /a 0 def [3 4] dup xcheck", "[[3 4] false]"},
+    {"/a [1 2] executeonly def /a 0 def [3 4] dup rcheck exch wcheck", "[true true]"},
+    // Kept: restore gives back the graphics state only, not the definitions made since save.
+    {"/x [1 2] cvx def save /x [3] cvx def x exch restore x [4]", "[3 3 [4]]", "[3 1 2 [4]]"},
+    // A literal name a procedure pushes is its own value: cvx of it leaves the procedure's.
+    {"/p {/a} def p cvx xcheck p xcheck /p load", "[true false {/a}]"},
+    {"/p {/k} def p 5 def p load p cvx exec", "[5 5]"},
+};
+
 TEST(PsArrayStringOperators, GiveTheirTableStacks) { ExpectPsTable(kArrayStringCases); }
+
+TEST(PsArrayStringOperators, MadeArraysGiveTheirTableStacks) { ExpectPsTable(kArrayMakingCases); }
+
+TEST(PsArrayStringOperators, MadeArraysMatchGhostscript) { ExpectPsTableMatchesGhostscript(kArrayMakingCases); }
 
 TEST(PsArrayStringOperators, TableMatchesGhostscript) { ExpectPsTableMatchesGhostscript(kArrayStringCases); }
 

@@ -34,6 +34,12 @@ const PsOperatorCase kDictionaryCases[] = {
     {"(\\000a) cvn 5 def currentdict (\\000a) cvn known (\\000a) cvn where exch pop", "[true true]"},
     {"(\\000a) cvn 5 def currentdict (\\000a) get currentdict /a known", "[5 false]"},
     {"null 1 def", "error 2"},
+    // Inside a procedure, with names and other keys, and too few operands.
+    {"{/a 1 def /a 2.5 def a /b (s) def b /a load} exec", "[2.5 (s) 2.5]"},
+    {"{5 /v def 5 load} exec", "[/v]"},
+    {"{/n [1 2] cvx def n} exec", "[1 2]"},
+    // Kept: a failing step ends only the exec that runs it.
+    {"{/a def} exec", "[]", "error 3"},
     {"1 def", "error 3"},
     {"<< /a << /b << /c 3 >> >> >> /a get /b get /c get", "[3]"},
     {"<< /a [ 1 2 ] >> /a get", "[[1 2]]"},

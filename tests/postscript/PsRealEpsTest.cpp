@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -504,7 +505,22 @@ TEST(PsRealEps, FilteredInputDecodes) {
     std::snprintf(two, sizeof two, "%02x", c);
     runLengthHex += two;
   }
+  // And in ASCII85 (the last group short), on lines of 7 characters and on one line.
+  std::string ascii85;
+  for (std::size_t at = 0; at < program.size(); at += 4) {
+    const std::size_t n = std::min<std::size_t>(4, program.size() - at);
+    std::uint32_t group = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+      group = group << 8 | (i < n ? static_cast<unsigned char>(program[at + i]) : 0u);
+    char digits[5];
+    for (int i = 4; i >= 0; --i, group /= 85) digits[i] = static_cast<char>('!' + group % 85);
+    ascii85.append(digits, n + 1);
+  }
+  std::string ascii85Lines;
+  for (std::size_t at = 0; at < ascii85.size(); at += 7) ascii85Lines += ascii85.substr(at, 7) + "\n";
   const Case cases[] = {
+      {"ASCII85 on lines", "currentfile /ASCII85Decode filter cvx exec\n" + ascii85Lines + "~>\n", 1, 0},
+      {"ASCII85 then more program", "currentfile /ASCII85Decode filter cvx exec " + ascii85 + "~> " + program + "\n", 2, 0},
       {"hexadecimal", "currentfile /ASCIIHexDecode filter cvx exec\n" + hex + ">\n", 1, 0},
       {"run-length", "currentfile /ASCIIHexDecode filter /RunLengthDecode filter cvx exec\n" + runLengthHex + ">\n", 1, 0},
       {"data then more program", "currentfile /ASCIIHexDecode filter cvx exec " + hex + ">\n" + program + "\n", 2, 0},

@@ -26,6 +26,10 @@ const PsOperatorCase kStackCases[] = {
     {"1 -1 copy", "error 6"},
     {"[1 2] dup 1 copy 0 9 put", "[[9 2] [9 2]]"},
     {"1.0 dup 1 copy", "[1.0 1.0 1.0]"},
+    // Inside a procedure, copy of values and of composites (still shared).
+    {"{1 (a) 2.5 3 copy} exec", "[1 (a) 2.5 1 (a) 2.5]"},
+    {"{[1 2] 7 2 copy pop 0 9 put} exec", "[[9 2] 7]"},
+    {"{1 2 3 4 5 5 copy} exec", "[1 2 3 4 5 1 2 3 4 5]"},
     {"1 dup", "[1 1]"},
     {"[1 2] dup 0 9 put", "[[9 2]]"},
     {"dup", "error 3"},
