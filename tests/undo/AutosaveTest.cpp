@@ -349,6 +349,18 @@ long long BytesBeingWritten(const std::string& pageFile, std::size_t wholeSize) 
   return static_cast<std::size_t>(info.st_size) < wholeSize ? info.st_size : -1;
 }
 
+// Reads the one orphaned autosave into document (a fresh one) and removes its folder.
+void RecoverTheOrphan(TDW_KoltDocument& document) {
+  TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
+  FilePathList found;
+  ASSERT_TRUE(autosave.FindOrphanedAutosaves(found));
+  ASSERT_EQ(1, found.GetCount());
+  TDW_AutosaveReadReport report;
+  EXPECT_TRUE(autosave.Read(&document, *found.items[0], &report));
+  EXPECT_TRUE(report.Complete()) << report.pagesRead << " of " << report.pagesListed << " pages read";
+  EXPECT_TRUE(autosave.RemoveOrphanedFolder(*found.items[0]));
+}
+
 TEST_F(Autosave, AKillDuringTheWriteLeavesThePreviousOrTheNewPageWhole) {
   struct Point {
     const char* name;
@@ -390,18 +402,11 @@ TEST_F(Autosave, AKillDuringTheWriteLeavesThePreviousOrTheNewPageWhole) {
 
       TDW_KoltDocument document;
       AddPage(document, 1);
-      TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
-      FilePathList found;
-      ASSERT_TRUE(autosave.FindOrphanedAutosaves(found));
-      ASSERT_EQ(1, found.GetCount());
-      TDW_AutosaveReadReport report;
-      EXPECT_TRUE(autosave.Read(&document, *found.items[0], &report));
-      EXPECT_TRUE(report.Complete());
+      ASSERT_NO_FATAL_FAILURE(RecoverTheOrphan(document));
       ASSERT_EQ(1, document.PageCount());
       const std::string recovered = DumpPage(document.PageAt(0));
       EXPECT_TRUE(recovered == seen.previousDump || recovered == seen.newDump)
           << "killed at " << killAt << " of " << seen.pageFileSize << " bytes: the page came back neither as it was nor as it became";
-      EXPECT_TRUE(autosave.RemoveOrphanedFolder(*found.items[0]));
     }
     EXPECT_TRUE(killedMidWrite) << "every write ended before the kill point";
   }
@@ -475,18 +480,11 @@ TEST_F(Autosave, AKillWhileTheReplaceIsPendingLeavesThePreviousOrTheNewStateWhol
 
       TDW_KoltDocument document;
       AddPage(document, 1);
-      TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
-      FilePathList found;
-      ASSERT_TRUE(autosave.FindOrphanedAutosaves(found));
-      ASSERT_EQ(1, found.GetCount());
-      TDW_AutosaveReadReport report;
-      EXPECT_TRUE(autosave.Read(&document, *found.items[0], &report));
-      EXPECT_TRUE(report.Complete()) << report.pagesRead << " of " << report.pagesListed << " pages read";
+      ASSERT_NO_FATAL_FAILURE(RecoverTheOrphan(document));
       const std::string recovered = DumpPages(document);
       EXPECT_TRUE(recovered == previous || recovered == next)
           << "the document came back neither as it was nor as it became (" << document.PageCount() << " pages)";
       if (c.killAtNewIndex) EXPECT_EQ(next, recovered) << "the index was in place, its pages not";
-      EXPECT_TRUE(autosave.RemoveOrphanedFolder(*found.items[0]));
     }
   }
 }
