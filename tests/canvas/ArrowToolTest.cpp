@@ -303,6 +303,16 @@ TEST_F(ArrowTool, AStillPressAndACancelledDragLeaveNoStep) {
   // Esc with no drag running answers false and changes nothing.
   EXPECT_FALSE(arrow->Cancel());
   EXPECT_EQ(PageState(), before);
+  // After a drag that moved it, a still press cancelled leaves it where that drag put it.
+  Drag(x, y, x + 96, y);
+  ASSERT_EQ(owner->History()->GetStepCount(), 1);
+  const auto moved = PageState();
+  ASSERT_NE(moved, before);
+  const TDW_ObjectRect& b = a->GetBounds();
+  ToView((b.left + b.right) / 2 / 96, (b.top + b.bottom) / 2 / 96, x, y);
+  Drag(x, y, x, y, 0, {}, {}, true);
+  EXPECT_EQ(PageState(), moved);
+  EXPECT_EQ(owner->History()->GetStepCount(), 1);
 }
 
 // Notes at every tracking result whether the drag's pending step has written its page file yet.
