@@ -1,5 +1,6 @@
 // The arrow tool's object hit test, grip geometry and marquee selection.
 #include <algorithm>
+#include <cmath>
 
 #include "canvas/tools/CDW_KoltToolUI_Arrow.h"
 #include "document/CDW_KoltObject.h"
@@ -25,6 +26,20 @@ bool ArrowBeyondOutline(const CDW_KoltObject& object, double x, double y) {
   const CDW_KoltPathList* list = object.GetShadowOrOwnPathList();
   if (list == nullptr) return true;
   const double px = x * UnitsPerInch, py = y * UnitsPerInch;
+  // The list's cached boxes hold its curves (a builder's point box is the curve's extent, its
+  // handles may lie beyond it): a point beyond both by the reach misses every curve and lies inside
+  // no contour, so the test fails whatever the nodes say, and no node is looked at. A box never
+  // computed is all zero.
+  const double* p = list->pointBounds;
+  const double* c = list->curveBounds;
+  const bool computed = p[0] != 0 || p[1] != 0 || p[2] != 0 || p[3] != 0;
+  if (computed && std::isfinite(px) && std::isfinite(py)) {
+    const double left = std::min(p[0], c[0]), top = std::min(p[1], c[1]);
+    const double right = std::max(p[2], c[2]), bottom = std::max(p[3], c[3]);
+    if (px < left - kArrowOutlineReach || px > right + kArrowOutlineReach || py < top - kArrowOutlineReach ||
+        py > bottom + kArrowOutlineReach)
+      return true;
+  }
   for (const CDW_KoltPath* path : list->paths) {
     if (path == nullptr || path->nodes.empty()) continue;
     double left = path->nodes.front()->x, right = left, top = path->nodes.front()->y, bottom = top;

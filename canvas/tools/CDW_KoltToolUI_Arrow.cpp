@@ -138,7 +138,8 @@ void CDW_KoltToolUI_Arrow::StartGripDrag(int grip, int style, bool moveWhole, do
     canvas_->DocumentToView(cx, cy, centreX_, centreY_);
     startAngle_ = std::atan2(lastY_ - centreY_, lastX_ - centreX_) * 180.0 / kArrowPi;
   }
-  selection.SaveTransformState();
+  // The objects' transforms are kept at the first motion (UpdateGripDrag): until then nothing
+  // changes them, and a still press on a large selection need not copy every one.
   if (GetAppSettings().snapObj && page->GetSnapGuides() != nullptr) {
     page->GetSnapGuides()->Clear();
     page->GetSnapGuides()->CollectFromPage(page, true);
@@ -166,6 +167,7 @@ void CDW_KoltToolUI_Arrow::UpdateGripDrag(int vx, int vy) {
     if (px == startX_ && py == startY_) return;
     moved_ = true;
     feedback.moved = true;
+    if (TDW_KoltPage* page = GetCurrentPage()) page->GetSelection().SaveTransformState();
     // Nothing has changed yet: the page as it stands is the page before the drag.
     if (feedback.undoAction != nullptr) {
       if (TDW_KoltPage* page = GetCurrentPage())
@@ -419,7 +421,8 @@ bool CDW_KoltToolUI_Arrow::Cancel() {
     EndDrag();
   } else if (dragKind_ != kGripNone) {
     canvas_->GetFeedback().CancelUndo();
-    if (page != nullptr) page->GetSelection().RestoreTransformState();
+    // A drag that never moved kept no transforms and changed none.
+    if (page != nullptr && moved_) page->GetSelection().RestoreTransformState();
     if (CDW_KoltMatOwner* owner = canvas_->GetOwner()) owner->RefreshProperties();
     EndDrag();
     canvas_->Refresh(0);

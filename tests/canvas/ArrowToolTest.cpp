@@ -153,6 +153,51 @@ TEST_F(ArrowTool, SelectedShapesAreHitInsideTheirOutlineAndGroupsThroughTheirMem
         << c.x << ", " << c.y;
 }
 
+TEST_F(ArrowTool, SelectedOutlinesAreHitNearTheirCurveNotNearTheirHandlesOrBeyondTheirBounds) {
+  // An open line and an open arch whose handles reach a quarter inch beyond the arch's top
+  // (2.25 in): the hit tolerance is 4 units (1/96 in), the test's outer reach 8.
+  auto open = [this](const char* name, auto&& draw) {
+    auto* shape = new CDW_KoltObjectShape();
+    CDW_KoltPathList* list = shape->GetPathList();
+    draw(*list);
+    shape->UpdateBounds();
+    shape->SetName(CDW_String(name));
+    Page().AddObject(shape, 0, nullptr);
+    Selection().Add(shape, false, false);
+    return shape;
+  };
+  CDW_KoltObject* square = AddRect(1, 1, 1, 1, "square");
+  Selection().Add(square, false, false);
+  CDW_KoltObject* line = open("line", [](CDW_KoltPathList& list) {
+    list.MoveTo(6 * 96, 1 * 96, 0);
+    list.LineTo(7 * 96, 1 * 96);
+    list.EndPath(0);
+  });
+  CDW_KoltObject* arch = open("arch", [](CDW_KoltPathList& list) {
+    list.MoveTo(6 * 96, 3 * 96, 0);
+    list.CurveTo(6 * 96, 2 * 96, 7 * 96, 2 * 96, 7 * 96, 3 * 96);
+    list.EndPath(0);
+  });
+  const double u = 1.0 / 96;
+  const struct {
+    double x, y;
+    CDW_KoltObject* hit;
+  } cases[] = {
+      // The square: inside, just outside (within the reach), beyond the reach.
+      {2 - u / 2, 1.5, square}, {2 + 7 * u, 1.5, nullptr}, {2 + 9 * u, 1.5, nullptr}, {1.5, 1 - 9 * u, nullptr},
+      // The line: within the tolerance, within the reach but not the tolerance, beyond the reach,
+      // off its end.
+      {6.5, 1 + 3 * u, line}, {6.5, 1 - 3 * u, line}, {6.5, 1 + 7 * u, nullptr}, {6.5, 1 + 9 * u, nullptr},
+      {7 + 2 * u, 1, line}, {7 + 7 * u, 1, nullptr}, {7 + 9 * u, 1, nullptr}, {6 - 9 * u, 1, nullptr},
+      // The arch: on its top, just above it, by a handle (beyond the curve's box), beyond the reach.
+      {6.5, 2.25 - 3 * u, arch}, {6.5, 2.25 - 7 * u, nullptr}, {6.5, 2.25 - 9 * u, nullptr},
+      {6, 2, nullptr}, {7 + u, 2 + u, nullptr}, {6, 3 + 3 * u, arch}, {6, 3 + 9 * u, nullptr},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CDW_KoltToolUI_Arrow::HitTestPoint(c.x, c.y, &Page(), CDW_KoltToolUI_Arrow::kHitArrow), c.hit)
+        << c.x << ", " << c.y;
+}
+
 TEST_F(ArrowTool, HitTestSkipsHiddenAndLockedObjectsAndSearchesFolders) {
   CDW_KoltObject* hidden = AddRect(1, 1, 1, 1, "hidden");
   hidden->SetVisible(false);
@@ -258,6 +303,16 @@ TEST_F(ArrowTool, AStillPressAndACancelledDragLeaveNoStep) {
   // Esc with no drag running answers false and changes nothing.
   EXPECT_FALSE(arrow->Cancel());
   EXPECT_EQ(PageState(), before);
+  // After a drag that moved it, a still press cancelled leaves it where that drag put it.
+  Drag(x, y, x + 96, y);
+  ASSERT_EQ(owner->History()->GetStepCount(), 1);
+  const auto moved = PageState();
+  ASSERT_NE(moved, before);
+  const TDW_ObjectRect& b = a->GetBounds();
+  ToView((b.left + b.right) / 2 / 96, (b.top + b.bottom) / 2 / 96, x, y);
+  Drag(x, y, x, y, 0, {}, {}, true);
+  EXPECT_EQ(PageState(), moved);
+  EXPECT_EQ(owner->History()->GetStepCount(), 1);
 }
 
 // Notes at every tracking result whether the drag's pending step has written its page file yet.
