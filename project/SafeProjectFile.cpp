@@ -21,6 +21,21 @@ constexpr std::size_t kRandomLength = 6;  // mkstemp's XXXXXX
 
 bool IsRandomLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
+// Flushes the written temporary to disk (through the lock's descriptor when there is one), then
+// renames it over the target. The step that failed, with errno left as it said.
+TDW_SafeProjectFile::Failure SyncAndRename(const std::string& temporary, const std::string& target, int lockFd) {
+  const int fd = lockFd >= 0 ? lockFd : ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = fd >= 0 && ::fsync(fd) == 0;
+  const int syncError = errno;
+  if (fd != lockFd && fd >= 0) ::close(fd);
+  if (!synced) {
+    errno = syncError;
+    return TDW_SafeProjectFile::kFailureWrite;
+  }
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) return TDW_SafeProjectFile::kFailureReplace;
+  return TDW_SafeProjectFile::kFailureNone;
+}
+
 }  // namespace
 
 TDW_SafeProjectFile::~TDW_SafeProjectFile() {
@@ -100,17 +115,9 @@ bool TDW_SafeProjectFile::CloseWriter() {
 
 bool TDW_SafeProjectFile::Commit() {
   if (!CloseWriter()) return false;
-  const int fd = lockFd_ >= 0 ? lockFd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  const int syncError = errno;
-  if (fd != lockFd_ && fd >= 0) ::close(fd);
-  if (!synced) {
-    errno = syncError;
-    Fail(kFailureWrite, errno);
-    return false;
-  }
-  if (std::rename(temporary_.c_str(), target_.GetPosixText().c_str()) != 0) {
-    Fail(kFailureReplace, errno);
+  const Failure failed = SyncAndRename(temporary_, target_.GetPosixText(), lockFd_);
+  if (failed != kFailureNone) {
+    Fail(failed, errno);
     return false;
   }
   committed_ = true;
@@ -160,10 +167,7 @@ void TDW_PendingReplace::Discard() {
 
 bool TDW_PendingReplace::Finish() {
   if (temporary_.empty()) return false;
-  const int fd = lockFd_ >= 0 ? lockFd_ : ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
-  const bool synced = fd >= 0 && ::fsync(fd) == 0;
-  if (fd != lockFd_ && fd >= 0) ::close(fd);
-  if (!synced || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+  if (SyncAndRename(temporary_, target_, lockFd_) != TDW_SafeProjectFile::kFailureNone) {
     Discard();
     return false;
   }

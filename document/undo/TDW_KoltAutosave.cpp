@@ -280,9 +280,12 @@ bool TDW_KoltAutosave::WriteIndex(TDW_KoltDocument* document, std::vector<TDW_Pe
   return true;
 }
 
-namespace {
-
-void WritePageRecord(TDW_KoltPage* page, TDW_KoltDocument* document, CDW_XmlWriter& writer) {
+bool TDW_KoltAutosave::WritePageTemporary(TDW_KoltPage* page, TDW_KoltDocument* document,
+                                          const CDW_FilePath& path, std::vector<TDW_PendingReplace>& files) {
+  if (page == nullptr) return false;
+  TDW_SafeProjectFile file;
+  if (!file.Begin(path)) return false;
+  CDW_XmlWriter& writer = file.GetWriter();
   CDW_KoltVrunV4 vrun(-1);
   vrun.document = document;
   vrun.WriteOptions() = 3;
@@ -291,16 +294,6 @@ void WritePageRecord(TDW_KoltPage* page, TDW_KoltDocument* document, CDW_XmlWrit
   writer.WriteRaw("\">\n");
   vrun.WritePage(page, writer);
   writer.WriteRaw("\n</kolt_auto_page>\n");
-}
-
-}  // namespace
-
-bool TDW_KoltAutosave::WritePageTemporary(TDW_KoltPage* page, TDW_KoltDocument* document,
-                                          const CDW_FilePath& path, std::vector<TDW_PendingReplace>& files) {
-  if (page == nullptr) return false;
-  TDW_SafeProjectFile file;
-  if (!file.Begin(path)) return false;
-  WritePageRecord(page, document, file.GetWriter());
   TDW_PendingReplace replace;
   if (!file.CloseForReplace(replace)) return false;
   files.push_back(std::move(replace));
@@ -309,11 +302,8 @@ bool TDW_KoltAutosave::WritePageTemporary(TDW_KoltPage* page, TDW_KoltDocument* 
 
 bool TDW_KoltAutosave::WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document,
                                      const CDW_FilePath& path) {
-  if (page == nullptr) return false;
-  TDW_SafeProjectFile file;
-  if (!file.Begin(path)) return false;
-  WritePageRecord(page, document, file.GetWriter());
-  return file.Commit();
+  std::vector<TDW_PendingReplace> files;
+  return WritePageTemporary(page, document, path, files) && files.back().Finish();
 }
 
 // ---- recovery -----------------------------------------------------------------------------------
