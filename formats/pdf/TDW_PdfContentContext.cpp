@@ -453,8 +453,9 @@ class PdfPieceLexer {
   bool TakeInlineImage(PdfInlineImage& image) { return lexer_.TakeInlineImage(image); }
 
  private:
-  static constexpr std::size_t kPiece = 256 * 1024;
-  static constexpr std::size_t kAhead = 64 * 1024;
+  // Small pieces: the window sits beside the objects made from it at the peak of a large page.
+  static constexpr std::size_t kPiece = 64 * 1024;
+  static constexpr std::size_t kAhead = 16 * 1024;
 
   // Keeps the bytes from `from` on, appends about `want` more and reads on from the first kept.
   void Refill(std::size_t from, std::size_t want) {
