@@ -63,7 +63,7 @@ void CDW_KoltObjectRhinestone::CopyExtraFrom(const CDW_KoltObject& source) {
 CDW_KoltObject* CDW_KoltObjectRhinestone::Clone(int flags, int attrFlags) const {
   auto* copy = new CDW_KoltObjectRhinestone;
   if ((flags & kCloneKeepId) != 0) copy->SetId(GetId());
-  copy->tags_ = tags_;
+  copy->SetTags(GetTags());
   if ((flags & kCloneGeometry) != 0) {
     copy->Reset();
     copy->SetMatrix(matrix_, kTransformStore);

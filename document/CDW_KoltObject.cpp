@@ -113,14 +113,16 @@ bool CDW_KoltObject::KindHasVectorOutline(std::int32_t kind) {
 }
 
 void CDW_KoltObject::GetOutsideAreaExtent(double& minX, double& maxX, double& minY, double& maxY) const {
-  minX = outsideExtent_[0];
-  maxX = outsideExtent_[1];
-  minY = outsideExtent_[2];
-  maxY = outsideExtent_[3];
+  const double* extent = rare_.Get().outsideExtent;
+  minX = extent[0];
+  maxX = extent[1];
+  minY = extent[2];
+  maxY = extent[3];
 }
 
 void CDW_KoltObject::GetStreamValues(double out[4]) const {
-  std::copy(streamValues_, streamValues_ + 4, out);
+  const double* values = rare_.Get().streamValues;
+  std::copy(values, values + 4, out);
 }
 
 void CDW_KoltObject::SetBoundsRects(const TDW_ObjectRect& bounds, const TDW_ObjectRect& control) {
@@ -130,9 +132,9 @@ void CDW_KoltObject::SetBoundsRects(const TDW_ObjectRect& bounds, const TDW_Obje
 }
 
 void CDW_KoltObject::SetShadowObject(CDW_KoltObjectShape* shadow) {
-  if (shadow == shadowObject_) return;
-  CDW_KoltObject* old = shadowObject_;
-  shadowObject_ = shadow;
+  if (shadow == rare_.Get().shadowObject) return;
+  CDW_KoltObject* old = rare_.Get().shadowObject;
+  rare_.Set(&TDW_ObjectRareState::shadowObject, shadow);
   if (old != nullptr) old->DeleteSelf();
 }
 
@@ -144,8 +146,8 @@ void CDW_KoltObject::SetPathGuide(CDW_KoltObject* guide) {
 }
 
 void CDW_KoltObject::DeleteEffectObjects() {
-  CDW_KoltObject* shadow = shadowObject_;
-  shadowObject_ = nullptr;
+  CDW_KoltObject* shadow = rare_.Get().shadowObject;
+  rare_.Set(&TDW_ObjectRareState::shadowObject, nullptr);
   if (shadow != nullptr) shadow->DeleteSelf();
   SetPathGuide(nullptr);
   DeleteObject(rare_, &TDW_ObjectRareState::rhinestoneObject);
@@ -159,7 +161,7 @@ void CDW_KoltObject::DeleteEffectObjects() {
 }
 
 void CDW_KoltObject::Reset() {
-  tags_.clear();
+  if (!rare_.Get().tags.empty()) rare_.Own().tags.clear();
   if (paths_ != nullptr) paths_->Clear();
   DeleteEffectObjects();
   DeleteAndClear(rare_, &TDW_ObjectRareState::rhinestoneSettings);
@@ -167,7 +169,7 @@ void CDW_KoltObject::Reset() {
   DeleteAndClear(rare_, &TDW_ObjectRareState::lineFillSettings);
   DeleteAndClear(rare_, &TDW_ObjectRareState::pierceSettings);
   DeleteObject(rare_, &TDW_ObjectRareState::patternFillObject);
-  DeleteAndClear(pen_);
+  DeleteAndClear(rare_, &TDW_ObjectRareState::pen);
   DeleteAndClear(gradient_);
   blackoutDone_ = false;
   selected_ = false;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -218,6 +219,17 @@ struct TDW_ObjectRareState {
   std::int32_t marker = 0;
   CDW_KoltObject* source = nullptr;  // not owned
   CDW_String sourcePath;             // a plain shape's file (CDW_KoltObjectShape)
+  // Owned.
+  CDW_KoltObjectShape* shadowObject = nullptr;
+  TDW_Pen* pen = nullptr;
+  // Not owned; the dash-style list owns it.
+  const TDW_DashStyle* customStroke = nullptr;
+  std::vector<std::int32_t> tags;
+  double outsideExtent[4] = {0, 0, 0, 0};   // min x, max x, min y, max y
+  double streamValues[4] = {1.0, 1.0, 1.0, 1.0};  // raw pair, scaled pair
+  double refX = 0, refY = 0;  // user units
+  std::int32_t groupKey = 0;
+  std::int32_t tool = 0;
 };
 
 class TDW_ObjectRareStateBox {
@@ -238,6 +250,12 @@ class TDW_ObjectRareStateBox {
   void SetValue(T TDW_ObjectRareState::*field, const std::type_identity_t<T>& value) {
     if (own_ == nullptr && Defaults().*field == value) return;
     Own().*field = value;
+  }
+  // An element of an array field, by the same rule.
+  template <class T, std::size_t N>
+  void SetElement(T (TDW_ObjectRareState::*field)[N], std::size_t i, const std::type_identity_t<T>& value) {
+    if (own_ == nullptr && (Defaults().*field)[i] == value) return;
+    (Own().*field)[i] = value;
   }
 
  private:
@@ -287,7 +305,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   const CDW_String& GetLibraryName() const { return libraryName_; }
   void SetLibraryName(const CDW_String& text) { libraryName_ = text; }
   CDW_KoltPathList* GetPathList() const { return paths_; }
-  const std::vector<std::int32_t>& GetTags() const { return tags_; }
+  const std::vector<std::int32_t>& GetTags() const { return rare_.Get().tags; }
   std::int32_t GetOrderNumber() const { return orderNumber_; }
   void SetOrderNumber(std::int32_t n) { orderNumber_ = n; }
   TDW_KoltPage* GetPage() const { return page_; }
@@ -347,7 +365,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   bool IsTextGroup() const { return kind_ == kKindText; }
 
   // Owned records and generated objects (Part of the effects code; read here for transfers).
-  CDW_KoltObjectShape* GetShadowObject() const { return shadowObject_; }
+  CDW_KoltObjectShape* GetShadowObject() const { return rare_.Get().shadowObject; }
   void SetShadowObject(CDW_KoltObjectShape* shadow);  // takes ownership, deletes the previous
   // The guide path (a CDW_KoltObjectPath) while this object guides a group path; owned.
   CDW_KoltObject* GetPathGuide() const { return rare_.Get().pathGuide; }
@@ -362,7 +380,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   const TDW_ObjectRecord* GetLatticeSettingsPtr() const { return rare_.Get().latticeSettings; }
   const TDW_ObjectRecord* GetLineFillSettingsPtr() const { return rare_.Get().lineFillSettings; }
   const TDW_ObjectRecord* GetPierceSettingsPtr() const { return rare_.Get().pierceSettings; }
-  const TDW_Pen* GetPenPtr() const { return pen_; }
+  const TDW_Pen* GetPenPtr() const { return rare_.Get().pen; }
   const CDW_KoltGradient* GetGradientPtr() const { return gradient_; }
 
   // ---- Lifetime and reset -----------------------------------------------------------------
@@ -435,8 +453,8 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   virtual int RemoveStyle();
 
   // Custom stroke (not owned; the dash-style list owns it).
-  const TDW_DashStyle* GetCustomStroke() const { return customStroke_; }
-  bool HasCustomStroke() const { return customStroke_ != nullptr; }
+  const TDW_DashStyle* GetCustomStroke() const { return rare_.Get().customStroke; }
+  bool HasCustomStroke() const { return rare_.Get().customStroke != nullptr; }
   // rebuildDash: a new dash object is cut from the outline for a style that is not solid (also
   // when the style is the one held, whose lengths may have changed).
   virtual void SetCustomStroke(const TDW_DashStyle* style, bool rebuildDash);
@@ -557,7 +575,9 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   virtual void RemoveTag(std::int32_t tag);
   virtual void CollectTags(std::vector<std::int32_t>& out, bool recursive) const;
   void MergeTagsFrom(const CDW_KoltObject& other);
-  void SetTags(const std::vector<std::int32_t>& tags) { tags_ = tags; }
+  void SetTags(const std::vector<std::int32_t>& tags) {
+    if (!tags.empty() || !rare_.Get().tags.empty()) rare_.Own().tags = tags;
+  }
 
   // Counts over the output outline; recursive adds the children's counts.
   virtual int CountPaths(bool recursive) const;
@@ -835,7 +855,6 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
 
   std::int32_t kind_ = kKindBase;
   std::int32_t style_ = kStyleNormal;
-  std::vector<std::int32_t> tags_;
   std::int32_t fillType_ = kFillColor;
   std::int32_t strokeType_ = kStrokeColor;
   std::int32_t cutDrawType_ = kCutDrawCut;
@@ -844,7 +863,6 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   std::int32_t id_ = 0;
   double fillAlpha_ = 1.0;
   double strokeAlpha_ = 1.0;
-  TDW_Pen* pen_ = nullptr;
   double strokeWidth_ = 1.0;
   std::int32_t strokeCap_ = 0;
   std::int32_t strokeJoin_ = 0;
@@ -862,14 +880,11 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // insertion widen the union instead of going over every child again.
   std::int32_t unionOfChildren_ = -1;
   std::int32_t orderNumber_ = 0;
-  double refX_ = 0, refY_ = 0;  // user units
   TDW_Matrix3x3 matrix_;
   TDW_LayoutMatrices layoutMatrices_;
   double layoutValue_ = 0.0;
-  double streamValues_[4] = {1.0, 1.0, 1.0, 1.0};  // raw pair, scaled pair
-  std::int32_t rotateType_ = kRotateAngle;
   double unitFactor_ = 1.0;
-  std::int32_t tool_ = 0;
+  std::int32_t rotateType_ = kRotateAngle;
   std::uint32_t layerColor_ = 0;
   bool keepAspectRatio_ = false;
   bool blackoutDone_ = false;
@@ -879,19 +894,15 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   bool weld_ = false;
   bool outsideArea_ = false;
   bool expanded_ = false;
-  TDW_KoltPage* page_ = nullptr;
-  std::int32_t groupKey_ = 0;
   // Set while some container at or below this object may hold rectangles other than its children's
   // union; a recompute of the whole subtree clears it.
   bool staleBelow_ = true;
   bool permGroup_ = false;
   bool thumbnailDirty_ = true;
-  const TDW_DashStyle* customStroke_ = nullptr;
+  TDW_KoltPage* page_ = nullptr;
   CDW_KoltGradient* gradient_ = nullptr;
   CDW_KoltObject* parent_ = nullptr;
-  CDW_KoltObjectShape* shadowObject_ = nullptr;
   double shadowSize_ = 0.05;  // user units
-  double outsideExtent_[4] = {0, 0, 0, 0};  // min x, max x, min y, max y
   std::vector<CDW_KoltObject*> children_;
   TDW_ObjectRareStateBox rare_;
 };

@@ -45,7 +45,8 @@ void CDW_KoltObject::SetFillType(std::int32_t type) {
 }
 
 int CDW_KoltObject::GetStrokeColor(std::uint32_t& out) const {
-  out = (strokeType_ == kStrokePen && pen_ != nullptr) ? pen_->color : strokeColor_;
+  const TDW_Pen* pen = rare_.Get().pen;
+  out = (strokeType_ == kStrokePen && pen != nullptr) ? pen->color : strokeColor_;
   return 0;
 }
 
@@ -103,22 +104,24 @@ void CDW_KoltObject::SetGradientGeometry(double x1, double y1, double x2, double
 }
 
 int CDW_KoltObject::GetPen(const TDW_Pen*& out) const {
-  out = pen_;
+  out = rare_.Get().pen;
   return 0;
 }
 
 void CDW_KoltObject::SetPen(const TDW_Pen* pen) {
   if (pen == nullptr) {
-    delete pen_;
-    pen_ = nullptr;
+    delete rare_.Get().pen;
+    rare_.Set(&TDW_ObjectRareState::pen, nullptr);
     return;
   }
-  if (pen_ == nullptr) {
-    pen_ = new TDW_Pen;
-    pen_->Init();
+  TDW_Pen* own = rare_.Get().pen;
+  if (own == nullptr) {
+    own = new TDW_Pen;
+    own->Init();
+    rare_.Set(&TDW_ObjectRareState::pen, own);
   }
-  if (pen_->id != pen->id) MarkModified();
-  if (pen_ != pen) *pen_ = *pen;
+  if (own->id != pen->id) MarkModified();
+  if (own != pen) *own = *pen;
   strokeColor_ = pen->color;
   if (rare_.Get().latticeObject != nullptr) rare_.Get().latticeObject->SetPen(pen);
   if (rare_.Get().rhinestoneObject != nullptr) rare_.Get().rhinestoneObject->SetPen(pen);
@@ -217,7 +220,7 @@ bool CDW_KoltObject::SetStyle(std::int32_t style, bool rebuild) {
   }
   // A shadow outline kept under another style would come back on RemoveStyle or a later shadow
   // style although it no longer matches the object: it goes with the shadow style.
-  const bool hadShadow = shadowObject_ != nullptr;
+  const bool hadShadow = GetShadowObject() != nullptr;
   if (!IsShadowStyle(style_)) SetShadowObject(nullptr);
   if (!rebuild) return true;
   bool ok = true;
@@ -243,7 +246,7 @@ bool CDW_KoltObject::SetStyle(std::int32_t style, bool rebuild) {
 }
 
 bool CDW_KoltObject::BuildShadow() {
-  if (shadowObject_ != nullptr) return true;
+  if (GetShadowObject() != nullptr) return true;
   auto build = ObjectServices().buildShadow;
   if (build == nullptr) return false;
   if (paths_->CountNodes() == 0) return true;
@@ -275,16 +278,16 @@ bool CDW_KoltObject::RefreshShadowPlacement() {
     for (CDW_KoltObject* child : children_) any = child->RefreshShadowPlacement() || any;
     return any;
   }
-  if (shadowObject_ == nullptr || !IsShadowStyle(style_)) return false;
+  if (GetShadowObject() == nullptr || !IsShadowStyle(style_)) return false;
   TDW_Matrix3x3 placement;
   GetPlacementMatrix(placement);
   if (AttributesSameLinearPart(placement, rare_.Get().shadowPlacement)) return false;
   SetShadowObject(nullptr);
   BuildShadow();
-  if (shadowObject_ != nullptr) {
-    if (style_ == kStyleShadowBlackout) shadowObject_->GetPathList()->MarkInnerPaths();
+  if (GetShadowObject() != nullptr) {
+    if (style_ == kStyleShadowBlackout) GetShadowObject()->GetPathList()->MarkInnerPaths();
     // Laid where the own outline lies.
-    shadowObject_->ApplyMatrixToPaths(placement, 0);
+    GetShadowObject()->ApplyMatrixToPaths(placement, 0);
   }
   CopyRectsFrom(*GetShadowOrOwnPathList());
   UpdateAncestorBounds();
@@ -295,7 +298,7 @@ void CDW_KoltObject::BuildBlackout(bool onShadow) {
   if (blackoutDone_) return;
   if (onShadow) {
     BuildShadow();
-    if (shadowObject_ != nullptr) shadowObject_->GetPathList()->MarkInnerPaths();
+    if (GetShadowObject() != nullptr) GetShadowObject()->GetPathList()->MarkInnerPaths();
     return;
   }
   paths_->MarkInnerPaths();
@@ -304,8 +307,8 @@ void CDW_KoltObject::BuildBlackout(bool onShadow) {
 int CDW_KoltObject::RemoveStyle() {
   const std::int32_t old = style_;
   if (old == kStyleNormal) return 0;
-  if (shadowObject_ != nullptr) {
-    CDW_KoltPathList* shadow = shadowObject_->GetPathList();
+  if (GetShadowObject() != nullptr) {
+    CDW_KoltPathList* shadow = GetShadowObject()->GetPathList();
     int flags = CDW_KoltPathList::kCopyResetLocal;
     if (old == kStyleBlackout || old == kStyleShadowBlackout) {
       shadow->MarkInnerPaths();
@@ -383,9 +386,9 @@ bool CDW_KoltObject::SetShadowDetail(double value) {
 }
 
 void CDW_KoltObject::SetCustomStroke(const TDW_DashStyle* style, bool rebuildDash) {
-  if (style == customStroke_ && !rebuildDash) return;
-  if (style != customStroke_) {
-    customStroke_ = style;
+  if (style == rare_.Get().customStroke && !rebuildDash) return;
+  if (style != rare_.Get().customStroke) {
+    rare_.Set(&TDW_ObjectRareState::customStroke, style);
     MarkModified();
   }
   // A stale dash object is dropped; a new one is cut only when asked.
@@ -480,13 +483,13 @@ void CDW_KoltObject::ToggleLocked() {
 }
 
 int CDW_KoltObject::GetGroupKey(std::int32_t& out) const {
-  out = groupKey_;
+  out = rare_.Get().groupKey;
   return 0;
 }
 
 void CDW_KoltObject::SetGroupKey(std::int32_t key) {
-  if (key == groupKey_) return;
-  groupKey_ = key;
+  if (key == rare_.Get().groupKey) return;
+  rare_.SetValue(&TDW_ObjectRareState::groupKey, key);
   BumpChange();
 }
 
@@ -502,14 +505,14 @@ void CDW_KoltObject::SetWeld(bool weld) {
 }
 
 int CDW_KoltObject::GetTool(std::int32_t& out) const {
-  out = tool_;
+  out = rare_.Get().tool;
   return 0;
 }
 
 void CDW_KoltObject::SetTool(std::int32_t tool) {
   if (tool < 0) tool = 0;
-  if (tool == tool_) return;
-  tool_ = tool;
+  if (tool == rare_.Get().tool) return;
+  rare_.SetValue(&TDW_ObjectRareState::tool, tool);
   BumpChange();
 }
 

@@ -17,13 +17,13 @@ CDW_KoltObject* CDW_KoltObject::Clone(int flags, int attrFlags) const {
   if ((flags & kCloneKeepId) != 0) copy->id_ = id_;
   if ((flags & kCloneGeometry) != 0) {
     copy->paths_->AppendCopiesOf(paths_, 0);
-    copy->tags_ = tags_;
+    copy->SetTags(GetTags());
     copy->matrix_ = matrix_;
     copy->bounds_ = bounds_;
     copy->controlBounds_ = controlBounds_;
     copy->SetMatrix(matrix_, kTransformStore);
   } else {
-    copy->tags_ = tags_;
+    copy->SetTags(GetTags());
   }
   CopyAttributesTo(*copy, attrFlags);
   return copy;
@@ -33,7 +33,7 @@ CDW_KoltObject* CDW_KoltObject::CloneWithAttributes(bool withMatrix) const {
   CDW_KoltObject* copy = NewSameKind();
   copy->CopyExtraFrom(*this);
   if (withMatrix) copy->SetMatrix(matrix_, kTransformStore);
-  copy->tags_ = tags_;
+  copy->SetTags(GetTags());
   copy->SetFillType(fillType_);
   copy->SetFillColor(fillColor_);
   copy->SetStrokeType(strokeType_);
@@ -68,7 +68,7 @@ void CDW_KoltObject::CopyAttributesTo(CDW_KoltObject& target, int flags) const {
     if ((flags & kAttrStroke) != 0) {
       target.SetStrokeType(strokeType_);
       target.SetStrokeColor(strokeColor_);
-      target.SetPen(pen_);
+      target.SetPen(GetPenPtr());
       target.SetStrokeWidth(strokeWidth_);
       target.SetStrokeAlpha(strokeAlpha_);
       target.SetStrokeCap(strokeCap_);
@@ -96,8 +96,8 @@ void CDW_KoltObject::CopyAttributesTo(CDW_KoltObject& target, int flags) const {
     if ((flags & kAttrStyle) != 0) target.SetStyle(style_, true);
     target.SetWeld(weld_);
     target.SetCutDrawType(cutDrawType_);
-    target.SetGroupKey(groupKey_);
-    target.SetTool(tool_);
+    target.SetGroupKey(rare_.Get().groupKey);
+    target.SetTool(rare_.Get().tool);
   } else {
     if ((flags & kAttrFill) != 0) {
       std::int32_t type = kFillColor;
@@ -145,12 +145,12 @@ void CDW_KoltObject::CopyAttributesTo(CDW_KoltObject& target, int flags) const {
     if (GetWeld(weld) != 1) target.SetWeld(weld);
     std::int32_t cutDraw = 0;
     if (GetCutDrawType(cutDraw) != 1) target.SetCutDrawType(cutDraw);
-    target.SetGroupKey(groupKey_);
+    target.SetGroupKey(rare_.Get().groupKey);
     std::int32_t tool = 0;
     if (GetTool(tool) != 1) target.SetTool(tool);
     source = children_.front();
   }
-  if ((flags & kAttrStroke) != 0) target.SetCustomStroke(source->customStroke_, false);
+  if ((flags & kAttrStroke) != 0) target.SetCustomStroke(source->GetCustomStroke(), false);
   if ((flags & kAttrRhinestone) != 0) target.SetRhinestoneSettings(source->rare_.Get().rhinestoneSettings, true);
   if ((flags & kAttrLattice) != 0) target.SetLatticeSettings(source->rare_.Get().latticeSettings, true);
   if ((flags & kAttrLineFill) != 0) target.SetLineFillSettings(source->rare_.Get().lineFillSettings, true);
@@ -171,7 +171,7 @@ void CDW_KoltObject::CopyAppearanceTo(CDW_KoltObject& target) const {
     target.SetStrokeColor(strokeColor_);
     target.SetGradient(gradient_, nullptr);
     target.SetStrokeWidth(strokeWidth_);
-    target.SetPen(pen_);
+    target.SetPen(GetPenPtr());
     target.SetCutDrawType(cutDrawType_);
   } else {
     std::int32_t fillType = kFillColor, strokeType = kStrokeColor, cap = 0, join = 0, cutDraw = 0;
@@ -196,7 +196,7 @@ void CDW_KoltObject::CopyAppearanceTo(CDW_KoltObject& target) const {
     if (GetCutDrawType(cutDraw) != 1) target.SetCutDrawType(cutDraw);
     source = children_.front();
   }
-  target.SetCustomStroke(source->customStroke_, false);
+  target.SetCustomStroke(source->GetCustomStroke(), false);
   if (source->rare_.Get().patternFillObject != nullptr) {
     const TDW_ObjectRecord* record = nullptr;
     source->GetPatternFillPtr(record);

@@ -81,7 +81,7 @@ bool CDW_KoltObject::CollectDashObjects(std::vector<CDW_KoltObject*>* out) {
   bool welded = false;
   GetWeld(welded);
   CDW_KoltObject* made = nullptr;
-  if (!welded && !IsOutsideArea() && customStroke_ != nullptr && customStroke_->dash[0] != 0)
+  if (!welded && !IsOutsideArea() && GetCustomStroke() != nullptr && GetCustomStroke()->dash[0] != 0)
     made = BuildDashObject(*this);
   CDW_KoltObject* old = rare_.Get().dashObject;
   rare_.Set(&TDW_ObjectRareState::dashObject, made);

@@ -225,8 +225,8 @@ void CDW_KoltObject::CollectCutPaths(CDW_KoltPathListReference& list) {
   GetShadowOrOwnPathList()->MarkInnerPaths();
   switch (style_) {
     case kStyleShadow:
-      if (shadowObject_ != nullptr) {
-        shadowObject_->CollectCutPaths(list);
+      if (GetShadowObject() != nullptr) {
+        GetShadowObject()->CollectCutPaths(list);
         return;
       }
       paths_->CollectInto(&list, 0);
@@ -235,9 +235,9 @@ void CDW_KoltObject::CollectCutPaths(CDW_KoltPathListReference& list) {
       paths_->CollectInto(&list, 1);
       return;
     case kStyleShadowBlackout:
-      if (shadowObject_ != nullptr) {
-        const CDW_KoltObjectShape* ownShadow = shadowObject_->GetShadowObject();
-        CDW_KoltPathList* outline = ownShadow != nullptr ? ownShadow->GetPathList() : shadowObject_->GetPathList();
+      if (GetShadowObject() != nullptr) {
+        const CDW_KoltObjectShape* ownShadow = GetShadowObject()->GetShadowObject();
+        CDW_KoltPathList* outline = ownShadow != nullptr ? ownShadow->GetPathList() : GetShadowObject()->GetPathList();
         outline->CollectInto(&list, 1);
         return;
       }

@@ -102,7 +102,7 @@ void CDW_KoltObject::AccumulateAncestorMatrices(const CDW_KoltObject* obj, TDW_M
 void CDW_KoltObject::AdjustMatrix(const TDW_Matrix3x3& in, TDW_Matrix3x3& out) const { out = in; }
 
 CDW_KoltPathList* CDW_KoltObject::GetShadowOrOwnPathList() const {
-  if (IsShadowStyle(style_) && shadowObject_ != nullptr) return shadowObject_->GetPathList();
+  if (IsShadowStyle(style_) && GetShadowObject() != nullptr) return GetShadowObject()->GetPathList();
   return paths_;
 }
 
@@ -119,7 +119,7 @@ CDW_KoltPathList* CDW_KoltObject::GetEffectivePathList(int flags) const {
   if ((flags & 2) != 0 && rare_.Get().latticeObject != nullptr) return rare_.Get().latticeObject->GetPathList();
   if ((flags & 8) != 0 && rare_.Get().lineFillObject != nullptr) return rare_.Get().lineFillObject->GetPathList();
   if ((flags & 0x10) != 0 && rare_.Get().pierceObject != nullptr) return rare_.Get().pierceObject->GetPathList();
-  if ((flags & 4) != 0 && IsShadowStyle(style_) && shadowObject_ != nullptr) return shadowObject_->GetPathList();
+  if ((flags & 4) != 0 && IsShadowStyle(style_) && GetShadowObject() != nullptr) return GetShadowObject()->GetPathList();
   return paths_;
 }
 
@@ -135,7 +135,7 @@ void CDW_KoltObject::Transform(const TDW_Matrix3x3& t, int flags) {
   if (!t.IsIdentity()) MarkModified();
   TDW_Matrix3x3 n;
   TDW_Matrix3x3::Multiply(matrix_, t, n);
-  CDW_KoltPathList* shadow = shadowObject_ != nullptr ? shadowObject_->GetPathList() : nullptr;
+  CDW_KoltPathList* shadow = GetShadowObject() != nullptr ? GetShadowObject()->GetPathList() : nullptr;
   if ((flags & kTransformCommit) != 0) {
     if ((flags & kTransformKeepPoints) == 0) {
       paths_->SaveNodePositions();
@@ -159,7 +159,7 @@ void CDW_KoltObject::ApplyMatrixToPaths(const TDW_Matrix3x3& t, int flags) {
   TDW_Matrix3x3::Multiply(matrix_, t, l);
   if ((flags & kTransformStore) != 0) matrix_ = l;
   paths_->TransformSavedPoints(l);
-  if (shadowObject_ != nullptr) shadowObject_->GetPathList()->TransformSavedPoints(l);
+  if (GetShadowObject() != nullptr) GetShadowObject()->GetPathList()->TransformSavedPoints(l);
   CopyRectsFrom(*GetShadowOrOwnPathList());
   if ((flags & kTransformSkipAncestors) == 0) UpdateAncestorBounds();
   if (gradient_ != nullptr) gradient_->ApplyGradientTransform(t, flags);
@@ -178,7 +178,7 @@ void CDW_KoltObject::SetMatrix(const TDW_Matrix3x3& m, int flags) {
   if ((flags & kTransformStore) != 0) matrix_ = m;
   if ((flags & kTransformKeepPoints) != 0) return;
   paths_->TransformSavedPoints(m);
-  if (shadowObject_ != nullptr) shadowObject_->ApplyMatrixToPaths(m, 0);
+  if (GetShadowObject() != nullptr) GetShadowObject()->ApplyMatrixToPaths(m, 0);
   SetBoundsFromPathList(*GetShadowOrOwnPathList());
 }
 
@@ -201,7 +201,7 @@ void CDW_KoltObject::TransformLayered(const TDW_Matrix3x3& t, int flags) {
   TDW_Matrix3x3 p;
   if (!LayeredChain(t, flags, p)) return;
   paths_->TransformSavedPoints(p);
-  if (shadowObject_ != nullptr) shadowObject_->GetPathList()->TransformSavedPoints(p);
+  if (GetShadowObject() != nullptr) GetShadowObject()->GetPathList()->TransformSavedPoints(p);
   CopyRectsFrom(*GetShadowOrOwnPathList());
   UpdateAncestorBounds();
 }
@@ -241,7 +241,7 @@ static TDW_Matrix3x3 RotationAbout(double cx, double cy, double ax, double ay) {
 
 void CDW_KoltObject::Rotate(double ax, double ay, double /*cx*/, double /*cy*/, int flags) {
   if (ax != 0 || ay != 0) MarkModified();
-  ApplyMatrixToPaths(RotationAbout(refX_ * UnitsPerInch, refY_ * UnitsPerInch, ax, ay), flags);
+  ApplyMatrixToPaths(RotationAbout(rare_.Get().refX * UnitsPerInch, rare_.Get().refY * UnitsPerInch, ax, ay), flags);
 }
 
 void CDW_KoltObject::TranslateLayered(double dx, double dy, int flags) {
@@ -316,7 +316,7 @@ void CDW_KoltObject::CommitTransform(const TDW_Matrix3x3& t, int flags) {
     GetOutputPathList()->SaveNodePositions();
   } else {
     if ((flags & 2) != 0) paths_->SaveNodePositions();
-    if ((flags & 4) != 0 && shadowObject_ != nullptr) shadowObject_->GetPathList()->SaveNodePositions();
+    if ((flags & 4) != 0 && GetShadowObject() != nullptr) GetShadowObject()->GetPathList()->SaveNodePositions();
   }
   for (CDW_KoltObject* child : children_) child->CommitTransform(l, flags);
   ResetMatrices();
@@ -324,7 +324,7 @@ void CDW_KoltObject::CommitTransform(const TDW_Matrix3x3& t, int flags) {
 
 void CDW_KoltObject::CommitPoints() {
   paths_->SaveNodePositions();
-  if (shadowObject_ != nullptr) shadowObject_->GetPathList()->SaveNodePositions();
+  if (GetShadowObject() != nullptr) GetShadowObject()->GetPathList()->SaveNodePositions();
   for (CDW_KoltObject* child : children_) child->CommitPoints();
   ResetMatrices();
 }
@@ -444,17 +444,17 @@ bool CDW_KoltObject::RotateSkewAboutCenter(double ax, double ay) {
   return true;
 }
 
-void CDW_KoltObject::SetAuxValue1(double x) { streamValues_[2] = x; }
-void CDW_KoltObject::SetAuxValue2(double y) { streamValues_[3] = y; }
+void CDW_KoltObject::SetAuxValue1(double x) { rare_.SetElement(&TDW_ObjectRareState::streamValues, 2, x); }
+void CDW_KoltObject::SetAuxValue2(double y) { rare_.SetElement(&TDW_ObjectRareState::streamValues, 3, y); }
 
 void CDW_KoltObject::SetReferencePoint(double x, double y) {
-  refX_ = x;
-  refY_ = y;
+  rare_.SetValue(&TDW_ObjectRareState::refX, x);
+  rare_.SetValue(&TDW_ObjectRareState::refY, y);
 }
 
 void CDW_KoltObject::GetReferencePoint(double& x, double& y) const {
-  x = refX_;
-  y = refY_;
+  x = rare_.Get().refX;
+  y = rare_.Get().refY;
 }
 
 // ---- bounds maintenance -------------------------------------------------------------------
@@ -644,8 +644,8 @@ void CDW_KoltObject::UpdateAncestorBounds() {
 
 void CDW_KoltObject::UpdateBoundsDeep() {
   paths_->RecomputeAllBounds();
-  if (shadowObject_ != nullptr) {
-    shadowObject_->UpdateBoundsDeep();
+  if (GetShadowObject() != nullptr) {
+    GetShadowObject()->UpdateBoundsDeep();
   } else {
     UpdateAncestorBounds();
   }
@@ -944,10 +944,10 @@ void CDW_KoltObject::CollectIfOutsideArea(double left, double right, double top,
     minY = std::min<double>(minY, p.y);
     maxY = std::max<double>(maxY, p.y);
   }
-  outsideExtent_[0] = minX;
-  outsideExtent_[1] = maxX;
-  outsideExtent_[2] = minY;
-  outsideExtent_[3] = maxY;
+  rare_.SetElement(&TDW_ObjectRareState::outsideExtent, 0, minX);
+  rare_.SetElement(&TDW_ObjectRareState::outsideExtent, 1, maxX);
+  rare_.SetElement(&TDW_ObjectRareState::outsideExtent, 2, minY);
+  rare_.SetElement(&TDW_ObjectRareState::outsideExtent, 3, maxY);
   outsideArea_ = minY < top * UnitsPerInch || maxY > bottom * UnitsPerInch || minX < left * UnitsPerInch ||
                  maxX > right * UnitsPerInch;
   if (outsideArea_) out.push_back(this);

@@ -85,7 +85,7 @@ void CDW_KoltObjectGroup::Rotate(double ax, double ay, double /*cx*/, double /*c
   ax = Wrap(ax);
   ay = Wrap(ay);
   if (ax != 0 || ay != 0) MarkModified();
-  const double cx = refX_ * UnitsPerInch, cy = refY_ * UnitsPerInch;
+  const double cx = rare_.Get().refX * UnitsPerInch, cy = rare_.Get().refY * UnitsPerInch;
   const double ra = ax * std::numbers::pi / 180.0, rb = ay * std::numbers::pi / 180.0;
   TDW_Matrix3x3 toOrigin, r, back, m;
   toOrigin.m[2][0] = -cx;
@@ -247,7 +247,7 @@ void CDW_KoltObjectGroup::BakeMatrixIntoChildren(int flag) {
 
 void CDW_KoltObjectGroup::PassAuxValuesToChildren() {
   for (CDW_KoltObject* c : children_) {
-    c->SetAuxValue1(streamValues_[2]);
-    c->SetAuxValue2(streamValues_[3]);
+    c->SetAuxValue1(rare_.Get().streamValues[2]);
+    c->SetAuxValue2(rare_.Get().streamValues[3]);
   }
 }

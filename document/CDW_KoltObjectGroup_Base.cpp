@@ -246,7 +246,7 @@ void CDW_KoltObjectGroup_Base::SetWeld(bool weld) {
 }
 
 void CDW_KoltObjectGroup_Base::SetTool(std::int32_t tool) {
-  tool_ = tool;
+  rare_.SetValue(&TDW_ObjectRareState::tool, tool);
   for (CDW_KoltObject* c : children_) c->SetTool(tool);
 }
 
@@ -277,7 +277,7 @@ CDW_KoltObject* CDW_KoltObjectGroup_Base::NewStreamChild(std::uint8_t kind) {
 CDW_KoltObject* CDW_KoltObjectGroup_Base::CloneChildrenInto(CDW_KoltObject* copy, int flags, int attrFlags) const {
   if ((flags & kCloneKeepId) != 0) copy->SetId(id_);
   // A duplicated clip group stays a clip group: the key goes with every copy.
-  copy->SetGroupKey(groupKey_);
+  copy->SetGroupKey(rare_.Get().groupKey);
   if ((attrFlags & kAttrNames) != 0) {
     copy->SetName(name_);
     copy->SetLibraryName(libraryName_);

@@ -45,7 +45,7 @@ void CDW_KoltObjectHiliteBox::AdjustMatrix(const TDW_Matrix3x3& in, TDW_Matrix3x
 }
 
 void CDW_KoltObjectHiliteBox::TransformLayeredDeferred(const TDW_Matrix3x3& t, int flags) {
-  if (parent_ != nullptr || shadowObject_ != nullptr) {
+  if (parent_ != nullptr || GetShadowObject() != nullptr) {
     Settle();
     CDW_KoltObject::TransformLayered(t, flags);
     return;

@@ -490,7 +490,7 @@ CDW_KoltObject* CDW_KoltObjectImage::NewSameKind() const { return new CDW_KoltOb
 CDW_KoltObject* CDW_KoltObjectImage::Clone(int flags, int attrFlags) const {
   auto* copy = new CDW_KoltObjectImage;
   if ((flags & kCloneKeepId) != 0) copy->id_ = id_;
-  copy->tags_ = tags_;
+  copy->SetTags(GetTags());
   CopyAttributesTo(*copy, attrFlags);
   copy->imageType_ = imageType_;
   copy->thumbnailWidth_ = thumbnailWidth_;

@@ -112,8 +112,9 @@ void CDW_KoltObject::WriteMatrixToStream(CDW_BitStream& stream) const {
 
 void CDW_KoltObject::WritePathsToStream(CDW_BitStream& stream, std::int32_t key, std::uint32_t word1,
                                         std::uint32_t word2) const {
-  stream.WriteDouble(streamValues_[0] + ValueTerm(key, word1, 1));
-  stream.WriteDouble(streamValues_[1] + ValueTerm(key, word2, 2));
+  const double* values = rare_.Get().streamValues;
+  stream.WriteDouble(values[0] + ValueTerm(key, word1, 1));
+  stream.WriteDouble(values[1] + ValueTerm(key, word2, 2));
   const CDW_KoltPathList* list = GetOutputPathList();
   const std::size_t count = std::min<std::size_t>(list->paths.size(), 0xFFFF);
   stream.WriteUInt16(static_cast<unsigned short>(count));
@@ -163,14 +164,14 @@ bool CDW_KoltObject::WriteToStream(CDW_BitStream& stream, std::int32_t key) cons
   stream.WriteFloat(static_cast<float>(strokeWidth_));
   stream.WriteUInt8(static_cast<unsigned char>(strokeCap_));
   stream.WriteUInt8(static_cast<unsigned char>(strokeJoin_));
-  if (customStroke_ != nullptr) {
-    stream.WriteUInt16(static_cast<unsigned short>(customStroke_->segmentCount));
-    stream.WriteUInt8(customStroke_->custom ? 1 : 0);
+  if (GetCustomStroke() != nullptr) {
+    stream.WriteUInt16(static_cast<unsigned short>(GetCustomStroke()->segmentCount));
+    stream.WriteUInt8(GetCustomStroke()->custom ? 1 : 0);
     // Four pairs always; a fifth only when it is used, so older streams read as before.
-    const int pairs = customStroke_->segmentCount > 4 ? TDW_DashStyle::kPairs : 4;
+    const int pairs = GetCustomStroke()->segmentCount > 4 ? TDW_DashStyle::kPairs : 4;
     for (int i = 0; i < pairs; ++i) {
-      stream.WriteDouble(customStroke_->dash[i]);
-      stream.WriteDouble(customStroke_->gap[i]);
+      stream.WriteDouble(GetCustomStroke()->dash[i]);
+      stream.WriteDouble(GetCustomStroke()->gap[i]);
     }
   } else {
     stream.WriteUInt16(0);
@@ -233,7 +234,7 @@ StreamResult CDW_KoltObject::ReadAttributesFromStream(CDW_BitReader& reader) {
   if (std::isfinite(strokeWidth) && strokeWidth > 0) strokeWidth_ = strokeWidth;
   strokeCap_ = cap;
   strokeJoin_ = join;
-  customStroke_ = nullptr;
+  rare_.Set(&TDW_ObjectRareState::customStroke, nullptr);
   if (dashCount != 0) {
     TDW_DashStyle style;
     const int pairs = dashCount > 4 ? TDW_DashStyle::kPairs : 4;
@@ -248,7 +249,7 @@ StreamResult CDW_KoltObject::ReadAttributesFromStream(CDW_BitReader& reader) {
       return StreamResult::kDamaged;
     }
     TDW_DashStyleList& list = TDW_DashStyleList::Instance();
-    customStroke_ = style.custom ? list.FindOrAdd(style) : list.FindEqual(style);
+    rare_.Set(&TDW_ObjectRareState::customStroke, style.custom ? list.FindOrAdd(style) : list.FindEqual(style));
   }
   const std::uint32_t marker2 = in.U32();
   if (!in.ok()) return StreamResult::kTruncated;
@@ -263,8 +264,10 @@ StreamResult CDW_KoltObject::ReadPathsFromStream(CDW_BitReader& reader, std::int
   const std::uint16_t count = in.U16();
   if (!in.ok()) return StreamResult::kTruncated;
   if (!std::isfinite(v1) || !std::isfinite(v2)) return StreamResult::kDamaged;
-  streamValues_[0] = streamValues_[2] = v1;
-  streamValues_[1] = streamValues_[3] = v2;
+  rare_.SetElement(&TDW_ObjectRareState::streamValues, 0, v1);
+  rare_.SetElement(&TDW_ObjectRareState::streamValues, 2, v1);
+  rare_.SetElement(&TDW_ObjectRareState::streamValues, 1, v2);
+  rare_.SetElement(&TDW_ObjectRareState::streamValues, 3, v2);
   unitFactor_ = 1.0;
   if (!in.Ensure(static_cast<std::uint64_t>(count) * kContourRecordSize)) return StreamResult::kTruncated;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -335,7 +338,7 @@ StreamResult CDW_KoltObject::ReadOwnRecord(CDW_BitReader& reader, std::int32_t k
   UpdateBounds();
   if (cutDrawType_ == kCutDrawScore) {
     cutDrawType_ = kCutDrawCut;
-    customStroke_ = TDW_DashStyleList::Instance().GetAt(1);  // the built-in 6/6 dash
+    rare_.Set(&TDW_ObjectRareState::customStroke, TDW_DashStyleList::Instance().GetAt(1));  // the built-in 6/6 dash
   }
   return StreamResult::kOk;
 }

@@ -356,37 +356,43 @@ void CDW_KoltObject::SendToBack() {
 // ---- tags ---------------------------------------------------------------------------------
 
 bool CDW_KoltObject::HasTags() const {
-  if (!tags_.empty()) return true;
+  if (!rare_.Get().tags.empty()) return true;
   return std::any_of(children_.begin(), children_.end(), [](const CDW_KoltObject* c) { return c->HasTags(); });
 }
 
 void CDW_KoltObject::AddTag(std::int32_t tag, bool keep) {
   if (tag == 0) return;
+  std::vector<std::int32_t>& tags = rare_.Own().tags;
   if (keep) {
-    if (std::find(tags_.begin(), tags_.end(), tag) != tags_.end()) return;
+    if (std::find(tags.begin(), tags.end(), tag) != tags.end()) return;
   } else {
-    tags_.clear();
+    tags.clear();
   }
-  tags_.push_back(tag);
+  tags.push_back(tag);
 }
 
 void CDW_KoltObject::RemoveTag(std::int32_t tag) {
   if (tag == 0) return;
-  auto it = std::find(tags_.begin(), tags_.end(), tag);
-  if (it != tags_.end()) tags_.erase(it);
+  const std::vector<std::int32_t>& tags = rare_.Get().tags;
+  auto it = std::find(tags.begin(), tags.end(), tag);
+  if (it != tags.end()) rare_.Own().tags.erase(it);
 }
 
 void CDW_KoltObject::CollectTags(std::vector<std::int32_t>& out, bool recursive) const {
   if (recursive) {
     for (const CDW_KoltObject* child : children_) child->CollectTags(out, true);
   }
-  out.insert(out.end(), tags_.begin(), tags_.end());
+  const std::vector<std::int32_t>& tags = rare_.Get().tags;
+  out.insert(out.end(), tags.begin(), tags.end());
 }
 
 void CDW_KoltObject::MergeTagsFrom(const CDW_KoltObject& other) {
-  tags_.insert(tags_.end(), other.tags_.begin(), other.tags_.end());
-  std::sort(tags_.begin(), tags_.end());
-  tags_.erase(std::unique(tags_.begin(), tags_.end()), tags_.end());
+  const std::vector<std::int32_t>& added = other.rare_.Get().tags;
+  if (added.empty() && rare_.Get().tags.empty()) return;
+  std::vector<std::int32_t>& tags = rare_.Own().tags;
+  tags.insert(tags.end(), added.begin(), added.end());
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
 }
 
 // ---- counts and collectors ----------------------------------------------------------------

@@ -453,7 +453,7 @@ CDW_KoltObject* CDW_KoltObjectGlyph::Clone(int flags, int attrFlags) const {
   if ((flags & kCloneKeepId) != 0) copy->SetId(id_);
   copy->glyphType_ = glyphType_;
   copy->font_.AssignWithSize(font_, static_cast<std::int32_t>(em_));
-  copy->tags_ = tags_;
+  copy->SetTags(GetTags());
   if ((flags & kCloneGeometry) != 0) copy->paths_->AppendCopiesOf(paths_, 0);
   copy->glyphId_ = glyphId_;
   copy->ascent_ = ascent_, copy->descent_ = descent_, copy->leading_ = leading_;
@@ -465,7 +465,8 @@ CDW_KoltObject* CDW_KoltObjectGlyph::Clone(int flags, int attrFlags) const {
   copy->unitFactor_ = unitFactor_;
   copy->paths_->emWidth = paths_->emWidth;
   copy->paths_->emHeight = paths_->emHeight;
-  copy->refX_ = refX_, copy->refY_ = refY_;
+  copy->rare_.SetValue(&TDW_ObjectRareState::refX, rare_.Get().refX);
+  copy->rare_.SetValue(&TDW_ObjectRareState::refY, rare_.Get().refY);
   copy->name_ = name_;
   copy->libraryName_ = libraryName_;
   copy->bounds_ = bounds_;

@@ -3,6 +3,7 @@
 #include <podofo/podofo.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -46,6 +47,74 @@ int ReadPdfNumberArray(const PoDoFo::PdfObject* array, const PoDoFo::PdfMemDocum
     if (i < capacity) out[i] = value;
   }
   return count;
+}
+
+namespace {
+
+// Whether the library has read a stream's bytes (or was given them): protected in the library,
+// reached through a pointer to the member named by a class of ours.
+struct PdfStreamLoadProbe : PoDoFo::PdfObject {
+  static bool Loaded(const PoDoFo::PdfObject& object) {
+    return (object.*(&PdfStreamLoadProbe::DelayedStreamLoadDone))();
+  }
+};
+
+// A stream of the file whose bytes the library has not read: they are still where the file has them.
+const PoDoFo::PdfParserObject* UnreadFileStream(const PoDoFo::PdfObject* object) {
+  const auto* parsed = dynamic_cast<const PoDoFo::PdfParserObject*>(object);
+  if (parsed == nullptr || !parsed->IsLoadOnDemand() || PdfStreamLoadProbe::Loaded(*parsed)) return nullptr;
+  return parsed;
+}
+
+}  // namespace
+
+bool PdfHasStream(const PoDoFo::PdfObject* object) {
+  if (object == nullptr) return false;
+  if (const PoDoFo::PdfParserObject* parsed = UnreadFileStream(object)) return parsed->HasStreamToParse();
+  return object->HasStream();
+}
+
+bool PdfStreamIsEmpty(const PoDoFo::PdfObject* object, const PoDoFo::PdfMemDocument* document) {
+  if (UnreadFileStream(object) != nullptr) {
+    const PoDoFo::PdfObject* given = GetPdfEntry(object, "Length", document);
+    if (given != nullptr && given->IsNumber()) return given->GetNumber() <= 0;
+  }
+  return object->GetStream()->GetLength() <= 0;
+}
+
+bool LocatePdfStreamInFile(const PoDoFo::PdfObject* object, const PoDoFo::PdfMemDocument* document,
+                           const char* path, long long& offset, long long& length) {
+  const PoDoFo::PdfParserObject* parsed = UnreadFileStream(object);
+  if (parsed == nullptr || !parsed->HasStreamToParse() || document == nullptr || document->GetEncrypted() ||
+      path == nullptr || parsed->GetOffset() < 0) {
+    return false;
+  }
+  // An integer, as the library wants it; anything else is left to the library's own error.
+  const PoDoFo::PdfObject* given = GetPdfEntry(object, "Length", document);
+  if (given == nullptr || !given->IsNumber() || given->GetNumber() <= 0) return false;
+  try {
+    // The object read again from after its "N G obj", as the library read it: a dictionary, then
+    // the keyword, then one end of line (CR LF, LF or a lone white-space byte).
+    PoDoFo::PdfRefCountedInputDevice device(path, "rb");
+    PoDoFo::PdfTokenizer tokenizer(device, PoDoFo::PdfRefCountedBuffer(4096));
+    device.Device()->Seek(static_cast<std::streamoff>(parsed->GetOffset()));
+    PoDoFo::PdfVariant dictionary;
+    tokenizer.GetNextVariant(dictionary, nullptr);
+    const char* token = nullptr;
+    if (!dictionary.IsDictionary() || !tokenizer.GetNextToken(token) || token == nullptr ||
+        std::strncmp(token, "stream", 6) != 0) {
+      return false;
+    }
+    PoDoFo::PdfInputDevice* in = device.Device();
+    if (PoDoFo::PdfTokenizer::IsWhitespace(static_cast<char>(in->Look()))) {
+      if (in->GetChar() == '\r' && in->Look() == '\n') in->GetChar();
+    }
+    offset = static_cast<long long>(in->Tell());
+    length = static_cast<long long>(given->GetNumber());
+    return offset >= 0;
+  } catch (const PoDoFo::PdfError&) {
+    return false;
+  }
 }
 
 bool DecodePdfStream(const PoDoFo::PdfObject* object, std::vector<unsigned char>& out) {

@@ -24,6 +24,18 @@ bool ReadPdfNumber(const PoDoFo::PdfObject* object, double& out);
 // -1 when the object is no array or holds something other than numbers.
 int ReadPdfNumberArray(const PoDoFo::PdfObject* array, const PoDoFo::PdfMemDocument* document, double* out,
                        int capacity);
+// Whether the object has a stream. The stream's bytes are not read for it when the library has
+// not read them yet (HasStream would read them whole into memory).
+bool PdfHasStream(const PoDoFo::PdfObject* object);
+// Whether a stream holds no bytes: by its dictionary's length while the library has not read
+// them (a length that is no integer is left to the library to refuse), else by what it read.
+bool PdfStreamIsEmpty(const PoDoFo::PdfObject* object, const PoDoFo::PdfMemDocument* document);
+// Where the raw bytes of a stream that the library has not read yet lie in the file it was
+// loaded from (path): their offset and the length the dictionary gives. False when the library
+// holds them already, when the document is encrypted or when the object does not read again
+// from the file as a dictionary followed by the keyword stream.
+bool LocatePdfStreamInFile(const PoDoFo::PdfObject* object, const PoDoFo::PdfMemDocument* document,
+                           const char* path, long long& offset, long long& length);
 // The fully decoded bytes of a stream object; false when the object has no stream.
 bool DecodePdfStream(const PoDoFo::PdfObject* object, std::vector<unsigned char>& out);
 // The bytes of an Indexed lookup or similar table: a decoded stream or a string's bytes.

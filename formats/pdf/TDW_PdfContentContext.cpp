@@ -273,7 +273,8 @@ bool RenderPdfPage(TDW_PdfContentContext& context, const CDW_FilePath& path, int
   PdfQuietLibrary();
   try {
     PoDoFo::PdfMemDocument document;
-    document.Load(path.GetPathText(0).c_str());
+    context.sourcePath = path.GetPathText(0);
+    document.Load(context.sourcePath.c_str());
     context.document = &document;
     context.resources.SetDocument(&document);
     context.nestedRunBudget = kPdfNestedRunBudget;
@@ -307,6 +308,7 @@ bool RenderPdfPage(TDW_PdfContentContext& context, const CDW_FilePath& path, int
     ok = false;
   }
   context.document = nullptr;
+  context.sourcePath.clear();
   context.resources.SetDocument(nullptr);
   context.resources.Clear();
   context.activeContent.clear();
@@ -318,11 +320,14 @@ namespace {
 // The decoded bytes of content streams in order, handed out piece by piece (a newline between two
 // streams): a stream deflated without a predictor inflates as it is read, so the content of a
 // large page never sits decoded whole beside the objects made from it; other filters decode the
-// whole stream through the library. Deflate data the library would refuse raises its error.
+// whole stream through the library. Deflate data the library would refuse raises its error. The
+// deflated bytes of a stream the library has not read yet are read from the file piece by piece
+// too, so that they do not sit whole in memory beside the objects either.
 class PdfContentPieces {
  public:
-  PdfContentPieces(std::vector<const PoDoFo::PdfObject*> streams, const PoDoFo::PdfMemDocument* document)
-      : streams_(std::move(streams)), document_(document) {}
+  PdfContentPieces(std::vector<const PoDoFo::PdfObject*> streams, const PoDoFo::PdfMemDocument* document,
+                   const char* path)
+      : streams_(std::move(streams)), document_(document), path_(path) {}
   ~PdfContentPieces() { EndInflate(); }
   PdfContentPieces(const PdfContentPieces&) = delete;
   PdfContentPieces& operator=(const PdfContentPieces&) = delete;
@@ -341,6 +346,7 @@ class PdfContentPieces {
         continue;
       }
       if (inflating_) {
+        if (z_.avail_in == 0 && fileLeft_ > 0) ReadFilePiece();
         const std::size_t before = out.size();
         const std::size_t room = std::min<std::size_t>(want, 1u << 30);
         out.resize(before + room);
@@ -355,7 +361,7 @@ class PdfContentPieces {
           PODOFO_RAISE_ERROR(PoDoFo::ePdfError_Flate);
         }
         // The end of the data, or of what there is of it: a cut stream gives what it holds.
-        if (result == Z_STREAM_END || result == Z_BUF_ERROR || (got == 0 && z_.avail_in == 0)) {
+        if (result == Z_STREAM_END || (fileLeft_ == 0 && (result == Z_BUF_ERROR || (got == 0 && z_.avail_in == 0)))) {
           EndInflate();
           open_ = false;
         }
@@ -397,7 +403,24 @@ class PdfContentPieces {
   }
 
   void Open(const PoDoFo::PdfObject* stream) {
-    if (stream == nullptr || !stream->HasStream()) return;
+    if (stream == nullptr || !PdfHasStream(stream)) return;
+    long long offset = 0, length = 0;
+    if (InflatesAlone(stream) && LocatePdfStreamInFile(stream, document_, path_, offset, length)) {
+      try {
+        file_ = std::make_unique<PoDoFo::PdfRefCountedInputDevice>(path_, "rb");
+        file_->Device()->Seek(static_cast<std::streamoff>(offset));
+      } catch (const PoDoFo::PdfError&) {
+        file_.reset();
+      }
+      if (file_ != nullptr) {
+        z_ = z_stream{};
+        if (inflateInit(&z_) != Z_OK) PODOFO_RAISE_ERROR(PoDoFo::ePdfError_Flate);
+        fileLeft_ = length;
+        inflating_ = true;
+        open_ = true;
+        return;
+      }
+    }
     const auto* memory = dynamic_cast<const PoDoFo::PdfMemStream*>(stream->GetStream());
     if (memory != nullptr && memory->Get() != nullptr && memory->GetLength() > 0 && InflatesAlone(stream) &&
         static_cast<unsigned long long>(memory->GetLength()) < (1ull << 31)) {
@@ -418,10 +441,30 @@ class PdfContentPieces {
     if (!inflating_) return;
     inflateEnd(&z_);
     inflating_ = false;
+    file_.reset();
+    fileLeft_ = 0;
+    std::vector<char>().swap(input_);
   }
+
+  // The next deflated bytes from the file; a file that ends early ends the stream there, as the
+  // library's reading gives what the file holds.
+  void ReadFilePiece() {
+    input_.resize(kFilePiece);
+    const std::streamsize want = static_cast<std::streamsize>(std::min<long long>(fileLeft_, kFilePiece));
+    const std::streamoff got = file_->Device()->Read(input_.data(), want);
+    fileLeft_ = got > 0 ? fileLeft_ - got : 0;
+    z_.next_in = reinterpret_cast<Bytef*>(input_.data());
+    z_.avail_in = static_cast<uInt>(std::max<std::streamoff>(got, 0));
+  }
+
+  static constexpr long long kFilePiece = 64 * 1024;
 
   std::vector<const PoDoFo::PdfObject*> streams_;
   const PoDoFo::PdfMemDocument* document_;
+  const char* path_;  // the file the document was loaded from, or null
+  std::unique_ptr<PoDoFo::PdfRefCountedInputDevice> file_;
+  long long fileLeft_ = 0;
+  std::vector<char> input_;
   std::size_t next_ = 0;
   bool open_ = false;
   bool inflating_ = false;
@@ -453,8 +496,9 @@ class PdfPieceLexer {
   bool TakeInlineImage(PdfInlineImage& image) { return lexer_.TakeInlineImage(image); }
 
  private:
-  static constexpr std::size_t kPiece = 256 * 1024;
-  static constexpr std::size_t kAhead = 64 * 1024;
+  // Small pieces: the window sits beside the objects made from it at the peak of a large page.
+  static constexpr std::size_t kPiece = 64 * 1024;
+  static constexpr std::size_t kAhead = 16 * 1024;
 
   // Keeps the bytes from `from` on, appends about `want` more and reads on from the first kept.
   void Refill(std::size_t from, std::size_t want) {
@@ -791,14 +835,14 @@ bool RunPdfContentBytes(TDW_PdfContentContext& context, const char* data, std::s
 
 bool RunPdfContentStreams(TDW_PdfContentContext& context, const std::vector<const PoDoFo::PdfObject*>& streams,
                           double ox, double oy) {
-  PdfContentPieces pieces(streams, context.document);
+  PdfContentPieces pieces(streams, context.document, context.sourcePath.empty() ? nullptr : context.sourcePath.c_str());
   PdfPieceLexer lexer(pieces);
   return RunPdfOperators(context, lexer, ox, oy);
 }
 
 bool RunNestedPdfStream(TDW_PdfContentContext& context, const PoDoFo::PdfObject* owner,
                         const PoDoFo::PdfObject* stream, double ox, double oy) {
-  if (stream == nullptr || !stream->HasStream() || !PdfEnterNested(context, owner)) return false;
+  if (stream == nullptr || !PdfHasStream(stream) || !PdfEnterNested(context, owner)) return false;
   struct Leave {
     TDW_PdfContentContext& c;
     ~Leave() { c.activeContent.pop_back(); }

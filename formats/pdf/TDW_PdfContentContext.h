@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "formats/pdf/TDW_PdfColorStateStack.h"
@@ -72,6 +73,8 @@ struct TDW_PdfContentContext {
 
   // The loaded document while a page runs (not owned); references resolve through it.
   PoDoFo::PdfMemDocument* document = nullptr;
+  // The file it was loaded from, while a page runs: content streams are read from it in pieces.
+  std::string sourcePath;
   double pageBox[4] = {0, 0, 0, 0};
   TDW_PdfColorStateStack colorStates;
   TDW_PdfResourceStack resources;

@@ -22,7 +22,7 @@ bool TDW_PdfForm::Run(PoDoFo::PdfObject* form, const PoDoFo::PdfMemDocument* doc
     matrix_->SetAffine(m[0], m[1], m[2], m[3], m[4], m[5]);
   }
   // The content is read as it runs; a form without any draws nothing.
-  if (!form->HasStream() || form->GetStream()->GetLength() <= 0) return false;
+  if (!PdfHasStream(form) || PdfStreamIsEmpty(form, document)) return false;
 
   TDW_PdfContentContext& c = *context_;
   const bool pushed = c.resources.Push(GetPdfEntry(form, "Resources", document));

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -562,6 +563,65 @@ TEST(PdfOracleWritten, LongDeflatedContentPaintsWhatMutoolPaints) {
   const std::string path = dir.File("long.pdf");
   ASSERT_TRUE(kolt::test::WriteFileBytes(path, pdf));
   ExpectSameAsMutool(path, 1);
+}
+
+// The deflated bytes of a content stream are read from the file while they inflate: however its
+// object is written (the end of line after the keyword, a length given by a later object, a
+// dictionary whose string holds the keyword, a stream deflated to many pieces, a form's stream),
+// the page paints what mutool paints.
+TEST(PdfOracleWritten, ContentReadFromTheFilePaintsWhatMutoolPaints) {
+  if (!HaveMutool()) GTEST_SKIP() << "mutool is not installed";
+  using kolt::test::pdf::BuildPdf;
+  using kolt::test::pdf::Deflate;
+  auto rectangles = [](int count) {
+    std::string out = "0.1 0.5 0.3 rg\n";
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < count; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      char line[96];
+      std::snprintf(line, sizeof line, "%.3f %.3f %.3f %.3f re f\n", 2 + (seed >> 8) % 18000 / 100.0,
+                    2 + (seed >> 4) % 18500 / 100.0, 0.5 + seed % 300 / 100.0, 0.5 + (seed >> 16) % 200 / 100.0);
+      out += line;
+    }
+    return out;
+  };
+  const std::string pageTree = "<< /Type /Pages /Kids [3 0 R] /Count 1 >>";
+  const std::string page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << >> /Contents 4 0 R >>";
+  const std::string small = Deflate(rectangles(40));
+  const std::string large = Deflate(rectangles(30000));
+  ASSERT_GT(large.size(), 4u * 64 * 1024) << "the deflated content spans several reads";
+  auto raw = [](const std::string& entries, const std::string& eol, const std::string& data) {
+    return "<< " + entries + " /Length " + std::to_string(data.size()) + " >>\nstream" + eol + data + "\nendstream";
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> objects;
+  };
+  const Case cases[] = {
+      {"line feed", {"<< /Type /Catalog /Pages 2 0 R >>", pageTree, page, raw("/Filter /FlateDecode", "\n", small)}},
+      {"carriage return and line feed",
+       {"<< /Type /Catalog /Pages 2 0 R >>", pageTree, page, raw("/Filter /FlateDecode", "\r\n", small)}},
+      {"length in a later object",
+       {"<< /Type /Catalog /Pages 2 0 R >>", pageTree, page,
+        "<< /Filter /FlateDecode /Length 5 0 R >>\nstream\n" + small + "\nendstream", std::to_string(small.size())}},
+      {"keyword in a string of the dictionary",
+       {"<< /Type /Catalog /Pages 2 0 R >>", pageTree, page,
+        raw("/Note (a >> stream \\) endobj) /Filter /FlateDecode", "\n", small)}},
+      {"many pieces", {"<< /Type /Catalog /Pages 2 0 R >>", pageTree, page, raw("/Filter /FlateDecode", "\n", large)}},
+      {"form",
+       {"<< /Type /Catalog /Pages 2 0 R >>", pageTree,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /F1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        raw("", "\n", "q /F1 Do Q"),
+        raw("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Filter /FlateDecode", "\r\n", large)}},
+  };
+  kolt::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.File("content.pdf");
+    ASSERT_TRUE(kolt::test::WriteFileBytes(path, BuildPdf(c.objects)));
+    ExpectSameAsMutool(path, 1);
+  }
 }
 
 // ---- nested forms ------------------------------------------------------------------------------
