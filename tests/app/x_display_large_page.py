@@ -329,11 +329,12 @@ def one_run(args, xserver, project, shapes, home_root, figures, window_open):
 
 def undo_walk(args, xserver, project, home_root):
     """Ctrl+A, a drag of the page and its release, then Ctrl+Z and Ctrl+Shift+Z by turns straight
-    after one another (the canvas may show the pictures it keeps of each side of the move), each
-    whole screen compared with the screen the same keys give once a zoom step in and out has drawn
-    the page again (the kept pictures must not be used then); the canvas after Ctrl+Z is the canvas
-    before the move. Zoomed out before Ctrl+Z, the screen must show the page before the move at
-    that zoom, as zooming in and out again draws it."""
+    after one another (the canvas may show the pictures it keeps: the objects' picture at Ctrl+A,
+    each side's of the move at the undo and redo), each whole screen compared with the screen the
+    same keys give once a zoom step in and out has drawn the page again (the kept pictures must not
+    be used then); the canvas after Ctrl+Z is the canvas before the move. Zoomed out before
+    Ctrl+Z, the screen must show the page before the move at that zoom, as zooming in and out
+    again draws it."""
     home = Home(home_root)
     env = home.env(xserver.display, args.resources)
     env.update(ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
@@ -357,7 +358,7 @@ def undo_walk(args, xserver, project, home_root):
 
         def redrawn():
             key("ctrl+shift+plus", "zoom in")
-            key("ctrl+minus", "zoom out")
+            return key("ctrl+minus", "zoom out")
 
         def expect(seen, wanted, what):
             if seen[0] != wanted[0]:
@@ -365,6 +366,7 @@ def undo_walk(args, xserver, project, home_root):
                 raise Failed(f"{what}: the screen is not the one the same keys give with the page drawn again")
 
         selected = key("ctrl+a", "select all")
+        expect(redrawn(), selected, "Ctrl+A")
         timer.do(f"move {int(sx)} {int(sy)}", "pointer onto a shape", within_ms=500)
         timer.do("press", "press on a selected shape", within_ms=3000)
         for k in range(1, DRAG_STEPS + 1):
