@@ -708,7 +708,7 @@ TEST_F(ArrowTool, WithoutAPageAPressIsTakenAndNothingHappens) {
 
 // ---- the picture kept for the undo of a move ----
 
-// A page of a layer and two shapes, a move of both by a drag, then something between the
+// A page of a layer and two shapes, a move of one by a drag, then something between the
 // release and the undo: the undo (and the redo) show the picture kept from before the move only
 // when nothing touched the object layer or the view since the release drew it; otherwise the
 // canvas refreshes. Either way the view must be what a whole redraw gives.
@@ -772,9 +772,10 @@ class KeptMovePicture : public ArrowTool {
     mat->Refresh(0);
     return false;
   }
-  // Selects the page and drags shape a by (40, 24) pixels: the move step.
-  const CDW_UndoAction_Kolt* MoveAll() {
-    arrow->SelectAll();
+  // Selects shape a (a plain shape; the layer is not one) and drags it by (40, 24) pixels: the
+  // move step.
+  const CDW_UndoAction_Kolt* MoveA() {
+    Click(1.25, 1.25);
     int x = 0, y = 0;
     ToView(1.25, 1.25, x, y);
     Drag(x, y, x + 40, y + 24);
@@ -830,7 +831,7 @@ TEST_F(KeptMovePicture, IsShownOnlyWhileTheObjectLayerAndTheViewAreUntouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Prepare();
-    const CDW_UndoAction_Kolt* step = MoveAll();
+    const CDW_UndoAction_Kolt* step = MoveA();
     if (c.touch) c.touch();
     const bool untouched = !c.touch;
     EXPECT_EQ(Replay(step, false), untouched);
