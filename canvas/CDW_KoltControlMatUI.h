@@ -212,6 +212,23 @@ class CDW_KoltControlMatUI : public CDW_Control {
   void EndDeferredPicture();
   // The picture a zoom step left to be drawn, if it is still to be.
   void DrawPendingPicture();
+  // A refresh after a change of the selection alone: the objects' picture does not depend on it,
+  // so an object layer that is a whole picture of the page on this view is shown again with the
+  // new selection over it; anything else is Refresh(0).
+  void RefreshSelection();
+
+  // ---- the picture of a move's other side ----
+  // The release of a move (step its undo step): the object layer's picture from before the drag,
+  // when nothing has drawn on it since the drag began and it is a whole picture of the page on
+  // this view, is kept; then the layer is drawn again.
+  void RedrawObjectLayerKeeping(const CDW_UndoAction_Kolt* step);
+  // After the undo or redo of step has put back the page the kept picture shows: when the object
+  // layer is still the very picture drawn beside it (nothing has drawn on it since, bit for bit)
+  // and the view is the same, the two change places and the view is shown from the kept one.
+  // False, nothing done, otherwise: the caller refreshes.
+  bool ShowKeptPicture(const CDW_UndoAction_Kolt* step);
+  bool HasKeptPicture() const { return keptStep_ != nullptr; }
+  void DropKeptPicture();
   // The window's scroll operation when it does not take it: stores the offset (at least 0) and
   // announces the change.
   void StoreScrollOffset(int x, int y);
@@ -508,6 +525,25 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // True when a redraw of the object layer would draw over the mat: objects on the page, preview
   // objects, or the page-flag layer.
   bool PageDrawsOnMat() const;
+  // What a whole picture of the page in the object layer depends on besides the page.
+  struct ObjectLayerView {
+    const TDW_KoltPage* page = nullptr;
+    double zoom = 0;
+    int originX = 0, originY = 0, scrollX = 0, scrollY = 0, width = 0, height = 0;
+    bool outlines = false, gradientTool = false;
+    std::uint64_t mat = 0;
+    bool operator==(const ObjectLayerView&) const = default;
+  };
+  ObjectLayerView CurrentObjectLayerView();
+  // Anything but a whole redraw wrote the object layer (or made or dropped it).
+  void ObjectLayerChanged() {
+    ++objectSerial_;
+    objectWhole_ = false;
+  }
+  // The object layer holds a whole redraw of the page on the view as it is now.
+  bool ObjectLayerIsWhole();
+  // The display from the object layer, the selection over it, rulers: the end of a refresh.
+  void ShowFromObjectLayer();
   void CopyLayer(const CDW_DrawContext& source, CDW_DrawContext& target) const;
   void DrawPreviewList(std::int32_t list, CDW_DrawContext& layer);
   // DrawSelectionOverlay unless a preview object list holds something.
@@ -558,6 +594,22 @@ class CDW_KoltControlMatUI : public CDW_Control {
   bool scratchFromObject_ = false;
   // The object layer is not kept: it would be a copy of the mat.
   bool objectLayerLean_ = true;
+  // Counts the writes of the object layer; objectWhole_: the last was a whole redraw of the page
+  // (pass 255, no preview objects) on objectView_. matSerial_ counts the mat's pictures.
+  std::uint64_t objectSerial_ = 0;
+  bool objectWhole_ = false;
+  ObjectLayerView objectView_;
+  std::uint64_t matSerial_ = 0;
+  // The whole picture of the page on keptView_ from the other side of the move step keptStep_
+  // (not owned, never followed; null: nothing kept), with its fingerprint; keptPartnerSerial_
+  // and keptPartnerPrint_ name the object layer drawn beside it, the only one it may replace.
+  CDW_DrawContext kept_;
+  const CDW_UndoAction_Kolt* keptStep_ = nullptr;
+  ObjectLayerView keptView_;
+  std::uint64_t keptPrint_ = 0, keptPartnerSerial_ = 0, keptPartnerPrint_ = 0;
+  // objectSerial_ when the current drag began: a release finding it so has the picture from
+  // before the drag in the object layer (when that is whole).
+  std::uint64_t feedbackSerial_ = 0;
   // The mat's pixels under the rulers while the display shares the mat and has drawn them: the
   // top strip's rows, then the left strip's rows below it; matStripsOf_ is the mat's pixel memory
   // they were taken from.

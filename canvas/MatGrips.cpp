@@ -317,6 +317,8 @@ bool CDW_KoltControlMatUI::GetSelectionViewRect(TDW_Rect& rect) {
 void CDW_KoltControlMatUI::BeginFeedback(double x, double y, int kind, CDW_UndoAction_Kolt* action) {
   movedOutlines_.Release();
   movedOutlinesTaken_ = false;
+  // Nothing has moved yet: the object layer as it is now is the picture from before the drag.
+  feedbackSerial_ = objectSerial_;
   feedback_.Begin(x, y, kind, action);
   OnFeedbackBegun();
   feedbackKind_ = kind;

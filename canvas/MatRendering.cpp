@@ -176,7 +176,143 @@ bool ReadRenderBandSource(CDW_DrawContext& layer, RenderBandSource& out) {
   return true;
 }
 
+// A fingerprint of a layer's pixels: two pictures with the same one are, in practice, the same
+// picture (every bit of every row counts).
+std::uint64_t RenderLayerPrint(const CDW_DrawContext& layer) {
+  cairo_surface_t* surface = layer.GetSurface();
+  if (surface == nullptr) return 0;
+  cairo_surface_flush(surface);
+  bool flipped = false;
+  const unsigned char* data = layer.GetPixels(flipped);
+  if (data == nullptr) return 0;
+  const int stride = layer.GetStride();
+  const std::size_t rowBytes = static_cast<std::size_t>(layer.GetWidth()) * 4;
+  std::uint64_t print = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(layer.GetWidth()) << 32) ^
+                        static_cast<std::uint64_t>(layer.GetHeight());
+  for (int y = 0; y < layer.GetHeight(); ++y) {
+    const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+    std::size_t x = 0;
+    for (; x + 8 <= rowBytes; x += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, row + x, 8);
+      print = (print ^ word) * 0x100000001B3ull;
+      print ^= print >> 31;
+    }
+    for (; x < rowBytes; ++x) print = (print ^ row[x]) * 0x100000001B3ull;
+  }
+  return print;
+}
+
+// Exchanges the pixels of two layers of one size and format.
+bool RenderSwapPixels(CDW_DrawContext& a, CDW_DrawContext& b) {
+  if (!a.IsValid() || !b.IsValid() || a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() ||
+      a.GetStride() != b.GetStride() || cairo_image_surface_get_format(a.GetSurface()) !=
+                                            cairo_image_surface_get_format(b.GetSurface()))
+    return false;
+  a.Flush();
+  b.Flush();
+  bool flipped = false;
+  unsigned char* pa = a.GetPixels(flipped);
+  unsigned char* pb = b.GetPixels(flipped);
+  if (pa == nullptr || pb == nullptr) return false;
+  const std::size_t bytes = static_cast<std::size_t>(a.GetStride()) * static_cast<std::size_t>(a.GetHeight());
+  std::swap_ranges(pa, pa + bytes, pb);
+  a.MarkDirty();
+  b.MarkDirty();
+  return true;
+}
+
 }  // namespace
+
+CDW_KoltControlMatUI::ObjectLayerView CDW_KoltControlMatUI::CurrentObjectLayerView() {
+  ObjectLayerView view;
+  view.page = GetCurrentPage();
+  view.zoom = zoom_;
+  view.originX = matOriginX_;
+  view.originY = matOriginY_;
+  view.scrollX = scrollX_;
+  view.scrollY = scrollY_;
+  view.width = layers_[kObjectLayer].GetWidth();
+  view.height = layers_[kObjectLayer].GetHeight();
+  view.outlines = GetAppSettings().outlinesOnly;
+  view.gradientTool = currentToolId_ == kGradientToolId;
+  view.mat = matSerial_;
+  return view;
+}
+
+bool CDW_KoltControlMatUI::ObjectLayerIsWhole() {
+  if (!objectWhole_ || objectLayerLean_ || previewing_ || pictureDeferred_ || HasPreviewObjects()) return false;
+  const TDW_KoltPage* page = GetCurrentPage();
+  if (page == nullptr || !page->displayFlag || !layers_[kObjectLayer].IsValid()) return false;
+  return objectView_ == CurrentObjectLayerView();
+}
+
+void CDW_KoltControlMatUI::ShowFromObjectLayer() {
+  // What Refresh(0) leaves after its redraw of the object layer.
+  picturePending_ = false;
+  CopyLayer(layers_[kObjectLayer], Display());
+  Flush(false);
+  DrawOverlayUnlessPreviewing(Display());
+  scratchFromObject_ = true;
+  DrawRulers();
+  Flush(false);
+  InvalidateView();
+}
+
+void CDW_KoltControlMatUI::RefreshSelection() {
+  if (!ObjectLayerIsWhole() || !PageDrawsOnMat()) {
+    Refresh(0);
+    return;
+  }
+  ShowFromObjectLayer();
+}
+
+void CDW_KoltControlMatUI::DropKeptPicture() {
+  kept_.Release();
+  keptStep_ = nullptr;
+}
+
+void CDW_KoltControlMatUI::RedrawObjectLayerKeeping(const CDW_UndoAction_Kolt* step) {
+  keptStep_ = nullptr;
+  bool keeping = step != nullptr && objectSerial_ == feedbackSerial_ && ObjectLayerIsWhole() && PageDrawsOnMat();
+  if (keeping) {
+    const CDW_DrawContext& layer = layers_[kObjectLayer];
+    keeping = kept_.Create(layer.GetWidth(), layer.GetHeight(), CDW_DrawContext::kKindWindow);
+    if (keeping) {
+      CopyLayer(layer, kept_);
+      keptView_ = objectView_;
+      keptPrint_ = RenderLayerPrint(kept_);
+    }
+  }
+  if (!keeping) kept_.Release();
+  RedrawObjectLayer(ObjectLayer(), 255);
+  // Only a picture of the same view drawn beside it may ever take the new one's place.
+  if (!keeping || !ObjectLayerIsWhole() || objectView_ != keptView_) {
+    kept_.Release();
+    return;
+  }
+  keptStep_ = step;
+  keptPartnerSerial_ = objectSerial_;
+  keptPartnerPrint_ = RenderLayerPrint(layers_[kObjectLayer]);
+}
+
+bool CDW_KoltControlMatUI::ShowKeptPicture(const CDW_UndoAction_Kolt* step) {
+  if (step == nullptr || step != keptStep_) return false;
+  // The object layer must be the one drawn beside the kept picture, untouched since, on the view
+  // the kept one was drawn on; else the kept picture is stale for good.
+  if (objectSerial_ != keptPartnerSerial_ || !ObjectLayerIsWhole() || objectView_ != keptView_ ||
+      !PageDrawsOnMat() || RenderLayerPrint(layers_[kObjectLayer]) != keptPartnerPrint_ ||
+      !RenderSwapPixels(layers_[kObjectLayer], kept_)) {
+    DropKeptPicture();
+    return false;
+  }
+  ++objectSerial_;
+  std::swap(keptPrint_, keptPartnerPrint_);
+  keptPartnerSerial_ = objectSerial_;
+  // The layer holds a whole picture of the same view again; the kept one is the other side.
+  ShowFromObjectLayer();
+  return true;
+}
 
 void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
   if ((flags & kRefreshMat) != 0) RepaintMat();
@@ -194,7 +330,10 @@ void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
 
 void CDW_KoltControlMatUI::RebuildDisplay() {
   // An object layer not kept is a copy of the mat already.
-  if (!objectLayerLean_) CopyLayer(layers_[kMatLayer], layers_[kObjectLayer]);
+  if (!objectLayerLean_) {
+    CopyLayer(layers_[kMatLayer], layers_[kObjectLayer]);
+    ObjectLayerChanged();
+  }
   if (previewing_) {
     if (previewSetA_ != nullptr) ShowOutputPreview(previewSetA_, previewSetB_, previewMode_);
     return;
@@ -213,10 +352,17 @@ void CDW_KoltControlMatUI::RebuildDisplay() {
 void CDW_KoltControlMatUI::RedrawObjectLayer(CDW_DrawContext& layer, std::uint32_t pass) {
   // The mat is read whole and the display drawn on.
   UnshareDisplay();
+  const bool objectLayer = &layer == &layers_[kObjectLayer];
+  if (objectLayer) ObjectLayerChanged();
   // Without a page the layer still shows the mat picture (dark grey without a document).
   CopyLayer(layers_[kMatLayer], layer);
   TDW_KoltPage* page = GetCurrentPage();
   if (page == nullptr) return;
+  // A whole picture of the page: nothing but its objects, on the view as it is now.
+  if (objectLayer && pass == 255 && !HasPreviewObjects() && page->displayFlag && !pictureDeferred_) {
+    objectWhole_ = true;
+    objectView_ = CurrentObjectLayerView();
+  }
   layer.Save();
   ApplyViewTransform(layer);
   if (!previewObjects_[kReplacementList].empty()) pass = 2;
@@ -246,6 +392,7 @@ void CDW_KoltControlMatUI::RedrawObjectPicture() {
   }
   // The view-sized copy of the mat would only be copied on: the display takes the mat itself.
   layers_[kObjectLayer].Release();
+  ObjectLayerChanged();
   objectLayerLean_ = true;
   if (GetCurrentPage() == nullptr) return;
   CopyLayer(layers_[kMatLayer], Display());
@@ -257,6 +404,7 @@ void CDW_KoltControlMatUI::ShowObjectPicture(bool overlay) {
   const bool matAlone = !PageDrawsOnMat() && (!overlay || !OverlayDrawsOnDisplay());
   if (matAlone && ShareDisplayWithMat()) {
     layers_[kObjectLayer].Release();
+    ObjectLayerChanged();
     objectLayerLean_ = true;
     // What a copy of the mat onto the display would leave: the mat's own strips, rulers to come.
     RestoreMatStrips();

@@ -164,6 +164,7 @@ void CDW_KoltControlMatUI::CreateLayers(int width, int height) {
   DropSharedDisplay(width, height);
   layers_[kMatLayer].Create(width, height, CDW_DrawContext::kKindImage);
   if (!objectLayerLean_) layers_[kObjectLayer].Create(width, height, CDW_DrawContext::kKindWindow);
+  ObjectLayerChanged();
   ResizeDisplayLayer(width, height);
   ResizeWorkLayers(width, height);
   layers_[kRulerH].Create(width, rulerThickness_, CDW_DrawContext::kKindWindow);
@@ -196,6 +197,7 @@ CDW_DrawContext& CDW_KoltControlMatUI::ObjectLayer() {
   if (!objectLayerLean_) return layer;
   UnshareDisplay();
   objectLayerLean_ = false;
+  ObjectLayerChanged();
   const CDW_DrawContext& mat = layers_[kMatLayer];
   layer.Create(mat.IsValid() ? mat.GetWidth() : viewWidth_, mat.IsValid() ? mat.GetHeight() : viewHeight_,
                CDW_DrawContext::kKindWindow);
@@ -312,6 +314,7 @@ void CDW_KoltControlMatUI::RepaintMat() {
   }
   // A fresh picture covers the strips too: what was kept of them is stale.
   matStripsOf_ = nullptr;
+  ++matSerial_;
   PaintMatBackground(layers_[kMatLayer]);
   if (DisplaySharesMat()) cairo_surface_mark_dirty(layers_[kDisplayLayer].GetSurface());
 }
@@ -398,6 +401,7 @@ void CDW_KoltControlMatUI::OnResize() {
   layers_[kRulerV].Create(rulerThickness_, viewHeight_, CDW_DrawContext::kKindWindow);
   RepaintMat();
   if (!objectLayerLean_) layers_[kObjectLayer].Create(viewWidth_, viewHeight_, CDW_DrawContext::kKindWindow);
+  ObjectLayerChanged();
   ResizeDisplayLayer(viewWidth_, viewHeight_);
   ResizeWorkLayers(viewWidth_, viewHeight_);
   // A zoom step whose scroll bars came or went resizes the view on its way: its one picture

@@ -35,7 +35,8 @@ void CDW_KoltToolUI::SelectAll() {
   // Top-level objects only: a group's members are never selected one by one. One pass: adding
   // them one at a time would search the growing list for each.
   selection.SelectSiblings(page->GetRoot()->GetChildren());
-  canvas_->Refresh(0);
+  // Only the selection changed: the objects' picture stays.
+  canvas_->RefreshSelection();
   SelectionChanged(false);
 }
 

@@ -326,8 +326,8 @@ bool CDW_KoltToolUI_Arrow::MouseUp(int x, int y, std::uint32_t) {
   if (kind == kMarquee) {
     FinishMarquee(CDW_KoltControlMatUI::IsShiftDown());
   } else {
-    FinishGripDrag(CDW_KoltControlMatUI::IsOptionDown());
-    canvas_->RedrawObjectLayer(canvas_->Layer(CDW_KoltControlMatUI::kObjectLayer), 255);
+    // The picture from before a move is kept for its undo.
+    canvas_->RedrawObjectLayerKeeping(FinishGripDrag(CDW_KoltControlMatUI::IsOptionDown()));
     double px = 0, py = 0;
     canvas_->ViewToDocument(x, y, px, py);
     UpdateHover(px, py, true);
@@ -337,9 +337,9 @@ bool CDW_KoltToolUI_Arrow::MouseUp(int x, int y, std::uint32_t) {
   return true;
 }
 
-void CDW_KoltToolUI_Arrow::FinishGripDrag(bool optionHeld) {
+const CDW_UndoAction_Kolt* CDW_KoltToolUI_Arrow::FinishGripDrag(bool optionHeld) {
   TDW_KoltPage* page = GetCurrentPage();
-  if (page == nullptr) return;
+  if (page == nullptr) return nullptr;
   TDW_ObjectSelection& selection = page->GetSelection();
   // The drag has shown its move; the objects take it now, once.
   canvas_->MakePendingMove();
@@ -347,23 +347,25 @@ void CDW_KoltToolUI_Arrow::FinishGripDrag(bool optionHeld) {
   // A still press changes nothing: no copies, no step.
   if (moving && optionHeld && moved_) {
     Duplicate();
-    return;
+    return nullptr;
   }
   // Read before the effects are rebuilt, which may count as a change of their own.
   const bool changed = moved_ && GetChangeCounter(true) != 0;
   CDW_UndoAction_Kolt* action = canvas_->GetFeedback().TakeUndoAction();
   if (!changed) {
     delete action;
-    return;
+    return nullptr;
   }
   ArrowRebuildEffects(selection);
   // The rebuilt effects may have changed the bounds the drag last showed.
   if (CDW_KoltMatOwner* owner = canvas_->GetOwner()) owner->RefreshPositionSection();
-  if (action == nullptr) return;
+  if (action == nullptr) return nullptr;
   selection.RecordTransformUndo(action);
   action->StoreItems();
   action->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
+  const CDW_UndoAction_Kolt* move = action->IsMoveStep() ? action : nullptr;
   CommitUndoAction(action);
+  return move;
 }
 
 void CDW_KoltToolUI_Arrow::Duplicate() {

@@ -101,7 +101,8 @@ class CDW_KoltToolUI_Arrow : public CDW_KoltToolUI {
   void UpdateMarquee(int vx, int vy);
   // Runs the tracking loop of the current drag; false when the drag was cancelled.
   void TrackDrag();
-  void FinishGripDrag(bool optionHeld);
+  // The move step it committed (null for any other end: not followed, only named to the canvas).
+  const CDW_UndoAction_Kolt* FinishGripDrag(bool optionHeld);
   void FinishMarquee(bool touching);
   void EndDrag();
   void Duplicate();

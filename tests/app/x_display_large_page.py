@@ -2,7 +2,7 @@
 """A large page through the real window on Xvfb, timed as the X server sees it.
 
   x_display_large_page.py --program KOLTBEAM --page LARGE_PAGE --timer WINDOW_TIMER [--resources DIR]
-                          [--evidence DIR] [--quick | --shapes N ... --runs R] [--figures FILE]
+                          [--evidence DIR] [--quick | --walk | --shapes N ... --runs R] [--figures FILE]
 
 The page tool writes a project of N filled and stroked shapes (circles, rounded squares, stars,
 rings) through the program's own writer; the window timer starts the program on it, sends XTest
@@ -18,9 +18,12 @@ quiet within the bounds), zoom in enlarges the page and zoom out gives it back, 
 page, and the screen after the undo is the screen before the move. LARGE_PAGE_VERBOSE=1 prints
 every answer of the timer. --quick: one run of a 300-shape page, no figures. Otherwise the figures of every
 run go to --figures as lines "<shapes> <action> <ms>" (bench/window-vs-cairo.sh reads them).
+--walk: on a 300-shape page, Ctrl+Z and Ctrl+Shift+Z of a move by turns, straight after one
+another and with a zoom step in between (which draws the page again), the whole screens compared.
 
 Exit status 0 passed, 1 failed."""
 import argparse
+import hashlib
 import os
 import shutil
 import subprocess
@@ -324,6 +327,79 @@ def one_run(args, xserver, project, shapes, home_root, figures, window_open):
     return record
 
 
+def undo_walk(args, xserver, project, home_root):
+    """Ctrl+A, a drag of the page and its release, then Ctrl+Z and Ctrl+Shift+Z by turns straight
+    after one another (the canvas may show the pictures it keeps: the objects' picture at Ctrl+A,
+    each side's of the move at the undo and redo), each whole screen compared with the screen the
+    same keys give once a zoom step in and out has drawn the page again (the kept pictures must not
+    be used then); the canvas after Ctrl+Z is the canvas before the move. Zoomed out before
+    Ctrl+Z, the screen must show the page before the move at that zoom, as zooming in and out
+    again draws it."""
+    home = Home(home_root)
+    env = home.env(xserver.display, args.resources)
+    env.update(ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
+    timer = Timer(args, env, project, home_root, os.path.join(home_root, "walk-timer.log"))
+    try:
+        _, wx, wy, ww, wh = main_window(xserver, timer)
+        area = (wx + CANVAS_LEFT, wy + CANVAS_TOP, wx + ww - CANVAS_RIGHT_MARGIN, wy + wh - CANVAS_BOTTOM_MARGIN)
+        # Every screen is read with the pointer here, beside the mat (the rulers mark it).
+        rest = f"move {area[2] - 30} {area[1] + 40}"
+        timer.do(rest, "pointer beside the mat", within_ms=500)
+        timer.do("press", "press beside the mat", within_ms=3000)
+        timer.do("release", "release beside the mat", within_ms=3000)
+        cx, cy = (area[0] + area[2]) // 2, (area[1] + area[3]) // 2
+        sx, sy = solid_fill_point(screen(xserver.display), area, cx, cy)
+
+        def key(keys, what):
+            timer.do(f"key {keys}", what)
+            timer.do(rest, "pointer beside the mat", within_ms=500)
+            shot = screen(xserver.display)
+            return hashlib.sha256(bytes(shot[2])).hexdigest(), region(shot, area)
+
+        def redrawn():
+            key("ctrl+shift+plus", "zoom in")
+            return key("ctrl+minus", "zoom out")
+
+        def expect(seen, wanted, what):
+            if seen[0] != wanted[0]:
+                keep_evidence(args.evidence, xserver.display, "walk-failure.png")
+                raise Failed(f"{what}: the screen is not the one the same keys give with the page drawn again")
+
+        selected = key("ctrl+a", "select all")
+        expect(redrawn(), selected, "Ctrl+A")
+        timer.do(f"move {int(sx)} {int(sy)}", "pointer onto a shape", within_ms=500)
+        timer.do("press", "press on a selected shape", within_ms=3000)
+        for k in range(1, DRAG_STEPS + 1):
+            timer.do(f"move {int(sx) + k * DRAG_STEP_PIXELS} {int(sy)}", f"drag step {k}")
+        timer.do("release", "release of the drag")
+        timer.do(rest, "pointer beside the mat", within_ms=500)
+        if region(screen(xserver.display), area) == selected[1]:
+            raise Failed("the drag did not change the canvas")
+        # Straight after one another.
+        undone = key("ctrl+z", "undo")
+        if undone[1] != selected[1]:
+            keep_evidence(args.evidence, xserver.display, "walk-failure.png")
+            raise Failed("the canvas after Ctrl+Z is not the canvas before the move")
+        redone = key("ctrl+shift+z", "redo")
+        expect(key("ctrl+z", "undo after the redo"), undone, "Ctrl+Z after Ctrl+Shift+Z")
+        expect(key("ctrl+shift+z", "redo after the undo"), redone, "Ctrl+Shift+Z after Ctrl+Z")
+        # The page drawn again in between.
+        redrawn()
+        expect(key("ctrl+z", "undo after a zoom step"), undone, "Ctrl+Z after a zoom step")
+        redrawn()
+        expect(key("ctrl+shift+z", "redo after a zoom step"), redone, "Ctrl+Shift+Z after a zoom step")
+        # Zoomed out (the view keeps its size): the page before the move at that zoom.
+        key("ctrl+minus", "zoom out")
+        zoomed = key("ctrl+z", "undo zoomed out")
+        key("ctrl+shift+plus", "zoom in")
+        expect(key("ctrl+minus", "zoom out again"), zoomed, "Ctrl+Z zoomed out")
+    except Failed:
+        keep_evidence(args.evidence, xserver.display, "failure-walk.png")
+        raise
+    finally:
+        timer.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -332,6 +408,7 @@ def main():
     parser.add_argument("--resources")
     parser.add_argument("--evidence")
     parser.add_argument("--quick", action="store_true")
+    parser.add_argument("--walk", action="store_true")
     parser.add_argument("--shapes", type=int, action="append")
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--figures")
@@ -349,6 +426,11 @@ def main():
         with XServer() as xserver:
             if framebuffer_rgb(xserver.display) is None:
                 raise Failed("the X server's framebuffer cannot be read")
+            if args.walk:
+                project = os.path.join(work, "walk.vrun4")
+                subprocess.run([args.page, "write", "300", project], check=True, timeout=600)
+                undo_walk(args, xserver, project, os.path.join(work, "hw"))
+                sizes = []
             for shapes in sizes:
                 project = os.path.join(work, f"p{shapes}.vrun4")
                 subprocess.run([args.page, "write", str(shapes), project], check=True, timeout=600)

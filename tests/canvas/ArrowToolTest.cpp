@@ -2,6 +2,8 @@
 // Shift and marquee selection, moves by grips and by objects, Option-duplicate, nudge, delete,
 // each one labelled undo step that undoes exactly; Esc and a still press leave none.
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "canvas/tools/CDW_KoltToolUI_Arrow.h"
 #include "document/CDW_KoltObjectGroup.h"
@@ -703,3 +705,165 @@ TEST_F(ArrowTool, WithoutAPageAPressIsTakenAndNothingHappens) {
 }
 
 }  // namespace
+
+// ---- the picture kept for the undo of a move ----
+
+// A page of a layer and two shapes, a move of one by a drag, then something between the
+// release and the undo: the undo (and the redo) show the picture kept from before the move only
+// when nothing touched the object layer or the view since the release drew it; otherwise the
+// canvas refreshes. Either way the view must be what a whole redraw gives.
+class KeptMovePicture : public ArrowTool {
+ protected:
+  // The page and the view as each case starts.
+  void Prepare() {
+    GetAppSettings().outlinesOnly = false;
+    mat->SetViewSize(900, 700);
+    mat->OnResize();
+    mat->SetZoomFactor(1);
+    mat->StoreScrollOffset(0, 0);
+    Selection().Clear();
+    while (!Page().GetRoot()->GetChildren().empty())
+      Page().DeleteObject(Page().GetRoot()->GetChildren().front(), nullptr);
+    layer = new CDW_KoltObjectGroupFolder();
+    CDW_KoltObject* inLayer = FilledRect(3, 1, 1, 1, 0x00AA00);
+    inLayer->SetStrokeType(kStrokeColor);
+    layer->AddChild(inLayer);
+    Page().AddObject(layer, 0, nullptr);
+    AddRect(1, 1, 1, 0.5, "a");
+    mat->Refresh(0);
+  }
+  std::vector<unsigned char> Display() {
+    CDW_DrawContext& display = mat->Layer(CDW_KoltControlMatUI::kDisplayLayer);
+    display.Flush();
+    bool flipped = false;
+    const unsigned char* pixels = display.GetPixels(flipped);
+    if (pixels == nullptr) return {};
+    return {pixels, pixels + static_cast<std::size_t>(display.GetStride()) * display.GetHeight()};
+  }
+  // What a whole redraw of the page on the same view shows, drawn by a canvas of its own.
+  std::vector<unsigned char> Redrawn() {
+    if (!reference) {
+      reference = std::make_unique<kolt::test::TestMat>(owner.get(), 900, 700);
+      reference->SetMatSize(12, 12, 1 | 4);
+      reference->SetHandleStyle(0);
+    }
+    reference->SetViewSize(mat->GetViewWidth(), mat->GetViewHeight());
+    reference->OnResize();
+    reference->SetZoomFactor(mat->GetZoom());
+    reference->StoreScrollOffset(mat->GetScrollX(), mat->GetScrollY());
+    reference->mouseX = mat->mouseX;
+    reference->mouseY = mat->mouseY;
+    reference->Refresh(0);
+    CDW_DrawContext& display = reference->Layer(CDW_KoltControlMatUI::kDisplayLayer);
+    display.Flush();
+    bool flipped = false;
+    const unsigned char* pixels = display.GetPixels(flipped);
+    if (pixels == nullptr) return {};
+    return {pixels, pixels + static_cast<std::size_t>(display.GetStride()) * display.GetHeight()};
+  }
+  void TearDown() override {
+    reference.reset();
+    ArrowTool::TearDown();
+  }
+  // Undo (redo false) or redo of step as the window does it: the kept picture, else a refresh.
+  bool Replay(const CDW_UndoAction_Kolt* step, bool redo) {
+    EXPECT_TRUE(redo ? owner->History()->Redo() : owner->History()->Undo());
+    if (mat->ShowKeptPicture(step)) return true;
+    mat->Refresh(0);
+    return false;
+  }
+  // Selects shape a (a plain shape; the layer is not one) and drags it by (40, 24) pixels: the
+  // move step.
+  const CDW_UndoAction_Kolt* MoveA() {
+    Click(1.25, 1.25);
+    int x = 0, y = 0;
+    ToView(1.25, 1.25, x, y);
+    Drag(x, y, x + 40, y + 24);
+    const auto* step = dynamic_cast<const CDW_UndoAction_Kolt*>(owner->History()->GetUndoStep());
+    EXPECT_TRUE(step != nullptr && step->IsMoveStep());
+    return step;
+  }
+
+  CDW_KoltObjectGroupFolder* layer = nullptr;
+  std::unique_ptr<kolt::test::TestMat> reference;
+};
+
+TEST_F(KeptMovePicture, IsShownOnlyWhileTheObjectLayerAndTheViewAreUntouched) {
+  using Touch = std::function<void()>;
+  struct Case {
+    const char* name;
+    Touch touch;
+  };
+  const Case cases[] = {
+      {"untouched", nullptr},
+      {"a few pixels drawn into the object layer",
+       [this] {
+         mat->Layer(CDW_KoltControlMatUI::kObjectLayer).FillRect(TDW_Rect{300, 200, 306, 204}, 0x00FF00);
+       }},
+      {"the selected objects drawn again alone",
+       [this] { mat->RedrawObjectLayer(mat->Layer(CDW_KoltControlMatUI::kObjectLayer), 1); }},
+      {"zoomed in and out again",
+       [this] {
+         mat->SetZoomFactor(2);
+         mat->SetZoomFactor(1);
+       }},
+      {"scrolled and back",
+       [this] {
+         mat->StoreScrollOffset(30, 20);
+         mat->StoreScrollOffset(0, 0);
+       }},
+      {"the view resized",
+       [this] {
+         mat->SetViewSize(700, 500);
+         mat->OnResize();
+       }},
+      {"a layer hidden",
+       [this] {
+         layer->SetVisible(false);
+         mat->Refresh(0);
+       }},
+      {"outlines only", [this] {
+         GetAppSettings().outlinesOnly = true;
+         mat->Refresh(0);
+       }},
+      {"outlines only, not drawn yet", [] { GetAppSettings().outlinesOnly = true; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepare();
+    const CDW_UndoAction_Kolt* step = MoveA();
+    if (c.touch) c.touch();
+    const bool untouched = !c.touch;
+    EXPECT_EQ(Replay(step, false), untouched);
+    const auto shown = Display();
+    EXPECT_TRUE(shown == Redrawn()) << "the view after the undo is not the page's picture";
+    if (untouched) {
+      // Redo, undo, redo straight after one another: each shows the other side's picture.
+      for (const bool redo : {true, false, true}) {
+        EXPECT_TRUE(Replay(step, redo)) << redo;
+        EXPECT_TRUE(Display() == Redrawn()) << redo;
+      }
+    } else {
+      // Refused once, the kept picture is gone for the redo too.
+      EXPECT_FALSE(Replay(step, true));
+      EXPECT_TRUE(Display() == Redrawn());
+    }
+  }
+}
+
+// A change of the selection alone shows the object layer again with the new selection over it,
+// the view as a whole redraw gives it; an object layer that is not the page's picture on this
+// view is drawn again.
+TEST_F(KeptMovePicture, SelectAllShowsTheObjectLayerWithTheNewSelection) {
+  for (const bool outlinesUndrawn : {false, true}) {
+    SCOPED_TRACE(outlinesUndrawn);
+    Prepare();
+    const auto unselected = Display();
+    if (outlinesUndrawn) GetAppSettings().outlinesOnly = true;
+    arrow->SelectAll();
+    EXPECT_EQ(Selection().Count(), 2);
+    const auto shown = Display();
+    EXPECT_FALSE(shown == unselected);
+    EXPECT_TRUE(shown == Redrawn());
+  }
+}

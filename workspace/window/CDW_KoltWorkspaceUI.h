@@ -1204,8 +1204,9 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   static void EnableCommand(CDW_Menu& menu, std::uint32_t code, bool enable);
   // A paste into the current page in one snapshot step; offset: the stepped paste.
   void PasteObjects(int labelId, bool withOffset);
-  // After undo or redo: menus, panels and the canvas follow the document.
-  void AfterHistoryChange();
+  // After undo or redo: menus, panels and the canvas follow the document. move: the move step
+  // just undone or redone, whose other side the canvas may hold a picture of.
+  void AfterHistoryChange(const CDW_UndoAction_Kolt* move = nullptr);
   // Says once per document that older undo steps were dropped for a full disk.
   void TellDroppedUndoSteps();
 

@@ -123,9 +123,10 @@ void CDW_KoltWorkspaceUI::Undo() {
   if (manager == nullptr || !manager->CanUndo()) return;
   manager->SetState(CDW_UndoManager::kUndoCommand);
   ResetCanvasTools();
-  manager->Undo();
+  const auto* step = dynamic_cast<const CDW_UndoAction_Kolt*>(manager->GetUndoStep());
+  const bool done = manager->Undo();
   manager->SetState(CDW_UndoManager::kIdle);
-  AfterHistoryChange();
+  AfterHistoryChange(done && step != nullptr && step->IsMoveStep() ? step : nullptr);
   TellDroppedUndoSteps();
 }
 
@@ -134,19 +135,22 @@ void CDW_KoltWorkspaceUI::Redo() {
   if (manager == nullptr || !manager->CanRedo()) return;
   manager->SetState(CDW_UndoManager::kRedoCommand);
   ResetCanvasTools();
-  manager->Redo();
+  const auto* step = dynamic_cast<const CDW_UndoAction_Kolt*>(manager->GetRedoStep());
+  const bool done = manager->Redo();
   manager->SetState(CDW_UndoManager::kIdle);
-  AfterHistoryChange();
+  AfterHistoryChange(done && step != nullptr && step->IsMoveStep() ? step : nullptr);
 }
 
-void CDW_KoltWorkspaceUI::AfterHistoryChange() {
+void CDW_KoltWorkspaceUI::AfterHistoryChange(const CDW_UndoAction_Kolt* move) {
   RefreshPropertiesPanel();
   UpdateUndoMenu();
   if (TDW_KoltPage* page = GetCurrentPage()) {
     UpdateObjectMenu(true, &page->GetSelection());
     UpdatePathMenu(true, &page->GetSelection());
   }
-  RefreshCanvas(0);
+  // A move undone or redone puts back exactly the page the canvas drew beside it.
+  CDW_KoltControlMatUI* canvas = move != nullptr ? GetCanvas() : nullptr;
+  if (canvas == nullptr || !canvas->ShowKeptPicture(move)) RefreshCanvas(0);
   RefreshLayersList(true);
   RefreshLayersPanel(false);
 }
