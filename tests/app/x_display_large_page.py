@@ -261,8 +261,12 @@ def one_run(args, xserver, project, shapes, home_root, figures, window_open):
         # A click beside the mat gives the canvas the keyboard: a field of the side bar that has it
         # would take Ctrl+A and Ctrl+Z for its own text.
         timer.do(f"move {area[2] - 30} {area[1] + 40}", "pointer onto the canvas", within_ms=500)
-        # The open through the window settles on what a start with the project shows.
-        if region(screen(xserver.display), settled_box(window)) != window_open[1]:
+        # The open through the window settles on what a start with the project shows (once the
+        # rulers mark the pointer, which a loaded machine may show after the move's answer).
+        try:
+            poll(lambda: region(screen(xserver.display), settled_box(window)) == window_open[1],
+                 "the canvas and the side bar as the open through File > Open left them", 30)
+        except Failed:
             keep_evidence(args.evidence, xserver.display, f"started-{shapes}.png")
             raise Failed("the window opened through File > Open shows the canvas or the side bar otherwise than a "
                          "start with the project")
