@@ -14,9 +14,10 @@ all, the press on a selected shape, drag steps, the release, the undo of the mov
 clicked and dragged alone, and the peak memory.
 
 Checked in every run: the program settles after each input (an update comes and the screen goes
-quiet within the bounds), zoom in enlarges the page and zoom out gives it back, the drag moves the
-page, and the screen after the undo is the screen before the move. LARGE_PAGE_VERBOSE=1 prints
-every answer of the timer. --quick: one run of a 300-shape page, no figures. Otherwise the figures of every
+quiet within the bounds), the open through the window settles on the canvas and side bar a start
+with the project shows and its closed dialog then writes its settings, zoom in enlarges the page
+and zoom out gives it back, the drag moves the page, and the screen after the undo is the screen
+before the move. LARGE_PAGE_VERBOSE=1 prints every answer of the timer. --quick: one run of a 300-shape page, no figures. Otherwise the figures of every
 run go to --figures as lines "<shapes> <action> <ms>" (bench/window-vs-cairo.sh reads them).
 --walk: on a 300-shape page, Ctrl+Z and Ctrl+Shift+Z of a move by turns, straight after one
 another and with a zoom step in between (which draws the page again), the whole screens compared.
@@ -189,10 +190,17 @@ def main_window(xserver, timer):
                 "main window", START_BOUND_SECONDS)
 
 
+def settled_box(window):
+    """The canvas with its rulers and the side bar (Layers and the other sections) on the screen."""
+    _, wx, wy, ww, wh = window
+    return wx + CANVAS_LEFT, wy + CANVAS_TOP, wx + ww, wy + wh - CANVAS_BOTTOM_MARGIN
+
+
 def open_through_window(args, xserver, project, home_root):
     """The program started untitled, then File > Open... (Ctrl+O), the project's name typed into
-    the dialog's name box and Return: answers the ms from the Return to the settled screen, and
-    checks that the window then names the project, shows its page and takes the keyboard again."""
+    the dialog's name box and Return: answers the ms from the Return to the settled screen and the
+    settled canvas and side bar (pixels), and checks that the window then names the project, shows
+    its page, lets the closed dialog go (its settings written) and takes the keyboard again."""
     home = Home(home_root)
     env = home.env(xserver.display, args.resources)
     env.update(ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "detect_leaks=0"))
@@ -222,10 +230,16 @@ def open_through_window(args, xserver, project, home_root):
         ms = timer.do(f"within 120000 named {stem} key Return", "Return in the open dialog")
         if dialog in dialog_windows(xserver.display, timer.pid, main_id):
             raise Failed("the open dialog is still there after Return")
-        page_extent(screen(xserver.display), area)
+        settled = screen(xserver.display)
+        page_extent(settled, area)
+        # The closed dialog's own clean-up waits for the settled screen, and is done then: the
+        # dialog's settings file keeps the folder it showed.
+        said = os.path.join(home_root, "config", "QtProject.conf")
+        poll(lambda: os.path.exists(said) and f"lastVisited=file://{home_root}" in open(said).read(),
+             "the closed open dialog's settings written", 60)
         # The keyboard is back on the main window: Ctrl+A selects the page (its handles show).
         timer.do("key ctrl+a", "Ctrl+A after the open")
-        return ms
+        return ms, region(settled, settled_box(window))
     except Failed:
         keep_evidence(args.evidence, xserver.display, "failure-open.png")
         raise
@@ -244,12 +258,21 @@ def one_run(args, xserver, project, shapes, home_root, figures, window_open):
         _, wx, wy, ww, wh = window
         area = (wx + CANVAS_LEFT, wy + CANVAS_TOP, wx + ww - CANVAS_RIGHT_MARGIN, wy + wh - CANVAS_BOTTOM_MARGIN)
         record["open"] = timer.open_ms
-        record["window_open"] = window_open
+        record["window_open"] = window_open[0]
         # The pointer rests on the canvas: with no window manager the keys go where it is.
         cx, cy = (area[0] + area[2]) // 2, (area[1] + area[3]) // 2
         # A click beside the mat gives the canvas the keyboard: a field of the side bar that has it
         # would take Ctrl+A and Ctrl+Z for its own text.
         timer.do(f"move {area[2] - 30} {area[1] + 40}", "pointer onto the canvas", within_ms=500)
+        # The open through the window settles on what a start with the project shows (once the
+        # rulers mark the pointer, which a loaded machine may show after the move's answer).
+        try:
+            poll(lambda: region(screen(xserver.display), settled_box(window)) == window_open[1],
+                 "the canvas and the side bar as the open through File > Open left them", 30)
+        except Failed:
+            keep_evidence(args.evidence, xserver.display, f"started-{shapes}.png")
+            raise Failed("the window opened through File > Open shows the canvas or the side bar otherwise than a "
+                         "start with the project")
         timer.do("press", "press beside the mat", within_ms=1000)
         timer.do("release", "release beside the mat", within_ms=1000)
         extent = page_extent(screen(xserver.display), area)
@@ -440,7 +463,7 @@ def main():
                     shutil.rmtree(home_root + "o", ignore_errors=True)
                     opened = open_through_window(args, xserver, project, home_root + "o")
                     record = one_run(args, xserver, project, shapes, home_root, args.figures, opened)
-                    print(f"{shapes} shapes, run {run + 1}: open through the window {opened:.0f} ms, "
+                    print(f"{shapes} shapes, run {run + 1}: open through the window {opened[0]:.0f} ms, "
                           f"launch to settled {record['open']:.0f} ms, zoom in "
                           f"{record['zoom_in']:.0f}, out {record['zoom_out']:.0f}, select all "
                           f"{record['select_all']:.0f}, press {record['press']:.0f}, drag step "

@@ -251,12 +251,10 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
   // ask for a picture on their way.
   DocumentsDeferredPicture deferred(GetCanvas());
   if (!merge) {
-    if ((flags & kOpenKeepHistory) == 0) {
+    if ((flags & kOpenKeepHistory) == 0)
       document->SetFilePath(path);
-      AddRecentProject(path);
-    } else {
+    else
       document->ResetFilePath();
-    }
     EnableUndo(false);
     EnableRedo(false);
     SelectTool(kToolArrow);
@@ -290,7 +288,6 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
     manager->GetAutosave().Write(document, TDW_KoltAutosave::kWriteAllPages);
   }
   UpdateUndoMenu();
-  if (!merge) SetTitle();
   RefreshLayersPanel(true);
   RefreshLayersList(true);
   RefreshPageBar();
@@ -304,6 +301,11 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
     ZoomToFit();
   deferred.End();
   RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
+  // The window takes the project's name with its picture, not while the rest is still to come.
+  if (!merge && (flags & kOpenKeepHistory) == 0)
+    AddRecentProject(path);  // which names the window
+  else if (!merge)
+    SetTitle();
   // Asked once the project is on screen: its glyphs keep the outlines read until a font is chosen.
   if (reader.GetFormat() != nullptr) OfferMissingFonts(reader.GetFormat()->GetLoadContext().missingFonts);
   // Told once the project is on screen: the object is there, its picture is not.
