@@ -94,15 +94,24 @@ class AutosaveSlices : public UndoEnvironmentTest {
     return page;
   }
 
-  // The autosave's files (index and pages) by name; the masks that every write draws afresh are
-  // left out.
+  // The autosave's files (index and pages) by name, the masks that every write draws afresh left
+  // out, and the pages that a recovery reads from them.
   static std::string Files(TDW_KoltDocument& document) {
     TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
     static const std::regex masked(R"( (emx|s|pts)="[^"]*")");
     std::string all = "index:" + ReadFileBytes(autosave.GetIndexFile().GetPosixText());
     for (const CDW_FilePath* path : autosave.GetPageFiles().items)
       all += "\n" + path->GetFileNameText(false) + ":" + std::regex_replace(ReadFileBytes(path->GetPosixText()), masked, "");
+    TDW_KoltDocument read;
+    TDW_AutosaveReadReport report;
+    EXPECT_TRUE(read.GetUndoManager()->GetAutosave().Read(&read, autosave.GetIndexFile(), &report));
+    EXPECT_TRUE(report.Complete());
+    for (TDW_KoltPage* page : read.pages) all += "\nread back: " + DumpPage(page);
     return all;
+  }
+
+  static void MoveAll(TDW_KoltDocument& document, double dx) {
+    for (CDW_KoltObject* object : document.GetCurrentPage()->GetRoot()->GetChildren()) object->Translate(dx, 2, kTransformStore);
   }
 
   // What a write at once gives for the document as it is now.
@@ -168,25 +177,20 @@ TEST_F(AutosaveSlices, AChangeBetweenSlicesBeginsTheWriteAgain) {
     const char* name;
     std::function<void(TDW_KoltDocument&)> change;
   };
-  auto moveAll = [](TDW_KoltDocument& document) {
-    for (CDW_KoltObject* object : document.GetCurrentPage()->GetRoot()->GetChildren())
-      object->Translate(3, 2, 0);
-  };
   const Case cases[] = {
       {"a step added",
-       [&](TDW_KoltDocument& document) {
-         ASSERT_TRUE(RunSnapshotEdit(document, "Move", [&](CDW_UndoAction_Kolt*) { moveAll(document); }));
+       [](TDW_KoltDocument& document) {
+         ASSERT_TRUE(RunSnapshotEdit(document, "Move", [&](CDW_UndoAction_Kolt*) { MoveAll(document, 5); }));
        }},
-      {"a step undone",
-       [](TDW_KoltDocument& document) { ASSERT_TRUE(document.GetUndoManager()->Undo()); }},
+      {"the step undone", [](TDW_KoltDocument& document) { ASSERT_TRUE(document.GetUndoManager()->Undo()); }},
       {"a change marked without a step",
-       [&](TDW_KoltDocument& document) {
-         moveAll(document);
+       [](TDW_KoltDocument& document) {
+         MoveAll(document, 5);
          document.GetUndoManager()->MarkModifiedWithoutStep();
        }},
       {"the user's input (a drag that moves before its step)",
-       [&](TDW_KoltDocument& document) {
-         moveAll(document);
+       [](TDW_KoltDocument& document) {
+         MoveAll(document, 5);
          ++gInput;
        }},
   };
@@ -195,10 +199,8 @@ TEST_F(AutosaveSlices, AChangeBetweenSlicesBeginsTheWriteAgain) {
     TDW_KoltDocument document;
     AddGridPage(document, 60);
     UseIdleTurns();
-    // The first step autosaves (in slices); the edit lands in the middle of them.
-    ASSERT_TRUE(RunSnapshotEdit(document, "Add", [&](CDW_UndoAction_Kolt* step) {
-      document.GetCurrentPage()->AddObject(Square(900, 900), 1, step);
-    }));
+    // The first step autosaves (in slices); the change lands in the middle of them.
+    ASSERT_TRUE(RunSnapshotEdit(document, "Move", [&](CDW_UndoAction_Kolt*) { MoveAll(document, 3); }));
     TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
     ASSERT_TRUE(autosave.HasSlicedWrite());
     ASSERT_EQ(20, RunTurns(20));
@@ -235,7 +237,8 @@ TEST_F(AutosaveSlices, SaveAndQuitFinishAWriteInSlices) {
     ASSERT_TRUE(autosave.Write(&document, TDW_KoltAutosave::kWriteAllPages));
     ASSERT_EQ(15, RunTurns(15));
     if (c.changeFirst) {
-      for (CDW_KoltObject* object : document.PageAt(0)->GetRoot()->GetChildren()) object->Translate(0, 9, 0);
+      // The first page, part of which is written.
+      for (CDW_KoltObject* object : document.PageAt(0)->GetRoot()->GetChildren()) object->Translate(0, 9, kTransformStore);
       ++gInput;
     }
     if (c.quit)
@@ -285,7 +288,7 @@ TEST_F(AutosaveSlices, AKillBetweenSlicesLeavesThePageBeforeOrAfterWhole) {
         const std::string pageFile = autosave.GetPageFiles().items[0]->GetPosixText();
         WriteFileBytes(folder + "/previous", DumpPage(page));
         const bool moved = RunSnapshotEdit(*document, "Move", [&](CDW_UndoAction_Kolt*) {
-          for (CDW_KoltObject* object : page->GetRoot()->GetChildren()) object->Translate(5, 0, 0);
+          for (CDW_KoltObject* object : page->GetRoot()->GetChildren()) object->Translate(5, 0, kTransformStore);
         });
         if (!moved) _exit(5);
         WriteFileBytes(folder + "/new", DumpPage(page));
