@@ -272,7 +272,6 @@ void TDW_KoltAutosave::StartSlicedWrite(TDW_KoltDocument* document, bool allPage
   }
   auto& list = SlicedWrites();
   if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
-  ScheduleTurn(0);
 }
 
 void TDW_KoltAutosave::AbandonSlicedWrite() {
@@ -413,6 +412,7 @@ bool TDW_KoltAutosave::Write(TDW_KoltDocument* document, int flags) {
   if (gIdleHooks.schedule != nullptr && document == manager->GetDocument() &&
       (flags & (kWriteAllPages | kWriteCurrentPage)) != 0) {
     StartSlicedWrite(document, (flags & kWriteAllPages) != 0);
+    ScheduleTurn(0);
     return true;
   }
   // What the writer holds of the write before goes first: files are never renamed out of order,

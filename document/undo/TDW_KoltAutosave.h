@@ -140,6 +140,7 @@ class TDW_KoltAutosave {
 
   // One slice of the sliced write until deadline; true while some of it is left.
   bool WriteSlice(std::int64_t microseconds);
+  // Begins the sliced write from nothing (the turns are the caller's to schedule).
   void StartSlicedWrite(TDW_KoltDocument* document, bool allPages);
   void FinishSlicedWrite();
   bool WaitForWriter();

@@ -23,6 +23,7 @@ namespace {
 
 // The idle turns of a window that is not there: a turn asked for is run when the test says so.
 bool gTurnAsked = false;
+int gTurnDelay = -1;  // of the last turn asked for
 std::uint64_t gInput = 0;
 
 class AutosaveSlices : public UndoEnvironmentTest {
@@ -40,7 +41,10 @@ class AutosaveSlices : public UndoEnvironmentTest {
   // Slices of one object each (a budget of 0), so that every container boundary is a slice's end.
   static void UseIdleTurns(std::int64_t sliceMicroseconds = 0) {
     TDW_AutosaveIdleHooks hooks;
-    hooks.schedule = [](int) { gTurnAsked = true; };
+    hooks.schedule = [](int delay) {
+      gTurnAsked = true;
+      gTurnDelay = delay;
+    };
     hooks.inputCount = [] { return gInput; };
     hooks.sliceMicroseconds = sliceMicroseconds;
     TDW_KoltAutosave::SetIdleHooks(hooks);
@@ -212,6 +216,32 @@ TEST_F(AutosaveSlices, AChangeBetweenSlicesBeginsTheWriteAgain) {
     EXPECT_EQ(FilesWrittenAtOnce(document, TDW_KoltAutosave::kWriteCurrentPage), sliced);
     EXPECT_EQ(0, Temporaries(document));
   }
+}
+
+// While the user is at work (a drag's motions, keys) the write waits for the input to rest
+// instead of starting over between every two events.
+TEST_F(AutosaveSlices, TheUsersInputPutsTheWriteOffUntilItRests) {
+  TDW_KoltDocument document;
+  AddGridPage(document, 60);
+  UseIdleTurns();
+  TDW_KoltAutosave& autosave = document.GetUndoManager()->GetAutosave();
+  ASSERT_TRUE(autosave.Write(&document, TDW_KoltAutosave::kWriteCurrentPage));
+  EXPECT_EQ(0, gTurnDelay);
+  ASSERT_EQ(5, RunTurns(5));
+  EXPECT_EQ(1, Temporaries(document));
+  for (int motion = 0; motion < 3; ++motion) {
+    ++gInput;
+    ASSERT_EQ(1, RunTurns(1));
+    EXPECT_EQ(TDW_AutosaveIdleHooks().inputRestMilliseconds, gTurnDelay) << "after motion " << motion;
+    EXPECT_EQ(0, Temporaries(document)) << "what was written before the input stays";
+  }
+  // Rested: the write goes on, from the start, to the end.
+  ASSERT_EQ(1, RunTurns(1));
+  EXPECT_EQ(0, gTurnDelay);
+  RunTurns();
+  EXPECT_FALSE(autosave.HasSlicedWrite());
+  EXPECT_TRUE(autosave.WaitForPendingWrites());
+  EXPECT_EQ(FilesWrittenAtOnce(document, TDW_KoltAutosave::kWriteCurrentPage), Files(document));
 }
 
 // Save waits for its document's autosave and quit for every one: a write in slices is finished
