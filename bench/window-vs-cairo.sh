@@ -83,6 +83,8 @@ actions = [("window_open", "open through the window, from Return"), ("open", "op
            ("cairo_out", "cairo at the zoomed-out zoom"), ("select_all", "Ctrl+A select all"),
            ("press", "press on a selected shape"), ("drag_step", "drag step, the page selected"),
            ("one_drag_step", "drag step, one shape selected"), ("release", "release (the move applied)"),
+           ("key_after_release_first", "a key after the release, 1st answer"),
+           ("key_after_release", "a key after the release, settled"),
            ("undo", "Ctrl+Z undo of the move")]
 print(f"{'ms, median (min-max) of the runs':36}" + "".join(f"{s:>26,}" for s in sizes))
 for key, label in actions:
@@ -111,6 +113,7 @@ for s in sizes:
                                   ("press", "zoom_in", 0.1, "3. press / zoom"),
                                   ("release", "zoom_in", 1.0, "3. release / zoom"),
                                   ("undo", "zoom_in", 1.0, "3. undo / zoom"),
+                                  ("key_after_release", "zoom_in", 2.0, "3. a key after the release / zoom"),
                                   ("window_open", "read", 1.5, "4. open through the window / headless read")):
         r, lo, hi = ratio_spread(num, den, s)
         print(f"ratio {label} at {s:,} shapes (runs {lo:.2f}-{hi:.2f})|{r:.2f}|{goal}")

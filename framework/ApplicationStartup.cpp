@@ -18,6 +18,7 @@
 #include "framework/CDW_XAppSplashScreen.h"
 #include "framework/InterfaceBundle.h"
 #include "framework/StartupLog.h"
+#include "document/undo/TDW_KoltAutosave.h"
 #include "document/undo/UndoRegistration.h"
 #include "framework/TDW_AppSettings.h"
 #include "framework/TDW_UpdateCheck.h"
@@ -222,7 +223,14 @@ int RunProgram(int argc, char** argv) {
   EnsureQtApplication(argc > 0 ? 1 : 0, argv);
   TDW_ApplicationHolder* holder = GetApplicationHolder(true);
   InstallApplicationHandlers(holder);
+  // Autosaves are written in slices between the events of the window.
+  TDW_AutosaveIdleHooks idle;
+  idle.schedule = [](int delay) { PostMainLoopIdleCall(&TDW_KoltAutosave::RunIdleTurn, delay); };
+  idle.inputCount = &GetUserInputCount;
+  TDW_KoltAutosave::SetIdleHooks(idle);
   if (InitApplication()) RunApplication();
+  TDW_KoltAutosave::WaitForAllPendingWrites();
+  TDW_KoltAutosave::SetIdleHooks(TDW_AutosaveIdleHooks());
   fontConfiguration.join();
   ShutdownApplication();
   holder->installed = nullptr;

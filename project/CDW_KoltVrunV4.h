@@ -52,6 +52,9 @@ class CDW_KoltVrunV4 : public CDW_KoltVrun {
   bool ReadPages(TDW_KoltDocument* document, const CDW_XmlNode& element) override;
 
   void WritePage(TDW_KoltPage* page, CDW_XmlWriter& writer) override;
+  // What WritePage writes before the page's objects (up to the open "<objects>") and after them.
+  void WritePageHead(TDW_KoltPage* page, CDW_XmlWriter& writer);
+  void WritePageTail(CDW_XmlWriter& writer);
   void WriteSelection(TDW_KoltPage* page, CDW_XmlWriter& writer) override;
   bool ReadPage(TDW_KoltPage* page, const CDW_XmlNode& element) override;
   bool ReadSelection(TDW_KoltPage* page, const CDW_XmlNode& element) override;

@@ -57,6 +57,16 @@ bool CDW_KoltVrunV4::ReadPages(TDW_KoltDocument* target, const CDW_XmlNode& elem
 }
 
 void CDW_KoltVrunV4::WritePage(TDW_KoltPage* page, CDW_XmlWriter& writer) {
+  WritePageHead(page, writer);
+  if (page->GetRoot() != nullptr) {
+    for (CDW_KoltObject* child : page->GetRoot()->GetChildren()) WriteObject(child, writer);
+  }
+  WritePageTail(writer);
+}
+
+void CDW_KoltVrunV4::WritePageTail(CDW_XmlWriter& writer) { writer.WriteRaw("</objects></page>\n"); }
+
+void CDW_KoltVrunV4::WritePageHead(TDW_KoltPage* page, CDW_XmlWriter& writer) {
   writer.WriteRaw("<page");
   AttrInt(writer, "id", page->GetId());
   Attr(writer, "name", page->GetName());
@@ -79,10 +89,6 @@ void CDW_KoltVrunV4::WritePage(TDW_KoltPage* page, CDW_XmlWriter& writer) {
   WriteTiles(page, writer);
   WriteSelection(page, writer);
   writer.WriteRaw("<objects>");
-  if (page->GetRoot() != nullptr) {
-    for (CDW_KoltObject* child : page->GetRoot()->GetChildren()) WriteObject(child, writer);
-  }
-  writer.WriteRaw("</objects></page>\n");
 }
 
 void CDW_KoltVrunV4::WriteSelection(TDW_KoltPage* page, CDW_XmlWriter& writer) { WriteVrunSelection(page, writer); }

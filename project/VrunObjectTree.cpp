@@ -199,16 +199,30 @@ void WriteVrunGroup(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter&
     format.WritePathGroup(object, writer);
     return;
   }
-  WriteVrunStartTag(format, "group", object, writer);
-  format.WriteTransform(object, writer);
-  WriteVrunObjectsElement(format, object, writer);
-  writer.WriteRaw("</group>\n");
+  WriteVrunGroupHead(format, object, writer);
+  for (CDW_KoltObject* child : object->GetChildren()) format.WriteObject(child, writer);
+  WriteVrunContainerTail("group", writer);
 }
 
 void WriteVrunFolder(CDW_KoltVrun& format, CDW_KoltObject* folder, CDW_XmlWriter& writer) {
+  WriteVrunFolderHead(format, folder, writer);
+  for (CDW_KoltObject* child : folder->GetChildren()) format.WriteObject(child, writer);
+  WriteVrunContainerTail("group_folder", writer);
+}
+
+void WriteVrunGroupHead(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter& writer) {
+  WriteVrunStartTag(format, "group", object, writer);
+  format.WriteTransform(object, writer);
+  writer.WriteRaw("<objects>\n");
+}
+
+void WriteVrunFolderHead(CDW_KoltVrun& format, CDW_KoltObject* folder, CDW_XmlWriter& writer) {
   WriteVrunStartTag(format, "group_folder", folder, writer);
-  WriteVrunObjectsElement(format, folder, writer);
-  writer.WriteRaw("</group_folder>\n");
+  writer.WriteRaw("<objects>\n");
+}
+
+void WriteVrunContainerTail(const char* name, CDW_XmlWriter& writer) {
+  writer.WriteRaw("</objects>\n</").WriteRaw(name).WriteRaw(">\n");
 }
 
 void WriteVrunPathGroup(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter& writer) {

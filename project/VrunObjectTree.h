@@ -93,6 +93,11 @@ void WriteVrunObjectsElement(CDW_KoltVrun& format, CDW_KoltObject* container, CD
 void WriteVrunGroup(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter& writer);
 void WriteVrunFolder(CDW_KoltVrun& format, CDW_KoltObject* folder, CDW_XmlWriter& writer);
 void WriteVrunPathGroup(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter& writer);
+// What WriteVrunGroup (of a plain group) and WriteVrunFolder write before the children, and after
+// them ("</objects>" and the end tag of name), for a writer that writes the children itself.
+void WriteVrunGroupHead(CDW_KoltVrun& format, CDW_KoltObject* object, CDW_XmlWriter& writer);
+void WriteVrunFolderHead(CDW_KoltVrun& format, CDW_KoltObject* folder, CDW_XmlWriter& writer);
+void WriteVrunContainerTail(const char* name, CDW_XmlWriter& writer);
 
 // A layout's writers of object elements by the object's kind: members of the format object (a
 // subclass's own members cast to the base). A null folder or pathGroup writer writes the element

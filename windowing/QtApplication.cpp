@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 #include "platform/SystemInfo.h"
 
@@ -14,6 +15,7 @@ char* gArgv[] = {gArg0, nullptr};
 }  // namespace
 
 void InstallInputFilter();  // QtInput.cpp
+bool MouseTrackingRuns();   // QtEventLoop.cpp
 
 namespace {
 // The system report and the window placement read the screen from the platform layer, which
@@ -59,4 +61,16 @@ bool EnsureQtApplication(int argc, char** argv) {
 bool IsMainThread() {
   QCoreApplication* app = QCoreApplication::instance();
   return app && QThread::currentThread() == app->thread();
+}
+
+void PostMainLoopIdleCall(void (*call)(), int delayMilliseconds) {
+  if (call == nullptr || !EnsureQtApplication()) return;
+  QTimer::singleShot(delayMilliseconds < 0 ? 0 : delayMilliseconds, qApp, [call] {
+    // The main loop is the first level; a drag's or a dialog's runs inside it.
+    if (QThread::currentThread()->loopLevel() > 1 || MouseTrackingRuns()) {
+      PostMainLoopIdleCall(call, 50);
+      return;
+    }
+    call();
+  });
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/KeyMap.h"
+#include "windowing/QtApplication.h"
 #include "windowing/QtWindowWidget.h"
 
 bool MouseTrackingRuns();
@@ -255,9 +256,21 @@ bool HandleMouse(WindowRef window, QMouseEvent* mouse) {
   return status != eventNotHandledErr;
 }
 
+std::uint64_t gUserInputCount = 0;
+
 class InputFilter : public QObject {
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease: ++gUserInputCount; break;
+      case QEvent::MouseMove:
+        if (static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton) ++gUserInputCount;
+        break;
+      default: break;
+    }
     switch (event->type()) {
       case QEvent::ShortcutOverride:
       case QEvent::KeyPress:
@@ -331,6 +344,8 @@ void ReplayHeldKeysLater() {
   gReplayPosted = true;
   QMetaObject::invokeMethod(qApp, [] { ReplayHeldKeys(); }, Qt::QueuedConnection);
 }
+
+std::uint64_t GetUserInputCount() { return gUserInputCount; }
 
 void InstallInputFilter() {
   static InputFilter* filter = nullptr;

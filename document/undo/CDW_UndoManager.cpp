@@ -10,6 +10,7 @@ void CDW_UndoManager::DeleteAllSteps() {
 }
 
 void CDW_UndoManager::Clear() {
+  ++changeCount;
   DeleteAllSteps();
   position = 0;
   savedFlag = false;
@@ -19,6 +20,7 @@ void CDW_UndoManager::Clear() {
 
 void CDW_UndoManager::AddStep(CDW_UndoAction* step) {
   if (step == nullptr) return;
+  ++changeCount;
   while (static_cast<std::int32_t>(steps.size()) > position) {
     CDW_UndoAction* undone = steps.back();
     steps.pop_back();
@@ -41,6 +43,7 @@ void CDW_UndoManager::AddStep(CDW_UndoAction* step) {
 
 bool CDW_UndoManager::Undo() {
   bool done = false;
+  ++changeCount;
   if (position > 0) {
     state = kUndoing;
     done = steps[static_cast<std::size_t>(position - 1)]->Undo();
@@ -55,6 +58,7 @@ bool CDW_UndoManager::Undo() {
 
 bool CDW_UndoManager::Redo() {
   bool done = false;
+  ++changeCount;
   if (position < static_cast<std::int32_t>(steps.size()) && redoAllowed) {
     state = kRedoing;
     done = steps[static_cast<std::size_t>(position)]->Redo();

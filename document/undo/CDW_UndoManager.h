@@ -44,7 +44,13 @@ class CDW_UndoManager {
   }
   // A change the history does not record (the layers list's visible and locked toggles) still
   // counts as unsaved until the next save.
-  void MarkModifiedWithoutStep() { modifiedWithoutStep = true; }
+  void MarkModifiedWithoutStep() {
+    modifiedWithoutStep = true;
+    ++changeCount;
+  }
+  // Counts every step added, undone or redone, every Clear and MarkModifiedWithoutStep: what was
+  // read of the document before it changed is stale.
+  std::uint64_t GetChangeCount() const { return changeCount; }
   bool IsSaved() const { return savedFlag; }
   // The document counts as modified exactly when there is something to undo that was not saved.
   bool IsModified() const { return (CanUndo() && !savedFlag) || modifiedWithoutStep; }
@@ -69,4 +75,5 @@ class CDW_UndoManager {
   bool savedFlag = false;
   bool modifiedWithoutStep = false;
   bool redoAllowed = false;
+  std::uint64_t changeCount = 0;
 };

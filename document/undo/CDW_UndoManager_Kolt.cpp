@@ -29,6 +29,7 @@ CDW_UndoManager_Kolt::CDW_UndoManager_Kolt(TDW_KoltDocument* owner) : document(o
 CDW_UndoManager_Kolt::~CDW_UndoManager_Kolt() {
   // Steps delete their own files; then the folder goes, since a closed document has nothing left
   // to recover; the autosave's writer lets go of the folder first.
+  autosave.AbandonSlicedWrite();
   autosave.WaitForPendingWrites();
   DeleteAllSteps();
   if (foldersReady) {
@@ -183,6 +184,7 @@ bool CDW_UndoManager_Kolt::TakeDiskFullNotice() {
 void CDW_UndoManager_Kolt::DeleteStepFiles() {
   if (!foldersReady) return;
   // Nothing the autosave's writer still renames comes back after the files went.
+  autosave.AbandonSlicedWrite();
   autosave.WaitForPendingWrites();
   FilePathList items;
   if (!processFolder.ListFolder(items)) return;

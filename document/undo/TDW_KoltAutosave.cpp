@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "platform/ProcessList.h"
 #include "project/CDW_KoltVrunV4.h"
 #include "project/SafeProjectFile.h"
+#include "project/VrunPageSlices.h"
 
 namespace {
 
@@ -186,9 +188,193 @@ class BackgroundWriter {
 
 }  // namespace
 
-TDW_KoltAutosave::~TDW_KoltAutosave() { WaitForPendingWrites(); }
+// ---- sliced writes ------------------------------------------------------------------------------
+
+struct TDW_KoltAutosave::Slicing {
+  bool allPages = false;
+  std::vector<std::int32_t> pageIds;  // the pages to write, in page order
+  std::vector<CDW_FilePath> paths;    // their files
+  std::size_t nextPage = 0;
+  std::unique_ptr<TDW_SafeProjectFile> file;  // the page being written, if any
+  std::unique_ptr<CDW_KoltVrunV4> format;
+  TDW_VrunPageSlices slices;
+  std::vector<TDW_PendingReplace> files;  // the pages written whole
+  std::uint64_t changes = 0;              // the manager's change count at the start
+  std::uint64_t input = 0;                // the user's input count at the start
+  bool waitingForInputRest = false;       // the user's input threw the last attempt away
+};
+
+namespace {
+
+TDW_AutosaveIdleHooks gIdleHooks;
+bool gTurnScheduled = false;
+
+std::vector<TDW_KoltAutosave*>& SlicedWrites() {
+  static std::vector<TDW_KoltAutosave*> list;
+  return list;
+}
+
+void ScheduleTurn(int delayMilliseconds) {
+  if (gIdleHooks.schedule == nullptr || gTurnScheduled) return;
+  gTurnScheduled = true;
+  gIdleHooks.schedule(delayMilliseconds);
+}
+
+std::uint64_t InputCount() { return gIdleHooks.inputCount != nullptr ? gIdleHooks.inputCount() : 0; }
+
+void Unlist(TDW_KoltAutosave* autosave) {
+  auto& list = SlicedWrites();
+  list.erase(std::remove(list.begin(), list.end(), autosave), list.end());
+}
+
+}  // namespace
+
+void TDW_KoltAutosave::SetIdleHooks(const TDW_AutosaveIdleHooks& hooks) {
+  gIdleHooks = hooks;
+  gTurnScheduled = false;
+  if (!SlicedWrites().empty()) ScheduleTurn(0);
+}
+
+void TDW_KoltAutosave::RunIdleTurn() {
+  gTurnScheduled = false;
+  const std::vector<TDW_KoltAutosave*> list = SlicedWrites();
+  int delay = -1;
+  for (TDW_KoltAutosave* autosave : list) {
+    auto& current = SlicedWrites();
+    if (std::find(current.begin(), current.end(), autosave) == current.end() || autosave->slicing == nullptr)
+      continue;
+    if (!autosave->WriteSlice(gIdleHooks.sliceMicroseconds)) continue;
+    const int wanted = autosave->slicing->waitingForInputRest ? gIdleHooks.inputRestMilliseconds : 0;
+    delay = delay < 0 ? wanted : std::min(delay, wanted);
+  }
+  if (delay >= 0) ScheduleTurn(delay);
+}
+
+void TDW_KoltAutosave::StartSlicedWrite(TDW_KoltDocument* document, bool allPages) {
+  // What the writer holds of the write before goes first: files are never renamed out of order,
+  // and an index it could not replace is written again by this one.
+  WaitForWriter();
+  slicing = std::make_unique<Slicing>();
+  slicing->allPages = allPages;
+  slicing->changes = manager->GetChangeCount();
+  slicing->input = InputCount();
+  if (document->PageCount() != pagesWritten) ListPageFiles(document);
+  auto add = [&](TDW_KoltPage* page) {
+    CDW_FilePath* path = page != nullptr ? GetFilePathListItem(pageFiles, document->IndexOfPage(page)) : nullptr;
+    if (path == nullptr) return;
+    slicing->pageIds.push_back(page->GetId());
+    slicing->paths.push_back(*path);
+  };
+  if (allPages) {
+    for (int i = 0; i < document->PageCount(); ++i) add(document->PageAt(i));
+  } else {
+    add(document->GetCurrentPage());
+  }
+  auto& list = SlicedWrites();
+  if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void TDW_KoltAutosave::AbandonSlicedWrite() {
+  slicing.reset();
+  Unlist(this);
+}
+
+bool TDW_KoltAutosave::WriteSlice(std::int64_t microseconds) {
+  TDW_KoltDocument* document = manager != nullptr ? manager->GetDocument() : nullptr;
+  if (slicing == nullptr || document == nullptr) {
+    AbandonSlicedWrite();
+    return false;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+  if (manager->GetChangeCount() != slicing->changes) {
+    StartSlicedWrite(document, slicing->allPages);
+  } else if (InputCount() != slicing->input) {
+    // The user is at work: what was written may be stale, and the next input may well change the
+    // page again. Start over once the input has rested.
+    StartSlicedWrite(document, slicing->allPages);
+    slicing->waitingForInputRest = true;
+    return true;
+  }
+  slicing->waitingForInputRest = false;
+  for (;;) {
+    Slicing& state = *slicing;
+    if (state.file == nullptr) {
+      if (state.nextPage >= state.pageIds.size()) break;
+      TDW_KoltPage* page = document->FindPageById(state.pageIds[state.nextPage]);
+      auto file = std::make_unique<TDW_SafeProjectFile>();
+      if (page == nullptr || !file->Begin(state.paths[state.nextPage])) {
+        ++state.nextPage;
+        continue;
+      }
+      state.format = std::make_unique<CDW_KoltVrunV4>(-1);
+      state.format->document = document;
+      state.format->WriteOptions() = 3;
+      CDW_XmlWriter& writer = file->GetWriter();
+      writer.WriteRaw("<kolt_auto_page p=\"");
+      writer << page->GetPageIndex();
+      writer.WriteRaw("\">\n");
+      state.slices.Begin(page->GetId());
+      state.file = std::move(file);
+    }
+    const TDW_VrunPageSlices::Result result =
+        state.slices.WriteSome(*state.format, document, state.file->GetWriter(), deadline);
+    if (result == TDW_VrunPageSlices::kLost) {
+      // The page changed under a change nobody counted: begin again from what it is now.
+      StartSlicedWrite(document, state.allPages);
+      return true;
+    }
+    if (result == TDW_VrunPageSlices::kDone) {
+      state.file->GetWriter().WriteRaw("\n</kolt_auto_page>\n");
+      TDW_PendingReplace replace;
+      if (state.file->CloseForReplace(replace)) state.files.push_back(std::move(replace));
+      state.file.reset();
+      state.format.reset();
+      ++state.nextPage;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return true;
+  }
+  // Every page is whole: the index after them, all to the writer as one job.
+  std::unique_ptr<Slicing> done = std::move(slicing);
+  Unlist(this);
+  WaitForWriter();
+  BackgroundWriter::Job job;
+  job.files = std::move(done->files);
+  const std::int32_t count = document->PageCount();
+  if (count != pagesWritten) {
+    ListPageFiles(document);
+    job.indexAt = job.files.size();
+    if (WriteIndex(document, job.files))
+      pagesWritten = count;
+    else
+      job.indexAt = SIZE_MAX;
+  }
+  if (!job.files.empty()) {
+    pending = std::make_shared<Pending>();
+    job.pending = pending;
+    BackgroundWriter::Get().Submit(std::move(job));
+  }
+  return false;
+}
+
+void TDW_KoltAutosave::FinishSlicedWrite() {
+  if (slicing == nullptr) return;
+  // Input since the start may have changed the page uncounted: then the whole page again.
+  TDW_KoltDocument* document = manager != nullptr ? manager->GetDocument() : nullptr;
+  if (document != nullptr && InputCount() != slicing->input) StartSlicedWrite(document, slicing->allPages);
+  while (slicing != nullptr) WriteSlice(std::int64_t{1} << 40);
+}
+
+TDW_KoltAutosave::~TDW_KoltAutosave() {
+  AbandonSlicedWrite();
+  WaitForWriter();
+}
 
 bool TDW_KoltAutosave::WaitForPendingWrites() {
+  FinishSlicedWrite();
+  return WaitForWriter();
+}
+
+bool TDW_KoltAutosave::WaitForWriter() {
   if (pending == nullptr) return true;
   // A job of the process this one was forked from is not this process's to wait for.
   if (BackgroundWriter* writer = BackgroundWriter::Current(pending->writer)) writer->Wait(*pending);
@@ -199,7 +385,14 @@ bool TDW_KoltAutosave::WaitForPendingWrites() {
   return replaced;
 }
 
-void TDW_KoltAutosave::WaitForAllPendingWrites() { BackgroundWriter::Get().WaitAll(); }
+void TDW_KoltAutosave::WaitForAllPendingWrites() {
+  while (!SlicedWrites().empty()) {
+    TDW_KoltAutosave* autosave = SlicedWrites().front();
+    autosave->FinishSlicedWrite();
+    Unlist(autosave);
+  }
+  BackgroundWriter::Get().WaitAll();
+}
 
 void TDW_KoltAutosave::Bind(CDW_UndoManager_Kolt* owner) {
   manager = owner;
@@ -212,6 +405,16 @@ void TDW_KoltAutosave::Bind(CDW_UndoManager_Kolt* owner) {
 
 bool TDW_KoltAutosave::Write(TDW_KoltDocument* document, int flags) {
   if (document == nullptr || manager == nullptr || !manager->HasFolders()) return false;
+  if (slicing != nullptr) {
+    if (slicing->allPages) flags |= kWriteAllPages;
+    AbandonSlicedWrite();
+  }
+  if (gIdleHooks.schedule != nullptr && document == manager->GetDocument() &&
+      (flags & (kWriteAllPages | kWriteCurrentPage)) != 0) {
+    StartSlicedWrite(document, (flags & kWriteAllPages) != 0);
+    ScheduleTurn(0);
+    return true;
+  }
   // What the writer holds of the write before goes first: files are never renamed out of order,
   // and an index it could not replace is written again here.
   WaitForPendingWrites();

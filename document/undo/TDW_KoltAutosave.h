@@ -10,6 +10,14 @@
 // Each file is written to a temporary on the calling thread; the flush to disk and the renames go
 // to one background writer, in the order they were handed over.
 //
+// Once the interface has set its idle hooks, Write only starts the write: the temporaries are
+// written in short slices on idle turns of the event loop (RunIdleTurn), so a large page never
+// holds the window for the whole write, and handed to the writer when all are complete. A change
+// of the document between slices (any step added, undone or redone, Clear, a change marked
+// without a step, any key or button of the user) throws away what was written and starts again
+// from the document as it is then. What a crash leaves is the autosave before or the one after;
+// the temporaries are never renamed before they are whole.
+//
 // Ownership: the manager is not owned; the page file list is. Main thread only (but for the
 // background writer, which touches only the temporaries it was handed); nothing throws.
 #pragma once
@@ -36,9 +44,27 @@ struct TDW_AutosaveReadReport {
   bool Complete() const { return indexRead && pagesRead >= pagesListed; }
 };
 
+// How the interface lets autosaves be written in slices. schedule asks for one call of
+// TDW_KoltAutosave::RunIdleTurn once the event loop has handled what came before and the delay has
+// passed; inputCount
+// counts the user's keys, presses, releases and drags, any of which may have changed a document.
+struct TDW_AutosaveIdleHooks {
+  void (*schedule)(int delayMilliseconds) = nullptr;
+  std::uint64_t (*inputCount)() = nullptr;
+  // How long one slice writes on (at least one object).
+  std::int64_t sliceMicroseconds = 3000;
+  // How long the user's input must have rested before a write starts again after it.
+  int inputRestMilliseconds = 50;
+};
+
 class TDW_KoltAutosave {
  public:
   enum WriteFlags : int { kWriteAllPages = 1, kWriteCurrentPage = 2 };
+
+  // Without a schedule function (the default, and headless) every Write writes its files at once.
+  static void SetIdleHooks(const TDW_AutosaveIdleHooks& hooks);
+  // One slice of every write in progress; schedules the next turn while any is left.
+  static void RunIdleTurn();
 
   TDW_KoltAutosave() = default;
   TDW_KoltAutosave(const TDW_KoltAutosave&) = delete;
@@ -54,14 +80,19 @@ class TDW_KoltAutosave {
   // Writes the current page's file (kWriteCurrentPage) or every page's file (kWriteAllPages), then
   // the index when the number of pages changed. Each file goes through a temporary that replaces
   // it whole; the replacing is left to the background writer, after what this autosave handed it
-  // before. False when a file could not be written completely (the one before it stays).
+  // before. False when a file could not be written completely (the one before it stays). With idle
+  // hooks it starts a sliced write and answers true; a write already in progress is taken into
+  // it (every page when either asked for every page).
   bool Write(TDW_KoltDocument* document, int flags);
-  // Waits until the background writer has replaced (or failed to replace) the files this autosave
-  // handed it. False when any of them could not replace its file; an index that did not is written
-  // again by the next Write.
+  // Finishes a sliced write in progress at once, then waits until the background writer has
+  // replaced (or failed to replace) the files this autosave handed it. False when any of them
+  // could not replace its file; an index that did not is written again by the next Write.
   bool WaitForPendingWrites();
-  // Waits for the background writer to finish everything it was handed, of every autosave.
+  // The same for every autosave: their sliced writes finished, everything the writer was handed done.
   static void WaitForAllPendingWrites();
+  // Drops a sliced write in progress (its temporaries go; the files before it stay).
+  void AbandonSlicedWrite();
+  bool HasSlicedWrite() const { return slicing != nullptr; }
   // Writes the page's file and replaces it before answering.
   bool WritePageFile(TDW_KoltPage* page, TDW_KoltDocument* document, const CDW_FilePath& path);
 
@@ -107,5 +138,14 @@ class TDW_KoltAutosave {
   void ListPageFiles(TDW_KoltDocument* document);
   void SearchIndexFiles(const CDW_FilePath& folder, FilePathList& list, int depth, bool& found);
 
+  // One slice of the sliced write until deadline; true while some of it is left.
+  bool WriteSlice(std::int64_t microseconds);
+  // Begins the sliced write from nothing (the turns are the caller's to schedule).
+  void StartSlicedWrite(TDW_KoltDocument* document, bool allPages);
+  void FinishSlicedWrite();
+  bool WaitForWriter();
+
   std::shared_ptr<Pending> pending;
+  struct Slicing;
+  std::unique_ptr<Slicing> slicing;
 };

@@ -17,6 +17,10 @@ Scenarios:
             further start asks again, and Yes to discarding removes the folder.
   stale     temporaries of killed saves beside a recent project go at the next start and beside
             another project at its Save As; one that a running save holds (its lock) stays.
+  pending   Save (Ctrl+S) and Quit at once after a move of the large page, while its autosave is
+            still written between the events: the project saved holds the moved page, the
+            autosave in place after the save holds it too (a kill then recovers it), and Quit
+            ends cleanly and leaves no file in the run's folder.
   savefail  Save into a read-only folder and onto a full small disk: the alert says why in words
             and that the file before is kept, which is kept byte for byte; the keyboard is back
             on the main window after the alert (Save As from its key then writes elsewhere).
@@ -583,8 +587,50 @@ def scenario_savefail(session):
                            "The file that was there before is kept"), "onto a full disk", elsewhere_writable=False)
 
 
+def scenario_pending(session):
+    project = os.path.join(session.folder, "large.vrun4")
+    write_grid_project(project, LARGE_PAGE)
+    program = session.start([project])
+    window = main_window(program)
+    page_file, _ = program.poll(lambda: whole_autosave(session.home, program.process.pid, 100 * LARGE_PAGE),
+                                "the autosave of the large page at rest", xs.START_BOUND_SECONDS)
+    written_before = os.stat(page_file).st_mtime_ns
+    # The move's autosave is written between the events after it: Save at once comes while it is.
+    nudge_all(program, window)
+    pending = os.stat(page_file).st_mtime_ns == written_before
+    xs.key(program.display, "ctrl+s")
+
+    def saved_moved():
+        try:
+            return saved_shift(session.args.outline, project, LARGE_PAGE) == (NUDGE, 0)
+        except xs.Failed:
+            return False  # the file is replaced whole: the one before is still there
+
+    program.poll(saved_moved, "the saved project with the page moved", xs.STEP_BOUND_SECONDS)
+    trace(f"saved {'while the autosave of the move was pending' if pending else 'after the autosave of the move'}")
+    # The autosave that the save waited for holds the moved page: a kill now recovers it.
+    program.poll(lambda: (lambda at_rest: at_rest is not None and os.stat(at_rest[0]).st_mtime_ns != written_before)(
+        whole_autosave(session.home, program.process.pid, 100 * LARGE_PAGE)),
+        "the autosave of the moved page in place", xs.STEP_BOUND_SECONDS)
+    program.process.send_signal(signal.SIGKILL)
+    program.process.wait()
+    program, window = recover(session, "after the kill that followed the save")
+    recovered = os.path.join(session.folder, "recovered.vrun4")
+    save_as(program, window, recovered)
+    check(saved_shift(session.args.outline, recovered, LARGE_PAGE) == (NUDGE, 0),
+          "the autosave after a save during its write does not hold the moved page")
+    # Quit at once after a move: the program ends cleanly and leaves no file in its run's folder,
+    # neither an autosave nor a temporary.
+    nudge_all(program, window)
+    pid = program.process.pid
+    quit_program(program)
+    left = run_folders(session.home).get(pid)
+    check(left is None or not folder_bytes(left),
+          f"Quit during the autosave of a move left files: {left and sorted(folder_bytes(left))}")
+
+
 SCENARIOS = {"kill": scenario_kill, "damaged": scenario_damaged, "stale": scenario_stale,
-             "savefail": scenario_savefail}
+             "savefail": scenario_savefail, "pending": scenario_pending}
 
 
 def main():

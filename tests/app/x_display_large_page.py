@@ -10,8 +10,8 @@ input and answers, for each input, the time to the last screen update before the
 (XDamage). Each run: the open through the window (the program started untitled, File > Open...
 by Ctrl+O, the file's name typed, timed from the Return to the settled screen), then, in a program started
 on the project, open (launch to a settled screen), zoom in and out (the menu's keys), select
-all, the press on a selected shape, drag steps, the release, the undo of the move, then one shape
-clicked and dragged alone, and the peak memory.
+all, the press on a selected shape, drag steps, the release, a key right after it (zoom in and
+out), the undo of the move, then one shape clicked and dragged alone, and the peak memory.
 
 Checked in every run: the program settles after each input (an update comes and the screen goes
 quiet within the bounds), the open through the window settles on the canvas and side bar a start
@@ -87,6 +87,7 @@ class Timer:
         if answer[0] != "done":
             raise Failed(f"{what}: the window timer answered {' '.join(answer)!r}")
         ms = float(answer[1])
+        self.first_ms = float(answer[3]) if len(answer) > 3 else ms
         if os.environ.get("LARGE_PAGE_VERBOSE"):
             print(f"  {what}: {' '.join(answer)}", flush=True)
         if ms < 0 and within_ms is None:
@@ -311,6 +312,13 @@ def one_run(args, xserver, project, shapes, home_root, figures, window_open):
         moved = page_extent(screen(xserver.display), area)
         if moved[0] - extent[0] < DRAG_STEPS * DRAG_STEP_PIXELS / 2:
             raise Failed(f"the drag did not move the page on the screen ({extent} then {moved})")
+        # A key at once after the release settled, while its autosave may still be written between
+        # the events: the time to its first answer on the screen and to the settled screen.
+        record["key_after_release"] = timer.do("key ctrl+shift+plus", "zoom in after the release")
+        record["key_after_release_first"] = timer.first_ms
+        timer.do("key ctrl+minus", "zoom out after the release")
+        if page_extent(screen(xserver.display), area) != moved:
+            raise Failed("zoom in and out after the release did not give the moved page back where it was")
         record["undo"] = timer.do("key ctrl+z", "undo of the move")
         # The rulers mark where the pointer is: back where it was for the picture before the move.
         timer.do(f"move {int(sx)} {int(sy)}", "pointer back onto the shape", within_ms=500)
@@ -341,7 +349,8 @@ def one_run(args, xserver, project, shapes, home_root, figures, window_open):
         with open(figures, "a") as out:
             width, height, scale = record["canvas"]
             out.write(f"{shapes} canvas {width} {height} {scale:.6f}\n")
-            for action in ("open", "window_open", "zoom_in", "zoom_out", "select_all", "press", "release", "undo", "memory_kb"):
+            for action in ("open", "window_open", "zoom_in", "zoom_out", "select_all", "press", "release",
+                           "key_after_release", "key_after_release_first", "undo", "memory_kb"):
                 out.write(f"{shapes} {action} {record[action]}\n")
             for ms in record["drag_steps"]:
                 out.write(f"{shapes} drag_step {ms}\n")
@@ -468,7 +477,8 @@ def main():
                           f"{record['zoom_in']:.0f}, out {record['zoom_out']:.0f}, select all "
                           f"{record['select_all']:.0f}, press {record['press']:.0f}, drag step "
                           f"{sorted(record['drag_steps'])[len(record['drag_steps']) // 2]:.0f}, release "
-                          f"{record['release']:.0f}, undo {record['undo']:.0f} ms, peak "
+                          f"{record['release']:.0f}, key after it {record['key_after_release']:.0f} (first "
+                          f"{record['key_after_release_first']:.0f}), undo {record['undo']:.0f} ms, peak "
                           f"{record['memory_kb'] / 1024:.0f} MB", flush=True)
     except (Failed, subprocess.CalledProcessError) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
