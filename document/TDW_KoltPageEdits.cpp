@@ -1,6 +1,7 @@
 // Structural edits of a page: adding, deleting, duplicating and moving objects, typed glyphs.
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <typeinfo>
 
@@ -90,13 +91,19 @@ bool AlreadyRefreshed(const CDW_KoltObject& leaf) {
   TDW_Matrix3x3 n;
   TDW_Matrix3x3::Multiply(leaf.GetObjectMatrix(), TDW_Matrix3x3(), n);
   if (!SameBits(n, leaf.GetObjectMatrix())) return false;
-  // The placement of CDW_KoltPath::ApplyMatrix, term by term.
+  // The placement of CDW_KoltPath::ApplyMatrix, term by term. Through the identity a finite,
+  // non-zero coordinate comes out as it is (a zero comes out +0, a non-finite one may not).
   const double a = n.m[0][0], b = n.m[0][1], c = n.m[1][0], d = n.m[1][1], e = n.m[2][0], f = n.m[2][1];
+  const bool identity = SameBits(n, TDW_Matrix3x3());
   double points[4] = {0, 0, 0, 0}, curve[4] = {0, 0, 0, 0};
   bool first = true;
   for (const CDW_KoltPath* path : list->paths) {
     for (const CDW_KoltPathNode* node : path->nodes) {
       const double x = node->localX, y = node->localY;
+      if (identity && x != 0 && y != 0 && std::isfinite(x) && std::isfinite(y)) {
+        if (!SameBits(node->x, x) || !SameBits(node->y, y)) return false;
+        continue;
+      }
       if (!SameBits(node->x, x * a + y * c + e) || !SameBits(node->y, x * b + y * d + f)) return false;
     }
     // The union CDW_KoltPathList::RebuildBounds makes of the contours' boxes.
