@@ -3,8 +3,11 @@
 // 12 x 12 in mat. Each run reports the time per shape, so a page four times as big should cost
 // four times as much; ungrouping should cost no more than grouping. Send to Layer (the Layers
 // list's drop) moves the same selected shapes into a layer of as many shapes, after its first:
-// beside Group of them on that page, it should cost no more. The ratios and the growth between
-// sizes are printed last; --quick runs 1,000 shapes once.
+// beside Group of them on that page, it should cost no more. The other commands that move the
+// selected shapes into another container are timed beside Group of the same page as well, each
+// through the function its menu item calls: Object > Make Clip Path (a marked group in the place
+// of the back-most shape) and Layer > Send to Page... (onto an empty second page, no copy). The
+// ratios and the growth between sizes are printed last; --quick runs 1,000 shapes once.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +28,8 @@
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "shapes/ClipGroups.h"
+#include "workspace/commands/LayerDialogs.h"
 
 namespace {
 
@@ -128,6 +133,43 @@ void BM_SendToLayer(benchmark::State& state, int count) {
   PerShape(state, count);
 }
 
+void BM_MakeClipPath(benchmark::State& state, int count) {
+  std::unique_ptr<TDW_KoltDocument> document;
+  for (auto _ : state) {
+    state.PauseTiming();
+    document = std::make_unique<TDW_KoltDocument>();
+    TDW_KoltPage* page = FilledPage(*document, count);
+    state.ResumeTiming();
+    // As the menu command does: the selection in tree order, taken and cleared, then grouped.
+    TDW_ObjectSelection& selection = page->GetSelection();
+    selection.SortByTreeOrder();
+    std::vector<CDW_KoltObject*> objects;
+    kolt_clip::CollectObjects(objects, selection.objects);
+    selection.Clear();
+    CDW_KoltObject* group = kolt_clip::MakeClipPath(objects);
+    benchmark::DoNotOptimize(page->GetRoot()->GetBounds());
+    if (group == nullptr || group->GetChildCount() != count) state.SkipWithError("no clip group of every shape");
+  }
+  PerShape(state, count);
+}
+
+void BM_SendToPage(benchmark::State& state, int count) {
+  std::unique_ptr<TDW_KoltDocument> document;
+  for (auto _ : state) {
+    state.PauseTiming();
+    document = std::make_unique<TDW_KoltDocument>();
+    TDW_KoltPage* page = FilledPage(*document, count);
+    auto* other = new TDW_KoltPage(document.get());
+    document->AddPage(other);
+    state.ResumeTiming();
+    const int sent = CDW_KoltSendLayerDialog::SendSelectionToPage(page, other, false, nullptr);
+    benchmark::DoNotOptimize(other->GetRoot()->GetBounds());
+    if (sent != count || other->GetRoot()->GetChildCount() != count || page->GetRoot()->GetChildCount() != 0)
+      state.SkipWithError("the shapes were not all sent");
+  }
+  PerShape(state, count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,7 +181,9 @@ int main(int argc, char** argv) {
     for (auto* bench : {benchmark::RegisterBenchmark(("Group/" + n).c_str(), BM_GroupSelection, size),
                         benchmark::RegisterBenchmark(("Ungroup/" + n).c_str(), BM_UngroupSelection, size),
                         benchmark::RegisterBenchmark(("GroupBesideLayer/" + n).c_str(), BM_GroupBesideLayer, size),
-                        benchmark::RegisterBenchmark(("SendToLayer/" + n).c_str(), BM_SendToLayer, size)}) {
+                        benchmark::RegisterBenchmark(("SendToLayer/" + n).c_str(), BM_SendToLayer, size),
+                        benchmark::RegisterBenchmark(("MakeClipPath/" + n).c_str(), BM_MakeClipPath, size),
+                        benchmark::RegisterBenchmark(("SendToPage/" + n).c_str(), BM_SendToPage, size)}) {
       bench->Unit(benchmark::kMillisecond);
       // Three runs each, for the spread of the ratio.
       if (quick) bench->Iterations(1)->Repetitions(1);
@@ -150,49 +194,60 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  // Ungroup over Group, run by run; and how each grows from one size to the next, per shape.
+  // Each command over Group of the same shapes, run by run; and how each grows from one size to
+  // the next, per shape.
+  struct Comparison {
+    const char* label;
+    const char* command;
+    const char* baseline;
+  };
+  const Comparison comparisons[] = {{"ungroup", "Ungroup", "Group"},
+                                    {"send to layer", "SendToLayer", "GroupBesideLayer"},
+                                    {"make clip path", "MakeClipPath", "Group"},
+                                    {"send to page", "SendToPage", "Group"}};
+  const auto timesOf = [&reporter](const std::string& name) -> const std::vector<double>* {
+    const auto found = reporter.seconds.find(name);
+    return found == reporter.seconds.end() || found->second.empty() ? nullptr : &found->second;
+  };
   std::vector<std::string> lines;
-  const std::vector<double>* lastGroup = nullptr;
-  const std::vector<double>* lastUngroup = nullptr;
   int lastSize = 0;
   for (int size : sizes) {
-    const std::string n = std::to_string(size);
-    const auto group = reporter.seconds.find("Group/" + n);
-    const auto ungroup = reporter.seconds.find("Ungroup/" + n);
-    // A size left out by --benchmark_filter has nothing to compare.
-    if (group == reporter.seconds.end() || ungroup == reporter.seconds.end()) continue;
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < std::min(group->second.size(), ungroup->second.size()); ++i)
-      ratios.push_back(ungroup->second[i] / group->second[i]);
-    char line[200];
-    std::snprintf(line, sizeof line, "ungroup/group %d shapes: %.2fx (runs %.2f-%.2f; group %.1f ms, ungroup %.1f ms; goal <= 1.0x)",
-                  size, BenchMedian(ratios), *std::min_element(ratios.begin(), ratios.end()),
-                  *std::max_element(ratios.begin(), ratios.end()), BenchMedian(group->second) * 1e3,
-                  BenchMedian(ungroup->second) * 1e3);
-    lines.push_back(line);
-    if (lastGroup != nullptr) {
-      const double scale = static_cast<double>(size) / lastSize;
-      std::snprintf(line, sizeof line, "growth %d -> %d shapes (%.0fx the shapes): group %.1fx, ungroup %.1fx",
-                    lastSize, size, scale, BenchMedian(group->second) / BenchMedian(*lastGroup),
-                    BenchMedian(ungroup->second) / BenchMedian(*lastUngroup));
+    const std::string n = "/" + std::to_string(size);
+    char line[240];
+    bool any = false;
+    for (const Comparison& c : comparisons) {
+      const std::vector<double>* command = timesOf(c.command + n);
+      const std::vector<double>* baseline = timesOf(c.baseline + n);
+      // A size or command left out by --benchmark_filter has nothing to compare.
+      if (command == nullptr || baseline == nullptr) continue;
+      any = true;
+      std::vector<double> ratios;
+      for (std::size_t i = 0; i < std::min(command->size(), baseline->size()); ++i)
+        ratios.push_back((*command)[i] / (*baseline)[i]);
+      std::snprintf(line, sizeof line, "%s/group %d shapes: %.2fx (runs %.2f-%.2f; group %.1f ms, %s %.1f ms; goal <= 1.0x)",
+                    c.label, size, BenchMedian(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()), BenchMedian(*baseline) * 1e3, c.label,
+                    BenchMedian(*command) * 1e3);
       lines.push_back(line);
     }
-    const auto beside = reporter.seconds.find("GroupBesideLayer/" + n);
-    const auto send = reporter.seconds.find("SendToLayer/" + n);
-    if (beside != reporter.seconds.end() && send != reporter.seconds.end()) {
-      std::vector<double> sendRatios;
-      for (std::size_t i = 0; i < std::min(beside->second.size(), send->second.size()); ++i)
-        sendRatios.push_back(send->second[i] / beside->second[i]);
-      std::snprintf(line, sizeof line,
-                    "send to layer/group %d shapes: %.2fx (runs %.2f-%.2f; group %.1f ms, send %.1f ms; goal <= 1.0x)",
-                    size, BenchMedian(sendRatios), *std::min_element(sendRatios.begin(), sendRatios.end()),
-                    *std::max_element(sendRatios.begin(), sendRatios.end()), BenchMedian(beside->second) * 1e3,
-                    BenchMedian(send->second) * 1e3);
-      lines.push_back(line);
+    if (lastSize != 0) {
+      const std::string m = "/" + std::to_string(lastSize);
+      std::string growth;
+      for (const char* name : {"Group", "Ungroup", "SendToLayer", "MakeClipPath", "SendToPage"}) {
+        const std::vector<double>* now = timesOf(name + n);
+        const std::vector<double>* before = timesOf(name + m);
+        if (now == nullptr || before == nullptr) continue;
+        std::snprintf(line, sizeof line, "%s%s %.1fx", growth.empty() ? "" : ", ", name,
+                      BenchMedian(*now) / BenchMedian(*before));
+        growth += line;
+      }
+      if (!growth.empty()) {
+        std::snprintf(line, sizeof line, "growth %d -> %d shapes (%.0fx the shapes): ", lastSize, size,
+                      static_cast<double>(size) / lastSize);
+        lines.push_back(line + growth);
+      }
     }
-    lastGroup = &group->second;
-    lastUngroup = &ungroup->second;
-    lastSize = size;
+    if (any) lastSize = size;
   }
   if (reporter.errors > 0) std::fprintf(stderr, "%d benchmark(s) reported an error\n", reporter.errors);
   for (const std::string& line : lines) std::printf("%s\n", line.c_str());

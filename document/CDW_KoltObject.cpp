@@ -59,6 +59,7 @@ CDW_KoltObject::CDW_KoltObject()
 }
 
 CDW_KoltObject::~CDW_KoltObject() {
+  TDW_ParentBoundsBatch::Forget(this);
   Reset();
   DropThumbnail();
   paths_->~CDW_KoltPathList();

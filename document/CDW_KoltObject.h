@@ -152,6 +152,9 @@ class TDW_ParentBoundsBatch {
   ~TDW_ParentBoundsBatch();
   TDW_ParentBoundsBatch(const TDW_ParentBoundsBatch&) = delete;
   TDW_ParentBoundsBatch& operator=(const TDW_ParentBoundsBatch&) = delete;
+  // An object freed while a batch is open (a container its edit left empty) is not united at
+  // the end.
+  static void Forget(const CDW_KoltObject* object);
 };
 
 // An object's four layout matrices (text layout: width offset, rotation, path, sixth), identity

@@ -501,6 +501,12 @@ TDW_ParentBoundsBatch::TDW_ParentBoundsBatch() { ++gGeometryParentBatch.depth; }
 
 bool CDW_KoltObject::ParentBoundsBatchOpen() { return gGeometryParentBatch.depth > 0; }
 
+void TDW_ParentBoundsBatch::Forget(const CDW_KoltObject* object) {
+  std::vector<CDW_KoltObject*>& noted = gGeometryParentBatch.parents;
+  if (gGeometryParentBatch.depth == 0 || noted.empty()) return;
+  noted.erase(std::remove(noted.begin(), noted.end(), object), noted.end());
+}
+
 void CDW_KoltObject::NoteStaleBelow() {
   for (CDW_KoltObject* a = this; a != nullptr; a = a->parent_) a->staleBelow_ = true;
 }

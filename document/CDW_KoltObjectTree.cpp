@@ -119,13 +119,19 @@ int CDW_KoltObject::InsertChildrenDeferred(const std::vector<CDW_KoltObject*>& c
   index = std::clamp(index, 0, GetChildCount());
   // Adopted in the order one insertion after another would take them: the last first.
   std::vector<CDW_KoltObject*> run;
+  run.reserve(children.size());
+  // Children moved in come unlinked: the run taken so far is only looked through for one linked
+  // here already, and indexed the first time that happens.
   std::unordered_set<const CDW_KoltObject*> taken;
+  std::size_t indexed = 0;
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     CDW_KoltObject* child = *it;
     if (child == nullptr) continue;
-    if (child->GetParent() == this && (taken.count(child) != 0 || IndexOfChild(child) >= 0)) continue;
+    if (child->GetParent() == this) {
+      for (; indexed < run.size(); ++indexed) taken.insert(run[indexed]);
+      if (taken.count(child) != 0 || IndexOfChild(child) >= 0) continue;
+    }
     AdoptChild(child);
-    taken.insert(child);
     run.push_back(child);
     MarkModified();
   }
@@ -235,9 +241,11 @@ void CDW_KoltObject::RemoveAllChildren(bool deleteThem) {
 }
 
 void CDW_KoltObject::RemoveEmptyContainers(bool deleteThem) {
-  const std::vector<CDW_KoltObject*> copy = children_;
-  for (CDW_KoltObject* child : copy) {
-    if (!IsContainerKind(child->GetKind())) continue;
+  // Only the containers among the children, in their order: a layer of shapes copies nothing.
+  std::vector<CDW_KoltObject*> containers;
+  for (CDW_KoltObject* child : children_)
+    if (IsContainerKind(child->GetKind())) containers.push_back(child);
+  for (CDW_KoltObject* child : containers) {
     if (child->GetChildCount() == 0) {
       RemoveChild(child, deleteThem, nullptr);
     } else {

@@ -1,9 +1,18 @@
 // Structural edits of a page: adding, deleting, duplicating and moving objects, typed glyphs.
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <typeinfo>
 
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectPath.h"
 #include "document/CDW_KoltObjectRoot.h"
+#include "geometry/CDW_KoltPath.h"
+#include "geometry/CDW_KoltPathList.h"
+#include "geometry/CDW_KoltPathNode.h"
 #include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltDocumentUndoHooks.h"
@@ -34,6 +43,94 @@ void StartAtInsertPoint(CDW_KoltObject* text, const CDW_KoltObject& source, cons
   if (guide == nullptr || document == nullptr || setStart == nullptr) return;
   double length = 0.0;
   if (guide->LengthToPoint(document->insertPointX, document->insertPointY, length)) setStart(text, length);
+}
+
+// ---- the refresh before a move into a container ----
+// Refreshing an object's transform (Transform with the identity) places every leaf's points again
+// from its matrix. A leaf that would come out of it bit for bit as it went in is left alone; the
+// rest is refreshed as before, so the page ends up the same at a fraction of the cost.
+
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool SameBits(const TDW_Matrix3x3& a, const TDW_Matrix3x3& b) {
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!SameBits(a.m[i][j], b.m[i][j])) return false;
+  return true;
+}
+
+bool SameBits(const TDW_ObjectRect& rect, const double box[4]) {
+  return SameBits(rect.left, box[0]) && SameBits(rect.top, box[1]) && SameBits(rect.right, box[2]) &&
+         SameBits(rect.bottom, box[3]);
+}
+
+// A container whose Transform only hands the identity on to its children: its own matrix and
+// the layout matrices Transform resets are the identity already.
+bool PassesIdentityOn(const CDW_KoltObject& object) {
+  const std::type_info& type = typeid(object);
+  if (type != typeid(CDW_KoltObjectGroupFolder) && type != typeid(CDW_KoltObjectGroup) &&
+      type != typeid(CDW_KoltObjectRoot))
+    return false;
+  const TDW_Matrix3x3 identity;
+  if (!SameBits(object.GetObjectMatrix(), identity)) return false;
+  for (int i = 0; i < 3; ++i)
+    if (!SameBits(object.GetLayoutMatrix(i), identity)) return false;
+  return true;
+}
+
+// A shape or path of the base class's Transform (no shadow outline or gradient) whose matrix times
+// the identity is its matrix, whose points are that matrix applied to its saved points and whose
+// rectangles are its contours': Transform with the identity would write what is there.
+bool AlreadyRefreshed(const CDW_KoltObject& leaf) {
+  const std::type_info& type = typeid(leaf);
+  if (type != typeid(CDW_KoltObjectShape) && type != typeid(CDW_KoltObjectPath)) return false;
+  if (leaf.GetChildCount() != 0 || leaf.GetShadowObject() != nullptr || leaf.GetGradientPtr() != nullptr)
+    return false;
+  const CDW_KoltPathList* list = leaf.GetPathList();
+  if (list == nullptr) return false;
+  TDW_Matrix3x3 n;
+  TDW_Matrix3x3::Multiply(leaf.GetObjectMatrix(), TDW_Matrix3x3(), n);
+  if (!SameBits(n, leaf.GetObjectMatrix())) return false;
+  // The placement of CDW_KoltPath::ApplyMatrix, term by term. Through the identity a finite,
+  // non-zero coordinate comes out as it is (a zero comes out +0, a non-finite one may not).
+  const double a = n.m[0][0], b = n.m[0][1], c = n.m[1][0], d = n.m[1][1], e = n.m[2][0], f = n.m[2][1];
+  const bool identity = SameBits(n, TDW_Matrix3x3());
+  double points[4] = {0, 0, 0, 0}, curve[4] = {0, 0, 0, 0};
+  bool first = true;
+  for (const CDW_KoltPath* path : list->paths) {
+    for (const CDW_KoltPathNode* node : path->nodes) {
+      const double x = node->localX, y = node->localY;
+      if (identity && x != 0 && y != 0 && std::isfinite(x) && std::isfinite(y)) {
+        if (!SameBits(node->x, x) || !SameBits(node->y, y)) return false;
+        continue;
+      }
+      if (!SameBits(node->x, x * a + y * c + e) || !SameBits(node->y, x * b + y * d + f)) return false;
+    }
+    // The union CDW_KoltPathList::RebuildBounds makes of the contours' boxes.
+    for (int i = 0; i < 4; ++i) {
+      const bool low = i < 2;
+      points[i] = first ? path->pointBounds[i]
+                        : (low ? std::min(points[i], path->pointBounds[i]) : std::max(points[i], path->pointBounds[i]));
+      curve[i] = first ? path->curveBounds[i]
+                       : (low ? std::min(curve[i], path->curveBounds[i]) : std::max(curve[i], path->curveBounds[i]));
+    }
+    first = false;
+  }
+  if (!first) {
+    for (int i = 0; i < 4; ++i)
+      if (!SameBits(points[i], list->pointBounds[i]) || !SameBits(curve[i], list->curveBounds[i])) return false;
+  }
+  return SameBits(leaf.GetBounds(), list->curveBounds) && SameBits(leaf.GetControlBounds(), list->pointBounds);
+}
+
+// RefreshTransform(0) of the object, leaving out the leaves it would not change.
+void RefreshWhereItChanges(CDW_KoltObject* object) {
+  if (PassesIdentityOn(*object)) {
+    for (CDW_KoltObject* child : object->GetChildren()) RefreshWhereItChanges(child);
+    return;
+  }
+  if (AlreadyRefreshed(*object)) return;
+  object->RefreshTransform(0);
 }
 
 }  // namespace
@@ -194,7 +291,8 @@ bool TDW_KoltPage::DuplicateObject(CDW_KoltObject* object, CDW_UndoAction_Kolt* 
 
 bool TDW_KoltPage::MoveSelectionInto(CDW_KoltObject* target, CDW_KoltObject* after) {
   if (target == nullptr || root == nullptr) return false;
-  target->RefreshTopLevelTransform(0);
+  CDW_KoltObject* owner = target->GetTopLevelAncestor();
+  RefreshWhereItChanges(owner != nullptr ? owner : target);
   std::vector<CDW_KoltObject*> moving = selection.objects;
   selection.Clear();
   // An object cannot move into itself or into something inside it.

@@ -1,6 +1,7 @@
 #include "workspace/commands/LayerDialogs.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "document/CDW_KoltObject.h"
 #include "document/ChangeCounter.h"
@@ -143,14 +144,16 @@ bool CDW_KoltSendLayerDialog::OnCommand(std::uint32_t id, EventRef* event) {
 int CDW_KoltSendLayerDialog::SendSelectionToPage(TDW_KoltPage* from, TDW_KoltPage* to, bool copy,
                                                  CDW_UndoAction_Kolt* step) {
   if (from == nullptr || to == nullptr || from == to) return 0;
-  std::vector<CDW_KoltObject*> selected = from->GetSelection().objects;
+  TDW_ObjectSelection& selection = from->GetSelection();
+  const std::vector<CDW_KoltObject*> selected = selection.objects;
+  const std::unordered_set<const CDW_KoltObject*> listed(selected.begin(), selected.end());
   // A selected object inside another selected one travels with it.
   std::vector<CDW_KoltObject*> sending;
   for (CDW_KoltObject* object : selected) {
     bool inside = false;
     for (CDW_KoltObject* up = object != nullptr ? object->GetParent() : nullptr; up != nullptr && !inside;
          up = up->GetParent())
-      inside = std::find(selected.begin(), selected.end(), up) != selected.end();
+      inside = listed.count(up) != 0;
     if (object != nullptr && !inside) sending.push_back(object);
   }
   // The selection lists objects in the order they were picked; each one sent is added in front of
@@ -158,6 +161,7 @@ int CDW_KoltSendLayerDialog::SendSelectionToPage(TDW_KoltPage* from, TDW_KoltPag
   from->RenumberObjects();
   CDW_KoltObject::SortByOrderNumber(sending);
   int sent = 0;
+  std::vector<CDW_KoltObject*> leaving;
   for (CDW_KoltObject* object : sending) {
     CDW_KoltObject* placed = object->Clone(copy ? kCloneGeometry : kCloneGeometry | kCloneKeepId, 0xFFFF);
     if (placed == nullptr) continue;
@@ -165,10 +169,34 @@ int CDW_KoltSendLayerDialog::SendSelectionToPage(TDW_KoltPage* from, TDW_KoltPag
       placed->DeleteSelf();
       continue;
     }
-    if (!copy) from->DeleteObject(object, step);
+    leaving.push_back(object);
     ++sent;
   }
-  if (!copy) from->GetSelection().Clear();
+  if (copy) return sent;
+  // Deleting the originals one by one would forget, at each, the listed objects and chosen nodes
+  // inside the one that goes (a member of a group path takes its group path along), and unite
+  // what its page keeps: both once over the whole selection. What goes stays marked, as
+  // forgetting leaves it; what stays listed is cleared as the selection's Clear clears it.
+  std::unordered_set<const CDW_KoltObject*> going;
+  for (const CDW_KoltObject* object : leaving) {
+    const CDW_KoltObject* parent = object->GetParent();
+    going.insert(parent != nullptr && parent->GetKind() == kKindGroupPath ? parent : object);
+  }
+  std::vector<CDW_KoltObject*> staying;
+  for (CDW_KoltObject* object : selection.objects) {
+    bool goes = false;
+    for (const CDW_KoltObject* walk = object; walk != nullptr && !goes; walk = walk->GetParent())
+      goes = going.count(walk) != 0;
+    if (!goes) staying.push_back(object);
+  }
+  selection.objects.clear();
+  selection.nodes.Clear();
+  {
+    TDW_ParentBoundsBatch batch;
+    for (CDW_KoltObject* object : leaving) from->DeleteObject(object, step);
+  }
+  selection.objects.swap(staying);
+  selection.Clear();
   return sent;
 }
 
