@@ -3,6 +3,7 @@
 #include "windowing/NavServices.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -143,8 +144,18 @@ class DialogDeleter : public QObject {
   explicit DialogDeleter(QFileDialog* dialog) : QObject(dialog) {}
   bool event(QEvent* event) override {
     if (event->type() != QEvent::User) return QObject::event(event);
-    QTimer::singleShot(kDialogDeleteDelayMs, parent(), [dialog = parent()] { delete dialog; });
+    DeleteWhenNoOtherDialog(parent());
     return true;
+  }
+  // Deleting a dialog hands the keyboard about: not while another dialog (an alert that the
+  // dialog's answer brought up) holds it.
+  static void DeleteWhenNoOtherDialog(QObject* dialog) {
+    QTimer::singleShot(kDialogDeleteDelayMs, dialog, [dialog] {
+      if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
+        DeleteWhenNoOtherDialog(dialog);
+      else
+        delete dialog;
+    });
   }
 };
 
