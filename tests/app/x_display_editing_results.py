@@ -417,8 +417,8 @@ def scenario_exportname(session):
 
         def offered():
             boxes = a.find_all(a.application(), role="text", showing_only=True)
-            names = [a.Atspi.Text.get_text(b, 0, -1) for b in boxes]
-            return [n for n in names if n.lower().endswith(".svg")] or None
+            names = [a.text(b) for b in boxes]
+            return [n for n in names if n and n.lower().endswith(".svg")] or None
 
         try:
             names = program.poll(offered, "a name ending in .svg in the export dialog", ui.DIALOG_BOUND)

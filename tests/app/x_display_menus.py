@@ -668,7 +668,7 @@ def type_file_name(program, text, what):
     def holds():
         app = a.application()
         boxes = a.find_all(app, role="text", showing_only=True) if app else []
-        return any(a.Atspi.Text.get_text(box, 0, -1) == text for box in boxes) or None
+        return any(a.text(box) == text for box in boxes) or None
 
     for attempt in range(3):
         xs.key(program.display, "ctrl+a")

@@ -438,6 +438,13 @@ class Accessible:
         except Exception:
             return ""
 
+    def text(self, node):
+        # An object of a window being deleted answers with an error rather than its text.
+        try:
+            return self.Atspi.Text.get_text(node, 0, -1)
+        except Exception:
+            return None
+
     def has(self, node, state):
         try:
             return node.get_state_set().contains(getattr(self.Atspi.StateType, state))
