@@ -75,99 +75,94 @@ void PerShape(benchmark::State& state, int count) {
       static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_GroupSelection(benchmark::State& state, int count) {
-  // The last page is freed while the clock stands, when the next one is made.
+// Each run makes a fresh page of count shapes and whatever setup adds while the clock stands, then
+// times command; the last page is freed while the clock stands, when the next one is made.
+template <typename Setup, typename Command>
+void TimeOnFreshPages(benchmark::State& state, int count, Setup setup, Command command) {
   std::unique_ptr<TDW_KoltDocument> document;
   for (auto _ : state) {
     state.PauseTiming();
     document = std::make_unique<TDW_KoltDocument>();
     TDW_KoltPage* page = FilledPage(*document, count);
+    auto* prepared = setup(*document, *page);
     state.ResumeTiming();
-    if (!page->GroupSelection()) state.SkipWithError("nothing grouped");
-    benchmark::DoNotOptimize(page->GetRoot()->GetBounds());
+    command(state, *page, prepared);
   }
   PerShape(state, count);
+}
+
+CDW_KoltObject* NoSetup(TDW_KoltDocument&, TDW_KoltPage&) { return nullptr; }
+
+void BM_GroupSelection(benchmark::State& state, int count) {
+  TimeOnFreshPages(state, count, NoSetup, [](benchmark::State& state, TDW_KoltPage& page, CDW_KoltObject*) {
+    if (!page.GroupSelection()) state.SkipWithError("nothing grouped");
+    benchmark::DoNotOptimize(page.GetRoot()->GetBounds());
+  });
 }
 
 void BM_UngroupSelection(benchmark::State& state, int count) {
-  std::unique_ptr<TDW_KoltDocument> document;
-  for (auto _ : state) {
-    state.PauseTiming();
-    document = std::make_unique<TDW_KoltDocument>();
-    TDW_KoltPage* page = FilledPage(*document, count);
-    page->GroupSelection();
-    state.ResumeTiming();
-    page->UngroupSelection();
-    benchmark::DoNotOptimize(page->GetRoot()->GetBounds());
-    if (page->GetRoot()->GetChildCount() < count) state.SkipWithError("the group stayed");
-  }
-  PerShape(state, count);
+  TimeOnFreshPages(
+      state, count,
+      [](TDW_KoltDocument&, TDW_KoltPage& page) -> CDW_KoltObject* {
+        page.GroupSelection();
+        return nullptr;
+      },
+      [count](benchmark::State& state, TDW_KoltPage& page, CDW_KoltObject*) {
+        page.UngroupSelection();
+        benchmark::DoNotOptimize(page.GetRoot()->GetBounds());
+        if (page.GetRoot()->GetChildCount() < count) state.SkipWithError("the group stayed");
+      });
 }
 
+CDW_KoltObject* LayerOfCircles(TDW_KoltPage& page, int count) { return AddLayerOfCircles(page, count); }
+
 void BM_GroupBesideLayer(benchmark::State& state, int count) {
-  std::unique_ptr<TDW_KoltDocument> document;
-  for (auto _ : state) {
-    state.PauseTiming();
-    document = std::make_unique<TDW_KoltDocument>();
-    TDW_KoltPage* page = FilledPage(*document, count);
-    AddLayerOfCircles(*page, count);
-    state.ResumeTiming();
-    if (!page->GroupSelection()) state.SkipWithError("nothing grouped");
-    benchmark::DoNotOptimize(page->GetRoot()->GetBounds());
-  }
-  PerShape(state, count);
+  TimeOnFreshPages(
+      state, count, [count](TDW_KoltDocument&, TDW_KoltPage& page) { return LayerOfCircles(page, count); },
+      [](benchmark::State& state, TDW_KoltPage& page, CDW_KoltObject*) {
+        if (!page.GroupSelection()) state.SkipWithError("nothing grouped");
+        benchmark::DoNotOptimize(page.GetRoot()->GetBounds());
+      });
 }
 
 void BM_SendToLayer(benchmark::State& state, int count) {
-  std::unique_ptr<TDW_KoltDocument> document;
-  for (auto _ : state) {
-    state.PauseTiming();
-    document = std::make_unique<TDW_KoltDocument>();
-    TDW_KoltPage* page = FilledPage(*document, count);
-    CDW_KoltObject* layer = AddLayerOfCircles(*page, count);
-    state.ResumeTiming();
-    page->MoveSelectionInto(layer, layer->ChildAt(0));
-    benchmark::DoNotOptimize(page->GetRoot()->GetBounds());
-    if (layer->GetChildCount() < 2 * count) state.SkipWithError("the shapes stayed");
-  }
-  PerShape(state, count);
+  TimeOnFreshPages(
+      state, count, [count](TDW_KoltDocument&, TDW_KoltPage& page) { return LayerOfCircles(page, count); },
+      [count](benchmark::State& state, TDW_KoltPage& page, CDW_KoltObject* layer) {
+        page.MoveSelectionInto(layer, layer->ChildAt(0));
+        benchmark::DoNotOptimize(page.GetRoot()->GetBounds());
+        if (layer->GetChildCount() < 2 * count) state.SkipWithError("the shapes stayed");
+      });
 }
 
 void BM_MakeClipPath(benchmark::State& state, int count) {
-  std::unique_ptr<TDW_KoltDocument> document;
-  for (auto _ : state) {
-    state.PauseTiming();
-    document = std::make_unique<TDW_KoltDocument>();
-    TDW_KoltPage* page = FilledPage(*document, count);
-    state.ResumeTiming();
+  TimeOnFreshPages(state, count, NoSetup, [count](benchmark::State& state, TDW_KoltPage& page, CDW_KoltObject*) {
     // As the menu command does: the selection in tree order, taken and cleared, then grouped.
-    TDW_ObjectSelection& selection = page->GetSelection();
+    TDW_ObjectSelection& selection = page.GetSelection();
     selection.SortByTreeOrder();
     std::vector<CDW_KoltObject*> objects;
     kolt_clip::CollectObjects(objects, selection.objects);
     selection.Clear();
     CDW_KoltObject* group = kolt_clip::MakeClipPath(objects);
-    benchmark::DoNotOptimize(page->GetRoot()->GetBounds());
+    benchmark::DoNotOptimize(page.GetRoot()->GetBounds());
     if (group == nullptr || group->GetChildCount() != count) state.SkipWithError("no clip group of every shape");
-  }
-  PerShape(state, count);
+  });
 }
 
 void BM_SendToPage(benchmark::State& state, int count) {
-  std::unique_ptr<TDW_KoltDocument> document;
-  for (auto _ : state) {
-    state.PauseTiming();
-    document = std::make_unique<TDW_KoltDocument>();
-    TDW_KoltPage* page = FilledPage(*document, count);
-    auto* other = new TDW_KoltPage(document.get());
-    document->AddPage(other);
-    state.ResumeTiming();
-    const int sent = CDW_KoltSendLayerDialog::SendSelectionToPage(page, other, false, nullptr);
-    benchmark::DoNotOptimize(other->GetRoot()->GetBounds());
-    if (sent != count || other->GetRoot()->GetChildCount() != count || page->GetRoot()->GetChildCount() != 0)
-      state.SkipWithError("the shapes were not all sent");
-  }
-  PerShape(state, count);
+  TimeOnFreshPages(
+      state, count,
+      [](TDW_KoltDocument& document, TDW_KoltPage&) {
+        auto* other = new TDW_KoltPage(&document);
+        document.AddPage(other);
+        return other;
+      },
+      [count](benchmark::State& state, TDW_KoltPage& page, TDW_KoltPage* other) {
+        const int sent = CDW_KoltSendLayerDialog::SendSelectionToPage(&page, other, false, nullptr);
+        benchmark::DoNotOptimize(other->GetRoot()->GetBounds());
+        if (sent != count || other->GetRoot()->GetChildCount() != count || page.GetRoot()->GetChildCount() != 0)
+          state.SkipWithError("the shapes were not all sent");
+      });
 }
 
 }  // namespace

@@ -106,8 +106,12 @@ def rectangle_element(item, object_id):
 
 
 def write_project(path):
+    write_page_project(path, rectangle_element(MOVED, 1) + rectangle_element(STILL, 2))
+
+
+def write_page_project(path, objects):
+    """A project of one page on the 12 x 12 in mat holding the object elements given."""
     mat = MAT_INCHES * 1000
-    objects = rectangle_element(MOVED, 1) + rectangle_element(STILL, 2)
     text = ('<xml version="1.0" encoding="UTF-8">\n<koltwerk version_major="4" version_minor="0">\n'
             f'<kolt4_data mat_wu="{mat}" mat_hu="{mat}" material_wu="{mat}" material_hu="{mat}">\n'
             f'<pages><page id="1" name="Page 1"><objects>\n{objects}</objects></page></pages>\n'

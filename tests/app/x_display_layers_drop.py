@@ -43,20 +43,13 @@ LAYER_MEMBERS = ({"name": "Kept", "bounds": (7.0, 1.0, 9.0, 2.0), "rgb": (40, 16
 
 def write_project(path):
     """The layer at the back, then the two rectangles: the layer's group carries its own matrix."""
-    mat = drive.MAT_INCHES * 1000
     kept, hidden = (drive.rectangle_element(item, 10 + i) for i, item in enumerate(LAYER_MEMBERS))
     hidden = hidden.replace("<shape ", '<shape visible="false" ', 1)
     layer = ('<group_folder id="3" name="Layer" visible="true" expanded="false">\n'
              '<group id="4" name="Group" visible="true">\n'
              '<transform a="0.96" b="0.28" c="0" d="-0.21" e="0.72" f="0" g="30.5" h="-12.25" i="1" />\n'
              f'{kept}{hidden}</group>\n</group_folder>\n')
-    objects = layer + drive.rectangle_element(BACK, 1) + drive.rectangle_element(FRONT, 2)
-    text = ('<xml version="1.0" encoding="UTF-8">\n<koltwerk version_major="4" version_minor="0">\n'
-            f'<kolt4_data mat_wu="{mat}" mat_hu="{mat}" material_wu="{mat}" material_hu="{mat}">\n'
-            f'<pages><page id="1" name="Page 1"><objects>\n{objects}</objects></page></pages>\n'
-            '</kolt4_data>\n</koltwerk>\n</xml>\n')
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(text)
+    drive.write_page_project(path, layer + drive.rectangle_element(BACK, 1) + drive.rectangle_element(FRONT, 2))
 
 
 def drag_first_row_down(program):
