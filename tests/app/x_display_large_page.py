@@ -10,8 +10,9 @@ input and answers, for each input, the time to the last screen update before the
 (XDamage). Each run: the open through the window (the program started untitled, File > Open...
 by Ctrl+O, the file's name typed, timed from the Return to the settled screen), then, in a program started
 on the project, open (launch to a settled screen), zoom in and out (the menu's keys), select
-all, the press on a selected shape, drag steps, the release, a key right after it (zoom in and
-out), the undo of the move, then one shape clicked and dragged alone, and the peak memory.
+all, the press on a selected shape, drag steps, the release, the undo of the move, the same drag
+again and a key right after its release (zoom in and out), then one shape clicked and dragged
+alone, and the peak memory.
 
 Checked in every run: the program settles after each input (an update comes and the screen goes
 quiet within the bounds), the open through the window settles on the canvas and side bar a start
@@ -312,19 +313,27 @@ def one_run(args, xserver, project, shapes, home_root, figures, window_open):
         moved = page_extent(screen(xserver.display), area)
         if moved[0] - extent[0] < DRAG_STEPS * DRAG_STEP_PIXELS / 2:
             raise Failed(f"the drag did not move the page on the screen ({extent} then {moved})")
-        # A key at once after the release settled, while its autosave may still be written between
-        # the events: the time to its first answer on the screen and to the settled screen.
-        record["key_after_release"] = timer.do("key ctrl+shift+plus", "zoom in after the release")
-        record["key_after_release_first"] = timer.first_ms
-        timer.do("key ctrl+minus", "zoom out after the release")
-        if page_extent(screen(xserver.display), area) != moved:
-            raise Failed("zoom in and out after the release did not give the moved page back where it was")
         record["undo"] = timer.do("key ctrl+z", "undo of the move")
         # The rulers mark where the pointer is: back where it was for the picture before the move.
         timer.do(f"move {int(sx)} {int(sy)}", "pointer back onto the shape", within_ms=500)
         if region(screen(xserver.display), area) != before:
             keep_evidence(args.evidence, xserver.display, f"after-undo-{shapes}.png")
             raise Failed("the screen after the undo differs from the screen before the move")
+        # The same drag again, then a key at once after its release settled, while the autosave of
+        # the history's first step may still be written between the events: the time to its first
+        # answer on the screen and to the settled screen. (A zoom before the undo above would have
+        # made the undo draw the page again.)
+        timer.do("press", "press on the selected shape again", within_ms=3000)
+        for k in range(1, DRAG_STEPS + 1):
+            timer.do(f"move {int(sx) + k * DRAG_STEP_PIXELS} {int(sy)}", f"second drag step {k}")
+        timer.do("release", "release of the second drag")
+        moved = page_extent(screen(xserver.display), area)
+        record["key_after_release"] = timer.do("key ctrl+shift+plus", "zoom in after the release")
+        record["key_after_release_first"] = timer.first_ms
+        timer.do("key ctrl+minus", "zoom out after the release")
+        if page_extent(screen(xserver.display), area) != moved:
+            raise Failed("zoom in and out after the release did not give the moved page back where it was")
+        timer.do("key ctrl+z", "undo of the second move")
 
         # One shape alone: a click on it selects it, then the same drag.
         timer.do(f"move {area[2] - 30} {area[1] + 40}", "pointer beside the mat", within_ms=500)
