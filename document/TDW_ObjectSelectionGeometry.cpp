@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectClipboard.h"
 #include "document/TDW_ObjectSelection.h"
+#include "geometry/CDW_KoltPathList.h"
 
 namespace {
 
@@ -45,12 +48,66 @@ TDW_Matrix3x3 SelectionGeometryTranslation(double dx, double dy) {
   return m;
 }
 
+// Below this many leaves a move is made on the calling thread alone: starting threads would cost
+// more than they save. Each thread takes at least half of it.
+constexpr std::size_t kSelectionParallelMoveMin = 256;
+constexpr unsigned kSelectionParallelMoveThreads = 8;
+
+// The part of a plain leaf's move that touches nothing but the leaf: its matrix and its own
+// contours' points and boxes (SetMatrix less the bounds it then hands to the object and up).
+void SelectionGeometryMoveOwnPoints(CDW_KoltObject* const* first, CDW_KoltObject* const* last,
+                                    const TDW_Matrix3x3& t) {
+  for (CDW_KoltObject* const* it = first; it != last; ++it) {
+    CDW_KoltObject* object = *it;
+    TDW_Matrix3x3 moved;
+    TDW_Matrix3x3::Multiply(object->GetSavedMatrix(), t, moved);
+    object->SetMatrix(moved, kTransformStore | kTransformKeepPoints);
+    object->GetPathList()->TransformSavedPoints(moved);
+  }
+}
+
+// False when the leaves were not moved (too few, or no thread to be had): the caller moves them.
+// The leaves are distinct plain leaves (no shadow, no gradient, no children), so each one's points
+// are its own; the marks and bounds, which reach the shared parents, follow on this thread.
+bool SelectionGeometryMovePointsInParallel(const std::vector<CDW_KoltObject*>& objects, const TDW_Matrix3x3& t) {
+  if (objects.size() < kSelectionParallelMoveMin) return false;
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t byCount = objects.size() / (kSelectionParallelMoveMin / 2);
+  const std::size_t parts = std::min<std::size_t>(std::min(cores, kSelectionParallelMoveThreads), byCount);
+  if (parts < 2) return false;
+  CDW_KoltObject* const* data = objects.data();
+  const std::size_t n = objects.size();
+  std::vector<std::thread> workers;
+  workers.reserve(parts - 1);
+  for (std::size_t part = 1; part < parts; ++part) {
+    const std::size_t from = n * part / parts, to = n * (part + 1) / parts;
+    try {
+      workers.emplace_back([data, from, to, &t] { SelectionGeometryMoveOwnPoints(data + from, data + to, t); });
+    } catch (const std::system_error&) {
+      // A thread the system will not give: its part is made here.
+      SelectionGeometryMoveOwnPoints(data + from, data + to, t);
+    }
+  }
+  SelectionGeometryMoveOwnPoints(data, data + n / parts, t);
+  for (std::thread& worker : workers) worker.join();
+  return true;
+}
+
 // Restore and Translate in one, for plain leaves: the translated saved matrix applied to the saved
 // points, with the modification marks Translate gives.
 void SelectionGeometryMoveFromSaved(const std::vector<CDW_KoltObject*>& objects, double dx, double dy) {
   const TDW_Matrix3x3 t = SelectionGeometryTranslation(dx, dy);
   const bool marks = dx != 0 || dy != 0, matrixMarks = !t.IsIdentity();
   TDW_ParentBoundsBatch batch;
+  if (SelectionGeometryMovePointsInParallel(objects, t)) {
+    // What SetMatrix does after the points, in the same order of objects.
+    for (CDW_KoltObject* object : objects) {
+      if (marks) object->MarkModified();
+      if (matrixMarks) object->MarkModified();
+      object->SetBoundsFromPathList(*object->GetPathList());
+    }
+    return;
+  }
   for (CDW_KoltObject* object : objects) {
     if (marks) object->MarkModified();
     if (matrixMarks) object->MarkModified();

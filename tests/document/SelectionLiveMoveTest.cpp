@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/CDW_KoltObject.h"
@@ -59,13 +60,13 @@ enum class LiveMoveMakeup { kPlain, kWithGroup };
 // curved path objects and, for kWithGroup, a group whose restore is its own.
 class LiveMovePage {
  public:
-  LiveMovePage(LiveMoveMakeup makeup, std::uint32_t seed) : page_(new TDW_KoltPage(&document_)) {
+  LiveMovePage(LiveMoveMakeup makeup, std::uint32_t seed, int count = 40) : page_(new TDW_KoltPage(&document_)) {
     document_.AddPage(page_);
     auto next = [&seed] {
       seed = seed * 1103515245u + 12345u;
       return double((seed >> 8) & 0xffff) / 65536.0;
     };
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < count; ++i) {
       const double x = next() * 1500, y = next() * 1500, w = 5 + next() * 90, h = 5 + next() * 90;
       CDW_KoltObject* object = nullptr;
       if (i % 5 == 3) {
@@ -216,11 +217,16 @@ TEST(SelectionLiveMove, FramesMatchRestoreThenMoveOnGeneratedPages) {
          if (i == 10) s.SaveTransformState();
        }},
   };
-  for (const Case& c : cases) {
-    LiveMovePage oldPage(c.makeup, 2468), newPage(c.makeup, 2468);
-    oldPage.Selection().SaveTransformState();
-    newPage.Selection().SaveTransformState();
-    ExpectLiveMoveSame(oldPage, newPage, c.what, c.between);
+  // 40 objects move on one thread; 480 (320 selected) are spread over threads when the selection
+  // is of plain leaves only, and a group among them keeps the whole move on one.
+  for (const int count : {40, 480}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(count) + " objects");
+      LiveMovePage oldPage(c.makeup, 2468, count), newPage(c.makeup, 2468, count);
+      oldPage.Selection().SaveTransformState();
+      newPage.Selection().SaveTransformState();
+      ExpectLiveMoveSame(oldPage, newPage, c.what, c.between);
+    }
   }
 }
 
@@ -228,14 +234,15 @@ TEST(SelectionLiveMove, FramesMatchRestoreThenMoveOnGeneratedPages) {
 // stay as the transform found them until then, the bounds answer where each frame puts them, and
 // the end leaves every number and the change count as the frames made one after another do.
 TEST(SelectionLiveMove, APendingMoveMadeAtTheEndMatchesTheFramesMadeInTurn) {
-  for (const LiveMoveMakeup makeup : {LiveMoveMakeup::kPlain, LiveMoveMakeup::kWithGroup}) {
+  for (const auto& [makeup, count] : {std::pair{LiveMoveMakeup::kPlain, 40}, std::pair{LiveMoveMakeup::kWithGroup, 40},
+                                      std::pair{LiveMoveMakeup::kPlain, 480}, std::pair{LiveMoveMakeup::kWithGroup, 480}}) {
     for (std::size_t last = 0; last < std::size(kLiveMoveFrames); ++last) {
-      SCOPED_TRACE("frames up to " + std::to_string(last));
-      LiveMovePage framed(makeup, 1357), pending(makeup, 1357);
+      SCOPED_TRACE(std::to_string(count) + " objects, frames up to " + std::to_string(last));
+      LiveMovePage framed(makeup, 1357, count), pending(makeup, 1357, count);
       framed.Selection().SaveTransformState();
       pending.Selection().SaveTransformState();
       // Where the restore puts the objects (it may differ from where they stood in the last bits).
-      LiveMovePage restored(makeup, 1357);
+      LiveMovePage restored(makeup, 1357, count);
       restored.Selection().SaveTransformState();
       restored.Selection().RestoreTransformState();
       const std::vector<double> start = restored.State();
@@ -258,7 +265,7 @@ TEST(SelectionLiveMove, APendingMoveMadeAtTheEndMatchesTheFramesMadeInTurn) {
         if (std::fabs(f.x) > 1e4 || std::fabs(f.y) > 1e4) continue;
         double shown[4], made[4];
         pending.Selection().GetBounds(shown, 0);
-        LiveMovePage check(makeup, 1357);
+        LiveMovePage check(makeup, 1357, count);
         check.Selection().SaveTransformState();
         check.Selection().RestoreTransformStateAndMove(f.x, f.y, f.moveX, f.moveY);
         check.Selection().GetBounds(made, 0);
