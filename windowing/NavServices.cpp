@@ -2,12 +2,7 @@
 // caller's names; which files are listed is decided by the caller's filter callback alone.
 #include "windowing/NavServices.h"
 
-#include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -29,7 +24,6 @@ class FilterProxy : public QSortFilterProxyModel {
  public:
   FilterProxy(NavDialogRef dialog, QObject* parent) : QSortFilterProxyModel(parent), dialog_(dialog) {}
   void Refilter() { invalidateFilter(); }
-  void Detach() { dialog_ = nullptr; }
 
  protected:
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
@@ -65,7 +59,6 @@ bool FilterAccepts(NavDialogRef d, const QString& path, bool isFolder) {
 bool FilterProxy::filterAcceptsRow(int row, const QModelIndex& parent) const {
   auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
   if (!files) return true;
-  if (dialog_ == nullptr) return false;
   const QModelIndex index = files->index(row, 0, parent);
   return FilterAccepts(dialog_, files->filePath(index), files->isDir(index));
 }
@@ -136,33 +129,6 @@ OSStatus Create(Kind kind, const NavDialogCreationOptions* options, NavEventProc
   return noErr;
 }
 
-// Repaints are posted at low priority: the event that comes after them starts a short wait, for
-// the X server's answers to what they sent (the area the dialog covered, shown again).
-constexpr int kDialogDeleteDelayMs = 100;
-class DialogDeleter : public QObject {
- public:
-  explicit DialogDeleter(QFileDialog* dialog) : QObject(dialog) {}
-  bool event(QEvent* event) override {
-    if (event->type() != QEvent::User) return QObject::event(event);
-    DeleteWhenNoOtherDialog(parent());
-    return true;
-  }
-  // Deleting a dialog hands the keyboard about: not while another dialog (an alert that the
-  // dialog's answer brought up) holds it.
-  static void DeleteWhenNoOtherDialog(QObject* dialog) {
-    QTimer::singleShot(kDialogDeleteDelayMs, dialog, [dialog] {
-      if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr)
-        DeleteWhenNoOtherDialog(dialog);
-      else
-        delete dialog;
-    });
-  }
-};
-
-void DeleteAfterRepaints(QFileDialog* dialog) {
-  QCoreApplication::postEvent(new DialogDeleter(dialog), new QEvent(QEvent::User), Qt::LowEventPriority - 1);
-}
-
 QLineEdit* NameEdit(NavDialogRef d) { return d && d->dialog ? d->dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr; }
 }  // namespace
 
@@ -208,11 +174,6 @@ OSStatus NavDialogRun(NavDialogRef d) {
   const QPointer<QWidget> previous = KeyboardWindowBefore(d->dialog);
   const int code = d->dialog->exec();
   d->accepted = code == QDialog::Accepted;
-  // The name box's completion list is a window of its own that holds the pointer: it would stay
-  // on the screen until the dialog is deleted.
-  if (d->dialog)
-    for (QCompleter* completer : d->dialog->findChildren<QCompleter*>())
-      if (completer->popup() != nullptr && completer->popup()->isVisible()) completer->popup()->hide();
   HandKeyboardBack(previous, false);
   NavCBRec end{d, nullptr};
   if (d->eventProc) d->eventProc(kNavCBTerminate, &end, d->userData);
@@ -221,19 +182,7 @@ OSStatus NavDialogRun(NavDialogRef d) {
 
 void NavDialogDispose(NavDialogRef d) {
   if (!d) return;
-  // The filter callback and its data go with the caller: the dialog no longer asks them.
-  if (d->proxy) d->proxy->Detach();
-  if (QFileDialog* dialog = d->dialog.data()) {
-    dialog->blockSignals(true);
-    dialog->hide();
-    // Qt's dialog writes its own settings file (synced to disk) and waits for its folder reader as
-    // it goes: nothing on the screen depends on that, so the window first paints what the dialog's
-    // answer brought. Without a parent nothing else would delete it if no event loop ran again.
-    if (dialog->parentWidget() != nullptr)
-      DeleteAfterRepaints(dialog);
-    else
-      delete dialog;
-  }
+  delete d->dialog.data();
   delete d;
 }
 

@@ -234,8 +234,7 @@ def open_through_window(args, xserver, project, home_root):
             raise Failed("the open dialog is still there after Return")
         settled = screen(xserver.display)
         page_extent(settled, area)
-        # The closed dialog's own clean-up waits for the settled screen, and is done then: the
-        # dialog's settings file keeps the folder it showed.
+        # The closed dialog's clean-up is done: its settings file keeps the folder it showed.
         said = os.path.join(home_root, "config", "QtProject.conf")
         poll(lambda: os.path.exists(said) and f"lastVisited=file://{home_root}" in open(said).read(),
              "the closed open dialog's settings written", 60)
