@@ -544,6 +544,8 @@ class CDW_KoltControlMatUI : public CDW_Control {
   bool ObjectLayerIsWhole();
   // The display from the object layer, the selection over it, rulers: the end of a refresh.
   void ShowFromObjectLayer();
+  // The end of every refresh once the display holds the picture: rulers, flush, a repaint.
+  void FinishRefresh();
   void CopyLayer(const CDW_DrawContext& source, CDW_DrawContext& target) const;
   void DrawPreviewList(std::int32_t list, CDW_DrawContext& layer);
   // DrawSelectionOverlay unless a preview object list holds something.

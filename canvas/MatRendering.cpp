@@ -253,10 +253,7 @@ void CDW_KoltControlMatUI::ShowFromObjectLayer() {
   CopyLayer(layers_[kObjectLayer], Display());
   Flush(false);
   DrawOverlayUnlessPreviewing(Display());
-  scratchFromObject_ = true;
-  DrawRulers();
-  Flush(false);
-  InvalidateView();
+  FinishRefresh();
 }
 
 void CDW_KoltControlMatUI::RefreshSelection() {
@@ -321,6 +318,10 @@ void CDW_KoltControlMatUI::Refresh(std::uint32_t flags) {
     return;
   }
   ShowObjectPicture((flags & kRefreshNoSelection) == 0);
+  FinishRefresh();
+}
+
+void CDW_KoltControlMatUI::FinishRefresh() {
   // Made when a tool first draws on it, so a view nobody draws on holds no copy.
   scratchFromObject_ = true;
   DrawRulers();
