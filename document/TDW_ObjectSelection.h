@@ -349,9 +349,13 @@ class TDW_ObjectSelection {
     double rest[4] = {0, 0, 0, 0};
     bool restFound = false;
     double dx = 0, dy = 0;
+    // Every object a plain leaf (no children, shadow or gradient) when the move was first set.
+    bool plain = false;
     bool active = false;
   };
   PendingMove pendingMove_;
+  // MakePendingMove moved plain leaves (restoredMove_ names them); EndTransform clears it.
+  bool plainMoveMade_ = false;
   // Bounds with the pending move applied; false without one (or for other objects than it has).
   bool PendingBounds(double rect[4], int flags) const;
 };

@@ -326,7 +326,7 @@ bool CDW_KoltToolUI_Arrow::MouseUp(int x, int y, std::uint32_t) {
   if (kind == kMarquee) {
     FinishMarquee(CDW_KoltControlMatUI::IsShiftDown());
   } else {
-    // The picture from before a move is kept for its undo.
+    // The picture from before a move is kept for its undo; the hover below shows the new one.
     canvas_->RedrawObjectLayerKeeping(FinishGripDrag(CDW_KoltControlMatUI::IsOptionDown()));
     double px = 0, py = 0;
     canvas_->ViewToDocument(x, y, px, py);
