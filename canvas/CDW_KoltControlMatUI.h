@@ -223,6 +223,9 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // this view, is kept; then the layer is drawn again. The display is left as it was when the
   // layer is opaque and of its size: the caller paints the layer onto it with what goes over it.
   void RedrawObjectLayerKeeping(const CDW_UndoAction_Kolt* step);
+  // During a drag: the surface the release will draw the object layer on (the kept one's) made
+  // and written once, so that the release does not wait for fresh memory. Nothing is kept by it.
+  void PrepareKeptSurface();
   // After the undo or redo of step has put back the page the kept picture shows: when the object
   // layer is still the very picture drawn beside it (nothing has drawn on it since, bit for bit)
   // and the view is the same, the two change places and the view is shown from the kept one.

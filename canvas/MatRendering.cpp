@@ -306,6 +306,19 @@ void CDW_KoltControlMatUI::DropKeptPicture() {
   keptStep_ = nullptr;
 }
 
+void CDW_KoltControlMatUI::PrepareKeptSurface() {
+  const CDW_DrawContext& layer = layers_[kObjectLayer];
+  // A surface kept already holds a picture, or had its pages touched by one.
+  if (kept_.IsValid() || !ObjectLayerIsWhole() || !PageDrawsOnMat()) return;
+  if (!kept_.Create(layer.GetWidth(), layer.GetHeight(), CDW_DrawContext::kKindWindow)) return;
+  bool flipped = false;
+  unsigned char* pixels = kept_.GetPixels(flipped);
+  if (pixels == nullptr) return;
+  kept_.Flush();
+  std::memset(pixels, 0, static_cast<std::size_t>(kept_.GetStride()) * static_cast<std::size_t>(kept_.GetHeight()));
+  kept_.MarkDirty();
+}
+
 void CDW_KoltControlMatUI::RedrawObjectLayerKeeping(const CDW_UndoAction_Kolt* step) {
   keptStep_ = nullptr;
   CDW_DrawContext& layer = layers_[kObjectLayer];

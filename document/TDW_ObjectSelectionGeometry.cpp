@@ -82,12 +82,21 @@ void SelectionGeometryMarkMoved(CDW_KoltObject* const* first, CDW_KoltObject* co
   }
 }
 
+// True when RebuildEffects has nothing to do for the plain leaf: no effect settings, no stone.
+bool SelectionGeometryNoEffects(const CDW_KoltObject& object) {
+  return object.GetKind() != kKindRhinestone && object.GetRhinestoneSettingsPtr() == nullptr &&
+         object.GetLatticeSettingsPtr() == nullptr && object.GetLineFillSettingsPtr() == nullptr &&
+         object.GetPierceSettingsPtr() == nullptr;
+}
+
 // False when the leaves were not moved (too few, or no thread to be had): the caller moves them.
 // The leaves are distinct plain leaves (no shadow, no gradient, no children), so each one's points
 // are its own: runs of them are moved on worker threads while this thread marks the runs already
 // moved, in order (helping with the points when the next run to mark is not moved yet).
+// noEffects tells whether every leaf was found without effects to rebuild (read as it moved).
 bool SelectionGeometryMoveInParallel(const std::vector<CDW_KoltObject*>& objects, const TDW_Matrix3x3& t,
-                                     bool marks, bool matrixMarks) {
+                                     bool marks, bool matrixMarks, bool& noEffects) {
+  noEffects = false;
   if (objects.size() < kSelectionParallelMoveMin) return false;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t byCount = objects.size() / (kSelectionParallelMoveMin / 2);
@@ -99,12 +108,16 @@ bool SelectionGeometryMoveInParallel(const std::vector<CDW_KoltObject*>& objects
   std::unique_ptr<std::atomic<bool>[]> moved(new std::atomic<bool>[runs]);
   for (std::size_t run = 0; run < runs; ++run) moved[run].store(false, std::memory_order_relaxed);
   std::atomic<std::size_t> next{0};
+  std::atomic<bool> effects{false};
   // Moves one run not taken yet; false when every run is taken.
   auto moveOne = [&]() {
     const std::size_t run = next.fetch_add(1, std::memory_order_relaxed);
     if (run >= runs) return false;
-    SelectionGeometryMoveOwnPoints(data + run * kSelectionMoveRun, data + std::min(n, (run + 1) * kSelectionMoveRun),
-                                   t);
+    CDW_KoltObject* const* first = data + run * kSelectionMoveRun;
+    CDW_KoltObject* const* last = data + std::min(n, (run + 1) * kSelectionMoveRun);
+    SelectionGeometryMoveOwnPoints(first, last, t);
+    if (!std::all_of(first, last, [](const CDW_KoltObject* object) { return SelectionGeometryNoEffects(*object); }))
+      effects.store(true, std::memory_order_relaxed);
     moved[run].store(true, std::memory_order_release);
     return true;
   };
@@ -128,16 +141,19 @@ bool SelectionGeometryMoveInParallel(const std::vector<CDW_KoltObject*>& objects
                                marks, matrixMarks);
   }
   for (std::thread& worker : workers) worker.join();
+  noEffects = !effects.load(std::memory_order_relaxed);
   return true;
 }
 
 // Restore and Translate in one, for plain leaves: the translated saved matrix applied to the saved
 // points, with the modification marks Translate gives.
-void SelectionGeometryMoveFromSaved(const std::vector<CDW_KoltObject*>& objects, double dx, double dy) {
+// noEffects as SelectionGeometryMoveInParallel answers it (false when the move was made here).
+void SelectionGeometryMoveFromSaved(const std::vector<CDW_KoltObject*>& objects, double dx, double dy,
+                                    bool& noEffects) {
   const TDW_Matrix3x3 t = SelectionGeometryTranslation(dx, dy);
   const bool marks = dx != 0 || dy != 0, matrixMarks = !t.IsIdentity();
   TDW_ParentBoundsBatch batch;
-  if (SelectionGeometryMoveInParallel(objects, t, marks, matrixMarks)) return;
+  if (SelectionGeometryMoveInParallel(objects, t, marks, matrixMarks, noEffects)) return;
   for (CDW_KoltObject* object : objects) {
     if (marks) object->MarkModified();
     if (matrixMarks) object->MarkModified();
@@ -198,7 +214,7 @@ void TDW_ObjectSelection::EndTransform() {
   // A pending move of plain leaves made just now, the same objects still selected: none has a
   // shadow outline, and RefreshShadowPlacement would find nothing to do for each.
   const bool plainMoved = plainMoveMade_ && restoredMove_.valid && restoredMove_.objects == objects;
-  plainMoveMade_ = false;
+  plainMoveMade_ = plainMoveWithoutEffects_ = false;
   restoredMove_.valid = false;
   if (plainMoved) return;
   for (CDW_KoltObject* object : objects)
@@ -293,7 +309,8 @@ void TDW_ObjectSelection::RestoreTransformStateAndMove(double x, double y, bool 
   const double dx = moveX ? x - left : left - left;
   const double dy = moveY ? y - top : top - top;
   if (folded) {
-    SelectionGeometryMoveFromSaved(objects, dx, dy);
+    bool noEffects = false;
+    SelectionGeometryMoveFromSaved(objects, dx, dy, noEffects);
   } else {
     TranslateEach(dx, dy);
   }
@@ -381,14 +398,20 @@ void TDW_ObjectSelection::MakePendingMove() {
   last.objects = objects;
   // The objects are as the first pending frame found them: so is what makes them plain leaves.
   last.valid = pending.plain;
+  bool noEffects = false;
   if (last.valid)
-    SelectionGeometryMoveFromSaved(objects, pending.dx, pending.dy);
+    SelectionGeometryMoveFromSaved(objects, pending.dx, pending.dy, noEffects);
   else
     TranslateEach(pending.dx, pending.dy);
   last.dx = pending.dx;
   last.dy = pending.dy;
   // Plain leaves have no shadow outline for EndTransform to lay again.
   plainMoveMade_ = last.valid;
+  plainMoveWithoutEffects_ = last.valid && noEffects;
+}
+
+bool TDW_ObjectSelection::MovedWithoutEffects() const {
+  return plainMoveMade_ && plainMoveWithoutEffects_ && restoredMove_.valid && restoredMove_.objects == objects;
 }
 
 void TDW_ObjectSelection::NudgeLeft(double d) {

@@ -31,6 +31,7 @@ constexpr std::uint32_t kArrowMarqueeColour = 0x00FF0000;  // pure blue (0x00BBG
 bool ArrowAdvancedMode() { return GetAppSettings().gripMode == TDW_AppSettings::kGripAdvanced; }
 
 void ArrowRebuildEffects(TDW_ObjectSelection& selection) {
+  if (selection.MovedWithoutEffects()) return;
   for (CDW_KoltObject* object : selection.objects)
     if (object != nullptr) object->RebuildEffects();
 }
