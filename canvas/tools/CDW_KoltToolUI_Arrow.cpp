@@ -361,9 +361,8 @@ const CDW_UndoAction_Kolt* CDW_KoltToolUI_Arrow::FinishGripDrag(bool optionHeld)
   // The rebuilt effects may have changed the bounds the drag last showed.
   if (CDW_KoltMatOwner* owner = canvas_->GetOwner()) owner->RefreshPositionSection();
   if (action == nullptr) return nullptr;
-  // A snapshot or move step keeps no items (StoreItems drops them): none are made for one, which
-  // at a page of shapes is one item each.
-  if (!action->IsSnapshot() && !action->IsMoveStep()) selection.RecordTransformUndo(action);
+  // A snapshot or move step gets no transform items (it would drop them).
+  selection.RecordTransformUndo(action);
   action->StoreItems();
   action->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   const CDW_UndoAction_Kolt* move = action->IsMoveStep() ? action : nullptr;

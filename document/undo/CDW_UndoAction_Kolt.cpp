@@ -224,7 +224,7 @@ void CDW_UndoAction_Kolt::ForgetEndSelectionIfShared(TDW_KoltPage* page) {
 
 bool CDW_UndoAction_Kolt::StoreItems() {
   copyFile.reset();
-  if (IsSnapshot() || IsMoveStep()) {
+  if (DropsItems()) {
     // Undo and redo of a snapshot step read page files only: a record of the items would be a
     // second copy of the change that nothing reads.
     DeleteItems();
