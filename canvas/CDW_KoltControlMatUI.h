@@ -220,8 +220,12 @@ class CDW_KoltControlMatUI : public CDW_Control {
   // ---- the picture of a move's other side ----
   // The release of a move (step its undo step): the object layer's picture from before the drag,
   // when nothing has drawn on it since the drag began and it is a whole picture of the page on
-  // this view, is kept; then the layer is drawn again.
+  // this view, is kept; then the layer is drawn again. The display is left as it was when the
+  // layer is opaque and of its size: the caller paints the layer onto it with what goes over it.
   void RedrawObjectLayerKeeping(const CDW_UndoAction_Kolt* step);
+  // During a drag: the surface the release will draw the object layer on (the kept one's) made
+  // and written once, so that the release does not wait for fresh memory. Nothing is kept by it.
+  void PrepareKeptSurface();
   // After the undo or redo of step has put back the page the kept picture shows: when the object
   // layer is still the very picture drawn beside it (nothing has drawn on it since, bit for bit)
   // and the view is the same, the two change places and the view is shown from the kept one.
@@ -609,6 +613,8 @@ class CDW_KoltControlMatUI : public CDW_Control {
   const CDW_UndoAction_Kolt* keptStep_ = nullptr;
   ObjectLayerView keptView_;
   std::uint64_t keptPrint_ = 0, keptPartnerSerial_ = 0, keptPartnerPrint_ = 0;
+  // Set while RedrawObjectLayerKeeping redraws: the object layer is not copied onto the display.
+  bool displayLeftToCaller_ = false;
   // objectSerial_ when the current drag began: a release finding it so has the picture from
   // before the drag in the object layer (when that is whole).
   std::uint64_t feedbackSerial_ = 0;

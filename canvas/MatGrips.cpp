@@ -407,6 +407,7 @@ bool CDW_KoltControlMatUI::DrawMovedOutlines(CDW_DrawContext& display) {
     cairo_surface_flush(movedOutlines_.GetSurface());
     DocumentToView(b[0] - dx, b[1] - dy, movedOutlinesX_, movedOutlinesY_);
     movedOutlinesZoom_ = zoom_;
+    PrepareKeptSurface();
   }
   if (!movedOutlines_.IsValid() || zoom_ != movedOutlinesZoom_) return false;
   // Shifted by whole pixels, the picture keeps its own pixels: a snap may put the selection up to

@@ -177,19 +177,15 @@ bool ReadRenderBandSource(CDW_DrawContext& layer, RenderBandSource& out) {
 }
 
 // A fingerprint of a layer's pixels: two pictures with the same one are, in practice, the same
-// picture (every bit of every row counts).
-std::uint64_t RenderLayerPrint(const CDW_DrawContext& layer) {
-  cairo_surface_t* surface = layer.GetSurface();
-  if (surface == nullptr) return 0;
-  cairo_surface_flush(surface);
-  bool flipped = false;
-  const unsigned char* data = layer.GetPixels(flipped);
-  if (data == nullptr) return 0;
-  const int stride = layer.GetStride();
-  const std::size_t rowBytes = static_cast<std::size_t>(layer.GetWidth()) * 4;
-  std::uint64_t print = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(layer.GetWidth()) << 32) ^
-                        static_cast<std::uint64_t>(layer.GetHeight());
-  for (int y = 0; y < layer.GetHeight(); ++y) {
+// picture (every bit of every row counts). The rows are taken in a fixed number of runs, each
+// hashed apart (on threads of their own for a large layer), so the print never depends on how
+// many threads made it.
+constexpr int kRenderPrintRuns = 8;
+constexpr std::size_t kRenderPrintThreadBytes = 1u << 20;
+
+std::uint64_t RenderRowsPrint(const unsigned char* data, int stride, std::size_t rowBytes, int from, int to,
+                              std::uint64_t print) {
+  for (int y = from; y < to; ++y) {
     const unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
     std::size_t x = 0;
     for (; x + 8 <= rowBytes; x += 8) {
@@ -199,6 +195,47 @@ std::uint64_t RenderLayerPrint(const CDW_DrawContext& layer) {
       print ^= print >> 31;
     }
     for (; x < rowBytes; ++x) print = (print ^ row[x]) * 0x100000001B3ull;
+  }
+  return print;
+}
+
+std::uint64_t RenderLayerPrint(const CDW_DrawContext& layer) {
+  cairo_surface_t* surface = layer.GetSurface();
+  if (surface == nullptr) return 0;
+  cairo_surface_flush(surface);
+  bool flipped = false;
+  const unsigned char* data = layer.GetPixels(flipped);
+  if (data == nullptr) return 0;
+  const int stride = layer.GetStride(), height = layer.GetHeight();
+  const std::size_t rowBytes = static_cast<std::size_t>(layer.GetWidth()) * 4;
+  const std::uint64_t seed = 0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(layer.GetWidth()) << 32) ^
+                             static_cast<std::uint64_t>(height);
+  std::uint64_t runs[kRenderPrintRuns];
+  auto hashRuns = [&](int first, int last) {
+    for (int run = first; run < last; ++run)
+      runs[run] = RenderRowsPrint(data, stride, rowBytes, height * run / kRenderPrintRuns,
+                                  height * (run + 1) / kRenderPrintRuns, seed + static_cast<std::uint64_t>(run));
+  };
+  // Two runs a thread: the hash of a run is one long chain of multiplications.
+  std::vector<std::thread> helpers;
+  if (rowBytes * static_cast<std::size_t>(height) >= kRenderPrintThreadBytes) {
+    helpers.reserve(kRenderPrintRuns / 2 - 1);
+    for (int run = 2; run < kRenderPrintRuns; run += 2) {
+      try {
+        helpers.emplace_back(hashRuns, run, run + 2);
+      } catch (const std::system_error&) {
+        hashRuns(run, run + 2);
+      }
+    }
+    hashRuns(0, 2);
+  } else {
+    hashRuns(0, kRenderPrintRuns);
+  }
+  for (std::thread& helper : helpers) helper.join();
+  std::uint64_t print = seed;
+  for (std::uint64_t run : runs) {
+    print = (print ^ run) * 0x100000001B3ull;
+    print ^= print >> 31;
   }
   return print;
 }
@@ -269,20 +306,51 @@ void CDW_KoltControlMatUI::DropKeptPicture() {
   keptStep_ = nullptr;
 }
 
+void CDW_KoltControlMatUI::PrepareKeptSurface() {
+  const CDW_DrawContext& layer = layers_[kObjectLayer];
+  // A surface kept already holds a picture, or had its pages touched by one.
+  if (kept_.IsValid() || !ObjectLayerIsWhole() || !PageDrawsOnMat()) return;
+  if (!kept_.Create(layer.GetWidth(), layer.GetHeight(), CDW_DrawContext::kKindWindow)) return;
+  bool flipped = false;
+  unsigned char* pixels = kept_.GetPixels(flipped);
+  if (pixels == nullptr) return;
+  kept_.Flush();
+  std::memset(pixels, 0, static_cast<std::size_t>(kept_.GetStride()) * static_cast<std::size_t>(kept_.GetHeight()));
+  kept_.MarkDirty();
+}
+
 void CDW_KoltControlMatUI::RedrawObjectLayerKeeping(const CDW_UndoAction_Kolt* step) {
   keptStep_ = nullptr;
+  CDW_DrawContext& layer = layers_[kObjectLayer];
   bool keeping = step != nullptr && objectSerial_ == feedbackSerial_ && ObjectLayerIsWhole() && PageDrawsOnMat();
   if (keeping) {
-    const CDW_DrawContext& layer = layers_[kObjectLayer];
-    keeping = kept_.Create(layer.GetWidth(), layer.GetHeight(), CDW_DrawContext::kKindWindow);
-    if (keeping) {
-      CopyLayer(layer, kept_);
-      keptView_ = objectView_;
-      keptPrint_ = RenderLayerPrint(kept_);
-    }
+    // The picture itself is kept; the layer takes the surface kept before (the redraw covers it
+    // whole with the mat first).
+    keeping = kept_.Create(layer.GetWidth(), layer.GetHeight(), CDW_DrawContext::kKindWindow) &&
+              kept_.GetStride() == layer.GetStride() && kept_.SwapSurfaces(layer);
+    if (keeping) keptView_ = objectView_;
   }
   if (!keeping) kept_.Release();
+  // The kept picture's print is taken beside the redraw: nothing else touches it meanwhile.
+  std::uint64_t keptPrint = 0;
+  std::thread printer;
+  if (keeping) {
+    try {
+      printer = std::thread([this, &keptPrint] { keptPrint = RenderLayerPrint(kept_); });
+    } catch (const std::system_error&) {
+      keptPrint = RenderLayerPrint(kept_);
+    }
+  }
+  // The caller shows the new picture with what goes over it: an opaque layer of the display's
+  // size painted onto it leaves nothing of a copy made here.
+  const CDW_DrawContext& display = layers_[kDisplayLayer];
+  displayLeftToCaller_ = display.IsValid() && layer.IsValid() && !DisplaySharesMat() &&
+                         display.GetWidth() == layer.GetWidth() && display.GetHeight() == layer.GetHeight() &&
+                         cairo_image_surface_get_format(layer.GetSurface()) == CAIRO_FORMAT_RGB24;
   RedrawObjectLayer(ObjectLayer(), 255);
+  displayLeftToCaller_ = false;
+  if (printer.joinable()) printer.join();
+  keptPrint_ = keptPrint;
   // Only a picture of the same view drawn beside it may ever take the new one's place.
   if (!keeping || !ObjectLayerIsWhole() || objectView_ != keptView_) {
     kept_.Release();
@@ -374,6 +442,7 @@ void CDW_KoltControlMatUI::RedrawObjectLayer(CDW_DrawContext& layer, std::uint32
   if ((pass & 0x100) != 0 && currentToolId_ == kNodeToolId) DrawSelectionNodeMarks(layer);
   if (!page->displayFlag) DrawPageFlagLayer(layer);
   layer.Restore();
+  if (displayLeftToCaller_) return;
   CopyLayer(layer, Display());
   Flush(false);
 }

@@ -17,6 +17,10 @@ namespace kolt_undo {
 
 bool CanRecord(const CDW_UndoAction_Kolt* step) { return step != nullptr && Factory().addItem != nullptr; }
 
+bool KeepsRecords(const CDW_UndoAction_Kolt* step) {
+  return CanRecord(step) && (Factory().dropsItems == nullptr || !Factory().dropsItems(step));
+}
+
 bool Append(CDW_UndoAction_Kolt* step, CDW_UndoActionItem_Kolt* item) {
   if (item == nullptr || !CanRecord(step)) return false;
   Factory().addItem(step, item);

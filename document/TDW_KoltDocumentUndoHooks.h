@@ -50,6 +50,9 @@ struct TDW_UndoItemFactory {
   CDW_UndoActionItem_Kolt* (*newDrawBezierPath)(TDW_KoltPage* page, CDW_KoltObject* object, bool nodeTool) = nullptr;
   // Appends the item to the step; the step owns it afterwards.
   void (*addItem)(CDW_UndoAction_Kolt* step, CDW_UndoActionItem_Kolt* item) = nullptr;
+  // True for a step that drops its items unread when it stores them (a whole-page snapshot or a
+  // move of plain shapes): items that only record what changed are not made for it.
+  bool (*dropsItems)(const CDW_UndoAction_Kolt* step) = nullptr;
   // The step's whole-page snapshot around an edit made outside the page's own functions.
   void (*beginPageSnapshot)(CDW_UndoAction_Kolt* step, int mode) = nullptr;
   void (*endPageSnapshot)(CDW_UndoAction_Kolt* step, int mode) = nullptr;
@@ -67,6 +70,9 @@ namespace kolt_undo {
 
 // True when a step is given and items can be appended to it.
 bool CanRecord(const CDW_UndoAction_Kolt* step);
+// CanRecord, and the step keeps what is appended: for records of a change and nothing else (an
+// item that owns what an edit removed is appended whenever CanRecord allows).
+bool KeepsRecords(const CDW_UndoAction_Kolt* step);
 // Appends the item when both are there; false (and the item untouched) otherwise.
 bool Append(CDW_UndoAction_Kolt* step, CDW_UndoActionItem_Kolt* item);
 

@@ -142,6 +142,10 @@ class TDW_ObjectSelection {
   void GetPendingOffset(double& dx, double& dy) const;
   void MakePendingMove();
   void DropPendingMove() { pendingMove_.active = false; }
+  // True right after MakePendingMove moved these very objects, plain leaves none of which has an
+  // effect (rhinestones, lattice, line fill, pierce) that CDW_KoltObject::RebuildEffects would
+  // make again: rebuilding their effects does nothing.
+  bool MovedWithoutEffects() const;
   // Ends a transform: the shadow outlines of objects it resized, turned or skewed are made again
   // (CDW_KoltObject::RefreshShadowPlacement).
   void EndTransform();
@@ -349,9 +353,14 @@ class TDW_ObjectSelection {
     double rest[4] = {0, 0, 0, 0};
     bool restFound = false;
     double dx = 0, dy = 0;
+    // Every object a plain leaf (no children, shadow or gradient) when the move was first set.
+    bool plain = false;
     bool active = false;
   };
   PendingMove pendingMove_;
+  // MakePendingMove moved plain leaves (restoredMove_ names them), and found none with effects
+  // to rebuild; EndTransform clears both.
+  bool plainMoveMade_ = false, plainMoveWithoutEffects_ = false;
   // Bounds with the pending move applied; false without one (or for other objects than it has).
   bool PendingBounds(double rect[4], int flags) const;
 };

@@ -1,8 +1,10 @@
 // Geometry edits of the whole selection: move, nudge, size, rotate, flip, align, distribute,
 // visibility, outlines and copying to another page.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <set>
 #include <system_error>
 #include <thread>
@@ -52,6 +54,8 @@ TDW_Matrix3x3 SelectionGeometryTranslation(double dx, double dy) {
 // more than they save. Each thread takes at least half of it.
 constexpr std::size_t kSelectionParallelMoveMin = 256;
 constexpr unsigned kSelectionParallelMoveThreads = 8;
+// The leaves are moved in runs of this many, taken by whichever thread is free.
+constexpr std::size_t kSelectionMoveRun = 64;
 
 // The part of a plain leaf's move that touches nothing but the leaf: its matrix and its own
 // contours' points and boxes (SetMatrix less the bounds it then hands to the object and up).
@@ -66,10 +70,33 @@ void SelectionGeometryMoveOwnPoints(CDW_KoltObject* const* first, CDW_KoltObject
   }
 }
 
+// What SetMatrix does after the points, with the modification marks Translate gives: these reach
+// the shared parents, so they are made on the calling thread alone, in the order of the objects.
+void SelectionGeometryMarkMoved(CDW_KoltObject* const* first, CDW_KoltObject* const* last, bool marks,
+                                bool matrixMarks) {
+  for (CDW_KoltObject* const* it = first; it != last; ++it) {
+    CDW_KoltObject* object = *it;
+    if (marks) object->MarkModified();
+    if (matrixMarks) object->MarkModified();
+    object->SetBoundsFromPathList(*object->GetPathList());
+  }
+}
+
+// True when RebuildEffects has nothing to do for the plain leaf: no effect settings, no stone.
+bool SelectionGeometryNoEffects(const CDW_KoltObject& object) {
+  return object.GetKind() != kKindRhinestone && object.GetRhinestoneSettingsPtr() == nullptr &&
+         object.GetLatticeSettingsPtr() == nullptr && object.GetLineFillSettingsPtr() == nullptr &&
+         object.GetPierceSettingsPtr() == nullptr;
+}
+
 // False when the leaves were not moved (too few, or no thread to be had): the caller moves them.
 // The leaves are distinct plain leaves (no shadow, no gradient, no children), so each one's points
-// are its own; the marks and bounds, which reach the shared parents, follow on this thread.
-bool SelectionGeometryMovePointsInParallel(const std::vector<CDW_KoltObject*>& objects, const TDW_Matrix3x3& t) {
+// are its own: runs of them are moved on worker threads while this thread marks the runs already
+// moved, in order (helping with the points when the next run to mark is not moved yet).
+// noEffects tells whether every leaf was found without effects to rebuild (read as it moved).
+bool SelectionGeometryMoveInParallel(const std::vector<CDW_KoltObject*>& objects, const TDW_Matrix3x3& t,
+                                     bool marks, bool matrixMarks, bool& noEffects) {
+  noEffects = false;
   if (objects.size() < kSelectionParallelMoveMin) return false;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t byCount = objects.size() / (kSelectionParallelMoveMin / 2);
@@ -77,37 +104,56 @@ bool SelectionGeometryMovePointsInParallel(const std::vector<CDW_KoltObject*>& o
   if (parts < 2) return false;
   CDW_KoltObject* const* data = objects.data();
   const std::size_t n = objects.size();
+  const std::size_t runs = (n + kSelectionMoveRun - 1) / kSelectionMoveRun;
+  std::unique_ptr<std::atomic<bool>[]> moved(new std::atomic<bool>[runs]);
+  for (std::size_t run = 0; run < runs; ++run) moved[run].store(false, std::memory_order_relaxed);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> effects{false};
+  // Moves one run not taken yet; false when every run is taken.
+  auto moveOne = [&]() {
+    const std::size_t run = next.fetch_add(1, std::memory_order_relaxed);
+    if (run >= runs) return false;
+    CDW_KoltObject* const* first = data + run * kSelectionMoveRun;
+    CDW_KoltObject* const* last = data + std::min(n, (run + 1) * kSelectionMoveRun);
+    SelectionGeometryMoveOwnPoints(first, last, t);
+    if (!std::all_of(first, last, [](const CDW_KoltObject* object) { return SelectionGeometryNoEffects(*object); }))
+      effects.store(true, std::memory_order_relaxed);
+    moved[run].store(true, std::memory_order_release);
+    return true;
+  };
   std::vector<std::thread> workers;
   workers.reserve(parts - 1);
   for (std::size_t part = 1; part < parts; ++part) {
-    const std::size_t from = n * part / parts, to = n * (part + 1) / parts;
     try {
-      workers.emplace_back([data, from, to, &t] { SelectionGeometryMoveOwnPoints(data + from, data + to, t); });
+      workers.emplace_back([&moveOne] {
+        while (moveOne()) {
+        }
+      });
     } catch (const std::system_error&) {
-      // A thread the system will not give: its part is made here.
-      SelectionGeometryMoveOwnPoints(data + from, data + to, t);
+      // A thread the system will not give: its runs are moved here.
+      break;
     }
   }
-  SelectionGeometryMoveOwnPoints(data, data + n / parts, t);
+  for (std::size_t run = 0; run < runs; ++run) {
+    while (!moved[run].load(std::memory_order_acquire))
+      if (!moveOne()) std::this_thread::yield();
+    SelectionGeometryMarkMoved(data + run * kSelectionMoveRun, data + std::min(n, (run + 1) * kSelectionMoveRun),
+                               marks, matrixMarks);
+  }
   for (std::thread& worker : workers) worker.join();
+  noEffects = !effects.load(std::memory_order_relaxed);
   return true;
 }
 
 // Restore and Translate in one, for plain leaves: the translated saved matrix applied to the saved
 // points, with the modification marks Translate gives.
-void SelectionGeometryMoveFromSaved(const std::vector<CDW_KoltObject*>& objects, double dx, double dy) {
+// noEffects as SelectionGeometryMoveInParallel answers it (false when the move was made here).
+void SelectionGeometryMoveFromSaved(const std::vector<CDW_KoltObject*>& objects, double dx, double dy,
+                                    bool& noEffects) {
   const TDW_Matrix3x3 t = SelectionGeometryTranslation(dx, dy);
   const bool marks = dx != 0 || dy != 0, matrixMarks = !t.IsIdentity();
   TDW_ParentBoundsBatch batch;
-  if (SelectionGeometryMovePointsInParallel(objects, t)) {
-    // What SetMatrix does after the points, in the same order of objects.
-    for (CDW_KoltObject* object : objects) {
-      if (marks) object->MarkModified();
-      if (matrixMarks) object->MarkModified();
-      object->SetBoundsFromPathList(*object->GetPathList());
-    }
-    return;
-  }
+  if (SelectionGeometryMoveInParallel(objects, t, marks, matrixMarks, noEffects)) return;
   for (CDW_KoltObject* object : objects) {
     if (marks) object->MarkModified();
     if (matrixMarks) object->MarkModified();
@@ -165,7 +211,12 @@ void TDW_ObjectSelection::PushTopLevelMatrices() {
 void TDW_ObjectSelection::EndTransform() {
   MakePendingMove();
   transformInProgress = false;
+  // A pending move of plain leaves made just now, the same objects still selected: none has a
+  // shadow outline, and RefreshShadowPlacement would find nothing to do for each.
+  const bool plainMoved = plainMoveMade_ && restoredMove_.valid && restoredMove_.objects == objects;
+  plainMoveMade_ = plainMoveWithoutEffects_ = false;
   restoredMove_.valid = false;
+  if (plainMoved) return;
   for (CDW_KoltObject* object : objects)
     if (object != nullptr) object->RefreshShadowPlacement();
 }
@@ -258,7 +309,8 @@ void TDW_ObjectSelection::RestoreTransformStateAndMove(double x, double y, bool 
   const double dx = moveX ? x - left : left - left;
   const double dy = moveY ? y - top : top - top;
   if (folded) {
-    SelectionGeometryMoveFromSaved(objects, dx, dy);
+    bool noEffects = false;
+    SelectionGeometryMoveFromSaved(objects, dx, dy, noEffects);
   } else {
     TranslateEach(dx, dy);
   }
@@ -288,6 +340,8 @@ void TDW_ObjectSelection::SetPendingMove(double x, double y, bool moveX, bool mo
     restoredMove_.valid = false;
     pending.objects = objects;
     pending.restFound = UnionBounds(pending.rest, 0);
+    pending.plain = std::all_of(objects.begin(), objects.end(),
+                                [](const CDW_KoltObject* object) { return SelectionGeometryPlainLeaf(*object); });
     pending.active = true;
   }
   pending.x = x;
@@ -342,14 +396,22 @@ void TDW_ObjectSelection::MakePendingMove() {
   std::copy(pending.rest, pending.rest + 4, last.restored);
   last.restoredFound = pending.restFound;
   last.objects = objects;
-  last.valid = std::all_of(objects.begin(), objects.end(),
-                           [](const CDW_KoltObject* object) { return SelectionGeometryPlainLeaf(*object); });
+  // The objects are as the first pending frame found them: so is what makes them plain leaves.
+  last.valid = pending.plain;
+  bool noEffects = false;
   if (last.valid)
-    SelectionGeometryMoveFromSaved(objects, pending.dx, pending.dy);
+    SelectionGeometryMoveFromSaved(objects, pending.dx, pending.dy, noEffects);
   else
     TranslateEach(pending.dx, pending.dy);
   last.dx = pending.dx;
   last.dy = pending.dy;
+  // Plain leaves have no shadow outline for EndTransform to lay again.
+  plainMoveMade_ = last.valid;
+  plainMoveWithoutEffects_ = last.valid && noEffects;
+}
+
+bool TDW_ObjectSelection::MovedWithoutEffects() const {
+  return plainMoveMade_ && plainMoveWithoutEffects_ && restoredMove_.valid && restoredMove_.objects == objects;
 }
 
 void TDW_ObjectSelection::NudgeLeft(double d) {

@@ -91,7 +91,8 @@ void TDW_ObjectSelection::RestoreSelection(int which) {
 
 void TDW_ObjectSelection::RecordTransformUndo(CDW_UndoAction_Kolt* undoStep) {
   const TDW_UndoItemFactory& undo = GetUndoItemFactory();
-  if (!kolt_undo::CanRecord(undoStep) || undo.newEditObjectTransform == nullptr) return;
+  // A step that drops its items would only throw these away, one for each object.
+  if (!kolt_undo::KeepsRecords(undoStep) || undo.newEditObjectTransform == nullptr) return;
   for (CDW_KoltObject* object : objects) kolt_undo::Append(undoStep, undo.newEditObjectTransform(page, object));
 }
 

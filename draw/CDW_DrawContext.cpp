@@ -1,6 +1,7 @@
 #include "draw/CDW_DrawContext.h"
 
 #include <cmath>
+#include <utility>
 
 #include "base/CDW_String.h"
 #include "draw/FontLookup.h"
@@ -83,6 +84,16 @@ void CDW_DrawContext::Release() {
   if (surface_ != nullptr) cairo_surface_destroy(surface_);
   context_ = nullptr;
   surface_ = nullptr;
+}
+
+bool CDW_DrawContext::SwapSurfaces(CDW_DrawContext& other) {
+  if (saveDepth_ != 0 || other.saveDepth_ != 0) return false;
+  std::swap(surface_, other.surface_);
+  std::swap(context_, other.context_);
+  std::swap(bounds_, other.bounds_);
+  std::swap(bitsPerPixel_, other.bitsPerPixel_);
+  std::swap(kind_, other.kind_);
+  return true;
 }
 
 unsigned char* CDW_DrawContext::GetPixels(bool& flipped) const {

@@ -53,6 +53,9 @@ class CDW_DrawContext {
     return true;
   }
   bool IsValid() const { return surface_ != nullptr; }
+  // Exchanges surfaces (each with its cairo context and size) with other, no pixel copied; the
+  // drawing attributes below stay. False, nothing exchanged, while either has a Save open.
+  bool SwapSurfaces(CDW_DrawContext& other);
 
   // The cairo objects (owned by this context; null without a surface). Image and pattern objects
   // set transforms and sources on them and paint directly.

@@ -1,11 +1,14 @@
 // The arrow tool's object hit test, grip geometry and marquee selection.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "canvas/tools/CDW_KoltToolUI_Arrow.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectPath.h"
 #include "document/CDW_KoltObjectRoot.h"
+#include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
 #include "geometry/CDW_KoltPath.h"
@@ -22,7 +25,12 @@ constexpr double kArrowOutlineReach = 8.0;
 // flattening the test would do for each selected object of a large page can be skipped.
 // Groups and folders test their members instead: never skipped here.
 bool ArrowBeyondOutline(const CDW_KoltObject& object, double x, double y) {
-  if (dynamic_cast<const CDW_KoltObjectGroup_Base*>(&object) != nullptr) return false;
+  // Shapes and paths, most of a page, are no groups: their exact type tells without the search of
+  // the class tree a cast makes (a hover over a large selection asks for each in turn).
+  const std::type_info& type = typeid(object);
+  if (type != typeid(CDW_KoltObjectShape) && type != typeid(CDW_KoltObjectPath) &&
+      dynamic_cast<const CDW_KoltObjectGroup_Base*>(&object) != nullptr)
+    return false;
   const CDW_KoltPathList* list = object.GetShadowOrOwnPathList();
   if (list == nullptr) return true;
   const double px = x * UnitsPerInch, py = y * UnitsPerInch;

@@ -31,6 +31,7 @@ constexpr std::uint32_t kArrowMarqueeColour = 0x00FF0000;  // pure blue (0x00BBG
 bool ArrowAdvancedMode() { return GetAppSettings().gripMode == TDW_AppSettings::kGripAdvanced; }
 
 void ArrowRebuildEffects(TDW_ObjectSelection& selection) {
+  if (selection.MovedWithoutEffects()) return;
   for (CDW_KoltObject* object : selection.objects)
     if (object != nullptr) object->RebuildEffects();
 }
@@ -326,7 +327,7 @@ bool CDW_KoltToolUI_Arrow::MouseUp(int x, int y, std::uint32_t) {
   if (kind == kMarquee) {
     FinishMarquee(CDW_KoltControlMatUI::IsShiftDown());
   } else {
-    // The picture from before a move is kept for its undo.
+    // The picture from before a move is kept for its undo; the hover below shows the new one.
     canvas_->RedrawObjectLayerKeeping(FinishGripDrag(CDW_KoltControlMatUI::IsOptionDown()));
     double px = 0, py = 0;
     canvas_->ViewToDocument(x, y, px, py);
@@ -360,9 +361,8 @@ const CDW_UndoAction_Kolt* CDW_KoltToolUI_Arrow::FinishGripDrag(bool optionHeld)
   // The rebuilt effects may have changed the bounds the drag last showed.
   if (CDW_KoltMatOwner* owner = canvas_->GetOwner()) owner->RefreshPositionSection();
   if (action == nullptr) return nullptr;
-  // A snapshot or move step keeps no items (StoreItems drops them): none are made for one, which
-  // at a page of shapes is one item each.
-  if (!action->IsSnapshot() && !action->IsMoveStep()) selection.RecordTransformUndo(action);
+  // A snapshot or move step gets no transform items (it would drop them).
+  selection.RecordTransformUndo(action);
   action->StoreItems();
   action->EndPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   const CDW_UndoAction_Kolt* move = action->IsMoveStep() ? action : nullptr;

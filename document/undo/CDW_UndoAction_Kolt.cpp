@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -25,6 +27,34 @@
 #include "project/CDW_KoltVrunV4.h"
 
 namespace {
+
+// Below this many objects a read of each is made on the calling thread alone.
+constexpr std::size_t kUndoParallelReadMin = 4096;
+constexpr unsigned kUndoParallelReadThreads = 8;
+constexpr std::int32_t kUndoNoObjectId = -1;
+
+// read(from, to) over [0, count) in parts on up to kUndoParallelReadThreads threads; read must only
+// read the objects and write its own part of the results.
+template <typename Read>
+void UndoReadInParallel(std::size_t count, const Read& read) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts = count < kUndoParallelReadMin
+                                ? 1
+                                : std::min<std::size_t>({cores, kUndoParallelReadThreads, count / (kUndoParallelReadMin / 2)});
+  std::vector<std::thread> helpers;
+  helpers.reserve(parts > 0 ? parts - 1 : 0);
+  for (std::size_t part = 1; part < parts; ++part) {
+    const std::size_t from = count * part / parts, to = count * (part + 1) / parts;
+    try {
+      helpers.emplace_back([&read, from, to] { read(from, to); });
+    } catch (const std::system_error&) {
+      read(from, to);
+    }
+  }
+  read(0, parts > 1 ? count / parts : count);
+  for (std::thread& helper : helpers) helper.join();
+}
+
 
 std::uint32_t& LastSnapshotTick() {
   static std::uint32_t last = 0;
@@ -150,22 +180,37 @@ void CDW_UndoAction_Kolt::BeginSelectionDrag(TDW_ObjectSelection& selection, boo
 }
 
 void CDW_UndoAction_Kolt::EndPageSnapshot(std::int32_t newMode) {
-  if (IsMoveStep()) {
-    // The drag moved the shapes it found at its first motion; they are still those shapes.
-    for (std::size_t i = 0; i < moved.size() && i < movedLive.size(); ++i) movedLive[i]->GetMatrix(moved[i].after);
-    std::vector<CDW_KoltObject*>().swap(movedLive);
-  } else {
-    mode = newMode;
-  }
-  hasEndSelection = false;
-  endSelection.clear();
   TDW_KoltPage* page = (IsSnapshot() || IsMoveStep()) && document != nullptr ? document->FindPageById(snapshotPageId)
                                                                              : nullptr;
+  const std::vector<CDW_KoltObject*>* selected = page != nullptr ? &page->GetSelection().objects : nullptr;
+  hasEndSelection = false;
+  endSelection.clear();
+  if (selected != nullptr) endSelection.resize(selected->size());
+  // The drag moved the shapes it found at its first motion; they are still those shapes. Their
+  // matrices and the selection's ids are only read: a large page reads them on a few threads.
+  const std::size_t shapes = IsMoveStep() ? std::min(moved.size(), movedLive.size()) : 0;
+  UndoReadInParallel(std::max(shapes, endSelection.size()), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < std::min(to, shapes); ++i) movedLive[i]->GetMatrix(moved[i].after);
+    for (std::size_t i = from; i < std::min(to, endSelection.size()); ++i) {
+      const CDW_KoltObject* object = (*selected)[i];
+      endSelection[i] = object != nullptr ? object->GetId() : kUndoNoObjectId;
+    }
+  });
+  if (IsMoveStep())
+    std::vector<CDW_KoltObject*>().swap(movedLive);
+  else
+    mode = newMode;
   if (page == nullptr) return;
-  const TDW_ObjectSelection& selection = page->GetSelection();
-  for (const CDW_KoltObject* object : selection.objects)
-    if (object != nullptr) endSelection.push_back(object->GetId());
-  endTextCaret = selection.textCaret;
+  // Ids of null entries (never selected, but skipped all the same) are left out.
+  for (std::size_t i = 0; i < endSelection.size(); ++i)
+    if ((*selected)[i] == nullptr) {
+      std::size_t kept = i;
+      for (std::size_t j = i; j < endSelection.size(); ++j)
+        if ((*selected)[j] != nullptr) endSelection[kept++] = endSelection[j];
+      endSelection.resize(kept);
+      break;
+    }
+  endTextCaret = page->GetSelection().textCaret;
   hasEndSelection = true;
 }
 
@@ -179,7 +224,7 @@ void CDW_UndoAction_Kolt::ForgetEndSelectionIfShared(TDW_KoltPage* page) {
 
 bool CDW_UndoAction_Kolt::StoreItems() {
   copyFile.reset();
-  if (IsSnapshot() || IsMoveStep()) {
+  if (DropsItems()) {
     // Undo and redo of a snapshot step read page files only: a record of the items would be a
     // second copy of the change that nothing reads.
     DeleteItems();

@@ -106,6 +106,8 @@ class CDW_UndoAction_Kolt : public CDW_UndoAction {
   bool IsTypingStep() const { return typingStep; }
   bool IsSnapshot() const { return (mode & kModeSnapshot) != 0; }
   bool IsMoveStep() const { return (mode & kModeMove) != 0; }
+  // StoreItems drops the items of such a step: its undo and redo read page files or matrices.
+  bool DropsItems() const { return IsSnapshot() || IsMoveStep(); }
   std::int32_t GetSnapshotPageId() const { return snapshotPageId; }
   TDW_KoltDocument* GetDocument() const { return document; }
   const CDW_FilePath& GetUndoFile() const { return undoFile; }

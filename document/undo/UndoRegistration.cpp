@@ -21,6 +21,8 @@ void AddItem(CDW_UndoAction_Kolt* step, CDW_UndoActionItem_Kolt* item) {
   }
 }
 
+bool DropsItems(const CDW_UndoAction_Kolt* step) { return step != nullptr && step->DropsItems(); }
+
 void BeginPageSnapshot(CDW_UndoAction_Kolt* step, int mode) {
   if (step != nullptr) step->BeginPageSnapshot(mode);
 }
@@ -66,6 +68,7 @@ void RegisterUndoHistory() {
   factory.newManager = NewManager;
   factory.deleteManager = DeleteManager;
   factory.addItem = AddItem;
+  factory.dropsItems = DropsItems;
   factory.beginPageSnapshot = BeginPageSnapshot;
   factory.endPageSnapshot = EndPageSnapshot;
   SetUndoItemFactory(factory);

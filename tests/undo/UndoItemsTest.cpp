@@ -245,6 +245,53 @@ TEST_F(UndoItems, TransformUndoOfAGroupWithOtherMembersRestoresOnlyTheGroup) {
   EXPECT_TRUE(extra->GetObjectMatrix() == extraMatrix);
 }
 
+// A nudge of two shapes recorded into each kind of step: an item step gets one transform item an
+// object, which its undo reads; a page snapshot step, which drops its items when it stores them,
+// gets none made. Either step undoes and redoes the nudge exactly.
+TEST_F(UndoItems, TransformItemsAreMadeOnlyForStepsThatKeepThem) {
+  struct Case {
+    const char* name;
+    std::int32_t mode;
+    int items;
+  };
+  const Case cases[] = {{"item step", 0, 2}, {"page snapshot step", CDW_UndoAction_Kolt::kModeSnapshot, 0}};
+  for (const Case& c : cases) {
+    page_->GetSelection().Clear();
+    while (!page_->GetRoot()->GetChildren().empty()) page_->DeleteObject(page_->GetRoot()->GetChildren().front(), nullptr);
+    CDW_KoltObjectShape* a = AddRect(0, 0, 10, 10);
+    CDW_KoltObjectShape* b = AddRect(20, 0, 30, 10);
+    page_->SelectAll(true);
+    TDW_ObjectSelection& selection = page_->GetSelection();
+    const TDW_Matrix3x3 startA = a->GetObjectMatrix(), startB = b->GetObjectMatrix();
+    ResetChangeCounter();
+    CDW_UndoAction_Kolt* step = manager_->NewStep(&document_(), "Nudge", 0);
+    step->BeginPageSnapshot(c.mode);
+    selection.SaveTransformState();
+    selection.NudgeRight(12);
+    selection.EndTransform();
+    selection.RecordTransformUndo(step);
+    EXPECT_EQ(step->GetItemCount(), c.items) << c.name;
+    ASSERT_NE(GetChangeCounter(true), 0) << c.name;
+    EXPECT_TRUE(step->StoreItems()) << c.name;
+    step->EndPageSnapshot(c.mode);
+    manager_->AddStep(step);
+    // The snapshot step puts back other objects than these (the page read again): matched by id.
+    const std::int32_t idA = a->GetId(), idB = b->GetId();
+    const TDW_Matrix3x3 movedA = a->GetObjectMatrix(), movedB = b->GetObjectMatrix();
+    ASSERT_FALSE(movedA == startA) << c.name;
+    ASSERT_TRUE(manager_->Undo()) << c.name;
+    EXPECT_TRUE(page_->FindObjectById(idA) != nullptr && page_->FindObjectById(idA)->GetObjectMatrix() == startA)
+        << c.name;
+    EXPECT_TRUE(page_->FindObjectById(idB) != nullptr && page_->FindObjectById(idB)->GetObjectMatrix() == startB)
+        << c.name;
+    ASSERT_TRUE(manager_->Redo()) << c.name;
+    EXPECT_TRUE(page_->FindObjectById(idA) != nullptr && page_->FindObjectById(idA)->GetObjectMatrix() == movedA)
+        << c.name;
+    EXPECT_TRUE(page_->FindObjectById(idB) != nullptr && page_->FindObjectById(idB)->GetObjectMatrix() == movedB)
+        << c.name;
+  }
+}
+
 // Transform elements written by hand: unset matrices (all nine values -1, or no gradient
 // attributes) are the identity.
 TEST_F(UndoItems, TransformRecordsWithUnsetMatricesGiveTheIdentity) {
