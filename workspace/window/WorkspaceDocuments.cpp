@@ -7,6 +7,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -260,7 +261,12 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
   // A read started while the open dialog went down is waited for before anything else.
   const std::shared_ptr<EarlyProjectRead> early = std::move(earlyRead_);
   earlyRead_.reset();
-  if (early != nullptr) early->read.wait();
+  // The watch shows while the read ends.
+  std::optional<DocumentsWaitCursor> wait;
+  if (early != nullptr) {
+    wait.emplace();
+    early->read.wait();
+  }
   const bool readEarly = early != nullptr && flags == 0 && early->document == GetDocument() &&
                          early->path.GetPosixText() == path.GetPosixText();
   const std::string name = path.GetFileNameText(false);
@@ -273,7 +279,7 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
     ErrorAlertById(GetWindow(), kErrorTitleText, kOpenFailedText, name.c_str());
     return false;
   }
-  DocumentsWaitCursor wait;
+  if (!wait) wait.emplace();
   const bool merge = (flags & kOpenMerge) != 0;
   int mode = merge ? ((flags & kOpenReplaceEmpty) != 0 ? kVrunOpenImport | kVrunOpenReplaceEmpty : kVrunOpenImport) : 0;
   if ((flags & kOpenKeepHistory) != 0) mode |= kVrunOpenAppendPages;
