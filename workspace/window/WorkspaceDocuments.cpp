@@ -351,8 +351,11 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
     SetZoom(savedZoom, 0, 0);
   else if (GetAppSettings().autoScaleMatToFitWindow)
     ZoomToFit();
-  deferred.End();
-  RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
+  {
+    const CDW_KoltControlMatUI::AllCoresPicture allCores;
+    deferred.End();
+    RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
+  }
   // The window takes the project's name with its picture, not while the rest is still to come.
   if (!merge && (flags & kOpenKeepHistory) == 0)
     AddRecentProject(path);  // which names the window
