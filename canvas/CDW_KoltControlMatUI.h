@@ -212,6 +212,15 @@ class CDW_KoltControlMatUI : public CDW_Control {
   void EndDeferredPicture();
   // The picture a zoom step left to be drawn, if it is still to be.
   void DrawPendingPicture();
+  // While one lives, a picture drawn in bands takes every core but one rather than the usual
+  // few: for the first picture of an opened project, when nothing else of the program runs.
+  class AllCoresPicture {
+   public:
+    AllCoresPicture();
+    ~AllCoresPicture();
+    AllCoresPicture(const AllCoresPicture&) = delete;
+    AllCoresPicture& operator=(const AllCoresPicture&) = delete;
+  };
   // A refresh after a change of the selection alone: the objects' picture does not depend on it,
   // so an object layer that is a whole picture of the page on this view is shown again with the
   // new selection over it; anything else is Refresh(0).

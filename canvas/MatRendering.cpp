@@ -70,6 +70,8 @@ struct RenderExtent {
   double left = 0, top = 0, right = 0, bottom = 0, pixel = 1;
 };
 RenderExtent gRenderExtent;
+// AllCoresPicture scopes alive (the interface thread's).
+int gAllCoresPictures = 0;
 
 // True when nothing DrawOutline paints for the leaf can reach the extent: the control points of
 // its outline enclose its curves, and the stroke reaches at most half its width times the miter
@@ -527,6 +529,9 @@ void CDW_KoltControlMatUI::CollectDrawnLeaves(CDW_KoltObject& object, std::uint3
     if (child != nullptr) CollectDrawnLeaves(*child, mode, leaves, alone);
 }
 
+CDW_KoltControlMatUI::AllCoresPicture::AllCoresPicture() { ++gAllCoresPictures; }
+CDW_KoltControlMatUI::AllCoresPicture::~AllCoresPicture() { --gAllCoresPictures; }
+
 bool CDW_KoltControlMatUI::DrawPageInBands(TDW_KoltPage& page, CDW_DrawContext& layer, std::uint32_t pass) {
   // Every pixel row belongs to one band, and each band draws the page's leaves in the page's
   // order, so every pixel is blended as on one thread; cairo rasterises each row on its own.
@@ -545,7 +550,9 @@ bool CDW_KoltControlMatUI::DrawPageInBands(TDW_KoltPage& page, CDW_DrawContext& 
   cairo_matrix_t matrix;
   cairo_get_matrix(probe.GetContext(), &matrix);
   if (std::memcmp(&matrix, &source.matrix, sizeof matrix) != 0) return false;
-  const int bands = static_cast<int>(std::min({cores, kRenderMaxBands, static_cast<unsigned>(source.height)}));
+  // Bands split rows, not pixels: their number never changes the picture.
+  const unsigned limit = gAllCoresPictures > 0 ? std::max(kRenderMaxBands, cores - 1) : kRenderMaxBands;
+  const int bands = static_cast<int>(std::min({cores, limit, static_cast<unsigned>(source.height)}));
   if (bands < 2) return false;
   std::uint32_t flags = GetAppSettings().outlinesOnly ? kRenderOutlineFlags : kRenderNormalFlags;
   if (currentToolId_ == kGradientToolId) flags |= kRenderGradientToolFlag;

@@ -236,6 +236,7 @@ bool CDW_FileDialog::Run(TDW_FileDialogSettings& settings, TDW_FileDialogResult&
     return false;
   }
   const bool ok = ReadReply(result);
+  if (ok && result.hasPaths && settings.whenChosen) settings.whenChosen(result);
   NavDialogDispose(dialog_);
   dialog_ = nullptr;
   return ok;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ bool DescribeFilePattern(const char* pattern, CDW_String& out);
 // a dot gets "." and the extension.
 std::string ReplaceFileNameExtension(const std::string& name, const std::string& extension);
 
+struct TDW_FileDialogResult;
+
 struct TDW_FileDialogSettings {
   std::uint32_t flags = 0;
   CDW_String defaultExtension;
@@ -100,6 +103,9 @@ struct TDW_FileDialogSettings {
   CDW_String actionLabel;
   CDW_String cancelLabel;
   CDW_String message;
+  // Called with the chosen paths once the dialog has closed, before it is deleted: work on them
+  // can start while the dialog is taken down.
+  std::function<void(const TDW_FileDialogResult&)> whenChosen;
 };
 
 struct TDW_FileDialogResult {

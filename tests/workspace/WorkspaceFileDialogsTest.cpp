@@ -257,6 +257,64 @@ TEST_F(WorkspaceFileDialogs, TheOpenDialogOffersTheProjectGenerationsAndOpensThe
   EXPECT_EQ(window->GetCurrentPage()->GetRoot()->GetChildCount(), 1);
 }
 
+// The chosen project is read while the dialog is taken down: what the open shows and tells is
+// what it was, for a good project, a damaged or missing one and a file that is not a project.
+TEST_F(WorkspaceFileDialogs, TheOpenDialogsChoiceOpensAsItDidWhileTheDialogGoes) {
+  TDW_KoltDocument source;
+  auto* sheet = new TDW_KoltPage(&source);
+  source.AddPage(sheet);
+  for (int i = 0; i < 3; ++i) sheet->AddObject(kolt::test::MakeRectShape(i * 40, 0, 30, 30), 0, nullptr);
+  const std::string good = files.File("three.vrun4");
+  ASSERT_TRUE(CDW_KoltVrunWriter().Write(CDW_FilePath(good.c_str()), &source, 1));
+  std::string whole;
+  {
+    FILE* file = std::fopen(good.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) whole.append(buffer, n);
+    std::fclose(file);
+  }
+  const std::string cutShort = Write("cut.vrun4", whole.substr(0, whole.size() / 2));
+  const std::string folder = files.File("folder.vrun4");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  const std::string drawing = Write("drawing.svg", kolt::test::opening::SvgDrawing());
+  const struct {
+    const char* name;
+    std::string path;
+    const char* alert;     // a piece of the alert's text, null for none
+    int children;          // on the page afterwards, -1: the page as it was
+    bool namesTheProject;  // the document takes the file's path
+  } cases[] = {
+      {"a project", good, nullptr, 3, true},
+      {"a project cut short", cutShort, "could not be read", -1, false},
+      {"a project that is gone", files.File("gone.vrun4"), "could not be found", -1, false},
+      {"a folder named as a project", folder, "could not be found", -1, false},
+      {"a drawing", drawing, nullptr, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeWindow(true);
+    const std::string before = kolt::test::DumpPage(window->GetCurrentPage());
+    Confirm({c.path});
+    std::vector<std::string> alerts;
+    AnswerAlerts(&alerts, 1);
+    window->ShowOpenDialog();
+    EXPECT_EQ(TestPendingNavAnswers(), 0);
+    if (c.alert != nullptr) {
+      EXPECT_TRUE(Contains(alerts, c.alert));
+    } else {
+      EXPECT_TRUE(alerts.empty());
+    }
+    if (c.children < 0) {
+      EXPECT_EQ(kolt::test::DumpPage(window->GetCurrentPage()), before);
+    } else {
+      EXPECT_EQ(window->GetCurrentPage()->GetRoot()->GetChildCount(), c.children);
+    }
+    EXPECT_EQ(window->GetDocument()->filePath.GetPosixText() == c.path, c.namesTheProject);
+    TestClearModalAnswers();
+  }
+}
+
 TEST_F(WorkspaceFileDialogs, TheSaveDialogOffersTheDocumentsNameWhenItFits) {
   const std::string thirty(24, 'n');  // with ".vrun4": 30 characters
   const std::string longer(25, 'n');

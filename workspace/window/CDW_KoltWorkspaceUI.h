@@ -684,6 +684,10 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // Reads the project into the current document (or merges it); false, with an alert and the
   // document as it was, when the file is missing or cannot be read.
   virtual bool LoadProject(const CDW_FilePath& path, std::int32_t flags);
+  // Starts the read LoadProject(path, 0) makes on a worker thread, where the path names a project
+  // that LoadProject can read; the next LoadProject takes it up. Only for the time the open
+  // dialog is taken down: nothing else may touch the document before LoadProject.
+  void StartEarlyProjectRead(const CDW_FilePath& path);
   // Writes the current document; a failed write keeps the previous file and shows text 10507.
   virtual bool WriteProject(const CDW_FilePath& path, std::int32_t flags);
   // Whether the document may be saved (always, in this edition).
@@ -1224,6 +1228,8 @@ class CDW_KoltWorkspaceUI : public CDW_KoltMainWindow,
   // Members in construction order.
   std::int32_t pendingAction_ = 0;
   CDW_FilePath pendingPath_;
+  struct EarlyProjectRead;
+  std::shared_ptr<EarlyProjectRead> earlyRead_;
   std::int32_t pendingOpenFlags_ = 0;
   std::uint32_t saveAnswer_ = 0;
   TDW_KoltWorkspace* documentEntry_ = nullptr;  // not owned; set last by the constructor

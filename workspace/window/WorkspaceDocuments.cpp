@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <optional>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -202,12 +206,48 @@ bool CDW_KoltWorkspaceUI::OnClose() {
 
 // ---- opening ----
 
+struct CDW_KoltWorkspaceUI::EarlyProjectRead {
+  CDW_FilePath path;
+  TDW_KoltDocument* document = nullptr;
+  std::unique_ptr<CDW_KoltVrunReader> reader;
+  std::future<bool> read;
+};
+
+namespace {
+// What OpenFile hands to LoadProject rather than to an importer.
+bool DocumentsOpensAsProject(const CDW_FilePath& path, std::int32_t flags) {
+  const TDW_FileKind kind = FileKindOfPath(path, TDW_FileRoad::kOpen);
+  return (flags & CDW_KoltWorkspaceUI::kOpenMerge) != 0 || kind == TDW_FileKind::kProject ||
+         kind == TDW_FileKind::kNone;
+}
+}  // namespace
+
+void CDW_KoltWorkspaceUI::StartEarlyProjectRead(const CDW_FilePath& path) {
+  TDW_KoltDocument* document = GetDocument();
+  // Only a read LoadProject would make as it stands: its own checks answer every other case.
+  if (earlyRead_ != nullptr || document == nullptr || path.GetPosixText().empty() || !path.Exists() ||
+      path.IsFolder() || !DocumentsOpensAsProject(path, 0))
+    return;
+  // The document has one user at a time: the interface thread meanwhile only takes the dialog
+  // down (no event is handled), and LoadProject waits for the read before anything else.
+  auto early = std::make_shared<EarlyProjectRead>();
+  early->path = path;
+  early->document = document;
+  early->reader = std::make_unique<CDW_KoltVrunReader>();
+  try {
+    early->read = std::async(std::launch::async, [reader = early->reader.get(), path, document] {
+      return reader->Read(path, document, 0);
+    });
+  } catch (const std::system_error&) {
+    return;  // no thread to spare: LoadProject reads as before
+  }
+  earlyRead_ = std::move(early);
+}
+
 bool CDW_KoltWorkspaceUI::OpenFile(const CDW_FilePath& path, std::int32_t flags) {
   // A picture or drawing named for opening is placed as its importer places it; only projects
   // (and files whose extension names no kind, which may hold one) go to the project reader.
-  const TDW_FileKind kind = FileKindOfPath(path, TDW_FileRoad::kOpen);
-  if ((flags & kOpenMerge) == 0 && kind != TDW_FileKind::kProject && kind != TDW_FileKind::kNone)
-    return OpenFileByExtension(path);
+  if (!DocumentsOpensAsProject(path, flags)) return OpenFileByExtension(path);
   if ((flags & kOpenAsk) != 0) {
     RequestDocumentAction(kActionOpenPath, &path, flags);
     return true;
@@ -218,8 +258,19 @@ bool CDW_KoltWorkspaceUI::OpenFile(const CDW_FilePath& path, std::int32_t flags)
 bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t flags) {
   // A copy: the caller may pass the document's own path, which the load replaces.
   const CDW_FilePath path(pathIn);
+  // A read started while the open dialog went down is waited for before anything else.
+  const std::shared_ptr<EarlyProjectRead> early = std::move(earlyRead_);
+  earlyRead_.reset();
+  // The watch shows while the read ends.
+  std::optional<DocumentsWaitCursor> wait;
+  if (early != nullptr) {
+    wait.emplace();
+    early->read.wait();
+  }
+  const bool readEarly = early != nullptr && flags == 0 && early->document == GetDocument() &&
+                         early->path.GetPosixText() == path.GetPosixText();
   const std::string name = path.GetFileNameText(false);
-  if (path.GetPosixText().empty() || !path.Exists() || path.IsFolder()) {
+  if (!readEarly && (path.GetPosixText().empty() || !path.Exists() || path.IsFolder())) {
     ErrorAlertById(GetWindow(), kErrorTitleText, kOpenMissingText, name.c_str());
     return false;
   }
@@ -228,7 +279,7 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
     ErrorAlertById(GetWindow(), kErrorTitleText, kOpenFailedText, name.c_str());
     return false;
   }
-  DocumentsWaitCursor wait;
+  if (!wait) wait.emplace();
   const bool merge = (flags & kOpenMerge) != 0;
   int mode = merge ? ((flags & kOpenReplaceEmpty) != 0 ? kVrunOpenImport | kVrunOpenReplaceEmpty : kVrunOpenImport) : 0;
   if ((flags & kOpenKeepHistory) != 0) mode |= kVrunOpenAppendPages;
@@ -240,8 +291,9 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
     step = CreateUndoAction(kMergeStepText, 0);
     if (step != nullptr) step->BeginPageSnapshot(CDW_UndoAction_Kolt::kModeSnapshot);
   }
-  CDW_KoltVrunReader reader;
-  if (!reader.Read(path, document, mode)) {
+  std::unique_ptr<CDW_KoltVrunReader> reader =
+      readEarly ? std::move(early->reader) : std::make_unique<CDW_KoltVrunReader>();
+  if (!(readEarly ? early->read.get() : reader->Read(path, document, mode))) {
     delete step;
     ErrorAlertById(GetWindow(), kErrorTitleText, kOpenFailedText, name.c_str());
     return false;
@@ -294,22 +346,25 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
   RefreshPropertiesPanel();
   // A project opens at the zoom it was saved at; one that names none follows the window's setting.
   const double savedZoom =
-      !merge && reader.GetFormat() != nullptr ? reader.GetFormat()->GetLoadContext().savedZoom : 0.0;
+      !merge && reader->GetFormat() != nullptr ? reader->GetFormat()->GetLoadContext().savedZoom : 0.0;
   if (savedZoom > 0.01 && savedZoom < 100.0)  // the range the document takes
     SetZoom(savedZoom, 0, 0);
   else if (GetAppSettings().autoScaleMatToFitWindow)
     ZoomToFit();
-  deferred.End();
-  RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
+  {
+    const CDW_KoltControlMatUI::AllCoresPicture allCores;
+    deferred.End();
+    RefreshCanvas(CDW_KoltControlMatUI::kRefreshMat);
+  }
   // The window takes the project's name with its picture, not while the rest is still to come.
   if (!merge && (flags & kOpenKeepHistory) == 0)
     AddRecentProject(path);  // which names the window
   else if (!merge)
     SetTitle();
   // Asked once the project is on screen: its glyphs keep the outlines read until a font is chosen.
-  if (reader.GetFormat() != nullptr) OfferMissingFonts(reader.GetFormat()->GetLoadContext().missingFonts);
+  if (reader->GetFormat() != nullptr) OfferMissingFonts(reader->GetFormat()->GetLoadContext().missingFonts);
   // Told once the project is on screen: the object is there, its picture is not.
-  if (reader.GetFormat() != nullptr && reader.GetFormat()->GetLoadContext().blankPictures > 0)
+  if (reader->GetFormat() != nullptr && reader->GetFormat()->GetLoadContext().blankPictures > 0)
     NoteAlertById(GetWindow(), kImportTitleText, kDocumentsBlankPictureText, name.c_str());
   return true;
 }

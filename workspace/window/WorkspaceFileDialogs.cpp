@@ -88,10 +88,16 @@ constexpr int kFileDialogsExportFormatCount = int(std::size(kFileDialogsExportFo
 bool CDW_KoltWorkspaceUI::ShowOpenDialog() {
   CDW_KoltChooseFileUI chooser(this);
   chooser.SetProjectFilters();
+  // The project is read while the dialog is taken down.
+  chooser.settings.whenChosen = [this](const TDW_FileDialogResult& chosen) {
+    if (chosen.count == 1) StartEarlyProjectRead(chosen.first);
+  };
   TDW_FileDialogResult result;
   CDW_FileDialog dialog = CDW_FileDialog::InitOpen();
   const bool confirmed = dialog.Run(chooser.settings, result, GetWindow());
   if (!result.hasPaths) return confirmed;
+  // The read started is this open's: LoadProject takes it up.
+  if (earlyRead_ != nullptr) return LoadProject(result.first, 0);
   return OpenFile(result.first, 0);
 }
 
