@@ -1,5 +1,6 @@
 // Children, ancestors, z-order, tags, counts, collectors, kind tests and layer walks.
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "document/CDW_KoltObject.h"
@@ -184,6 +185,9 @@ int CDW_KoltObject::RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& c
     if (child != nullptr && child->GetParent() == this) doomed.insert(child);
   }
   if (doomed.empty()) return 0;
+  // The unbaked children note this object for one union once they are gone, not one each.
+  std::optional<TDW_ParentBoundsBatch> unbaked;
+  if (!bakeIn && !deleteThem) unbaked.emplace();
   const TDW_Matrix3x3 product = AncestorProduct(this);
   int removed = 0;
   std::vector<CDW_KoltObject*> kept;
@@ -203,7 +207,6 @@ int CDW_KoltObject::RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& c
       if (bakeIn) {
         BakeInAncestors(child, product);
       } else {
-        TDW_ParentBoundsBatch batch;
         child->NoteBoundsChangedOutsideUnion();
         child->UpdateAncestorBounds();
       }
