@@ -301,7 +301,7 @@ bool TDW_KoltPage::MoveSelectionInto(CDW_KoltObject* target, CDW_KoltObject* aft
   moving.erase(std::remove_if(moving.begin(), moving.end(),
                               [&](CDW_KoltObject* o) { return o == nullptr || IsAncestorOrSelf(o, target); }),
                moving.end());
-  kolt_grouping::DetachObjects(moving, true);
+  kolt_grouping::DetachObjects(moving);
   const int position = after != nullptr ? target->IndexOfChild(after) + 1 : 0;
   // One after another at the same place: the last moved ends up first.
   target->InsertChildrenDeferred(std::vector<CDW_KoltObject*>(moving.rbegin(), moving.rend()), position);

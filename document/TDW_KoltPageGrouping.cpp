@@ -1,7 +1,5 @@
 #include "document/TDW_KoltPageGrouping.h"
 
-#include <bit>
-#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,20 +12,6 @@
 #include "document/TDW_KoltPageTextServices.h"
 
 namespace {
-
-// True when the object and every ancestor have the identity matrix, bit for bit: what they
-// bake into a child that leaves is the identity.
-bool HandsIdentityDown(const CDW_KoltObject* object) {
-  const TDW_Matrix3x3 identity;
-  for (const CDW_KoltObject* up = object; up != nullptr; up = up->GetParent())
-    for (int i = 0; i < 3; ++i)
-      for (int k = 0; k < 3; ++k)
-        if (std::bit_cast<std::uint64_t>(up->GetObjectMatrix().m[i][k]) !=
-            std::bit_cast<std::uint64_t>(identity.m[i][k]))
-          return false;
-  return true;
-}
-
 
 TDW_EraseOperation& EraseOperation() {
   static TDW_EraseOperation operation = nullptr;
@@ -117,7 +101,7 @@ int MoveChildren(CDW_KoltObject& from, CDW_KoltObject& to) {
   return to.AppendChildrenDeferred(moved);
 }
 
-void DetachObjects(const std::vector<CDW_KoltObject*>& objects, bool keepPlacedLeaves) {
+void DetachObjects(const std::vector<CDW_KoltObject*>& objects) {
   std::unordered_set<const CDW_KoltObject*> listed(objects.begin(), objects.end());
   std::vector<CDW_KoltObject*> parents;
   std::unordered_map<CDW_KoltObject*, std::vector<CDW_KoltObject*>> byParent;
@@ -135,18 +119,7 @@ void DetachObjects(const std::vector<CDW_KoltObject*>& objects, bool keepPlacedL
     siblings.push_back(object);
   }
   TDW_ParentBoundsBatch batch;
-  for (CDW_KoltObject* parent : parents) {
-    std::vector<CDW_KoltObject*>& siblings = byParent[parent];
-    if (!keepPlacedLeaves || !HandsIdentityDown(parent)) {
-      parent->RemoveChildrenDeferred(siblings, false);
-      continue;
-    }
-    std::vector<CDW_KoltObject*> baked;
-    std::vector<CDW_KoltObject*> kept;
-    for (CDW_KoltObject* object : siblings) (IsRefreshedLeaf(*object) ? kept : baked).push_back(object);
-    if (!baked.empty()) parent->RemoveChildrenDeferred(baked, false);
-    if (!kept.empty()) parent->RemoveChildrenDeferred(kept, false, false);
-  }
+  for (CDW_KoltObject* parent : parents) parent->RemoveChildrenDeferred(byParent[parent], false);
 }
 
 }  // namespace kolt_grouping

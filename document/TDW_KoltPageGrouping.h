@@ -31,10 +31,8 @@ bool UngroupObjects(const std::vector<CDW_KoltObject*>& objects);
 // of one per child (each of those goes over all remaining siblings). Returns the number moved.
 int MoveChildren(CDW_KoltObject& from, CDW_KoltObject& to);
 // RemoveFromParent for each object in turn (null entries skipped), with one bounds update per
-// parent instead of one per object. keepPlacedLeaves: a leaf below ancestors that all have the
-// identity matrix, placed as its matrix says (IsRefreshedLeaf), is taken out as it is, since
-// baking the identity in would write the same bits.
-void DetachObjects(const std::vector<CDW_KoltObject*>& objects, bool keepPlacedLeaves = false);
+// parent instead of one per object.
+void DetachObjects(const std::vector<CDW_KoltObject*>& objects);
 // A shape or path without shadow or gradient whose points, contour boxes and rectangles are its
 // matrix over its saved points, bit for bit: placing it again from its matrix (a clone does, and
 // so does a transform with the identity) writes what is there.
