@@ -137,9 +137,10 @@ void BM_SendToLayer(benchmark::State& state, int count) {
 
 void BM_MakeClipPath(benchmark::State& state, int count) {
   TimeOnFreshPages(state, count, NoSetup, [count](benchmark::State& state, TDW_KoltPage& page, CDW_KoltObject*) {
-    // As the menu command does: the selection in tree order, taken and cleared, then grouped.
+    // As the menu command does: the page numbered, the selection taken and cleared, then grouped
+    // in tree order.
     TDW_ObjectSelection& selection = page.GetSelection();
-    selection.SortByTreeOrder();
+    page.RenumberObjects();
     std::vector<CDW_KoltObject*> objects;
     kolt_clip::CollectObjects(objects, selection.objects);
     selection.Clear();

@@ -548,8 +548,11 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   // Detaches (baking in the ancestors' matrices) or deletes the child. outIndex may be null.
   virtual bool RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outIndex);
   // RemoveChild for each listed child, with one bounds update at the end instead of one per child.
-  // Entries that are not children are skipped. Returns the number removed.
-  int RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& children, bool deleteThem);
+  // Entries that are not children are skipped. Returns the number removed. bakeIn false keeps the
+  // detached children's matrices and points as they are: only for children whose ancestors all have
+  // the identity matrix and whose points are placed as their matrices say (baking in the identity
+  // would write the same bits).
+  int RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& children, bool deleteThem, bool bakeIn = true);
   virtual bool RemoveFromParent();
   // new takes old's place; old is detached and owned by the caller.
   virtual bool ReplaceChild(CDW_KoltObject* oldChild, CDW_KoltObject* newChild);
@@ -611,6 +614,7 @@ class CDW_KoltObject : public CDW_KoltPathListOwner {
   virtual CDW_KoltObject* DispatchToChildren(int a, int b);
   virtual void DispatchToChildrenRecursive(int a, bool recursive);
 
+  // Stable; a list already in order, or strictly in the reverse order, costs one walk.
   static void SortByOrderNumber(std::vector<CDW_KoltObject*>& list);
   static void RemoveNullEntries(std::vector<CDW_KoltObject*>& list);
   // Union of the bounds in user units (left, top, right, bottom); false for an empty list.

@@ -1,5 +1,6 @@
 // Children, ancestors, z-order, tags, counts, collectors, kind tests and layer walks.
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "document/CDW_KoltObject.h"
@@ -177,12 +178,16 @@ bool CDW_KoltObject::RemoveChild(CDW_KoltObject* child, bool deleteIt, int* outI
   return true;
 }
 
-int CDW_KoltObject::RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& children, bool deleteThem) {
+int CDW_KoltObject::RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& children, bool deleteThem,
+                                           bool bakeIn) {
   std::unordered_set<const CDW_KoltObject*> doomed;
   for (CDW_KoltObject* child : children) {
     if (child != nullptr && child->GetParent() == this) doomed.insert(child);
   }
   if (doomed.empty()) return 0;
+  // The unbaked children note this object for one union once they are gone, not one each.
+  std::optional<TDW_ParentBoundsBatch> unbaked;
+  if (!bakeIn && !deleteThem) unbaked.emplace();
   const TDW_Matrix3x3 product = AncestorProduct(this);
   int removed = 0;
   std::vector<CDW_KoltObject*> kept;
@@ -197,7 +202,14 @@ int CDW_KoltObject::RemoveChildrenDeferred(const std::vector<CDW_KoltObject*>& c
     if (deleteThem) {
       child->DeleteSelf();
     } else {
-      BakeInAncestors(child, product);
+      // Unbaked, the child's rectangles count as changed and its ancestors are united again all
+      // the same, as the bake leaves them.
+      if (bakeIn) {
+        BakeInAncestors(child, product);
+      } else {
+        child->NoteBoundsChangedOutsideUnion();
+        child->UpdateAncestorBounds();
+      }
       child->SetParent(nullptr);
     }
   }
@@ -508,9 +520,20 @@ void CDW_KoltObject::DispatchToChildrenRecursive(int a, bool recursive) {
 }
 
 void CDW_KoltObject::SortByOrderNumber(std::vector<CDW_KoltObject*>& list) {
-  std::stable_sort(list.begin(), list.end(), [](const CDW_KoltObject* a, const CDW_KoltObject* b) {
+  const auto before = [](const CDW_KoltObject* a, const CDW_KoltObject* b) {
     return a->GetOrderNumber() < b->GetOrderNumber();
-  });
+  };
+  if (std::is_sorted(list.begin(), list.end(), before)) return;
+  // Strictly the other way round (a selection made front to back): no two are equal, so the
+  // stable order is the reversed one.
+  const auto after = [](const CDW_KoltObject* a, const CDW_KoltObject* b) {
+    return a->GetOrderNumber() <= b->GetOrderNumber();
+  };
+  if (std::adjacent_find(list.begin(), list.end(), after) == list.end()) {
+    std::reverse(list.begin(), list.end());
+    return;
+  }
+  std::stable_sort(list.begin(), list.end(), before);
 }
 
 void CDW_KoltObject::RemoveNullEntries(std::vector<CDW_KoltObject*>& list) {

@@ -23,6 +23,13 @@ struct TDW_UndoItemFactory {
   // DeleteLayer: called before the object leaves its parent (the item captures parent and
   // position); once appended the item owns the object.
   CDW_UndoActionItem_Kolt* (*newDeleteLayer)(TDW_KoltPage* page, CDW_KoltObject* object) = nullptr;
+  // The same two records for an object whose place is known: it went in at index of parent
+  // (AddLayerAt), or it stood there when it left (DeleteLayerAt; once appended the item owns it).
+  // A run of objects added or removed at once is recorded without a search for each.
+  CDW_UndoActionItem_Kolt* (*newAddLayerAt)(TDW_KoltPage* page, CDW_KoltObject* object, CDW_KoltObject* parent,
+                                            int index) = nullptr;
+  CDW_UndoActionItem_Kolt* (*newDeleteLayerAt)(TDW_KoltPage* page, CDW_KoltObject* object, CDW_KoltObject* parent,
+                                               int index) = nullptr;
   // AddGlyph: a typed glyph went into an existing text object.
   CDW_UndoActionItem_Kolt* (*newAddGlyph)(TDW_KoltPage* page, CDW_KoltObject* glyph) = nullptr;
   // DeletePage: called while the page still stands in the document's list (the item takes its

@@ -135,6 +135,8 @@ void RefreshWhereItChanges(CDW_KoltObject* object) {
 
 }  // namespace
 
+bool kolt_grouping::IsRefreshedLeaf(const CDW_KoltObject& leaf) { return AlreadyRefreshed(leaf); }
+
 bool TDW_KoltPage::AddObject(CDW_KoltObject* object, int flags, CDW_UndoAction_Kolt* undoStep) {
   if (object == nullptr || root == nullptr) return false;
   if (object->GetKind() == kKindGlyph) return AddGlyph(object, flags, undoStep);

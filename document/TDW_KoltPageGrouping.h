@@ -33,5 +33,9 @@ int MoveChildren(CDW_KoltObject& from, CDW_KoltObject& to);
 // RemoveFromParent for each object in turn (null entries skipped), with one bounds update per
 // parent instead of one per object.
 void DetachObjects(const std::vector<CDW_KoltObject*>& objects);
+// A shape or path without shadow or gradient whose points, contour boxes and rectangles are its
+// matrix over its saved points, bit for bit: placing it again from its matrix (a clone does, and
+// so does a transform with the identity) writes what is there.
+bool IsRefreshedLeaf(const CDW_KoltObject& leaf);
 
 }  // namespace kolt_grouping

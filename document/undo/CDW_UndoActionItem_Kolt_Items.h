@@ -76,6 +76,8 @@ class CDW_UndoActionItem_Kolt_AddLayer : public CDW_UndoActionItem_Kolt {
   CDW_UndoActionItem_Kolt_AddLayer() : CDW_UndoActionItem_Kolt(kType) {}
   // Recording: the live object just added (not owned).
   CDW_UndoActionItem_Kolt_AddLayer(TDW_KoltPage* page, CDW_KoltObject* object);
+  // Recording: the live object just added at index of parent.
+  CDW_UndoActionItem_Kolt_AddLayer(TDW_KoltPage* page, CDW_KoltObject* object, CDW_KoltObject* parent, int index);
 
   void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { TakeOut(document); }
   void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { PutBack(document); }
@@ -94,6 +96,8 @@ class CDW_UndoActionItem_Kolt_AddLayer : public CDW_UndoActionItem_Kolt {
 
  protected:
   CDW_UndoActionItem_Kolt_AddLayer(std::int32_t typeCode, TDW_KoltPage* page, CDW_KoltObject* live, bool owned);
+  CDW_UndoActionItem_Kolt_AddLayer(std::int32_t typeCode, TDW_KoltPage* page, CDW_KoltObject* live, bool owned,
+                                   CDW_KoltObject* parent, int index);
   explicit CDW_UndoActionItem_Kolt_AddLayer(std::int32_t typeCode) : CDW_UndoActionItem_Kolt(typeCode) {}
   // Removes and deletes the live object with the held object's id; restores the insert point.
   void TakeOut(TDW_KoltDocument* document);
@@ -107,6 +111,8 @@ class CDW_UndoActionItem_Kolt_DeleteLayer : public CDW_UndoActionItem_Kolt_AddLa
   CDW_UndoActionItem_Kolt_DeleteLayer() : CDW_UndoActionItem_Kolt_AddLayer(kType) {}
   // Recording: called while the object still stands in its parent (parent and index are taken).
   CDW_UndoActionItem_Kolt_DeleteLayer(TDW_KoltPage* page, CDW_KoltObject* object);
+  // Recording: the object has left parent, where it stood at index.
+  CDW_UndoActionItem_Kolt_DeleteLayer(TDW_KoltPage* page, CDW_KoltObject* object, CDW_KoltObject* parent, int index);
 
   void Undo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { PutBack(document); }
   void Redo(TDW_KoltDocument* document, CDW_KoltVrunV4& /*reader*/) override { TakeOut(document); }

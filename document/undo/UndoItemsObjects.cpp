@@ -164,6 +164,27 @@ CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(std::int32_t 
   pageId = kolt_undo_items::PageIdOf(live, page);
 }
 
+CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(TDW_KoltPage* page, CDW_KoltObject* live,
+                                                                   CDW_KoltObject* parent, int at)
+    : CDW_UndoActionItem_Kolt_AddLayer(kType, page, live, false, parent, at) {}
+
+CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(std::int32_t typeCode, TDW_KoltPage* page,
+                                                                   CDW_KoltObject* live, bool owned,
+                                                                   CDW_KoltObject* parent, int at)
+    : CDW_UndoActionItem_Kolt(typeCode) {
+  if (live == nullptr) return;
+  if (owned) {
+    object.Take(live);
+  } else {
+    object.Borrow(live);
+  }
+  parentId = parent != nullptr ? parent->GetId() : 0;
+  if (parent != nullptr) index = at < 0 ? 0 : at;
+  TDW_KoltDocument* document = page != nullptr ? page->GetDocument() : nullptr;
+  if (document != nullptr) document->GetInsertPoint(insertX, insertY);
+  pageId = kolt_undo_items::PageIdOf(live, page);
+}
+
 void CDW_UndoActionItem_Kolt_AddLayer::WriteXml(CDW_XmlWriter& writer, CDW_KoltVrunV4& projectWriter) {
   if (object.get() == nullptr) return;
   projectWriter.WriteOptions() |= kVrunWriteGroupMembers;
@@ -234,6 +255,10 @@ void CDW_UndoActionItem_Kolt_AddLayer::PutBack(TDW_KoltDocument* document) {
 
 CDW_UndoActionItem_Kolt_DeleteLayer::CDW_UndoActionItem_Kolt_DeleteLayer(TDW_KoltPage* page, CDW_KoltObject* live)
     : CDW_UndoActionItem_Kolt_AddLayer(kType, page, live, true) {}
+
+CDW_UndoActionItem_Kolt_DeleteLayer::CDW_UndoActionItem_Kolt_DeleteLayer(TDW_KoltPage* page, CDW_KoltObject* live,
+                                                                         CDW_KoltObject* parent, int at)
+    : CDW_UndoActionItem_Kolt_AddLayer(kType, page, live, true, parent, at) {}
 
 // ---- ObjectCopies -------------------------------------------------------------------------------
 

@@ -54,6 +54,8 @@ void RegisterUndoHistory() {
   TDW_UndoItemFactory factory = GetUndoItemFactory();
   factory.newAddLayer = NewItem<CDW_UndoActionItem_Kolt_AddLayer>;
   factory.newDeleteLayer = NewItem<CDW_UndoActionItem_Kolt_DeleteLayer>;
+  factory.newAddLayerAt = NewItem<CDW_UndoActionItem_Kolt_AddLayer>;
+  factory.newDeleteLayerAt = NewItem<CDW_UndoActionItem_Kolt_DeleteLayer>;
   factory.newAddGlyph = NewItem<CDW_UndoActionItem_Kolt_AddGlyph>;
   factory.newDeleteGlyph = NewItem<CDW_UndoActionItem_Kolt_DeleteGlyph>;
   factory.newDeletePage = NewDeletePage;

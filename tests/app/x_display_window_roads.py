@@ -10,7 +10,8 @@ Each start opens a generated project: two pages, the first holding a magenta rec
 cyan one, the second empty. Scenarios:
   sendtopage  Edit > Select All, Layer > Send to Page..., the other page and OK (a move); then the
               same with Copy ticked. The saved project has the rectangles on the other page in the
-              order they had: the one in front stays in front.
+              order they had: the one in front stays in front. After the move Ctrl+Z puts them back
+              on the first page and Ctrl+Shift+Z sends them again.
   keys        Edit > Select All, then keys pressed in side-bar controls that take them: the Document
               section's fill opacity slider (Left, Home, then BackSpace and Delete) and its Units
               list (Down). Each control takes its keys (the slider's value, the unit); the
@@ -195,6 +196,18 @@ def scenario_sendtopage(session):
                   "(the front rectangle stays in front)")
             check((layers.get(0) or []) == (want if copy else []),
                   f"Send to Page ({label}): the first page holds {layers.get(0)} afterwards")
+            # The move is one step: Ctrl+Z puts both pages back, Ctrl+Shift+Z makes it again.
+            for keys, step, first, other in (("ctrl+z", "undone", want, []), ("ctrl+shift+z", "redone", [], want)):
+                if copy:
+                    break
+                focus_main(program)
+                xs.key(program.display, keys)
+                saved = os.path.join(session.folder, f"{label}-{step}.vrun4")
+                save(program, menus, saved)
+                layers = page_layers(session.args, saved)
+                check((layers.get(0) or []) == first and (layers.get(1) or []) == other,
+                      f"{keys} after Send to Page: the pages hold {layers.get(0)} and {layers.get(1)} back to "
+                      f"front, want {first} and {other}")
             cutting.quit_program(program, menus)
         finally:
             session.note(program, f"sendtopage-{label}")

@@ -149,7 +149,8 @@ struct MoveCase {
 
 // Into a layer after its first shape, from other layers, a nested group and the root (layer C
 // goes empty); into a scaled group, taking a hidden shape; to the end of the layer whose shapes
-// the refresh changes, emptying a group; and onto the root among the layers.
+// the refresh changes, emptying a group; onto the root among the layers; and shapes whose points
+// do not follow their matrices (taken out, not refreshed) into another layer.
 const std::vector<MoveCase>& Cases() {
   static const std::vector<MoveCase> cases = {
       {"into a layer after its first shape", "B", "b0", {"t0", "a0", "gaa0", "c0"}},
@@ -157,6 +158,7 @@ const std::vector<MoveCase>& Cases() {
       {"to the end of the layer of the shapes out of step", "A", "a2", {"b3", "b4", "c0"}},
       {"onto the page's root among the layers", "", "B", {"a1", "ga0", "gB"}},
       {"a layer into the layer beside it, nested shapes along", "A", "a0", {"C", "b4", "ga1"}},
+      {"shapes out of step and a turned one into another layer", "B", "b0", {"a1", "a3", "a2", "t0"}},
   };
   return cases;
 }

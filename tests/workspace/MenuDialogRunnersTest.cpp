@@ -16,6 +16,8 @@
 #include "designtools/ui/CDW_KoltRhinestoneDialog.h"
 #include "designtools/ui/CDW_KoltRotatedDuplicateDialog.h"
 #include "document/CDW_KoltObject.h"
+#include "document/CDW_KoltObjectGroup.h"
+#include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectShape.h"
 #include "document/TDW_NodeSelection.h"
 #include "geometry/CDW_KoltPathList.h"
@@ -26,6 +28,7 @@
 #include "document/undo/CDW_UndoManager_Kolt.h"
 #include "framework/CDW_Dialog.h"
 #include "framework/TDW_AppSettings.h"
+#include "tests/document/ObjectTreeBits.h"
 #include "tests/undo/UndoTestSupport.h"
 #include "tests/workspace/WorkspaceWindowSupport.h"
 #include "windowing/QtTestHooks.h"
@@ -432,6 +435,65 @@ TEST_F(MenuDialogRunners, NodeKindCommandsAreOneStepEachLabelledByTheKind) {
     EXPECT_EQ(RunnerDumpWithNodes(page), before);
     document->GetUndoManager()->Clear();
   }
+}
+
+// Two layers, back to front: LA (a0, the scaled group GA of ga0, hidden ga1 and the group GB of gb0,
+// hidden a1) and LB (b0, b1). Selected as picked: b1, a1, GA, a0, b0.
+void FillClipScene(TDW_KoltPage& page) {
+  auto shape = [](const char* name, double x, double y, bool visible = true) {
+    CDW_KoltObject* made = kolt::test::MakeRectShape(x, y, x + 30.5, y + 20.25);
+    made->SetName(name);
+    made->SetVisible(visible);
+    return made;
+  };
+  auto container = [](CDW_KoltObject* made, const char* name, std::vector<CDW_KoltObject*> members) {
+    made->SetName(name);
+    for (CDW_KoltObject* member : members) made->AddChild(member);
+    return made;
+  };
+  CDW_KoltObject* a0 = shape("a0", 10, 10);
+  CDW_KoltObject* gb = container(new CDW_KoltObjectGroup(), "GB", {shape("gb0", 90, 40)});
+  CDW_KoltObject* ga = container(new CDW_KoltObjectGroup(), "GA", {shape("ga0", 50, 12), shape("ga1", 70, 14, false), gb});
+  TDW_Matrix3x3 scale;
+  scale.SetAffine(1.25, 0.1, -0.2, 0.75, 13.5, 7.25);
+  ga->ApplyMatrixToPaths(scale, kTransformStore);
+  CDW_KoltObject* a1 = shape("a1", 120, 16, false);
+  page.AddObject(container(new CDW_KoltObjectGroupFolder(), "LA", {a0, ga, a1}), 0, nullptr);
+  CDW_KoltObject* b0 = shape("b0", 12, 80);
+  CDW_KoltObject* b1 = shape("b1", 60, 90);
+  page.AddObject(container(new CDW_KoltObjectGroupFolder(), "LB", {b0, b1}), 0, nullptr);
+  for (CDW_KoltObject* object : {b1, a1, ga, a0, b0}) page.GetSelection().Add(object, false, false);
+}
+
+// Object > Make Clip Path gives the group of the road that sorted the selection twice (into tree
+// order, then again in the grouping), and its step undoes and redoes it.
+TEST_F(MenuDialogRunners, ClipPathOfAPickedSelectionIsTheGroupOfTheTwoSortRoad) {
+  FillClipScene(*page);
+  const std::string before = kolt::test::DumpPage(page);
+  TDW_KoltDocument reference;
+  auto* other = new TDW_KoltPage(&reference);
+  ASSERT_TRUE(reference.AddPage(other));
+  FillClipScene(*other);
+  TDW_ObjectSelection& selection = other->GetSelection();
+  selection.SortByTreeOrder();
+  std::vector<CDW_KoltObject*> objects;
+  kolt_clip::CollectObjects(objects, selection.objects);
+  selection.Clear();
+  CDW_KoltObject* group = kolt_clip::MakeClipPath(objects);
+  ASSERT_NE(group, nullptr);
+  selection.Add(group, false, false);
+
+  window->MakeClipPath();
+  ASSERT_EQ(StepCount(), 1);
+  // Ids left out: the new group's comes from the process's counter.
+  kolt::test::ExpectSameLines(kolt::test::Describe(*other), kolt::test::Describe(*page));
+  ASSERT_EQ(page->GetSelection().Count(), 1);
+  EXPECT_STREQ(page->GetSelection().At(0)->GetName().GetText(), "<ClipPath>");
+  const std::string after = kolt::test::DumpPage(page);
+  ASSERT_TRUE(document->GetUndoManager()->Undo());
+  EXPECT_EQ(kolt::test::DumpPage(page), before);
+  ASSERT_TRUE(document->GetUndoManager()->Redo());
+  EXPECT_EQ(kolt::test::DumpPage(page), after);
 }
 
 TEST_F(MenuDialogRunners, ClipGroupsAreOneStepAndReleaseMakesThemPlain) {

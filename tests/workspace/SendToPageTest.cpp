@@ -13,12 +13,16 @@
 #include "document/CDW_KoltObjectGroupFolder.h"
 #include "document/CDW_KoltObjectGroupPath.h"
 #include "document/CDW_KoltObjectShape.h"
+#include "document/ChangeCounter.h"
 #include "document/TDW_KoltDocument.h"
 #include "document/TDW_KoltDocumentUndoHooks.h"
 #include "document/TDW_KoltPage.h"
 #include "document/TDW_ObjectSelection.h"
 #include "geometry/CDW_KoltPathList.h"
+#include "document/undo/CDW_UndoAction_Kolt.h"
+#include "document/undo/CDW_UndoManager_Kolt.h"
 #include "tests/document/ObjectTreeBits.h"
+#include "tests/undo/UndoTestSupport.h"
 #include "workspace/commands/LayerDialogs.h"
 
 namespace send_to_page_test {
@@ -62,6 +66,11 @@ std::string Place(const CDW_KoltObject* object) {
          " at " + std::to_string(parent != nullptr ? parent->IndexOfChild(object) : -1);
 }
 
+std::string PlaceAt(const CDW_KoltObject* object, const CDW_KoltObject* parent, int index) {
+  return std::string(object->GetName().c_str()) + " in " + (parent != nullptr ? parent->GetName().c_str() : "-") +
+         " at " + std::to_string(parent != nullptr ? index : -1);
+}
+
 CDW_UndoActionItem_Kolt* Item(const std::string& text, CDW_KoltObject* owned) {
   return reinterpret_cast<CDW_UndoActionItem_Kolt*>(new FakeItem{text, owned});
 }
@@ -73,6 +82,12 @@ class RecordedUndo {
     TDW_UndoItemFactory factory;
     factory.newAddLayer = [](TDW_KoltPage*, CDW_KoltObject* o) { return Item("add " + Place(o), nullptr); };
     factory.newDeleteLayer = [](TDW_KoltPage*, CDW_KoltObject* o) { return Item("delete " + Place(o), o); };
+    factory.newAddLayerAt = [](TDW_KoltPage*, CDW_KoltObject* o, CDW_KoltObject* parent, int index) {
+      return Item("add " + PlaceAt(o, parent, index), nullptr);
+    };
+    factory.newDeleteLayerAt = [](TDW_KoltPage*, CDW_KoltObject* o, CDW_KoltObject* parent, int index) {
+      return Item("delete " + PlaceAt(o, parent, index), o);
+    };
     factory.addItem = [](CDW_UndoAction_Kolt* step, CDW_UndoActionItem_Kolt* item) {
       reinterpret_cast<FakeStep*>(step)->items.push_back(reinterpret_cast<FakeItem*>(item));
     };
@@ -135,9 +150,10 @@ CDW_KoltObject* Find(CDW_KoltObject* object, const std::string& name) {
   return nullptr;
 }
 
-// Back to front: L1 (s1, the scaled group G1 of g1a and hidden g1b, hidden s2), L2 (s3), the group
-// path GP (p1, p2), t1, t2; the other page holds u1. The selection as picked: t2, s3, G1, g1b
-// (inside G1: it travels with it), p1 (its group path goes), s2, t1.
+// Back to front: L1 (s1, the scaled group G1 of g1a, hidden g1b and the group G2 of g2a, hidden
+// s2), L2 (s3), the group path GP (p1, p2), L3 (the turned r1, r2 whose points are not yet placed
+// by its matrix, r3), t1, t2; the other page holds u1. The selection as picked: t2, s3, G1, g1b
+// (inside G1: it travels with it), p1 (its group path goes), s2, r2, r1, t1.
 struct Scene {
   TDW_KoltDocument document;
   TDW_KoltPage* from = nullptr;
@@ -152,7 +168,8 @@ struct Scene {
     CDW_KoltObject* s1 = Shape("s1", 10, 10, 30);
     idBase = s1->GetId();
     CDW_KoltObject* g1 = Container(new CDW_KoltObjectGroup(), "G1",
-                                   {Shape("g1a", 50, 12, 20), Shape("g1b", 80, 14, 25, false)});
+                                   {Shape("g1a", 50, 12, 20), Shape("g1b", 80, 14, 25, false),
+                                    Container(new CDW_KoltObjectGroup(), "G2", {Shape("g2a", 90, 30, 12)})});
     TDW_Matrix3x3 scale;
     scale.SetAffine(1.25, 0.1, -0.2, 0.75, 13.5, 7.25);
     g1->ApplyMatrixToPaths(scale, kTransformStore);
@@ -161,11 +178,19 @@ struct Scene {
     from->AddObject(Container(new CDW_KoltObjectGroupFolder(), "L2", {Shape("s3", 12, 60, 30)}), 0, nullptr);
     from->AddObject(Container(new CDW_KoltObjectGroupPath(), "GP", {Shape("p1", 50, 62, 20), Shape("p2", 80, 64, 22)}),
                     0, nullptr);
+    TDW_Matrix3x3 turn;
+    turn.SetAffine(0.8, 0.6, -0.6, 0.8, 40.5, -12.25);
+    CDW_KoltObject* r1 = Shape("r1", 20, 150, 24);
+    r1->ApplyMatrixToPaths(turn, kTransformStore);
+    CDW_KoltObject* r2 = Shape("r2", 60, 150, 24);
+    r2->SetMatrix(turn, kTransformStore | kTransformKeepPoints);
+    from->AddObject(Container(new CDW_KoltObjectGroupFolder(), "L3", {r1, r2, Shape("r3", 100, 150, 20)}), 0,
+                    nullptr);
     from->AddObject(Shape("t1", 14, 110, 30), 0, nullptr);
     from->AddObject(Shape("t2", 60, 120, 40), 0, nullptr);
     to->AddObject(Shape("u1", 100, 100, 20), 0, nullptr);
     // Selecting a member of a selected group would take the group out: g1b is listed as it is.
-    for (const char* name : {"t2", "s3", "G1", "g1b", "p1", "s2", "t1"}) {
+    for (const char* name : {"t2", "s3", "G1", "g1b", "p1", "s2", "r2", "r1", "t1"}) {
       CDW_KoltObject* object = Find(from->GetRoot(), name);
       if (std::string(name) == "g1b")
         from->GetSelection().AppendUnmarked(object, false);
@@ -191,13 +216,13 @@ TEST(SendToPage, MovingGivesThePagesAndStepOfTheOneByOneRoad) {
     ASSERT_EQ(old.State().size(), now.State().size());
     std::string listed;
     for (const CDW_KoltObject* o : now.from->GetSelection().objects) listed += std::string(o->GetName().c_str()) + " ";
-    ASSERT_EQ(listed, "t2 s3 G1 g1b p1 s2 t1 ");
+    ASSERT_EQ(listed, "t2 s3 G1 g1b p1 s2 r2 r1 t1 ");
     FakeStep oldStep, newStep;
     auto* oldRecord = recorded ? reinterpret_cast<CDW_UndoAction_Kolt*>(&oldStep) : nullptr;
     auto* newRecord = recorded ? reinterpret_cast<CDW_UndoAction_Kolt*>(&newStep) : nullptr;
     const int oldSent = SendOneByOne(old.from, old.to, oldRecord);
     const int newSent = CDW_KoltSendLayerDialog::SendSelectionToPage(now.from, now.to, false, newRecord);
-    EXPECT_EQ(oldSent, 6);
+    EXPECT_EQ(oldSent, 8);
     EXPECT_EQ(newSent, oldSent);
     ExpectSameLines(old.State(), now.State());
     // Each page's items come in the order of the one-by-one road, with the objects where it had
@@ -210,6 +235,81 @@ TEST(SendToPage, MovingGivesThePagesAndStepOfTheOneByOneRoad) {
     EXPECT_EQ(Find(now.from->GetRoot(), "L2"), nullptr);
     EXPECT_EQ(Find(now.from->GetRoot(), "GP"), nullptr);
   }
+}
+
+// Both pages to nine digits, ids told from the scene's first: the undo record keeps coordinates to
+// four decimals, and two documents read back the same record alike only that far.
+void Outline(const CDW_KoltObject& object, const std::string& where, std::int64_t idBase, std::vector<std::string>& lines) {
+  const std::string at = where + "/" + object.GetName().c_str();
+  std::string line = at + " kind " + std::to_string(object.GetKind()) + " id " +
+                     std::to_string(object.GetId() == 0 ? 0 : object.GetId() - idBase) + " visible " +
+                     std::to_string(object.IsVisible()) + " selected " + std::to_string(object.IsSelected()) + " m";
+  for (const auto& row : object.GetObjectMatrix().m)
+    for (double v : row) line += " " + kolt::test::Num(v);
+  lines.push_back(line);
+  if (const CDW_KoltPathList* list = object.GetPathList()) {
+    for (const CDW_KoltPath* path : list->paths) {
+      std::string points = at + " contour";
+      for (const CDW_KoltPathNode* node : path->nodes)
+        points += " " + kolt::test::Num(node->x) + "," + kolt::test::Num(node->y);
+      lines.push_back(points);
+    }
+  }
+  for (const CDW_KoltObject* child : object.GetChildren()) Outline(*child, at, idBase, lines);
+}
+
+std::vector<std::string> Outline(const Scene& scene) {
+  std::vector<std::string> lines;
+  for (const TDW_KoltPage* page : {scene.from, scene.to}) Outline(*page->GetRoot(), "page", scene.idBase, lines);
+  lines.push_back("listed " + std::to_string(scene.from->GetSelection().objects.size()));
+  return lines;
+}
+
+// The history the window keeps: the dialog's step (items only) committed, undone and made again.
+class SendToPageHistory : public kolt::test::UndoEnvironmentTest {};
+
+int SendAsTheDialogDoes(Scene& scene, bool oneByOne) {
+  CDW_UndoManager_Kolt* manager = scene.document.GetUndoManager();
+  if (manager == nullptr) return -1;
+  ResetChangeCounter();
+  CDW_UndoAction_Kolt* step = manager->NewStep(&scene.document, "Send to Page", 0);
+  step->BeginPageSnapshot(0);
+  const int sent = oneByOne ? SendOneByOne(scene.from, scene.to, step)
+                            : CDW_KoltSendLayerDialog::SendSelectionToPage(scene.from, scene.to, false, step);
+  step->StoreItems();
+  step->EndPageSnapshot(0);
+  manager->AddStep(step);
+  return sent;
+}
+
+TEST_F(SendToPageHistory, UndoAndRedoGiveThePagesOfTheOneByOneRoad) {
+  Scene old, now;
+  const std::vector<std::string> start = Outline(now);
+  ASSERT_EQ(SendAsTheDialogDoes(old, true), 8);
+  ASSERT_EQ(SendAsTheDialogDoes(now, false), 8);
+  {
+    SCOPED_TRACE("sent");
+    ExpectSameLines(old.State(), now.State());
+  }
+  ASSERT_TRUE(old.document.GetUndoManager()->Undo());
+  ASSERT_TRUE(now.document.GetUndoManager()->Undo());
+  {
+    SCOPED_TRACE("undone");
+    ExpectSameLines(Outline(old), Outline(now));
+    // Everything is back where it stood, the other page as it was.
+    EXPECT_NE(Find(now.from->GetRoot(), "L2"), nullptr);
+    EXPECT_NE(Find(now.from->GetRoot(), "GP"), nullptr);
+    EXPECT_EQ(now.to->GetRoot()->GetChildCount(), 1);
+    EXPECT_EQ(now.from->GetRoot()->GetChildCount(), Scene().from->GetRoot()->GetChildCount());
+  }
+  ASSERT_TRUE(old.document.GetUndoManager()->Redo());
+  ASSERT_TRUE(now.document.GetUndoManager()->Redo());
+  {
+    SCOPED_TRACE("made again");
+    ExpectSameLines(Outline(old), Outline(now));
+    EXPECT_EQ(now.to->GetRoot()->GetChildCount(), 9);
+  }
+  EXPECT_NE(start, Outline(now));
 }
 
 }  // namespace

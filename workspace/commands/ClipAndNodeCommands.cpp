@@ -59,7 +59,8 @@ void ClipNodeMakeGroup(CDW_KoltWorkspaceUI& window, CDW_KoltObject* (*make)(cons
   window.ResetCanvasTools();
   CDW_UndoAction_Kolt* step = ClipNodeOpenStep(window, CDW_KoltWorkspaceUI::kClipGroupStepText);
   TDW_ObjectSelection& selection = page->GetSelection();
-  selection.SortByTreeOrder();
+  // The group is made in tree order: the page numbered here, the objects sorted there once.
+  page->RenumberObjects();
   std::vector<CDW_KoltObject*> objects;
   kolt_clip::CollectObjects(objects, selection.objects);
   selection.Clear();
