@@ -48,17 +48,33 @@ def report(failures):
     return 1 if failures else 0
 
 
+def _gi_importable():
+    try:
+        import gi  # noqa: F401
+        return True
+    except ImportError:
+        return False
+
+
+def _rerun_under_system_python():
+    if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON):
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, *sys.argv])
+
+
 def ensure_gi():
     """The AT-SPI bindings come with Debian's Python; another interpreter on the PATH (a version
     manager's) re-runs the script under that one."""
-    try:
-        import gi  # noqa: F401
+    if _gi_importable():
         return
-    except ImportError:
-        pass
-    if os.path.exists(SYSTEM_PYTHON) and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON):
-        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, *sys.argv])
+    _rerun_under_system_python()
     raise Failed("python3-gi and gir1.2-atspi-2.0 are not installed (scripts/install-deps.sh installs them)")
+
+
+# A script re-runs under Debian's Python as it imports this module, before it starts anything: a
+# re-run from the first accessibility question would leave this run's X server, buses and program
+# running, and run the whole script twice.
+if not _gi_importable():
+    _rerun_under_system_python()
 
 
 def poll(condition, what, bound=STEP_BOUND_SECONDS, process=None):
