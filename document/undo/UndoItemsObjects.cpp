@@ -144,25 +144,21 @@ void TDW_UndoHeld<CDW_KoltObject>::Free(CDW_KoltObject* held) {
 CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(TDW_KoltPage* page, CDW_KoltObject* live)
     : CDW_UndoActionItem_Kolt_AddLayer(kType, page, live, false) {}
 
+namespace {
+// Where the object stands in its parent (0 when it is not found there).
+int ObjectItemIndex(CDW_KoltObject* object) {
+  CDW_KoltObject* parent = object != nullptr ? object->GetParent() : nullptr;
+  if (parent == nullptr) return 0;
+  int index = 0, count = 0;
+  parent->ChildIndexAndCount(object, index, count);
+  return index;
+}
+}  // namespace
+
 CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(std::int32_t typeCode, TDW_KoltPage* page,
                                                                    CDW_KoltObject* live, bool owned)
-    : CDW_UndoActionItem_Kolt(typeCode) {
-  if (live == nullptr) return;
-  if (owned) {
-    object.Take(live);
-  } else {
-    object.Borrow(live);
-  }
-  parentId = ObjectItemParentId(live);
-  if (CDW_KoltObject* parent = live->GetParent()) {
-    int count = 0;
-    parent->ChildIndexAndCount(live, index, count);
-    if (index < 0) index = 0;
-  }
-  TDW_KoltDocument* document = page != nullptr ? page->GetDocument() : nullptr;
-  if (document != nullptr) document->GetInsertPoint(insertX, insertY);
-  pageId = kolt_undo_items::PageIdOf(live, page);
-}
+    : CDW_UndoActionItem_Kolt_AddLayer(typeCode, page, live, owned, live != nullptr ? live->GetParent() : nullptr,
+                                       ObjectItemIndex(live)) {}
 
 CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(TDW_KoltPage* page, CDW_KoltObject* live,
                                                                    CDW_KoltObject* parent, int at)
