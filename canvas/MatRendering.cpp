@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/RunInParts.h"
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "devices/drivers/CDW_KoltCutterModel.h"
 #include "devices/drivers/CDW_KoltRegMarksBase.h"
@@ -219,21 +220,10 @@ std::uint64_t RenderLayerPrint(const CDW_DrawContext& layer) {
                                   height * (run + 1) / kRenderPrintRuns, seed + static_cast<std::uint64_t>(run));
   };
   // Two runs a thread: the hash of a run is one long chain of multiplications.
-  std::vector<std::thread> helpers;
-  if (rowBytes * static_cast<std::size_t>(height) >= kRenderPrintThreadBytes) {
-    helpers.reserve(kRenderPrintRuns / 2 - 1);
-    for (int run = 2; run < kRenderPrintRuns; run += 2) {
-      try {
-        helpers.emplace_back(hashRuns, run, run + 2);
-      } catch (const std::system_error&) {
-        hashRuns(run, run + 2);
-      }
-    }
-    hashRuns(0, 2);
-  } else {
+  if (rowBytes * static_cast<std::size_t>(height) >= kRenderPrintThreadBytes)
+    RunInParts(kRenderPrintRuns / 2, [&](std::size_t pair) { hashRuns(int(pair) * 2, int(pair) * 2 + 2); });
+  else
     hashRuns(0, kRenderPrintRuns);
-  }
-  for (std::thread& helper : helpers) helper.join();
   std::uint64_t print = seed;
   for (std::uint64_t run : runs) {
     print = (print ^ run) * 0x100000001B3ull;
@@ -598,19 +588,7 @@ bool CDW_KoltControlMatUI::DrawPageInBands(TDW_KoltPage& page, CDW_DrawContext& 
     }
     cairo_surface_flush(surface);
   };
-  std::vector<std::thread> workers;
-  std::vector<int> here{0};
-  workers.reserve(static_cast<std::size_t>(bands - 1));
-  for (int band = 1; band < bands; ++band) {
-    // A thread the system will not give draws its band here.
-    try {
-      workers.emplace_back(drawBand, band);
-    } catch (const std::system_error&) {
-      here.push_back(band);
-    }
-  }
-  for (int band : here) drawBand(band);
-  for (std::thread& worker : workers) worker.join();
+  RunInParts(static_cast<std::size_t>(bands), [&](std::size_t band) { drawBand(static_cast<int>(band)); });
   cairo_surface_mark_dirty(cairo_get_target(layer.GetContext()));
   return true;
 }

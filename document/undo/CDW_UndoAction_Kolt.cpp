@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 #include <thread>
 #include <typeinfo>
 #include <unordered_map>
 
+#include "base/RunInParts.h"
 #include "base/xml/CDW_XmlAttributes.h"
 #include "base/xml/CDW_XmlNode.h"
 #include "base/xml/CDW_XmlWriter.h"
@@ -41,20 +41,8 @@ void UndoReadInParallel(std::size_t count, const Read& read) {
   const std::size_t parts = count < kUndoParallelReadMin
                                 ? 1
                                 : std::min<std::size_t>({cores, kUndoParallelReadThreads, count / (kUndoParallelReadMin / 2)});
-  std::vector<std::thread> helpers;
-  helpers.reserve(parts > 0 ? parts - 1 : 0);
-  for (std::size_t part = 1; part < parts; ++part) {
-    const std::size_t from = count * part / parts, to = count * (part + 1) / parts;
-    try {
-      helpers.emplace_back([&read, from, to] { read(from, to); });
-    } catch (const std::system_error&) {
-      read(from, to);
-    }
-  }
-  read(0, parts > 1 ? count / parts : count);
-  for (std::thread& helper : helpers) helper.join();
+  RunInParts(parts, [&](std::size_t part) { read(count * part / parts, count * (part + 1) / parts); });
 }
-
 
 std::uint32_t& LastSnapshotTick() {
   static std::uint32_t last = 0;
