@@ -117,6 +117,57 @@ bool RenderLeafDrawsAlone(CDW_KoltObject& object) {
 constexpr std::size_t kRenderBandMinLeaves = 256;
 constexpr unsigned kRenderMaxBands = 8;
 
+// Row edges of the bands, bands + 1 of them from 0 to height: each band gets about the same
+// share of the leaves' drawing, a leaf counted over the rows its bounds cover (a view showing the
+// mat with room round it would leave the outer bands with nothing to draw and the middle ones with
+// everything). Rows only ever move between bands, so the picture is the same.
+std::vector<int> RenderBandEdges(const std::vector<CDW_KoltObject*>& leaves, const cairo_matrix_t& matrix,
+                                 int height, int bands) {
+  std::vector<int> edges(static_cast<std::size_t>(bands) + 1);
+  for (int band = 0; band <= bands; ++band)
+    edges[static_cast<std::size_t>(band)] = static_cast<int>(static_cast<long long>(height) * band / bands);
+  // Per-row density of the work, as differences: a leaf costs about one unit however small, and
+  // a little more for every row it covers.
+  std::vector<double> density(static_cast<std::size_t>(height) + 1, 0.0);
+  double total = 0;
+  for (const CDW_KoltObject* leaf : leaves) {
+    const TDW_ObjectRect& b = leaf->GetBounds();
+    double top = HUGE_VAL, bottom = -HUGE_VAL;
+    for (const double x : {b.left, b.right}) {
+      for (const double y : {b.top, b.bottom}) {
+        const double row = matrix.yx * x + matrix.yy * y + matrix.y0;
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+      }
+    }
+    if (!(top <= bottom) || bottom < 0 || top >= height) continue;
+    const int first = static_cast<int>(std::max(0.0, std::floor(top)));
+    const int last = static_cast<int>(std::min(static_cast<double>(height - 1), std::floor(bottom)));
+    const int rows = last - first + 1;
+    const double cost = 1.0 + rows / 16.0;
+    density[static_cast<std::size_t>(first)] += cost / rows;
+    density[static_cast<std::size_t>(last) + 1] -= cost / rows;
+    total += cost;
+  }
+  if (!(total > 0)) return edges;
+  // Every row costs a little of its own, so that rows without leaves still split evenly.
+  const double rowCost = total / height / 64;
+  total += rowCost * height;
+  double rowDensity = 0, done = 0;
+  int band = 1;
+  for (int row = 0; row < height && band < bands; ++row) {
+    rowDensity += density[static_cast<std::size_t>(row)];
+    done += rowDensity + rowCost;
+    while (band < bands && done >= total * band / bands) edges[static_cast<std::size_t>(band++)] = row + 1;
+  }
+  // Rising and within the layer whatever the rounding left.
+  for (int i = 1; i <= bands; ++i)
+    edges[static_cast<std::size_t>(i)] =
+        std::clamp(edges[static_cast<std::size_t>(i)], edges[static_cast<std::size_t>(i) - 1], height);
+  edges[static_cast<std::size_t>(bands)] = height;
+  return edges;
+}
+
 // The layer's pixels and drawing state, as each band takes them over.
 struct RenderBandSource {
   unsigned char* data = nullptr;
@@ -548,9 +599,10 @@ bool CDW_KoltControlMatUI::DrawPageInBands(TDW_KoltPage& page, CDW_DrawContext& 
   if (currentToolId_ == kGradientToolId) flags |= kRenderGradientToolFlag;
   flags |= pass & kRenderPassBits;
   const CDW_DrawContext& model = layer;
+  const std::vector<int> edges = RenderBandEdges(leaves, source.matrix, source.height, bands);
   auto drawBand = [&](int band) {
-    const int top = static_cast<int>(static_cast<long long>(source.height) * band / bands);
-    const int bottom = static_cast<int>(static_cast<long long>(source.height) * (band + 1) / bands);
+    const int top = edges[static_cast<std::size_t>(band)];
+    const int bottom = edges[static_cast<std::size_t>(band) + 1];
     if (bottom <= top) return;
     // Each band draws on the whole layer through a surface of its own, clipped to its rows: a
     // band surface with a device offset of its own rounds some strokes otherwise.

@@ -200,10 +200,13 @@ void TDW_ObjectSelection::RefreshTopLevelTransforms(int flags) {
 }
 
 void TDW_ObjectSelection::PushTopLevelMatrices() {
+  // Only containers hand a matrix down: the plain shapes at the top, most of a large selection,
+  // are passed over without a record each (a press on 40,000 of them built and freed one per shape).
   std::set<CDW_KoltObject*> done;
   for (CDW_KoltObject* object : objects) {
     CDW_KoltObject* top = object->GetTopLevelAncestor();
     CDW_KoltObject* owner = top != nullptr ? top : object;
+    if (!CDW_KoltObject::IsContainerKind(owner->GetKind())) continue;
     if (done.insert(owner).second) owner->PushMatrixToChildren();
   }
 }
