@@ -5,12 +5,13 @@
 
 #include <cstddef>
 #include <system_error>
-#include <thread>
 #include <vector>
+
+#include "base/HelperThread.h"
 
 template <typename Part>
 void RunInParts(std::size_t parts, const Part& part) {
-  std::vector<std::thread> helpers;
+  std::vector<HelperThread> helpers;
   if (parts > 1) helpers.reserve(parts - 1);
   for (std::size_t index = 1; index < parts; ++index) {
     try {
@@ -20,5 +21,5 @@ void RunInParts(std::size_t parts, const Part& part) {
     }
   }
   if (parts > 0) part(std::size_t{0});
-  for (std::thread& helper : helpers) helper.join();
+  for (HelperThread& helper : helpers) helper.join();
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/HelperThread.h"
 #include "base/RunInParts.h"
 #include "canvas/CDW_KoltControlMatUI.h"
 #include "devices/drivers/CDW_KoltCutterModel.h"
@@ -376,10 +377,10 @@ void CDW_KoltControlMatUI::RedrawObjectLayerKeeping(const CDW_UndoAction_Kolt* s
   if (!keeping) kept_.Release();
   // The kept picture's print is taken beside the redraw: nothing else touches it meanwhile.
   std::uint64_t keptPrint = 0;
-  std::thread printer;
+  HelperThread printer;
   if (keeping) {
     try {
-      printer = std::thread([this, &keptPrint] { keptPrint = RenderLayerPrint(kept_); });
+      printer = HelperThread([this, &keptPrint] { keptPrint = RenderLayerPrint(kept_); });
     } catch (const std::system_error&) {
       keptPrint = RenderLayerPrint(kept_);
     }

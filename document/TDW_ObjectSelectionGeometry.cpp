@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "base/HelperThread.h"
 #include "base/TDW_Matrix3x3.h"
 #include "document/CDW_KoltObject.h"
 #include "document/CDW_KoltObjectPath.h"
@@ -121,7 +122,7 @@ bool SelectionGeometryMoveInParallel(const std::vector<CDW_KoltObject*>& objects
     moved[run].store(true, std::memory_order_release);
     return true;
   };
-  std::vector<std::thread> workers;
+  std::vector<HelperThread> workers;
   workers.reserve(parts - 1);
   for (std::size_t part = 1; part < parts; ++part) {
     try {
@@ -140,7 +141,7 @@ bool SelectionGeometryMoveInParallel(const std::vector<CDW_KoltObject*>& objects
     SelectionGeometryMarkMoved(data + run * kSelectionMoveRun, data + std::min(n, (run + 1) * kSelectionMoveRun),
                                marks, matrixMarks);
   }
-  for (std::thread& worker : workers) worker.join();
+  for (HelperThread& worker : workers) worker.join();
   noEffects = !effects.load(std::memory_order_relaxed);
   return true;
 }

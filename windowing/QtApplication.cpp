@@ -2,6 +2,8 @@
 #include "windowing/QtApplication.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -63,14 +65,61 @@ bool IsMainThread() {
   return app && QThread::currentThread() == app->thread();
 }
 
+namespace {
+void RunIdleCall(void (*call)()) {
+  // The main loop is the first level; a drag's or a dialog's runs inside it.
+  if (QThread::currentThread()->loopLevel() > 1 || MouseTrackingRuns()) {
+    PostMainLoopIdleCall(call, 50);
+    return;
+  }
+  call();
+}
+
+// Posted at low priority, as Qt posts the windows' repaints: it comes after those already asked
+// for, where a queued call or a zero timer would run first and hold a changed screen back.
+class DeferredCallEvent : public QEvent {
+ public:
+  static QEvent::Type Kind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+  explicit DeferredCallEvent(std::function<void()> call) : QEvent(Kind()), call_(std::move(call)) {}
+  std::function<void()> call_;
+};
+
+class DeferredCallReceiver : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() != DeferredCallEvent::Kind()) return QObject::event(event);
+    // Moved out first: the call may post the next one.
+    const std::function<void()> call = std::move(static_cast<DeferredCallEvent*>(event)->call_);
+    if (call) call();
+    return true;
+  }
+};
+
+DeferredCallReceiver* DeferredReceiver() {
+  // A child of the application, which deletes it; made again for a later application.
+  static QPointer<DeferredCallReceiver> receiver;
+  if (receiver.isNull()) {
+    receiver = new DeferredCallReceiver;
+    receiver->moveToThread(qApp->thread());
+    receiver->setParent(qApp);
+  }
+  return receiver.data();
+}
+}  // namespace
+
+void PostAfterPendingRepaints(std::function<void()> call) {
+  if (!call || !EnsureQtApplication()) return;
+  QCoreApplication::postEvent(DeferredReceiver(), new DeferredCallEvent(std::move(call)), Qt::LowEventPriority);
+}
+
 void PostMainLoopIdleCall(void (*call)(), int delayMilliseconds) {
   if (call == nullptr || !EnsureQtApplication()) return;
-  QTimer::singleShot(delayMilliseconds < 0 ? 0 : delayMilliseconds, qApp, [call] {
-    // The main loop is the first level; a drag's or a dialog's runs inside it.
-    if (QThread::currentThread()->loopLevel() > 1 || MouseTrackingRuns()) {
-      PostMainLoopIdleCall(call, 50);
-      return;
-    }
-    call();
-  });
+  if (delayMilliseconds <= 0) {
+    PostAfterPendingRepaints([call] { RunIdleCall(call); });
+    return;
+  }
+  QTimer::singleShot(delayMilliseconds, qApp, [call] { RunIdleCall(call); });
 }

@@ -265,6 +265,10 @@ bool CDW_KoltWorkspaceUI::LoadProject(const CDW_FilePath& pathIn, std::int32_t f
   std::optional<DocumentsWaitCursor> wait;
   if (early != nullptr) {
     wait.emplace();
+    // The layers the project's picture is drawn into come in while the read ends (a fresh
+    // window's page puts nothing on the mat and holds neither): the first touch of their memory
+    // would otherwise come after it.
+    if (CDW_KoltControlMatUI* canvas = GetCanvas()) canvas->Layer(CDW_KoltControlMatUI::kObjectLayer);
     early->read.wait();
   }
   const bool readEarly = early != nullptr && flags == 0 && early->document == GetDocument() &&
