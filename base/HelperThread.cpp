@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include <cerrno>
+#include <memory>
 #include <system_error>
 #include <utility>
 

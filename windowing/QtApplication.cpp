@@ -75,34 +75,33 @@ void RunIdleCall(void (*call)()) {
   call();
 }
 
-// Posted at low priority, as Qt posts the windows' repaints: it comes after those already asked
-// for, where a queued call or a zero timer would run first and hold a changed screen back.
-class DeferredCallEvent : public QEvent {
+// An idle call due now is posted at low priority, as Qt posts the windows' repaints: it comes
+// after those already asked for, where a queued call or a zero timer would run first and hold a
+// changed screen back.
+class IdleCallEvent : public QEvent {
  public:
   static QEvent::Type Kind() {
     static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
     return kind;
   }
-  explicit DeferredCallEvent(std::function<void()> call) : QEvent(Kind()), call_(std::move(call)) {}
-  std::function<void()> call_;
+  explicit IdleCallEvent(void (*call)()) : QEvent(Kind()), call_(call) {}
+  void (*const call_)();
 };
 
-class DeferredCallReceiver : public QObject {
+class IdleCallReceiver : public QObject {
  public:
   bool event(QEvent* event) override {
-    if (event->type() != DeferredCallEvent::Kind()) return QObject::event(event);
-    // Moved out first: the call may post the next one.
-    const std::function<void()> call = std::move(static_cast<DeferredCallEvent*>(event)->call_);
-    if (call) call();
+    if (event->type() != IdleCallEvent::Kind()) return QObject::event(event);
+    RunIdleCall(static_cast<IdleCallEvent*>(event)->call_);
     return true;
   }
 };
 
-DeferredCallReceiver* DeferredReceiver() {
+IdleCallReceiver* IdleReceiver() {
   // A child of the application, which deletes it; made again for a later application.
-  static QPointer<DeferredCallReceiver> receiver;
+  static QPointer<IdleCallReceiver> receiver;
   if (receiver.isNull()) {
-    receiver = new DeferredCallReceiver;
+    receiver = new IdleCallReceiver;
     receiver->moveToThread(qApp->thread());
     receiver->setParent(qApp);
   }
@@ -110,15 +109,10 @@ DeferredCallReceiver* DeferredReceiver() {
 }
 }  // namespace
 
-void PostAfterPendingRepaints(std::function<void()> call) {
-  if (!call || !EnsureQtApplication()) return;
-  QCoreApplication::postEvent(DeferredReceiver(), new DeferredCallEvent(std::move(call)), Qt::LowEventPriority);
-}
-
 void PostMainLoopIdleCall(void (*call)(), int delayMilliseconds) {
   if (call == nullptr || !EnsureQtApplication()) return;
   if (delayMilliseconds <= 0) {
-    PostAfterPendingRepaints([call] { RunIdleCall(call); });
+    QCoreApplication::postEvent(IdleReceiver(), new IdleCallEvent(call), Qt::LowEventPriority);
     return;
   }
   QTimer::singleShot(delayMilliseconds, qApp, [call] { RunIdleCall(call); });

@@ -190,14 +190,10 @@ void CDW_UndoAction_Kolt::EndPageSnapshot(std::int32_t newMode) {
     mode = newMode;
   if (page == nullptr) return;
   // Ids of null entries (never selected, but skipped all the same) are left out.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < endSelection.size(); ++i)
-    if ((*selected)[i] == nullptr) {
-      std::size_t kept = i;
-      for (std::size_t j = i; j < endSelection.size(); ++j)
-        if ((*selected)[j] != nullptr) endSelection[kept++] = endSelection[j];
-      endSelection.resize(kept);
-      break;
-    }
+    if ((*selected)[i] != nullptr) endSelection[kept++] = endSelection[i];
+  endSelection.resize(kept);
   endTextCaret = page->GetSelection().textCaret;
   hasEndSelection = true;
 }

@@ -146,12 +146,9 @@ CDW_UndoActionItem_Kolt_AddLayer::CDW_UndoActionItem_Kolt_AddLayer(TDW_KoltPage*
 
 namespace {
 // Where the object stands in its parent (0 when it is not found there).
-int ObjectItemIndex(CDW_KoltObject* object) {
-  CDW_KoltObject* parent = object != nullptr ? object->GetParent() : nullptr;
-  if (parent == nullptr) return 0;
-  int index = 0, count = 0;
-  parent->ChildIndexAndCount(object, index, count);
-  return index;
+int ObjectItemIndex(const CDW_KoltObject* object) {
+  const CDW_KoltObject* parent = object != nullptr ? object->GetParent() : nullptr;
+  return parent != nullptr ? std::max(parent->IndexOfChild(object), 0) : 0;
 }
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <vector>
+
 #include "windowing/QtApplication.h"
 
 namespace {
@@ -48,13 +50,23 @@ TEST(IdleCall, RunsAfterTheRepaintsAskedForBeforeIt) {
   }
 }
 
+namespace {
+std::vector<int> gOrder;
+template <int N>
+void NoteOrder() {
+  gOrder.push_back(N);
+}
+void PostNine() { PostMainLoopIdleCall(&NoteOrder<9>, 0); }
+}  // namespace
+
 TEST(IdleCall, CallsPostedOneAfterAnotherRunInThatOrder) {
   ASSERT_TRUE(EnsureQtApplication());
-  std::vector<int> order;
-  for (int i = 0; i < 5; ++i) PostAfterPendingRepaints([&order, i] { order.push_back(i); });
+  gOrder.clear();
+  for (void (*call)() : {&NoteOrder<0>, &NoteOrder<1>, &NoteOrder<2>, &NoteOrder<3>, &NoteOrder<4>})
+    PostMainLoopIdleCall(call, 0);
   // One call posting the next goes behind those already waiting.
-  PostAfterPendingRepaints([&order] { PostAfterPendingRepaints([&order] { order.push_back(9); }); });
-  PostAfterPendingRepaints([&order] { order.push_back(5); });
-  ASSERT_TRUE(RunEventsUntil([&order] { return order.size() == 7; }));
-  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 9}));
+  PostMainLoopIdleCall(&PostNine, 0);
+  PostMainLoopIdleCall(&NoteOrder<5>, 0);
+  ASSERT_TRUE(RunEventsUntil([] { return gOrder.size() == 7; }));
+  EXPECT_EQ(gOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 9}));
 }
